@@ -1,6 +1,6 @@
-#include "city/City.h"
+#include "bake/city/City.h"
 
-#include "city/scenery/Scenery.h"
+#include "bake/city/scenery/Scenery.h"
 
 namespace bake::city {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <map>
 
-#include "city/layout/Graphs.h"
+#include "bake/city/layout/Graphs.h"
 
 namespace bake::city {
 
@@ -28,9 +28,9 @@ struct Place {
 };
 
 struct Sector {
-    Triangles Shell;   ///< seen from any distance
-    Triangles Detail;  ///< seen only from near by
-    Triangles Solid;   ///< collision shapes of what stands on the ground
+    Triangles Shell;           ///< seen from any distance
+    Triangles Detail;          ///< seen only from near by
+    Triangles Solid;           ///< collision shapes of what stands on the ground
     std::vector<Place> Props;  ///< named after their templates
 };
 

@@ -1,4 +1,4 @@
-#include "city/CityPlan.h"
+#include "bake/city/CityPlan.h"
 
 #include "engine/assets/Reader.h"
 
@@ -30,7 +30,7 @@ std::vector<std::string> ReadNames(const Node& list) {
 }  // namespace
 
 CityPlan CityPlan::Read(const Node& node) {
-    node.AllowKeys({"recipe", "Seed", "NorthSouth", "EastWest", "Blocks", "Coast", "Start", "Port", "Lighthouse", "Pier",
+    node.AllowKeys({"kind", "Seed", "NorthSouth", "EastWest", "Blocks", "Coast", "Start", "Port", "Lighthouse", "Pier",
                     "Plots", "Shops", "Billboards", "Walls", "Accents", "Roofs", "Glass", "Colors"});
     engine::Reader reader;
     CityPlan plan;
@@ -39,9 +39,11 @@ CityPlan CityPlan::Read(const Node& node) {
     plan.EastWest = ReadLines(node.At("EastWest"));
     for (const Node& row : node.At("Blocks").Items()) {
         plan.Blocks.push_back(reader.Read<std::vector<BlockUse>>(row));
-        if (plan.Blocks.back().size() + 1 != plan.NorthSouth.size()) row.Fail("a row needs one block between each two streets");
+        if (plan.Blocks.back().size() + 1 != plan.NorthSouth.size())
+            row.Fail("a row needs one block between each two streets");
     }
-    if (plan.Blocks.size() + 1 != plan.EastWest.size()) node.At("Blocks").Fail("one row is needed between each two streets");
+    if (plan.Blocks.size() + 1 != plan.EastWest.size())
+        node.At("Blocks").Fail("one row is needed between each two streets");
     for (const Node& point : node.At("Coast").Items()) {
         point.AllowKeys({"At", "Shore"});
         plan.Coast.push_back({point.At("At").AsVec2(), reader.Read<ShoreKind>(point.At("Shore"))});

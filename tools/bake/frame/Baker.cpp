@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "bake/city/CityRecipe.h"
 #include "bake/model/ModelRecipe.h"
 
 namespace bake {
@@ -18,6 +19,7 @@ constexpr const char* kPaletteFile = "palette.yaml";
 Outputs Bake(const Recipe& recipe) {
     const Node& kind = recipe.Root.At("kind");
     if (kind.Text() == "model") return BakeModel(recipe);
+    if (kind.Text() == "city") return BakeCity(recipe);
     kind.Fail(fmt::format("unknown kind of recipe '{}'", kind.Text()));
 }
 

@@ -1,4 +1,6 @@
-#include "city/draw/Pen.h"
+#include "bake/city/draw/Pen.h"
+
+#include <utility>
 
 namespace bake::city {
 namespace {
@@ -42,13 +44,16 @@ Vec3 Pen::ToWorld(Vec3 point) const {
 }
 
 Sector& Pen::SectorAt(Vec3 world) const {
-    const auto cell = [](float at) { return std::clamp(static_cast<int>((at + kWorldHalf) / kSectorSize), 0, kSectorsAcross - 1); };
+    const auto cell = [](float at) {
+        return std::clamp(static_cast<int>((at + kWorldHalf) / kSectorSize), 0, kSectorsAcross - 1);
+    };
     return site->Result.Sectors[cell(world.x) + kSectorsAcross * cell(world.z)];
 }
 
 void Pen::Polygon(std::span<const Vec3> corners, Paint paint) const {
     const auto found = site->Plan.Colors.find(paint.Name);
-    if (found == site->Plan.Colors.end()) throw std::runtime_error(fmt::format("Colors needs an entry \"{}\"", paint.Name));
+    if (found == site->Plan.Colors.end())
+        throw std::runtime_error(fmt::format("Colors needs an entry \"{}\"", paint.Name));
     const Vec3 rgb = glm::min(found->second.Rgb() * paint.Shade, 1.F);
     for (size_t i = 2; i < corners.size(); ++i) {
         const Vec3 a = ToWorld(corners[0]), b = ToWorld(corners[i - 1]), c = ToWorld(corners[i]);
@@ -81,7 +86,8 @@ void Pen::Ledge(float x0, float y0, float x1, float y1, float out, Paint paint) 
 void Pen::Box(const Rect& rect, float y0, float y1, Paint paint, float taper) const {
     for (int side = 0; side < 4; ++side) {
         const float half = SideLength(rect, side) / 2;
-        Side(rect, side).Face({{-half, y0, 0}, {taper - half, y1, taper}, {half - taper, y1, taper}, {half, y0, 0}}, paint);
+        Side(rect, side)
+            .Face({{-half, y0, 0}, {taper - half, y1, taper}, {half - taper, y1, taper}, {half, y0, 0}}, paint);
     }
     Floor(rect.Inset(taper), y1, paint);
 }
@@ -94,12 +100,15 @@ void Pen::Slab(const Rect& rect, float y0, float y1, Paint paint) const {
 void Pen::Lathe(std::initializer_list<Vec2> profile, int sides, Paint paint) const {
     for (const Vec2* low = profile.begin(); low + 1 != profile.end(); ++low)
         for (int i = 0; i < sides; ++i)
-            Face({Round(i, sides, low[0]), Round(i, sides, low[1]), Round(i + 1, sides, low[1]), Round(i + 1, sides, low[0])}, paint);
+            Face({Round(i, sides, low[0]), Round(i, sides, low[1]), Round(i + 1, sides, low[1]),
+                  Round(i + 1, sides, low[0])},
+                 paint);
 }
 
 void Pen::Beam(Vec3 from, Vec3 to, float thickness, Paint paint) const {
     const Vec3 along = glm::normalize(to - from);
-    Vec3 u = glm::normalize(glm::cross(along, std::abs(along.y) > 0.99F ? engine::kRight : engine::kUp)) * (thickness / 2);
+    Vec3 u =
+        glm::normalize(glm::cross(along, std::abs(along.y) > 0.99F ? engine::kRight : engine::kUp)) * (thickness / 2);
     Vec3 v = glm::cross(along, u);
     for (int side = 0; side < 4; ++side) {
         Face({from + u - v, from + u + v, to + u + v, to + u - v}, paint);
@@ -135,8 +144,12 @@ void Pen::Gable(const Rect& rect, float y, float rise, Paint roof, Paint wall) c
     }
 }
 
-void Pen::Mark(std::string name) const { site->Result.Places.push_back({std::move(name), origin, yaw}); }
+void Pen::Mark(std::string name) const {
+    site->Result.Places.push_back({std::move(name), origin, yaw});
+}
 
-void Pen::Prop(std::string name) const { SectorAt(origin).Props.push_back({std::move(name), origin, yaw}); }
+void Pen::Prop(std::string name) const {
+    SectorAt(origin).Props.push_back({std::move(name), origin, yaw});
+}
 
 }  // namespace bake::city

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "city/City.h"
+#include "bake/city/City.h"
 #include "engine/core/Random.h"
 
 namespace bake::city {
@@ -91,6 +91,8 @@ private:
 };
 
 /// The length of the side that `Pen::Side` faces.
-inline float SideLength(const Rect& rect, int side) { return side % 2 == 0 ? rect.Width() : rect.Depth(); }
+inline float SideLength(const Rect& rect, int side) {
+    return side % 2 == 0 ? rect.Width() : rect.Depth();
+}
 
 }  // namespace bake::city

@@ -1,4 +1,4 @@
-#include "city/layout/Coast.h"
+#include "bake/city/layout/Coast.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -8,10 +8,13 @@ namespace {
 
 constexpr float kPieceLength = 12;
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 Vec2 Spline(Vec2 before, Vec2 a, Vec2 b, Vec2 after, float t) {
-    return a + 0.5F * t * (b - before + t * (2.F * before - 5.F * a + 4.F * b - after + t * (3.F * (a - b) + after - before)));
+    return a + 0.5F * t *
+                   (b - before + t * (2.F * before - 5.F * a + 4.F * b - after + t * (3.F * (a - b) + after - before)));
 }
 
 struct Crossing {
@@ -23,7 +26,8 @@ struct Crossing {
 Crossing Leave(const std::vector<Vec2>& outline, Vec2 direction) {
     for (size_t i = 0; i < outline.size(); ++i) {
         const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
-        if (Cross(a, direction) >= 0 && Cross(direction, b) > 0) return {direction * (Cross(a, b) / Cross(direction, b - a)), i};
+        if (Cross(a, direction) >= 0 && Cross(direction, b) > 0)
+            return {direction * (Cross(a, b) / Cross(direction, b - a)), i};
     }
     throw std::runtime_error("the coast and the blocks must surround the origin, the coast anticlockwise");
 }
@@ -49,7 +53,7 @@ Coast::Coast(const CityPlan& plan, const StreetGrid& grid)
     corners.insert(corners.end(), pavement.begin(), pavement.end());
     std::stable_sort(corners.begin(), corners.end(),
                      [](Vec2 a, Vec2 b) { return std::atan2(a.y, a.x) < std::atan2(b.y, b.x); });
-    for (const Vec2 corner : corners) Cuts.push_back(Through(corner));
+    for (const Vec2& corner : corners) Cuts.push_back(Through(corner));
 }
 
 ShoreCut Coast::Through(Vec2 point) const {

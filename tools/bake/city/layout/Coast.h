@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "city/layout/StreetGrid.h"
+#include "bake/city/layout/StreetGrid.h"
 
 namespace bake::city {
 
@@ -11,8 +11,8 @@ constexpr float kSeaBed = -12;
 
 /// A cut through the shore, along a line from the middle of the island.
 struct ShoreCut {
-    Vec2 Kerb;       ///< the outer kerb of the streets
-    Vec2 Inland;     ///< the far edge of its pavement
+    Vec2 Kerb;    ///< the outer kerb of the streets
+    Vec2 Inland;  ///< the far edge of its pavement
     Vec2 Waterline;
     ShoreKind Kind = ShoreKind::Beach;
 };

@@ -1,4 +1,4 @@
-#include "city/layout/Graphs.h"
+#include "bake/city/layout/Graphs.h"
 
 #include <fmt/format.h>
 
@@ -45,7 +45,8 @@ std::string Graph::ToYaml() const {
 
 Graph RoadGraph(const StreetGrid& grid) {
     Graph graph;
-    for (const Junction& junction : grid.Junctions) graph.Points.push_back({Lift(junction.Centre, 0), kLanes, kJunctionSpeed});
+    for (const Junction& junction : grid.Junctions)
+        graph.Points.push_back({Lift(junction.Centre, 0), kLanes, kJunctionSpeed});
     // Three pieces leave a free-running stretch in the middle of every street, and room to spawn away from the lights.
     for (const Street& street : grid.Streets) graph.Join(street.From, street.To, street.Median, 3);
     return graph;
@@ -55,8 +56,9 @@ Graph SidewalkGraph(const StreetGrid& grid) {
     Graph graph;
     for (const Junction& junction : grid.Junctions) {
         const int first = static_cast<int>(graph.Points.size());
-        for (const Vec2 side : {Vec2(-1, 1), Vec2(1, 1), Vec2(1, -1), Vec2(-1, -1)})
-            graph.Points.push_back({Lift(junction.Centre + side * (junction.Half + kWalkLine), kKerbHeight), kWalkingLines});
+        for (const Vec2& side : {Vec2(-1, 1), Vec2(1, 1), Vec2(1, -1), Vec2(-1, -1)})
+            graph.Points.push_back(
+                {Lift(junction.Centre + side * (junction.Half + kWalkLine), kKerbHeight), kWalkingLines});
         // Over a crossing where a street leaves, along the pavement where none does.
         for (int arm = 0; arm < CornerCount; ++arm) graph.Join(first + arm, first + (arm + 1) % CornerCount, 0, 1);
     }

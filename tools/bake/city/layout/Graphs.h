@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "city/layout/StreetGrid.h"
+#include "bake/city/layout/StreetGrid.h"
 
 namespace bake::city {
 

@@ -8,8 +8,12 @@ using engine::Vec2;
 using engine::Vec3;
 
 /// A point of the map (x east, y north) at a height.
-inline Vec3 Lift(Vec2 point, float height) { return {point.x, height, point.y}; }
-inline Vec2 OnMap(Vec3 point) { return {point.x, point.z}; }
+inline Vec3 Lift(Vec2 point, float height) {
+    return {point.x, height, point.y};
+}
+inline Vec2 OnMap(Vec3 point) {
+    return {point.x, point.z};
+}
 
 /// An axis-aligned piece of ground, in metres.
 struct Rect {

@@ -1,4 +1,4 @@
-#include "city/layout/StreetGrid.h"
+#include "bake/city/layout/StreetGrid.h"
 
 #include <algorithm>
 
@@ -7,12 +7,18 @@ namespace {
 
 constexpr float kGutter = 0.7F;
 
-float Median(const StreetLine& line) { return line.Avenue ? 1.8F : 0.3F; }
-float HalfWidth(const StreetLine& line) { return Median(line) + kLanes * kLaneWidth + kGutter; }
+float Median(const StreetLine& line) {
+    return line.Avenue ? 1.8F : 0.3F;
+}
+float HalfWidth(const StreetLine& line) {
+    return Median(line) + kLanes * kLaneWidth + kGutter;
+}
 
 }  // namespace
 
-int Junction::ArmCount() const { return static_cast<int>(std::count(Arms.begin(), Arms.end(), true)); }
+int Junction::ArmCount() const {
+    return static_cast<int>(std::count(Arms.begin(), Arms.end(), true));
+}
 
 StreetGrid::StreetGrid(const CityPlan& plan)
     : plan(plan),

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "city/CityPlan.h"
-#include "city/layout/Rect.h"
+#include "bake/city/CityPlan.h"
+#include "bake/city/layout/Rect.h"
 
 namespace bake::city {
 

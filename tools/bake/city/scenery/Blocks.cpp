@@ -1,4 +1,4 @@
-#include "city/scenery/Scenery.h"
+#include "bake/city/scenery/Scenery.h"
 
 // Each block is drawn about its own middle, on the pavement's level.
 namespace bake::city {
@@ -13,7 +13,9 @@ void DrawShopRow(const Pen& pen, float length, float depth, int mostStoreys, boo
     for (int i = 0; i < count; ++i) {
         const bool last = i + 1 == count;
         const float end = last ? length / 2 : length * ((i + 1.F) / count - 0.5F) + pen.Dice().Range(-1.5F, 1.5F);
-        row.push_back({{x, 0, end, depth}, pen.Dice().Range(mostStoreys - 3, mostStoreys + 1), pen.Dice().Pick(pen.Plan().Walls),
+        row.push_back({{x, 0, end, depth},
+                       pen.Dice().Range(mostStoreys - 3, mostStoreys + 1),
+                       pen.Dice().Pick(pen.Plan().Walls),
                        {true, onCorners && i == 0, false, onCorners && last}});
         x = end;
     }
@@ -28,7 +30,8 @@ void DrawShops(const Pen& pen, const Rect& ground, int mostStoreys) {
     constexpr float kDepth = 14, kAlley = 4;
     for (int side = 0; side < 4; ++side) {
         const bool full = side % 2 == 0;
-        DrawShopRow(pen.Side(ground, side), SideLength(ground, side) - (full ? 0 : 2 * (kDepth + kAlley)), kDepth, mostStoreys, full);
+        DrawShopRow(pen.Side(ground, side), SideLength(ground, side) - (full ? 0 : 2 * (kDepth + kAlley)), kDepth,
+                    mostStoreys, full);
     }
     // Things to vault, low and high.
     const Rect yard = ground.Inset(kDepth);
@@ -42,15 +45,19 @@ void DrawHouses(const Pen& pen, const Rect& ground) {
     pen.Floor(ground, kTurf, "grass");
     const int count = static_cast<int>(ground.Width() / 15);
     for (const int side : {0, 2})
-        for (int i = 0; i < count; ++i) DrawHouse(pen.Side(ground, side).At({ground.Width() * ((i + 0.5F) / count - 0.5F), 0, 0}));
+        for (int i = 0; i < count; ++i)
+            DrawHouse(pen.Side(ground, side).At({ground.Width() * ((i + 0.5F) / count - 0.5F), 0, 0}));
 }
 
 void DrawTowers(const Pen& pen, const Rect& ground) {
     for (int quarter = 0; quarter < 4; ++quarter) {
         const bool east = quarter % 2 == 1, north = quarter >= 2;
         const Rect lot{east ? 2 : ground.X0, north ? 2 : ground.Z0, east ? ground.X1 : -2, north ? ground.Z1 : -2};
-        if (east == north) DrawTower(pen, lot, pen.Dice().Range(55.F, 115.F));
-        else DrawBuilding(pen, {lot, pen.Dice().Range(4, 9), pen.Dice().Pick(pen.Plan().Walls), {!north, !east, north, east}});
+        if (east == north)
+            DrawTower(pen, lot, pen.Dice().Range(55.F, 115.F));
+        else
+            DrawBuilding(
+                pen, {lot, pen.Dice().Range(4, 9), pen.Dice().Pick(pen.Plan().Walls), {!north, !east, north, east}});
     }
 }
 
@@ -71,7 +78,9 @@ void DrawPark(const Pen& pen, const Rect& ground) {
     paths.Lathe({{15, kTurf}, {0, kTurf}}, 20, "paver");
     pen.Solid().Lathe({{8, 0}, {8, 0.7F}, {7.3F, 0.7F}, {7.3F, 0.4F}}, 16, "trim");
     pen.Solid().Lathe({{7.3F, 0.4F}, {0, 0.4F}}, 16, "glass-pond");
-    pen.Solid().Lathe({{1.2F, 0.4F}, {0.6F, 2}, {3.2F, 2.8F}, {0.5F, 2.7F}, {0.4F, 4.4F}, {1.6F, 4.9F}, {0.3F, 4.9F}, {0, 7}}, 12, "trim");
+    pen.Solid().Lathe(
+        {{1.2F, 0.4F}, {0.6F, 2}, {3.2F, 2.8F}, {0.5F, 2.7F}, {0.4F, 4.4F}, {1.6F, 4.9F}, {0.3F, 4.9F}, {0, 7}}, 12,
+        "trim");
     for (int i = 0; i < 4; ++i) pen.At({}, 45 + 90.F * i).At({13, 0, 0}).Prop("bench");
     const Vec2 pond(ring * 0.44F);
     paths.At(Lift(pond, 0)).Lathe({{13, 0}, {12, 0.25F}, {11.5F, 0.05F}}, 14, "rock");
@@ -79,10 +88,15 @@ void DrawPark(const Pen& pen, const Rect& ground) {
     for (int i = 0; i < 170; ++i) {
         const Vec2 at{pen.Dice().Range(ground.X0 + 3, ground.X1 - 3), pen.Dice().Range(ground.Z0 + 3, ground.Z1 - 3)};
         const float out = glm::length(at);
-        if (std::abs(at.x) < 5 || std::abs(at.y) < 5 || out < 18 || std::abs(out - ring) < 4 || glm::distance(at, pond) < 15) continue;
-        if (i % 4 == 0) DrawPine(pen.At(Lift(at, 0)));
-        else if (i % 4 == 1) pen.Near().Lump(Lift(at, 0.4F), 1, i % 8 == 1 ? "blossom" : "leaf");
-        else DrawTree(pen.At(Lift(at, 0)).Scaled(1.4F));
+        if (std::abs(at.x) < 5 || std::abs(at.y) < 5 || out < 18 || std::abs(out - ring) < 4 ||
+            glm::distance(at, pond) < 15)
+            continue;
+        if (i % 4 == 0)
+            DrawPine(pen.At(Lift(at, 0)));
+        else if (i % 4 == 1)
+            pen.Near().Lump(Lift(at, 0.4F), 1, i % 8 == 1 ? "blossom" : "leaf");
+        else
+            DrawTree(pen.At(Lift(at, 0)).Scaled(1.4F));
     }
     pen.At({0, 0, -12}).Mark("Park");
 }
@@ -97,7 +111,8 @@ void DrawParking(const Pen& pen, const Rect& lot) {
 }
 
 /// A public building behind a forecourt; returns a pen at the middle of its front.
-Pen DrawCivic(const Pen& pen, const Rect& ground, const char* place, const char* title, int storeys, Paint wall, Paint accent) {
+Pen DrawCivic(const Pen& pen, const Rect& ground, const char* place, const char* title, int storeys, Paint wall,
+              Paint accent) {
     const Building hall{{ground.X0 + 3, -4, ground.X1 - 3, ground.Z1 - 2}, storeys, wall, {}, {}, true};
     DrawBuilding(pen, hall);
     DrawHelipad(pen.At(Lift(hall.Footprint.Centre(), hall.Height())));
@@ -146,12 +161,14 @@ void DrawDepot(const Pen& pen, const Rect& ground) {
     pen.Solid().Box(shed, 0, 8, wall);
     pen.Solid().Gable(shed, 8, 4, pen.Dice().Pick(pen.Plan().Roofs), wall);
     for (const int side : {0, 2}) {
-        for (const float x : {-15.F, -5.F, 5.F, 15.F}) pen.Side(shed, side).Ledge(x - 3, 0, x + 3, 4.6F, 0.15F, "slate");
+        for (const float x : {-15.F, -5.F, 5.F, 15.F})
+            pen.Side(shed, side).Ledge(x - 3, 0, x + 3, 4.6F, 0.15F, "slate");
         DrawSign(pen.Side(shed, side), "GULL FREIGHT", 5.3F, 1.9F, 20, "navy");
     }
     for (int i = 0; i < 6; ++i)
         for (int level = 0, levels = pen.Dice().Range(1, 4); level < levels; ++level)
-            DrawContainer(pen.At({i % 2 == 0 ? -14 : 14, 2.6F * level, ground.Z0 + 4 + 1.5F * (i - i % 2)}), pen.Dice().Pick(pen.Plan().Accents));
+            DrawContainer(pen.At({i % 2 == 0 ? -14 : 14, 2.6F * level, ground.Z0 + 4 + 1.5F * (i - i % 2)}),
+                          pen.Dice().Pick(pen.Plan().Accents));
 }
 
 /// Two lots kept free for later buildings, as car parks.
@@ -190,7 +207,13 @@ void DrawBlock(const Pen& world, const Block& block) {
             break;
         }
         case BlockUse::Police:
-            DrawCivic(pen, ground, "PoliceStation", "POLICE", 3, "sandstone", "navy").Face({{0, -3, -0.1F}, {-2.4F, -0.5F, -0.1F}, {-2.4F, 2.5F, -0.1F}, {2.4F, 2.5F, -0.1F}, {2.4F, -0.5F, -0.1F}}, "yellow");
+            DrawCivic(pen, ground, "PoliceStation", "POLICE", 3, "sandstone", "navy")
+                .Face({{0, -3, -0.1F},
+                       {-2.4F, -0.5F, -0.1F},
+                       {-2.4F, 2.5F, -0.1F},
+                       {2.4F, 2.5F, -0.1F},
+                       {2.4F, -0.5F, -0.1F}},
+                      "yellow");
             break;
         case BlockUse::Army: DrawArmyYard(pen, ground); break;
         case BlockUse::Depot: DrawDepot(pen, ground); break;

@@ -1,4 +1,4 @@
-#include "city/scenery/Scenery.h"
+#include "bake/city/scenery/Scenery.h"
 
 namespace bake::city {
 namespace {
@@ -69,8 +69,8 @@ void DrawFacade(const Pen& pen, const Building& building, int side, WindowStyle 
     const int bays = static_cast<int>(half / 1.6F);
     for (int storey = front ? 0 : -1; storey < building.Storeys; ++storey)
         for (int bay = 0; bay < bays; ++bay)
-            DrawWindow(wall.At({(half - 0.4F) * ((2.F * bay + 1) / bays - 1), kGroundFloor + storey * kStorey, 0}), style,
-                       bay % 2 == 1, !front, accent);
+            DrawWindow(wall.At({(half - 0.4F) * ((2.F * bay + 1) / bays - 1), kGroundFloor + storey * kStorey, 0}),
+                       style, bay % 2 == 1, !front, accent);
     wall.Ledge(-half, top - 0.1F, half, top + 0.4F, 0.4F, "trim");
     if (!front) {
         if (!building.BareRoof && pen.Dice().Chance(0.5F)) DrawFireEscape(wall, building.Storeys);
@@ -78,7 +78,8 @@ void DrawFacade(const Pen& pen, const Building& building, int side, WindowStyle 
     }
     wall.Near().Ledge(-half, kGroundFloor - 0.15F, half, kGroundFloor + 0.15F, 0.25F, "trim");
     const int shops = std::max(1, static_cast<int>(half / 4));
-    for (int shop = 0; shop < shops; ++shop) DrawShop(wall.At({half * ((2.F * shop + 1) / shops - 1), 0, 0}), half / shops - 0.45F);
+    for (int shop = 0; shop < shops; ++shop)
+        DrawShop(wall.At({half * ((2.F * shop + 1) / shops - 1), 0, 0}), half / shops - 0.45F);
 }
 
 /// A flat roof and the inside and top of the low wall round it.
@@ -127,7 +128,8 @@ void DrawTier(const Pen& pen, const Rect& rect, float y0, float y1, int style, P
     for (int side = 0; side < 4; ++side) {
         const Pen wall = pen.Side(rect, side);
         const float half = SideLength(rect, side) / 2;
-        const int storeys = std::max(1, static_cast<int>((y1 - y0) / kOfficeStorey)), bays = static_cast<int>(half / 1.6F);
+        const int storeys = std::max(1, static_cast<int>((y1 - y0) / kOfficeStorey)),
+                  bays = static_cast<int>(half / 1.6F);
         const float pitch = (y1 - y0) / storeys, band = style == 0 ? 1.4F : style == 1 ? 0.25F : 0.9F;
         wall.Unseen().Panel(-half, y0, half, y1 + kParapet, 0, frame);
         for (int storey = 0; storey < storeys; ++storey) {
@@ -136,7 +138,8 @@ void DrawTier(const Pen& pen, const Rect& rect, float y0, float y1, int style, P
             wall.Panel(-half, y + band, half, y + pitch, 0, glass * pen.Dice().Range(0.92F, 1.08F));
         }
         for (int bay = 0; bay <= bays; ++bay) {
-            const float width = style == 2 || bay % bays == 0 ? 0.5F : 0.08F, x = (half - width) * (2.F * bay / bays - 1);
+            const float width = style == 2 || bay % bays == 0 ? 0.5F : 0.08F,
+                        x = (half - width) * (2.F * bay / bays - 1);
             (width > 0.1F || style == 1 ? wall : wall.Near()).Panel(x - width, y0, x + width, y1, 0.1F, frame);
         }
         wall.Ledge(-half - 0.15F, y1 - 0.6F, half + 0.15F, y1 + kParapet, 0.15F, frame);
@@ -189,7 +192,8 @@ float DrawTower(const Pen& pen, Rect footprint, float height) {
 
 void DrawHouse(const Pen& pen) {
     engine::Random& dice = pen.Dice();
-    const Paint wall = dice.Pick(pen.Plan().Walls), roof = dice.Pick(pen.Plan().Roofs), door = dice.Pick(pen.Plan().Accents);
+    const Paint wall = dice.Pick(pen.Plan().Walls), roof = dice.Pick(pen.Plan().Roofs),
+                door = dice.Pick(pen.Plan().Accents);
     const int storeys = dice.Range(1, 3);
     const float top = 3.1F * storeys + 0.3F;
     const Rect body{-5.5F, 6, 5.5F, 15};
@@ -198,14 +202,18 @@ void DrawHouse(const Pen& pen) {
         const Pen face = pen.Side(body, side);
         face.Solid().Panel(-SideLength(body, side) / 2, 0, SideLength(body, side) / 2, top, 0, wall);
         for (int storey = 0; storey < storeys; ++storey)
-            for (const float x : {-2.9F, 2.9F}) DrawWindow(face.At({x, 3.1F * storey - 0.1F, 0}), WindowStyle::Shuttered, false, false, door);
+            for (const float x : {-2.9F, 2.9F})
+                DrawWindow(face.At({x, 3.1F * storey - 0.1F, 0}), WindowStyle::Shuttered, false, false, door);
     }
-    pen.At({0, 0, 10.5F}, 90.F * ridge).Solid().Gable(Rect::Around(0, 0, SideLength(body, ridge), SideLength(body, ridge + 1)), top, 3.2F, roof, wall);
+    pen.At({0, 0, 10.5F}, 90.F * ridge)
+        .Solid()
+        .Gable(Rect::Around(0, 0, SideLength(body, ridge), SideLength(body, ridge + 1)), top, 3.2F, roof, wall);
     pen.Box(Rect::Around(3, 12, 0.9F, 0.9F), top, top + 3.8F, "brick");
     pen.Side(body, 0).Panel(-0.6F, 0, 0.6F, 2.2F, 0.06F, door);
     pen.At({0, 0, 5.2F}, 90).Near().Gable(Rect::Around(0, 0, 1.4F, 2), 2.7F, 0.7F, roof, "trim");
     pen.Floor({-0.8F, 0, 0.8F, 6}, 0.06F, "paver");
-    for (const float x : {-4.3F, 4.3F}) pen.Near().Solid().Box(Rect::Around(x, 0.6F, 6.2F, 0.8F), 0, 0.9F, "pine", 0.1F);
+    for (const float x : {-4.3F, 4.3F})
+        pen.Near().Solid().Box(Rect::Around(x, 0.6F, 6.2F, 0.8F), 0, 0.9F, "pine", 0.1F);
     const Pen garden = pen.At({dice.Range(-5.F, 5.F), 0, 20});
     dice.Chance(0.3F) ? DrawPine(garden) : DrawTree(garden);
 }

@@ -1,4 +1,4 @@
-#include "city/scenery/Scenery.h"
+#include "bake/city/scenery/Scenery.h"
 
 namespace bake::city {
 
@@ -39,7 +39,9 @@ void DrawContainer(const Pen& pen, Paint paint) {
     pen.Solid().Box(body, 0, 2.6F, paint);
     for (const int side : {0, 2})
         for (int rib = -7; rib <= 7; ++rib)
-            pen.Near().Side(body, side).Panel(rib * 0.75F - 0.12F, 0.2F, rib * 0.75F + 0.12F, 2.4F, 0.03F, paint * 0.8F);
+            pen.Near()
+                .Side(body, side)
+                .Panel(rib * 0.75F - 0.12F, 0.2F, rib * 0.75F + 0.12F, 2.4F, 0.03F, paint * 0.8F);
 }
 
 void DrawHelipad(const Pen& pen) {

@@ -1,4 +1,4 @@
-#include "city/scenery/Scenery.h"
+#include "bake/city/scenery/Scenery.h"
 
 namespace bake::city {
 namespace {
@@ -43,7 +43,8 @@ void DrawFreighter(const Pen& pen) {
     for (int bay = 0; bay < 4; ++bay)
         for (int row = -2; row <= 2; ++row)
             for (int level = 0, levels = pen.Dice().Range(1, 4); level < levels; ++level)
-                DrawContainer(deck.At({12.6F * bay - 19, 2.6F * level, 2.6F * row}), pen.Dice().Pick(pen.Plan().Accents));
+                DrawContainer(deck.At({12.6F * bay - 19, 2.6F * level, 2.6F * row}),
+                              pen.Dice().Pick(pen.Plan().Accents));
 }
 
 void DrawYacht(const Pen& pen) {
@@ -57,7 +58,8 @@ void DrawYacht(const Pen& pen) {
 void DrawLighthouse(const Pen& at) {
     const Pen pen = at.Solid();
     for (int band = 0; band < 5; ++band)
-        pen.Lathe({{4 - 0.3F * band, 5.F * band}, {3.7F - 0.3F * band, 5.F * band + 5}}, 12, band % 2 == 0 ? "white" : "red");
+        pen.Lathe({{4 - 0.3F * band, 5.F * band}, {3.7F - 0.3F * band, 5.F * band + 5}}, 12,
+                  band % 2 == 0 ? "white" : "red");
     pen.Lathe({{2.5F, 24}, {4, 25}, {4, 25.4F}, {0, 25.4F}}, 12, "iron");
     pen.Lathe({{2, 25.4F}, {2, 28}}, 12, "yellow");
     pen.Lathe({{2, 28}, {2.7F, 28}, {0, 30.5F}}, 12, "red");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "city/draw/Pen.h"
-#include "city/layout/Coast.h"
+#include "bake/city/draw/Pen.h"
+#include "bake/city/layout/Coast.h"
 
 // The drawing of each part of the island. Sizes are in metres; a thing stands at its pen's origin.
 namespace bake::city {

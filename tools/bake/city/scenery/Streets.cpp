@@ -1,4 +1,4 @@
-#include "city/scenery/Scenery.h"
+#include "bake/city/scenery/Scenery.h"
 
 namespace bake::city {
 namespace {
@@ -36,7 +36,8 @@ void DrawCarriageway(const Pen& pen, const Street& street, float length, bool ha
     const Pen paint = pen.Near().At({0, kPaintHeight, 0});
     const float kerb = street.HalfWidth, stop = length - kStopLine;
     for (const float crossing : {kWalkLine, length - kWalkLine})
-        for (int i = 0; i * 1.2F + 1 < kerb; ++i) paint.Floor(Rect::Around(0.6F + i * 1.2F, crossing, 0.6F, 3), 0, "white");
+        for (int i = 0; i * 1.2F + 1 < kerb; ++i)
+            paint.Floor(Rect::Around(0.6F + i * 1.2F, crossing, 0.6F, 3), 0, "white");
     paint.Floor({street.Median, stop - 0.4F, kerb - 0.5F, stop}, 0, "white");
     pen.Floor({street.Median - 0.2F, kStopLine, street.Median - 0.06F, stop}, kPaintHeight, "yellow");
     for (int i = 1; i * 6 + 5 < stop; ++i)
@@ -73,7 +74,8 @@ void DrawMedian(const Pen& pen, const Street& street, float length) {
 
 void DrawStreets(const Pen& pen, const StreetGrid& grid) {
     for (const Junction& junction : grid.Junctions)
-        pen.Ground().Floor(Rect::Around(junction.Centre.x, junction.Centre.y, 2 * junction.Half.x, 2 * junction.Half.y), 0, "asphalt");
+        pen.Ground().Floor(Rect::Around(junction.Centre.x, junction.Centre.y, 2 * junction.Half.x, 2 * junction.Half.y),
+                           0, "asphalt");
     for (const Street& street : grid.Streets) {
         const float length = glm::distance(street.Start, street.End);
         const Pen out = pen.At(Lift(street.Start, 0), street.RunsNorth ? 0 : 90);
