@@ -13,7 +13,7 @@ set(UPDRAFT_STABLE_HEADERS
 function(updraft_precompiled name)
     file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${name}.cpp CONTENT "")
     add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}.cpp)
-    target_link_libraries(${name} PRIVATE updraft_common)
+    target_link_libraries(${name} PUBLIC updraft_common)
     target_precompile_headers(${name} PRIVATE ${UPDRAFT_STABLE_HEADERS} ${ARGN})
 endfunction()
 
