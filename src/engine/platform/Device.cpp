@@ -1,0 +1,85 @@
+#include "engine/platform/Device.h"
+
+#include <fstream>
+#include <random>
+
+#include <SDL.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+std::string FirstLine(const std::filesystem::path& file) {
+    std::ifstream stream(file);
+    std::string line;
+    std::getline(stream, line);
+    return line;
+}
+
+std::string SystemLanguage() {
+    const std::unique_ptr<SDL_Locale, decltype(&SDL_free)> locales(SDL_GetPreferredLocales(), &SDL_free);
+    const std::string language = locales && locales->language ? locales->language : "";
+    return language.size() == 2 ? language : "en";
+}
+
+std::string SystemModel() {
+    const std::string product = FirstLine("/sys/devices/virtual/dmi/id/product_name");
+    return product.empty() ? SDL_GetPlatform() : product;
+}
+
+std::string InstallationId(const std::filesystem::path& file) {
+    std::string id = FirstLine(file);
+    if (id.empty()) {
+        std::random_device random;
+        id = fmt::format("{:08x}{:08x}{:08x}{:08x}", random(), random(), random(), random());
+        std::ofstream(file) << id << '\n';
+    }
+    return id;
+}
+
+}  // namespace
+
+SystemDevice::SystemDevice(const std::filesystem::path& saveFolder)
+    : facts{.MemoryMegabytes = SDL_GetSystemRAM(),
+            .Language = SystemLanguage(),
+            .Model = SystemModel(),
+            .UniqueId = InstallationId(saveFolder / "installation-id")} {}
+
+bool SystemDevice::IsOnline() const {
+    ifaddrs* first = nullptr;
+    if (getifaddrs(&first) != 0) return false;
+    const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> owner(first, &freeifaddrs);
+    for (const ifaddrs* entry = first; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || (entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_RUNNING)) continue;
+        if (entry->ifa_addr->sa_family == AF_INET || entry->ifa_addr->sa_family == AF_INET6) return true;
+    }
+    return false;
+}
+
+void SystemDevice::KeepScreenAwake(bool awake) {
+    if (awake) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+}
+
+bool SystemDevice::OpenLink(const std::string& url) {
+    // Links may come from a server, and the desktop's opener would as gladly run a local file.
+    const bool allowed = url.starts_with("https://") || url.starts_with("http://") || url.starts_with("mailto:");
+    if (allowed && SDL_OpenURL(url.c_str()) == 0) return true;
+    LogWarning("Cannot open {}: {}", url, allowed ? SDL_GetError() : "not a web or mail link");
+    return false;
+}
+
+std::filesystem::path UserDataFolder(const std::string& program) {
+    const std::unique_ptr<char, decltype(&SDL_free)> folder(SDL_GetPrefPath(nullptr, program.c_str()), &SDL_free);
+    if (!folder)
+        throw std::runtime_error(fmt::format("No folder for saves ({}); name one with --save-dir.", SDL_GetError()));
+    return folder.get();
+}
+
+}  // namespace engine
