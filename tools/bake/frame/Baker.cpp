@@ -7,6 +7,8 @@
 
 #include "bake/city/CityRecipe.h"
 #include "bake/model/ModelRecipe.h"
+#include "bake/people/Gait.h"
+#include "bake/people/PeopleRecipe.h"
 
 namespace bake {
 namespace {
@@ -20,6 +22,8 @@ Outputs Bake(const Recipe& recipe) {
     const Node& kind = recipe.Root.At("kind");
     if (kind.Text() == "model") return BakeModel(recipe);
     if (kind.Text() == "city") return BakeCity(recipe);
+    if (kind.Text() == "people") return BakePeople(recipe);
+    if (kind.Text() == "gaits") return BakeGaits(recipe);
     kind.Fail(fmt::format("unknown kind of recipe '{}'", kind.Text()));
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int kUnsignedInt = 5125, kFloat = 5126, kVertexBuffer = 34962, kIndexBuffer = 34963;
+constexpr int kUnsignedByte = 5121, kUnsignedInt = 5125, kFloat = 5126, kVertexBuffer = 34962, kIndexBuffer = 34963;
 constexpr size_t kVersion = 2, kFileHeaderSize = 12;
 
 float Linear(float srgb) {
@@ -21,16 +21,41 @@ std::string Word(size_t value) {
 
 class Document {
 public:
-    size_t AddNode(const ModelNode& node) {
+    size_t AddNode(const ModelNode& node, Vec3 origin = engine::kZero) {
         const Vec3 p = node.Position;
         const Quat q = glm::normalize(node.Rotation);
         Json entry{{"name", node.Name}, {"translation", {-p.x, p.y, p.z}}, {"rotation", {q.x, -q.y, -q.z, q.w}}};
         if (!node.Mesh.Indices.empty()) entry["mesh"] = AddMesh(node);
         for (const ModelNode& child : node.Children) {
-            const size_t index = AddNode(child);
+            const size_t index = AddNode(child, origin + p);
             entry["children"].push_back(index);
         }
-        return Add("nodes", entry);
+        if (!node.Joints.empty()) entry["skin"] = AddSkin(node.Joints);
+        const size_t index = Add("nodes", entry);
+        placed[node.Name] = {index, origin + p};
+        return index;
+    }
+
+    void AddClip(const Clip& clip) {
+        Json entry{{"name", clip.Name}, {"extras", {{"loop", clip.Loop}, {"events", Json::array()}}}};
+        for (const auto& [time, call] : clip.Events)
+            entry["extras"]["events"].push_back({{"time", time}, {"call", call}});
+        for (const Track& track : clip.Tracks) {
+            const auto addChannel = [&](const char* path, const auto& values, const char* type) {
+                if (values.empty()) return;
+                entry["channels"].push_back({{"sampler", entry["samplers"].size()},
+                                             {"target", {{"node", placed.at(track.Target).Index}, {"path", path}}}});
+                entry["samplers"].push_back(
+                    {{"input", AddTimes(clip.Seconds, values.size())}, {"output", AddData(values, type)}});
+            };
+            std::vector<Vec3> positions;
+            std::vector<engine::Vec4> rotations;
+            for (const Vec3& p : track.Positions) positions.emplace_back(-p.x, p.y, p.z);
+            for (const Quat& q : track.Rotations) rotations.emplace_back(q.x, -q.y, -q.z, q.w);
+            addChannel("translation", positions, "VEC3");
+            addChannel("rotation", rotations, "VEC4");
+        }
+        Add("animations", entry);
     }
 
     std::string Finish(size_t root) {
@@ -75,6 +100,51 @@ private:
         return Add("accessors", accessor);
     }
 
+    template <class T>
+    size_t AddData(const std::vector<T>& values, const char* type, int component = kFloat, int target = 0) {
+        const size_t length = values.size() * sizeof(T);
+        Json view{{"buffer", 0}, {"byteOffset", binary.size()}, {"byteLength", length}};
+        if (target != 0) view["target"] = target;
+        binary.append(reinterpret_cast<const char*>(values.data()), length);
+        return Add("accessors", {{"bufferView", Add("bufferViews", view)},
+                                 {"count", values.size()},
+                                 {"componentType", component},
+                                 {"type", type}});
+    }
+
+    size_t AddTimes(float seconds, size_t count) {
+        std::vector<float> times{0};
+        for (size_t i = 1; i < count; ++i)
+            times.push_back(seconds * static_cast<float>(i) / static_cast<float>(count - 1));
+        const size_t index = AddData(times, "SCALAR");
+        json["accessors"][index]["min"] = Json::array({0});
+        json["accessors"][index]["max"] = Json::array({times.back()});
+        return index;
+    }
+
+    size_t AddSkin(const std::vector<std::string>& joints) {
+        std::vector<size_t> nodes;
+        std::vector<Mat4> inverses;
+        for (const std::string& name : joints) {
+            const Placed& joint = placed.at(name);
+            nodes.push_back(joint.Index);
+            inverses.push_back(engine::Compose(joint.Position * Vec3(1, -1, -1), engine::kIdentity, engine::kOne));
+        }
+        return Add("skins", {{"joints", nodes}, {"inverseBindMatrices", AddData(inverses, "MAT4")}});
+    }
+
+    void AddWeights(const MeshBuilder& mesh, Json& attributes) {
+        std::vector<std::array<uint8_t, 4>> joints;
+        std::vector<engine::Vec4> weights;
+        for (const Vertex& v : mesh.Vertices) {
+            // A joint with no weight must be written as 0.
+            joints.push_back({v.Blend < 1 ? v.Joints[0] : uint8_t{}, v.Blend > 0 ? v.Joints[1] : uint8_t{}, 0, 0});
+            weights.emplace_back(1 - v.Blend, v.Blend, 0, 0);
+        }
+        attributes["JOINTS_0"] = AddData(joints, "VEC4", kUnsignedByte, kVertexBuffer);
+        attributes["WEIGHTS_0"] = AddData(weights, "VEC4", kFloat, kVertexBuffer);
+    }
+
     size_t AddMesh(const ModelNode& node) {
         MeshBuilder mesh;
         mesh.Append(node.Mesh, engine::Compose(engine::kZero, engine::kIdentity, {-1, 1, 1}));
@@ -87,6 +157,7 @@ private:
         Json primitive;
         primitive["attributes"] = {
             {"POSITION", AddAccessor(positions)}, {"NORMAL", AddAccessor(normals)}, {"COLOR_0", AddAccessor(colors)}};
+        if (!node.Joints.empty()) AddWeights(mesh, primitive["attributes"]);
         primitive["indices"] = AddAccessor(mesh.Indices);
         primitive["material"] = MaterialFor(node.Roughness);
         return Add("meshes", {{"name", node.Name}, {"primitives", Json::array({primitive})}});
@@ -99,16 +170,24 @@ private:
         return entry->second;
     }
 
+    struct Placed {
+        size_t Index = 0;
+        Vec3 Position;
+    };
+
     Json json;
+    std::map<std::string, Placed> placed;
     std::string binary;
     std::map<float, size_t> materials;
 };
 
 }  // namespace
 
-std::string WriteGlb(const ModelNode& root) {
+std::string WriteGlb(const ModelNode& root, std::span<const Clip> clips) {
     Document document;
-    return document.Finish(document.AddNode(root));
+    const size_t top = document.AddNode(root);
+    for (const Clip& clip : clips) document.AddClip(clip);
+    return document.Finish(top);
 }
 
 }  // namespace bake

@@ -107,7 +107,7 @@ void MeshBuilder::Append(const MeshBuilder& other, const Mat4& transform) {
     const engine::Mat3 forNormals = glm::transpose(glm::inverse(engine::Mat3(transform)));
     for (const Vertex& vertex : other.Vertices) {
         Vertices.push_back({Vec3(transform * engine::Vec4(vertex.Position, 1)),
-                            glm::normalize(forNormals * vertex.Normal), vertex.Tint});
+                            glm::normalize(forNormals * vertex.Normal), vertex.Tint, vertex.Joints, vertex.Blend});
     }
     const bool mirrors = glm::determinant(transform) < 0;
     for (size_t i = 0; i < other.Indices.size(); i += 3) {

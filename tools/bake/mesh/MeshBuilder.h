@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,6 +21,9 @@ struct Vertex {
     Vec3 Position;
     Vec3 Normal;
     Color Tint;
+    /// In a skinned mesh: two joints, and the share of the second.
+    std::array<uint8_t, 2> Joints{};
+    float Blend = 0;
 };
 
 /// Collects coloured triangles in the engine's space. Cross(b - a, c - a) points out of a face.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "bake/frame/Recipe.h"
+#include "bake/mesh/GltfWriter.h"
+
+namespace bake {
+
+/// One cycle of two steps, in metres, seconds and degrees. With no speed it is a breathing stand.
+struct Gait {
+    float Speed = 0, Seconds = 1;
+    /// The share of the cycle each foot is planted for.
+    float Stance = 0.6f;
+    float Lift = 0, Crouch = 0.02f, Bob = 0, Lean = 0, Swing = 0, Elbow = 15;
+};
+
+/// A track for each bone, in the skeleton's order, and last the root's.
+Clip MakeGait(const Gait& gait);
+Outputs BakeGaits(const Recipe& recipe);
+
+}  // namespace bake
