@@ -44,14 +44,16 @@ std::vector<Mat4> Pose(const Model& model, const AnimationClip* clip, float time
             if (channel.Target == ChannelTarget::Rotation) node.Rotation = channel.SampleRotation(time);
             if (channel.Target == ChannelTarget::Scale) node.Scale = channel.SampleVector(time);
         }
-        places.push_back((node.Parent < 0 ? root : places[node.Parent]) * Compose(node.Position, node.Rotation, node.Scale));
+        places.push_back((node.Parent < 0 ? root : places[node.Parent]) *
+                         Compose(node.Position, node.Rotation, node.Scale));
     }
     return places;
 }
 
 bool IsHidden(const Model& model, const ModelNode& node, const Options& options) {
     const Node* active = node.Extras.IsMap() ? node.Extras.Find("active") : nullptr;
-    if ((active && !active->Bool()) || std::count(options.Hidden.begin(), options.Hidden.end(), node.Name) > 0) return true;
+    if ((active && !active->Bool()) || std::count(options.Hidden.begin(), options.Hidden.end(), node.Name) > 0)
+        return true;
     return node.Parent >= 0 && IsHidden(model, model.Nodes[node.Parent], options);
 }
 
@@ -74,7 +76,7 @@ struct Stage {
     }
 
     void AddGround(Assets& assets) {
-        const auto plane = assets.Get<Mesh>("Plane");
+        const auto plane = assets.Get<Mesh>("builtin:Plane");
         const Mat4 place = Compose(kZero, kIdentity, Vec3(100));
         GroundMaterials[0]->BaseColor = {0.62f, 0.62f, 0.6f};
         Items.push_back({plane, GroundMaterials, nullptr, place, {}, plane->LocalBounds().Transformed(place)});
@@ -140,7 +142,9 @@ int main(int argc, char** argv) try {
     app.add_option("models", options.Models, "glTF files")->required();
     app.add_option("-o,--output", options.Output, "the PNG to write");
     app.add_option("--size", options.Size, "WxH")->delimiter('x')->expected(2)->check(CLI::Range(1, 8192));
-    app.add_option("--eye", options.Eye, "x,y,z of the camera; without it everything is framed")->delimiter(',')->expected(3);
+    app.add_option("--eye", options.Eye, "x,y,z of the camera; without it everything is framed")
+        ->delimiter(',')
+        ->expected(3);
     app.add_option("--at", options.Target, "x,y,z to look at")->delimiter(',')->expected(3);
     app.add_option("--yaw", options.Yaw, "the way a framing camera looks, degrees");
     app.add_option("--pitch", options.Pitch, "how far a framing camera looks down, degrees");

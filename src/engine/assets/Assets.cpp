@@ -34,7 +34,7 @@ fs::path Assets::Locate(std::string_view path) const {
 }
 
 const std::string& Assets::Require(const Node& mention) const {
-    if (!Exists(mention.Text())) mention.Fail(Missing(mention.Text()));
+    if (!mention.Text().starts_with("builtin:") && !Exists(mention.Text())) mention.Fail(Missing(mention.Text()));
     return mention.Text();
 }
 

@@ -13,7 +13,7 @@
 namespace engine {
 
 /// Finds content files and keeps what has been loaded from them. Paths are relative to the content roots, and the
-/// first root that has a file wins. "file#name" addresses a piece of a file.
+/// first root that has a file wins. "file#name" addresses a piece of a file; "builtin:name" needs no file.
 ///
 /// An asset is any class with
 ///     static std::shared_ptr<T> Load(Assets&, const std::string& path);

@@ -51,7 +51,7 @@ public:
     std::shared_ptr<Texture> MainTexture;
     Vec2 TextureOffset{0, 0};
     Vec2 TextureScale{1, 1};
-    float Gloss = 0;     ///< how much sky a lit surface mirrors: 0.3 is paint, 1 is glass
+    float Gloss = 0;      ///< how much sky a lit surface mirrors: 0.3 is paint, 1 is glass
     float Cutoff = 0.5f;  ///< a cutout shows where its alpha is at least this
     bool Tintable = false;
     bool DoubleSided = false;

@@ -9,7 +9,7 @@ namespace {
 void AddFace(Mesh& mesh, Vec3 center, Vec3 normal, Vec3 up, float size) {
     const Vec3 right = Cross(normal, up);
     const auto first = static_cast<uint32_t>(mesh.Positions.size());
-    for (const Vec2 uv : {Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)}) {
+    for (const Vec2& uv : {Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)}) {
         mesh.Positions.push_back(center + (right * (uv.x - 0.5f) + up * (0.5f - uv.y)) * size);
         mesh.Normals.push_back(normal);
         mesh.Uvs.push_back(uv);
@@ -37,14 +37,14 @@ void AddSphere(Mesh& mesh) {
 
 std::shared_ptr<Mesh> Mesh::Load(Assets& assets, const std::string& path) {
     auto mesh = std::make_shared<Mesh>();
-    if (path == "Cube") {
-        for (const Vec3 side : {kLeft, kRight, kForward, kBack}) AddFace(*mesh, side / 2.0f, side, kUp, 1);
-        for (const Vec3 side : {kUp, kDown}) AddFace(*mesh, side / 2.0f, side, kForward, 1);
-    } else if (path == "Quad") {
+    if (path == "builtin:Cube") {
+        for (const Vec3& side : {kLeft, kRight, kForward, kBack}) AddFace(*mesh, side / 2.0f, side, kUp, 1);
+        for (const Vec3& side : {kUp, kDown}) AddFace(*mesh, side / 2.0f, side, kForward, 1);
+    } else if (path == "builtin:Quad") {
         AddFace(*mesh, kZero, kBack, kUp, 1);
-    } else if (path == "Plane") {
+    } else if (path == "builtin:Plane") {
         AddFace(*mesh, kZero, kUp, kBack, 10);
-    } else if (path == "Sphere") {
+    } else if (path == "builtin:Sphere") {
         AddSphere(*mesh);
     } else {
         return Model::MeshAt(assets, path);

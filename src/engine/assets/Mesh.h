@@ -36,12 +36,12 @@ public:
     std::vector<BoneWeights> Skin;
     std::vector<uint32_t> Indices;
     std::vector<SubMesh> SubMeshes;  ///< empty: all the indices are one
-    bool Dynamic = false;  ///< set on a mesh that changes most frames, so that no copy of it is kept
+    bool Dynamic = false;            ///< set on a mesh that changes most frames, so that no copy of it is kept
 
     std::vector<Mat4> BindPoses;         ///< for each bone, from the mesh's space to the bone's
     std::vector<std::string> BoneNames;  ///< for each bone, so that another skeleton can wear the mesh
 
-    /// "models/x.glb#Name", a model's first mesh, or the unit shapes "Cube", "Sphere", "Quad" (facing -z) and "Plane"
+    /// "models/x.glb#Name", a model's first mesh, or "builtin:" and Cube, Sphere, Quad (1 m, facing -z) or Plane
     /// (10 m square, facing up).
     static std::shared_ptr<Mesh> Load(Assets& assets, const std::string& path);
 

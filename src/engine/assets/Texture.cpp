@@ -40,8 +40,8 @@ Texture::Texture(int width, int height, TextureFormat format) : format(format) {
 }
 
 std::shared_ptr<Texture> Texture::Load(Assets& assets, const std::string& path) {
-    if (path == "SoftDot") return MakeDot(0.9f);
-    if (path == "Disc") return MakeDot(0.08f);
+    if (path == "builtin:SoftDot") return MakeDot(0.9f);
+    if (path == "builtin:Disc") return MakeDot(0.08f);
     try {
         if (path.ends_with(".yaml")) return ReadRenderTarget(assets.Yaml(path));
         const std::string bytes = assets.Bytes(path);

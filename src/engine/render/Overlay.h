@@ -42,8 +42,8 @@ public:
     void AddTriangles(const OverlayStyle& style, std::span<const OverlayVertex> corners,
                       std::span<const uint32_t> triangles);
     /// An upright rectangle; by default it shows the whole texture the right way up.
-    void AddRectangle(const OverlayStyle& style, Vec2 bottomLeft, Vec2 topRight, Color tint,
-                      Vec2 uvBottomLeft = {0, 1}, Vec2 uvTopRight = {1, 0});
+    void AddRectangle(const OverlayStyle& style, Vec2 bottomLeft, Vec2 topRight, Color tint, Vec2 uvBottomLeft = {0, 1},
+                      Vec2 uvTopRight = {1, 0});
     void Clear();
 
     std::span<const OverlayVertex> Vertices() const { return vertices; }

@@ -115,7 +115,8 @@ std::vector<double> File::Numbers(const tinygltf::Accessor& accessor) const {
         }
     }
     if (accessor.normalized && type != TINYGLTF_COMPONENT_TYPE_FLOAT) {
-        const double most = WithComponentType(type, [](auto c) -> double { return std::numeric_limits<decltype(c)>::max(); });
+        const double most =
+            WithComponentType(type, [](auto c) -> double { return std::numeric_limits<decltype(c)>::max(); });
         for (double& number : numbers) number = std::max(number / most, -1.0);
     }
     for (const double number : numbers) Require(std::isfinite(number), "an accessor holds what is not a number");

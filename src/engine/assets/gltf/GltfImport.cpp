@@ -52,7 +52,8 @@ AnimationEvent ReadEvent(const tinygltf::Value& source) {
 void ReadClipExtras(const tinygltf::Value& extras, AnimationClip& clip) {
     if (!extras.IsObject()) return;
     clip.Loop = extras.Get("loop").IsBool() && extras.Get("loop").Get<bool>();
-    for (const auto& event : extras.Get("events").Get<tinygltf::Value::Array>()) clip.Events.push_back(ReadEvent(event));
+    for (const auto& event : extras.Get("events").Get<tinygltf::Value::Array>())
+        clip.Events.push_back(ReadEvent(event));
     std::stable_sort(clip.Events.begin(), clip.Events.end(), [](auto& a, auto& b) { return a.Time < b.Time; });
 }
 
@@ -68,7 +69,8 @@ public:
         for (const auto& material : file->materials) AddMaterial(material);
         AddNodes(Roots(), -1, 0);
         for (size_t i = 0; i < file->nodes.size(); ++i) {
-            if (placeOfNode[i] >= 0 && file->nodes[i].mesh >= 0) AttachMesh(file->nodes[i], model.Nodes[placeOfNode[i]]);
+            if (placeOfNode[i] >= 0 && file->nodes[i].mesh >= 0)
+                AttachMesh(file->nodes[i], model.Nodes[placeOfNode[i]]);
         }
         for (int i = 0; i < std::ssize(file->meshes); ++i) {
             const auto first = meshes.lower_bound({i, -1});
@@ -106,7 +108,8 @@ private:
         material.MainTexture = TextureFor(surface.baseColorTexture.index);
         material.Gloss = Clamp01(1 - 2 * static_cast<float>(surface.roughnessFactor));
         // With a texture the factor is meant for a few spots, not for the whole surface.
-        if (source.emissiveTexture.index < 0) material.Emission = FromLinear(VectorOr(source.emissiveFactor, {0, 0, 0, 1}));
+        if (source.emissiveTexture.index < 0)
+            material.Emission = FromLinear(VectorOr(source.emissiveFactor, {0, 0, 0, 1}));
         material.Cutoff = static_cast<float>(source.alphaCutoff);
         material.DoubleSided = source.doubleSided;
         if (source.alphaMode == "MASK") material.Blend = BlendMode::Cutout;

@@ -92,8 +92,8 @@ void MeshClusters::AddSubMesh(const Mesh& mesh, size_t subMesh, const std::vecto
             span.Add(mesh.Positions[index]);
             thingSize = std::max(thingSize, thingSizes[index]);
         }
-        clusters.push_back({span, key[3], thingSize,
-                            static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(group.size())});
+        clusters.push_back(
+            {span, key[3], thingSize, static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(group.size())});
         indices.insert(indices.end(), group.begin(), group.end());
     }
 }
