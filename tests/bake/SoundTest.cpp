@@ -12,11 +12,15 @@ AudioClip BakeOne(Outputs (*bake)(const Recipe&), const std::string& yaml) {
     return AudioClip::FromWav(bake({"test", engine::Node::Parse(yaml, "test.yaml")}).at("test/it.wav"), "it.wav");
 }
 
-AudioClip Sound(const std::string& body) { return BakeOne(BakeSounds, "sounds:\n  it: {" + body + "}"); }
+AudioClip Sound(const std::string& body) {
+    return BakeOne(BakeSounds, "sounds:\n  it: {" + body + "}");
+}
 
 AudioClip Song(const std::string& phrase) {
-    return BakeOne(BakeMusic, "instruments: {tone: [{}]}\nsongs:\n  it: {tempo: 60, bars: 1, tracks: [{instrument: tone, "
-                              "steps: 1, play: a, phrases: {a: " + phrase + "}}]}");
+    return BakeOne(BakeMusic,
+                   "instruments: {tone: [{}]}\nsongs:\n  it: {tempo: 60, bars: 1, tracks: [{instrument: tone, "
+                   "steps: 1, play: a, phrases: {a: " +
+                       phrase + "}}]}");
 }
 
 int CyclesInSecond(const AudioClip& clip, int second) {
@@ -48,10 +52,12 @@ TEST(SoundTest, FiltersAndDecaysTakeAwayWhatTheyShould) {
 }
 
 TEST(SoundTest, LoopsHaveNoSeam) {
-    for (const std::string layer : {"{frequency: 61.3}", "{wave: brown, lowpass: 80}", "{frequency: 90, decay: 1, at: 0.9}"}) {
+    for (const std::string layer :
+         {"{frequency: 61.3}", "{wave: brown, lowpass: 80}", "{frequency: 90, decay: 1, at: 0.9}"}) {
         const std::vector<int16_t> samples = Sound("loop: true, reverb: 0.5, layers: [" + layer + "]").Samples;
         int steepest = 0;
-        for (size_t i = 1; i < samples.size(); ++i) steepest = std::max(steepest, std::abs(samples[i] - samples[i - 1]));
+        for (size_t i = 1; i < samples.size(); ++i)
+            steepest = std::max(steepest, std::abs(samples[i] - samples[i - 1]));
         EXPECT_LE(std::abs(samples.front() - samples.back()), steepest + 1) << layer;
     }
 }
@@ -65,7 +71,9 @@ TEST(SoundTest, TheSequencerPlaysNotesTiesAndRests) {
 }
 
 TEST(SoundTest, MistakesNameTheirLine) {
-    const auto failsAt = [](const char* text) { return testing::ThrowsMessage<engine::ContentError>(testing::HasSubstr(text)); };
+    const auto failsAt = [](const char* text) {
+        return testing::ThrowsMessage<engine::ContentError>(testing::HasSubstr(text));
+    };
     EXPECT_THAT([] { Sound("layers: [{wave: sin}]"); }, failsAt("test.yaml:2: a wave is"));
     EXPECT_THAT([] { Sound("length: -1, layers: []"); }, failsAt("test.yaml:2: 'length'"));
     EXPECT_THAT([] { Song("H4"); }, failsAt("test.yaml:3: 'H4'"));

@@ -9,6 +9,7 @@
 #include "bake/model/ModelRecipe.h"
 #include "bake/people/Gait.h"
 #include "bake/people/PeopleRecipe.h"
+#include "bake/sound/SoundRecipe.h"
 
 namespace bake {
 namespace {
@@ -24,6 +25,8 @@ Outputs Bake(const Recipe& recipe) {
     if (kind.Text() == "city") return BakeCity(recipe);
     if (kind.Text() == "people") return BakePeople(recipe);
     if (kind.Text() == "gaits") return BakeGaits(recipe);
+    if (kind.Text() == "sounds") return BakeSounds(recipe);
+    if (kind.Text() == "music") return BakeMusic(recipe);
     kind.Fail(fmt::format("unknown kind of recipe '{}'", kind.Text()));
 }
 

@@ -99,7 +99,8 @@ engine::AudioClip Mix::Finish() const {
 
     engine::AudioClip clip{.SampleRate = settings.Rate, .Channels = settings.Channels};
     for (size_t i = 0; i < dry.size(); ++i) {
-        for (const Samples& channel : channels) clip.Samples.push_back(static_cast<int16_t>(std::lrint(channel[i] * scale)));
+        for (const Samples& channel : channels)
+            clip.Samples.push_back(static_cast<int16_t>(std::lrint(channel[i] * scale)));
     }
     return clip;
 }

@@ -74,8 +74,8 @@ float Contour::At(float seconds) const {
 }
 
 Layer Layer::Read(const Node& node) {
-    node.AllowKeys({"wave", "frequency", "ratio", "fm", "vibrato", "tremolo", "drive", "lowpass", "highpass", "bandpass",
-                    "resonance", "gain", "attack", "decay", "sustain", "release", "hold", "at"});
+    node.AllowKeys({"wave", "frequency", "ratio", "fm", "vibrato", "tremolo", "drive", "lowpass", "highpass",
+                    "bandpass", "resonance", "gain", "attack", "decay", "sustain", "release", "hold", "at"});
     Layer layer;
     if (const Node* wave = node.Find("wave")) layer.Shape = ReadWave(*wave);
     if (const Node* frequency = node.Find("frequency")) layer.Frequency = Contour::Read(*frequency);
@@ -88,7 +88,8 @@ Layer Layer::Read(const Node& node) {
     layer.Vibrato = ReadWobble(node.Find("vibrato"));
     layer.Tremolo = ReadWobble(node.Find("tremolo"));
     layer.Drive = NumberIn(node, "drive", 0, 100, layer.Drive);
-    constexpr std::pair<const char*, Pass> kFilters[] = {{"lowpass", Pass::Low}, {"highpass", Pass::High}, {"bandpass", Pass::Band}};
+    constexpr std::pair<const char*, Pass> kFilters[] = {
+        {"lowpass", Pass::Low}, {"highpass", Pass::High}, {"bandpass", Pass::Band}};
     for (const auto& [key, kind] : kFilters) {
         if (const Node* cutoff = node.Find(key)) layer.Filters.push_back({kind, Contour::Read(*cutoff)});
     }

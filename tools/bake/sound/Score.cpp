@@ -21,7 +21,9 @@ int KeyOf(const std::string& name, const engine::Node& where) {
 
 }  // namespace
 
-float ScoredNote::Frequency() const { return 440 * std::exp2(static_cast<float>(Key - 69) / 12); }
+float ScoredNote::Frequency() const {
+    return 440 * std::exp2(static_cast<float>(Key - 69) / 12);
+}
 
 Phrase ReadPhrase(const engine::Node& text) {
     Phrase phrase;

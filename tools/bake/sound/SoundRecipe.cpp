@@ -24,7 +24,9 @@ Random RandomFor(std::string_view name) {
     return Random(seed);
 }
 
-bool Flag(const Node& map, std::string_view key) { return map.Find(key) && map.At(key).Bool(); }
+bool Flag(const Node& map, std::string_view key) {
+    return map.Find(key) && map.At(key).Bool();
+}
 
 void ReadFinish(const Node& node, MixSettings& settings) {
     settings.Loop = Flag(node, "loop");
@@ -52,12 +54,16 @@ engine::AudioClip RenderSound(const Node& sound, Random random) {
 class Track {
 public:
     Track(const Node& node, const Node& instruments, float beatSeconds, float swing)
-        : node(node), stepsInBeat(static_cast<int>(NumberIn(node, "steps", 1, 12, 2))), beatSeconds(beatSeconds), swing(swing) {
+        : node(node),
+          stepsInBeat(static_cast<int>(NumberIn(node, "steps", 1, 12, 2))),
+          beatSeconds(beatSeconds),
+          swing(swing) {
         node.AllowKeys({"instrument", "steps", "gain", "pan", "reverb", "phrases", "play"});
         const Node& name = node.At("instrument");
         if (!instruments.Find(name.Text())) name.Fail(fmt::format("there is no instrument '{}'", name.Text()));
         patch = ReadPatch(instruments.At(name.Text()));
-        placement = {NumberIn(node, "gain", 0, 8, 1), NumberIn(node, "pan", -1, 1, 0), NumberIn(node, "reverb", 0, 4, 0)};
+        placement = {NumberIn(node, "gain", 0, 8, 1), NumberIn(node, "pan", -1, 1, 0),
+                     NumberIn(node, "reverb", 0, 4, 0)};
     }
 
     void Play(Mix& mix, int barsInSection, int sections, Random& random) {
@@ -114,7 +120,8 @@ engine::AudioClip RenderSong(const Node& song, const Node& instruments, Random r
 
     MixSettings settings{.Rate = kMusicRate, .Channels = 2};
     ReadFinish(song, settings);
-    settings.Length = beatSeconds * static_cast<float>(kBeatsInBar * bars * sections) + (settings.Loop ? 0 : settings.Room);
+    settings.Length =
+        beatSeconds * static_cast<float>(kBeatsInBar * bars * sections) + (settings.Loop ? 0 : settings.Room);
     Mix mix(settings);
     for (const Node& track : song.At("tracks").Items()) {
         Track(track, instruments, beatSeconds, NumberIn(song, "swing", 0, 0.5f, 0)).Play(mix, bars, sections, random);

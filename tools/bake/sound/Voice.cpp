@@ -13,7 +13,9 @@ constexpr size_t kBlock = 8;
 constexpr float kDecayExponent = 6.9f;
 constexpr float kLongestCrossfade = 0.5f;
 
-float Sine(double turns) { return std::sin(2 * kPi * static_cast<float>(turns - std::floor(turns))); }
+float Sine(double turns) {
+    return std::sin(2 * kPi * static_cast<float>(turns - std::floor(turns)));
+}
 
 /// Rounds off a wave's jump over the samples next to it, which keeps high notes from aliasing.
 float JumpCorrection(float phase, float step) {
@@ -40,7 +42,9 @@ public:
     }
 
 private:
-    static float Saw(float phase, double step) { return 2 * phase - 1 - JumpCorrection(phase, static_cast<float>(step)); }
+    static float Saw(float phase, double step) {
+        return 2 * phase - 1 - JumpCorrection(phase, static_cast<float>(step));
+    }
 
     /// Pink noise is white noise plus three ever duller copies of it; brown is the dullest alone.
     float Noise() {
