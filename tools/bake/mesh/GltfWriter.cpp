@@ -38,8 +38,15 @@ public:
 
     void AddClip(const Clip& clip) {
         Json entry{{"name", clip.Name}, {"extras", {{"loop", clip.Loop}, {"events", Json::array()}}}};
-        for (const auto& [time, call] : clip.Events)
-            entry["extras"]["events"].push_back({{"time", time}, {"call", call}});
+        for (const engine::AnimationEvent& event : clip.Events) {
+            Json written{{"time", event.Time}, {"call", event.Call}};
+            std::visit(
+                [&](const auto& with) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(with)>, std::monostate>) written["with"] = with;
+                },
+                event.With);
+            entry["extras"]["events"].push_back(written);
+        }
         for (const Track& track : clip.Tracks) {
             const auto addChannel = [&](const char* path, const auto& values, const char* type) {
                 if (values.empty()) return;
@@ -58,9 +65,10 @@ public:
         Add("animations", entry);
     }
 
-    std::string Finish(size_t root) {
+    std::string Finish(const std::vector<size_t>& roots) {
         json["asset"]["version"] = "2.0";
-        json["scene"] = Add("scenes", {{"nodes", Json::array({root})}});
+        json["asset"]["generator"] = "Updraft bake";
+        json["scene"] = Add("scenes", {{"nodes", roots}});
         if (!binary.empty()) Add("buffers", {{"byteLength", binary.size()}});
         std::string text = json.dump();
         text.append((4 - text.size() % 4) % 4, ' ');
@@ -159,14 +167,19 @@ private:
             {"POSITION", AddAccessor(positions)}, {"NORMAL", AddAccessor(normals)}, {"COLOR_0", AddAccessor(colors)}};
         if (!node.Joints.empty()) AddWeights(mesh, primitive["attributes"]);
         primitive["indices"] = AddAccessor(mesh.Indices);
-        primitive["material"] = MaterialFor(node.Roughness);
+        primitive["material"] = MaterialFor(node.Roughness, node.Water);
         return Add("meshes", {{"name", node.Name}, {"primitives", Json::array({primitive})}});
     }
 
-    size_t MaterialFor(float roughness) {
-        const auto [entry, isNew] = materials.try_emplace(roughness, materials.size());
-        if (isNew)
-            Add("materials", {{"pbrMetallicRoughness", {{"metallicFactor", 0}, {"roughnessFactor", roughness}}}});
+    size_t MaterialFor(float roughness, bool water) {
+        const auto [entry, isNew] = materials.try_emplace({roughness, water}, materials.size());
+        if (!isNew) return entry->second;
+        Json material{{"pbrMetallicRoughness", {{"metallicFactor", 0}, {"roughnessFactor", roughness}}}};
+        if (water) {
+            material["name"] = "Water";
+            material["extras"] = {{"Shading", "Water"}};
+        }
+        Add("materials", material);
         return entry->second;
     }
 
@@ -178,14 +191,15 @@ private:
     Json json;
     std::map<std::string, Placed> placed;
     std::string binary;
-    std::map<float, size_t> materials;
+    std::map<std::pair<float, bool>, size_t> materials;
 };
 
 }  // namespace
 
-std::string WriteGlb(const ModelNode& root, std::span<const Clip> clips) {
+std::string WriteGlb(std::span<const ModelNode> roots, std::span<const Clip> clips) {
     Document document;
-    const size_t top = document.AddNode(root);
+    std::vector<size_t> top;
+    for (const ModelNode& root : roots) top.push_back(document.AddNode(root));
     for (const Clip& clip : clips) document.AddClip(clip);
     return document.Finish(top);
 }

@@ -75,10 +75,7 @@ Outputs BakeGaits(const Recipe& recipe) {
         if (const Node* call = source.Find("footstep"))
             clip.Events = {{0.0f, call->Text()}, {gait.Seconds / 2, call->Text()}};
     }
-    ModelNode root;
-    root.Name = "Clips";
-    root.Children = {Skeleton()};
-    return {{recipe.Name + ".glb", WriteGlb(root, clips)}};
+    return {{recipe.Name + ".glb", WriteGlb(Skeleton(), clips)}};
 }
 
 }  // namespace bake

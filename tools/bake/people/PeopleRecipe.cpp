@@ -108,14 +108,14 @@ Outputs BakePeople(const Recipe& recipe) {
     for (const auto& person : recipe.Root.At("people").Entries()) {
         person.Value.AllowKeys({"skin", "hair", "top", "sleeves", "gloves", "legs", "shins", "shoes", "belt", "emblem",
                                 "visor", "cap", "limbs", "waist", "chest", "hairLength"});
-        ModelNode root, body;
-        root.Name = person.Name();
+        ModelNode body;
         body.Name = "Body";
         body.Mesh = Body(recipe, person.Value).Build();
         for (int bone = 0; bone < kBoneCount; ++bone) body.Joints.push_back(BoneName(bone));
-        root.Children = {Skeleton(), body};
-        outputs[std::filesystem::path(recipe.Name).replace_filename(root.Name + ".glb").generic_string()] =
-            WriteGlb(root);
+        // The skeleton is a top node, so that the clips' paths fit every body.
+        const std::array roots{Skeleton(), body};
+        outputs[std::filesystem::path(recipe.Name).replace_filename(person.Name() + ".glb").generic_string()] =
+            WriteGlb(roots);
     }
     return outputs;
 }
