@@ -56,7 +56,7 @@ int main(int argc, char** argv) try {
     bool quiet = false;
     app.add_option("art", art, "the folder of recipes");
     app.add_option("output", output, "the folder to bake into");
-    app.add_flag("-q,--quiet", quiet, "print only what was written");
+    app.add_flag("-q,--quiet", quiet, "print nothing but errors");
     bake::PreviewOptions preview;
     CLI::App& draw = *app.add_subcommand("preview", "Draws baked models, or a strip of frames of a clip, to a PNG.");
     AddPreviewOptions(draw, preview);

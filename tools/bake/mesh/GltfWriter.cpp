@@ -145,9 +145,11 @@ private:
         std::vector<std::array<uint8_t, 4>> joints;
         std::vector<engine::Vec4> weights;
         for (const Vertex& v : mesh.Vertices) {
-            // A joint with no weight must be written as 0.
-            joints.push_back({v.Blend < 1 ? v.Joints[0] : uint8_t{}, v.Blend > 0 ? v.Joints[1] : uint8_t{}, 0, 0});
-            weights.emplace_back(1 - v.Blend, v.Blend, 0, 0);
+            // A joint with no weight must be written as 0, and a joint may be named only once.
+            const float blend = v.Joints[0] == v.Joints[1] ? 0 : v.Blend;
+            joints.push_back(
+                {blend < 1 ? v.Joints[0] : v.Joints[1], blend > 0 && blend < 1 ? v.Joints[1] : uint8_t{}, 0, 0});
+            weights.emplace_back(blend < 1 ? 1 - blend : 1, blend > 0 && blend < 1 ? blend : 0, 0, 0);
         }
         attributes["JOINTS_0"] = AddData(joints, "VEC4", kUnsignedByte, kVertexBuffer);
         attributes["WEIGHTS_0"] = AddData(weights, "VEC4", kFloat, kVertexBuffer);
