@@ -21,7 +21,7 @@ using namespace engine;
 constexpr float kFramingFieldOfView = 32;
 /// The squares of a strip's floor, small enough to show a foot that slides.
 constexpr float kChequer = 0.25F;
-constexpr int kChequersAlong = 160, kChequersAcross = 16;
+constexpr int kChequersAlong = 160, kChequersAcross = 16, kChequersAround = 120;
 /// Where a strip's camera stands, from the hips: to the body's right, and a little above.
 constexpr Vec3 kStripEye{3.4F, 0.25F, 0}, kStripTarget{0, 0.9F, 0};
 constexpr float kStripFieldOfView = 34;
@@ -52,18 +52,18 @@ Vec3 Point(const std::vector<float>& v) {
     return {v[0], v[1], v[2]};
 }
 
-/// Light and dark squares round the origin, along +z.
-std::shared_ptr<Mesh> ChequeredFloor() {
+/// Light and dark squares, `across` along x round the origin and `along` along z from a quarter behind it.
+std::shared_ptr<Mesh> ChequeredFloor(int across, int along, float square) {
     auto floor = std::make_shared<Mesh>();
-    for (int along = 0; along < kChequersAlong; ++along) {
-        for (int across = 0; across < kChequersAcross; ++across) {
-            const float x = (static_cast<float>(across) - kChequersAcross / 2.F) * kChequer;
-            const float z = (static_cast<float>(along) - kChequersAlong / 4.F) * kChequer;
+    for (int row = 0; row < along; ++row) {
+        for (int column = 0; column < across; ++column) {
+            const float x = (static_cast<float>(column) - static_cast<float>(across) / 2) * square;
+            const float z = (static_cast<float>(row) - static_cast<float>(along) / 4) * square;
             const Color color =
                 (along + across) % 2 == 0 ? Color{0.55F, 0.56F, 0.58F, 1} : Color{0.4F, 0.41F, 0.44F, 1};
             const auto first = static_cast<uint32_t>(floor->Positions.size());
             for (const Vec2& corner : {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}) {
-                floor->Positions.push_back({x + corner.x * kChequer, 0, z + corner.y * kChequer});
+                floor->Positions.push_back({x + corner.x * square, 0, z + corner.y * square});
                 floor->Normals.push_back(kUp);
                 floor->Colors.push_back(color);
             }
@@ -107,7 +107,7 @@ public:
     /// `{model, at, yaw, clip, time}`.
     void Read(const std::string& file, View& view, float& seconds) {
         const Node stage = Node::ParseFile(file, file);
-        stage.AllowKeys({"camera", "seconds", "models"});
+        stage.AllowKeys({"camera", "seconds", "models", "props"});
         if (const Node* camera = stage.Find("camera")) {
             camera->AllowKeys({"eye", "at", "fov"});
             view.Position = camera->At("eye").AsVec3();
@@ -116,6 +116,7 @@ public:
             framed = true;
         }
         if (const Node* time = stage.Find("seconds")) seconds = time->Float();
+        if (const Node* props = stage.Find("props")) AddProps(props->Text());
         for (const Node& entry : stage.At("models").Items()) {
             if (entry.IsScalar()) {
                 Add(entry.Text(), Mat4(1), {}, 0);
@@ -127,6 +128,17 @@ public:
             Add(entry.At("model").Text(), Compose(at, Euler(0, yaw, 0), kOne),
                 entry.Find("clip") ? entry.At("clip").Text() : std::string(),
                 entry.Find("time") ? entry.At("time").Float() : 0);
+        }
+    }
+
+    /// The props that a city's places file lists by sector, each as the model "models/props/<name>.glb".
+    void AddProps(const std::string& places) {
+        for (const Node::Entry& sector : assets.Yaml(places).At("Props").Entries()) {
+            for (const Node& prop : sector.Value.Items()) {
+                const std::string model = "models/props/" + prop.At("Name").Text() + ".glb";
+                if (!assets.Exists(model)) continue;
+                Add(model, Compose(prop.At("At").AsVec3(), Euler(0, prop.At("Yaw").Float(), 0), kOne), {}, 0);
+            }
         }
     }
 
@@ -207,7 +219,7 @@ void DrawStrip(const PreviewOptions& options) {
     if (options.Clip.empty()) throw std::invalid_argument("a strip needs a clip to show");
     Stage stage(options);
     const auto clip = stage.Content().Get<AnimationClip>(options.Clip);
-    const auto floor = ChequeredFloor();
+    const auto floor = ChequeredFloor(kChequersAcross, kChequersAlong, kChequer);
     const int width = options.Size[0], height = options.Size[1];
     Texture strip(width * options.Strip, height);
     Camera camera(options);
@@ -258,7 +270,7 @@ void Preview(const PreviewOptions& options) {
             place.x -= options.Spacing;
         }
     }
-    const auto floor = options.Ground ? ChequeredFloor() : nullptr;
+    const auto floor = options.Ground ? ChequeredFloor(kChequersAround, kChequersAround / 2, 4 * kChequer) : nullptr;
     if (floor) stage.AddFloor(floor);
     if (stage.Framed()) {
         view.Aspect = static_cast<float>(options.Size[0]) / static_cast<float>(options.Size[1]);
