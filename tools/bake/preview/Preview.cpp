@@ -21,9 +21,9 @@ using namespace engine;
 constexpr float kFramingFieldOfView = 32;
 /// The squares of a strip's floor, small enough to show a foot that slides.
 constexpr float kChequer = 0.25F;
-constexpr int kChequersAlong = 160, kChequersAcross = 16, kChequersAround = 120;
+constexpr int kChequersAlong = 200, kChequersAcross = 56, kChequersAround = 120;
 /// Where a strip's camera stands, from the hips: to the body's right, and a little above.
-constexpr Vec3 kStripEye{3.4F, 0.25F, 0}, kStripTarget{0, 0.9F, 0};
+constexpr Vec3 kStripEye{3.6F, 1.25F, 0}, kStripTarget{0, 0.85F, 0};
 constexpr float kStripFieldOfView = 34;
 
 /// Each node's place in the world at a moment of a clip.
@@ -60,7 +60,7 @@ std::shared_ptr<Mesh> ChequeredFloor(int across, int along, float square) {
             const float x = (static_cast<float>(column) - static_cast<float>(across) / 2) * square;
             const float z = (static_cast<float>(row) - static_cast<float>(along) / 4) * square;
             const Color color =
-                (along + across) % 2 == 0 ? Color{0.55F, 0.56F, 0.58F, 1} : Color{0.4F, 0.41F, 0.44F, 1};
+                (row + column) % 2 == 0 ? Color{0.55F, 0.56F, 0.58F, 1} : Color{0.4F, 0.41F, 0.44F, 1};
             const auto first = static_cast<uint32_t>(floor->Positions.size());
             for (const Vec2& corner : {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}) {
                 floor->Positions.push_back({x + corner.x * square, 0, z + corner.y * square});
