@@ -114,10 +114,10 @@ private:
         Tube({{0.05f, 1.55f}, {0.088f, 1.62f}, {0.098f, 1.71f}, {0.06f, 1.79f}}, {0, 0, 0.01f}, 1.1f, skin);
         // The face: a nose, eyes that catch the light, brows and a mouth.
         mesh.Box({0, 1.655f, 0.113f}, {0.028f, 0.04f, 0.03f}, skin, 0, Vec2(0.5f));
-        mesh.Box({0, 1.612f, 0.1f}, {0.038f, 0.009f, 0.016f}, Color(0.55f, 0.27f, 0.25f, 1) * 0.5f + skin * 0.5f);
+        mesh.Box({0, 1.612f, 0.1f}, {0.038f, 0.009f, 0.016f}, Color{0.55f, 0.27f, 0.25f, 1} * 0.5f + skin * 0.5f);
         for (const float x : {-0.038f, 0.038f}) {
-            mesh.Box({x, 1.688f, 0.097f}, {0.026f, 0.018f, 0.014f}, Color(0.95f, 0.95f, 0.92f, 1));
-            mesh.Box({x, 1.688f, 0.104f}, {0.013f, 0.016f, 0.004f}, Color(0.1f, 0.08f, 0.07f, 1));
+            mesh.Box({x, 1.688f, 0.097f}, {0.026f, 0.018f, 0.014f}, Color{0.95f, 0.95f, 0.92f, 1});
+            mesh.Box({x, 1.688f, 0.104f}, {0.013f, 0.016f, 0.004f}, Color{0.1f, 0.08f, 0.07f, 1});
             mesh.Box({x, 1.712f, 0.1f}, {0.032f, 0.007f, 0.012f}, hair * 0.8f);
         }
         if (Has("beard"))

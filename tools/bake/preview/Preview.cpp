@@ -59,8 +59,7 @@ std::shared_ptr<Mesh> ChequeredFloor(int across, int along, float square) {
         for (int column = 0; column < across; ++column) {
             const float x = (static_cast<float>(column) - static_cast<float>(across) / 2) * square;
             const float z = (static_cast<float>(row) - static_cast<float>(along) / 4) * square;
-            const Color color =
-                (row + column) % 2 == 0 ? Color{0.55F, 0.56F, 0.58F, 1} : Color{0.4F, 0.41F, 0.44F, 1};
+            const Color color = (row + column) % 2 == 0 ? Color{0.55F, 0.56F, 0.58F, 1} : Color{0.4F, 0.41F, 0.44F, 1};
             const auto first = static_cast<uint32_t>(floor->Positions.size());
             for (const Vec2& corner : {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}) {
                 floor->Positions.push_back({x + corner.x * square, 0, z + corner.y * square});
