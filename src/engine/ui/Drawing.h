@@ -15,8 +15,8 @@ enum class FillOrigin { Left, Right, Bottom, Top };
 
 /// Where a picture's texture is: (0, 0) at the texture's top left.
 struct UvBox {
-    Vec2 TopLeft{0, 1};
-    Vec2 BottomRight{1, 0};
+    Vec2 TopLeft{0, 0};
+    Vec2 BottomRight{1, 1};
 
     /// The texture place of a point at fractions of the picture, (0, 0) bottom left.
     Vec2 At(Vec2 fraction) const;
