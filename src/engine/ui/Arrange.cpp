@@ -17,7 +17,7 @@ float Flexibility(const LayoutSizes& child, int axis, bool expand) {
 
 /// Main-axis sizes: preferred ones, shrunk towards the minimum when they do not fit, grown by flexibility when
 /// there is room.
-std::vector<float> MainSizes(const LineLayout& layout, float inner, std::span<const LayoutSizes> children,
+std::vector<float> MainSizes(const LineArrangement& layout, float inner, std::span<const LayoutSizes> children,
                              std::span<const Vec2> own) {
     const int axis = layout.Axis;
     std::vector<float> sizes(children.size());
@@ -48,7 +48,7 @@ std::vector<float> MainSizes(const LineLayout& layout, float inner, std::span<co
     return sizes;
 }
 
-float CrossSize(const LineLayout& layout, float inner, const LayoutSizes& child, float own) {
+float CrossSize(const LineArrangement& layout, float inner, const LayoutSizes& child, float own) {
     const int axis = 1 - layout.Axis;
     if (!layout.ControlSize[axis]) return own;
     const bool fills = layout.Expand[axis] || child.Flexible[axis] > 0;
@@ -58,7 +58,7 @@ float CrossSize(const LineLayout& layout, float inner, const LayoutSizes& child,
 
 }  // namespace
 
-std::vector<Box> ArrangeLine(const LineLayout& layout, const Box& area, std::span<const LayoutSizes> children,
+std::vector<Box> ArrangeLine(const LineArrangement& layout, const Box& area, std::span<const LayoutSizes> children,
                              std::span<const Vec2> own) {
     const int main = layout.Axis;
     const int cross = 1 - main;
@@ -88,7 +88,7 @@ std::vector<Box> ArrangeLine(const LineLayout& layout, const Box& area, std::spa
     return boxes;
 }
 
-LayoutSizes MeasureLine(const LineLayout& layout, std::span<const LayoutSizes> children) {
+LayoutSizes MeasureLine(const LineArrangement& layout, std::span<const LayoutSizes> children) {
     const int main = layout.Axis;
     const int cross = 1 - main;
     LayoutSizes total;
@@ -110,14 +110,14 @@ LayoutSizes MeasureLine(const LineLayout& layout, std::span<const LayoutSizes> c
     return total;
 }
 
-int GridColumns(const GridLayout& layout, float width, size_t count) {
+int GridColumns(const GridArrangement& layout, float width, size_t count) {
     if (layout.Columns > 0) return layout.Columns;
     const float inner = width - layout.Inset.x - layout.Inset.z;
     const int fit = FloorToInt((inner + layout.Spacing.x) / std::max(layout.Cell.x + layout.Spacing.x, 1e-3f));
     return std::clamp(fit, 1, std::max(static_cast<int>(count), 1));
 }
 
-std::vector<Box> ArrangeGrid(const GridLayout& layout, const Box& area, size_t count) {
+std::vector<Box> ArrangeGrid(const GridArrangement& layout, const Box& area, size_t count) {
     const int columns = GridColumns(layout, area.Width(), count);
     const int used = std::min(columns, static_cast<int>(count));
     const int rows = (static_cast<int>(count) + columns - 1) / columns;
@@ -140,7 +140,7 @@ std::vector<Box> ArrangeGrid(const GridLayout& layout, const Box& area, size_t c
     return boxes;
 }
 
-Vec2 MeasureGrid(const GridLayout& layout, size_t count, float width) {
+Vec2 MeasureGrid(const GridArrangement& layout, size_t count, float width) {
     if (count == 0) return {layout.Inset.x + layout.Inset.z, layout.Inset.y + layout.Inset.w};
     const int columns = GridColumns(layout, width, count);
     const int used = std::min(columns, static_cast<int>(count));

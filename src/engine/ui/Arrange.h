@@ -18,7 +18,7 @@ struct LayoutSizes {
 using Padding = Vec4;
 
 /// A row (axis 0) or a column (axis 1) of children, in sibling order: left to right, or top to bottom.
-struct LineLayout {
+struct LineArrangement {
     int Axis = 0;
     Padding Inset{0, 0, 0, 0};
     float Spacing = 0;
@@ -32,13 +32,13 @@ struct LineLayout {
 
 /// Boxes for the children within `area`, which is the layout's own rectangle. For an axis that the layout does not
 /// control, `own` gives the child's present size.
-std::vector<Box> ArrangeLine(const LineLayout& layout, const Box& area, std::span<const LayoutSizes> children,
+std::vector<Box> ArrangeLine(const LineArrangement& layout, const Box& area, std::span<const LayoutSizes> children,
                              std::span<const Vec2> own = {});
 /// The layout's own sizes, from those of its children.
-LayoutSizes MeasureLine(const LineLayout& layout, std::span<const LayoutSizes> children);
+LayoutSizes MeasureLine(const LineArrangement& layout, std::span<const LayoutSizes> children);
 
 /// Equal cells, filled row by row from the top left.
-struct GridLayout {
+struct GridArrangement {
     Padding Inset{0, 0, 0, 0};
     Vec2 Cell{100, 100};
     Vec2 Spacing{0, 0};
@@ -46,9 +46,9 @@ struct GridLayout {
     Vec2 Alignment{0, 1};
 };
 
-int GridColumns(const GridLayout& layout, float width, size_t count);
-std::vector<Box> ArrangeGrid(const GridLayout& layout, const Box& area, size_t count);
+int GridColumns(const GridArrangement& layout, float width, size_t count);
+std::vector<Box> ArrangeGrid(const GridArrangement& layout, const Box& area, size_t count);
 /// The grid's preferred size; `width` settles how many columns a grid of unset columns has.
-Vec2 MeasureGrid(const GridLayout& layout, size_t count, float width);
+Vec2 MeasureGrid(const GridArrangement& layout, size_t count, float width);
 
 }  // namespace engine
