@@ -43,6 +43,12 @@ public:
     /// The upright bounds on the screen.
     Box ScreenBounds() const { return Apply(ToScreen(), area); }
 
+    /// Moves `Position`, and the laid-out area with it until the next layout.
+    void Shift(Vec2 by) {
+        Position += by;
+        area = area.Moved(by);
+    }
+
     /// Extra scale while pressed, and the like; multiplies the object's own.
     float VisualScale = 1;
 

@@ -60,7 +60,7 @@ LayoutSizes Sized(Vec2 preferred, Vec2 flexible = {0, 0}, Vec2 min = {0, 0}) {
 }
 
 TEST(LineLayout, RowSharesTheRoomByFlexibilityAndShrinksTowardsTheMinimum) {
-    LineLayout row;
+    LineArrangement row;
     row.Inset = {10, 10, 10, 10};
     row.Spacing = 5;
     const Box area{{0, 0}, {220, 60}};
@@ -82,7 +82,7 @@ TEST(LineLayout, RowSharesTheRoomByFlexibilityAndShrinksTowardsTheMinimum) {
 }
 
 TEST(LineLayout, ColumnRunsDownFromTheTopAndAlignsWhatIsLeft) {
-    LineLayout column;
+    LineArrangement column;
     column.Axis = 1;
     column.Spacing = 10;
     column.Alignment = {0.5f, 0.5f};
@@ -96,7 +96,7 @@ TEST(LineLayout, ColumnRunsDownFromTheTopAndAlignsWhatIsLeft) {
 }
 
 TEST(GridLayout, FillsRowsFromTheTopLeftWithAsManyColumnsAsFit) {
-    GridLayout grid;
+    GridArrangement grid;
     grid.Cell = {100, 50};
     grid.Spacing = {10, 10};
     grid.Inset = {5, 5, 5, 5};
