@@ -95,6 +95,14 @@ void Dropdown::OnEnable() {
     Change(Value, false);
 }
 
+void Dropdown::OnFrame() {
+    Selectable::OnFrame();
+    if (Label && !Options.empty() && Value >= 0 && Value < static_cast<int>(Options.size()) &&
+        Label->Content != Options[Value]) {
+        Label->Content = Options[Value];
+    }
+}
+
 void Dropdown::OnDisable() {
     Selectable::OnDisable();
     Close();

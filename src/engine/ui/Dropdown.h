@@ -36,6 +36,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnFrame() override;
 
 private:
     void Change(int value, bool tell);

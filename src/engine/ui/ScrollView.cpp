@@ -127,7 +127,8 @@ void ScrollView::OnBeginDrag(PointerEvent& event) {
     pageTarget.reset();
     velocity = {0, 0};
     dragStartPosition = Content->Position;
-    dragStartPointer = view->FromScreen(event.Position);
+    // From where the finger landed, so that the content keeps up with it exactly.
+    dragStartPointer = view->FromScreen(event.PressPosition);
 }
 
 void ScrollView::OnDrag(PointerEvent& event) {

@@ -23,6 +23,9 @@ public:
     std::vector<WiredCall> OnValueChanged;
     Event<float> ValueChanged;
 
+    /// A slider keeps its size when pressed, as it follows the finger along itself.
+    Slider() { PressedScale = 1; }
+
     static void Describe(Fields<Slider>& fields);
 
     void SetValue(float value);
