@@ -71,8 +71,8 @@ std::vector<Box> ArrangeLine(const LineArrangement& layout, const Box& area, std
     std::vector<Box> boxes;
     boxes.reserve(children.size());
     // Rows run rightwards from the left, columns downwards from the top.
-    float along = main == 0 ? inner.Min.x + leftover * layout.Alignment.x
-                            : inner.Max.y - leftover * (1 - layout.Alignment.y);
+    float along =
+        main == 0 ? inner.Min.x + leftover * layout.Alignment.x : inner.Max.y - leftover * (1 - layout.Alignment.y);
     for (size_t i = 0; i < children.size(); ++i) {
         const Vec2 present = i < own.size() ? own[i] : Vec2(0);
         const float across = CrossSize(layout, inner.Size()[cross], children[i], present[cross]);
@@ -132,8 +132,10 @@ std::vector<Box> ArrangeGrid(const GridArrangement& layout, const Box& area, siz
     std::vector<Box> boxes;
     boxes.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        const auto column = static_cast<float>(static_cast<int>(i) % columns);
-        const auto row = static_cast<float>(static_cast<int>(i) / columns);
+        const int index = static_cast<int>(i);
+        const int rowNumber = index / columns;
+        const auto column = static_cast<float>(index - rowNumber * columns);
+        const auto row = static_cast<float>(rowNumber);
         const Vec2 corner(topLeft.x + column * step.x, topLeft.y - row * step.y - layout.Cell.y);
         boxes.push_back(Box::At(corner, layout.Cell));
     }

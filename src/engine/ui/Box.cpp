@@ -30,8 +30,7 @@ float CanvasScale(Vec2 screen, Vec2 reference, ScaleMode mode, float match) {
     switch (mode) {
         case ScaleMode::Expand: return std::min(ratio.x, ratio.y);
         case ScaleMode::Shrink: return std::max(ratio.x, ratio.y);
-        case ScaleMode::Match:
-            return std::exp2(LerpUnclamped(std::log2(ratio.x), std::log2(ratio.y), Clamp01(match)));
+        case ScaleMode::Match: return std::exp2(LerpUnclamped(std::log2(ratio.x), std::log2(ratio.y), Clamp01(match)));
         case ScaleMode::Fixed: break;
     }
     return match;

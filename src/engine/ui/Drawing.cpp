@@ -47,8 +47,8 @@ void DrawQuad(Overlay& overlay, const OverlayStyle& style, const Affine& toScree
     overlay.AddTriangles(style, corners, kQuad);
 }
 
-void DrawSliced(Overlay& overlay, const OverlayStyle& style, const Affine& toScreen, const Box& rect,
-                const UvBox& uv, const Vec4& border, const Vec4& borderUv, Color tint, bool fillCentre) {
+void DrawSliced(Overlay& overlay, const OverlayStyle& style, const Affine& toScreen, const Box& rect, const UvBox& uv,
+                const Vec4& border, const Vec4& borderUv, Color tint, bool fillCentre) {
     const Vec2 size = rect.Size();
     Vec4 edges = border;
     // Borders that meet shrink together, keeping their proportion.
@@ -93,8 +93,8 @@ std::vector<Vec2> RadialFillOutline(FillOrigin origin, float amount, bool clockw
     return points;
 }
 
-void DrawFilled(Overlay& overlay, const OverlayStyle& style, const Affine& toScreen, const Box& rect,
-                const UvBox& uv, FillMethod method, FillOrigin origin, float amount, bool clockwise, Color tint) {
+void DrawFilled(Overlay& overlay, const OverlayStyle& style, const Affine& toScreen, const Box& rect, const UvBox& uv,
+                FillMethod method, FillOrigin origin, float amount, bool clockwise, Color tint) {
     const float share = Clamp01(amount);
     if (share <= 0) return;
     if (method != FillMethod::Radial) {

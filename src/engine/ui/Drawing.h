@@ -28,12 +28,12 @@ void DrawQuad(Overlay& overlay, const OverlayStyle& style, const Affine& toScree
               Color tint);
 /// Nine pieces: corners unstretched at `border` units (left, bottom, right, top), edges stretched one way, the
 /// middle both. Borders wider than the rectangle shrink in proportion.
-void DrawSliced(Overlay& overlay, const OverlayStyle& style, const Affine& toScreen, const Box& rect,
-                const UvBox& uv, const Vec4& border, const Vec4& borderUv, Color tint, bool fillCentre = true);
+void DrawSliced(Overlay& overlay, const OverlayStyle& style, const Affine& toScreen, const Box& rect, const UvBox& uv,
+                const Vec4& border, const Vec4& borderUv, Color tint, bool fillCentre = true);
 /// The share `amount` (0 to 1) of the picture: cut straight from a side, or swept about the centre like a clock
 /// hand from `origin`.
-void DrawFilled(Overlay& overlay, const OverlayStyle& style, const Affine& toScreen, const Box& rect,
-                const UvBox& uv, FillMethod method, FillOrigin origin, float amount, bool clockwise, Color tint);
+void DrawFilled(Overlay& overlay, const OverlayStyle& style, const Affine& toScreen, const Box& rect, const UvBox& uv,
+                FillMethod method, FillOrigin origin, float amount, bool clockwise, Color tint);
 /// The corners of a radial fill in fractions of its rectangle, (0, 0) bottom left: the centre first, then the
 /// edge from the origin on round to where the fill ends.
 std::vector<Vec2> RadialFillOutline(FillOrigin origin, float amount, bool clockwise);

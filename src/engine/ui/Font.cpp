@@ -65,7 +65,10 @@ std::optional<uint16_t> CoverageIndex(const TableReader& table, size_t coverage,
             const int middle = (low + high) / 2;
             const uint16_t found = table.U16(coverage + 4 + 2 * static_cast<size_t>(middle));
             if (found == glyph) return static_cast<uint16_t>(middle);
-            if (found < glyph) low = middle + 1; else high = middle - 1;
+            if (found < glyph)
+                low = middle + 1;
+            else
+                high = middle - 1;
         }
     } else if (format == 2) {
         for (size_t i = 0; i < count; ++i) {
@@ -83,7 +86,8 @@ uint16_t ClassOf(const TableReader& table, size_t classes, uint16_t glyph) {
     if (format == 1) {
         const uint16_t first = table.U16(classes + 2);
         const uint16_t count = table.U16(classes + 4);
-        return glyph >= first && glyph < first + count ? table.U16(classes + 6 + 2 * static_cast<size_t>(glyph - first)) : 0;
+        return glyph >= first && glyph < first + count ? table.U16(classes + 6 + 2 * static_cast<size_t>(glyph - first))
+                                                       : 0;
     }
     if (format == 2) {
         const uint16_t count = table.U16(classes + 2);
@@ -113,7 +117,10 @@ std::optional<int16_t> PairAdjustment(const TableReader& table, size_t subtable,
             const size_t pair = set + 2 + pairSize * static_cast<size_t>(middle);
             const uint16_t second = table.U16(pair);
             if (second == right) return XAdvanceOf(table, pair + 2, firstFormat);
-            if (second < right) low = middle + 1; else high = middle - 1;
+            if (second < right)
+                low = middle + 1;
+            else
+                high = middle - 1;
         }
         return std::nullopt;
     }

@@ -62,8 +62,8 @@ std::optional<AtlasGlyph> GlyphAtlas::Place(const GlyphBitmap& bitmap) {
 
     const auto scale = 1.0f / static_cast<float>(side);
     const Vec2 size(bitmap.Width, bitmap.Height);
-    return AtlasGlyph{Vec2(x, y) * scale, (Vec2(x, y) + size) * scale,
-                      Vec2(bitmap.Left, bitmap.Top - bitmap.Height), size};
+    return AtlasGlyph{Vec2(x, y) * scale, (Vec2(x, y) + size) * scale, Vec2(bitmap.Left, bitmap.Top - bitmap.Height),
+                      size};
 }
 
 void GlyphAtlas::Rebuild() {

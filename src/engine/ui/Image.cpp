@@ -30,8 +30,9 @@ void Image::Draw(const GraphicPaint& paint) {
         case ImageKind::Sliced:
             if (Sprite && Sprite->HasBorder()) {
                 const Vec4 pixels(Sprite->Pixels, Sprite->Pixels);
-                DrawSliced(paint.Into, style, paint.ToScreen, area, uv, Sprite->Border / Sprite->PixelsPerUnit * BorderScale,
-                           Sprite->Border / pixels, colour, FillCentre);
+                DrawSliced(paint.Into, style, paint.ToScreen, area, uv,
+                           Sprite->Border / Sprite->PixelsPerUnit * BorderScale, Sprite->Border / pixels, colour,
+                           FillCentre);
                 return;
             }
             break;
@@ -42,7 +43,10 @@ void Image::Draw(const GraphicPaint& paint) {
             if (PreserveAspect && Sprite && Sprite->Pixels.x > 0 && Sprite->Pixels.y > 0) {
                 const float aspect = Sprite->Pixels.x / Sprite->Pixels.y;
                 Vec2 size = area.Size();
-                if (size.x > size.y * aspect) size.x = size.y * aspect; else size.y = size.x / aspect;
+                if (size.x > size.y * aspect)
+                    size.x = size.y * aspect;
+                else
+                    size.y = size.x / aspect;
                 area = Box::At(area.Center() - size / 2.0f, size);
             }
             break;

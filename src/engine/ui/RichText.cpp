@@ -160,8 +160,8 @@ char32_t ToUpper(char32_t code) {
     if (code >= 0x430 && code <= 0x44F) return code - 32;  // Cyrillic а to я
     if (code >= 0x450 && code <= 0x45F) return code - 80;  // ѐ to џ, ё among them
     // The paired letters of extended Cyrillic: capital first, but for a run that starts after the palochka.
-    const bool pairedEven = (code >= 0x460 && code <= 0x481) || (code >= 0x48A && code <= 0x4BF) ||
-                            (code >= 0x4D0 && code <= 0x52F);
+    const bool pairedEven =
+        (code >= 0x460 && code <= 0x481) || (code >= 0x48A && code <= 0x4BF) || (code >= 0x4D0 && code <= 0x52F);
     if (pairedEven && (code & 1)) return code - 1;
     if (code >= 0x4C1 && code <= 0x4CE && !(code & 1)) return code - 1;
     if (code == 0x4CF) return 0x4C0;

@@ -19,8 +19,8 @@ std::u32string ToUpper(std::u32string_view text);
 /// A stretch of text in one colour, or one inline icon.
 struct TextSpan {
     std::u32string Text;
-    std::string Icon;              ///< an icon's name; `Text` is empty then
-    std::optional<Color> Colour;   ///< none: the text's own
+    std::string Icon;             ///< an icon's name; `Text` is empty then
+    std::optional<Color> Colour;  ///< none: the text's own
 
     bool operator==(const TextSpan&) const = default;
 };

@@ -159,9 +159,12 @@ void ScrollView::OnEndDrag(PointerEvent&) {
     const Vec2 at = Offset() / step;
     glm::ivec2 page;
     for (int axis = 0; axis < 2; ++axis) {
-        if (velocity[axis] > FlickSpeed) page[axis] = CeilToInt(at[axis]);
-        else if (velocity[axis] < -FlickSpeed) page[axis] = FloorToInt(at[axis]);
-        else page[axis] = RoundToInt(at[axis]);
+        if (velocity[axis] > FlickSpeed)
+            page[axis] = CeilToInt(at[axis]);
+        else if (velocity[axis] < -FlickSpeed)
+            page[axis] = FloorToInt(at[axis]);
+        else
+            page[axis] = RoundToInt(at[axis]);
     }
     GoToPage(page);
 }

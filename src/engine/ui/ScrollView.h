@@ -16,7 +16,10 @@ class Fields;
 /// Content larger than its viewport, dragged about within it. Let go, it glides on and slows (inertia), springs
 /// back from beyond its ends, and with `Paging` comes to rest on a page: a multiple of `PageSize` (the viewport's
 /// size when 0) from the start, the next one on when flicked.
-class ScrollView : public Component, public PointerDownHandler, public BeginDragHandler, public DragHandler,
+class ScrollView : public Component,
+                   public PointerDownHandler,
+                   public BeginDragHandler,
+                   public DragHandler,
                    public EndDragHandler {
 public:
     Ref<Rect> Content;   ///< a child of the viewport

@@ -76,8 +76,10 @@ void Slider::FollowPointer(const PointerEvent& event) {
     if (!IsInteractable()) return;
     // The track is the handle's parent, or the fill's, or the slider itself.
     const Rect* track = Get<Rect>();
-    if (Handle && Handle->Owner().Parent()) track = Handle->Owner().Parent()->Get<Rect>();
-    else if (Fill && Fill->Owner().Parent()) track = Fill->Owner().Parent()->Get<Rect>();
+    if (Handle && Handle->Owner().Parent())
+        track = Handle->Owner().Parent()->Get<Rect>();
+    else if (Fill && Fill->Owner().Parent())
+        track = Fill->Owner().Parent()->Get<Rect>();
     if (!track) return;
     const int axis = Axis();
     const Box& area = track->Area();

@@ -34,8 +34,8 @@ std::vector<Item> Shape(const Font& font, std::span<const TextSpan> spans, const
             if (code == U'\r') continue;
             const GlyphId glyph = font.Glyph(code == kNewline ? kSpace : code);
             if (!items.empty()) items.back().Advance += font.Kerning(items.back().Glyph, glyph) * style.Size;
-            items.push_back({glyph, code, code == kNewline ? 0 : font.Advance(glyph) * style.Size, style.Size, 0,
-                             colour});
+            items.push_back(
+                {glyph, code, code == kNewline ? 0 : font.Advance(glyph) * style.Size, style.Size, 0, colour});
         }
     }
     return items;

@@ -108,7 +108,8 @@ void Ui::LayOut(Rect& rect, const Affine& parentFrame, const Affine& canvasToScr
         Rect* childRect = child->Get<Rect>();
         if (!childRect || !child->ActiveSelf()) continue;
         const auto at = std::find(placed.begin(), placed.end(), childRect);
-        const Box box = at != placed.end() ? boxes[at - placed.begin()] : PlaceInParent(rect.area, childRect->Hanging());
+        const Box box =
+            at != placed.end() ? boxes[at - placed.begin()] : PlaceInParent(rect.area, childRect->Hanging());
         childRect->area = Fit(*childRect, box);
         LayOut(*childRect, rect.toCanvas, canvasToScreen);
     }
@@ -290,8 +291,7 @@ void Ui::Press(PointerEvent& pointer) {
 
 void Ui::Move(PointerEvent& pointer) {
     Hover(pointer, Hit(pointer.Position));
-    if (!pointer.Dragging && pointer.Dragged &&
-        Distance(pointer.Position, pointer.PressPosition) >= DragThreshold()) {
+    if (!pointer.Dragging && pointer.Dragged && Distance(pointer.Position, pointer.PressPosition) >= DragThreshold()) {
         pointer.Dragging = true;
         Send(*pointer.Dragged, pointer, &BeginDragHandler::OnBeginDrag);
         if (pointer.Pressed && pointer.Pressed != pointer.Dragged) {

@@ -110,7 +110,8 @@ bool Ui::Send(Object& target, PointerEvent& event, void (Handler::*method)(Point
     bool heard = false;
     std::vector<Ref<Component>> listeners;
     for (const auto& component : target.Components()) {
-        if (dynamic_cast<Handler*>(component.get()) && component->IsActiveAndEnabled()) listeners.emplace_back(*component);
+        if (dynamic_cast<Handler*>(component.get()) && component->IsActiveAndEnabled())
+            listeners.emplace_back(*component);
     }
     for (const Ref<Component>& listener : listeners) {
         if (!listener || !listener->IsActiveAndEnabled()) continue;

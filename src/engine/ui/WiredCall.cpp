@@ -90,8 +90,8 @@ void Call(const WiredCall& call, Value value) {
     } else if (value && IsNumber(value.Of->Is) && IsNumber(type.Is)) {
         SetNumber(into, NumberIn(value));
     } else {
-        throw std::invalid_argument(fmt::format("'{}' takes a {}, which the widget's value is not", call.Operation,
-                                                type.Name));
+        throw std::invalid_argument(
+            fmt::format("'{}' takes a {}, which the widget's value is not", call.Operation, type.Name));
     }
     operation(into.Data);
 }

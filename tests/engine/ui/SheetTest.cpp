@@ -65,14 +65,16 @@ TEST_P(SheetTest, EveryWidgetFitsItsPanelAndEveryTextItsRectangleInBothLanguages
         for (const auto& row : panel.Children()) {
             EXPECT_TRUE(Inside(row->Get<Rect>()->ScreenBounds(), panelBounds)) << row->Path();
         }
-        const_cast<Object&>(panel).Visit([&](Object& object) {
-            const Text* text = object.Get<Text>();
-            if (!text || !object.ActiveInHierarchy()) return;
-            const Box& area = object.Get<Rect>()->Area();
-            const Vec2 used = text->Layout(area.Size()).Size;
-            EXPECT_LE(used.x, area.Width() + 0.5f) << object.Path() << " " << text->Content;
-            EXPECT_LE(used.y, area.Height() + 0.5f) << object.Path() << " " << text->Content;
-        }, false);
+        const_cast<Object&>(panel).Visit(
+            [&](Object& object) {
+                const Text* text = object.Get<Text>();
+                if (!text || !object.ActiveInHierarchy()) return;
+                const Box& area = object.Get<Rect>()->Area();
+                const Vec2 used = text->Layout(area.Size()).Size;
+                EXPECT_LE(used.x, area.Width() + 0.5f) << object.Path() << " " << text->Content;
+                EXPECT_LE(used.y, area.Height() + 0.5f) << object.Path() << " " << text->Content;
+            },
+            false);
     }
     // Side by side, apart.
     const Box english = Find("Interface/English").Get<Rect>()->ScreenBounds();

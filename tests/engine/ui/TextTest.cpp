@@ -25,11 +25,15 @@ TEST(Utf8, DecodesLatinCyrillicAndAstralAndReplacesBrokenSequences) {
         const char* Bytes;
         std::u32string Codes;
     } broken[] = {
-        {"\xD0", U"\uFFFD"},                  // cut short at the end
-        {"\xD0" "A", U"\uFFFDA"},             // cut short by a lead byte
-        {"\xC0\xAF", U"\uFFFD"},              // overlong '/'
-        {"\xED\xA0\x80", U"\uFFFD"},          // a surrogate
-        {"\xFF" "b", U"\uFFFDb"},             // never a lead byte
+        {"\xD0", U"\uFFFD"},  // cut short at the end
+        {"\xD0"
+         "A",
+         U"\uFFFDA"},                 // cut short by a lead byte
+        {"\xC0\xAF", U"\uFFFD"},      // overlong '/'
+        {"\xED\xA0\x80", U"\uFFFD"},  // a surrogate
+        {"\xFF"
+         "b",
+         U"\uFFFDb"},  // never a lead byte
     };
     for (const auto& [bytes, codes] : broken) EXPECT_EQ(DecodeUtf8(bytes), codes) << bytes;
 }
@@ -103,8 +107,8 @@ TEST(TextLayout, WrapsAtSpacesWithinTheWidthAndBreaksOnlyWordsTooLong) {
     // Each line but the last would have been too long with the next line's first word.
     const float unbroken = MeasureText(font, spans, StyleOf(32)).x;
     EXPECT_GT(unbroken, width * 2);
-    EXPECT_NEAR(layout.Size.y, (font.Ascender() + font.Descender() + font.LineHeight() * (layout.Lines.size() - 1)) * 32,
-                0.01);
+    EXPECT_NEAR(layout.Size.y,
+                (font.Ascender() + font.Descender() + font.LineHeight() * (layout.Lines.size() - 1)) * 32, 0.01);
 
     const TextLayout word = LayoutText(font, ParseRichText("Достопримечательность"), StyleOf(32), {100, 100});
     EXPECT_GT(word.Lines.size(), 2U);
@@ -165,7 +169,8 @@ TEST(GlyphAtlas, KeepsEachGlyphOnceAndGrowsWhenFull) {
     ASSERT_TRUE(first);
     const auto again = atlas.Find(font, font.Glyph(U'Ж'), 24);
     EXPECT_EQ(first->UvMin, again->UvMin);
-    EXPECT_EQ(first->Size, Vec2(font.Rasterise(font.Glyph(U'Ж'), 24).Width, font.Rasterise(font.Glyph(U'Ж'), 24).Height));
+    EXPECT_EQ(first->Size,
+              Vec2(font.Rasterise(font.Glyph(U'Ж'), 24).Width, font.Rasterise(font.Glyph(U'Ж'), 24).Height));
     EXPECT_FALSE(atlas.Find(font, font.Glyph(' '), 24));
     EXPECT_FALSE(atlas.Overflowed());
 
@@ -174,7 +179,8 @@ TEST(GlyphAtlas, KeepsEachGlyphOnceAndGrowsWhenFull) {
     float ink = 0;
     for (int y = 0; y < static_cast<int>(first->Size.y); ++y) {
         for (int x = 0; x < static_cast<int>(first->Size.x); ++x) {
-            ink += image.GetPixel(static_cast<int>(first->UvMin.x * 64) + x, static_cast<int>(first->UvMin.y * 64) + y).a;
+            ink +=
+                image.GetPixel(static_cast<int>(first->UvMin.x * 64) + x, static_cast<int>(first->UvMin.y * 64) + y).a;
         }
     }
     EXPECT_GT(ink, first->Size.x * first->Size.y * 0.2f);
