@@ -149,9 +149,9 @@ std::vector<Audio::Candidate> Audio::Gather() {
         const EmitterSettings& settings = emitter->Settings;
         const float blend = Clamp01(settings.SpatialBlend);
         const Vec3 heard = ListenerSpace(listenerPosition, listenerRotation, emitter->Position);
-        const float gain = Clamp01(settings.Volume) * mixer.Gain(GroupOf(*emitter)) *
-                           SpatialGain(blend, settings.Rolloff, Length(heard), settings.MinDistance,
-                                       settings.MaxDistance);
+        const float gain =
+            Clamp01(settings.Volume) * mixer.Gain(GroupOf(*emitter)) *
+            SpatialGain(blend, settings.Rolloff, Length(heard), settings.MinDistance, settings.MaxDistance);
         const ChannelAngles angles = PanAngles(Azimuth(heard), blend);
         for (const Sound& sound : emitter->Sounds()) {
             const float loudness = std::min(gain * sound.Scale, 1.0f);

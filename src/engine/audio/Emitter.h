@@ -19,8 +19,8 @@ struct EmitterSettings {
     float Volume = 1;  ///< 0 to 1
     float Pitch = 1;   ///< speed and pitch together, 0 to `kHighestPitch`
     bool Loop = false;
-    float SpatialBlend = 0;  ///< 0 for 2D, heard the same anywhere; 1 for 3D, placed and faded by distance
-    float MinDistance = 1;   ///< metres within which a 3D sound is at its full volume
+    float SpatialBlend = 0;   ///< 0 for 2D, heard the same anywhere; 1 for 3D, placed and faded by distance
+    float MinDistance = 1;    ///< metres within which a 3D sound is at its full volume
     float MaxDistance = 500;  ///< metres from which it is silent
     engine::Rolloff Rolloff = engine::Rolloff::Inverse;
     std::string Group = std::string(Mixer::kSound);  ///< the mixer group it goes through
@@ -31,8 +31,8 @@ struct EmitterSettings {
 /// One playing clip of an emitter.
 struct Sound {
     std::shared_ptr<const AudioClip> Clip;
-    double At = 0;     ///< seconds into the clip
-    float Scale = 1;   ///< a one-shot's share of the emitter's volume
+    double At = 0;      ///< seconds into the clip
+    float Scale = 1;    ///< a one-shot's share of the emitter's volume
     bool Main = false;  ///< the emitter's own clip, which may loop; else a one-shot
     uint64_t Id = 0;    ///< new for each start, so that a restart is a new sound to whoever follows it
 };

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "support/Sounds.h"
 #include "support/TempFolder.h"
@@ -122,6 +124,35 @@ TEST_F(AudioSourceTest, ItsMixerGroupCanBeSilencedAlone) {
     source.Group = std::string(Mixer::kMusic);
     Listen(1);
     EXPECT_GT(Energy(Listen()).Total(), 0.5 * ToneEnergy(15 * 800));
+}
+
+TEST_F(AudioSourceTest, ContentSetsItUpAndEachCopyOfATemplatePlaysOnItsOwn) {
+    folder.Write("sounds/hum.wav", support::Tone(440, 1)->ToWav());
+    folder.Write("templates/hum.yaml", R"(
+components:
+  AudioSource: {Clip: sounds/hum.wav, Loop: true, Volume: 0.5, SpatialBlend: 1, MinDistance: 2, MaxDistance: 40,
+                Rolloff: Linear, Group: Music}
+)");
+    const auto original = app.Assets().Get<Template>("templates/hum.yaml");
+    const AudioSource& read = *original->Get<AudioSource>();
+    EXPECT_EQ(read.Clip->Length(), 1);
+    EXPECT_EQ(read.Rolloff, Rolloff::Linear);
+    EXPECT_EQ(read.Group, "Music");
+    EXPECT_FALSE(read.IsPlaying()) << "a template never plays";
+
+    Object& first = app.World().Instantiate(*original, {3, 0, 0}, kIdentity);
+    Listen(6);
+    Object& second = app.World().Instantiate(*original, {-3, 0, 0}, kIdentity);
+    Listen(6);
+    EXPECT_EQ(TheAudio().VoicesInUse(), 2);
+    EXPECT_NEAR(first.Get<AudioSource>()->Time(), 12 * kFrame, 1e-3);
+    EXPECT_NEAR(second.Get<AudioSource>()->Time(), 6 * kFrame, 1e-3);
+
+    first.Get<AudioSource>()->Stop();
+    Listen(1);
+    const support::StereoEnergy left = Energy(Listen());
+    EXPECT_GT(left.Left, 20 * left.Right) << "only the copy on the left is heard";
+    EXPECT_TRUE(second.Get<AudioSource>()->IsPlaying());
 }
 
 }  // namespace

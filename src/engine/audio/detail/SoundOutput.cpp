@@ -1,11 +1,11 @@
 #include "engine/audio/detail/SoundOutput.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-
-#include <algorithm>
-#include <cmath>
 
 #include "engine/assets/AudioClip.h"
 #include "engine/core/Log.h"
@@ -69,8 +69,8 @@ struct SoundOutput::State {
         Buffer made{clip, clip.get()};
         alGenBuffers(1, &made.Name);
         const std::vector<int16_t> stereo = AsStereo(*clip);
-        alBufferData(made.Name, AL_FORMAT_STEREO16, stereo.data(), static_cast<ALsizei>(stereo.size() * sizeof(int16_t)),
-                     clip->SampleRate);
+        alBufferData(made.Name, AL_FORMAT_STEREO16, stereo.data(),
+                     static_cast<ALsizei>(stereo.size() * sizeof(int16_t)), clip->SampleRate);
         if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
             LogError("The sound '{}' could not be loaded: {}", clip->Name, alGetString(error));
         }
@@ -92,8 +92,16 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(bool loopback, int voices, int lo
         state->Device = openLoopback ? openLoopback(nullptr) : nullptr;
         if (!state->Device || !state->RenderSamples) return nullptr;
         // The mix a test hears is the plain one: no head filters and no limiter that would bend what it measures.
-        attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY,
-                      loopbackRate,           ALC_HRTF_SOFT,   ALC_FALSE,           ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE};
+        attributes = {ALC_FORMAT_CHANNELS_SOFT,
+                      ALC_STEREO_SOFT,
+                      ALC_FORMAT_TYPE_SOFT,
+                      ALC_FLOAT_SOFT,
+                      ALC_FREQUENCY,
+                      loopbackRate,
+                      ALC_HRTF_SOFT,
+                      ALC_FALSE,
+                      ALC_OUTPUT_LIMITER_SOFT,
+                      ALC_FALSE};
     } else {
         state->Device = alcOpenDevice(nullptr);
         if (!state->Device) return nullptr;
