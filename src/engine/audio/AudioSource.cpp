@@ -34,7 +34,8 @@ Emitter& AudioSource::Sounds() {
 }
 
 void AudioSource::Follow() {
-    if (!emitter) return;
+    // An idle source costs nothing a frame.
+    if (!emitter || !emitter->Busy()) return;
     emitter->Settings = {Mute ? 0 : Volume, Pitch, Loop, SpatialBlend, MinDistance, MaxDistance, Rolloff, Group};
     emitter->Position = Position();
 }

@@ -41,7 +41,7 @@ public:
     float Time() const;
     void SetTime(float seconds);
 
-    /// Takes on the fields and the object's place; the audio does it every frame.
+    /// Takes on the fields and the object's place; the audio does it every frame while it plays.
     void Follow();
 
 private:

@@ -54,7 +54,7 @@ public:
     Vec3 Position = kZero;  ///< metres, in the world
 
     /// Plays `clip` as its own clip from the start, or from where `SetTime` put it while stopped, ending the one it
-    /// played. A null clip stops it.
+    /// played. A null or empty clip stops it.
     void Play(std::shared_ptr<const AudioClip> clip);
     /// Plays `clip` once over whatever plays, at `volumeScale` of the emitter's volume, with its pitch and place.
     void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1);
