@@ -29,6 +29,7 @@ double Apart(double a, double b, double length, bool loop) {
 }  // namespace
 
 struct Audio::Candidate {
+    std::shared_ptr<const Emitter> Owner;  ///< keeps `Played` in place
     const Sound* Played = nullptr;
     detail::VoiceMix Mix;
     float Priority = 0;
@@ -157,7 +158,7 @@ std::vector<Audio::Candidate> Audio::Gather() {
             const float loudness = std::min(gain * sound.Scale, 1.0f);
             if (!(loudness > kInaudible)) continue;
             const bool loop = sound.Main && settings.Loop;
-            candidates.push_back({&sound, {loudness, emitter->Pitch(), angles, blend > 0, loop}, loudness});
+            candidates.push_back({emitter, &sound, {loudness, emitter->Pitch(), angles, blend > 0, loop}, loudness});
         }
     }
     return candidates;
