@@ -39,6 +39,9 @@ Host::Host(HostSettings given) : settings(std::move(given)) {
         }
     }
     application->Input().SetScreenSize(ScreenSize());
+    if (const auto& store = application->Platform().Preferences; store && !store->Problem().empty()) {
+        LogWarning("{}", store->Problem());
+    }
 }
 
 Host::~Host() {
