@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/animation/Clips.h"
+#include "engine/assets/Assets.h"
 
 namespace engine {
 namespace {
@@ -76,6 +77,71 @@ TEST(AnimatorController, FaultsNameTheFileTheLineAndTheNearestName) {
             EXPECT_THAT(error.what(), testing::HasSubstr(c.Expected));
         }
     }
+}
+
+TEST(AnimatorController, EveryControllerInContentLoadsWithItsClips) {
+    Assets assets({UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT});
+    const std::vector<std::string> paths = assets.List("animators", ".yaml");
+    ASSERT_FALSE(paths.empty());
+    for (const std::string& path : paths) {
+        const auto controller = assets.Get<AnimatorController>(path);
+        EXPECT_FALSE(controller->Layers.empty()) << path;
+    }
+}
+
+TEST(AnimatorController, TheHeroHasTheParametersAndStatesItsMotorUses) {
+    Assets assets({UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT});
+    const auto hero = assets.Get<AnimatorController>("animators/Hero.yaml");
+    using enum ParameterKind;
+    const std::pair<const char*, ParameterKind> used[] = {{"Forward", Float},
+                                                          {"Turn", Float},
+                                                          {"Crouch", Bool},
+                                                          {"OnGround", Bool},
+                                                          {"Jump", Float},
+                                                          {"JumpLeg", Float},
+                                                          {"Strafe", Bool},
+                                                          {"StrafeDir", Float},
+                                                          {"Sprint", Bool},
+                                                          {"Reset", Trigger},
+                                                          {"Die", Trigger},
+                                                          {"IsMoving", Bool},
+                                                          {"IsOnWater", Bool},
+                                                          {"GroundedSpeedMultiplier", Float},
+                                                          {"NearWall", Bool},
+                                                          {"Gliding", Bool},
+                                                          {"IsFlying", Bool},
+                                                          {"Flying", Bool},
+                                                          {"ShootRopeFly", Trigger},
+                                                          {"ShootRopeDrag", Trigger},
+                                                          {"RopeFail", Trigger},
+                                                          {"ClimbLow", Trigger},
+                                                          {"ClimbMedium", Trigger},
+                                                          {"ClimbHigh", Trigger},
+                                                          {"DoMelee", Bool},
+                                                          {"Melee", Int},
+                                                          {"MeleeWeaponType", Int},
+                                                          {"MeleeWeaponAttackSpeed", Float},
+                                                          {"DoSmash", Bool},
+                                                          {"RangedWeaponShoot", Bool},
+                                                          {"RangedWeaponRecharge", Bool},
+                                                          {"RangedWeaponType", Int},
+                                                          {"GetIn", Trigger},
+                                                          {"GetOut", Trigger},
+                                                          {"StartInCar", Trigger},
+                                                          {"JumpOut", Bool},
+                                                          {"ForceGet", Bool},
+                                                          {"DeadInCar", Bool},
+                                                          {"CharacterLeftFromVehicle", Bool},
+                                                          {"VehicleType", Int},
+                                                          {"UseSuperheroLandings", Bool},
+                                                          {"DoAbility", Trigger},
+                                                          {"ShootSpeed", Float}};
+    for (const auto& [name, kind] : used) {
+        const int index = hero->FindParameter(name);
+        ASSERT_GE(index, 0) << name;
+        EXPECT_EQ(hero->Parameters[static_cast<size_t>(index)].Kind, kind) << name;
+    }
+    EXPECT_GE(hero->Layers[0].FindState("Grounded"), 0);
 }
 
 }  // namespace
