@@ -138,6 +138,7 @@ void Animator::Bind() {
     rig.Root = rig.Find(Controller ? Controller->RootBone : "metarig");
     bound = true;
     machine.Bind(std::move(rig));
+    BindProperties();
     childReceiver = Owner().FindInChildren<RootMotionReceiver>(true);
     bodyBones = BonesNamed(Bones.Body);
     headBones = BonesNamed(Bones.Head);
@@ -145,6 +146,70 @@ void Animator::Bind() {
     for (int side = 0; side < 2; ++side) {
         armBones[side] = BonesNamed(side == 0 ? Bones.LeftArm : Bones.RightArm);
         if (armBones[side].size() != 3) armBones[side].clear();
+    }
+}
+
+void Animator::BindProperties() {
+    propertyTargets.clear();
+    for (const PropertyKey& key : machine.Properties()) {
+        PropertyTarget& target = propertyTargets.emplace_back();
+        const auto fail = [&](std::string_view problem) {
+            LogWarning("{}: {} in {}.{} of '{}'", Owner().Path(), problem, key.Component, key.Field, key.Path);
+        };
+        Object* holder = key.Path.empty() ? &Owner() : Owner().Find(key.Path);
+        const Type* type = FindType(key.Component);
+        if (!holder || !type) {
+            fail(holder ? "no class of that name" : "no object there");
+            continue;
+        }
+        Value record;
+        for (const auto& component : holder->Components()) {
+            record = AsBase(Reflect(*component), *type);
+            if (record) {
+                target.Holder = component.get();
+                break;
+            }
+        }
+        const size_t dot = key.Field.find('.');
+        Value field = record ? FindField(record, std::string_view(key.Field).substr(0, dot)) : Value{};
+        if (!field) {
+            fail("no such component or field");
+            continue;
+        }
+        target.Data = field.Data;
+        target.Is = field.Of->Is;
+        if (dot != std::string::npos) {
+            constexpr std::string_view kVectors = "xyzw", kColours = "rgba";
+            const std::string_view part = std::string_view(key.Field).substr(dot + 1);
+            const std::type_info& id = *field.Of->Id;
+            const bool colour = id == typeid(Color);
+            const size_t size = id == typeid(Vec2) ? 2 : id == typeid(Vec3) ? 3 : id == typeid(Vec4) || colour ? 4 : 0;
+            const size_t index = part.size() == 1 ? (colour ? kColours : kVectors).find(part[0]) : std::string::npos;
+            if (index >= size) {
+                fail("no such number of that field");
+                target.Data = nullptr;
+                continue;
+            }
+            target.Data = static_cast<float*>(field.Data) + index;
+            target.Is = Kind::Float;
+        }
+        if (target.Is != Kind::Float && target.Is != Kind::Int && target.Is != Kind::Bool) {
+            fail("a field that is not a number");
+            target.Data = nullptr;
+        }
+    }
+}
+
+void Animator::WriteProperties() {
+    if (propertyTargets.empty()) return;
+    machine.EvaluateProperties(propertyValues, propertySet);
+    for (size_t i = 0; i < propertyTargets.size(); ++i) {
+        const PropertyTarget& target = propertyTargets[i];
+        if (!propertySet[i] || !target.Data || !target.Holder) continue;
+        const float value = propertyValues[i];
+        if (target.Is == Kind::Float) *static_cast<float*>(target.Data) = value;
+        if (target.Is == Kind::Int) *static_cast<int*>(target.Data) = RoundToInt(value);
+        if (target.Is == Kind::Bool) *static_cast<bool*>(target.Data) = value >= 0.5f;
     }
 }
 
@@ -324,6 +389,7 @@ void Animator::Animate(float delta, float realDelta) {
     const RootMotion motion = playing.Step(frameTime * Speed, notes);
     playing.Evaluate(pose);
     WritePose();
+    WriteProperties();
     for (const StateNote& note : notes) Dispatch(note);
     for (int layer = 0; layer < LayerCount(); ++layer) {
         const auto update = [&](int state, const AnimatorStateInfo& info) {

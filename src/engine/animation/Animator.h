@@ -46,10 +46,11 @@ struct HumanBones {
     static void Describe(Fields<HumanBones>& fields);
 };
 
-/// Plays an animator controller on the objects below it, which are its bones, found by name. In each animation pass
-/// it steps the state machine and writes the bones, runs state behaviours and calls events, moves the object by
-/// root motion or hands that to a `RootMotionReceiver`, then solves the look and the limbs. Events call operations of
-/// the object's components by name, disabled ones too.
+/// Plays an animator controller on the objects below it, which are its bones, found by name, and on the fields of
+/// components that its clips name (a panel's alpha, say; such an animator usually runs on `UnscaledTime`). In each
+/// animation pass it steps the state machine and writes the bones, runs state behaviours and calls events, moves the
+/// object by root motion or hands that to a `RootMotionReceiver`, then solves the look and the limbs. Events call
+/// operations of the object's components by name, disabled ones too.
 ///
 /// Parameters are set by name or by id (`ParameterId`), and keep their values while the object is inactive and when
 /// the controller changes. Bones written after the pass keep what was written until the next one.
@@ -166,6 +167,15 @@ private:
     std::vector<Joint> Chain(const std::vector<int>& bones) const;
     void Store(const std::vector<int>& bones, std::span<const Joint> joints) const;
     std::vector<int> BonesNamed(const std::vector<std::string>& names) const;
+    void BindProperties();
+    void WriteProperties();
+
+    /// Where a property's value goes.
+    struct PropertyTarget {
+        Ref<Component> Holder;
+        void* Data = nullptr;
+        Kind Is = Kind::Float;
+    };
 
     mutable StateMachine machine;
     mutable const AnimatorController* machineController = nullptr;
@@ -178,6 +188,9 @@ private:
     bool played = false;
     Ref<RootMotionReceiver> chosenReceiver, childReceiver;
     Pose pose;
+    std::vector<PropertyTarget> propertyTargets;
+    std::vector<float> propertyValues;
+    std::vector<uint8_t> propertySet;
     std::vector<StateNote> notes;
     Vec3 deltaPosition = kZero;
     Quat deltaRotation = kIdentity;

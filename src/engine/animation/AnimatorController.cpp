@@ -136,10 +136,11 @@ private:
     Motion ReadMotion(const Node& source, bool tree) {
         Motion motion;
         if (!tree) {
-            if (source.IsMap()) {
+            if (source.IsMap() && source.Find("blend")) {
                 source.AllowKeys({"blend"});
                 return ReadMotion(source.At("blend"), true);
             }
+            if (source.IsMap()) return ReadPropertyClip(source);
             motion.Clip = FindClip(source);
             return motion;
         }
@@ -158,6 +159,26 @@ private:
             }
         }
         if (motion.Children.empty()) source.At("motions").Fail("a blend needs a motion");
+        return motion;
+    }
+
+    /// `{length: 0.25, loop: false, properties: [{path: Frame, component: Rect, field: Position.y, keys: ...}]}`.
+    static Motion ReadPropertyClip(const Node& source) {
+        source.AllowKeys({"length", "loop", "properties"});
+        Motion motion;
+        motion.Clip = std::make_shared<AnimationClip>();
+        motion.Clip->Name = fmt::format("{}:{}", source.File(), source.Line());
+        for (const Node& entry : source.At("properties").Items()) {
+            entry.AllowKeys({"path", "component", "field", "keys"});
+            PropertyTrack& track = motion.Properties.emplace_back();
+            if (const Node* path = entry.Find("path")) track.Path = path->Text();
+            track.Component = entry.At("component").Text();
+            track.Field = entry.At("field").Text();
+            track.Keys = Reader().Read<Curve>(entry.At("keys"));
+            motion.Clip->Length = std::max(motion.Clip->Length, track.Keys.EndTime());
+        }
+        if (const Node* length = source.Find("length")) motion.Clip->Length = length->Float();
+        if (const Node* loop = source.Find("loop")) motion.Clip->Loop = loop->Bool();
         return motion;
     }
 

@@ -39,7 +39,7 @@ void CollectClips(const Motion& motion, std::span<const float> parameters, float
                   std::vector<WeightedClip>& out) {
     if (weight <= 0) return;
     if (!motion.IsTree()) {
-        if (motion.Clip) out.push_back({motion.Clip.get(), weight});
+        if (motion.Clip) out.push_back({motion.Clip.get(), weight, &motion});
         return;
     }
     const size_t count = motion.Children.size();

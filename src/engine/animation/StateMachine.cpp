@@ -34,6 +34,20 @@ void StateMachine::SetController(std::shared_ptr<const AnimatorController> next)
     }
     controller = std::move(next);
     values = std::move(kept);
+    properties.clear();
+    propertyOf.clear();
+    const auto gather = [&](const auto& self, const Motion& motion) -> void {
+        for (const PropertyTrack& track : motion.Properties) {
+            const PropertyKey key{track.Path, track.Component, track.Field};
+            const auto found = std::find(properties.begin(), properties.end(), key);
+            propertyOf[&track] = static_cast<int>(found - properties.begin());
+            if (found == properties.end()) properties.push_back(key);
+        }
+        for (const MotionChild& child : motion.Children) self(self, child.Play);
+    };
+    for (size_t i = 0; controller && i < controller->Layers.size(); ++i) {
+        for (const StateDefinition& state : controller->Layers[i].States) gather(gather, state.Play);
+    }
     velocities.assign(values.size(), 0);
     layers.assign(controller ? controller->Layers.size() : 0, {});
     for (size_t i = 0; i < layers.size(); ++i) layers[i].Weight = controller->Layers[i].Weight;
@@ -360,6 +374,41 @@ void StateMachine::AddLayerPose(int layer, Pose& pose) {
                 pose[bone].Rotation * Slerp(kIdentity, Inverse(rest.Rotation) * layerPose[bone].Rotation, weight));
         } else {
             pose[bone] = Blend(pose[bone], layerPose[bone], weight);
+        }
+    }
+}
+
+void StateMachine::EvaluateProperties(std::vector<float>& out, std::vector<uint8_t>& set) {
+    out.assign(properties.size(), 0);
+    set.assign(properties.size(), 0);
+    if (!controller || properties.empty()) return;
+    for (size_t index = 0; index < layers.size(); ++index) {
+        const Layer& playing = layers[index];
+        if (!playing.Started || (index > 0 && playing.Weight <= 0)) continue;
+        propertySums.assign(properties.size(), 0);
+        propertyWeights.assign(properties.size(), 0);
+        const float share = playing.Fading ? Clamp01(playing.FadeElapsed / playing.FadeDuration) : 0;
+        const auto add = [&](const Playing& state, float weight) {
+            const StateDefinition& definition = Definition(static_cast<int>(index), state.State);
+            leaves.clear();
+            Leaves(definition, weight, leaves);
+            for (const WeightedClip& leaf : leaves) {
+                const float seconds = ClipSeconds(*leaf.Clip, state.Time, definition.Loop, StateSpeed(definition) < 0);
+                for (const PropertyTrack& track : leaf.From->Properties) {
+                    const auto key = static_cast<size_t>(propertyOf.at(&track));
+                    propertySums[key] += track.Keys.Evaluate(seconds) * leaf.Weight;
+                    propertyWeights[key] += leaf.Weight;
+                }
+            }
+        };
+        add(playing.Current, 1 - share);
+        if (playing.Fading) add(playing.Next, share);
+        for (size_t key = 0; key < properties.size(); ++key) {
+            if (propertyWeights[key] <= 0) continue;
+            const float value = propertySums[key] / propertyWeights[key];
+            const float weight = (index == 0 ? 1 : playing.Weight) * std::min(1.0f, propertyWeights[key]);
+            out[key] = set[key] ? Lerp(out[key], value, weight) : value;
+            set[key] = 1;
         }
     }
 }

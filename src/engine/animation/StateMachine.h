@@ -21,6 +21,12 @@ struct StateNote {
     const AnimationEvent* Event = nullptr;
 };
 
+/// A component field that some clip of the controller sets, as `PropertyTrack` names it.
+struct PropertyKey {
+    std::string Path, Component, Field;
+    bool operator==(const PropertyKey&) const = default;
+};
+
 /// The playing of one controller by one animator, without any scene: parameter values, each layer's state and
 /// cross-fade, and the pose and root motion that follow. Steps are split at every exit time and at the end of every
 /// cross-fade inside them, so a long step takes the same transitions and passes the same events as many short ones.
@@ -69,6 +75,10 @@ public:
     RootMotion Step(float seconds, std::vector<StateNote>& notes);
     /// The pose of every bone of the rig now: the rest pose where no clip says otherwise.
     void Evaluate(Pose& pose);
+    /// Every property that some clip sets.
+    const std::vector<PropertyKey>& Properties() const { return properties; }
+    /// The properties' values now, by index in `Properties`; `set` tells which the playing clips set.
+    void EvaluateProperties(std::vector<float>& values, std::vector<uint8_t>& set);
 
     // Queries. A layer that has not started reports its default state.
 
@@ -126,6 +136,9 @@ private:
     std::vector<uint8_t> driven;
     std::unordered_map<std::string, std::shared_ptr<AnimationClip>> overrides;
     std::unordered_map<const AnimationClip*, ClipBinding> bindings;
+    std::vector<PropertyKey> properties;
+    std::unordered_map<const PropertyTrack*, int> propertyOf;
+    std::vector<float> propertySums, propertyWeights;
     std::vector<StateNote> pending;  ///< from `Play` and `CrossFade`, for the next step
 
     // Kept between calls so that a frame allocates nothing.

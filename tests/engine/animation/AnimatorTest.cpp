@@ -91,6 +91,21 @@ private:
     }
 };
 
+/// Stands in for a widget with fields an animator may drive.
+class Fader : public Component {
+public:
+    float Alpha = 1;
+    Vec2 Position{0, 0};
+    Color Colour;
+
+    static void Describe(Fields<Fader>& fields) {
+        fields.Add("Alpha", &Fader::Alpha);
+        fields.Add("Position", &Fader::Position);
+        fields.Add("Colour", &Fader::Colour);
+    }
+};
+REGISTER_TYPE(Fader);
+
 namespace {
 
 using support::MakeClip;
@@ -252,6 +267,41 @@ TEST_F(AnimatorTest, AnUnscaledAnimatorRunsWhileTheGameIsPaused) {
     Frames(10, 0.1f);
     EXPECT_NEAR(panel.Get<Animator>()->NormalisedTime(), 0.5f, 1e-3f);
     EXPECT_EQ(hero.Get<Animator>()->NormalisedTime(), 0);
+}
+
+TEST_F(AnimatorTest, APanelsAnimatorDrivesComponentFieldsOnRealTime) {
+    Object& panel = app.World().Create("Panel");
+    Fader& own = panel.Add<Fader>();
+    Fader& frame = panel.AddChild("Frame").Add<Fader>();
+    Animator& animator = panel.Add<Animator>();
+    animator.UpdateMode = AnimatorUpdate::UnscaledTime;
+    animator.SetController(support::ReadController(R"(
+parameters: {Open: bool}
+layers:
+  Base:
+    states:
+      Closed:
+        clip: {properties: [{component: Fader, field: Alpha, keys: [[0, 0]]}]}
+        transitions: [{to: Opened, when: Open, duration: 0}]
+      Opened:
+        clip:
+          properties:
+            - {component: Fader, field: Alpha, keys: [[0, 0], [0.25, 1]]}
+            - {path: Frame, component: Fader, field: Position.y, keys: [[0, -40], [0.25, 0]]}
+            - {path: Frame, component: Fader, field: Colour.g, keys: [[0, 1], [0.25, 0.5]]}
+)",
+                                                   clips));
+    app.World().Time().SetScale(0);
+    Frames(1, 0.1f);
+    EXPECT_FLOAT_EQ(own.Alpha, 0);
+    animator.SetBool("Open", true);
+    Frames(1, 0.125f);
+    EXPECT_FLOAT_EQ(own.Alpha, 0.5f);
+    EXPECT_FLOAT_EQ(frame.Position.y, -20);
+    EXPECT_FLOAT_EQ(frame.Colour.g, 0.75f);
+    EXPECT_FLOAT_EQ(frame.Alpha, 1) << "only the fields the clip names";
+    Frames(3, 0.1f);
+    EXPECT_FLOAT_EQ(own.Alpha, 1);
 }
 
 TEST_F(AnimatorTest, ASwappedControllerKeepsParametersAndARebindFindsNewBones) {
