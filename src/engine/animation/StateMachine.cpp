@@ -257,10 +257,11 @@ RootMotion StateMachine::Step(float seconds, std::vector<StateNote>& notes) {
                     const float exit = *transition.ExitTime;
                     const float progress = playing.Current.Progress;
                     if (exit >= 1 && progress >= exit) continue;  // taken above when its conditions hold
-                    const float target = exit >= 1 ? exit : exit + std::floor(progress - exit) + 1;
-                    const float wait = (target - progress) / rate;
-                    if (wait <= step) {
-                        step = wait;
+                    // A crossing that rounding put a hair behind is still due.
+                    const float target = exit >= 1 ? exit : exit + std::floor(progress - exit - kTimeSlack) + 1;
+                    const float wait = std::max(0.0f, target - progress) / rate;
+                    if (wait - step <= kTimeSlack / rate) {
+                        step = std::min(wait, step);
                         due = &transition;
                     }
                 }

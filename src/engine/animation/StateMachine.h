@@ -34,6 +34,8 @@ class StateMachine {
 public:
     /// Transitions one layer may take within one step, so that two states whose conditions both hold cannot spin.
     static constexpr int kMaxTransitionsPerStep = 8;
+    /// Normalised time by which rounding may overshoot an exit time.
+    static constexpr float kTimeSlack = 1e-5f;
     /// Seconds a state without a clip takes for one loop.
     static constexpr float kEmptyStateLength = 1;
 

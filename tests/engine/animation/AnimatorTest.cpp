@@ -3,6 +3,8 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/Clips.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Model.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "support/ExpectedLog.h"
@@ -327,6 +329,30 @@ layers: {Base: {states: {Seated: {clip: Idle, tag: Vehicle}}}}
     animator.Rebind();
     Frames(5, 0.2f);
     EXPECT_NEAR(Angle(hero.Find("metarig/hips")->LocalRotation(), Euler(2, 0, 0)), 0, 0.05f);
+}
+
+TEST(AnimatorContent, TheHeroRunsByRootMotionOnTheBakedSkeleton) {
+    Application app(ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}});
+    // The model's nodes as objects, as a template with the model makes them.
+    Object& hero = app.World().Create("Hero");
+    const auto model = app.Assets().Get<Model>("models/people/hero.glb");
+    std::vector<Object*> made;
+    for (const ModelNode& node : model->Nodes) {
+        Object& parent = node.Parent < 0 ? hero : *made[static_cast<size_t>(node.Parent)];
+        Object& object = parent.AddChild(node.Name);
+        object.SetLocalPose(node.Position, node.Rotation);
+        made.push_back(&object);
+    }
+    Animator& animator = hero.Add<Animator>();
+    animator.SetController(app.Assets().Get<AnimatorController>("animators/Hero.yaml"));
+    animator.SetFloat("Forward", 0.8f);  // the run, 4 m/s
+    const Object& metarig = *animator.Bone("metarig");
+    const Vec3 rest = metarig.LocalPosition();
+    for (int i = 0; i < 30; ++i) app.World().Frame(1.0f / 30);
+    EXPECT_EQ(animator.CurrentStateName(), "Grounded");
+    EXPECT_THAT(hero.Position(), Near({0, 0, 4}, 0.01f));
+    EXPECT_THAT(metarig.LocalPosition(), Near(rest)) << "the root's motion moved the character, not the root";
+    EXPECT_GT(Angle(animator.Bone("thigh.L")->LocalRotation(), kIdentity), 5);
 }
 
 TEST_F(AnimatorTest, IkHoldsTheHandOnItsGoalWithTheElbowTowardsTheHint) {

@@ -237,5 +237,54 @@ layers:
     EXPECT_EQ(machine.NextState(0), 1);
 }
 
+/// A looping Wave that may go to Rest at half way through a loop, and on to Turn at once.
+class ExitTimes : public testing::Test {
+protected:
+    void SetUp() override {
+        clips["Wave"] = MakeClip("Wave", 1, true);
+        clips["Rest"] = MakeClip("Rest", 1, true);
+        controller = support::ReadController(R"(
+parameters: {Go: bool, Turn: bool}
+layers:
+  Base:
+    states:
+      Wave: {clip: Wave, transitions: [{to: Rest, when: Go, exitTime: 0.5, duration: 0.5, interruptible: true}]}
+      Rest: {clip: Rest, transitions: [{to: Turn, when: Turn, duration: 0}]}
+      Turn: {clip: Rest}
+)",
+                                             clips);
+        machine.SetController(controller);
+    }
+
+    void Step(float seconds) {
+        std::vector<StateNote> notes;
+        machine.Step(seconds, notes);
+    }
+
+    std::map<std::string, std::shared_ptr<AnimationClip>> clips;
+    std::shared_ptr<AnimatorController> controller;
+    StateMachine machine;
+};
+
+TEST_F(ExitTimes, AnExitTimeBelowOneWaitsForTheNextLoopOnceTheConditionsHold) {
+    Step(0.7f);
+    machine.Set(0, 1);
+    Step(0.7f);
+    EXPECT_EQ(machine.NextState(0), -1) << "0.5 has passed in this loop";
+    Step(0.2f);
+    EXPECT_EQ(machine.NextState(0), 1);
+    EXPECT_NEAR(machine.NextInfo(0).NormalisedTime, 0.1f, 1e-4f) << "it left at 1.5";
+}
+
+TEST_F(ExitTimes, AnInterruptibleFadeGivesWayToTheDestinationsOwnTransition) {
+    machine.Set(0, 1);
+    Step(0.6f);
+    ASSERT_TRUE(machine.InTransition(0));
+    machine.Set(1, 1);
+    Step(0.01f);
+    EXPECT_EQ(machine.CurrentState(0), 2);
+    EXPECT_FALSE(machine.InTransition(0));
+}
+
 }  // namespace
 }  // namespace engine
