@@ -119,6 +119,13 @@ void Shape(Type& type, T*) {
         Fields<T> fields(type);
         if constexpr (std::is_same_v<Owner, T>) {
             T::Describe(fields);
+            // A class that names no base takes its family's root, as every component does Component.
+            if constexpr (requires { typename T::FieldsRoot; }) {
+                using Root = typename T::FieldsRoot;
+                if constexpr (!std::is_same_v<Root, T> && std::is_base_of_v<Root, T>) {
+                    if (!type.Base) fields.template Extends<Root>();
+                }
+            }
         } else {
             fields.template Extends<Owner>();
         }

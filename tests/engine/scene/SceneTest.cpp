@@ -1,0 +1,416 @@
+#include <gmock/gmock.h>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Fields.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "support/ExpectedLog.h"
+#include "support/TempFolder.h"
+
+namespace engine {
+namespace {
+
+using testing::ElementsAre;
+
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+/// Writes each hook it hears to the journal, and can be told to act inside one.
+class Recorder : public Component {
+public:
+    std::string Label = "r";
+    Ref<Object> Partner;
+    Ref<Recorder> Friend;
+    std::function<void(Recorder&, const std::string&)> Act;
+
+    static void Describe(Fields<Recorder>& fields) {
+        fields.Add("Label", &Recorder::Label);
+        fields.Add("Partner", &Recorder::Partner);
+        fields.Add("Friend", &Recorder::Friend);
+    }
+
+private:
+    void Note(const std::string& hook) {
+        Journal().push_back(Label + "." + hook);
+        if (Act) Act(*this, hook);
+    }
+    void OnCreate() override { Note("create"); }
+    void OnEnable() override { Note("enable"); }
+    void OnDisable() override { Note("disable"); }
+    void OnStart() override { Note("start"); }
+    void OnDestroy() override { Note("destroy"); }
+    void OnStep() override { Note("step"); }
+    void OnFrame() override { Note("frame"); }
+    void OnQuit() override { Note("quit"); }
+};
+REGISTER_TYPE(Recorder);
+
+/// Created before the others.
+class Early : public Recorder {
+public:
+    static void Describe(Fields<Early>& fields) {
+        fields.Extends<Recorder>();
+        fields.Order(-10);
+    }
+};
+REGISTER_TYPE(Early);
+
+class SceneTest : public testing::Test {
+protected:
+    SceneTest() { Journal().clear(); }
+
+    Application& Start() {
+        app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
+        return *app;
+    }
+    World& TheWorld() { return app->World(); }
+    void Frames(int count, float seconds = 1.0f / 60) {
+        for (int i = 0; i < count; ++i) TheWorld().Frame(seconds);
+    }
+    static std::vector<std::string> Take() { return std::exchange(Journal(), {}); }
+
+    support::TempFolder folder;
+    std::unique_ptr<Application> app;
+};
+
+TEST_F(SceneTest, AddingToAnActiveObjectCreatesEnablesAndStartsBeforeTheFirstStep) {
+    Start();
+    Object& object = TheWorld().Create("thing");
+    object.Add<Recorder>();
+    EXPECT_THAT(Take(), ElementsAre("r.create", "r.enable"));
+    // A frame of 0.025 s holds exactly one step of 0.02 s.
+    TheWorld().Frame(0.025f);
+    EXPECT_THAT(Take(), ElementsAre("r.start", "r.step", "r.frame"));
+    object.SetActive(false);
+    object.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("r.disable", "r.enable"));
+}
+
+TEST_F(SceneTest, AnInactiveObjectWaitsToBeCreatedUntilItIsFirstActive) {
+    Start();
+    Object& parent = TheWorld().Create("parent");
+    parent.SetActive(false);
+    Object& child = parent.AddChild("child");
+    child.Add<Recorder>();
+    Frames(2);
+    EXPECT_TRUE(Take().empty());
+    parent.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("r.create", "r.enable"));
+    EXPECT_TRUE(child.ActiveInHierarchy());
+}
+
+TEST_F(SceneTest, ATreeIsCreatedInClassOrderBeforeAnythingIsEnabled) {
+    Start();
+    folder.Write("templates/pair.yaml", R"(
+components:
+  Recorder: {Label: late}
+children:
+  Below:
+    components:
+      Early: {Label: early}
+)");
+    const auto original = TheWorld().GetAssets().Get<Template>("templates/pair.yaml");
+    TheWorld().Instantiate(*original);
+    EXPECT_THAT(Take(), ElementsAre("early.create", "late.create", "early.enable", "late.enable"));
+}
+
+TEST_F(SceneTest, ObjectsMayDeactivateOrDestroyThemselvesInsideTheirOwnCallbacks) {
+    Start();
+    Object& quitter = TheWorld().Create("quitter");
+    Recorder& recorder = quitter.Add<Recorder>();
+    recorder.Act = [](Recorder& self, const std::string& hook) {
+        if (hook == "frame") self.Owner().Destroy();
+    };
+    Object& sleeper = TheWorld().Create("sleeper");
+    Recorder& other = sleeper.Add<Recorder>();
+    other.Label = "s";
+    other.Act = [](Recorder& self, const std::string& hook) {
+        if (hook == "step") self.Owner().SetActive(false);
+    };
+    Take();
+    const Ref<Object> handle = quitter;
+    TheWorld().Frame(0.02f);
+    EXPECT_THAT(Take(), ElementsAre("r.start", "s.start", "r.step", "s.step", "s.disable", "r.frame", "r.disable",
+                                    "r.destroy"));
+    EXPECT_FALSE(handle);
+    Frames(3);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(SceneTest, AThrowingCallbackEndsOnlyItself) {
+    Start();
+    Object& object = TheWorld().Create("thing");
+    Recorder& first = object.Add<Recorder>();
+    first.Act = [](Recorder&, const std::string& hook) {
+        if (hook == "frame") throw std::runtime_error("broken frame");
+    };
+    object.Add<Recorder>().Label = "second";
+    Take();
+    const support::ExpectedLog error("broken frame");
+    TheWorld().Frame(0.01f);
+    EXPECT_THAT(Take(), ElementsAre("r.start", "second.start", "r.frame", "second.frame"));
+}
+
+class Waiter : public Component {
+public:
+    std::vector<std::string> Seen;
+    std::function<Routine(Waiter&)> Body;
+
+    void OnEnable() override { handle = Start(Body(*this)); }
+    RoutineHandle handle;
+};
+
+Routine Sub(Waiter& self) {
+    self.Seen.push_back("sub begins");
+    co_await NextFrame();
+    self.Seen.push_back("sub ends");
+}
+
+TEST_F(SceneTest, RoutinesRunToTheirFirstWaitAtOnceAndNestAndWaitOnTheRightClocks) {
+    Start();
+    Object& object = TheWorld().Create("thing");
+    object.SetActive(false);
+    auto& waiter = object.Add<Waiter>();
+    waiter.Body = [](Waiter& self) -> Routine {
+        self.Seen.push_back("begins");
+        co_await Sub(self);
+        co_await Seconds(0.1);
+        self.Seen.push_back("after game time");
+        co_await RealSeconds(0.1);
+        self.Seen.push_back("after real time");
+    };
+    object.SetActive(true);
+    EXPECT_THAT(waiter.Seen, ElementsAre("begins", "sub begins"));
+    TheWorld().Frame(0.01f);
+    EXPECT_THAT(waiter.Seen, ElementsAre("begins", "sub begins", "sub ends"));
+    // Paused, game time stands still but real time runs.
+    TheWorld().Time().SetScale(0);
+    Frames(20, 0.05f);
+    EXPECT_EQ(waiter.Seen.size(), 3u);
+    TheWorld().Time().SetScale(1);
+    Frames(3, 0.05f);
+    EXPECT_THAT(waiter.Seen, ElementsAre("begins", "sub begins", "sub ends", "after game time"));
+    Frames(3, 0.05f);
+    EXPECT_EQ(waiter.Seen.back(), "after real time");
+    EXPECT_FALSE(waiter.handle);
+}
+
+TEST_F(SceneTest, DeactivatingEndsRoutinesButDisablingDoesNot) {
+    Start();
+    Object& object = TheWorld().Create("thing");
+    object.SetActive(false);
+    auto& waiter = object.Add<Waiter>();
+    waiter.Body = [](Waiter& self) -> Routine {
+        while (true) {
+            co_await NextFrame();
+            self.Seen.push_back("tick");
+        }
+    };
+    object.SetActive(true);
+    waiter.SetEnabled(false);
+    Frames(2);
+    EXPECT_EQ(waiter.Seen.size(), 2u);
+    object.SetActive(false);
+    Frames(2);
+    EXPECT_EQ(waiter.Seen.size(), 2u);
+}
+
+TEST_F(SceneTest, ARoutineMayStopItself) {
+    Start();
+    Object& object = TheWorld().Create("thing");
+    object.SetActive(false);
+    auto& waiter = object.Add<Waiter>();
+    waiter.Body = [](Waiter& self) -> Routine {
+        for (int i = 0;; ++i) {
+            self.Seen.push_back("tick");
+            if (i == 1) self.handle.Stop();
+            co_await NextFrame();
+        }
+    };
+    object.SetActive(true);
+    Frames(5);
+    EXPECT_EQ(waiter.Seen.size(), 2u);
+    EXPECT_FALSE(waiter.handle);
+}
+
+TEST_F(SceneTest, StepsKeepToGameTimeAndStopWhenPaused) {
+    Start();
+    Object& object = TheWorld().Create("thing");
+    object.Add<Recorder>();
+    Take();
+    Frames(60, 1.0f / 60);
+    const auto steps = std::ranges::count(Take(), std::string("r.step"));
+    EXPECT_EQ(steps, 50);
+    TheWorld().Time().SetScale(0);
+    Frames(10);
+    const auto paused = Take();
+    EXPECT_EQ(std::ranges::count(paused, std::string("r.step")), 0);
+    EXPECT_EQ(std::ranges::count(paused, std::string("r.frame")), 10);
+}
+
+TEST_F(SceneTest, TemplatesExtendEachOtherAndCopiesPointAtTheirOwnParts) {
+    Start();
+    folder.Write("templates/base.yaml", R"(
+layer: Character
+tag: Player
+components:
+  Recorder: {Label: base, Partner: Hand}
+children:
+  Hand:
+    position: [1, 0, 0]
+    components:
+      Recorder: {Label: hand, Friend: ..}
+)");
+    folder.Write("templates/derived.yaml", R"(
+extends: templates/base.yaml
+components:
+  Recorder: {Label: derived}
+children:
+  Hand: {position: [2, 0, 0]}
+)");
+    const auto original = TheWorld().GetAssets().Get<Template>("templates/derived.yaml");
+    ASSERT_NE(original->Get<Recorder>(), nullptr);
+    EXPECT_EQ(original->Get<Recorder>()->Label, "derived");
+    EXPECT_FALSE(original->Root().ActiveInHierarchy());
+
+    Object& copy = TheWorld().Instantiate(*original, Vec3(0, 5, 0), kIdentity);
+    EXPECT_EQ(copy.Name, "derived(Clone)");
+    EXPECT_EQ(copy.Tag, "Player");
+    EXPECT_EQ(copy.Layer, 15);
+    Object* hand = copy.Find("Hand");
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->Position(), Vec3(2, 5, 0));
+    EXPECT_EQ(copy.Get<Recorder>()->Partner.Get(), hand);
+    EXPECT_EQ(hand->Get<Recorder>()->Friend.Get(), copy.Get<Recorder>());
+    EXPECT_EQ(hand->Get<Recorder>()->Label, "hand");
+}
+
+TEST_F(SceneTest, BrokenContentNamesTheFileTheLineAndTheNearestName) {
+    Start();
+    folder.Write("templates/typo.yaml", "components:\n  Recordr: {}\n");
+    folder.Write("templates/field.yaml", "components:\n  Recorder: {Labl: x}\n");
+    folder.Write("templates/path.yaml", "components:\n  Recorder: {Partner: Nowhere}\n");
+    folder.Write("templates/loop.yaml", "extends: templates/loop.yaml\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"templates/typo.yaml", "typo.yaml:2: unknown Component 'Recordr'; did you mean 'Recorder'?"},
+        {"templates/field.yaml", "field.yaml:2: unknown Recorder field 'Labl'; did you mean 'Label'?"},
+        {"templates/path.yaml", "path.yaml:2: there is no object at 'Nowhere'"},
+        {"templates/loop.yaml", "extends itself"},
+    };
+    for (const auto& [file, message] : cases) {
+        try {
+            TheWorld().GetAssets().Get<Template>(file);
+            ADD_FAILURE() << file << " loaded";
+        } catch (const ContentError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(message));
+        }
+    }
+}
+
+TEST_F(SceneTest, ASceneSwitchDisablesAndDestroysTheOldThenCreatesTheNewAndKeepsKeptOnes) {
+    Start();
+    folder.Write("scenes/One.yaml", R"(
+objects:
+  A: {components: {Recorder: {Label: a, Partner: /B}}}
+  B: {components: {Recorder: {Label: b}}}
+)");
+    folder.Write("scenes/Two.yaml", "objects:\n  C: {components: {Recorder: {Label: c}}}\n");
+    std::vector<std::string> events;
+    Tracked listener;
+    TheWorld().SceneLoaded.Add(&listener, [&](Scene& scene) { events.push_back("loaded " + scene.Name()); });
+    TheWorld().SceneUnloaded.Add(&listener, [&](Scene& scene) { events.push_back("unloaded " + scene.Name()); });
+
+    // Frames too short for a physics step.
+    TheWorld().LoadScene("One");
+    TheWorld().Frame(0.005f);
+    EXPECT_THAT(Take(), ElementsAre("a.create", "b.create", "a.enable", "b.enable"));
+    Object* a = TheWorld().Find("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Get<Recorder>()->Partner.Get(), TheWorld().Find("B"));
+    const Ref<Object> handleOfB = TheWorld().Find("B");
+    TheWorld().Keep(*a);
+
+    TheWorld().LoadScene("Two");
+    TheWorld().Frame(0.005f);
+    EXPECT_THAT(Take(), ElementsAre("a.start", "b.start", "a.frame", "b.frame", "b.disable", "b.destroy", "c.create",
+                                    "c.enable"));
+    EXPECT_FALSE(handleOfB);
+    EXPECT_EQ(TheWorld().Find("A"), a);
+    EXPECT_FALSE(a->Get<Recorder>()->Partner);
+    EXPECT_THAT(events, ElementsAre("unloaded Untitled", "loaded One", "unloaded One", "loaded Two"));
+}
+
+TEST_F(SceneTest, AnAsynchronousLoadReportsProgressAndWaitsForLeaveToActivate) {
+    Start();
+    folder.Write("scenes/Far.yaml", "objects:\n  D: {components: {Recorder: {Label: d}}}\n");
+    const auto load = TheWorld().LoadSceneAsync("Far");
+    load->AllowActivation = false;
+    std::vector<float> progress;
+    for (int i = 0; i < 4; ++i) {
+        TheWorld().Frame(0.01f);
+        progress.push_back(load->Progress());
+    }
+    EXPECT_THAT(progress, ElementsAre(0.45f, 0.9f, 0.9f, 0.9f));
+    EXPECT_TRUE(Take().empty());
+    load->AllowActivation = true;
+    TheWorld().Frame(0.01f);
+    EXPECT_TRUE(load->Done());
+    EXPECT_EQ(load->Progress(), 1);
+    EXPECT_THAT(Take(), ElementsAre("d.create", "d.enable"));
+}
+
+TEST_F(SceneTest, QuitIsHeardBeforeObjectsAreDisabled) {
+    Start();
+    TheWorld().Create("a").Add<Recorder>();
+    Take();
+    TheWorld().Quit();
+    EXPECT_THAT(Take(), ElementsAre("r.quit", "r.disable"));
+    app.reset();
+    EXPECT_THAT(Take(), ElementsAre("r.destroy"));
+}
+
+TEST_F(SceneTest, TransformsComposeThroughParentsAndRefuseNonFiniteValues) {
+    Start();
+    Object& parent = TheWorld().Create("parent");
+    Object& child = parent.AddChild("child");
+    parent.SetPosition({10, 0, 0});
+    parent.SetRotation(Euler(0, 90, 0));
+    child.SetLocalPosition({0, 0, 1});
+    EXPECT_NEAR(child.Position().x, 11, 1e-5);
+    EXPECT_NEAR(child.Position().z, 0, 1e-5);
+    const uint32_t before = child.PoseVersion();
+    parent.Translate({0, 1, 0});
+    EXPECT_NE(child.PoseVersion(), before);
+    EXPECT_NEAR(child.Position().y, 1, 1e-5);
+
+    child.SetParent(nullptr);
+    EXPECT_NEAR(child.Position().x, 11, 1e-5);
+    EXPECT_NEAR(EulerAngles(child.Rotation()).y, 90, 1e-3);
+    EXPECT_THROW(child.SetPosition({kInfinity, 0, 0}), std::invalid_argument);
+    EXPECT_NEAR(child.Position().x, 11, 1e-5);
+}
+
+TEST_F(SceneTest, LookupsFindByTypeTagPathAndBaseClass) {
+    Start();
+    Object& root = TheWorld().Create("root");
+    Object& hidden = root.AddChild("hidden");
+    hidden.Tag = "Secret";
+    hidden.Add<Early>();
+    hidden.SetActive(false);
+    root.AddChild("shown").AddChild("deep").Add<Recorder>();
+    EXPECT_NE(root.FindInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(root.FindInChildren<Early>(), nullptr);
+    EXPECT_NE(root.FindInChildren<Early>(true), nullptr);
+    EXPECT_EQ(root.FindAllInChildren<Recorder>(true).size(), 2u);
+    EXPECT_EQ(TheWorld().Find("root/shown/deep"), root.Find("shown/deep"));
+    EXPECT_EQ(TheWorld().Find("deep"), root.Find("shown/deep"));
+    EXPECT_EQ(TheWorld().FindWithTag("Secret"), nullptr);
+    EXPECT_EQ(root.Find("shown/deep")->FindInParents<Recorder>(), root.Find("shown/deep")->Get<Recorder>());
+    EXPECT_EQ(TheWorld().FindAllOfType<Recorder>(true).size(), 2u);
+}
+
+}  // namespace
+}  // namespace engine
