@@ -112,13 +112,19 @@ private:
         const Color skin = Paint("skin");
         const Color hair = Paint(Has("hair") ? "hair" : "skin");
         Tube({{0.05f, 1.55f}, {0.088f, 1.62f}, {0.098f, 1.71f}, {0.06f, 1.79f}}, {0, 0, 0.01f}, 1.1f, skin);
-        // The face: a nose, eyes that catch the light, brows and a mouth.
-        mesh.Box({0, 1.655f, 0.113f}, {0.028f, 0.04f, 0.03f}, skin, 0, Vec2(0.5f));
-        mesh.Box({0, 1.612f, 0.1f}, {0.038f, 0.009f, 0.016f}, Color{0.55f, 0.27f, 0.25f, 1} * 0.5f + skin * 0.5f);
-        for (const float x : {-0.038f, 0.038f}) {
-            mesh.Box({x, 1.688f, 0.097f}, {0.026f, 0.018f, 0.014f}, Color{0.95f, 0.95f, 0.92f, 1});
-            mesh.Box({x, 1.688f, 0.104f}, {0.013f, 0.016f, 0.004f}, Color{0.1f, 0.08f, 0.07f, 1});
-            mesh.Box({x, 1.712f, 0.1f}, {0.032f, 0.007f, 0.012f}, hair * 0.8f);
+        // The face: a nose, eyes that catch the light, brows and a mouth; a machine has a plate instead.
+        if (Has("face") && !look.At("face").Bool()) {
+            mesh.Box({0, 1.62f, 0.092f}, {0.13f, 0.07f, 0.04f}, skin * 0.75f, 0.01f);
+            for (const float y : {1.605f, 1.625f, 1.645f})
+                mesh.Box({0, y, 0.112f}, {0.09f, 0.006f, 0.006f}, skin * 0.45f);
+        } else {
+            mesh.Box({0, 1.655f, 0.113f}, {0.028f, 0.04f, 0.03f}, skin, 0, Vec2(0.5f));
+            mesh.Box({0, 1.612f, 0.1f}, {0.038f, 0.009f, 0.016f}, Color{0.55f, 0.27f, 0.25f, 1} * 0.5f + skin * 0.5f);
+            for (const float x : {-0.038f, 0.038f}) {
+                mesh.Box({x, 1.688f, 0.097f}, {0.026f, 0.018f, 0.014f}, Color{0.95f, 0.95f, 0.92f, 1});
+                mesh.Box({x, 1.688f, 0.104f}, {0.013f, 0.016f, 0.004f}, Color{0.1f, 0.08f, 0.07f, 1});
+                mesh.Box({x, 1.712f, 0.1f}, {0.032f, 0.007f, 0.012f}, hair * 0.8f);
+            }
         }
         if (Has("beard"))
             Tube({{0.02f, 1.575f}, {0.07f, 1.585f}, {0.092f, 1.63f}, {0.094f, 1.66f}}, {0, 0, 0.018f}, 1.12f,
@@ -183,10 +189,10 @@ private:
 Outputs BakePeople(const Recipe& recipe) {
     Outputs outputs;
     for (const auto& person : recipe.Root.At("people").Entries()) {
-        person.Value.AllowKeys({"skin",  "hair",  "top",     "sleeves", "gloves",  "legs",  "shins",     "shoes",
-                                "soles", "boots", "belt",    "emblem",  "visor",   "cap",   "beanie",    "helmet",
-                                "brim",  "band",  "bun",     "beard",   "glasses", "skirt", "coat",      "vest",
-                                "bag",   "pads",  "antenna", "limbs",   "waist",   "chest", "hairLength"});
+        person.Value.AllowKeys({"skin",   "hair",  "top",  "sleeves", "gloves", "legs",    "shins", "shoes",
+                                "soles",  "boots", "belt", "emblem",  "visor",  "face",    "cap",   "beanie",
+                                "helmet", "brim",  "band", "bun",     "beard",  "glasses", "skirt", "coat",
+                                "vest",   "bag",   "pads", "antenna", "limbs",  "waist",   "chest", "hairLength"});
         ModelNode body;
         body.Name = "Body";
         body.Mesh = Body(recipe, person.Value).Build();
