@@ -22,7 +22,7 @@ constexpr float kFramingFieldOfView = 32;
 /// The squares of a strip's floor, small enough to show a foot that slides.
 constexpr float kChequer = 0.25F;
 constexpr int kChequersAlong = 200, kChequersAcross = 56, kChequersAround = 120;
-/// Where a strip's camera stands, from the hips: to the body's right, and a little above.
+/// Where a strip's camera stands, from the root below the hips: to the body's right, at the height of its waist.
 constexpr Vec3 kStripEye{3.6F, 1.25F, 0}, kStripTarget{0, 0.85F, 0};
 constexpr float kStripFieldOfView = 34;
 
@@ -222,18 +222,18 @@ void DrawStrip(const PreviewOptions& options) {
     const int width = options.Size[0], height = options.Size[1];
     Texture strip(width * options.Strip, height);
     Camera camera(options);
-    const std::vector<float> times = StripTimes(clip->Length, options.Strip);
+    const std::vector<float> times = StripTimes(clip->Length, options.Strip, clip->Loop);
     for (size_t index = 0; index < times.size(); ++index) {
         const float time = times[index];
         stage.Clear();
         stage.AddFloor(floor);
-        Vec3 hips = kZero;
-        for (const std::string& model : options.Models) hips = Vec3(stage.Add(model, Mat4(1), options.Clip, time)[3]);
+        Vec3 root = kZero;
+        for (const std::string& model : options.Models) root = Vec3(stage.Add(model, Mat4(1), options.Clip, time)[3]);
         View view{.FieldOfView = kStripFieldOfView,
                   .Aspect = static_cast<float>(width) / static_cast<float>(height),
                   .Far = 60};
-        view.Position = Flat(hips) + kStripEye;
-        view.Rotation = LookRotation(Flat(hips) + kStripTarget - view.Position);
+        view.Position = Flat(root) + kStripEye;
+        view.Rotation = LookRotation(Flat(root) + kStripTarget - view.Position);
         const auto frame = camera.Shoot(view, stage.Items(), options.Seconds);
         const auto source = frame->Pixels();
         const size_t row = static_cast<size_t>(width) * 4;
@@ -247,9 +247,10 @@ void DrawStrip(const PreviewOptions& options) {
 
 }  // namespace
 
-std::vector<float> StripTimes(float seconds, int frames) {
+std::vector<float> StripTimes(float seconds, int frames, bool loop) {
     std::vector<float> times;
-    for (int i = 0; i < frames; ++i) times.push_back(seconds * static_cast<float>(i) / static_cast<float>(frames));
+    const int steps = loop || frames < 2 ? frames : frames - 1;
+    for (int i = 0; i < frames; ++i) times.push_back(seconds * static_cast<float>(i) / static_cast<float>(steps));
     return times;
 }
 

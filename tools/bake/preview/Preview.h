@@ -33,7 +33,8 @@ struct PreviewOptions {
 /// Draws the models as the game would and writes a PNG. Needs no display: it draws with the processor if it must.
 void Preview(const PreviewOptions& options);
 
-/// The times at which a strip of `frames` shows a clip of `seconds`: evenly spread, the last before the loop closes.
-std::vector<float> StripTimes(float seconds, int frames);
+/// The times at which a strip of `frames` shows a clip of `seconds`, evenly spread: a loop's last frame comes before
+/// it closes, a one-off clip's shows its end.
+std::vector<float> StripTimes(float seconds, int frames, bool loop);
 
 }  // namespace bake
