@@ -95,6 +95,7 @@ Outputs BakeCity(const Recipe& recipe) {
     const City city = City::Build(plan);
     ModelNode looks{.Name = "City"}, colliders{.Name = "Colliders"};
     colliders.Children.push_back(ToCollider("Ground", city.Ground));
+    colliders.Children.back().Layer = "Terrain";
     for (const auto& [index, sector] : city.Sectors) {
         looks.Children.push_back(ToNode(fmt::format("Shell{}", index), sector.Shell));
         looks.Children.push_back(ToNode(fmt::format("Detail{}", index), sector.Detail));

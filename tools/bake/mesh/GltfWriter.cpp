@@ -26,6 +26,7 @@ public:
         const Quat q = glm::normalize(node.Rotation);
         Json entry{{"name", node.Name}, {"translation", {-p.x, p.y, p.z}}, {"rotation", {q.x, -q.y, -q.z, q.w}}};
         if (!node.Mesh.Indices.empty()) entry["mesh"] = AddMesh(node);
+        if (!node.Layer.empty()) entry["extras"]["layer"] = node.Layer;
         for (const ModelNode& child : node.Children) {
             const size_t index = AddNode(child, origin + p);
             entry["children"].push_back(index);

@@ -17,6 +17,8 @@ struct ModelNode {
     float Roughness = 1;
     /// Drawn with moving ripples that mirror the sky.
     bool Water = false;
+    /// The physics and camera layer of the object that the node becomes; empty for its parent's.
+    std::string Layer;
     std::vector<ModelNode> Children;
     /// For a skinned mesh, the names of its joints: nodes listed before this one, none of them rotated at rest.
     std::vector<std::string> Joints;
