@@ -17,6 +17,9 @@ constexpr float kCornerPassed = 0.01f;
 constexpr float kThere = 0.01f;
 /// A destination that moves this little in a frame drags the path's end along instead of searching again.
 constexpr float kEndSlack = 0.05f;
+/// A destination beyond reach that moves less than this from where it was searched for is not searched for again:
+/// such a search goes through all the ground that can be reached.
+constexpr float kShutSlack = 1;
 /// Movement below this is none.
 constexpr float kStill = 1e-4f;
 
@@ -49,6 +52,12 @@ void NavAgent::OnEnable() {
     Sense(0);
 }
 
+void NavAgent::Forget() {
+    corridor = {};
+    goalPolygon = 0;
+    onMesh = false;
+}
+
 void NavAgent::OnDisable() {
     if (navigation) navigation->Dismiss(*this);
     corridor = {};
@@ -75,40 +84,67 @@ void NavAgent::Sync() {
     const LiveMesh* mesh = navigation ? navigation->mesh.get() : nullptr;
     if (!mesh || !IsActiveAndEnabled()) return;
     const Vec3 now = Owner().Position();
-    const bool changed = meshVersion != mesh->Version();
-    if (changed || !onMesh || Distance(now, seen) > kStill) {
+    const bool rebuilt = meshVersion != mesh->Version();
+    if (rebuilt || !onMesh || Distance(now, seen) > kStill) {
         meshVersion = mesh->Version();
-        Follow(now, changed);
+        Follow(now);
+        if (rebuilt && onMesh) Mend();
     }
     seen = now;
 }
 
-void NavAgent::Follow(const Vec3& position, bool meshChanged) {
+void NavAgent::Follow(const Vec3& position) {
     const LiveMesh& mesh = *navigation->mesh;
     const dtQueryFilter filter = LiveMesh::Filter(Areas());
     // An ordinary move slides the path's start along with it.
-    if (onMesh && !meshChanged && corridor.MoveStart(mesh, filter, position, Radius) &&
+    const bool gone = !corridor.Empty() && !mesh.Valid(corridor.Polygons.front());
+    if (onMesh && !gone && corridor.MoveStart(mesh, filter, position, Radius) &&
         std::abs(position.y - corridor.Position.y) <= Height) {
         if (!hasPath) corridor.Reset(corridor.Polygons.front(), corridor.Position);
         return;
     }
-    // A jump, a fall, a new mesh: find the ground again, and the path from there.
+    // A jump, a fall, a rebuilt tile, a new mesh: find the ground again, and the path from there.
     const auto found = mesh.Nearest(position, Vec3(Radius, Height, Radius), kAllAreas);
     onMesh = found.has_value();
     if (!onMesh) return;
-    if (hasPath && corridor.Valid(mesh, filter) && corridor.StartAt(found->Polygon, found->Point)) return;
-    corridor.Reset(found->Polygon, found->Point);
-    Repair();
-}
-
-/// Finds the path again at once for an agent that had one, so that it never goes without.
-void NavAgent::Repair() {
-    if (!hasPath || pending) return;
-    if (!navigation->mesh->Valid(goalPolygon, LiveMesh::Filter(Areas())) && !Aim(destination)) {
-        hasPath = false;
+    if (hasPath && corridor.StartAt(found->Polygon, found->Point)) return;
+    if (hasPath && gone) {
+        // Its tile was rebuilt under it: the path is mended from the new polygon.
+        corridor.Polygons.insert(corridor.Polygons.begin(), found->Polygon);
+        corridor.Position = found->Point;
         return;
     }
-    Search();
+    corridor.Reset(found->Polygon, found->Point);
+    if (hasPath && !pending) Search();
+}
+
+/// Mends the path round the polygons of rebuilt tiles: each stretch that is gone by a short search from the polygon
+/// before it to the one after, the whole path by a new search when that fails.
+void NavAgent::Mend() {
+    if (!hasPath || pending) return;
+    const LiveMesh& mesh = *navigation->mesh;
+    std::vector<uint32_t>& path = corridor.Polygons;
+    const auto valid = [&](uint32_t one) { return mesh.Valid(one); };
+    for (auto gone = std::ranges::find_if_not(path, valid); gone != path.end();
+         gone = std::find_if_not(gone, path.end(), valid)) {
+        const auto rejoin = std::find_if(gone, path.end(), valid);
+        if (gone == path.begin() || rejoin == path.end()) {
+            Search();
+            return;
+        }
+        const auto before = gone - 1;
+        const Vec3 from = before == path.begin() ? corridor.Position
+                                                 : mesh.ClosestOn(*before, mesh.ClosestOn(*rejoin, corridor.Position));
+        Navigation::Searched round = navigation->Search(*before, from, *rejoin, mesh.ClosestOn(*rejoin, from), Areas());
+        if (round.Status != NavPathStatus::Complete) {
+            Search();
+            return;
+        }
+        const auto at = before - path.begin();
+        path.erase(before, rejoin + 1);
+        path.insert(path.begin() + at, round.Polygons.begin(), round.Polygons.end());
+        gone = path.begin() + at + static_cast<std::ptrdiff_t>(round.Polygons.size());
+    }
 }
 
 bool NavAgent::Aim(const Vec3& target) {
@@ -148,9 +184,12 @@ bool NavAgent::SetDestination(const Vec3& target) {
     if (!aim) return false;
     destination = target;
     if (hasPath && !pending) {
-        if (aim->Polygon == goalPolygon) {
-            if (status == NavPathStatus::Complete) corridor.End = aim->Point;
-            goal = aim->Point;
+        if (status == NavPathStatus::Partial &&
+            (aim->Polygon == goalPolygon || Distance(aim->Point, goal) < kShutSlack)) {
+            return true;
+        }
+        if (status == NavPathStatus::Complete && aim->Polygon == goalPolygon) {
+            corridor.End = goal = aim->Point;
             return true;
         }
         if (status == NavPathStatus::Complete &&
@@ -172,6 +211,8 @@ bool NavAgent::SetDestination(const Vec3& target) {
 void NavAgent::Search() {
     pending = false;
     if (!Ready()) return;
+    // The polygon aimed at goes when its tile is rebuilt.
+    if (!navigation->mesh->Valid(goalPolygon) && !Aim(destination)) goalPolygon = 0;
     Navigation::Searched found =
         navigation->Search(corridor.Polygons.front(), corridor.Position, goalPolygon, goal, Areas());
     status = found.Status;

@@ -29,7 +29,7 @@ public:
     float Height = 2;            ///< metres; and this near, up or down
     int AreaMask = -1;           ///< bit i lets it cross area i (`Navigation::AreaMask`)
     bool UpdatePosition = true;
-    bool UpdateRotation = true;  ///< turns its object toward where it goes, at `AngularSpeed`
+    bool UpdateRotation = true;  ///< as it moves its object, turns it toward where it goes at `AngularSpeed`
 
     static void Describe(Fields<NavAgent>& fields);
 
@@ -91,12 +91,14 @@ private:
     void Search();
     void Steer(float delta);
 
+    /// Lets go of the polygons of a mesh that is going, keeping its destination for the next.
+    void Forget();
     /// Catches up with its object when that moved since the frame pass.
     void Sync();
     bool Ready() const;
     uint32_t Areas() const { return static_cast<uint32_t>(AreaMask); }
-    void Follow(const Vec3& position, bool meshChanged);
-    void Repair();
+    void Follow(const Vec3& position);
+    void Mend();
     bool Aim(const Vec3& target);
     void Turn(float delta);
 

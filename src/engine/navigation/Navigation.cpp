@@ -54,10 +54,13 @@ void Navigation::Build(const NavMeshBuilder& builder) {
 
 void Navigation::Clear() {
     mesh.reset();
+    for (NavAgent* agent : agents) agent->Forget();
 }
 
 void Navigation::Adopt(std::unique_ptr<LiveMesh> made) {
     mesh = std::move(made);
+    // Polygons are numbered afresh in each mesh.
+    for (NavAgent* agent : agents) agent->Forget();
     uncarved.clear();
     Carve(true);
 }
@@ -170,10 +173,7 @@ Navigation::Searched Navigation::Search(uint32_t fromPolygon, const Vec3& from, 
     }
     // As near to the target as the polygons reached allow.
     found.Status = NavPathStatus::Partial;
-    bool inside = false;
-    if (dtStatusFailed(mesh->Query().closestPointOnPoly(found.Polygons.back(), &to.x, &found.End.x, &inside))) {
-        return {};
-    }
+    found.End = mesh->ClosestOn(found.Polygons.back(), to);
     return found;
 }
 

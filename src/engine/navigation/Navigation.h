@@ -62,7 +62,7 @@ private:
 class Navigation : public Subsystem {
 public:
     /// Path searches asked for with `SetDestination` that one frame runs; the rest wait for the next.
-    static constexpr int kSearchesPerFrame = 16;
+    static constexpr int kSearchesPerFrame = 8;
 
     Navigation();
     ~Navigation() override;

@@ -284,6 +284,13 @@ TEST_F(NavigationTest, CallsOffTheMeshAreHarmlessAndTheAgentFindsTheMeshAgain) {
     EXPECT_TRUE(agent.HasPath());
     EXPECT_NEAR(agent.RemainingDistance(), 9, 0.1f);
     EXPECT_EQ(Nav().Searches(), searches);
+
+    // A new mesh numbers its polygons afresh: the way is found on it again.
+    Bake();
+    Frames(1);
+    EXPECT_TRUE(agent.HasPath());
+    EXPECT_NEAR(agent.RemainingDistance(), 9, 0.1f);
+    EXPECT_EQ(Nav().Searches(), searches + 1);
 }
 
 TEST_F(NavigationTest, AWarpMovesTheAgentAndItsObjectAndSetsOutAgain) {

@@ -93,10 +93,6 @@ bool Corridor::StartAt(uint32_t polygon, const Vec3& position) {
     return true;
 }
 
-bool Corridor::Valid(const LiveMesh& mesh, const dtQueryFilter& filter) const {
-    return !Empty() && std::ranges::all_of(Polygons, [&](uint32_t polygon) { return mesh.Valid(polygon, filter); });
-}
-
 Corridor::Line Corridor::Straighten(const LiveMesh& mesh, int most, bool areaChanges) const {
     Line line;
     if (Empty()) return line;
@@ -116,8 +112,11 @@ Corridor::Line Corridor::Straighten(const LiveMesh& mesh, int most, bool areaCha
 
 float Corridor::Length(const LiveMesh& mesh) const {
     const Line line = Straighten(mesh, static_cast<int>(Polygons.size()) + 2);
+    if (line.Points.empty()) return 0;
     float length = 0;
     for (size_t i = 1; i < line.Points.size(); ++i) length += Distance(line.Points[i - 1], line.Points[i]);
+    // A line cut short by a rebuilt tile further on goes straight on from there.
+    if (line.Entered.back() != 0) length += Distance(line.Points.back(), End);
     return length;
 }
 

@@ -36,7 +36,6 @@ struct Corridor {
     bool MoveEnd(const LiveMesh& mesh, const dtQueryFilter& filter, const Vec3& to, float slack);
     /// Drops the polygons before `polygon`; false when it is not in the corridor.
     bool StartAt(uint32_t polygon, const Vec3& position);
-    bool Valid(const LiveMesh& mesh, const dtQueryFilter& filter) const;
 
     /// Up to `most` points; with `areaChanges`, also where the line passes from one area into another.
     Line Straighten(const LiveMesh& mesh, int most, bool areaChanges = false) const;

@@ -45,7 +45,7 @@ LiveMesh::LiveMesh(NavMeshFile from, std::string_view name)
     std::copy_n(glm::value_ptr(file.Origin), 3, params.orig);
     params.tileWidth = params.tileHeight = file.TileSize();
     params.maxTiles = static_cast<int>(slots);
-    params.maxPolys = 1 << (kTileAndPolygonBits - tileBits);
+    params.maxPolys = mostPolygons = 1 << (kTileAndPolygonBits - tileBits);
     if (dtStatusFailed(mesh->init(&params)) || dtStatusFailed(query->init(mesh.get(), kSearchNodes))) {
         throw std::bad_alloc();
     }
@@ -61,6 +61,15 @@ LiveMesh::LiveMesh(NavMeshFile from, std::string_view name)
 LiveMesh::~LiveMesh() = default;
 
 bool LiveMesh::Place(size_t tile, std::string_view polygons) {
+    // More polygons than their numbers have room for would be taken for those of another tile.
+    dtMeshHeader header{};
+    std::memcpy(&header, polygons.data(), std::min(sizeof header, polygons.size()));
+    if (header.polyCount > mostPolygons) {
+        const Vec3 center = places[tile].Box.Center();
+        LogWarning("The navigation tile at ({}, {}, {}) has too many polygons, {}", center.x, center.y, center.z,
+                   header.polyCount);
+        return false;
+    }
     // Detour writes the links between tiles into the data, so it gets a copy of its own.
     auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(polygons.size()), DT_ALLOC_PERM));
     std::memcpy(data, polygons.data(), polygons.size());
@@ -88,6 +97,13 @@ std::optional<MeshPoint> LiveMesh::Nearest(const Vec3& point, const Vec3& reach,
         return std::nullopt;
     }
     return found;
+}
+
+Vec3 LiveMesh::ClosestOn(dtPolyRef polygon, const Vec3& point) const {
+    Vec3 closest = point;
+    bool inside = false;
+    query->closestPointOnPoly(polygon, &point.x, &closest.x, &inside);
+    return closest;
 }
 
 int LiveMesh::AreaOf(dtPolyRef polygon) const {

@@ -45,9 +45,12 @@ public:
     static dtQueryFilter Filter(uint32_t areas);
     /// The nearest point on the mesh within `reach` along each axis.
     std::optional<MeshPoint> Nearest(const Vec3& point, const Vec3& reach, uint32_t areas) const;
+    /// The point of a polygon nearest to `point`.
+    Vec3 ClosestOn(dtPolyRef polygon, const Vec3& point) const;
     /// The index of a polygon's area in the file's list; -1 for none.
     int AreaOf(dtPolyRef polygon) const;
-    bool Valid(dtPolyRef polygon, const dtQueryFilter& filter) const { return query->isValidPolyRef(polygon, &filter); }
+    /// False once the polygon's tile has been rebuilt.
+    bool Valid(dtPolyRef polygon) const { return mesh->isValidPolyRef(polygon); }
 
     /// Rebuilds each tile that one of `changed` overlaps, with every one of `carvings` that overlaps it cut out.
     /// Both are obstacles' own boxes. Returns how many tiles it rebuilt.
@@ -60,6 +63,7 @@ private:
     std::vector<TilePlace> places;  ///< of each of the file's tiles
     std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> mesh;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query;
+    int mostPolygons = 0;  ///< in a tile
     uint64_t version;
 };
 
