@@ -26,6 +26,12 @@ Carving Padded(const Carving& carving, const NavMeshSettings& settings) {
     return {WithY(carving.Center, (low + high) / 2), extents, carving.Yaw};
 }
 
+int PolygonCount(std::string_view tile) {
+    dtMeshHeader header{};
+    std::memcpy(&header, tile.data(), std::min(sizeof header, tile.size()));
+    return header.polyCount;
+}
+
 /// Versions are never reused, not even by another mesh, so that nothing found on one is taken for another's.
 uint64_t NewVersion() {
     static uint64_t last = 0;
@@ -38,8 +44,12 @@ LiveMesh::LiveMesh(NavMeshFile from, std::string_view name)
     : file(std::move(from)), mesh(dtAllocNavMesh(), dtFreeNavMesh), query(dtAllocNavMeshQuery(), dtFreeNavMeshQuery) {
     const auto slots = std::bit_ceil(std::max<size_t>(file.Tiles.size(), 1));
     const int tileBits = std::countr_zero(slots);
-    if (tileBits > kTileAndPolygonBits / 2) {
-        throw FatalError(fmt::format("{}: {} navigation tiles are too many", name, file.Tiles.size()));
+    // Carving cuts a tile into more polygons: twice as many as the most it has must fit.
+    int most = 1;
+    for (const NavMeshFile::Tile& tile : file.Tiles) most = std::max(most, PolygonCount(tile.Polygons));
+    if (tileBits + std::bit_width(static_cast<unsigned>(2 * most - 1)) > kTileAndPolygonBits) {
+        throw FatalError(fmt::format("{}: {} navigation tiles of up to {} polygons are too many; bake larger tiles",
+                                     name, file.Tiles.size(), most));
     }
     dtNavMeshParams params{};
     std::copy_n(glm::value_ptr(file.Origin), 3, params.orig);
@@ -62,12 +72,10 @@ LiveMesh::~LiveMesh() = default;
 
 bool LiveMesh::Place(size_t tile, std::string_view polygons) {
     // More polygons than their numbers have room for would be taken for those of another tile.
-    dtMeshHeader header{};
-    std::memcpy(&header, polygons.data(), std::min(sizeof header, polygons.size()));
-    if (header.polyCount > mostPolygons) {
+    if (const int count = PolygonCount(polygons); count > mostPolygons) {
         const Vec3 center = places[tile].Box.Center();
         LogWarning("The navigation tile at ({}, {}, {}) has too many polygons, {}", center.x, center.y, center.z,
-                   header.polyCount);
+                   count);
         return false;
     }
     // Detour writes the links between tiles into the data, so it gets a copy of its own.
