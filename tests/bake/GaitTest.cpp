@@ -24,6 +24,7 @@ Vec3 FootPoint(const Clip& clip, size_t sample, Vec3 fromAnkle) {
 TEST(GaitTest, EveryGaitPlantsItsFeetRollsThemAndNeverSlides) {
     const auto gaits = engine::Node::ParseFile(UPDRAFT_ART_FOLDER "/models/clips/locomotion.yaml", "locomotion.yaml");
     for (const auto& entry : gaits.At("clips").Entries()) {
+        if (!entry.Value.Find("speed")) continue;  // written as key poses
         const Gait gait = ReadGait(entry.Value);
         const Clip clip = MakeGait(gait);
         const auto planted =

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bake/people/ClipsRecipe.h"
 #include "bake/people/PeopleRecipe.h"
 #include "bake/people/Poses.h"
 #include "bake/people/Skeleton.h"
@@ -85,7 +86,7 @@ protected:
     }
 
     static Outputs Bake(const Recipe& recipe) {
-        return recipe.Root.At("kind").Text() == "poses" ? BakePoses(recipe) : BakePeople(recipe);
+        return recipe.Root.At("kind").Text() == "clips" ? BakeClips(recipe) : BakePeople(recipe);
     }
 
     support::TempFolder folder;
@@ -95,7 +96,7 @@ protected:
 
 TEST_F(BakedClipsTest, EventsAndRootMotionReachTheGameAndFitEveryBody) {
     const auto clips = BakeAndLoad("clips/moves", R"(
-kind: poses
+kind: clips
 poses:
   crouch: {lift: -0.2, thigh: [-40, 0, 0], shin: [70, 0, 0]}
 clips:

@@ -27,7 +27,7 @@ TEST(PreviewTest, AStripShowsTheClipMovingTheBody) {
     art.Write("models/people/people.yaml",
               "kind: people\npeople:\n  walker: {skin: skin, hair: navy, top: red, legs: navy, shoes: navy}\n");
     art.Write("models/clips/moves.yaml", R"(
-kind: poses
+kind: clips
 clips:
   Kick:
     seconds: 1

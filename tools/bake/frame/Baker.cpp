@@ -10,9 +10,8 @@
 
 #include "bake/city/CityRecipe.h"
 #include "bake/model/ModelRecipe.h"
-#include "bake/people/Gait.h"
+#include "bake/people/ClipsRecipe.h"
 #include "bake/people/PeopleRecipe.h"
-#include "bake/people/Poses.h"
 #include "bake/sound/SoundRecipe.h"
 
 namespace bake {
@@ -30,12 +29,10 @@ Outputs Bake(const Recipe& recipe) {
     if (kind.Text() == "model") return BakeModel(recipe);
     if (kind.Text() == "city") return BakeCity(recipe);
     if (kind.Text() == "people") return BakePeople(recipe);
-    if (kind.Text() == "gaits") return BakeGaits(recipe);
-    if (kind.Text() == "poses") return BakePoses(recipe);
+    if (kind.Text() == "clips") return BakeClips(recipe);
     if (kind.Text() == "sounds") return BakeSounds(recipe);
     if (kind.Text() == "music") return BakeMusic(recipe);
-    kind.Fail(
-        fmt::format("unknown kind of recipe '{}': model, city, people, gaits, poses, sounds or music", kind.Text()));
+    kind.Fail(fmt::format("unknown kind of recipe '{}': model, city, people, clips, sounds or music", kind.Text()));
 }
 
 bool WriteIfChanged(const fs::path& file, const std::string& bytes) {

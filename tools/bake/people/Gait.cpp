@@ -98,15 +98,4 @@ Gait ReadGait(const Node& source) {
     return gait;
 }
 
-Outputs BakeGaits(const Recipe& recipe) {
-    std::vector<Clip> clips;
-    for (const auto& entry : recipe.Root.At("clips").Entries()) {
-        Clip& clip = clips.emplace_back(MakeGait(ReadGait(entry.Value)));
-        clip.Name = entry.Name();
-        if (const Node* call = entry.Value.Find("footstep"))
-            clip.Events = {{0.0f, call->Text()}, {clip.Seconds / 2, call->Text()}};
-    }
-    return {{recipe.Name + ".glb", WriteGlb(Skeleton(), clips)}};
-}
-
 }  // namespace bake

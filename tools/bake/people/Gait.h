@@ -20,8 +20,7 @@ inline constexpr Vec3 kHeel{0, -0.09f, -0.07f}, kBall{0, -0.09f, 0.13f};
 
 /// A track for each bone, in the skeleton's order, and last the root's.
 Clip MakeGait(const Gait& gait);
-/// One entry of a `kind: gaits` recipe.
+/// A clip of a clip file that has a `speed`.
 Gait ReadGait(const engine::Node& source);
-Outputs BakeGaits(const Recipe& recipe);
 
 }  // namespace bake

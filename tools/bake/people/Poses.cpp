@@ -46,7 +46,7 @@ std::vector<std::string> BoneNames() {
 }
 
 /// A key is a map of bones and of `lift`, `root` and `yaw`, laid over the pose it names with `from`.
-KeyPose ReadPose(const Node& source, const std::map<std::string, KeyPose, std::less<>>& named) {
+KeyPose ReadPose(const Node& source, const NamedPoses& named) {
     KeyPose pose;
     if (const Node* from = source.Find("from")) {
         const auto found = named.find(from->Text());
@@ -91,8 +91,9 @@ engine::AnimationEvent ReadEvent(const Node& source, float seconds) {
     return event;
 }
 
-PoseClip ReadClip(const std::string& name, const Node& source,
-                  const std::map<std::string, KeyPose, std::less<>>& named) {
+}  // namespace
+
+PoseClip ReadPoseClip(const std::string& name, const Node& source, const NamedPoses& named) {
     source.AllowKeys({"seconds", "loop", "travel", "keys", "events"});
     PoseClip clip{.Name = name, .Seconds = source.At("seconds").Float()};
     if (clip.Seconds <= 0) source.At("seconds").Fail("a clip must last longer than 0 seconds");
@@ -114,8 +115,6 @@ PoseClip ReadClip(const std::string& name, const Node& source,
     std::stable_sort(clip.Events.begin(), clip.Events.end(), [](auto& a, auto& b) { return a.Time < b.Time; });
     return clip;
 }
-
-}  // namespace
 
 std::vector<std::pair<int, Vec3>> ReadTurn(const Node& name, const Node& turn) {
     const Vec3 angles = turn.AsVec3();
@@ -186,16 +185,10 @@ Clip MakePoseClip(const PoseClip& source) {
     return clip;
 }
 
-Outputs BakePoses(const Recipe& recipe) {
-    recipe.Root.AllowKeys({"kind", "poses", "clips"});
-    std::map<std::string, KeyPose, std::less<>> named;
-    for (const Node::Entry& entry :
-         recipe.Root.Find("poses") ? recipe.Root.At("poses").Entries() : std::span<const Node::Entry>())
-        named[entry.Name()] = ReadPose(entry.Value, named);
-    std::vector<Clip> clips;
-    for (const Node::Entry& entry : recipe.Root.At("clips").Entries())
-        clips.push_back(MakePoseClip(ReadClip(entry.Name(), entry.Value, named)));
-    return {{recipe.Name + ".glb", WriteGlb(Skeleton(), clips)}};
+NamedPoses ReadPoses(const Node& poses) {
+    NamedPoses named;
+    for (const Node::Entry& entry : poses.Entries()) named[entry.Name()] = ReadPose(entry.Value, named);
+    return named;
 }
 
 }  // namespace bake

@@ -36,7 +36,10 @@ Clip MakePoseClip(const PoseClip& clip);
 /// A named bone: "thigh.L", or "thigh" for both sides, the left mirroring the right's yaw and roll.
 std::vector<std::pair<int, Vec3>> ReadTurn(const engine::Node& name, const engine::Node& turn);
 
-/// `kind: poses`, a clip file of key poses; see docs/content/people.md.
-Outputs BakePoses(const Recipe& recipe);
+using NamedPoses = std::map<std::string, KeyPose, std::less<>>;
+/// The `poses` of a clip file: each may start `from` one named before it.
+NamedPoses ReadPoses(const engine::Node& poses);
+/// A clip of `keys`; see docs/content/people.md.
+PoseClip ReadPoseClip(const std::string& name, const engine::Node& source, const NamedPoses& named);
 
 }  // namespace bake
