@@ -66,6 +66,9 @@ TEST_F(BakerTest, ABadRecipeNamesItsFileAndLine) {
     }
     art.Write("props/broken.yaml", "kind: modle\n");
     EXPECT_THROW(Bake(), engine::ContentError);
+
+    art.Write("props/broken.yaml", kBox);
+    EXPECT_EQ(Bake().Baked, 2) << "the box, baked before the broken recipe, was kept; the crate after it was not baked";
 }
 
 }  // namespace

@@ -116,9 +116,12 @@ BakeReport BakeAll(const fs::path& art, const fs::path& output, const BakeSettin
         Outputs outputs;
         try {
             outputs = Bake({name, parse(file), palette});
-        } catch (const engine::ContentError&) {
-            throw;
         } catch (const std::exception& error) {
+            // What was baked before the fault need not be baked again; the broken recipe and those after it will be.
+            for (const auto& [other, entry] : before) after.try_emplace(other, Entry{0, entry.Files});
+            fs::create_directories(output / fs::path(kManifestFile).parent_path());
+            WriteManifest(output / kManifestFile, after);
+            if (dynamic_cast<const engine::ContentError*>(&error)) throw;
             throw engine::ContentError(file.string(), error.what());
         }
         Entry& made = after[name];
