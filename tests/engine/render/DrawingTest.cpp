@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <map>
 
 #include <gmock/gmock.h>
 
@@ -293,6 +294,65 @@ objects:
     EXPECT_EQ(app.World().Find("Box"), nullptr);
     ExpectColor(*Draw(), middle, kBlack, "the box once it is gone");
     EXPECT_TRUE(held.expired());
+}
+
+TEST_F(LayeredTest, FogFollowsTheAtmosphereAndTheFarthestCamera) {
+    folder.Write("materials/dark.yaml", "{Shading: Unlit, Color: [0, 0, 0]}\n");
+    Load("Haze", R"(
+settings: {Atmosphere: {FogStart: 40, FogEnd: 450, FogColor: [1, 1, 1]}}
+objects:
+  Near: {components: {Camera: {Far: 60, Clear: Color}}}
+  Wall: {position: [0, 0, 55], scale: [300, 300, 1], components: {MeshRenderer: {Mesh: "builtin:Cube", Materials: [materials/dark.yaml]}}}
+  Slice: {components: {Camera: {Enabled: false, Depth: -1, Far: 400, CullingMask: [], Clear: Nothing}}}
+)");
+    const Vec2 middle(kWidth / 2.0f, kHeight / 2.0f);
+    // Seen by a camera whose world ends at 60 m, the wall at 55 m is deep in the haze.
+    EXPECT_GT(Luma(At(*Draw(), middle)), 0.7f);
+    // Another camera sees on to 400 m, so both must haze as if the world ended there.
+    Find("Slice").Get<Camera>()->SetEnabled(true);
+    EXPECT_LT(Luma(At(*Draw(), middle)), 0.15f);
+
+    Atmosphere& air = Drawing().Atmosphere();
+    air.Fog = false;
+    ExpectColor(*Draw(), middle, kBlack, "the wall without fog");
+    air = {.Fog = true, .FogColor = {0, 0, 1}, .FogStart = 5, .FogEnd = 20};
+    ExpectColor(*Draw(), middle, {0, 0, 1}, "the wall under water");
+}
+
+TEST_F(DrawingTest, TheHeroStandsInTheCity) {
+    Load("City", R"(
+objects:
+  Eye:
+    tag: MainCamera
+    position: [11.2, 2.3, -180.2]
+    rotation: [10, 0, 0]
+    components: {Camera: {FieldOfView: 55, Far: 350}}
+  City: {model: world/city.glb}
+  Hero: {model: models/people/hero.glb, position: [11.2, 0.1, -176]}
+)");
+    Drawing().SetQualityLevel(7);
+    const auto street = Draw();
+    Keep(*street, "street");
+    Find("Hero").SetActive(false);
+    const auto without = Draw();
+
+    const Camera& eye = *Camera::Main();
+    for (const float height : {0.9f, 1.3f, 1.7f}) {
+        const Vec2 body(eye.WorldToScreenPoint({11.2f, height, -176}));
+        EXPECT_GT(Difference(At(*street, body), At(*without, body)), 0.1f) << "the hero at " << height << " m";
+    }
+    // A camera inside a wall or under the street would see one colour nearly everywhere.
+    std::map<uint32_t, int> shades;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Color pixel = street->GetPixel(x, y);
+            ++shades[RoundToInt(pixel.r * 7) * 64 + RoundToInt(pixel.g * 7) * 8 + RoundToInt(pixel.b * 7)];
+        }
+    }
+    int commonest = 0;
+    for (const auto& [shade, count] : shades) commonest = std::max(commonest, count);
+    EXPECT_LT(commonest, kWidth * kHeight / 4);
+    EXPECT_GT(shades.size(), 40u);
 }
 
 }  // namespace
