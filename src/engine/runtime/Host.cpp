@@ -11,6 +11,7 @@
 #include "engine/runtime/BindingsFile.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
 namespace {
@@ -84,7 +85,8 @@ void Host::Draw() {
     frame.Quality = RenderQuality::ForLevel(RenderQuality::kHighest, painter->IsSoftware());
     frame.Time = static_cast<float>(application->World().Time().RealNow());
     painter->BeginFrame(frame);
-    painter->EndFrame({});
+    const Ui* ui = application->FindState<Ui>();
+    painter->EndFrame(ui ? ui->Overlay() : Overlay());
     if (window) {
         painter->Present();
         window->SwapBuffers();
