@@ -319,6 +319,29 @@ objects:
     ExpectColor(*Draw(), middle, {0, 0, 1}, "the wall under water");
 }
 
+TEST_F(LayeredTest, TheOverlayIsDrawnOverTheCamerasAndEmptiedEachFrame) {
+    Load("Plain", R"(
+objects:
+  Eye: {components: {Camera: {Clear: Color}}}
+)");
+    const auto drawOver = [&](const Overlay& interface) {
+        Drawing().Render(painter, {kWidth, kHeight}, interface);
+        return painter.Capture();
+    };
+    Overlay interface;
+    interface.AddRectangle({}, {50, 50}, {150, 150}, kGreen);
+    Drawing().Overlay().AddRectangle({}, {0, 0}, {100, 100}, kRed);
+    const auto both = drawOver(interface);
+    Keep(*both, "both");
+    ExpectColor(*both, {25, 25}, kRed, "the overlay");
+    ExpectColor(*both, {75, 75}, kGreen, "what is drawn over it");
+    ExpectColor(*both, {125, 125}, kGreen, "what is drawn over it, beyond the overlay");
+    ExpectColor(*both, {200, 200}, kBlack, "the camera's picture");
+
+    Frames(1);
+    ExpectColor(*drawOver(interface), {25, 25}, kBlack, "the overlay of the frame before");
+}
+
 TEST_F(DrawingTest, TheHeroStandsInTheCity) {
     Load("City", R"(
 objects:

@@ -164,7 +164,7 @@ void Rendering::Cull(Shot& shot, bool tellRenderers) {
     }
 }
 
-void Rendering::Render(Painter& painter, FrameSettings settings) {
+void Rendering::Render(Painter& painter, FrameSettings settings, const engine::Overlay& over) {
     settings.Quality = RenderQuality::ForLevel(quality, painter.IsSoftware());
     settings.RenderScale = renderScale;
     painter.BeginFrame(settings);
@@ -179,7 +179,15 @@ void Rendering::Render(Painter& painter, FrameSettings settings) {
         }
         painter.Draw(shot.View, atmosphere, shot.Items);
     }
-    painter.EndFrame(overlay);
+    if (over.Batches().empty()) {
+        painter.EndFrame(overlay);
+    } else if (overlay.Batches().empty()) {
+        painter.EndFrame(over);
+    } else {
+        combined = overlay;
+        combined.Append(over);
+        painter.EndFrame(combined);
+    }
 }
 
 std::span<const DrawItem> Rendering::PreparedFor(const Camera& camera) const {

@@ -48,9 +48,9 @@ public:
 
     void Animate(float delta, float realDelta) override;
     void Prepare() override;
-    /// Draws the prepared frame: each camera in turn, then the overlay. The quality and render scale of `settings`
-    /// are replaced by those set here.
-    void Render(Painter& painter, FrameSettings settings);
+    /// Draws the prepared frame: each camera in turn, then the overlay, then `over` (such as the interface's) on top.
+    /// The quality and render scale of `settings` are replaced by those set here.
+    void Render(Painter& painter, FrameSettings settings, const engine::Overlay& over = {});
 
     /// Counts the frames prepared.
     int64_t PreparedFrame() const { return frame; }
@@ -91,6 +91,7 @@ private:
     std::span<const FrameItems::Entry> gathered;
     std::vector<Shot> shots;
     int64_t frame = 0;
+    engine::Overlay combined;  ///< the overlay and what is drawn over it
     Tracked listening;
 };
 
