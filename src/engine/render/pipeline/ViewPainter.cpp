@@ -90,7 +90,7 @@ glm::ivec4 PixelRect(const View& view, glm::ivec2 size) {
 }
 
 /// Directs drawing into the view's share of the target and clears that share.
-void Begin(const View& view, glm::ivec2 size) {
+void BeginView(const View& view, glm::ivec2 size) {
     const glm::ivec4 rect = PixelRect(view, size);
     glViewport(rect.x, rect.y, rect.z, rect.w);
     if (view.Clear == ClearMode::Nothing) return;
@@ -128,7 +128,7 @@ void ViewPainter::Draw(const Job& job, std::span<const DrawItem> items) {
     if (shadows) gl::Bind(kShadowUnit, shadows->Image());
 
     job.Target.Bind();
-    Begin(job.Seen, job.Target.Size());
+    BeginView(job.Seen, job.Target.Size());
     const auto blended = std::find_if(commands.begin(), commands.end(), [](auto& c) { return !c.Look.IsSolid(); });
     DrawSurfaces(job, pass.ToClip, {commands.begin(), blended});
     if (job.Seen.Clear == ClearMode::Sky) DrawSky(job);
