@@ -1,0 +1,245 @@
+#include "engine/physics/Contact.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Layers.h"
+#include "PhysicsFixture.h"
+
+namespace engine {
+namespace {
+
+using support::Near;
+
+TEST_F(PhysicsTest, DragTakesItsShareOfTheSpeedEachStep) {
+    World().SetGravity(kZero);
+    Rigidbody& ball = Ball({0, 10, 0});
+    ball.Drag = 1;
+    ball.AngularDrag = 5;
+    ball.SetVelocity({10, 0, 0});
+    ball.SetAngularVelocity({0, 2, 0});
+    Steps(1);
+    // Bullet's damping would be 10 * (1 - 1)^0.02 = 0.
+    EXPECT_NEAR(ball.Velocity().x, 9.8f, 1e-4f);
+    EXPECT_NEAR(ball.AngularVelocity().y, 1.8f, 1e-4f);
+    Steps(1);
+    EXPECT_NEAR(ball.Velocity().x, 9.604f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, ForcesAddedInFramesBetweenStepsAllActInTheNextStep) {
+    World().SetGravity(kZero);
+    Rigidbody& ball = Ball({0, 10, 0}, 0.5f, 2);
+    Steps(1);
+    ball.AddForce({10, 0, 0});
+    App().World().Frame(0.005f);  // no step yet
+    ball.AddForce({30, 0, 0});
+    App().World().Frame(0.005f);
+    EXPECT_EQ(ball.Velocity().x, 0);
+    Steps(1);
+    EXPECT_NEAR(ball.Velocity().x, 40.0f / 2 * Time::kStep, 1e-4f);
+}
+
+struct ModeCase {
+    ForceMode Mode;
+    float Expected;  ///< metres per second after one step, for 10 units on 2 kg
+};
+
+class ForceModes : public PhysicsTest, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ForceModes, ChangeTheSpeedByTheirOwnMeasure) {
+    World().SetGravity(kZero);
+    Rigidbody& ball = Ball({0, 10, 0}, 0.5f, 2);
+    Steps(1);
+    ball.AddForce({10, 0, 0}, GetParam().Mode);
+    Steps(1);
+    EXPECT_NEAR(ball.Velocity().x, GetParam().Expected, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, ForceModes,
+                         testing::Values(ModeCase{ForceMode::Force, 10.0f / 2 * Time::kStep},
+                                         ModeCase{ForceMode::Acceleration, 10 * Time::kStep},
+                                         ModeCase{ForceMode::Impulse, 5}, ModeCase{ForceMode::VelocityChange, 10}));
+
+TEST_F(PhysicsTest, AForceOffTheCentreOfMassTurnsTheBody) {
+    World().SetGravity(kZero);
+    Rigidbody& body = Crate({0, 10, 0});
+    body.SetCenterOfMass({1, 0, 0});
+    Steps(1);
+    EXPECT_THAT(body.WorldCenterOfMass(), Near({1, 10, 0}));
+    body.AddForceAtPosition({0, 0, 100}, body.WorldCenterOfMass());
+    Steps(1);
+    EXPECT_NEAR(Length(body.AngularVelocity()), 0, 1e-5f);
+    body.AddForceAtPosition({0, 0, 100}, body.Owner().Position());
+    Steps(1);
+    EXPECT_GT(std::abs(body.AngularVelocity().y), 0.1f);
+}
+
+TEST_F(PhysicsTest, AnOffsetCentreOfMassTipsABodyOverItsEdge) {
+    Ground();
+    Rigidbody& body = Crate({0, 0.5f, 0}, {1, 1, 1});
+    body.SetCenterOfMass({0.8f, 0, 0});  // beyond the edge of its base
+    Seconds(3);
+    EXPECT_GT(Angle(body.Owner().Up(), kUp), 45);
+}
+
+TEST_F(PhysicsTest, RotationLocksHoldAboutTheBodysOwnAxes) {
+    World().SetGravity(kZero);
+    Rigidbody& body = Crate({0, 10, 0});
+    body.Owner().SetRotation(AngleAxis(90, kUp));  // its own x is the world's -z or +z
+    body.SetRotationLocks(kLockX);
+    Steps(1);
+    body.AddTorque(body.Owner().Right() * 50.0f);
+    Steps(5);
+    EXPECT_NEAR(Length(body.AngularVelocity()), 0, 1e-4f);
+    body.AddTorque(kRight * 50.0f);  // the world's x is about its own z: free
+    Steps(5);
+    EXPECT_GT(Length(body.AngularVelocity()), 0.1f);
+    EXPECT_NEAR(Dot(body.AngularVelocity(), body.Owner().Right()), 0, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ChildCollidersMakeOneBodyAndKeepTheirOwnLayers) {
+    World().IgnoreLayerCollision(layers::kTerrain, 20);
+    Object& ground = Ground();
+    ground.Layer = layers::kTerrain;
+    Rigidbody& body = Crate({0, 3, 0}, {1, 0.2f, 1});
+    Object& leg = body.Owner().AddChild("leg");
+    leg.SetLocalPosition({0, -1, 0});
+    leg.Layer = 20;  // goes through the ground
+    leg.Add<BoxCollider>().SetSize({0.2f, 2, 0.2f});
+    Seconds(3);
+    // The plate rests on the ground, its leg sunk into it.
+    EXPECT_NEAR(body.Owner().Position().y, 0.1f, 0.05f);
+    // They move as one.
+    EXPECT_THAT(leg.Position(), Near(body.Owner().Position() + Vec3(0, -1, 0), 0.01f));
+}
+
+TEST_F(PhysicsTest, ShapeMassGravityAndKinematicChangeInPlay) {
+    Ground();
+    Object& standing = App().World().Create("capsule");
+    standing.SetPosition({0, 1, 0});
+    auto& capsule = standing.Add<CapsuleCollider>();
+    capsule.SetRadius(0.3f);
+    capsule.SetHeight(2);
+    Rigidbody& body = standing.Add<Rigidbody>();
+    body.SetRotationLocks(kLockAll);
+    Seconds(1);
+    EXPECT_NEAR(standing.Position().y, 1, 0.05f);
+    capsule.SetHeight(4);
+    Seconds(2);
+    EXPECT_NEAR(standing.Position().y, 2, 0.05f);
+
+    body.SetUseGravity(false);
+    body.SetVelocity({0, 1, 0});
+    Seconds(1);
+    EXPECT_NEAR(standing.Position().y, 3, 0.05f);
+    body.SetIsKinematic(true);
+    const Vec3 held = standing.Position();
+    Seconds(1);
+    EXPECT_THAT(standing.Position(), Near(held, 1e-4f));
+    body.SetIsKinematic(false);
+    body.SetUseGravity(true);
+    Seconds(2);
+    EXPECT_NEAR(standing.Position().y, 2, 0.05f);
+}
+
+TEST_F(PhysicsTest, WritingTheTransformTeleportsPastWhatLiesBetween) {
+    World().SetGravity(kZero);
+    Box({0, 0, 5}, {10, 10, 0.2f}, "wall");
+    Rigidbody& ball = Ball({0, 0, 0}, 0.2f);
+    ball.SetVelocity({0, 0, 1});
+    Steps(2);
+    ball.Owner().SetPosition({0, 0, 10});
+    Steps(2);
+    EXPECT_NEAR(ball.BodyPosition().z, 10 + 2 * Time::kStep, 1e-3f);
+    EXPECT_NEAR(ball.Velocity().z, 1, 1e-4f);
+}
+
+TEST_F(PhysicsTest, AStaticPropBecomesDynamicAndBack) {
+    Ground();
+    Object& prop = Box({0, 3, 0}, kOne, "prop");
+    Seconds(1);
+    EXPECT_NEAR(prop.Position().y, 3, 1e-5f);
+    Rigidbody& body = prop.Add<Rigidbody>();
+    body.SetMass(5);
+    Seconds(2);
+    EXPECT_NEAR(prop.Position().y, 0.5f, 0.05f);
+    body.Destroy();
+    Steps(1);
+    prop.SetPosition({0, 3, 0});
+    Seconds(1);
+    EXPECT_NEAR(prop.Position().y, 3, 1e-5f);
+    // A static collider again: a ball lands on it.
+    Rigidbody& ball = Ball({0, 5, 0});
+    Seconds(2);
+    EXPECT_NEAR(ball.Owner().Position().y, 4, 0.05f);
+}
+
+TEST_F(PhysicsTest, AFastCompoundBodyIsSweptAndStopsAtAThinWall) {
+    World().SetGravity(kZero);
+    Box({0, 0, 10}, {10, 10, 0.1f}, "wall");
+    Rigidbody& dart = Crate({0, 0, 0}, {0.2f, 0.2f, 0.2f}, 1);
+    Object& fin = dart.Owner().AddChild("fin");
+    fin.Add<BoxCollider>().SetSize({0.1f, 0.3f, 0.1f});
+    dart.SetVelocity({0, 0, 200 / 3.6f});  // 1.1 m a step
+    Seconds(1);
+    EXPECT_LT(dart.Owner().Position().z, 10);
+}
+
+TEST_F(PhysicsTest, TheSameStartGivesTheSameRun) {
+    const auto run = [this] {
+        app.reset();
+        app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
+        Ground();
+        std::vector<Rigidbody*> crates;
+        for (int i = 0; i < 12; ++i) {
+            crates.push_back(&Crate({0.3f * float(i % 3), 1 + 1.1f * float(i), 0.2f * float(i % 2)}));
+        }
+        Seconds(3);
+        std::vector<Vec3> where;
+        for (Rigidbody* crate : crates) where.push_back(crate->Owner().Position());
+        return where;
+    };
+    const std::vector<Vec3> first = run();
+    const std::vector<Vec3> second = run();
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(PhysicsTest, StaticCollidersShareASleepingObjectPerSector) {
+    for (int i = 0; i < 50; ++i) Box({float(i % 10) * 2, 0, float(i / 10) * 2}, kOne);
+    Box({250, 0, 0}, kOne);
+    Steps(1);
+    EXPECT_EQ(World().Count().BulletObjects, 2);
+    EXPECT_EQ(World().Count().Colliders, 51);
+    EXPECT_EQ(World().Count().Pairs, 0);
+}
+
+TEST_F(PhysicsTest, ACapsuleSlidesAlongAWallOfBlocksAndOverAKerb) {
+    Ground();
+    for (int i = 0; i < 8; ++i) Box({1.0f, 1, float(i)}, {1, 2, 1}, "wall");  // its face at x = 0.5, to z = 7.5
+    Box({0, 0.075f, 10}, {8, 0.15f, 1}, "kerb");
+    Object& walker = App().World().Create("walker");
+    walker.SetPosition({0.1f, 1, 0});
+    auto& shape = walker.Add<CapsuleCollider>();
+    shape.SetRadius(0.35f);
+    shape.SetHeight(1.8f);
+    shape.SetFriction(0);
+    Rigidbody& body = walker.Add<Rigidbody>();
+    body.SetMass(70);
+    body.SetRotationLocks(kLockAll);
+    // Pushed into the wall and along it, as a character motor would.
+    const auto walk = [&](int steps, const Vec3& along) {
+        for (int i = 0; i < steps; ++i) {
+            body.SetVelocity({along.x, body.Velocity().y, along.z});
+            Steps(1);
+        }
+    };
+    walk(10, {2, 0, 3});
+    const float start = body.BodyPosition().z;
+    walk(100, {2, 0, 3});
+    EXPECT_NEAR(body.BodyPosition().x, 0.15f, 0.05f);
+    EXPECT_GT(body.BodyPosition().z - start, 0.95f * 3 * 100 * Time::kStep);
+    walk(60, {0, 0, 3});
+    walk(50, {0, 0, 0});
+    EXPECT_GT(body.BodyPosition().z, 10);
+    EXPECT_NEAR(body.BodyPosition().y, 1.05f, 0.05f);  // up on the kerb
+}
+
+}  // namespace
+}  // namespace engine
