@@ -45,7 +45,8 @@ struct Along {
 };
 
 /// The tyre and the wheel along the wheel's forward in one step. `mass` is the body's share that this wheel
-/// carries, `external` the force already pushing that share along the same line (gravity, the engine's push).
+/// moves, as the body answers a push at the tyre; `external` the force already pushing that share along the same
+/// line (gravity, the engine's push), which a held wheel cancels in full.
 /// A locked wheel holds its share still while grip allows, so a braked car stops without reversing and parks
 /// without creeping; a free wheel rolls with nothing but its own inertia to slow it.
 Along SolveAlong(float spin, float inertia, float radius, float motorTorque, float brakeTorque, float groundSpeed,

@@ -118,7 +118,15 @@ std::vector<Hit> Impl::Cast(const Vec3& origin, const Vec3& direction, float dis
             }
             Hit hit;
             hit.Part = &part;
-            if (radius <= 0) {
+            if (part.Shape->Is != ColliderShape::Kind::Mesh) {
+                const Vec3 localDirection = From(pose.getBasis().transpose() * To(unit));
+                const auto found = Intersect(*part.Shape, local, localDirection, distance, radius);
+                if (!found) return;
+                hit.Distance = found->Distance;
+                const Vec3 normal = From(pose.getBasis() * To(found->Normal));
+                hit.Normal = Normalized(normal);
+                hit.Point = origin + unit * hit.Distance - hit.Normal * radius;
+            } else if (radius <= 0) {
                 btCollisionWorld::ClosestRayResultCallback result(from, to);
                 result.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
                 btCollisionWorld::rayTestSingle(start, finish, holder->Object.get(), part.Shape->Shape.get(), pose,

@@ -39,6 +39,70 @@ struct NearestTriangle : btTriangleCallback {
     }
 };
 
+/// The first time a ray meets a sphere, or none.
+std::optional<float> RaySphere(const Vec3& origin, const Vec3& direction, const Vec3& center, float radius) {
+    const Vec3 m = origin - center;
+    const float b = Dot(m, direction);
+    const float c = Dot(m, m) - radius * radius;
+    if (c > 0 && b > 0) return std::nullopt;
+    const float discriminant = b * b - c;
+    if (discriminant < 0) return std::nullopt;
+    return std::max(0.0f, -b - std::sqrt(discriminant));
+}
+
+/// The first time a ray meets a capsule around the segment from a to b.
+std::optional<float> RayCapsule(const Vec3& origin, const Vec3& direction, const Vec3& a, const Vec3& b,
+                                float radius) {
+    std::optional<float> best;
+    const auto keep = [&](std::optional<float> t) {
+        if (t && (!best || *t < *best)) best = t;
+    };
+    keep(RaySphere(origin, direction, a, radius));
+    keep(RaySphere(origin, direction, b, radius));
+    // The side: the ray against the infinite cylinder, kept where it lies between the ends.
+    const Vec3 axis = b - a;
+    const float length = Length(axis);
+    if (length <= 0) return best;
+    const Vec3 unit = axis / length;
+    const Vec3 m = origin - a;
+    const Vec3 d = direction - unit * Dot(direction, unit);
+    const Vec3 q = m - unit * Dot(m, unit);
+    const float qa = Dot(d, d);
+    if (qa < 1e-12f) return best;
+    const float qb = Dot(q, d);
+    const float qc = Dot(q, q) - radius * radius;
+    const float discriminant = qb * qb - qa * qc;
+    if (discriminant < 0) return best;
+    const float t = (-qb - std::sqrt(discriminant)) / qa;
+    if (t < 0) return best;
+    const float along = Dot(m + direction * t, unit);
+    if (along >= 0 && along <= length) keep(t);
+    return best;
+}
+
+/// The first time a ray meets a box grown by `grow` on every side, with square edges, and on which axis.
+std::optional<std::pair<float, int>> RaySlabs(const Vec3& origin, const Vec3& direction, const Vec3& half) {
+    float enter = -kInfinity, leave = kInfinity;
+    int axis = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(direction[i]) < 1e-12f) {
+            if (std::abs(origin[i]) > half[i]) return std::nullopt;
+            continue;
+        }
+        float near = (-half[i] - origin[i]) / direction[i];
+        float far = (half[i] - origin[i]) / direction[i];
+        if (near > far) std::swap(near, far);
+        if (near > enter) {
+            enter = near;
+            axis = i;
+        }
+        leave = std::min(leave, far);
+        if (enter > leave) return std::nullopt;
+    }
+    if (leave < 0) return std::nullopt;
+    return std::pair{std::max(enter, 0.0f), axis};
+}
+
 }  // namespace
 
 BuiltShape::BuiltShape() = default;
@@ -139,6 +203,68 @@ std::optional<Vec3> Nearest(const BuiltShape& shape, const Vec3& p, float reach)
         }
     }
     return std::nullopt;
+}
+
+std::optional<SurfaceHit> Intersect(const BuiltShape& shape, const Vec3& origin, const Vec3& direction, float reach,
+                                    float radius) {
+    float distance = -1;  // none yet
+    const auto take = [&distance](std::optional<float> t) {
+        if (t && (distance < 0 || *t < distance)) distance = *t;
+    };
+    switch (shape.Is) {
+        case ColliderShape::Kind::Sphere:
+            take(RaySphere(origin, direction, kZero, shape.Radius + radius));
+            break;
+        case ColliderShape::Kind::Capsule: {
+            Vec3 end(0);
+            end[shape.Axis] = shape.HalfSegment;
+            take(RayCapsule(origin, direction, -end, end, shape.Radius + radius));
+            break;
+        }
+        case ColliderShape::Kind::Box: {
+            const auto slab = RaySlabs(origin, direction, shape.Half + Vec3(radius));
+            if (!slab) return std::nullopt;
+            distance = slab->first;
+            if (radius > 0) {
+                // Past a face's edge the grown box is round: the edges are capsules.
+                const Vec3 at = origin + direction * distance;
+                int outside = 0;
+                for (int i = 0; i < 3; ++i) outside += std::abs(at[i]) > shape.Half[i] ? 1 : 0;
+                if (outside > 1) {
+                    distance = -1;
+                    const Vec3& h = shape.Half;
+                    for (int axis = 0; axis < 3; ++axis) {
+                        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                        for (const float su : {-1.0f, 1.0f}) {
+                            for (const float sv : {-1.0f, 1.0f}) {
+                                Vec3 a(0), b(0);
+                                a[u] = b[u] = su * h[u];
+                                a[v] = b[v] = sv * h[v];
+                                a[axis] = -h[axis];
+                                b[axis] = h[axis];
+                                take(RayCapsule(origin, direction, a, b, radius));
+                            }
+                        }
+                    }
+                }
+            }
+            break;
+        }
+        case ColliderShape::Kind::Mesh:
+            return std::nullopt;
+    }
+    if (distance < 0 || distance > reach) return std::nullopt;
+    const Vec3 center = origin + direction * distance;
+    const auto surface = Nearest(shape, center, radius);
+    Vec3 normal = surface ? Normalized(center - *surface) : -direction;
+    if (shape.Is == ColliderShape::Kind::Box && radius <= 0) {
+        // On a face the nearest point is the hit itself: the face's axis gives the normal.
+        const auto slab = RaySlabs(origin, direction, shape.Half);
+        normal = Vec3(0);
+        if (slab) normal[slab->second] = direction[slab->second] > 0 ? -1.0f : 1.0f;
+    }
+    if (normal == Vec3(0)) normal = -direction;
+    return SurfaceHit{distance, normal};
 }
 
 Vec3 NearestOnTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c) {

@@ -41,6 +41,17 @@ bool Inside(const BuiltShape& shape, const Vec3& local);
 /// In the shape's own space; for a mesh, the nearest point of its triangles within `reach`, or none.
 std::optional<Vec3> Nearest(const BuiltShape& shape, const Vec3& local, float reach);
 
+struct SurfaceHit {
+    float Distance = 0;
+    Vec3 Normal{0};
+};
+
+/// Where a sphere of `radius` (0 for a ray) moving from `origin` along the unit `direction` first touches a box,
+/// sphere or capsule, in the shape's own space; exactly, as Bullet's iterative casts are not on large shapes. It
+/// assumes the cast starts outside. Not for meshes.
+std::optional<SurfaceHit> Intersect(const BuiltShape& shape, const Vec3& origin, const Vec3& direction, float reach,
+                                    float radius);
+
 /// The nearest point of a triangle to `p`.
 Vec3 NearestOnTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c);
 

@@ -56,6 +56,7 @@ void Impl::Simulate(float step) {
             of.movePosition.reset();
             of.moveRotation.reset();
             pending = {};
+            if (!body->Wheels.empty()) StepWheels(*body, step);
             continue;
         }
         if (of.movePosition || of.moveRotation) {
@@ -118,6 +119,11 @@ void Impl::Simulate(float step) {
         if (body->InWorld && body->Of->kinematic) body->VelocityBefore = From(body->Rigid->getLinearVelocity());
     }
     WriteBack();
+    for (BodySlot* body : BodyList) {
+        if (body->InWorld && !body->Wheels.empty() && (body->Rigid->isActive() || body->Of->kinematic)) {
+            ProbeWheels(*body);
+        }
+    }
     Report();
 }
 

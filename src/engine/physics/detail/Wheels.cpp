@@ -20,42 +20,57 @@ Vec3 PointVelocity(const btRigidBody& rigid, const Vec3& point) {
 
 }  // namespace
 
-void Impl::StepWheels(BodySlot& body, float step) {
-    btRigidBody& rigid = *body.Rigid;
-    Rigidbody& of = *body.Of;
-    struct Ground {
-        WheelCollider* Wheel;
-        Hit Found;
-        bool Grounded;
-        Vec3 Top, Up;
-    };
-    std::vector<Ground> grounds;
-    int grounded = 0;
+void Impl::ProbeWheels(BodySlot& body) {
+    body.Grounds.clear();
     for (WheelCollider* wheel : body.Wheels) {
         if (!wheel->IsActiveAndEnabled()) continue;
         const Object& at = wheel->Owner();
-        Ground ground{wheel, {}, false, at.Position(), at.Up()};
+        BodySlot::Ground ground{wheel, {}, false};
         Filter filter;
         filter.Mask = Meets[static_cast<size_t>(at.Layer)];
         filter.Triggers = false;
         filter.Skip = &body;
         const float reach = wheel->SuspensionDistance + wheel->Radius;
-        const std::vector<Hit> hits = Cast(ground.Top, -ground.Up, reach, 0, filter, false);
+        const std::vector<Hit> hits = Cast(at.Position(), -at.Up(), reach, 0, filter, false);
         if (!hits.empty()) {
             ground.Found = hits.front();
             ground.Grounded = true;
-            ++grounded;
         }
-        grounds.push_back(ground);
+        wheel->grounded = ground.Grounded;
+        wheel->extension =
+            ground.Grounded ? Clamp(ground.Found.Distance - wheel->Radius, 0.0f, wheel->SuspensionDistance)
+                            : wheel->SuspensionDistance;
+        wheel->compression = wheel->SuspensionDistance - wheel->extension;
+        if (ground.Grounded) {
+            wheel->hit.Collider = ground.Found.Part->Of;
+            wheel->hit.Point = ground.Found.Point;
+            wheel->hit.Normal = ground.Found.Normal;
+        }
+        body.Grounds.push_back(ground);
     }
+    body.Probed = Step;
+    body.ProbedRemovals = Removals;
+}
+
+void Impl::StepWheels(BodySlot& body, float step) {
+    btRigidBody& rigid = *body.Rigid;
+    Rigidbody& of = *body.Of;
+    // What was found after the last step still holds unless something moved or went since.
+    if (body.Probed != Step - 1 || body.Frame.Touched > body.Probed || body.ProbedRemovals != Removals ||
+        body.Grounds.size() != body.Wheels.size()) {
+        ProbeWheels(body);
+    }
+    int grounded = 0;
+    for (const BodySlot::Ground& ground : body.Grounds) grounded += ground.Grounded ? 1 : 0;
 
     const float mass = of.kinematic ? 0 : of.mass;
     const Vec3 gravity = of.useGravity ? Gravity : kZero;
     // What already pushes the body this step, shared among the wheels that stand.
     const Vec3 pushing = grounded > 0 ? (From(rigid.getTotalForce()) + gravity * mass) / float(grounded) : kZero;
     const float share = grounded > 0 ? mass / float(grounded) : 0;
-    for (const Ground& ground : grounds) {
+    for (const BodySlot::Ground& ground : body.Grounds) {
         WheelCollider& wheel = *ground.Wheel;
+        if (!wheel.IsActiveAndEnabled()) continue;
         const float inertia = std::max(0.5f * wheel.Mass * wheel.Radius * wheel.Radius, 1e-3f);
         if (!ground.Grounded || mass <= 0) {
             // In the air the wheel keeps its spin, driven and braked but touching nothing.
@@ -63,14 +78,11 @@ void Impl::StepWheels(BodySlot& body, float step) {
             const float brake = wheel.BrakeTorque * step / inertia;
             spin = std::abs(spin) <= brake ? 0 : spin - std::copysign(brake, spin);
             wheel.spin = spin;
-            wheel.grounded = false;
-            wheel.extension = wheel.SuspensionDistance;
-            wheel.compression = 0;
             wheel.angle += spin * step;
             continue;
         }
         const Hit& found = ground.Found;
-        const Vec3 up = ground.Up;
+        const Vec3 up = wheel.Owner().Up();
         const float extension = Clamp(found.Distance - wheel.Radius, 0.0f, wheel.SuspensionDistance);
         const float compression = wheel.SuspensionDistance - extension;
         Rigidbody* under = found.Part->Body ? found.Part->Body->Of : nullptr;
@@ -79,7 +91,13 @@ void Impl::StepWheels(BodySlot& body, float step) {
         if (underRigid) velocity -= PointVelocity(*underRigid, found.Point);
         const float closing = -Dot(velocity, up);
         float load = wheel::SuspensionForce(wheel.Spring, wheel.Damper, compression, closing);
-        if (found.Distance < wheel.Radius && closing > 0) load += kBumpStop * closing * share / step;
+        // Each wheel takes its part of the body as the body answers at that point, turning included, so that
+        // wheels pushing together never overshoot.
+        const auto answering = [&](const Vec3& direction) {
+            const float denominator = rigid.computeImpulseDenominator(To(found.Point), To(direction));
+            return denominator > 0 ? 1 / (denominator * float(grounded)) : share;
+        };
+        if (found.Distance < wheel.Radius && closing > 0) load += kBumpStop * closing * answering(up) / step;
 
         const Quat steer = AngleAxis(wheel.SteerAngle, up);
         Vec3 forward = ProjectOnPlane(steer * wheel.Owner().Forward(), found.Normal);
@@ -92,10 +110,10 @@ void Impl::StepWheels(BodySlot& body, float step) {
         const float gripAlong = load * wheel.ForwardFriction.Limit(forwardSlip);
         const float gripAcross = load * wheel.SidewaysFriction.Limit(sideSlip);
         const wheel::Along solved = wheel::SolveAlong(wheel.spin, inertia, wheel.Radius, wheel.MotorTorque,
-                                                      wheel.BrakeTorque, along, share, Dot(pushing, forward),
-                                                      gripAlong, step);
+                                                      wheel.BrakeTorque, along, answering(forward),
+                                                      Dot(pushing, forward), gripAlong, step);
         float forceAlong = solved.Force;
-        float forceAcross = wheel::SolveAcross(across, share, Dot(pushing, side), gripAcross, step);
+        float forceAcross = wheel::SolveAcross(across, answering(side), Dot(pushing, side), gripAcross, step);
         const float unfitted = forceAlong;
         wheel::FitFrictionCircle(forceAlong, forceAcross, std::max(gripAlong, gripAcross));
         float spin = solved.Spin;
@@ -111,12 +129,6 @@ void Impl::StepWheels(BodySlot& body, float step) {
 
         wheel.spin = spin;
         wheel.angle += spin * step;
-        wheel.grounded = true;
-        wheel.extension = extension;
-        wheel.compression = compression;
-        wheel.hit.Collider = found.Part->Of;
-        wheel.hit.Point = found.Point;
-        wheel.hit.Normal = found.Normal;
         wheel.hit.ForwardDir = forward;
         wheel.hit.SidewaysDir = side;
         wheel.hit.Force = load;

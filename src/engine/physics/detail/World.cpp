@@ -392,6 +392,7 @@ void Impl::Place(Collider& collider) {
 void Impl::Unplace(ColliderSlot& slot) {
     Holder* holder = slot.In;
     if (!holder) return;
+    ++Removals;
     Forget(slot.Id);
     switch (holder->Is) {
         case Holder::Kind::Body:

@@ -60,6 +60,12 @@ struct Holder {
     btTransform PartPose(const ColliderSlot& part) const { return Object->getWorldTransform() * part.Local; }
 };
 
+struct Hit {
+    ColliderSlot* Part = nullptr;
+    Vec3 Point{0}, Normal{0};
+    float Distance = 0;
+};
+
 struct BodySlot {
     Rigidbody* Of = nullptr;
     Lifetime Life;
@@ -76,6 +82,15 @@ struct BodySlot {
     btTransform Previous, Current;  ///< the last two stepped poses of the object, for drawing between them
     bool Interpolating = false;
     Vec3 VelocityBefore = kZero;
+    /// What its wheels stood on when last looked for, after a step so that the game reads the present.
+    struct Ground {
+        WheelCollider* Wheel = nullptr;
+        struct Hit Found;
+        bool Grounded = false;
+    };
+    std::vector<Ground> Grounds;
+    int64_t Probed = -1;
+    uint64_t ProbedRemovals = 0;
     bool MassDirty = true;
     bool InWorld = false;
 };
@@ -93,8 +108,6 @@ struct Watch {
     std::vector<ColliderSlot*> Colliders;
     bool Moved = false;
 };
-
-struct Impl;
 
 class Dispatcher : public btCollisionDispatcher {
 public:
@@ -118,12 +131,6 @@ struct Filter {
     const BodySlot* Skip = nullptr;
 };
 
-struct Hit {
-    ColliderSlot* Part = nullptr;
-    Vec3 Point{0}, Normal{0};
-    float Distance = 0;
-};
-
 struct Impl {
     Physics& Owner;
     btDefaultCollisionConfiguration Configuration;
@@ -138,6 +145,7 @@ struct Impl {
     int64_t Step = 0;
     uint64_t NextId = 1;
     bool Writing = false;  ///< the physics itself is moving objects
+    uint64_t Removals = 0;  ///< of colliders, which makes what wheels stood on stale
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderSlot>> Colliders;
     std::unordered_map<const Rigidbody*, std::unique_ptr<BodySlot>> Bodies;
@@ -190,6 +198,7 @@ struct Impl {
 
     // Stepping.
     void Simulate(float step);
+    void ProbeWheels(BodySlot& body);
     void StepWheels(BodySlot& body, float step);
     void Sweep(BodySlot& body, const btTransform& from);
     void WriteBack();
