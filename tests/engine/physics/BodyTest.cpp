@@ -241,5 +241,56 @@ TEST_F(PhysicsTest, ACapsuleSlidesAlongAWallOfBlocksAndOverAKerb) {
     EXPECT_NEAR(body.BodyPosition().y, 1.05f, 0.05f);  // up on the kerb
 }
 
+TEST_F(PhysicsTest, ContentNamesGravityAndTheLayersThatDoNotMeet) {
+    folder.Write("settings/layers.yaml", "Sensor: 20\n");
+    folder.Write("settings/physics.yaml", "gravity: [0, -5, 0]\nignore: [[Sensor, Terrain], [Sensor, 20]]\n");
+    app.reset();
+    app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
+    EXPECT_EQ(World().Gravity(), Vec3(0, -5, 0));
+    EXPECT_FALSE(World().LayersCollide(20, layers::kTerrain));
+    EXPECT_FALSE(World().LayersCollide(20, 20));
+    EXPECT_TRUE(World().LayersCollide(20, layers::kCharacter));
+    EXPECT_EQ(World().CollisionMask(20), kAllLayers & ~MaskOf(20) & ~MaskOf(layers::kTerrain));
+}
+
+TEST_F(PhysicsTest, FrictionChangesInPlay) {
+    Object& slope = Box({0, 0, 0}, {10, 1, 40}, "slope");
+    slope.SetRotation(AngleAxis(-15, kRight));  // friction of 0.6 on 0.6 holds to 19 degrees
+    Rigidbody& crate = Crate({0, 1.5f, 0});
+    Seconds(1.5f);
+    const Vec3 held = crate.BodyPosition();
+    Seconds(1);
+    EXPECT_LT(Distance(crate.BodyPosition(), held), 0.01f);
+    crate.Owner().Get<Collider>()->SetFriction(0.1f);
+    Seconds(1);
+    EXPECT_LT(crate.BodyPosition().z, held.z - 1);
+}
+
+TEST_F(PhysicsTest, AnExplosionPushesAwayAndFadesWithDistance) {
+    World().SetGravity(kZero);
+    Rigidbody& near = Ball({2, 0, 0});
+    Rigidbody& far = Ball({0, 0, -8});
+    Rigidbody& beyond = Ball({0, 20, 0});
+    Steps(1);
+    for (Rigidbody* body : {&near, &far, &beyond}) body->AddExplosionForce(10, kZero, 10, 0, ForceMode::Impulse);
+    Steps(1);
+    EXPECT_THAT(near.Velocity(), Near({8, 0, 0}, 1e-3f));
+    EXPECT_THAT(far.Velocity(), Near({0, 0, -2}, 1e-3f));
+    EXPECT_EQ(beyond.Velocity(), kZero);
+}
+
+TEST_F(PhysicsTest, MovingBodiesAreDrawnBetweenTheirLastTwoSteps) {
+    World().SetGravity(kZero);
+    Rigidbody& ball = Ball({0, 0, 0});
+    ball.SetVelocity({1, 0, 0});
+    Steps(3);
+    const float stepped = ball.BodyPosition().x;
+    App().World().Frame(Time::kStep / 2);  // half way into the next step
+    EXPECT_NEAR(ball.Owner().Position().x, stepped - Time::kStep / 2, 1e-4f);
+    ball.Interpolate = false;
+    Steps(1);
+    EXPECT_NEAR(ball.Owner().Position().x, ball.BodyPosition().x, 1e-5f);
+}
+
 }  // namespace
 }  // namespace engine

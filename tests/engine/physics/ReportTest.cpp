@@ -112,6 +112,16 @@ TEST_F(ReportTest, TriggersStayEachStepAndSayNothingWhenSwitchedOff) {
     EXPECT_THAT(Take(), IsEmpty());
 }
 
+TEST_F(ReportTest, ATriggerGrownInPlayMeetsWhatItNowReaches) {
+    Object& sensor = Sensor({0, 0, 0}, 0.5f);
+    Box({2, 0, 0}, Vec3(1), "box");
+    Steps(2);
+    EXPECT_THAT(Take(), IsEmpty());
+    sensor.Get<SphereCollider>()->SetRadius(2);
+    Steps(1);
+    EXPECT_THAT(Take(), ElementsAre("sensor: enter box"));
+}
+
 TEST_F(ReportTest, EventsGoOutInAStableOrderAndAreDroppedForWhatASwitchedOff) {
     Object& first = Sensor({0, 0, 0}, 1, "first");
     Object& second = Sensor({0, 0, 0}, 1, "second");
