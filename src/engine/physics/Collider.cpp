@@ -27,11 +27,13 @@ void Collider::SetIsTrigger(bool trigger) {
 }
 
 void Collider::SetFriction(float value) {
-    friction = value;
+    friction = std::max(value, 0.0f);
+    Changed();  // which wakes its body
 }
 
 void Collider::SetBounciness(float value) {
     bounciness = Clamp01(value);
+    Changed();
 }
 
 void Collider::SetCenter(const Vec3& value) {

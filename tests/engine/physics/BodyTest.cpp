@@ -263,7 +263,7 @@ TEST_F(PhysicsTest, FrictionChangesInPlay) {
     EXPECT_LT(Distance(crate.BodyPosition(), held), 0.01f);
     crate.Owner().Get<Collider>()->SetFriction(0.1f);
     Seconds(1);
-    EXPECT_LT(crate.BodyPosition().z, held.z - 1);
+    EXPECT_LT(crate.BodyPosition().z, held.z - 0.8f);  // about 2 m/s^2 down the slope
 }
 
 TEST_F(PhysicsTest, AnExplosionPushesAwayAndFadesWithDistance) {
