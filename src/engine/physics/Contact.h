@@ -12,8 +12,8 @@ class Rigidbody;
 /// One point where two colliders touch, as the receiver sees it.
 struct ContactPoint {
     Vec3 Point = kZero;
-    Vec3 Normal = kUp;        ///< from the other collider into this one
-    float Separation = 0;     ///< metres; negative while they overlap
+    Vec3 Normal = kUp;         ///< from the other collider into this one
+    float Separation = 0;      ///< metres; negative while they overlap
     Collider* This = nullptr;  ///< the receiver's collider at this point
     Collider* Other = nullptr;
 };

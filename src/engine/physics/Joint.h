@@ -15,8 +15,8 @@ public:
     static void Describe(Fields<Joint>& fields);
 
     Ref<Rigidbody> ConnectedBody;
-    Vec3 Anchor = kZero;    ///< in the object's space
-    Vec3 Axis = kRight;     ///< in the object's space
+    Vec3 Anchor = kZero;  ///< in the object's space
+    Vec3 Axis = kRight;   ///< in the object's space
 
     /// Makes the joint anew from the present poses, after a change of its fields in play.
     void Changed();

@@ -147,8 +147,7 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Ray& ray, float radius, flo
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, const QueryOptions& options) {
     Sync();
     btSphereShape sphere(radius);
-    return Colliders(
-        impl->Overlap(sphere, bullet::Pose(center, kIdentity), FilterOf(options), &center, radius));
+    return Colliders(impl->Overlap(sphere, bullet::Pose(center, kIdentity), FilterOf(options), &center, radius));
 }
 
 std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,

@@ -53,8 +53,7 @@ public:
     // hit for each collider; all-hits lists are nearest first.
 
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = kInfinity, const QueryOptions& options = {});
-    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
-                                       const QueryOptions& options = {});
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity, const QueryOptions& options = {});
     std::optional<RaycastHit> Linecast(const Vec3& from, const Vec3& to, const QueryOptions& options = {});
     std::optional<RaycastHit> SphereCast(const Ray& ray, float radius, float maxDistance = kInfinity,
                                          const QueryOptions& options = {});
@@ -64,8 +63,7 @@ public:
     std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation = kIdentity,
                                       const QueryOptions& options = {});
     /// Between the middles of its two round ends.
-    std::vector<Collider*> OverlapCapsule(const Vec3& a, const Vec3& b, float radius,
-                                          const QueryOptions& options = {});
+    std::vector<Collider*> OverlapCapsule(const Vec3& a, const Vec3& b, float radius, const QueryOptions& options = {});
     Vec3 ClosestPoint(const Vec3& point, const Collider& collider);
     Bounds BoundsOf(const Collider& collider);
 

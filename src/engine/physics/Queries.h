@@ -21,7 +21,7 @@ struct RaycastHit {
     engine::Collider* Collider = nullptr;
     Rigidbody* Body = nullptr;  ///< null for a static collider
     Vec3 Point = kZero;
-    Vec3 Normal = kUp;  ///< of the surface that was hit, facing the cast
+    Vec3 Normal = kUp;   ///< of the surface that was hit, facing the cast
     float Distance = 0;  ///< metres along the cast's direction
 };
 

@@ -31,10 +31,10 @@ public:
     static void Describe(Fields<WheelCollider>& fields);
 
     float Radius = 0.35f;
-    float Mass = 20;                ///< of the wheel, for its spin
+    float Mass = 20;                  ///< of the wheel, for its spin
     float SuspensionDistance = 0.3f;  ///< metres of travel
-    float Spring = 35000;           ///< newtons per metre
-    float Damper = 4500;            ///< newton seconds per metre
+    float Spring = 35000;             ///< newtons per metre
+    float Damper = 4500;              ///< newton seconds per metre
     WheelFrictionCurve ForwardFriction;
     WheelFrictionCurve SidewaysFriction{0.2f, 1, 0.5f, 0.75f, 1};
     float MotorTorque = 0;

@@ -55,9 +55,9 @@ Along SolveAlong(float spin, float inertia, float radius, float motorTorque, flo
 
     // Rolling, the brake slipping at its limit: find the force at which tread and ground move together.
     const float brake = std::copysign(brakeTorque, needed);
-    const float together = (spin * radius + step * radius / inertia * (motorTorque + brake) - groundSpeed -
-                            step * external / mass) /
-                           (step * (radius * radius / inertia + 1 / mass));
+    const float together =
+        (spin * radius + step * radius / inertia * (motorTorque + brake) - groundSpeed - step * external / mass) /
+        (step * (radius * radius / inertia + 1 / mass));
     const float force = Clamp(together, -grip, grip);
     float after = spin + step / inertia * (motorTorque - force * radius + brake);
     // A brake slows the wheel; it never turns it back.

@@ -1,7 +1,7 @@
+#include "PhysicsFixture.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
-#include "PhysicsFixture.h"
 
 namespace engine {
 namespace {
@@ -202,7 +202,9 @@ TEST_F(PhysicsTest, TheSameStartGivesTheSameRun) {
 }
 
 TEST_F(PhysicsTest, StaticCollidersShareASleepingObjectPerSector) {
-    for (int i = 0; i < 50; ++i) Box({float(i % 10) * 2, 0, float(i / 10) * 2}, kOne);
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 10; ++column) Box({float(column) * 2, 0, float(row) * 2}, kOne);
+    }
     Box({250, 0, 0}, kOne);
     Steps(1);
     EXPECT_EQ(World().Count().BulletObjects, 2);

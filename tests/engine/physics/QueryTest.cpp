@@ -1,5 +1,5 @@
-#include "engine/assets/Mesh.h"
 #include "PhysicsFixture.h"
+#include "engine/assets/Mesh.h"
 
 namespace engine {
 namespace {

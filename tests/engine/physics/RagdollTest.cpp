@@ -1,5 +1,5 @@
-#include "engine/physics/Joint.h"
 #include "PhysicsFixture.h"
+#include "engine/physics/Joint.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "PhysicsFixture.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Contact.h"
-#include "PhysicsFixture.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,9 @@
 #include <array>
 
+#include "PhysicsFixture.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/WheelCollider.h"
-#include "PhysicsFixture.h"
 
 namespace engine {
 namespace {
@@ -47,8 +47,8 @@ protected:
         body.SetMass(kCarMass);
         body.SetCenterOfMass({0, 0.5f, 0});
         Car car{&body, {}};
-        for (const Vec3& at : {Vec3(-0.8f, 0.6f, 1.35f), Vec3(0.8f, 0.6f, 1.35f), Vec3(-0.8f, 0.6f, -1.35f),
-                               Vec3(0.8f, 0.6f, -1.35f)}) {
+        for (const Vec3& at :
+             {Vec3(-0.8f, 0.6f, 1.35f), Vec3(0.8f, 0.6f, 1.35f), Vec3(-0.8f, 0.6f, -1.35f), Vec3(0.8f, 0.6f, -1.35f)}) {
             Object& wheel = root.AddChild("wheel");
             wheel.SetLocalPosition(at);
             car.Wheels.push_back(&wheel.Add<WheelCollider>());

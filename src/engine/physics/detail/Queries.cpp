@@ -27,7 +27,8 @@ struct RayCandidates : btBroadphaseRayCallback {
         m_lambda_max = direction.dot(to - from);
     }
     bool process(const btBroadphaseProxy* proxy) override {
-        Found.push_back(static_cast<const Holder*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer()));
+        Found.push_back(
+            static_cast<const Holder*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer()));
         return true;
     }
 };
@@ -35,7 +36,8 @@ struct RayCandidates : btBroadphaseRayCallback {
 struct BoxCandidates : btBroadphaseAabbCallback {
     std::vector<const Holder*> Found;
     bool process(const btBroadphaseProxy* proxy) override {
-        Found.push_back(static_cast<const Holder*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer()));
+        Found.push_back(
+            static_cast<const Holder*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer()));
         return true;
     }
 };
@@ -65,7 +67,8 @@ bool Impl::Passes(const ColliderSlot& part, const Filter& filter) const {
 
 template <class Visit>
 void Impl::Candidates(const Holder& holder, const btVector3& low, const btVector3& high, Visit&& visit) const {
-    if (holder.Is == Holder::Kind::Single || holder.Parts.size() < kTreeFrom || !holder.Compound->getDynamicAabbTree()) {
+    if (holder.Is == Holder::Kind::Single || holder.Parts.size() < kTreeFrom ||
+        !holder.Compound->getDynamicAabbTree()) {
         for (ColliderSlot* part : holder.Parts) visit(*part);
         return;
     }
@@ -80,7 +83,8 @@ void Impl::Candidates(const Holder& holder, const btVector3& low, const btVector
     tree->collideTV(tree->m_root, btDbvtVolume::FromMM(localLow, localHigh), leaves);
     std::ranges::sort(found);
     for (int index : found) {
-        if (index >= 0 && static_cast<size_t>(index) < holder.Parts.size()) visit(*holder.Parts[static_cast<size_t>(index)]);
+        if (index >= 0 && static_cast<size_t>(index) < holder.Parts.size())
+            visit(*holder.Parts[static_cast<size_t>(index)]);
     }
 }
 
@@ -113,7 +117,8 @@ std::vector<Hit> Impl::Cast(const Vec3& origin, const Vec3& direction, float dis
             // What the cast starts in is not in its way.
             if (radius <= 0) {
                 if (Inside(*part.Shape, local)) return;
-            } else if (auto nearest = Nearest(*part.Shape, local, radius); nearest && Distance(*nearest, local) < radius) {
+            } else if (auto nearest = Nearest(*part.Shape, local, radius);
+                       nearest && Distance(*nearest, local) < radius) {
                 return;
             }
             Hit hit;

@@ -29,8 +29,8 @@ struct NearestTriangle : btTriangleCallback {
     Vec3 Nearest{0};
     float Best = kInfinity;
     void processTriangle(btVector3* triangle, int, int) override {
-        const Vec3 found = NearestOnTriangle(Point, bullet::From(triangle[0]), bullet::From(triangle[1]),
-                                             bullet::From(triangle[2]));
+        const Vec3 found =
+            NearestOnTriangle(Point, bullet::From(triangle[0]), bullet::From(triangle[1]), bullet::From(triangle[2]));
         const float distance = SqrDistance(found, Point);
         if (distance < Best) {
             Best = distance;
@@ -51,8 +51,7 @@ std::optional<float> RaySphere(const Vec3& origin, const Vec3& direction, const 
 }
 
 /// The first time a ray meets a capsule around the segment from a to b.
-std::optional<float> RayCapsule(const Vec3& origin, const Vec3& direction, const Vec3& a, const Vec3& b,
-                                float radius) {
+std::optional<float> RayCapsule(const Vec3& origin, const Vec3& direction, const Vec3& a, const Vec3& b, float radius) {
     std::optional<float> best;
     const auto keep = [&](std::optional<float> t) {
         if (t && (!best || *t < *best)) best = t;
@@ -118,7 +117,8 @@ std::unique_ptr<BuiltShape> Build(const ColliderShape& shape, const Vec3& scale)
         case ColliderShape::Kind::Box: {
             built->Half = glm::max(glm::abs(shape.Size * scale) / 2.0f, Vec3(1e-3f));
             auto box = std::make_unique<btBoxShape>(bullet::To(built->Half));
-            box->setMargin(std::min(kBoxMargin, kMarginShare * std::min({built->Half.x, built->Half.y, built->Half.z})));
+            box->setMargin(
+                std::min(kBoxMargin, kMarginShare * std::min({built->Half.x, built->Half.y, built->Half.z})));
             built->Volume = 8 * built->Half.x * built->Half.y * built->Half.z;
             built->Shape = std::move(box);
             break;
@@ -167,23 +167,20 @@ bool Inside(const BuiltShape& shape, const Vec3& p) {
     switch (shape.Is) {
         case ColliderShape::Kind::Box:
             return std::abs(p.x) <= shape.Half.x && std::abs(p.y) <= shape.Half.y && std::abs(p.z) <= shape.Half.z;
-        case ColliderShape::Kind::Sphere:
-            return SqrLength(p) <= shape.Radius * shape.Radius;
+        case ColliderShape::Kind::Sphere: return SqrLength(p) <= shape.Radius * shape.Radius;
         case ColliderShape::Kind::Capsule: {
             Vec3 end(0);
             end[shape.Axis] = shape.HalfSegment;
             return SqrDistance(p, NearestOnSegment(p, -end, end)) <= shape.Radius * shape.Radius;
         }
-        case ColliderShape::Kind::Mesh:
-            return false;  // a shell: only its faces count
+        case ColliderShape::Kind::Mesh: return false;  // a shell: only its faces count
     }
     return false;
 }
 
 std::optional<Vec3> Nearest(const BuiltShape& shape, const Vec3& p, float reach) {
     switch (shape.Is) {
-        case ColliderShape::Kind::Box:
-            return glm::clamp(p, -shape.Half, shape.Half);
+        case ColliderShape::Kind::Box: return glm::clamp(p, -shape.Half, shape.Half);
         case ColliderShape::Kind::Sphere:
             return SqrLength(p) <= shape.Radius * shape.Radius ? p : Normalized(p) * shape.Radius;
         case ColliderShape::Kind::Capsule: {
@@ -212,9 +209,7 @@ std::optional<SurfaceHit> Intersect(const BuiltShape& shape, const Vec3& origin,
         if (t && (distance < 0 || *t < distance)) distance = *t;
     };
     switch (shape.Is) {
-        case ColliderShape::Kind::Sphere:
-            take(RaySphere(origin, direction, kZero, shape.Radius + radius));
-            break;
+        case ColliderShape::Kind::Sphere: take(RaySphere(origin, direction, kZero, shape.Radius + radius)); break;
         case ColliderShape::Kind::Capsule: {
             Vec3 end(0);
             end[shape.Axis] = shape.HalfSegment;
@@ -250,8 +245,7 @@ std::optional<SurfaceHit> Intersect(const BuiltShape& shape, const Vec3& origin,
             }
             break;
         }
-        case ColliderShape::Kind::Mesh:
-            return std::nullopt;
+        case ColliderShape::Kind::Mesh: return std::nullopt;
     }
     if (distance < 0 || distance > reach) return std::nullopt;
     const Vec3 center = origin + direction * distance;

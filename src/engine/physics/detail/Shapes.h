@@ -14,11 +14,11 @@ namespace engine::detail {
 /// A collider's shape at its world scale, as Bullet and our own geometry see it.
 struct BuiltShape {
     ColliderShape::Kind Is = ColliderShape::Kind::Box;
-    Vec3 Half = kZero;       ///< a box's half edges
-    float Radius = 0;        ///< a sphere's or capsule's
-    float HalfSegment = 0;   ///< a capsule's, between the middles of its ends
+    Vec3 Half = kZero;      ///< a box's half edges
+    float Radius = 0;       ///< a sphere's or capsule's
+    float HalfSegment = 0;  ///< a capsule's, between the middles of its ends
     int Axis = 1;
-    Vec3 Offset = kZero;     ///< of the shape's middle in the object's space, scaled
+    Vec3 Offset = kZero;  ///< of the shape's middle in the object's space, scaled
     float Volume = 0;
     std::unique_ptr<btCollisionShape> Shape;
     // A mesh's own copy of its triangles, which Bullet points into.

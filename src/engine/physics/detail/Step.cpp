@@ -61,10 +61,9 @@ void Impl::Simulate(float step) {
         }
         if (of.movePosition || of.moveRotation) {
             const btTransform objectPose = ObjectPose(*body);
-            const btTransform pose =
-                bullet::Pose(of.movePosition.value_or(From(objectPose.getOrigin())),
-                             of.moveRotation.value_or(From(objectPose.getRotation()))) *
-                btTransform(btQuaternion::getIdentity(), To(body->Com));
+            const btTransform pose = bullet::Pose(of.movePosition.value_or(From(objectPose.getOrigin())),
+                                                  of.moveRotation.value_or(From(objectPose.getRotation()))) *
+                                     btTransform(btQuaternion::getIdentity(), To(body->Com));
             rigid.setWorldTransform(pose);
             rigid.setInterpolationWorldTransform(pose);
             body->Frame.Touched = Step;
@@ -97,9 +96,8 @@ void Impl::Simulate(float step) {
         const float keep = std::max(0.0f, 1 - of.Drag * step);
         const float keepSpin = std::max(0.0f, 1 - of.AngularDrag * step);
         rigid.setLinearVelocity(rigid.getLinearVelocity() * keep);
-        rigid.setAngularVelocity(
-            To(Unlocked(From(rigid.getAngularVelocity()) * keepSpin, rigid.getWorldTransform().getRotation(),
-                        of.locks)));
+        rigid.setAngularVelocity(To(
+            Unlocked(From(rigid.getAngularVelocity()) * keepSpin, rigid.getWorldTransform().getRotation(), of.locks)));
         body->VelocityBefore = From(rigid.getLinearVelocity());
         if (!body->Wheels.empty()) StepWheels(*body, step);
         starts.emplace_back(body, rigid.getWorldTransform());
@@ -111,8 +109,8 @@ void Impl::Simulate(float step) {
         Sweep(*body, from);
         btRigidBody& rigid = *body->Rigid;
         if (body->Of->locks) {
-            rigid.setAngularVelocity(To(Unlocked(From(rigid.getAngularVelocity()),
-                                                 rigid.getWorldTransform().getRotation(), body->Of->locks)));
+            rigid.setAngularVelocity(To(
+                Unlocked(From(rigid.getAngularVelocity()), rigid.getWorldTransform().getRotation(), body->Of->locks)));
         }
     }
     for (BodySlot* body : BodyList) {
@@ -275,8 +273,8 @@ void Impl::Report() {
                 const Vec3 velocityA = sideA.Body ? sideA.Body->VelocityBefore : kZero;
                 const Vec3 velocityB = sideB.Body ? sideB.Body->VelocityBefore : kZero;
                 touch.ForA.RelativeVelocity = velocityB - velocityA;
-                touch.Awake = (sideA.Body && sideA.Body->Rigid->isActive()) ||
-                              (sideB.Body && sideB.Body->Rigid->isActive());
+                touch.Awake =
+                    (sideA.Body && sideA.Body->Rigid->isActive()) || (sideB.Body && sideB.Body->Rigid->isActive());
             }
             // Bullet's normal points from its second object into its first.
             const Vec3 normal = From(point.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
@@ -292,8 +290,16 @@ void Impl::Report() {
         found->second.Trigger = pair.first->Of;
         found->second.Other = pair.second->Of;
         found->second.Seen = Step;
-        out.push_back({key.first, key.second, made ? 0 : 1, true, Ref<Object>(pair.first->Owner), pair.first->Of,
-                       pair.second->Of, nullptr, nullptr, {}});
+        out.push_back({key.first,
+                       key.second,
+                       made ? 0 : 1,
+                       true,
+                       Ref<Object>(pair.first->Owner),
+                       pair.first->Of,
+                       pair.second->Of,
+                       nullptr,
+                       nullptr,
+                       {}});
     }
     for (auto it = TriggerPairs.begin(); it != TriggerPairs.end();) {
         if (it->second.Seen == Step) {
@@ -302,8 +308,16 @@ void Impl::Report() {
         }
         Collider* trigger = it->second.Trigger.Get();
         if (trigger) {
-            out.push_back({it->first.first, it->first.second, 2, true, Ref<Object>(&trigger->Owner()), trigger,
-                           it->second.Other, nullptr, nullptr, {}});
+            out.push_back({it->first.first,
+                           it->first.second,
+                           2,
+                           true,
+                           Ref<Object>(&trigger->Owner()),
+                           trigger,
+                           it->second.Other,
+                           nullptr,
+                           nullptr,
+                           {}});
         }
         it = TriggerPairs.erase(it);
     }
@@ -334,8 +348,8 @@ void Impl::Report() {
         state.BodyA = bodyA;
         state.BodyB = bodyB;
         const int phase = made ? 0 : 1;
-        out.push_back({key.first, key.second, phase, false, state.ReceiverA, firstA, touch.ForA.Other, bodyA, bodyB,
-                       touch.ForA});
+        out.push_back(
+            {key.first, key.second, phase, false, state.ReceiverA, firstA, touch.ForA.Other, bodyA, bodyB, touch.ForA});
         out.push_back({key.second, key.first, phase, false, state.ReceiverB, touch.ForA.Other, firstA, bodyB, bodyA,
                        mirror(touch.ForA, firstA, bodyA)});
     }
@@ -351,10 +365,10 @@ void Impl::Report() {
         Contact forB;
         forB.Other = state.ColliderA.Get();
         forB.OtherBody = state.BodyA.Get();
-        out.push_back({it->first.first, it->first.second, 2, false, state.ReceiverA, state.ColliderA,
-                       state.ColliderB, state.BodyA, state.BodyB, forA});
-        out.push_back({it->first.second, it->first.first, 2, false, state.ReceiverB, state.ColliderB,
-                       state.ColliderA, state.BodyB, state.BodyA, forB});
+        out.push_back({it->first.first, it->first.second, 2, false, state.ReceiverA, state.ColliderA, state.ColliderB,
+                       state.BodyA, state.BodyB, forA});
+        out.push_back({it->first.second, it->first.first, 2, false, state.ReceiverB, state.ColliderB, state.ColliderA,
+                       state.BodyB, state.BodyA, forB});
         it = ContactPairs.erase(it);
     }
 

@@ -37,9 +37,9 @@ void Impl::ProbeWheels(BodySlot& body) {
             ground.Grounded = true;
         }
         wheel->grounded = ground.Grounded;
-        wheel->extension =
-            ground.Grounded ? Clamp(ground.Found.Distance - wheel->Radius, 0.0f, wheel->SuspensionDistance)
-                            : wheel->SuspensionDistance;
+        wheel->extension = ground.Grounded
+                               ? Clamp(ground.Found.Distance - wheel->Radius, 0.0f, wheel->SuspensionDistance)
+                               : wheel->SuspensionDistance;
         wheel->compression = wheel->SuspensionDistance - wheel->extension;
         if (ground.Grounded) {
             wheel->hit.Collider = ground.Found.Part->Of;
@@ -109,9 +109,9 @@ void Impl::StepWheels(BodySlot& body, float step) {
         const float sideSlip = wheel::SideSlip(along, across);
         const float gripAlong = load * wheel.ForwardFriction.Limit(forwardSlip);
         const float gripAcross = load * wheel.SidewaysFriction.Limit(sideSlip);
-        const wheel::Along solved = wheel::SolveAlong(wheel.spin, inertia, wheel.Radius, wheel.MotorTorque,
-                                                      wheel.BrakeTorque, along, answering(forward),
-                                                      Dot(pushing, forward), gripAlong, step);
+        const wheel::Along solved =
+            wheel::SolveAlong(wheel.spin, inertia, wheel.Radius, wheel.MotorTorque, wheel.BrakeTorque, along,
+                              answering(forward), Dot(pushing, forward), gripAlong, step);
         float forceAlong = solved.Force;
         float forceAcross = wheel::SolveAcross(across, answering(side), Dot(pushing, side), gripAcross, step);
         const float unfitted = forceAlong;

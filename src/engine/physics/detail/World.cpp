@@ -102,8 +102,8 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
     if (first->Trigger || second->Trigger) {
         // Triggers meet what sleeps and what is static too; a pair that is still as it was needs no new look.
         const auto still = [&](const Holder& holder) {
-            return holder.Touched < world.Step && (!holder.Body || !holder.Body->Rigid->isActive() ||
-                                                   holder.Body->Rigid->isStaticOrKinematicObject());
+            return holder.Touched < world.Step &&
+                   (!holder.Body || !holder.Body->Rigid->isActive() || holder.Body->Rigid->isStaticOrKinematicObject());
         };
         return !(still(*first) && still(*second));
     }
@@ -111,7 +111,8 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
-    const auto* first = static_cast<const Holder*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+    const auto* first =
+        static_cast<const Holder*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
     const auto* second =
         static_cast<const Holder*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
     if (!first || !second) return false;
@@ -167,8 +168,10 @@ void Impl::Unwatch(Object& object, const BodySlot* body, const ColliderSlot* col
 }
 
 void Impl::Forget(uint64_t id) {
-    std::erase_if(TriggerPairs, [id](const auto& entry) { return entry.first.first == id || entry.first.second == id; });
-    std::erase_if(ContactPairs, [id](const auto& entry) { return entry.first.first == id || entry.first.second == id; });
+    std::erase_if(TriggerPairs,
+                  [id](const auto& entry) { return entry.first.first == id || entry.first.second == id; });
+    std::erase_if(ContactPairs,
+                  [id](const auto& entry) { return entry.first.first == id || entry.first.second == id; });
 }
 
 void Impl::Sync() {
@@ -490,7 +493,8 @@ void Impl::Rebuild(BodySlot& body) {
         for (int axis = 0; axis < 3; ++axis) diagonal[axis][axis] = own[axis];
         const Mat3 rotated = turn * diagonal * glm::transpose(turn);
         const Vec3 d = piece.Position - body.Com;
-        for (int axis = 0; axis < 3; ++axis) inertia[axis] += rotated[axis][axis] + share * (Dot(d, d) - d[axis] * d[axis]);
+        for (int axis = 0; axis < 3; ++axis)
+            inertia[axis] += rotated[axis][axis] + share * (Dot(d, d) - d[axis] * d[axis]);
         btVector3 low, high;
         part.Shape->Shape->getAabb(btTransform::getIdentity(), low, high);
         const Vec3 size = From(high - low);
@@ -555,9 +559,7 @@ void Impl::MovePart(ColliderSlot& slot) {
     if (!holder) return;
     const btTransform offset(btQuaternion::getIdentity(), To(slot.Shape->Offset));
     switch (holder->Is) {
-        case Holder::Kind::Body:
-            slot.Body->MassDirty = true;
-            break;
+        case Holder::Kind::Body: slot.Body->MassDirty = true; break;
         case Holder::Kind::Sector:
             if (SectorKey(slot.Owner->Position()) != holder->Sector) {
                 DirtyColliders.emplace_back(slot.Of);

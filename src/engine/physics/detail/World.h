@@ -33,8 +33,8 @@ struct ColliderSlot {
     Object* Owner = nullptr;
     std::unique_ptr<BuiltShape> Shape;
     Holder* In = nullptr;
-    int Child = -1;             ///< in the holder's compound
-    BodySlot* Body = nullptr;   ///< the body it belongs to, for a trigger too
+    int Child = -1;            ///< in the holder's compound
+    BodySlot* Body = nullptr;  ///< the body it belongs to, for a trigger too
     bool Trigger = false;
     btTransform Local = btTransform::getIdentity();  ///< in the holder's frame
     struct Impl* World = nullptr;
@@ -72,13 +72,13 @@ struct BodySlot {
     uint64_t Id = 0;
     engine::Object* Owner = nullptr;
     btRigidBody* Rigid = nullptr;  ///< owned by its frame
-    Holder Frame;  ///< holds the compound
+    Holder Frame;                  ///< holds the compound
     std::unique_ptr<btEmptyShape> Empty;
     std::vector<ColliderSlot*> Parts;
     std::vector<ColliderSlot*> Triggers;
     std::vector<WheelCollider*> Wheels;
-    Vec3 Com = kZero;       ///< in the object's frame, metres
-    float Thinnest = 1;     ///< of its parts, for the sweep
+    Vec3 Com = kZero;               ///< in the object's frame, metres
+    float Thinnest = 1;             ///< of its parts, for the sweep
     btTransform Previous, Current;  ///< the last two stepped poses of the object, for drawing between them
     bool Interpolating = false;
     Vec3 VelocityBefore = kZero;
@@ -144,7 +144,7 @@ struct Impl {
     Vec3 Gravity{0, -9.81f, 0};
     int64_t Step = 0;
     uint64_t NextId = 1;
-    bool Writing = false;  ///< the physics itself is moving objects
+    bool Writing = false;   ///< the physics itself is moving objects
     uint64_t Removals = 0;  ///< of colliders, which makes what wheels stood on stale
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderSlot>> Colliders;
@@ -209,14 +209,12 @@ struct Impl {
     bool Passes(const ColliderSlot& part, const Filter& filter) const;
     template <class Visit>
     void Candidates(const Holder& holder, const btVector3& low, const btVector3& high, Visit&& visit) const;
-    std::vector<Hit> Cast(const Vec3& from, const Vec3& direction, float distance, float radius,
-                          const Filter& filter, bool all);
+    std::vector<Hit> Cast(const Vec3& from, const Vec3& direction, float distance, float radius, const Filter& filter,
+                          bool all);
     std::vector<ColliderSlot*> Overlap(const btConvexShape& shape, const btTransform& pose, const Filter& filter,
                                        const Vec3* sphereCenter, float sphereRadius);
 
-    Holder* HolderOf(const btCollisionObject* object) const {
-        return static_cast<Holder*>(object->getUserPointer());
-    }
+    Holder* HolderOf(const btCollisionObject* object) const { return static_cast<Holder*>(object->getUserPointer()); }
 };
 
 }  // namespace detail
