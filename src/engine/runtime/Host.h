@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "engine/platform/Window.h"
+#include "engine/render/Painter.h"
+#include "engine/scene/Application.h"
+
+namespace engine {
+
+class OffscreenContext;
+class Texture;
+
+struct HostSettings {
+    ApplicationSettings Application;
+    /// With a window, frames are shown and the player is read; without one they are drawn offscreen at `Size`.
+    std::optional<WindowSettings> Window;
+    glm::ivec2 Size{1280, 720};
+    /// Off for runs that only simulate.
+    bool Draw = true;
+};
+
+/// Runs an application's frames, in a window or headless, and draws them. The content's "settings/application.yaml"
+/// names the first scene and the key bindings.
+class Host {
+public:
+    /// Throws std::runtime_error that says what is missing (a display, GLES 3).
+    explicit Host(HostSettings settings);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    engine::Application& Application() const { return *application; }
+
+    /// Loads a scene, the content's first one by default, by the end of the next frame.
+    void Start(std::string_view scene = {});
+    /// One frame of `seconds`: the player's input, the world, the picture.
+    void Frame(float seconds);
+    /// Frames at the window's pace, at most 60 a second, until it is closed; then quit is raised.
+    void Run();
+
+    glm::ivec2 ScreenSize() const;
+    /// The last frame's picture; null without drawing.
+    std::shared_ptr<Texture> Capture() const;
+    /// Of the last frame.
+    const DrawStatistics* Statistics() const;
+
+private:
+    void Draw();
+    void FollowFocus();
+
+    HostSettings settings;
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<OffscreenContext> offscreen;
+    std::unique_ptr<Painter> painter;
+    std::unique_ptr<engine::Application> application;
+    std::string firstScene;
+    bool focused = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "support/PlayTest.h"
+
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "engine/assets/Texture.h"
+#include "engine/input/InputEvent.h"
+#include "engine/platform/Fakes.h"
+
+namespace support {
+
+void PlayTest::Make(std::string_view scene, bool draw) {
+    drawing = draw;
+    engine::HostSettings settings;
+    settings.Application.ContentRoots = {UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT};
+    settings.Application.Platform = engine::Platform();
+    settings.Application.Platform.Preferences =
+        std::make_shared<engine::Preferences>(engine::Platform::SaveFile(save.Path()));
+    settings.Application.Platform.SaveFolder = save.Path();
+    settings.Application.Seed = 1;
+    settings.Draw = draw;
+    host = std::make_unique<engine::Host>(std::move(settings));
+    host->Start(scene);
+    Frames(1);
+}
+
+void PlayTest::Launch(std::string_view scene, bool draw) {
+    Make(scene, draw);
+}
+
+void PlayTest::Restart(std::string_view scene) {
+    if (host) host->Application().World().Quit();
+    host.reset();
+    Make(scene, drawing);
+}
+
+void PlayTest::TearDown() {
+    if (host) host->Application().World().Quit();
+    host.reset();
+}
+
+void PlayTest::Frames(int count) {
+    for (int i = 0; i < count; ++i) host->Frame(kFrame);
+}
+
+bool PlayTest::WaitFor(const std::function<bool()>& condition, float seconds) {
+    for (int frame = 0; frame * kFrame < seconds; ++frame) {
+        if (condition()) return true;
+        Frames(1);
+    }
+    return condition();
+}
+
+void PlayTest::Press(engine::Key key) {
+    App().Input().Post(engine::KeyEvent{key, true});
+}
+
+void PlayTest::Release(engine::Key key) {
+    App().Input().Post(engine::KeyEvent{key, false});
+}
+
+void PlayTest::Tap(engine::Key key) {
+    Press(key);
+    Frames(1);
+    Release(key);
+    Frames(1);
+}
+
+void PlayTest::MoveMouse(glm::vec2 pixels) {
+    App().Input().Post(engine::MouseMoveEvent{App().Input().MousePosition() + pixels, pixels});
+}
+
+void PlayTest::Touch(int finger, glm::vec2 where) {
+    App().Input().Post(engine::TouchEvent{finger, where, true});
+}
+
+void PlayTest::Lift(int finger, glm::vec2 where) {
+    App().Input().Post(engine::TouchEvent{finger, where, false});
+}
+
+void PlayTest::Focus(bool focused) {
+    App().Input().Post(engine::FocusEvent{focused});
+}
+
+void PlayTest::Screenshot(std::string_view name) const {
+    const char* folder = std::getenv("UPDRAFT_SHOTS");
+    if (!folder || !*folder) return;
+    const auto picture = host->Capture();
+    if (!picture) return;
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::create_directories(folder);
+    picture->SavePng(std::filesystem::path(folder) / fmt::format("{}-{}.png", test->name(), name));
+}
+
+}  // namespace support

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "engine/input/Key.h"
+#include "engine/runtime/Host.h"
+#include "engine/scene/World.h"
+#include "support/TempFolder.h"
+
+namespace support {
+
+/// Plays the real content headless, with a fixed seed, a fake clock and a fresh save folder. A test may set the stage
+/// through the world, then acts only as a player does, through keys, the mouse and touches.
+class PlayTest : public testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60;
+
+    /// Starts in a scene, the content's first by default, and runs one frame so that it is in.
+    void Launch(std::string_view scene = {}, bool draw = true);
+    /// The same save folder again, as a restart does.
+    void Restart(std::string_view scene = {});
+
+    engine::Application& App() const { return host->Application(); }
+    engine::World& World() const { return App().World(); }
+    engine::Host& GetHost() const { return *host; }
+
+    void Frames(int count);
+    void Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
+    /// Frames until `condition` holds or `seconds` pass; whether it held.
+    bool WaitFor(const std::function<bool()>& condition, float seconds);
+
+    void Press(engine::Key key);
+    void Release(engine::Key key);
+    /// Down for a frame, then up.
+    void Tap(engine::Key key);
+    void MoveMouse(glm::vec2 pixels);
+    /// Pixels from the bottom-left corner.
+    void Touch(int finger, glm::vec2 where);
+    void Lift(int finger, glm::vec2 where);
+    void Focus(bool focused);
+
+    /// Writes the last frame to "<UPDRAFT_SHOTS>/<test>-<name>.png" when UPDRAFT_SHOTS names a folder.
+    void Screenshot(std::string_view name) const;
+
+    void TearDown() override;
+
+    TempFolder save;
+
+private:
+    void Make(std::string_view scene, bool draw);
+
+    std::unique_ptr<engine::Host> host;
+    bool drawing = true;
+};
+
+}  // namespace support
