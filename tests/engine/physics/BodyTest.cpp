@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "engine/assets/Mesh.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
@@ -241,6 +242,40 @@ TEST_F(PhysicsTest, ACapsuleSlidesAlongAWallOfBlocksAndOverAKerb) {
     walk(50, {0, 0, 0});
     EXPECT_GT(body.BodyPosition().z, 10);
     EXPECT_NEAR(body.BodyPosition().y, 1.05f, 0.05f);  // up on the kerb
+}
+
+TEST_F(PhysicsTest, ACharacterSlidesOverTheSeamsOfAMeshGroundWithoutBumping) {
+    // Ground of 1 m squares, two triangles each, as baked scenery comes.
+    auto mesh = std::make_shared<Mesh>();
+    constexpr int kSide = 40;
+    for (int z = 0; z <= kSide; ++z) {
+        for (int x = 0; x <= kSide; ++x) mesh->Positions.emplace_back(float(x) - kSide / 2.0f, 0, float(z) - 5);
+    }
+    for (int z = 0; z < kSide; ++z) {
+        for (int x = 0; x < kSide; ++x) {
+            const auto corner = uint32_t(z * (kSide + 1) + x);
+            mesh->AddQuad(corner, corner + kSide + 1, corner + kSide + 2, corner + 1);
+        }
+    }
+    mesh->Apply();
+    App().World().Create("ground").Add<MeshCollider>().SetMesh(mesh);
+    Object& walker = App().World().Create("walker");
+    walker.SetPosition({0.3f, 1, 0});
+    auto& capsule = walker.Add<CapsuleCollider>();
+    capsule.SetRadius(0.4f);
+    capsule.SetFriction(0);
+    Rigidbody& body = walker.Add<Rigidbody>();
+    body.SetMass(70);
+    body.SetRotationLocks(kLockAll);
+    Seconds(0.5f);
+    body.SetVelocity({0.3f, 0, 8});
+    float worst = 0;
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        worst = std::max(worst, std::abs(body.Velocity().y));
+    }
+    EXPECT_GT(body.BodyPosition().z, 15);
+    EXPECT_LT(worst, 0.05f);  // unwelded, the triangles' inner edges kick it up at 2 m/s
 }
 
 TEST_F(PhysicsTest, ContentNamesGravityAndTheLayersThatDoNotMeet) {

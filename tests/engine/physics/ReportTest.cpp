@@ -93,6 +93,26 @@ TEST_F(ReportTest, ATriggerMeetsStaticSleepingKinematicAndTriggerCollidersButNot
     EXPECT_TRUE(sleeper.IsSleeping());
 }
 
+TEST_F(ReportTest, ATriggerOnABodyReportsToItsOwnObject) {
+    World().SetGravity(kZero);
+    Box({0, 0, 3}, Vec3(1), "wall");
+    Rigidbody& carrier = Crate({0, 0, 0}, Vec3(0.5f));
+    carrier.Owner().Name = "carrier";
+    carrier.Owner().Add<Listener>();
+    Object& nose = carrier.Owner().AddChild("nose");
+    nose.SetLocalPosition({0, 0, 1});
+    auto& sphere = nose.Add<SphereCollider>();
+    sphere.SetRadius(0.5f);
+    sphere.SetIsTrigger(true);
+    nose.Add<Listener>();
+    carrier.SetVelocity({0, 0, 2});
+    Seconds(1);
+    const std::vector<std::string> heard = Take();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "nose: enter wall");
+    EXPECT_EQ(std::ranges::count_if(heard, [](const std::string& line) { return line.starts_with("carrier"); }), 0);
+}
+
 TEST_F(ReportTest, TriggersStayEachStepAndSayNothingWhenSwitchedOff) {
     Object& sensor = Sensor({0, 0, 0}, 1);
     Object& box = Box({0, 0, 0}, Vec3(0.5f), "box");
