@@ -40,7 +40,7 @@ public:
     /// Moved only by its object's transform, or by MovePosition and MoveRotation; it pushes and is not pushed.
     bool IsKinematic() const { return kinematic; }
     void SetIsKinematic(bool on);
-    uint8_t RotationLocks() const { return locks; }
+    uint8_t RotationLocks() const { return static_cast<uint8_t>(locks); }
     void SetRotationLocks(uint8_t rotationLocks);
 
     /// In the object's space. Unless set, the middle of its colliders by volume.
@@ -100,7 +100,7 @@ private:
     float mass = 1;
     bool useGravity = true;
     bool kinematic = false;
-    uint8_t locks = kLockNone;
+    int locks = kLockNone;  ///< RotationLock bits
     std::optional<Vec3> centerOfMass;
     std::optional<Vec3> inertia;
     Vec3 velocity = kZero;  ///< kept while out of the world

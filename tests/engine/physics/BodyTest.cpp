@@ -1,8 +1,12 @@
 #include "PhysicsFixture.h"
+#include "engine/assets/Assets.h"
 #include "engine/assets/Mesh.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/scene/Layers.h"
+#include "engine/scene/Template.h"
 
 namespace engine {
 namespace {
@@ -327,6 +331,38 @@ TEST_F(PhysicsTest, MovingBodiesAreDrawnBetweenTheirLastTwoSteps) {
     ball.Interpolate = false;
     Steps(1);
     EXPECT_NEAR(ball.Owner().Position().x, ball.BodyPosition().x, 1e-5f);
+}
+
+TEST_F(PhysicsTest, TemplatesSetTheFieldsByName) {
+    folder.Write("templates/cart.yaml", R"(
+components:
+  Rigidbody: {Mass: 12, Drag: 0.5, RotationLocks: 5, CenterOfMass: [0, -0.5, 0], IsKinematic: true}
+  BoxCollider: {Size: [2, 1, 1], Friction: 0.2, IsTrigger: false}
+children:
+  Wheel:
+    components:
+      WheelCollider: {Radius: 0.3, SuspensionDistance: 0.2, SidewaysFriction: {ExtremumValue: 2, Stiffness: 0.5}}
+  Arm:
+    components:
+      CapsuleCollider: {Radius: 0.1, Height: 1, Axis: 0}
+      HingeJoint: {UseLimits: true, MinAngle: -20, Axis: [0, 0, 1]}
+)");
+    const auto original = App().World().GetAssets().Get<Template>("templates/cart.yaml");
+    Object& cart = App().World().Instantiate(*original);
+    const Rigidbody& body = *cart.Get<Rigidbody>();
+    EXPECT_EQ(body.Mass(), 12);
+    EXPECT_EQ(body.Drag, 0.5f);
+    EXPECT_EQ(body.RotationLocks(), kLockX | kLockZ);
+    EXPECT_EQ(body.CenterOfMass(), Vec3(0, -0.5f, 0));
+    EXPECT_TRUE(body.IsKinematic());
+    EXPECT_EQ(cart.Get<BoxCollider>()->Size(), Vec3(2, 1, 1));
+    EXPECT_EQ(cart.Get<BoxCollider>()->Friction(), 0.2f);
+    const WheelCollider& wheel = *cart.Find("Wheel")->Get<WheelCollider>();
+    EXPECT_EQ(wheel.Radius, 0.3f);
+    EXPECT_EQ(wheel.SidewaysFriction.ExtremumValue, 2);
+    EXPECT_EQ(wheel.SidewaysFriction.Stiffness, 0.5f);
+    EXPECT_EQ(cart.Find("Arm")->Get<CapsuleCollider>()->Axis(), 0);
+    EXPECT_EQ(cart.Find("Arm")->Get<HingeJoint>()->MinAngle, -20);
 }
 
 }  // namespace

@@ -30,26 +30,27 @@ protected:
         return joint;
     }
 
-    /// Hips, spine, head, two arms of two bones and two legs of two: eleven bodies, all children of one root.
+    /// Hips, spine, head, two arms of two bones and two legs of two: eleven bodies, each bone a child of the one
+    /// it hangs from, as a skeleton is.
     std::vector<Rigidbody*> Ragdoll(Object& root) {
         Object& hips = root.AddChild("hips");
         hips.Add<BoxCollider>().SetSize({0.35f, 0.2f, 0.2f});
         Rigidbody& pelvis = hips.Add<Rigidbody>();
         pelvis.SetMass(8);
         pelvis.AngularDrag = 0.5f;
-        Rigidbody& spine = Bone(root, "spine", {0, 0.6f, 0}, 0.5f, 0.15f, 8);
+        Rigidbody& spine = Bone(hips, "spine", {0, 0.6f, 0}, 0.5f, 0.15f, 8);
         Join<ConeTwistJoint>(spine, pelvis, kUp);
-        Rigidbody& head = Bone(root, "head", {0, 0.9f, 0}, 0.25f, 0.12f, 5);
+        Rigidbody& head = Bone(spine.Owner(), "head", {0, 0.3f, 0}, 0.25f, 0.12f, 5);
         Join<ConeTwistJoint>(head, spine, kUp);
         std::vector<Rigidbody*> bones{&pelvis, &spine, &head};
         for (const float side : {-1.0f, 1.0f}) {
-            Rigidbody& upperArm = Bone(root, "upper arm", {side * 0.25f, 0.55f, 0}, 0.3f, 0.06f, 4);
+            Rigidbody& upperArm = Bone(spine.Owner(), "upper arm", {side * 0.25f, -0.05f, 0}, 0.3f, 0.06f, 4);
             Join<ConeTwistJoint>(upperArm, spine, kDown);
-            Rigidbody& forearm = Bone(root, "forearm", {side * 0.25f, 0.25f, 0}, 0.3f, 0.05f, 4);
+            Rigidbody& forearm = Bone(upperArm.Owner(), "forearm", {0, -0.3f, 0}, 0.3f, 0.05f, 4);
             Join<HingeJoint>(forearm, upperArm).UseLimits = true;
-            Rigidbody& thigh = Bone(root, "thigh", {side * 0.12f, -0.05f, 0}, 0.45f, 0.08f, 7);
+            Rigidbody& thigh = Bone(hips, "thigh", {side * 0.12f, -0.05f, 0}, 0.45f, 0.08f, 7);
             Join<ConeTwistJoint>(thigh, pelvis, kDown);
-            Rigidbody& shin = Bone(root, "shin", {side * 0.12f, -0.5f, 0}, 0.45f, 0.06f, 5);
+            Rigidbody& shin = Bone(thigh.Owner(), "shin", {0, -0.45f, 0}, 0.45f, 0.06f, 5);
             auto& knee = Join<HingeJoint>(shin, thigh);
             knee.UseLimits = true;
             knee.MinAngle = 0;
@@ -79,11 +80,9 @@ TEST_F(RagdollTest, APoseAndVelocitiesSetWhileInactiveHoldWhenItComesToLife) {
     Object& root = App().World().Create("ragdoll");
     root.SetActive(false);
     const std::vector<Rigidbody*> bones = Ragdoll(root);
-    Object& arm = *root.Find("upper arm");
+    Object& arm = *root.Find("hips/spine/upper arm");
     const Quat raised = AngleAxis(-80, kForward);
-    arm.SetLocalRotation(raised);
-    arm.Find("../forearm")->SetLocalPosition(arm.LocalPosition() + raised * Vec3(0, -0.3f, 0));
-    arm.Find("../forearm")->SetLocalRotation(raised);
+    arm.SetLocalRotation(raised);  // the forearm goes with it
     for (Rigidbody* bone : bones) bone->SetVelocity({0, 0, 4});
     root.SetActive(true);
     Steps(10);

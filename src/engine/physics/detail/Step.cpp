@@ -17,7 +17,7 @@ constexpr float kSweepShare = 0.5f;
 constexpr float kSweepSkin = 0.01f;
 constexpr float kSweptCore = 0.9f;
 
-Vec3 Unlocked(const Vec3& spin, const btQuaternion& rotation, uint8_t locks) {
+Vec3 Unlocked(const Vec3& spin, const btQuaternion& rotation, int locks) {
     if (!locks) return spin;
     const Quat turn = From(rotation);
     Vec3 local = Inverse(turn) * spin;

@@ -70,7 +70,7 @@ btTransform PoseOf(const Object& object) {
     return bullet::Pose(object.Position(), object.Rotation());
 }
 
-Vec3 Unlocked(const Vec3& spin, const btQuaternion& rotation, uint8_t locks) {
+Vec3 Unlocked(const Vec3& spin, const btQuaternion& rotation, int locks) {
     if (!locks) return spin;
     const Quat turn = From(rotation);
     Vec3 local = Inverse(turn) * spin;
@@ -255,8 +255,9 @@ BodySlot* Impl::EnsureBody(Rigidbody& body) {
     slot.Rigid = rigid.get();
     slot.Frame.Object = std::move(rigid);
     body.slot = &slot;
+    for (const Object* at = slot.Owner->Parent(); at; at = at->Parent()) ++slot.Depth;
     Bodies[&body] = std::move(made);
-    BodyList.push_back(&slot);
+    BodyList.insert(std::ranges::upper_bound(BodyList, slot.Depth, {}, &BodySlot::Depth), &slot);
     WatchObject(*slot.Owner, &slot, nullptr);
     // Its colliders, wheels and joints join it.
     slot.Owner->Visit([this](Object& object) {

@@ -77,6 +77,7 @@ struct BodySlot {
     std::vector<ColliderSlot*> Parts;
     std::vector<ColliderSlot*> Triggers;
     std::vector<WheelCollider*> Wheels;
+    int Depth = 0;                  ///< of its object in the tree: parents are written back before their children
     Vec3 Com = kZero;               ///< in the object's frame, metres
     float Thinnest = 1;             ///< of its parts, for the sweep
     btTransform Previous, Current;  ///< the last two stepped poses of the object, for drawing between them
@@ -149,7 +150,7 @@ struct Impl {
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderSlot>> Colliders;
     std::unordered_map<const Rigidbody*, std::unique_ptr<BodySlot>> Bodies;
-    std::vector<BodySlot*> BodyList;  ///< in the order they came, for a stable step
+    std::vector<BodySlot*> BodyList;  ///< parents first, then in the order they came, for a stable step
     std::map<int64_t, std::unique_ptr<Holder>> Sectors;
     std::unordered_map<const ColliderSlot*, std::unique_ptr<Holder>> Singles;
     std::unordered_map<const Joint*, std::unique_ptr<JointSlot>> Joints;
