@@ -63,6 +63,13 @@ TEST_F(QueryTest, CastsSeeTransformsWrittenThisFrameAlsoWhilePaused) {
     EXPECT_EQ(World().Raycast(ray)->Collider->Owner().Name, "crate");
     body.Owner().SetPosition({0, 20, 0});
     EXPECT_NEAR(World().Raycast(ray)->Distance, 7.5f, 1e-3f);
+    // A part of a body moved within it, as an animated door is.
+    Object& flap = body.Owner().AddChild("flap");
+    flap.Add<BoxCollider>().SetSize({1, 1, 0.1f});
+    flap.SetPosition({0, 0, 2});
+    EXPECT_EQ(World().Raycast(ray)->Collider->Owner().Name, "flap");
+    flap.SetLocalPosition(kZero);
+    EXPECT_EQ(World().Raycast(ray)->Collider->Owner().Name, "box");
 }
 
 TEST_F(QueryTest, SphereCastsSkipWhatTheyStartInAndGiveTheSurfacePoint) {

@@ -560,7 +560,23 @@ void Impl::MovePart(ColliderSlot& slot) {
     if (!holder) return;
     const btTransform offset(btQuaternion::getIdentity(), To(slot.Shape->Offset));
     switch (holder->Is) {
-        case Holder::Kind::Body: slot.Body->MassDirty = true; break;
+        case Holder::Kind::Body: {
+            // A part moved within its body, as an animated one does: it keeps the body's mass as it was.
+            BodySlot& body = *slot.Body;
+            if (body.MassDirty || !body.InWorld || slot.Child < 0) {
+                body.MassDirty = true;
+                break;
+            }
+            const Object& owner = *body.Owner;
+            const Quat inverse = Inverse(owner.Rotation());
+            const Quat rotation = inverse * slot.Owner->Rotation();
+            const Vec3 position =
+                inverse * (slot.Owner->Position() - owner.Position()) + rotation * slot.Shape->Offset - body.Com;
+            slot.Local = bullet::Pose(position, rotation);
+            holder->Compound->updateChildTransform(slot.Child, slot.Local, true);
+            World->updateSingleAabb(body.Rigid);
+            break;
+        }
         case Holder::Kind::Sector:
             if (SectorKey(slot.Owner->Position()) != holder->Sector) {
                 DirtyColliders.emplace_back(slot.Of);
