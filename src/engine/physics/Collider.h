@@ -53,6 +53,9 @@ public:
 
     virtual ColliderShape Shape() const = 0;
 
+    /// Takes its object's layer anew, after a change in play.
+    void Refresh() { Changed(); }
+
 protected:
     /// Tells the physics that the shape or its settings changed.
     void Changed();

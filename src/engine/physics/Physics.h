@@ -28,7 +28,8 @@ struct Impl;
 ///     gravity: [0, -9.81, 0]
 ///     ignore: [[Sensor, Terrain], [Sensor, Sensor]]   # layer names or numbers
 ///
-/// Static colliders are merged by sector and sleep; only what moves costs a step anything.
+/// A trigger reports to its own object; a contact goes to each side's body's object, or to a static collider's own
+/// object. Static colliders are merged by sector and sleep; only what moves costs a step anything.
 class Physics : public Subsystem, public PoseWatcher {
 public:
     /// Metres along x and z; static colliders of one such square are kept together.
