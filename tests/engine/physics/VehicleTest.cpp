@@ -95,7 +95,7 @@ TEST_F(VehicleTest, ACarAcceleratesCornersAndBrakesToAStopWithoutReversing) {
     EXPECT_EQ(car.Wheels[0]->Rpm(), 0);
 }
 
-TEST_F(VehicleTest, ABrakedCarStaysParkedOnAFifteenDegreeSlope) {
+TEST_F(VehicleTest, ABrakedCarStaysParkedOnAFifteenDegreeSlopeAndRollsAwayWhenLetGo) {
     Slope(15);
     Car car = MakeCar({0, 0.2f, 0}, OnSlope(15));
     car.Set(0, 800000);
@@ -103,6 +103,12 @@ TEST_F(VehicleTest, ABrakedCarStaysParkedOnAFifteenDegreeSlope) {
     const Vec3 parked = car.Body->BodyPosition();
     Seconds(5);
     EXPECT_LT(Distance(car.Body->BodyPosition(), parked), 0.01f);
+    EXPECT_TRUE(car.Body->IsSleeping()) << "a parked car costs the step nothing";
+
+    // Asleep, it still hears its brakes let go.
+    car.Set(0, 0);
+    Seconds(2);
+    EXPECT_LT(car.Body->BodyPosition().z, parked.z - 2);
 }
 
 TEST_F(VehicleTest, AParkingBrakeHoldsOnAGentleSlopeAndFreeWheelsRollDownIt) {

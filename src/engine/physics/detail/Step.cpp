@@ -85,8 +85,13 @@ void Impl::Simulate(float step) {
             rigid.applyTorqueImpulse(To(pending.AngularImpulse));
             pending = {};
         }
-        for (WheelCollider* wheel : body->Wheels) {
-            if (!rigid.isActive() && wheel->MotorTorque != 0) rigid.activate(true);
+        // A wheel that drives, or whose brake or steering changed since the body last stepped, wakes it: a car let
+        // off its brake on a slope rolls away.
+        for (const WheelCollider* wheel : body->Wheels) {
+            if (!rigid.isActive() && (wheel->MotorTorque != 0 || wheel->BrakeTorque != wheel->steppedBrake ||
+                                      wheel->SteerAngle != wheel->steppedSteer)) {
+                rigid.activate(true);
+            }
         }
         if (!rigid.isActive()) {
             body->VelocityBefore = kZero;
