@@ -117,6 +117,10 @@ void Impl::Simulate(float step) {
             rigid.setAngularVelocity(To(
                 Unlocked(From(rigid.getAngularVelocity()), rigid.getWorldTransform().getRotation(), body->Of->locks)));
         }
+        const float most = body->Of->MaxAngularVelocity;
+        if (const btVector3 spin = rigid.getAngularVelocity(); spin.length() > most) {
+            rigid.setAngularVelocity(spin * (std::max(most, 0.0f) / spin.length()));
+        }
     }
     for (BodySlot* body : BodyList) {
         if (body->InWorld && body->Of->kinematic) body->VelocityBefore = From(body->Rigid->getLinearVelocity());
