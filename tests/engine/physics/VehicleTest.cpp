@@ -233,8 +233,14 @@ TEST_F(VehicleTest, ACarDoesNotPassThroughAWallAt200KilometresAnHour) {
     Box({0, 1, 60}, {20, 4, 0.3f}, "wall");
     Car car = MakeCar({0, 0.2f, 0});
     Seconds(0.5f);
-    car.Body->SetVelocity({0, 0, 200 / 3.6f});
-    Seconds(2);
+    car.Body->SetVelocity({0, 0, 200 / 3.6f});  // 1.1 m a step
+    float nose = 0;
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        nose = std::max(nose, car.Body->BodyPosition().z + 2.1f);
+    }
+    // Not even its nose pokes through for a step, though its middle never comes near the wall.
+    EXPECT_LT(nose, 59.85f + 0.05f);
     EXPECT_LT(car.Body->BodyPosition().z, 60);
 }
 
