@@ -99,6 +99,22 @@ TEST_F(PhysicsTest, RotationLocksHoldAboutTheBodysOwnAxes) {
     EXPECT_NEAR(Dot(body.AngularVelocity(), body.Owner().Right()), 0, 1e-4f);
 }
 
+TEST_F(PhysicsTest, AnInertiaSetInPlayGovernsTheSpinAndResetGivesBackTheShapes) {
+    World().SetGravity(kZero);
+    Rigidbody& body = Crate({0, 10, 0}, kOne, 6);  // a unit cube of 6 kg: 1 kg m^2 about each axis
+    body.AngularDrag = 0;
+    Steps(1);
+    EXPECT_THAT(body.InertiaTensor(), Near(kOne, 1e-4f));
+    body.SetInertiaTensor({4, 4, 4});
+    body.AddTorque({0, 10, 0});
+    Steps(1);
+    EXPECT_NEAR(body.AngularVelocity().y, 10 * Time::kStep / 4, 1e-4f);
+    body.ResetInertiaTensor();
+    body.AddTorque({0, 10, 0});
+    Steps(1);
+    EXPECT_NEAR(body.AngularVelocity().y, 10 * Time::kStep / 4 + 10 * Time::kStep, 1e-4f);
+}
+
 TEST_F(PhysicsTest, ASpinLimitHoldsATurningBodyToItsRate) {
     World().SetGravity(kZero);
     Rigidbody& held = Crate({0, 10, 0});
