@@ -17,7 +17,6 @@ namespace game {
 namespace {
 
 using testing::ElementsAre;
-using testing::Pair;
 
 /// A label that keeps what it is given.
 class Label : public engine::Component, public TextLabel {
