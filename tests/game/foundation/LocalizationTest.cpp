@@ -5,10 +5,11 @@
 #include "engine/platform/Fakes.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/localization/LocalizationManager.h"
 #include "game/foundation/localization/LocalizationUtils.h"
 #include "game/foundation/localization/LocalizedText.h"
-#include "game/foundation/localization/TextLabel.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "support/ExpectedLog.h"
 #include "support/TempFolder.h"
@@ -17,21 +18,6 @@ namespace game {
 namespace {
 
 using testing::ElementsAre;
-
-/// A label that keeps what it is given.
-class Label : public engine::Component, public TextLabel {
-public:
-    std::string Text;
-    std::string Font;
-
-    static void Describe(engine::Fields<Label>& fields) { fields.Add("Text", &Label::Text); }
-    std::string GetText() const override { return Text; }
-    void SetTextAndFont(const std::string& text, const std::string& font) override {
-        Text = text;
-        Font = font;
-    }
-};
-REGISTER_TYPE(Label);
 
 TEST(LocalizationTable, ReadsKeysAndTranslationsLineByLine) {
     using Entries = LocalizationTable;
@@ -67,12 +53,14 @@ protected:
     LocalizationTest() {
         folder.Write("localization/EnLocalizationFile.csv", "A;Alpha\nB;Beta\nK;Line1\\nLine2\nR;Crlf\r\n");
         folder.Write("localization/RuLocalizationFile.csv", "A;Альфа\nB;Бета\n");
+        folder.Write("fonts/Cyrillic.yaml",
+                     "File: /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf\n");
         folder.Write("scenes/Menu.yaml", R"(
 objects:
   Localization:
     components:
-      LocalizationManager: {SpecificParameters: [{LanguageType: Ru, LanguageFont: fonts/cyrillic.ttf}]}
-  Title: {components: {Label: {Text: A~ ~B}, LocalizedText: {}}}
+      LocalizationManager: {SpecificParameters: [{LanguageType: Ru, LanguageFont: fonts/Cyrillic.yaml}]}
+  Title: {components: {Text: {Content: A~ ~B}, LocalizedText: {}}}
 )");
         folder.Write("scenes/Other.yaml", "objects:\n  Late: {components: {LocalizationManager: {}}}\n");
     }
@@ -95,6 +83,7 @@ objects:
     }
     LocalizationManager& Manager() { return *LocalizationManager::Instance(); }
     std::string StoredChoice() { return store->GetString("v1_3_LocalizationCurrentLanguage"); }
+    std::shared_ptr<engine::Font> Cyrillic() { return app->Assets().Get<engine::Font>("fonts/Cyrillic.yaml"); }
 
     support::TempFolder folder;
     std::shared_ptr<engine::Preferences> store = std::make_shared<engine::Preferences>();
@@ -134,8 +123,8 @@ TEST_F(LocalizationTest, AFirstStartFollowsTheDeviceAndKeepsTheChoiceAutomatic) 
     Load("Menu");
     EXPECT_EQ(Manager().GetCurrentLanguageType(), LanguageType::Ru);
     EXPECT_EQ(Manager().Translate("A"), "Альфа");
-    EXPECT_EQ(Manager().GetFontForCurrentLanguage(), "fonts/cyrillic.ttf");
-    EXPECT_EQ(Manager().GetFontForLanguage(LanguageType::En), LocalizationManager::kStandardFont);
+    EXPECT_EQ(Manager().GetFontForCurrentLanguage(), Cyrillic());
+    EXPECT_EQ(Manager().GetFontForLanguage(LanguageType::En), nullptr);
 
     Manager().ChangeLanguage(LanguageType::En);
     Run("ru");
@@ -187,20 +176,21 @@ TEST_F(LocalizationTest, ALabelShowsItsDesignedTextUntilTheFirstChangeThenFollow
     Run("en");
     engine::Object& label = app->World().Create("label");
     app->World().Keep(label);
-    label.Add<Label>().Text = "A~B";
+    auto& text = label.Add<engine::Text>();
+    text.Content = "A~B";
     label.Add<LocalizedText>();
-    EXPECT_EQ(label.Get<Label>()->Text, "A~B");
+    EXPECT_EQ(text.Content, "A~B");
     Load("Menu");
-    EXPECT_EQ(label.Get<Label>()->Text, "AlphaBeta");
+    EXPECT_EQ(text.Content, "AlphaBeta");
     Manager().ChangeLanguage(LanguageType::Ru);
-    EXPECT_EQ(label.Get<Label>()->Text, "АльфаБета");
-    EXPECT_EQ(label.Get<Label>()->Font, "fonts/cyrillic.ttf");
+    EXPECT_EQ(text.Content, "АльфаБета");
+    EXPECT_EQ(text.Font, Cyrillic());
 
     // The scene's own label was translated when it was enabled, the table being ready.
-    EXPECT_EQ(app->World().Find("Title")->Get<Label>()->Text, "Альфа Бета");
+    EXPECT_EQ(app->World().Find("Title")->Get<engine::Text>()->Content, "Альфа Бета");
     label.Get<LocalizedText>()->SetEnabled(false);
     Manager().ChangeLanguage(LanguageType::En);
-    EXPECT_EQ(label.Get<Label>()->Text, "АльфаБета");
+    EXPECT_EQ(text.Content, "АльфаБета");
 }
 
 TEST_F(LocalizationTest, KeysAskedForCanBeAddedToEveryTable) {

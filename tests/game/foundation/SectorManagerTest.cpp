@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/foundation/sectors/SectorGrid.h"
@@ -150,6 +151,17 @@ TEST_F(SectorManagerTest, AViewerOutsideTheGridTurnsEverythingOff) {
     EXPECT_THAT(deactivated, testing::Contains(testing::SizeIs(9)));
     EXPECT_THAT(manager.GetAllActiveSectors(), ElementsAre(-1));
     EXPECT_FALSE(manager.IsInActiveSector({950, 0, 0}));
+}
+
+TEST_F(SectorManagerTest, WithoutAViewerItFollowsTheMainCamera) {
+    engine::Object& camera = World().Create("GameCamera");
+    camera.Tag = "MainCamera";
+    camera.Add<engine::Camera>();
+    camera.SetPosition({-450, 10, -450});
+    SectorManager& manager = World().Create("Sectors").Add<SectorManager>();
+    Steps(1);
+    EXPECT_EQ(manager.DynamicWorldCenter(), camera.Position());
+    EXPECT_THAT(manager.GetAllActiveSectors(), ElementsAre(10, 1, 11, 0, 0));
 }
 
 TEST_F(SectorManagerTest, ALaterManagerStaysInertAndNoneIsAnError) {

@@ -2,12 +2,14 @@
 
 #include "engine/core/Fields.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Slider.h"
 
 namespace game {
 
 REGISTER_TYPE(AsyncSceneLoader);
 
 void AsyncSceneLoader::Describe(engine::Fields<AsyncSceneLoader>& fields) {
+    fields.Add("m_Slider", &AsyncSceneLoader::m_Slider);
     fields.Add("m_Panel", &AsyncSceneLoader::m_Panel);
 }
 
@@ -32,6 +34,7 @@ engine::Routine AsyncSceneLoader::LoadInBackground(std::string sceneName) {
 
 void AsyncSceneLoader::OnFrame() {
     sliderValue = progress + kBarLead;
+    if (m_Slider) m_Slider->SetValueSilently(sliderValue);
 }
 
 }  // namespace game

@@ -8,7 +8,8 @@
 
 namespace engine {
 class SceneLoad;
-}
+class Slider;
+}  // namespace engine
 
 namespace game {
 
@@ -20,7 +21,8 @@ public:
     /// The bar starts a little filled, so that it shows at once.
     static constexpr float kBarLead = 0.1f;
 
-    engine::Ref<engine::Object> m_Panel;  ///< the loading screen, optional
+    engine::Ref<engine::Slider> m_Slider;  ///< the progress bar, optional
+    engine::Ref<engine::Object> m_Panel;   ///< the loading screen, optional
 
     static void Describe(engine::Fields<AsyncSceneLoader>& fields);
 

@@ -10,6 +10,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Font.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/localization/LocalizationUtils.h"
 #include "game/foundation/save/BaseProfile.h"
@@ -23,10 +24,17 @@ struct LocalizationEvents {
     engine::Event<> Ready;
 };
 
-void Replace(std::string& text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+/// A translation as shown: without carriage returns, and with "\\n" as a line break.
+std::string Shown(std::string text) {
+    std::erase(text, '\r');
+    std::string shown;
+    shown.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool lineBreak = text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n';
+        shown += lineBreak ? '\n' : text[i];
+        if (lineBreak) ++i;
     }
+    return shown;
 }
 
 }  // namespace
@@ -66,7 +74,7 @@ void LocalizationManager::OnCreate() {
         }
     }
     fileManager.InitLocalizationFiles(World().GetAssets());
-    standardFont = kStandardFont;
+    standardFont = nullptr;
     currentLanguage = LanguageType::None;
     ChangeLanguage(BaseProfile::ResolveValue(CurrentLanguageKey, LanguageType::None));
 }
@@ -99,9 +107,7 @@ std::string LocalizationManager::Translate(std::string_view text) {
         }
         joined += found->second;
     }
-    std::erase(joined, '\r');
-    Replace(joined, "\\n", "\n");
-    return joined;
+    return Shown(std::move(joined));
 }
 
 std::string LocalizationManager::GetLanguageName(LanguageType language) const {
@@ -112,10 +118,9 @@ std::string LocalizationManager::GetLanguageName(LanguageType language) const {
     return found->second;
 }
 
-std::string LocalizationManager::GetFontForLanguage(LanguageType language) const {
+std::shared_ptr<engine::Font> LocalizationManager::GetFontForLanguage(LanguageType language) const {
     const auto found = typeToParameters.find(language);
-    return found != typeToParameters.end() && !found->second.LanguageFont.empty() ? found->second.LanguageFont
-                                                                                  : standardFont;
+    return found != typeToParameters.end() && found->second.LanguageFont ? found->second.LanguageFont : standardFont;
 }
 
 LanguageType LocalizationManager::GetAutoLanguage() const {

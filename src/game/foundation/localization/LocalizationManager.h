@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,12 +12,16 @@
 #include "game/foundation/localization/LanguageType.h"
 #include "game/foundation/localization/LocalizationFileManager.h"
 
+namespace engine {
+class Font;
+}
+
 namespace game {
 
 /// A language's font, where it needs one of its own.
 struct LanguageParameters {
     LanguageType Language = LanguageType::None;
-    std::string LanguageFont;  ///< a font asset; empty for the standard font
+    std::shared_ptr<engine::Font> LanguageFont;  ///< none: the standard font
 
     static void Describe(engine::Fields<LanguageParameters>& fields);
 };
@@ -27,8 +32,6 @@ struct LanguageParameters {
 class LocalizationManager : public engine::Component {
 public:
     static constexpr const char* CurrentLanguageKey = "LocalizationCurrentLanguage";
-    /// The font of languages that name none.
-    static constexpr const char* kStandardFont = "Roboto";
 
     std::vector<LanguageParameters> SpecificParameters;
     bool WriteUnusedKeysInFiles = false;  ///< lets `WriteUnusedKeys` add the keys asked for to the tables
@@ -51,8 +54,9 @@ public:
     std::vector<LanguageType> GetAvailableLanguages() const { return fileManager.AvailableLanguages(); }
     /// "Auto", "English", "Русский"; throws for a value without a name.
     std::string GetLanguageName(LanguageType language) const;
-    std::string GetFontForLanguage(LanguageType language) const;
-    std::string GetFontForCurrentLanguage() const { return GetFontForLanguage(currentLanguage); }
+    /// The language's own font; for the others the standard font, which is none: the interface's own.
+    std::shared_ptr<engine::Font> GetFontForLanguage(LanguageType language) const;
+    std::shared_ptr<engine::Font> GetFontForCurrentLanguage() const { return GetFontForLanguage(currentLanguage); }
     LanguageType GetAutoLanguage() const;
     LanguageType ParseSystemLanguageToLanguageType(std::string_view deviceLanguage) const;
 
@@ -78,7 +82,7 @@ private:
     std::vector<std::string> unusedKeys;
     LocalizationFileManager fileManager;
     LanguageType currentLanguage = LanguageType::None;
-    std::string standardFont = kStandardFont;
+    std::shared_ptr<engine::Font> standardFont;
     bool isReady = false;
     bool localizationEnabled = true;
 };

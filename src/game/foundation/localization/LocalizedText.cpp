@@ -1,8 +1,8 @@
 #include "game/foundation/localization/LocalizedText.h"
 
 #include "engine/core/Fields.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/localization/LocalizationManager.h"
-#include "game/foundation/localization/TextLabel.h"
 
 namespace game {
 
@@ -10,7 +10,7 @@ REGISTER_TYPE(LocalizedText);
 REGISTER_TYPE(LocalizedFont);
 
 void LocalizedText::OnCreate() {
-    uiText = Get<TextLabel>();
+    uiText = Get<engine::Text>();
     keyString = GetText();
 }
 
@@ -25,11 +25,13 @@ void LocalizedText::OnDisable() {
 }
 
 std::string LocalizedText::GetText() const {
-    return uiText ? uiText->GetText() : std::string();
+    return uiText ? uiText->Content : std::string();
 }
 
-void LocalizedText::SetTextAndFont(const std::string& text, const std::string& font) {
-    if (uiText) uiText->SetTextAndFont(text, font);
+void LocalizedText::SetTextAndFont(const std::string& text, const std::shared_ptr<engine::Font>& font) {
+    if (!uiText) return;
+    uiText->SetContent(text);
+    uiText->Font = font;
 }
 
 void LocalizedText::TranslateText() {
@@ -44,8 +46,8 @@ void LocalizedFont::Describe(engine::Fields<LocalizedFont>& fields) {
 
 void LocalizedFont::Resolve() {
     const LocalizationManager* manager = LocalizationManager::Instance();
-    auto* label = Get<TextLabel>();
-    if (manager && label) label->SetTextAndFont(label->GetText(), manager->GetFontForCurrentLanguage());
+    auto* text = Get<engine::Text>();
+    if (manager && text) text->Font = manager->GetFontForCurrentLanguage();
 }
 
 }  // namespace game

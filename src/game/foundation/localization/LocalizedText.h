@@ -1,23 +1,26 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/Component.h"
 
+namespace engine {
+class Font;
+class Text;
+}  // namespace engine
+
 namespace game {
 
-class TextLabel;
-
-/// Translates the text of the label beside it, as designed: again whenever the language changes while it is
-/// enabled.
+/// Translates the text beside it as it was designed, and again whenever the language changes while it is enabled.
 class LocalizedText : public engine::Component {
 public:
-    /// The label's text now.
+    /// The text shown now.
     std::string GetText() const;
-    void SetTextAndFont(const std::string& text, const std::string& font);
+    void SetTextAndFont(const std::string& text, const std::shared_ptr<engine::Font>& font);
     void TranslateText();
 
-    /// The key or keys that the label showed when it was created.
+    /// The key or keys that the text showed when this was created.
     const std::string& KeyString() const { return keyString; }
 
 private:
@@ -25,11 +28,11 @@ private:
     void OnEnable() override;
     void OnDisable() override;
 
-    TextLabel* uiText = nullptr;
+    engine::Text* uiText = nullptr;
     std::string keyString;
 };
 
-/// Gives the label beside it the current language's font, when resolved.
+/// Gives the text beside it the current language's font, when resolved.
 class LocalizedFont : public engine::Component {
 public:
     bool inGlobalContext = false;

@@ -4,13 +4,12 @@
 #include <stdexcept>
 
 #include "engine/core/Fields.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
 #include "game/foundation/Instances.h"
 
 namespace game {
 namespace {
-
-constexpr const char* kViewerTag = "MainCamera";
 
 bool Contains(const std::vector<int>& sectors, int sector) {
     return std::ranges::find(sectors, sector) != sectors.end();
@@ -70,7 +69,9 @@ void SectorManager::OnStep() {
 
 engine::Object* SectorManager::ViewerObject() const {
     if (Viewer) return Viewer.Get();
-    if (!dynamicWorldCenter) dynamicWorldCenter = World().FindWithTag(kViewerTag);
+    if (!dynamicWorldCenter) {
+        if (engine::Camera* camera = engine::Camera::Main()) dynamicWorldCenter = camera->Owner();
+    }
     return dynamicWorldCenter.Get();
 }
 

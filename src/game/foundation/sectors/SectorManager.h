@@ -30,7 +30,7 @@ public:
     float SectorSize = 100;
     int SectorLineCount = 10;
     bool IsDebug = false;  ///< keeps the last reports in `DebugActiveSectors` and `DebugDeactiveSectors`
-    /// What the sectors follow, the main camera; unset, the object tagged "MainCamera", found on first use.
+    /// What the sectors follow; unset, the main camera, found on first use.
     engine::Ref<engine::Object> Viewer;
 
     static void Describe(engine::Fields<SectorManager>& fields);
