@@ -50,17 +50,26 @@ void SectorManager::OnCreate() {
     registered = Instances::Register(*this);
     if (!registered) return;
     sectorUpdateProc.emplace([this] { SectorStatusUpdate(); }, kFirstPeriod);
-    if (const engine::Object* viewer = ViewerObject()) {
-        // Measured from here, so that the first refresh finds the viewer at rest wherever it stands.
-        dynamicWorldCenterOld = viewer->Position();
-        measuring = true;
-        viewerSector = GetSector(dynamicWorldCenterOld);
-        activeSectors = GetAroundSectors(viewerSector);
-    }
+    TakeViewer();
     if (IsDebug) {
         AddOnActivateListener({this, &SectorManager::KeepActivated});
         AddOnDeactivateListener({this, &SectorManager::KeepDeactivated});
     }
+}
+
+void SectorManager::OnStart() {
+    // A camera of the same scene is enabled only after every object's creation.
+    if (registered && !measuring) TakeViewer();
+}
+
+void SectorManager::TakeViewer() {
+    const engine::Object* viewer = ViewerObject();
+    if (!viewer) return;
+    // Measured from here, so that the first refresh finds the viewer at rest wherever it stands.
+    dynamicWorldCenterOld = viewer->Position();
+    measuring = true;
+    viewerSector = GetSector(dynamicWorldCenterOld);
+    activeSectors = GetAroundSectors(viewerSector);
 }
 
 void SectorManager::OnStep() {

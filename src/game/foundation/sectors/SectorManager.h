@@ -75,7 +75,10 @@ public:
 
 private:
     void OnCreate() override;
+    void OnStart() override;
     void OnStep() override;
+    /// The viewer's block becomes the active one, without a word to the listeners.
+    void TakeViewer();
     void SectorStatusUpdate();
     engine::Object* ViewerObject() const;
     void KeepActivated(const std::vector<int>& sectors) { debugActiveSectors = sectors; }
