@@ -136,11 +136,11 @@ void Effects::BeginFrame(int64_t newFrame) {
         renderer->groupFrame = frame;
         if (LooksOwn(*renderer)) {
             renderer->group = groups.size();
-            groups.push_back({look, {renderer}, false, true});
+            groups.push_back({{renderer}, false, true});
             continue;
         }
         const auto [at, isNew] = found.try_emplace(look, groups.size());
-        if (isNew) groups.push_back({look, {}, false, false});
+        if (isNew) groups.push_back({{}, false, false});
         renderer->group = at->second;
         groups[at->second].Members.push_back(renderer);
     }

@@ -42,10 +42,9 @@ public:
 private:
     friend class EffectRenderer;
 
-    /// Renderers drawn together: they agree on all of this.
+    /// Renderers drawn together agree on their first material, layer, order and shadows.
     using Key = std::tuple<const Material*, int, int, bool>;
     struct Group {
-        Key Look;
         std::vector<EffectRenderer*> Members;
         bool Submitted = false;
         bool Alone = false;  ///< of a renderer with a look of its own
