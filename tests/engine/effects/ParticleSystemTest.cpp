@@ -303,6 +303,19 @@ TEST_F(ParticleSystemTest, PausingHoldsEverythingUntilPlayGoesOn) {
     system.Play();
     Run(0.5f);
     EXPECT_EQ(Count(system), 8);
+
+    // Stopped while paused, the living still finish their lives.
+    system.Stop(true);
+    system.StartLifetime = 0.25f;
+    system.Play();
+    Run(0.5f);
+    ASSERT_GT(Count(system), 0);
+    system.Pause();
+    Run(kFrame);
+    system.Stop();
+    Run(0.5f);
+    EXPECT_EQ(Count(system), 0);
+    EXPECT_FALSE(system.IsAlive());
 }
 
 /// The same seed draws the same particles; another seed, others.

@@ -133,6 +133,8 @@ void ParticleSystem::Stop(bool clear) {
     paused = false;
     finished = false;
     if (clear) Clear();
+    // A paused system was left alone; its living particles must now move on to their ends.
+    if (!particles.empty()) Wake();
 }
 
 void ParticleSystem::Pause() {
