@@ -119,6 +119,10 @@ void World::Frame(float realSeconds) {
     ++time.frames;
     time.realDelta = realSeconds;
     time.realNow += realSeconds;
+    if (suspended) {
+        RunSuspendedFrame();
+        return;
+    }
     time.delta = std::min(realSeconds, Time::kLongestFrame) * time.scale;
     const double frameEnd = time.now + time.delta;
     if (input) input->BeginFrame();
@@ -152,6 +156,15 @@ void World::Frame(float realSeconds) {
     AdvanceLoads();
     SwitchScenes();
     if (input) input->EndFrame(time.scale == 0);
+}
+
+void World::RunSuspendedFrame() {
+    time.delta = 0;
+    if (input) input->BeginFrame();
+    for (Subsystem* subsystem : std::vector(subsystems)) Contain([&] { subsystem->HandlePointers(); });
+    for (Subsystem* subsystem : std::vector(subsystems)) Contain([&] { subsystem->Animate(0, time.realDelta); });
+    for (Subsystem* subsystem : std::vector(subsystems)) Contain([&] { subsystem->Prepare(); });
+    if (input) input->EndFrame(true);
 }
 
 void World::RunStep() {

@@ -134,6 +134,11 @@ public:
     void Quit();
     bool Quitting() const { return quitting; }
     void Pause(bool paused);
+    /// While suspended, as when another program covers the game, a frame moves only the real clock and runs the
+    /// subsystems' pointers, animation (with no game time) and preparation for drawing: no step, callback, routine,
+    /// destruction or scene switch runs, and no game time passes.
+    void Suspend(bool suspended) { this->suspended = suspended; }
+    bool Suspended() const { return suspended; }
 
     /// The world begins frames and steps of it; the application's own by default.
     void SetInput(Input* target) { input = target; }
@@ -174,6 +179,7 @@ private:
     void DestroyDoomed();
     void DestroyNow(Object& object);
 
+    void RunSuspendedFrame();
     void RunStep();
     void RunStarts();
     void RunHook(HookList& list, void (Component::*hook)());
@@ -195,6 +201,7 @@ private:
     Input* input = nullptr;
     uint64_t sequence = 0;
     bool quitting = false;
+    bool suspended = false;
 };
 
 template <class T>

@@ -251,6 +251,53 @@ TEST_F(SceneTest, StepsKeepToGameTimeAndStopWhenPaused) {
     EXPECT_EQ(std::ranges::count(paused, std::string("r.frame")), 10);
 }
 
+/// Counts what a subsystem is given while the world is suspended.
+struct CountingSubsystem : Subsystem {
+    int Pointers = 0;
+    int Prepared = 0;
+    float GameSeconds = 0;
+    float RealSeconds = 0;
+    void HandlePointers() override { ++Pointers; }
+    void Animate(float delta, float realDelta) override {
+        GameSeconds += delta;
+        RealSeconds += realDelta;
+    }
+    void Prepare() override { ++Prepared; }
+};
+
+TEST_F(SceneTest, ASuspendedWorldRunsOnlyItsSubsystemsOnTheRealClock) {
+    Start();
+    CountingSubsystem counting;
+    TheWorld().AddSubsystem(counting);
+    Object& object = TheWorld().Create("thing");
+    object.Add<Recorder>();
+    Frames(2);
+    Take();
+    const double gameBefore = TheWorld().Time().Now();
+    const double realBefore = TheWorld().Time().RealNow();
+
+    TheWorld().Suspend(true);
+    object.Destroy();
+    TheWorld().LoadScene("Nowhere");  // would be an error once the frame switched scenes
+    Frames(30, 0.1f);
+    EXPECT_THAT(Take(), ElementsAre());
+    EXPECT_EQ(TheWorld().Time().Now(), gameBefore);
+    EXPECT_NEAR(TheWorld().Time().RealNow() - realBefore, 3.0, 1e-6);
+    EXPECT_EQ(counting.Pointers, 32);
+    EXPECT_EQ(counting.Prepared, 32);
+    EXPECT_NEAR(counting.RealSeconds - 2.0f / 60, 3.0f, 1e-4f);
+    EXPECT_NEAR(counting.GameSeconds, 2.0f / 60, 1e-6f);
+
+    // Resumed, the frame that was held back goes on: the destruction comes then, and the clock moves no further
+    // than one frame.
+    TheWorld().Suspend(false);
+    folder.Write("scenes/Nowhere.yaml", "objects: {}\n");
+    Frames(1);
+    EXPECT_THAT(Take(), ElementsAre("r.step", "r.frame", "r.disable", "r.destroy"));
+    EXPECT_NEAR(TheWorld().Time().Now() - gameBefore, 1.0 / 60, 1e-6);
+    TheWorld().RemoveSubsystem(counting);
+}
+
 TEST_F(SceneTest, TemplatesExtendEachOtherAndCopiesPointAtTheirOwnParts) {
     Start();
     folder.Write("templates/base.yaml", R"(
