@@ -74,6 +74,8 @@ public:
 
     /// Play asks for the cursor and menus give it back. A captured mouse drives its bindings; a free one is a finger.
     void RequestCursorCapture(bool wanted) { captureWanted = wanted; }
+    /// What was last asked, so that something which frees the cursor for a while can give back the wish.
+    bool CursorCaptureRequested() const { return captureWanted; }
     /// False while Alt is held or the window has no focus, whatever was asked.
     bool CursorCaptured() const { return captured; }
     bool Focused() const { return focused; }
