@@ -33,6 +33,7 @@ void CharacterStatDisplay::SetCurrent(float value) {
 }
 
 void StatBar::Describe(engine::Fields<StatBar>& fields) {
+    fields.Extends<CharacterStatDisplay>();
     fields.Add("fillImage", &StatBar::fillImage);
     fields.Add("fillAmountPercent", &StatBar::fillAmountPercent);
 }
@@ -43,6 +44,7 @@ void StatBar::UpdateDisplayValue() {
 }
 
 void StatText::Describe(engine::Fields<StatText>& fields) {
+    fields.Extends<CharacterStatDisplay>();
     fields.Add("text", &StatText::text);
 }
 

@@ -47,6 +47,7 @@ bool FirstIs(const std::vector<ItemParameter>& parametrs, int number) {
 }  // namespace
 
 void GameItemWeapon::Describe(engine::Fields<GameItemWeapon>& fields) {
+    fields.Extends<GameItem>();
     fields.Add("Weapon", &GameItemWeapon::Weapon);
 }
 
@@ -55,6 +56,7 @@ bool GameItemWeapon::SameParametrWithOther(const std::vector<ItemParameter>& par
 }
 
 void GameItemAmmo::Describe(engine::Fields<GameItemAmmo>& fields) {
+    fields.Extends<GameItem>();
     fields.Add("AmmoType", &GameItemAmmo::AmmoType);
     fields.Add("ammoPrefab", &GameItemAmmo::ammoPrefab);
 }
@@ -64,12 +66,14 @@ bool GameItemAmmo::SameParametrWithOther(const std::vector<ItemParameter>& param
 }
 
 void GameItemSkin::Describe(engine::Fields<GameItemSkin>& fields) {
+    fields.Extends<GameItem>();
     fields.Add("OccupiedSlots", &GameItemSkin::OccupiedSlots);
     fields.Add("RelatedAbilitys", &GameItemSkin::RelatedAbilitys);
     fields.Add("StatAttributes", &GameItemSkin::StatAttributes);
 }
 
 void GameItemClothes::Describe(engine::Fields<GameItemClothes>& fields) {
+    fields.Extends<GameItemSkin>();
     fields.Add("SkinMaterials", &GameItemClothes::SkinMaterials);
     fields.Add("SkinMesh", &GameItemClothes::SkinMesh);
     fields.Add("RelatedAccesories", &GameItemClothes::RelatedAccesories);
@@ -78,6 +82,7 @@ void GameItemClothes::Describe(engine::Fields<GameItemClothes>& fields) {
 }
 
 void GameItemAccessory::Describe(engine::Fields<GameItemAccessory>& fields) {
+    fields.Extends<GameItemSkin>();
     fields.Add("ModelPrefab", &GameItemAccessory::ModelPrefab);
     fields.Add("HideInVehicles", &GameItemAccessory::HideInVehicles);
     fields.Add("ExceptVehicles", &GameItemAccessory::ExceptVehicles);
@@ -88,6 +93,7 @@ bool GameItemAccessory::SameParametrWithOther(const std::vector<ItemParameter>& 
 }
 
 void GameItemAbility::Describe(engine::Fields<GameItemAbility>& fields) {
+    fields.Extends<GameItem>();
     fields.Add("RelatedSkins", &GameItemAbility::RelatedSkins);
     fields.Add("IsActive", &GameItemAbility::IsActive);
 }
@@ -101,6 +107,7 @@ void GameItemAbility::ShowButton(const engine::Ref<engine::Object>& button, bool
 }
 
 void GameItemFly::Describe(engine::Fields<GameItemFly>& fields) {
+    fields.Extends<GameItemAbility>();
     fields.Add("FlyButton", &GameItemFly::FlyButton);
     fields.Add("ExplosionInvulnerInFly", &GameItemFly::ExplosionInvulnerInFly);
     fields.Add("CollisionInvulnerInFly", &GameItemFly::CollisionInvulnerInFly);
@@ -117,6 +124,7 @@ void GameItemFly::Disable() {
 }
 
 void GameItemRope::Describe(engine::Fields<GameItemRope>& fields) {
+    fields.Extends<GameItemAbility>();
     fields.Add("ShotRopeButton", &GameItemRope::ShotRopeButton);
     fields.Add("UseInFly", &GameItemRope::UseInFly);
 }
@@ -132,6 +140,7 @@ void GameItemRope::Disable() {
 }
 
 void GameItemSuperKick::Describe(engine::Fields<GameItemSuperKick>& fields) {
+    fields.Extends<GameItemAbility>();
     fields.Add("KickButton", &GameItemSuperKick::KickButton);
 }
 
@@ -146,10 +155,12 @@ void GameItemSuperKick::Disable() {
 }
 
 void GameItemSuperLanding::Describe(engine::Fields<GameItemSuperLanding>& fields) {
+    fields.Extends<GameItemAbility>();
     fields.Add("SuperLandingExplosion", &GameItemSuperLanding::SuperLandingExplosion);
 }
 
 void GameItemPack::Describe(engine::Fields<GameItemPack>& fields) {
+    fields.Extends<GameItem>();
     fields.Add("PackedItems", &GameItemPack::PackedItems);
 }
 
@@ -158,6 +169,7 @@ bool GameItemPack::SameParametrWithOther(const std::vector<ItemParameter>& param
 }
 
 void GameItemBonus::Describe(engine::Fields<GameItemBonus>& fields) {
+    fields.Extends<GameItem>();
     fields.Add("BonusType", &GameItemBonus::BonusType);
     fields.Add("BonusValue", &GameItemBonus::BonusValue);
 }
@@ -182,6 +194,7 @@ bool GameItemBonus::SameParametrWithOther(const std::vector<ItemParameter>& para
 }
 
 void GameItemProperty::Describe(engine::Fields<GameItemProperty>& fields) {
+    fields.Extends<GameItem>();
     fields.Add("Period", &GameItemProperty::Period);
     fields.Add("Income", &GameItemProperty::Income);
 }
