@@ -6,6 +6,7 @@ REGISTER_TYPE(HitEntity);
 
 void HitEntity::Describe(engine::Fields<HitEntity>& fields) {
     fields.Add("Faction", &HitEntity::Faction);
+    fields.Add("Health", &HitEntity::Health);
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@ void Player::Describe(engine::Fields<Player>& fields) {
 }
 
 void Player::OnCreate() {
+    HitEntity::OnCreate();
     stats.Init();
 }
 

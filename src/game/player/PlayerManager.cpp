@@ -10,7 +10,8 @@ REGISTER_TYPE(PlayerManager);
 
 namespace {
 
-PlayerManager* registered = nullptr;
+/// A handle, so that one destroyed with its application without hearing of it is never followed.
+engine::Ref<PlayerManager> registered;
 
 }  // namespace
 
@@ -22,7 +23,7 @@ void PlayerManager::Describe(engine::Fields<PlayerManager>& fields) {
 }
 
 PlayerManager* PlayerManager::Instance() {
-    return registered;
+    return registered.Get();
 }
 
 void PlayerManager::OnCreate() {
@@ -30,7 +31,7 @@ void PlayerManager::OnCreate() {
 }
 
 void PlayerManager::OnDestroy() {
-    if (registered == this) registered = nullptr;
+    if (registered.Get() == this) registered = nullptr;
 }
 
 }  // namespace game

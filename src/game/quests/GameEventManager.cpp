@@ -9,17 +9,18 @@ REGISTER_TYPE(GameEventManager);
 
 namespace {
 
-GameEventManager* registered = nullptr;
+/// A handle, so that one destroyed with its application without hearing of it is never followed.
+engine::Ref<GameEventManager> registered;
 
 }  // namespace
 
 GameEventManager& GameEventManager::Instance() {
     if (!registered) throw std::runtime_error("GameEventManager is not initialized");
-    return *registered;
+    return *registered.Get();
 }
 
 GameEventManager* GameEventManager::Find() {
-    return registered;
+    return registered.Get();
 }
 
 void GameEventManager::OnCreate() {
@@ -27,7 +28,7 @@ void GameEventManager::OnCreate() {
 }
 
 void GameEventManager::OnDestroy() {
-    if (registered == this) registered = nullptr;
+    if (registered.Get() == this) registered = nullptr;
 }
 
 void GameEventManager::AddTaskReceiver(IEvent& task) {

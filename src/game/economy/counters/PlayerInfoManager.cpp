@@ -15,7 +15,8 @@ REGISTER_TYPE(PlayerInfoManager);
 
 namespace {
 
-PlayerInfoManager* registered = nullptr;
+/// A handle, so that one destroyed with its application without hearing of it is never followed.
+engine::Ref<PlayerInfoManager> registered;
 
 constexpr int kBigStep = 1000;  ///< money, experience and spent money are stored once they rose this much
 constexpr int kTotalsRange = 1000000;
@@ -26,7 +27,7 @@ bool KeepsTotals(const engine::Scene& scene) {
 
 PlayerInfoManager& Live() {
     if (!registered) throw std::runtime_error("PlayerInfoManager is not initialized");
-    return *registered;
+    return *registered.Get();
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ std::string PlayerInfoManager::SaveKey(PlayerInfoType type) {
 }
 
 PlayerInfoManager* PlayerInfoManager::Instance() {
-    return registered;
+    return registered.Get();
 }
 
 int PlayerInfoManager::Get(PlayerInfoType type) {
@@ -101,7 +102,7 @@ void PlayerInfoManager::Set(PlayerInfoType type, int value) {
 }
 
 void PlayerInfoManager::OnCreate() {
-    if (registered && registered != this) {
+    if (registered && registered.Get() != this) {
         Owner().Destroy();
         return;
     }
@@ -113,7 +114,7 @@ void PlayerInfoManager::OnCreate() {
 }
 
 void PlayerInfoManager::OnDestroy() {
-    if (registered == this) registered = nullptr;
+    if (registered.Get() == this) registered = nullptr;
 }
 
 void PlayerInfoManager::OnQuit() {
@@ -232,7 +233,7 @@ void PlayerInfoManager::ClearPlayerInfo() {
     }
     const int allGems = BaseProfile::ResolveValueWitoutDefault<int>(SaveKey(PlayerInfoType::AllReceivedGems));
     BaseProfile::StoreValue(allGems, SaveKey(PlayerInfoType::Gems));
-    if (registered) registered->InitInfoDictionary();
+    if (registered) registered.Get()->InitInfoDictionary();
 }
 
 }  // namespace game

@@ -13,7 +13,8 @@ REGISTER_TYPE(ItemsManager);
 
 namespace {
 
-ItemsManager* registered = nullptr;
+/// A handle, so that one destroyed with its application without hearing of it is never followed.
+engine::Ref<ItemsManager> registered;
 
 }  // namespace
 
@@ -23,7 +24,7 @@ void ItemsManager::Describe(engine::Fields<ItemsManager>& fields) {
 
 ItemsManager* ItemsManager::Instance() {
     if (!registered) registered = engine::App().World().FindOfType<ItemsManager>();
-    return registered;
+    return registered.Get();
 }
 
 void ItemsManager::OnCreate() {
@@ -31,7 +32,7 @@ void ItemsManager::OnCreate() {
 }
 
 void ItemsManager::OnDestroy() {
-    if (registered == this) registered = nullptr;
+    if (registered.Get() == this) registered = nullptr;
 }
 
 void ItemsManager::Init() {

@@ -22,7 +22,8 @@ REGISTER_TYPE(ShopManager);
 
 namespace {
 
-ShopManager* registered = nullptr;
+/// A handle, so that one destroyed with its application without hearing of it is never followed.
+engine::Ref<ShopManager> registered;
 
 constexpr float kPercent = 100;
 
@@ -86,7 +87,7 @@ void ShopManager::Describe(engine::Fields<ShopManager>& fields) {
 
 ShopManager* ShopManager::Instance() {
     if (!registered) registered = engine::App().World().FindOfType<ShopManager>();
-    return registered;
+    return registered.Get();
 }
 
 void ShopManager::OnCreate() {
@@ -98,7 +99,7 @@ void ShopManager::OnStart() {
 }
 
 void ShopManager::OnDestroy() {
-    if (registered == this) registered = nullptr;
+    if (registered.Get() == this) registered = nullptr;
 }
 
 bool ShopManager::BoughtAlredy(const GameItem& item) {
@@ -295,7 +296,7 @@ void ShopManager::Disable() {
 }
 
 bool ShopManager::IsOpen() {
-    return registered && registered->open;
+    return registered && registered.Get()->open;
 }
 
 }  // namespace game

@@ -12,7 +12,8 @@ REGISTER_TYPE(LevelManager);
 
 namespace {
 
-LevelManager* registered = nullptr;
+/// A handle, so that one destroyed with its application without hearing of it is never followed.
+engine::Ref<LevelManager> registered;
 
 }  // namespace
 
@@ -30,7 +31,7 @@ void LevelManager::Describe(engine::Fields<LevelManager>& fields) {
 }
 
 LevelManager* LevelManager::Instance() {
-    return registered;
+    return registered.Get();
 }
 
 void LevelManager::OnCreate() {
@@ -39,7 +40,7 @@ void LevelManager::OnCreate() {
 }
 
 void LevelManager::OnDestroy() {
-    if (registered == this) registered = nullptr;
+    if (registered.Get() == this) registered = nullptr;
 }
 
 int LevelManager::CalculateExpForLvl(int lvl, int exp) const {

@@ -12,7 +12,8 @@ REGISTER_TYPE(PlayerStoreProfile);
 
 namespace {
 
-PlayerStoreProfile* registered = nullptr;
+/// A handle, so that one destroyed with its application without hearing of it is never followed.
+engine::Ref<PlayerStoreProfile> registered;
 
 /// The run's loadout belongs to the application, so a new game in a test starts from nothing.
 struct WornLoadout {
@@ -23,7 +24,7 @@ struct WornLoadout {
 
 PlayerStoreProfile& PlayerStoreProfile::Instance() {
     if (!registered) throw std::runtime_error("PlayerStoreProfile is not initialized");
-    return *registered;
+    return *registered.Get();
 }
 
 void PlayerStoreProfile::OnCreate() {
@@ -31,7 +32,7 @@ void PlayerStoreProfile::OnCreate() {
 }
 
 void PlayerStoreProfile::OnDestroy() {
-    if (registered == this) registered = nullptr;
+    if (registered.Get() == this) registered = nullptr;
 }
 
 Loadout& PlayerStoreProfile::CurrentLoadout() {

@@ -26,7 +26,8 @@ REGISTER_TYPE(StuffManager);
 
 namespace {
 
-StuffManager* registered = nullptr;
+/// A handle, so that one destroyed with its application without hearing of it is never followed.
+engine::Ref<StuffManager> registered;
 
 /// The accessory keys, in the order bodies are rebuilt.
 constexpr const char* kAccessoryKeys[] = {"HatID",         "MaskID",       "GlassID",      "LeftBraceletID",
@@ -60,7 +61,7 @@ void StuffManager::Describe(engine::Fields<StuffManager>&) {}
 
 StuffManager* StuffManager::Instance() {
     if (!registered) registered = engine::App().World().FindOfType<StuffManager>();
-    return registered;
+    return registered.Get();
 }
 
 void StuffManager::OnCreate() {
@@ -68,7 +69,7 @@ void StuffManager::OnCreate() {
 }
 
 void StuffManager::OnDestroy() {
-    if (registered == this) registered = nullptr;
+    if (registered.Get() == this) registered = nullptr;
 }
 
 StuffHelper* StuffManager::CurrentHelper() const {

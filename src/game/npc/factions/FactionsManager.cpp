@@ -13,7 +13,8 @@ REGISTER_TYPE(FactionsManager);
 
 namespace {
 
-FactionsManager* registered = nullptr;
+/// A handle, so that one destroyed with its application without hearing of it is never followed.
+engine::Ref<FactionsManager> registered;
 
 }  // namespace
 
@@ -23,11 +24,11 @@ void FactionsManager::Describe(engine::Fields<FactionsManager>& fields) {
 
 FactionsManager& FactionsManager::Instance() {
     if (!registered) throw std::runtime_error("FactionsManager is not initialized");
-    return *registered;
+    return *registered.Get();
 }
 
 FactionsManager* FactionsManager::Find() {
-    return registered;
+    return registered.Get();
 }
 
 void FactionsManager::OnCreate() {
@@ -35,7 +36,7 @@ void FactionsManager::OnCreate() {
 }
 
 void FactionsManager::OnDestroy() {
-    if (registered == this) registered = nullptr;
+    if (registered.Get() == this) registered = nullptr;
 }
 
 void FactionsManager::OnStart() {
