@@ -9,8 +9,8 @@
 #include "game/economy/stats/LevelManager.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
-#include "game/foundation/save/BaseProfile.h"
 #include "game/economy/stuff/StuffHelper.h"
+#include "game/foundation/save/BaseProfile.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "support/PlayTest.h"
@@ -30,19 +30,28 @@ constexpr int kPistol = 1;
 class EconomyPlay : public PlayTest {
 protected:
     /// In, and past the first physics step, so that every start has run.
-    void Enter() { Launch("Game"); Frames(3); }
-    void Again() { Restart("Game"); Frames(3); }
+    void Enter() {
+        Launch("Game");
+        Frames(3);
+    }
+    void Again() {
+        Restart("Game");
+        Frames(3);
+    }
     std::string Shown(const char* path) const {
         engine::Object* object = World().Find(std::string("Hud/Strip/") + path);
         return object ? object->Get<engine::Text>()->Content : "(missing)";
     }
-    game::GameItem& Item(const char* path) const { return *World().Find(std::string("Catalogue/") + path)->Get<game::GameItem>(); }
+    game::GameItem& Item(const char* path) const {
+        return *World().Find(std::string("Catalogue/") + path)->Get<game::GameItem>();
+    }
     void Buy(const char* path) { game::ShopManager::Instance()->Buy(&Item(path), 0); }
     /// Whether the cap hangs on the head of the hero and of his ragdoll.
     int CapsWorn() const {
         int worn = 0;
         const game::PlayerManager& players = *game::PlayerManager::Instance();
-        for (const game::StuffHelper* body : {players.DefaultStuffHelper.Get(), players.DefaultRagdollStuffHelper.Get()}) {
+        for (const game::StuffHelper* body :
+             {players.DefaultStuffHelper.Get(), players.DefaultRagdollStuffHelper.Get()}) {
             engine::Object* head = body ? body->HatPlaceholder.Get() : nullptr;
             if (!head || head->Path().find(kHead) == std::string::npos) continue;
             for (const auto& child : head->Children()) worn += child->BeingDestroyed() ? 0 : 1;
@@ -51,7 +60,8 @@ protected:
     }
     int Slotted() const {
         int slotted = 0;
-        for (auto* slots : {&game::PlayerAbilityManager::ActiveAbilities(), &game::PlayerAbilityManager::PasiveAbilities()}) {
+        for (auto* slots :
+             {&game::PlayerAbilityManager::ActiveAbilities(), &game::PlayerAbilityManager::PasiveAbilities()}) {
             for (const auto& ability : *slots) slotted += ability && ability->IsEnabled() ? 1 : 0;
         }
         return slotted;

@@ -17,8 +17,22 @@ enum class DethType { None = 0, Drowing = 1, Falling = 2, Explosion = 3, CarAcci
 
 /// The kinds of quest item that can be picked up.
 enum class QwestPickupType {
-    Phone = 0, Drug = 1, Alcohol = 2, Ball = 3, Book = 4, CameraItem = 5, Case = 6, Cigars = 7, CrossItem = 8,
-    DocumentsFolder = 9, Dynamics = 10, FlashCard = 11, Hamster = 12, KeyCard = 13, Nipple = 14, Note_book = 15,
+    Phone = 0,
+    Drug = 1,
+    Alcohol = 2,
+    Ball = 3,
+    Book = 4,
+    CameraItem = 5,
+    Case = 6,
+    Cigars = 7,
+    CrossItem = 8,
+    DocumentsFolder = 9,
+    Dynamics = 10,
+    FlashCard = 11,
+    Hamster = 12,
+    KeyCard = 13,
+    Nipple = 14,
+    Note_book = 15,
     Paper = 16,
 };
 

@@ -29,7 +29,8 @@ TEST(CounterMath, SumsAreTakenInSixtyFourBitsThenClamped) {
         {50, 1, 1, 50, 50},
     };
     for (const Sum& sum : cases)
-        EXPECT_EQ(AddClamped(sum.Value, sum.Amount, sum.Min, sum.Max), sum.Expected) << sum.Value << " + " << sum.Amount;
+        EXPECT_EQ(AddClamped(sum.Value, sum.Amount, sum.Min, sum.Max), sum.Expected)
+            << sum.Value << " + " << sum.Amount;
 }
 
 TEST(CounterMath, TheVipBonusRaisesEitherSignInProportion) {
@@ -109,8 +110,8 @@ TEST_F(Counters, ListenersHearEveryChangeAndNotAfterTheirSceneUnloads) {
     std::vector<int> heard;
     // Owned by the manager's own object, which survives the switch, so only the clearing can silence it.
     engine::Object& owner = Manager().Owner();
-    Manager().AddOnValueChangedEvent(
-        PlayerInfoType::Gems, PlayerInfoManager::OnInfoValueChanged(&owner, [&](int value) { heard.push_back(value); }));
+    Manager().AddOnValueChangedEvent(PlayerInfoType::Gems, PlayerInfoManager::OnInfoValueChanged(
+                                                               &owner, [&](int value) { heard.push_back(value); }));
     Manager().ChangeInfoValue(PlayerInfoType::Gems, 5, false);
     Manager().ChangeInfoValue(PlayerInfoType::Gems, -2, false);
     EXPECT_THAT(heard, testing::ElementsAre(5, 3));

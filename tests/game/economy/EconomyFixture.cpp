@@ -5,8 +5,8 @@
 namespace game {
 
 void EconomyFixture::Start(const std::string& objects) {
-    folder.Write("scenes/Game.yaml", "objects:\n  Counters: {components: {PlayerInfoManager: {}, LevelManager: {}}}\n" +
-                                         objects);
+    folder.Write("scenes/Game.yaml",
+                 "objects:\n  Counters: {components: {PlayerInfoManager: {}, LevelManager: {}}}\n" + objects);
     Make();
 }
 

@@ -9,8 +9,8 @@ namespace game {
 namespace {
 
 TEST(LevelThreshold, GrowsByATenthALevelTruncatedEachTime) {
-    const std::pair<int, int> cases[] = {{1, 1100},   {2, 1210},   {3, 1331},   {4, 1464},    {5, 1610},   {10, 2591},
-                                         {20, 6715},  {30, 17409}, {40, 45145}, {49, 106443}, {50, 117087}};
+    const std::pair<int, int> cases[] = {{1, 1100},  {2, 1210},   {3, 1331},   {4, 1464},    {5, 1610},   {10, 2591},
+                                         {20, 6715}, {30, 17409}, {40, 45145}, {49, 106443}, {50, 117087}};
     for (const auto& [level, threshold] : cases) EXPECT_EQ(CalculateExpForLvl(level, 1000, 0.1f), threshold) << level;
 }
 

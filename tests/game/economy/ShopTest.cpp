@@ -24,7 +24,8 @@ struct Price {
 
 TEST(ShopPrice, ChargesRoundedHalvesToEvenAndAsksForTheTruncatedSalePrice) {
     const Price cases[] = {{100, 0.3f, 70}, {100, 0.5f, 50}, {25, 0.3f, 18}, {15, 0.5f, 8}, {13, 0.5f, 6}, {7, 0, 7}};
-    for (const Price& price : cases) EXPECT_EQ(ChargedPrice(price.Listed, price.Fraction), price.Charged) << price.Listed;
+    for (const Price& price : cases)
+        EXPECT_EQ(ChargedPrice(price.Listed, price.Fraction), price.Charged) << price.Listed;
     EXPECT_EQ(PriceToAfford(25, 30), 17);
     EXPECT_EQ(PriceToAfford(100, 30), 70);
     EXPECT_EQ(PriceToAfford(100, 150), 0);

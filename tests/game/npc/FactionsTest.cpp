@@ -10,8 +10,8 @@ namespace {
 
 TEST(PlayerRelations, CategoriesTurnAtMinusTenAndTen) {
     const std::pair<float, Relations> cases[] = {
-        {-10.0f, Relations::Hostile}, {-10.5f, Relations::Hostile}, {-9.99f, Relations::Neutral},
-        {0.0f, Relations::Neutral},   {9.99f, Relations::Neutral},  {10.0f, Relations::Friendly},
+        {-10.0f, Relations::Hostile},  {-10.5f, Relations::Hostile}, {-9.99f, Relations::Neutral},
+        {0.0f, Relations::Neutral},    {9.99f, Relations::Neutral},  {10.0f, Relations::Friendly},
         {250.0f, Relations::Friendly},
     };
     for (const auto& [value, category] : cases) EXPECT_EQ(PlayerRelations::CategoryOf(value), category) << value;
@@ -42,9 +42,10 @@ protected:
                      "m_DefaultPlayerRaltions: data/players.yaml\nm_DefaultNPCRelations: data/npcs.yaml\n");
     }
     void StartWithFactions() {
-        Start("  Factions: {components: {FactionsManager: {m_RelationManager: data/relations.yaml}}}\n"
-              "  Citizen: {components: {HitEntity: {Faction: Civilian}}}\n"
-              "  Thug: {components: {HitEntity: {Faction: Gang}}}\n");
+        Start(
+            "  Factions: {components: {FactionsManager: {m_RelationManager: data/relations.yaml}}}\n"
+            "  Citizen: {components: {HitEntity: {Faction: Civilian}}}\n"
+            "  Thug: {components: {HitEntity: {Faction: Gang}}}\n");
     }
     FactionsManager& Manager() { return FactionsManager::Instance(); }
     HitEntity& Entity(const char* name) { return *World().Find(name)->Get<HitEntity>(); }

@@ -32,8 +32,7 @@ PlayerInfoManager& Live() {
 
 }  // namespace
 
-PlayerInfoManager::InfoItem::InfoItem(int startValue, int minValue, int maxValue, float vipMultipler,
-                                      int changeToSave)
+PlayerInfoManager::InfoItem::InfoItem(int startValue, int minValue, int maxValue, float vipMultipler, int changeToSave)
     : minValue(minValue),
       maxValue(maxValue),
       vipMultipler(vipMultipler),

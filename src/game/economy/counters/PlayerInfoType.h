@@ -12,10 +12,10 @@ enum class PlayerInfoType {
     UpgradePoints = 5,  ///< unspent stat upgrade points
     AllReceivedGems = 6,
     TotalReceivedMoney = 7,
-    TotalSpentMoney = 8,  ///< a negative sum
-    TotalTimeInGame = 9,  ///< minutes
-    TotalSpentGems = 10,  ///< a negative sum
-    TotalExchangedGems = 11,  ///< a negative sum
+    TotalSpentMoney = 8,        ///< a negative sum
+    TotalTimeInGame = 9,        ///< minutes
+    TotalSpentGems = 10,        ///< a negative sum
+    TotalExchangedGems = 11,    ///< a negative sum
     TotalTimeOnGameScene = 12,  ///< minutes outside the shop
     TotalTimeOnMenuScene = 13,  ///< minutes
     TotalTimeOnShopScene = 14,  ///< minutes with the shop open

@@ -23,15 +23,15 @@ struct ShopVariables {
     bool isDivision = false;
     bool HideInShop = false;
     int price = 0;
-    bool gemPrice = false;  ///< priced in gems rather than money
+    bool gemPrice = false;      ///< priced in gems rather than money
     bool InstantEquip = false;  ///< worn at once when bought or given
-    std::string Name;  ///< a localisation key
+    std::string Name;           ///< a localisation key
     std::shared_ptr<engine::Sprite> ItemIcon;
-    int MaxAmount = 1;  ///< how many may be owned; 1 is a one-time purchase
-    int PerStackAmount = 1;  ///< how many one purchase gives
+    int MaxAmount = 1;        ///< how many may be owned; 1 is a one-time purchase
+    int PerStackAmount = 1;   ///< how many one purchase gives
     std::string Description;  ///< a localisation key
-    int playerLvl = 1;  ///< the level needed to buy
-    int VipLvl = 0;  ///< the VIP level needed to buy
+    int playerLvl = 1;        ///< the level needed to buy
+    int VipLvl = 0;           ///< the VIP level needed to buy
 
     static void Describe(engine::Fields<ShopVariables>& fields);
 };

@@ -62,7 +62,8 @@ const std::map<int, GameItem*>& ItemsManager::AssembleGameitems() {
 
 bool ItemsManager::AddItem(GameItem& item) {
     if (Items.contains(item.ID)) {
-        if (ShowDebug) engine::LogWarning("{} - an item with this ID already exists; giving it another", item.ShopVariables.Name);
+        if (ShowDebug)
+            engine::LogWarning("{} - an item with this ID already exists; giving it another", item.ShopVariables.Name);
         item.ID = GenerateID(item);
     }
     if (Items.contains(item.ID)) {
@@ -76,7 +77,8 @@ bool ItemsManager::AddItem(GameItem& item) {
 
 GameItem* ItemsManager::GetItem(int id) const {
     if (ShowDebug) {
-        for (const auto& [key, item] : Items) engine::LogInfo("{} {} {}", key, item->ShopVariables.Name, item->ObjectName());
+        for (const auto& [key, item] : Items)
+            engine::LogInfo("{} {} {}", key, item->ShopVariables.Name, item->ObjectName());
     }
     const auto found = Items.find(id);
     return found == Items.end() ? nullptr : found->second;

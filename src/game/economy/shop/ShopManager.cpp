@@ -168,8 +168,8 @@ void ShopManager::Buy(GameItem* item, int discount) {
         engine::LogError("ShopManager: Buy fail!");
         return;
     }
-    const float fraction = discount != 0 ? static_cast<float>(discount) / kPercent
-                                         : SalesManager::GetSale(item->ID) / kPercent;
+    const float fraction =
+        discount != 0 ? static_cast<float>(discount) / kPercent : SalesManager::GetSale(item->ID) / kPercent;
     const int price = ChargedPrice(item->ShopVariables.price, fraction);
     if (!EnoughMoneyToBuyItem(*item)) {
         if (item->ShopVariables.gemPrice) {

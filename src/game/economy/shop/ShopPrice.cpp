@@ -18,7 +18,8 @@ int ChargedPrice(int price, float fraction) {
 }
 
 int PriceToAfford(int price, float salePercent) {
-    return static_cast<int>(std::trunc((1 - std::clamp(salePercent * kPercent, 0.0f, 1.0f)) * static_cast<float>(price)));
+    return static_cast<int>(
+        std::trunc((1 - std::clamp(salePercent * kPercent, 0.0f, 1.0f)) * static_cast<float>(price)));
 }
 
 }  // namespace game

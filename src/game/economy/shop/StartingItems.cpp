@@ -41,7 +41,8 @@ void StartingItems::GiveMissing() {
         GameItem* item = wanted.Get();
         if (!item || ShopManager::BoughtAlredy(*item)) continue;
         shop->Give(*item, false);
-        if (auto* ability = dynamic_cast<GameItemAbility*>(item); ability && !PlayerAbilityManager::IsAbilityAdded(*ability)) {
+        if (auto* ability = dynamic_cast<GameItemAbility*>(item);
+            ability && !PlayerAbilityManager::IsAbilityAdded(*ability)) {
             if (const int slot = FreeSlot(*ability); slot >= 0) stuff->EquipAbility(*ability, slot);
         }
     }

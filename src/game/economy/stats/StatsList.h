@@ -9,8 +9,8 @@ enum class StatsList {
     HealthRegeneration = 1,
     Stamina = 2,
     StaminaRegeneration = 3,
-    DrivingMaxSpeed = 4,  ///< a multiplier of vehicles' top speed
-    CarAcceleration = 5,  ///< a multiplier of vehicles' acceleration
+    DrivingMaxSpeed = 4,    ///< a multiplier of vehicles' top speed
+    CarAcceleration = 5,    ///< a multiplier of vehicles' acceleration
     MeleeWeaponDamage = 6,  ///< a multiplier
     MeleeWeaponAttackSpeed = 7,
     ScatterBullets = 8,  ///< a multiplier of the scatter radius

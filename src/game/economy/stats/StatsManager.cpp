@@ -45,7 +45,8 @@ void StatsManager::UpdateStats(bool resetCurrent) {
     const float max = GetPlayerStat(StatsList::Stamina);
     stamina.Max = max;
     stamina.Setup(resetCurrent ? max : stamina.Current, max);
-    stamina.RegenPerSecond = TimeForFullStaminaRegeneration > 0 ? max / static_cast<float>(TimeForFullStaminaRegeneration) : 0;
+    stamina.RegenPerSecond =
+        TimeForFullStaminaRegeneration > 0 ? max / static_cast<float>(TimeForFullStaminaRegeneration) : 0;
     stamina.UpdateRegenModifier();
 }
 

@@ -16,9 +16,9 @@ class GameItemClothes;
 
 /// One skinned renderer per clothing slot of a body.
 struct SlotRenderer {
-    engine::Ref<engine::SkinnedMeshRenderer> HeadRenderer, FaceRenderer, BodyRenderer, ArmsRenderer,
-        ForearmsRenderer, HandsRenderer, ThighsRenderer, ShinsRenderer, FootsRenderer, ExternalBodyRenderer,
-        ExternalFootsRenderer, AdditionalArmorRenderer, BeltRenderer, MedallionRenderer;
+    engine::Ref<engine::SkinnedMeshRenderer> HeadRenderer, FaceRenderer, BodyRenderer, ArmsRenderer, ForearmsRenderer,
+        HandsRenderer, ThighsRenderer, ShinsRenderer, FootsRenderer, ExternalBodyRenderer, ExternalFootsRenderer,
+        AdditionalArmorRenderer, BeltRenderer, MedallionRenderer;
 
     static void Describe(engine::Fields<SlotRenderer>& fields);
 

@@ -30,10 +30,9 @@ namespace {
 engine::Ref<StuffManager> registered;
 
 /// The accessory keys, in the order bodies are rebuilt.
-constexpr const char* kAccessoryKeys[] = {"HatID",         "MaskID",       "GlassID",      "LeftBraceletID",
-                                          "RightBraceletID", "LeftHuckleID", "RightHuckleID", "LeftPalmID",
-                                          "RightPalmID",   "LeftToeID",    "RightToeID",   "BeltID",
-                                          "MedallionID"};
+constexpr const char* kAccessoryKeys[] = {
+    "HatID",      "MaskID",      "GlassID",   "LeftBraceletID", "RightBraceletID", "LeftHuckleID", "RightHuckleID",
+    "LeftPalmID", "RightPalmID", "LeftToeID", "RightToeID",     "BeltID",          "MedallionID"};
 
 GameItem* CatalogueItem(int id) {
     ItemsManager* catalogue = ItemsManager::Instance();
@@ -110,7 +109,8 @@ void StuffManager::EquipItem(GameItem* item, bool equipOnly) {
             case ItemsTypes::Bonus:
             case ItemsTypes::Money: ProceedBonus(*item); break;
             case ItemsTypes::HealthKit:
-                if (!dynamic_cast<GameItemHealth*>(item)) engine::LogWarning("Trying to proceed unknown item as health.");
+                if (!dynamic_cast<GameItemHealth*>(item))
+                    engine::LogWarning("Trying to proceed unknown item as health.");
                 break;
             case ItemsTypes::BodyArmor:
                 if (!dynamic_cast<GameItemBodyArmor*>(item))
@@ -214,9 +214,8 @@ void StuffManager::ProceedSkin(GameItem& item, bool equipOnly) {
 
 void StuffManager::EquipSkin(GameItemSkin& skin, bool withoutUpdate) {
     Loadout& loadout = PlayerStoreProfile::CurrentLoadout();
-    if (auto* oldClothes = dynamic_cast<GameItemClothes*>(ItemInSkinSlot(skin.OccupiedSlots.empty()
-                                                                               ? SkinSlot::None
-                                                                               : skin.OccupiedSlots.front())))
+    if (auto* oldClothes = dynamic_cast<GameItemClothes*>(
+            ItemInSkinSlot(skin.OccupiedSlots.empty() ? SkinSlot::None : skin.OccupiedSlots.front())))
         previousClothes = oldClothes;
     for (const SkinSlot slot : skin.OccupiedSlots) {
         auto* other = dynamic_cast<GameItemSkin*>(ItemInSkinSlot(slot));

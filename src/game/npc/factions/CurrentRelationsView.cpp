@@ -33,7 +33,8 @@ void CurrentRelationsView::UpdateValues() {
     if (!m_RelationManager) return;
     const float value = m_RelationManager->GetPlayerRelations(m_ObservedFaction).RelationValue;
     for (const RelationImage& view : m_RelationViews) {
-        if (engine::Graphic* image = view.image.Get()) image->Colour = value < view.relation ? view.color : m_NormalColor;
+        if (engine::Graphic* image = view.image.Get())
+            image->Colour = value < view.relation ? view.color : m_NormalColor;
     }
 }
 

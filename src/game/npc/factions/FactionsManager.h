@@ -20,9 +20,9 @@ class FactionsManager : public engine::Component {
 public:
     static constexpr const char* PlayerRelationsFactionsArrayName = "PlayerRelationsFactions";
     static constexpr const char* PlayerRelationsValuesArrayName = "PlayerRelationsValues";
-    static constexpr float PolliceAttentionTime = 30;  ///< seconds after the last crime before the cool-down
+    static constexpr float PolliceAttentionTime = 30;          ///< seconds after the last crime before the cool-down
     static constexpr float PoliceRelationWarmingValue = 0.1f;  ///< police standing regained per tick
-    static constexpr float SlowUpdatePeriod = 1;  ///< seconds between cool-down ticks
+    static constexpr float SlowUpdatePeriod = 1;               ///< seconds between cool-down ticks
 
     std::shared_ptr<RelationManager> m_RelationManager;
     /// Raised after every change of one of the player's relations (designer channels hang here).
