@@ -88,9 +88,12 @@ void PerformanceDetecting::OnStart() {
     StartGroup();
 }
 
+bool PerformanceDetecting::Passing() const {
+    return testResults.empty() || MeanResult() >= ResultToMidQuality;
+}
+
 void PerformanceDetecting::StartGroup() {
-    const bool passing = testResults.empty() || MeanResult() >= ResultToMidQuality;
-    if (index >= static_cast<int>(TestGroups.size()) || !passing) {
+    if (index >= static_cast<int>(TestGroups.size()) || !Passing()) {
         Conclude(MeanResult());
         return;
     }
@@ -116,7 +119,7 @@ bool PerformanceDetecting::GroupDone() const {
 void PerformanceDetecting::EndTest(float result, PerformanceTest& test) {
     if (testEnd) return;
     if (!test.IsNotReturnResults) testResults.emplace_back(&test, result);
-    if (!GroupDone() && MeanResult() >= ResultToMidQuality) return;
+    if (!GroupDone() && Passing()) return;
     ++index;
     StartGroup();
 }

@@ -86,6 +86,8 @@ private:
     void EndTest(float result, PerformanceTest& test);
     void Conclude(float result);
     bool GroupDone() const;
+    /// No score yet, or a mean of at least Mid's.
+    bool Passing() const;
 
     float maxDetectingTime = 0;
     float detectingTime = 0;
