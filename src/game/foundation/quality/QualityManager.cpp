@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/render/scene/Camera.h"
+#include "engine/render/scene/Rendering.h"
 #include "engine/scene/Application.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/quality/QualityWidgets.h"
@@ -151,7 +153,7 @@ void QualityManager::SetQuality(int level, int farClip, bool change) {
         }
     }
     const QualityPreset preset = PresetForLevel(level);
-    state.RenderScale = preset.FewerPeople ? state.reducedResolution : state.defaultResolution;
+    ApplyRenderScale(preset.FewerPeople ? state.reducedResolution : state.defaultResolution);
     if (preset.FewerPeople) {
         SetCountVehicles(MinCountVehicles);
         SetCountPedestrians(MinCountPedestrians);
@@ -170,7 +172,18 @@ void QualityManager::SetQuality(int level, int farClip, bool change) {
 void QualityManager::ApplyEngineLevel(int level, int farClip) {
     QualityState& state = State();
     state.EngineLevel = level;
-    state.FarClip = static_cast<float>(farClip);
+    engine::App().State<engine::Rendering>().SetQualityLevel(level);
+    ApplyFarClip(static_cast<float>(farClip));
+}
+
+void QualityManager::ApplyFarClip(float farClip) {
+    State().FarClip = farClip;
+    if (engine::Camera* camera = engine::Camera::Main()) camera->Far = farClip;
+}
+
+void QualityManager::ApplyRenderScale(float scale) {
+    State().RenderScale = scale;
+    engine::App().State<engine::Rendering>().SetRenderScale(scale);
 }
 
 void QualityManager::SetCountPedestrians(int count) {
@@ -187,7 +200,7 @@ void QualityManager::SetCountVehicles(int count) {
 
 void QualityManager::ChangeCameraCliping(float farClip) {
     const int whole = static_cast<int>(farClip);
-    State().FarClip = static_cast<float>(whole);
+    ApplyFarClip(static_cast<float>(whole));
     SetFarClipPlane(whole);
 }
 
@@ -197,7 +210,7 @@ void QualityManager::OnCreate() {
     state.customQualitySettings = BaseProfile::ResolveValue<bool>(CustomSettingsKey, false);
     if (!state.resolutionSaved) {
         state.resolutionSaved = true;
-        state.defaultResolution = state.RenderScale;
+        state.defaultResolution = engine::App().State<engine::Rendering>().RenderScale();
         state.reducedResolution = state.defaultResolution * ResolutionReduceFactor;
     }
 }

@@ -35,7 +35,7 @@ struct QualityState {
 
     int EngineLevel = 9;   ///< the engine's quality level in force
     float FarClip = 450;   ///< the camera's far clip in force, metres
-    float RenderScale = 1;
+    float RenderScale = 1;  ///< as applied to the rendering
     bool TwoCameras = true;
     float CameraSensitivity = 0;  ///< as the camera input reads it; set as a QualityManager starts
 
@@ -107,6 +107,8 @@ private:
     void OnDestroy() override;
 
     static void ApplyEngineLevel(int level, int farClip);
+    static void ApplyFarClip(float farClip);
+    static void ApplyRenderScale(float scale);
 };
 
 }  // namespace game
