@@ -19,9 +19,9 @@ TEST(BenchmarkScoreTest, ScoresChooseTheirPresets) {
         bool TooSlow;
     };
     const Case cases[] = {
-        {96, 9, "QUltra", 4, "ultra", false}, {95, 8, "QHigh", 3, "high", false},
-        {71, 8, "QHigh", 3, "high", false},   {51, 7, "QMid", 2, "mid", false},
-        {21, 6, "QLow", 1, "low", false},     {20, 6, "QToSlow", 0, "to_slow", true},
+        {96, 9, "QUltra", 4, "ultra", false},  {95, 8, "QHigh", 3, "high", false},
+        {71, 8, "QHigh", 3, "high", false},    {51, 7, "QMid", 2, "mid", false},
+        {21, 6, "QLow", 1, "low", false},      {20, 6, "QToSlow", 0, "to_slow", true},
         {0, 6, "QToSlow", 0, "to_slow", true},
     };
     for (const Case& c : cases) {

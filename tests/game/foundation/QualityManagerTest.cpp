@@ -17,12 +17,9 @@ TEST(QualityPresetTest, EachLevelGivesItsPreset) {
         bool TwoCameras, FewerPeople;
     };
     const Case cases[] = {
-        {6, QualityLvls::Low, 6, 120, 600, 0.75f, false, true},
-        {7, QualityLvls::Mid, 7, 250, 700, 1, false, false},
-        {8, QualityLvls::High, 8, 350, 800, 1, true, false},
-        {9, QualityLvls::Ultra, 9, 450, 900, 1, true, false},
-        {5, QualityLvls::Low, 6, 120, 600, 0.75f, false, true},
-        {10, QualityLvls::Low, 6, 120, 600, 0.75f, false, true},
+        {6, QualityLvls::Low, 6, 120, 600, 0.75f, false, true}, {7, QualityLvls::Mid, 7, 250, 700, 1, false, false},
+        {8, QualityLvls::High, 8, 350, 800, 1, true, false},    {9, QualityLvls::Ultra, 9, 450, 900, 1, true, false},
+        {5, QualityLvls::Low, 6, 120, 600, 0.75f, false, true}, {10, QualityLvls::Low, 6, 120, 600, 0.75f, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Level);

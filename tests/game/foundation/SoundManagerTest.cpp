@@ -2,21 +2,20 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/assets/Node.h"
-#include "engine/scene/Template.h"
-
 #include "engine/assets/AudioClip.h"
+#include "engine/assets/Node.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "game/foundation/FoundationFixture.h"
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/audio/SoundButtonToggle.h"
 #include "game/foundation/audio/SoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "support/ExpectedLog.h"
 #include "support/Sounds.h"
-#include "game/foundation/FoundationFixture.h"
 
 namespace game {
 namespace {
@@ -139,8 +138,9 @@ TEST_F(HeardSoundTest, APauseSilencesTheWorldButNotTheMusic) {
 class PointSoundTest : public HeardSoundTest {
 protected:
     PointSoundTest() {
-        prefab = engine::Template::FromNode(World(), engine::Node::Parse("components: {AudioSource: {PlayOnEnable: false}}", "PointSound"),
-                                            "PointSound");
+        prefab = engine::Template::FromNode(
+            World(), engine::Node::Parse("components: {AudioSource: {PlayOnEnable: false}}", "PointSound"),
+            "PointSound");
     }
 
     PointSoundManager& Manager(float volume) {
@@ -206,8 +206,8 @@ TEST_F(PointSoundTest, ATypeChoosesAmongItsOwnClipsOnly) {
         for (const auto& [source, heard] : Playing()) chosen.insert(source->Clip.get());
         for (auto* source : World().FindAllOfType<engine::AudioSource>()) source->Stop();
     }
-    EXPECT_EQ(chosen, (std::set<const engine::AudioClip*>{manager.AudioClips[0].clip.get(),
-                                                           manager.AudioClips[2].clip.get()}));
+    EXPECT_EQ(chosen,
+              (std::set<const engine::AudioClip*>{manager.AudioClips[0].clip.get(), manager.AudioClips[2].clip.get()}));
 
     const support::ExpectedLog wrongType("Wrong type");
     manager.PlaySoundAtPoint({0, 0, 0}, TypeOfSound::Klaxon);

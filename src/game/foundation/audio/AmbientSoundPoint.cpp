@@ -53,7 +53,8 @@ engine::Routine AmbientSoundPoint::SettingUp() {
 
 void AmbientSoundPoint::SetUp() {
     if (const int layer = engine::LayerNamed(AmbiantSoundLayerName); layer >= 0) Owner().Layer = layer;
-    for (AmbientSoundPoint* point : Owner().FindAllInChildren<AmbientSoundPoint>(true)) ambientSoundPoints.emplace_back(point);
+    for (AmbientSoundPoint* point : Owner().FindAllInChildren<AmbientSoundPoint>(true))
+        ambientSoundPoints.emplace_back(point);
     if (CurrZoneType == ZoneType::Box) SwitchingDistance = (BoxRect.x + BoxRect.y + BoxRect.z) / 3;
     if (!AmbiantPointPrefab) return;
     PoolManager& pool = PoolManager::Instance();
@@ -132,7 +133,8 @@ bool AmbientSoundPoint::MoveVolumes(bool towardsQuiet) {
     const float fraction = World().Time().Delta() * MuteLerpSpeed;
     for (AmbientPoint& point : AmbientPoints) {
         if (!point.AudioSource) continue;
-        const VolumeStep step = StepVolume(point.CurrentVolume, towardsQuiet ? point.MinVolume : point.MaxVolume, fraction);
+        const VolumeStep step =
+            StepVolume(point.CurrentVolume, towardsQuiet ? point.MinVolume : point.MaxVolume, fraction);
         point.CurrentVolume = step.Volume;
         point.AudioSource->Volume = step.Volume;
         if (step.Arrived) return true;

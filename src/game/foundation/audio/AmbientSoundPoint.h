@@ -43,7 +43,7 @@ public:
     enum class ZoneType { Sphere, Box };
 
     ZoneType CurrZoneType = ZoneType::Sphere;
-    float SwitchingDistance = 10;  ///< metres; for a box, the mean of its sides
+    float SwitchingDistance = 10;   ///< metres; for a box, the mean of its sides
     engine::Vec3 BoxRect{1, 1, 1};  ///< the box's size, about the object
     engine::TemplateRef AmbiantPointPrefab;
     std::vector<AmbientPoint> AmbientPoints;

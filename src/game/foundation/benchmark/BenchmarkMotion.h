@@ -10,7 +10,7 @@ namespace game {
 class BenchmarkFlyby : public engine::Component {
 public:
     engine::Vec3 Velocity{0, 0, 6};  ///< metres a second, in the world
-    float TurnRate = 6;               ///< degrees of yaw a second
+    float TurnRate = 6;              ///< degrees of yaw a second
 
     static void Describe(engine::Fields<BenchmarkFlyby>& fields);
 
@@ -21,7 +21,7 @@ private:
 /// A passer-by of the benchmark: walks straight on at `Speed`, with its animator's "Forward" to match.
 class BenchmarkWalker : public engine::Component {
 public:
-    float Speed = 1.4f;   ///< metres a second
+    float Speed = 1.4f;    ///< metres a second
     float Forward = 0.3f;  ///< the gait, for the animator's blend
 
     static void Describe(engine::Fields<BenchmarkWalker>& fields);

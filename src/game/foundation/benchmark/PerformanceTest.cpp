@@ -95,7 +95,8 @@ void InstantiateTest::Init() {
     timer = 0;
     Counter = 0;
     score = Result;
-    interval = InstantiateObjectsCount > 0 ? DetectingTime / static_cast<float>(InstantiateObjectsCount) : DetectingTime;
+    interval =
+        InstantiateObjectsCount > 0 ? DetectingTime / static_cast<float>(InstantiateObjectsCount) : DetectingTime;
     perStep = CopiesPerStep(interval, engine::Time::kStep);
     running = true;
 }
@@ -115,7 +116,8 @@ void InstantiateTest::OnStep() {
 void InstantiateTest::CreateOne() {
     ++Counter;
     try {
-        if (InstantiateObjects.empty() || InstantiatePoints.empty()) throw std::runtime_error("nothing to make or nowhere");
+        if (InstantiateObjects.empty() || InstantiatePoints.empty())
+            throw std::runtime_error("nothing to make or nowhere");
         engine::Random& random = engine::App().Random();
         const engine::TemplateRef& made = random.Pick(InstantiateObjects);
         const engine::Ref<engine::Object>& point = random.Pick(InstantiatePoints);

@@ -14,11 +14,11 @@ enum class QualityLvls { Low, Mid, High, Ultra };
 /// What a preset gives, by engine quality level (6 to 9; anything else counts as Low's 6).
 struct QualityPreset {
     int Level = 6;
-    int FarClip = 120;       ///< metres
-    int ShaderLod = 600;     ///< the most detailed shaders allowed
-    float RenderScale = 1;   ///< of the screen's resolution
-    bool TwoCameras = false; ///< near and far cameras, rather than one
-    bool FewerPeople = false; ///< sets 3 vehicles and 3 pedestrians
+    int FarClip = 120;         ///< metres
+    int ShaderLod = 600;       ///< the most detailed shaders allowed
+    float RenderScale = 1;     ///< of the screen's resolution
+    bool TwoCameras = false;   ///< near and far cameras, rather than one
+    bool FewerPeople = false;  ///< sets 3 vehicles and 3 pedestrians
 };
 QualityPreset PresetForLevel(int level);
 QualityLvls PresetOfLevel(int level);
@@ -33,8 +33,8 @@ struct QualityState {
     float reducedResolution = 1;
     int m_ShaderLod = 900;
 
-    int EngineLevel = 9;   ///< the engine's quality level in force
-    float FarClip = 450;   ///< the camera's far clip in force, metres
+    int EngineLevel = 9;    ///< the engine's quality level in force
+    float FarClip = 450;    ///< the camera's far clip in force, metres
     float RenderScale = 1;  ///< as applied to the rendering
     bool TwoCameras = true;
     float CameraSensitivity = 0;  ///< as the camera input reads it; set as a QualityManager starts
