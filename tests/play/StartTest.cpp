@@ -15,7 +15,7 @@ TEST_F(StartTest, TheStartSceneShowsTheHeroAliveInTheCity) {
     EXPECT_EQ(World().ActiveScene()->Name(), "Start");
     engine::Object* hero = World().Find("Hero");
     ASSERT_NE(hero, nullptr);
-    engine::Object* hand = hero->Find("hero/metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");
+    engine::Object* hand = hero->Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");
     ASSERT_NE(hand, nullptr);
 
     // The camera sees him.

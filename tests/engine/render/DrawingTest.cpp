@@ -126,7 +126,7 @@ TEST_F(PersonTest, TheSkinFollowsTheBones) {
     const auto empty = Draw();
     person->SetActive(true);
     const auto resting = Draw();
-    Object* arm = person->Find("hero/metarig/hips/spine/chest/shoulder.R/upper_arm.R");
+    Object* arm = person->Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R");
     ASSERT_NE(arm, nullptr);
     arm->SetLocalRotation(Euler(0, 0, -160));
     const auto raised = Draw();

@@ -211,7 +211,7 @@ TEST_F(SkinnedTest, TheBonesOfAModelAreItsObjectsAndTheSkinFollowsThem) {
 
     Find("Person").SetPosition({5, 0, 0});
     EXPECT_THAT(body->WorldBounds().Center(), Near(standing.Center() + Vec3(5, 0, 0)));
-    Object* arm = Find("Person").Find("hero/metarig/hips/spine/chest/shoulder.R/upper_arm.R");
+    Object* arm = Find("Person").Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R");
     ASSERT_NE(arm, nullptr);
     arm->SetLocalRotation(Euler(0, 0, -160));  // raised over the head
     EXPECT_GT(body->WorldBounds().Max.y, standing.Max.y + 0.15f);
