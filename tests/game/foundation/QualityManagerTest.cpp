@@ -1,3 +1,6 @@
+#include <string>
+#include <string_view>
+
 #include <gmock/gmock.h>
 
 #include "engine/ui/Slider.h"
@@ -37,7 +40,17 @@ TEST(QualityPresetTest, EachLevelGivesItsPreset) {
 
 class QualityManagerTest : public FoundationTest {
 protected:
-    int Stored(const char* key) { return std::stoi(store->GetString(std::string("v1_3_") + key)); }
+    /// The whole number stored under the key, which must be saved as one.
+    int Stored(const char* key) {
+        constexpr std::string_view head = R"({"$content":)";
+        constexpr std::string_view tail = R"(,"$type":"System.Int32"})";
+        const std::string text = store->GetString(std::string("v1_3_") + key);
+        if (!text.starts_with(head) || !text.ends_with(tail)) {
+            ADD_FAILURE() << key << " is stored as " << text;
+            return -1;
+        }
+        return std::stoi(text.substr(head.size(), text.size() - head.size() - tail.size()));
+    }
     QualityState& State() { return QualityManager::State(); }
 };
 

@@ -48,8 +48,8 @@ protected:
 TEST_F(SoundManagerTest, AFreshStoreReadsFullVolumesAndWritesThem) {
     EXPECT_FLOAT_EQ(Sound().GetSoundValue(), 1);
     EXPECT_FLOAT_EQ(Sound().GetMusicValue(), 1);
-    EXPECT_EQ(store->GetString("v1_3_SoundVolume"), "1");
-    EXPECT_EQ(store->GetString("v1_3_MusicVolume"), "1");
+    EXPECT_EQ(store->GetString("v1_3_SoundVolume"), R"({"$content":1.0,"$type":"System.Double"})");
+    EXPECT_EQ(store->GetString("v1_3_MusicVolume"), R"({"$content":1.0,"$type":"System.Single"})");
 }
 
 TEST_F(SoundManagerTest, VolumesSurviveARestartAndReachTheMixer) {
@@ -75,7 +75,7 @@ TEST_F(SoundManagerTest, MutingTheGameSoundSilencesOnlyTheWorld) {
     EXPECT_FLOAT_EQ(Gain(engine::Mixer::kSound), 0.5f);
     EXPECT_FLOAT_EQ(Gain(engine::Mixer::kMusic), 1);
     // The mute is not a volume: the stored one stays.
-    EXPECT_EQ(store->GetString("v1_3_SoundVolume"), "0.5");
+    EXPECT_EQ(store->GetString("v1_3_SoundVolume"), R"({"$content":0.5,"$type":"System.Double"})");
 
     Sound().SetGameSoundMuted(false);
     EXPECT_THAT(heard.Game, testing::ElementsAre(0, 0.5f));
@@ -189,9 +189,16 @@ TEST_F(PointSoundTest, GoesBackToThePoolWhenItsClipEnds) {
     manager.AudioClips = {Config("boom", TypeOfSound::Explosion)};
     Frames(1);
     manager.PlaySoundAtPoint({0, 0, 0}, TypeOfSound::Explosion);
-    EXPECT_EQ(PoolManager::Instance().VacantCount("PointSound"), 0);
+    const auto playing = Playing();
+    ASSERT_EQ(playing.size(), 1u);
+    const engine::Object& copy = playing[0].first->Owner();
+    PoolManager& pool = PoolManager::Instance();
+    EXPECT_TRUE(pool.IsInUse(copy));
+    // The first take makes the pool with two copies and takes one of them.
+    EXPECT_EQ(pool.VacantCount("PointSound"), 1);
     Frames(40);
-    EXPECT_EQ(PoolManager::Instance().VacantCount("PointSound"), 1);
+    EXPECT_FALSE(pool.IsInUse(copy));
+    EXPECT_EQ(pool.VacantCount("PointSound"), 2);
     EXPECT_TRUE(Playing().empty());
 }
 
@@ -243,7 +250,7 @@ TEST_F(SoundToggleTest, SwitchingOnWithNoVolumeGivesHalfAndOffGivesNothing) {
     EXPECT_TRUE(toggle->IsOn);
     toggle->SetIsOn(false);
     EXPECT_FLOAT_EQ(Sound().GetMusicValue(), 0);
-    EXPECT_EQ(store->GetString("v1_3_MusicVolume"), "0");
+    EXPECT_EQ(store->GetString("v1_3_MusicVolume"), R"({"$content":0.0,"$type":"System.Single"})");
 
     toggle->SetIsOn(true);
     EXPECT_FLOAT_EQ(Sound().GetMusicValue(), 0.5f);
