@@ -1,0 +1,53 @@
+#include "game/combat/HitEntity.h"
+
+#include <algorithm>
+
+#include "engine/core/Fields.h"
+
+namespace game {
+
+REGISTER_TYPE(HitEntity);
+
+void HitEntity::Describe(engine::Fields<HitEntity>& fields) {
+    fields.Add("MaxHealth", &HitEntity::MaxHealth);
+    fields.Add("Health", &HitEntity::Health);
+    fields.Add("Immortal", &HitEntity::Immortal);
+}
+
+void HitEntity::Initialization(bool setUpHealth, bool /*reg*/) {
+    if (setUpHealth) Health = MaxHealth;
+    dead = false;
+    diedRaised = false;
+}
+
+void HitEntity::OnHit(DamageType type, HitEntity* owner, float damage, const engine::Vec3& /*hitPoint*/,
+                      const engine::Vec3& hitVector, float /*defenceReduction*/) {
+    if (dead) return;
+    lastDamageType = type;
+    lastDamage = damage;
+    lastHitVector = hitVector;
+    lastOwner = owner;
+    if (Immortal) return;
+    const float before = Health;
+    Health = std::clamp(Health - damage, 0.0f, MaxHealth);
+    HealthChangedEvent.Raise(before, Health);
+    if (Health <= 0) OnDie();
+}
+
+void HitEntity::Resurrect(bool reg) {
+    Initialization(true, reg);
+    ResurrectEvent.Raise();
+}
+
+void HitEntity::OnDie() {
+    dead = true;
+    RaiseDied();
+}
+
+void HitEntity::RaiseDied() {
+    if (diedRaised) return;
+    diedRaised = true;
+    DiedEvent.Raise();
+}
+
+}  // namespace game
