@@ -204,10 +204,20 @@ bool AnimationController::StateSticksToGround() const {
     return !InAnyOf(animState, {AnimState::Jump, AnimState::WallClimb, AnimState::Fly, AnimState::FlyAim});
 }
 
+void AnimationController::Turn(const engine::Quat& by) {
+    // Writing the transform would put the body back to its drawn pose, which trails the simulation.
+    const double now = World().Time().Now();
+    if (now != turnedAt) turned = rbody->BodyRotation();
+    turnedAt = now;
+    turned = engine::Normalized(turned * by);
+    rbody->MoveRotation(turned);
+}
+
 void AnimationController::UpdateState() {
     const AnimState fallback = DefaultState();
     const bool aiming = input.AttackState.Aim;
-    if (InAnyOf(animState, {AnimState::Move, AnimState::MoveAim, AnimState::Crouch, AnimState::Fly, AnimState::FlyAim})) {
+    if (InAnyOf(animState,
+                {AnimState::Move, AnimState::MoveAim, AnimState::Crouch, AnimState::Fly, AnimState::FlyAim})) {
         const bool flying = InAnyOf(animState, {AnimState::Fly, AnimState::FlyAim});
         if (input.die) {
             animState = AnimState::Death;
@@ -229,7 +239,8 @@ void AnimationController::ConvertMoveInput() {
         input.inputMove *= moveToSprintMultiplier;
     }
     const bool aiming = input.AttackState.Aim || (IsSuperFlying() && !input.sprint);
-    const DriveAmounts drive = ComputeDriveAmounts(Owner().InverseTransformDirection(input.camMove), input.inputMove, aiming);
+    const DriveAmounts drive =
+        ComputeDriveAmounts(Owner().InverseTransformDirection(input.camMove), input.inputMove, aiming);
     forwardAmount = drive.Forward;
     strafeAmount = drive.Strafe;
     turnAmount = drive.Turn;
@@ -260,7 +271,7 @@ void AnimationController::ScaleCapsule() {
 void AnimationController::ApplyExtraTurn() {
     if (!InAnyOf(animState, {AnimState::Move, AnimState::Crouch, AnimState::Fly})) return;
     const float degrees = ExtraTurnDegrees(advancedSettings, forwardAmount, turnAmount, World().Time().Delta());
-    Owner().Rotate(engine::AngleAxis(degrees, engine::kUp));
+    Turn(engine::AngleAxis(degrees, engine::kUp));
 }
 
 void AnimationController::CheckGround() {
@@ -279,11 +290,11 @@ void AnimationController::CheckGround() {
     const double now = World().Time().Now();
     if (animOnGround && StateSticksToGround()) {
         auto& physics = engine::App().State<engine::Physics>();
-        const bool ledgeAhead = physics
-                                    .Raycast({Position(), Forward()}, kStickRayLength,
-                                             {.Mask = advancedSettings.GroundLayerMask,
-                                              .Triggers = engine::QueryTriggers::Ignore})
-                                    .has_value();
+        const bool ledgeAhead =
+            physics
+                .Raycast({Position(), Forward()}, kStickRayLength,
+                         {.Mask = advancedSettings.GroundLayerMask, .Triggers = engine::QueryTriggers::Ignore})
+                .has_value();
         if (velocity.y <= 0 && !ledgeAhead && SurfaceSensor) {
             const float groundHeight = SurfaceSensor->CurrGroundSurfaceHeight();
             const float forwardSpeed = engine::Dot(velocity, Forward());
@@ -294,8 +305,8 @@ void AnimationController::CheckGround() {
             const Vec3 here = rbody->BodyPosition();
             const float step = speed * World().Time().Delta() * advancedSettings.groundStickyEffect;
             rbody->MovePosition(engine::MoveTowards(here, engine::WithY(here, groundHeight), step));
-            const float yaw = engine::EulerAngles(Rotation()).y;
-            SetRotation(engine::Euler(0, yaw, 0));
+            const float yaw = engine::EulerAngles(rbody->BodyRotation()).y;
+            Turn(engine::Inverse(rbody->BodyRotation()) * engine::Euler(0, yaw, 0));
         }
         rbody->SetUseGravity(false);
         if (animState == AnimState::Jump) animState = DefaultState();
@@ -426,9 +437,9 @@ void AnimationController::OnAnimatorMove(engine::Animator& /*animator*/, const V
         const Vec3 local = Owner().InverseTransformPoint(lookPos);
         float angle = std::atan2(local.x, local.z) * engine::kRadToDeg;
         if (input.smoothAimRotation) angle *= dt * 10;
-        Owner().Rotate(engine::AngleAxis(angle, engine::kUp));
+        Turn(engine::AngleAxis(angle, engine::kUp));
     } else {
-        Owner().Rotate(deltaRotation);
+        Turn(deltaRotation);
         const bool swimming = isPlayer && player->IsSwiming;
         if ((animOnGround || swimming) && dt > 0) {
             const Vec3 moved = Vec3(deltaPosition.x, 0, deltaPosition.z) * (moveSpeedMultiplier / dt);

@@ -49,8 +49,8 @@ struct AdvancedSettings {
     float crouchChangeSpeed = 4;
     float autoTurnThresholdAngle = 100;
     float autoTurnSpeed = 2;
-    float zeroFriction = 0;  ///< the capsule's friction while it moves or flies
-    float highFriction = 1;  ///< and while it stands
+    float zeroFriction = 0;             ///< the capsule's friction while it moves or flies
+    float highFriction = 1;             ///< and while it stands
     float jumpRepeatDelayTime = 0.25f;  ///< seconds after landing before the next jump
     float runCycleLegOffset = 0.2f;
     engine::LayerSet GroundLayerMask;
@@ -69,9 +69,9 @@ public:
     static constexpr int BaseLayer = 0;
     static constexpr float ExitTimeMultipler = 0.7f;
 
-    float jumpPower = 12;     ///< metres a second up
-    float airSpeed = 6;       ///< metres a second across, for a jump and for air control
-    float airControl = 2;     ///< share of the way to the wanted air speed taken each second
+    float jumpPower = 12;  ///< metres a second up
+    float airSpeed = 6;    ///< metres a second across, for a jump and for air control
+    float airControl = 2;  ///< share of the way to the wanted air speed taken each second
     float gravityMultiplier = 1;
     bool useGravityMults = false;
     float jumpGravityMultiplier = 1;
@@ -133,6 +133,8 @@ private:
 
     void OnStep() override;
 
+    /// Turns the body by `by`, in its own axes, at the next step; turns within a step add up.
+    void Turn(const engine::Quat& by);
     void UpdateState();
     void ConvertMoveInput();
     void TurnTowardsLook();
@@ -166,6 +168,8 @@ private:
     engine::Ref<game::Player> player;
     engine::Ref<engine::Rigidbody> rbody;
     engine::Ref<engine::CapsuleCollider> capsule;
+    engine::Quat turned = engine::kIdentity;
+    double turnedAt = -1;
 };
 
 /// The motor's forward, strafe and turn for a step: camera-relative unless aiming, when the stick is used as is.

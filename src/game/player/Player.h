@@ -42,9 +42,9 @@ struct StaminaStep {
 struct StaminaResult {
     float current = 0;
     float refillDelay = 0;
-    bool sprint = false;     ///< the sprint input, cleared when too little stamina is left
+    bool sprint = false;  ///< the sprint input, cleared when too little stamina is left
     bool mayRegenerate = false;
-    bool blink = false;      ///< the bar should show what is missing
+    bool blink = false;  ///< the bar should show what is missing
 };
 /// Spends stamina on sprinting and swimming and says whether it may regenerate this step.
 StaminaResult ProceedStamina(const StaminaStep& step, float seconds);

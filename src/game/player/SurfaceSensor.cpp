@@ -97,7 +97,8 @@ void SurfaceSensor::CheckSurface() {
         ray, CheckingRayLenght, {.Mask = SurfaceLayerMask, .Triggers = engine::QueryTriggers::Hit});
     std::ranges::sort(hits, {}, &engine::RaycastHit::Distance);
     if (hits.size() > kMaxHits) hits.resize(kMaxHits);
-    const SurfaceReading reading = FoldSurfaceHits(hits, WaterLayer(), pack.InWater, {.GroundHeight = groundHeight, .WaterHeight = waterHeight});
+    const SurfaceReading reading =
+        FoldSurfaceHits(hits, WaterLayer(), pack.InWater, {.GroundHeight = groundHeight, .WaterHeight = waterHeight});
     pack.AboveGround = reading.AboveGround;
     pack.AboveWater = reading.AboveWater;
     groundHeight = reading.GroundHeight;

@@ -80,7 +80,7 @@ class SurfaceSensor : public WaterSensor {
 public:
     engine::LayerSet SurfaceLayerMask;
     engine::Vec3 TransformPositionOffset = engine::kZero;  ///< ray origin, from the body's position
-    float CheckingRayLenght = 3;                            ///< metres
+    float CheckingRayLenght = 3;                           ///< metres
 
     static void Describe(engine::Fields<SurfaceSensor>& fields);
 
