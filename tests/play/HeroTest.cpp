@@ -15,12 +15,12 @@ namespace {
 using engine::Key;
 using engine::Vec3;
 
-/// The hero in the city, played through the keys, with the camera held behind him looking north until the camera
-/// rig follows him by itself.
+/// The hero in the city (the scene "Start" until the game scene carries him), played through the keys, with the camera
+/// held behind him looking north until the camera rig follows him by itself.
 class HeroTest : public PlayTest {
 protected:
     void SetUp() override {
-        Launch();
+        Launch("Start");
         hero = World().Find("Hero");
         ASSERT_NE(hero, nullptr);
         player = hero->Get<game::Player>();
@@ -79,11 +79,11 @@ TEST_F(HeroTest, WalksRunsCrouchesAndJumpsOverAKerbThroughTheKeys) {
     Press(Key::Shift);
     Follow(0.5f);
     const Vec3 sprintFrom = hero->Position();
-    const float staminaBefore = player->Stamina;
+    const float staminaBefore = player->Stamina();
     Follow(1.5f);
     const float sprint = (hero->Position().z - sprintFrom.z) / 1.5f;
     EXPECT_GT(sprint, run * 1.5f);
-    EXPECT_LT(player->Stamina, staminaBefore);
+    EXPECT_LT(player->Stamina(), staminaBefore);
     EXPECT_LT(std::abs(FeetAboveGround()), 0.3f);
     Screenshot("sprint");
     Release(Key::Shift);
@@ -117,7 +117,7 @@ TEST_F(HeroTest, WalksRunsCrouchesAndJumpsOverAKerbThroughTheKeys) {
     const float road = hero->Position().y;
     Press(Key::D);
     Follow(0.4f);
-    const float staminaAtJump = player->Stamina;
+    const float staminaAtJump = player->Stamina();
     Tap(Key::Space);
     float highest = hero->Position().y;
     bool shot = false;
@@ -130,7 +130,7 @@ TEST_F(HeroTest, WalksRunsCrouchesAndJumpsOverAKerbThroughTheKeys) {
         }
     }
     EXPECT_GT(highest, road + 0.5f);
-    EXPECT_NEAR(player->Stamina, staminaAtJump - 5, 0.05f);
+    EXPECT_NEAR(player->Stamina(), staminaAtJump - 5, 0.05f);
     Follow(1);
     Release(Key::D);
     Follow(1);

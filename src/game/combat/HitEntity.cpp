@@ -1,7 +1,5 @@
 #include "game/combat/HitEntity.h"
 
-#include <algorithm>
-
 #include "engine/core/Fields.h"
 
 namespace game {
@@ -9,13 +7,13 @@ namespace game {
 REGISTER_TYPE(HitEntity);
 
 void HitEntity::Describe(engine::Fields<HitEntity>& fields) {
-    fields.Add("MaxHealth", &HitEntity::MaxHealth);
+    fields.Add("Faction", &HitEntity::Faction);
     fields.Add("Health", &HitEntity::Health);
     fields.Add("Immortal", &HitEntity::Immortal);
 }
 
 void HitEntity::Initialization(bool setUpHealth, bool /*reg*/) {
-    if (setUpHealth) Health = MaxHealth;
+    if (setUpHealth) Health.Setup();
     dead = false;
     diedRaised = false;
 }
@@ -28,10 +26,8 @@ void HitEntity::OnHit(DamageType type, HitEntity* owner, float damage, const eng
     lastHitVector = hitVector;
     lastOwner = owner;
     if (Immortal) return;
-    const float before = Health;
-    Health = std::clamp(Health - damage, 0.0f, MaxHealth);
-    HealthChangedEvent.Raise(before, Health);
-    if (Health <= 0) OnDie();
+    Health.Change(-damage);
+    if (Health.Current <= 0) OnDie();
 }
 
 void HitEntity::Resurrect(bool reg) {
@@ -41,10 +37,6 @@ void HitEntity::Resurrect(bool reg) {
 
 void HitEntity::OnDie() {
     dead = true;
-    RaiseDied();
-}
-
-void HitEntity::RaiseDied() {
     if (diedRaised) return;
     diedRaised = true;
     DiedEvent.Raise();

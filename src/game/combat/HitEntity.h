@@ -5,19 +5,19 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "game/combat/DamageType.h"
+#include "game/economy/stats/CharacterStat.h"
+#include "game/npc/factions/Faction.h"
 
 namespace game {
 
-/// The base of everything that takes damage. Here only what the hero's body needs of it so far: health, a hit, and
-/// death, raised once. Defences, registration and kill rewards come with the damage rules.
+/// The base of everything that takes damage. Here only what the economy and the hero's body need of it so far:
+/// faction, health, a hit, and death, raised once. Defences, registration and kill rewards come with the damage rules.
 class HitEntity : public engine::Component {
 public:
-    float MaxHealth = 100;
-    float Health = 100;
+    game::Faction Faction = game::Faction::NoneFaction;
+    CharacterStat Health;
     bool Immortal = false;
 
-    /// Health before and after a change.
-    engine::Event<float, float> HealthChangedEvent;
     /// Once for each death, however many hits land on the dead.
     engine::Event<> DiedEvent;
     engine::Event<> ResurrectEvent;
@@ -30,19 +30,17 @@ public:
     engine::Vec3 LastHitVector() const { return lastHitVector; }
     engine::Ref<HitEntity> LastOwner() const { return lastOwner; }
 
-    /// Fills health and clears the dead flag; `setUpHealth` refills.
+    /// Clears the dead flag; `setUpHealth` refills.
     virtual void Initialization(bool setUpHealth, bool reg);
-    /// Takes `damage` health, less the defence for its type times `defenceReduction`; dies at 0. A dead entity
-    /// takes nothing.
+    /// Takes `damage` health (defences are not in yet); dies at 0. A dead entity takes nothing.
     virtual void OnHit(DamageType type, HitEntity* owner, float damage, const engine::Vec3& hitPoint,
                        const engine::Vec3& hitVector, float defenceReduction = 0);
     virtual void Resurrect(bool reg);
 
 protected:
-    /// Sets the dead flag and raises `DiedEvent`, unless already dead.
+    void OnCreate() override { Health.Setup(); }
+    /// Sets the dead flag and raises `DiedEvent`, unless this death has raised it already.
     virtual void OnDie();
-    /// Raises `DiedEvent` for the death under way; for subclasses that set the flag themselves first.
-    void RaiseDied();
     void SetDead(bool value) { dead = value; }
 
     float lastDamage = 0;

@@ -68,6 +68,7 @@ engine::Object* Human::GetRagdollHips() const {
 }
 
 void Human::OnCreate() {
+    HitEntity::OnCreate();
     lastPosition = Position();
     mainRigidbody = Get<engine::Rigidbody>();
 }

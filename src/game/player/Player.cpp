@@ -54,14 +54,18 @@ void Player::Describe(engine::Fields<Player>& fields) {
     fields.Add("StaminaPerSwim", &Player::StaminaPerSwim);
     fields.Add("StaminaPerJump", &Player::StaminaPerJump);
     fields.Add("WalkByDefault", &Player::WalkByDefault);
-    fields.Add("Stamina", &Player::Stamina);
-    fields.Add("MaxStamina", &Player::MaxStamina);
-    fields.Add("StaminaRegenPerSecond", &Player::StaminaRegenPerSecond);
+    fields.Add("stats", &Player::stats);
+}
+
+void Player::OnCreate() {
+    Human::OnCreate();
+    stats.Init();
 }
 
 void Player::Initialization(bool setUpHealth, bool reg) {
     Human::Initialization(setUpHealth, reg);
-    Stamina = MaxStamina;
+    stats.Init();
+    stats.UpdateStats(true);
     state = MoveState::Default;
     if (AnimationController* motor = animController.Get()) {
         motor->OnFallImpactCallback = [this](const engine::Vec3& velocity) { OnFallImpact(velocity); };
@@ -80,7 +84,7 @@ void Player::Resurrect(bool reg) {
         mainRigidbody->SetIsKinematic(false);
         mainRigidbody->SetVelocity(engine::kZero);
     }
-    Stamina = MaxStamina;
+    stats.stamina.Setup();
     if (animController) animController->Reset();
     ResetMoveState();
 }
@@ -127,6 +131,7 @@ PlayerInputs Player::ReadInputs() const {
 
 void Player::OnStep() {
     Human::OnStep();
+    Health.DoFixedUpdate();
     if (auto* sensor = animController ? animController->SurfaceSensor.Get() : nullptr) IsInWater = sensor->InWater();
     if (Remote || !animController) return;
     inputs = ReadInputs();
@@ -161,7 +166,8 @@ void Player::OnStep() {
 
 void Player::ProceedStamina() {
     const float seconds = World().Time().Delta();
-    const StaminaResult result = game::ProceedStamina({.current = Stamina,
+    CharacterStat& stamina = stats.stamina;
+    const StaminaResult result = game::ProceedStamina({.current = stamina.Current,
                                                        .cost = IsFlying() ? StaminaPerFlySprint : StaminaPerSprint,
                                                        .swimCost = StaminaPerSwim,
                                                        .refillDelay = staminaRefillDelay,
@@ -170,15 +176,15 @@ void Player::ProceedStamina() {
                                                        .swimming = IsSwiming,
                                                        .forwardAmount = animController->GetForwardAmount()},
                                                       seconds);
-    Stamina = result.current;
+    stamina.Set(result.current);
     staminaRefillDelay = result.refillDelay;
-    if (result.mayRegenerate) Stamina = std::min(MaxStamina, Stamina + StaminaRegenPerSecond * seconds);
+    if (result.mayRegenerate) stamina.DoFixedUpdate();
     inputs.sprint = result.sprint;
     if (inputs.sprint) inputs.moveInput.y = 1;
 }
 
 void Player::ChangeStaminaForJump() {
-    Stamina = std::max(0.0f, Stamina - StaminaPerJump);
+    stats.stamina.SetAmount(-StaminaPerJump);
     staminaRefillDelay = StaminaRefillDelayTimeout;
 }
 

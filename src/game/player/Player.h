@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "game/economy/stats/StatsManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Human.h"
 
@@ -67,10 +68,8 @@ public:
     float StaminaPerSwim = 0.4f;
     float StaminaPerJump = 5;
     bool WalkByDefault = false;
-    /// Stamina, until the stats arrive: the amount, its limit and its regeneration per second.
-    float Stamina = 100;
-    float MaxStamina = 100;
-    float StaminaRegenPerSecond = 100.0f / 60;
+    /// The upgradable stats; `stats.stamina` is spent on sprints, jumps and swimming.
+    StatsManager stats;
 
     engine::Event<> PlayerEnableEvent;
     engine::Event<> PlayerDisableEvent;
@@ -78,6 +77,8 @@ public:
     static void Describe(engine::Fields<Player>& fields);
 
     void Initialization(bool setUpHealth, bool reg) override;
+    void UpdateStats(bool resetCurrent) { stats.UpdateStats(resetCurrent); }
+    float Stamina() const { return stats.stamina.Current; }
     void Resurrect(bool reg) override;
     void ResetMoveState();
     void ResetRagdoll();
@@ -95,6 +96,7 @@ public:
     void OnFallImpact(const engine::Vec3& velocity);
 
 protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnStep() override;

@@ -2,6 +2,8 @@
 
 #include "engine/core/Fields.h"
 #include "engine/scene/World.h"
+#include "game/combat/weapons/WeaponController.h"
+#include "game/economy/stuff/StuffHelper.h"
 #include "game/foundation/Instances.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -13,6 +15,10 @@ REGISTER_TYPE(PlayerManager);
 
 void PlayerManager::Describe(engine::Fields<PlayerManager>& fields) {
     fields.Add("Player", &PlayerManager::Player);
+    fields.Add("DefaultPlayer", &PlayerManager::DefaultPlayer);
+    fields.Add("DefaultStuffHelper", &PlayerManager::DefaultStuffHelper);
+    fields.Add("DefaultRagdollStuffHelper", &PlayerManager::DefaultRagdollStuffHelper);
+    fields.Add("DefaultWeaponController", &PlayerManager::DefaultWeaponController);
 }
 
 PlayerManager* PlayerManager::Instance() {
@@ -35,9 +41,13 @@ void PlayerManager::OnDestroy() {
 }
 
 void PlayerManager::SetDefualtPlayer() {
+    if (!Player) Player = DefaultPlayer;
     if (!Player) Player = World().FindOfType<game::Player>();
     if (!Player) return;
-    defaultPlayer = Player;
+    DefaultPlayer = Player;
+    if (!DefaultStuffHelper) DefaultStuffHelper = Player->Get<StuffHelper>();
+    if (!DefaultWeaponController) DefaultWeaponController = Player->Get<WeaponController>();
+    CurrentStuffHelper = DefaultStuffHelper;
     AnimationController = Player->Get<game::AnimationController>();
     defaultPlayerInstance = currPlayerInstance = &Player->Owner();
     if (!defaultRagdollInstance && Player->Ragdoll) {
@@ -88,6 +98,7 @@ void PlayerManager::SwitchPlayer(const engine::Template& newPlayerPrefab) {
     helper->FindParts();
     Player = helper->PlayerScript;
     AnimationController = helper->AnimationController;
+    CurrentStuffHelper = body.Get<StuffHelper>();
     if (playerRagdollInstance && playerRagdollInstance != defaultRagdollInstance) {
         playerRagdollInstance->Destroy();
     } else if (playerRagdollInstance) {
@@ -111,6 +122,7 @@ void PlayerManager::ResetPlayer() {
     // Every part of the current body goes back to the default body's, so nothing is left on the destroyed one.
     Player = defaultHelper->PlayerScript;
     AnimationController = defaultHelper->AnimationController;
+    CurrentStuffHelper = DefaultStuffHelper;
     if (playerRagdollInstance && playerRagdollInstance != defaultRagdollInstance) playerRagdollInstance->Destroy();
     playerRagdollInstance = defaultRagdollInstance;
     if (playerRagdollInstance) playerRagdollInstance->SetActive(false);

@@ -9,6 +9,8 @@ namespace game {
 class AnimationController;
 class Player;
 class PlayerSetuperHelper;
+class StuffHelper;
+class WeaponController;
 
 /// The one owner of the current player body in the game scene. When its scene starts it adopts the player placed
 /// there, makes that body's ragdoll (kept inactive) and initialises the body; it also swaps the whole body for
@@ -17,13 +19,19 @@ class PlayerManager : public engine::Component {
 public:
     engine::Ref<game::Player> Player;
     engine::Ref<game::AnimationController> AnimationController;
+    /// The body placed in the scene and its parts; content may name them, else they are found on the body.
+    engine::Ref<game::Player> DefaultPlayer;
+    engine::Ref<StuffHelper> DefaultStuffHelper;
+    engine::Ref<StuffHelper> DefaultRagdollStuffHelper;
+    engine::Ref<game::WeaponController> DefaultWeaponController;
+    /// The current body's accessories, back on the default body's after a reset.
+    engine::Ref<StuffHelper> CurrentStuffHelper;
 
     static void Describe(engine::Fields<PlayerManager>& fields);
 
     /// The registered one, else the first in the loaded scenes (then registered), else null.
     static PlayerManager* Instance();
 
-    game::Player* DefaulPlayer() const { return defaultPlayer.Get(); }
     engine::Object* PlayerRagdoll();
     bool IsOriginalPlayer() const { return currPlayerInstance == defaultPlayerInstance; }
     PlayerSetuperHelper* GetDefaultHelper();
@@ -40,7 +48,6 @@ private:
     void OnDestroy() override;
     void DropCurrentBody();
 
-    engine::Ref<game::Player> defaultPlayer;
     engine::Ref<PlayerSetuperHelper> defaultHelper;
     engine::Ref<engine::Object> defaultPlayerInstance;
     engine::Ref<engine::Object> currPlayerInstance;

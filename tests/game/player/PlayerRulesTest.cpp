@@ -107,8 +107,9 @@ TEST_F(PlayerBodyTest, ASecondInitialisationChargesAJumpOnceAndKeepsTheTrueHeigh
     player->Initialization(true, true);
     EXPECT_FLOAT_EQ(motor->OriginalHeight(), 1.8f);
     EXPECT_FLOAT_EQ(motor->DefaultDrag(), 1);
+    player->stats.stamina.Setup(100, 100);  // no stat tables here
     motor->JumpEvent.Raise();
-    EXPECT_FLOAT_EQ(player->Stamina, player->MaxStamina - player->StaminaPerJump);
+    EXPECT_FLOAT_EQ(player->Stamina(), 100 - player->StaminaPerJump);
 }
 
 TEST_F(PlayerBodyTest, DiesOnceAndSaysSoOnce) {
