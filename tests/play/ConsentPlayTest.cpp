@@ -1,0 +1,91 @@
+#include <fstream>
+
+#include <gmock/gmock.h>
+
+#include "engine/input/InputEvent.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/Text.h"
+#include "kits/analytics/LocalAnalytics.h"
+#include "kits/consent/LocalConsent.h"
+#include "support/PlayTest.h"
+
+namespace {
+
+using engine::Object;
+
+/// The first start, played with the mouse: the consent scene, the game's own panel or the consent kit's form, and
+/// the menu after them.
+class ConsentPlay : public support::PlayTest {
+protected:
+    std::string SceneName() const { return World().ActiveScene() ? World().ActiveScene()->Name() : ""; }
+    bool PanelShown() const {
+        const Object* panel = World().Find("Interface/Policy");
+        return panel && panel->Get<engine::CanvasGroup>()->Alpha == 1;
+    }
+    kits::LocalConsent& Consent() const { return App().State<kits::LocalConsent>(); }
+    kits::LocalAnalytics& Analytics() const { return App().State<kits::LocalAnalytics>(); }
+
+    /// Moves the free mouse to the middle of a widget on screen and clicks there.
+    void Click(std::string_view path) {
+        const Object* widget = World().Find(path);
+        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
+        const glm::vec2 middle = widget->Get<engine::Rect>()->ScreenBounds().Center();
+        App().Input().Post(engine::MouseMoveEvent{middle, middle - App().Input().MousePosition()});
+        Frames(1);
+        Press(engine::Key::MouseLeft);
+        Frames(1);
+        Release(engine::Key::MouseLeft);
+        Frames(1);
+    }
+    std::vector<std::string> LoggedEvents() const {
+        std::ifstream file(save.Path() / kits::LocalAnalytics::kLogFile);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(ConsentPlay, AFreshStartAsksOnceWithTheGamesOwnPanel) {
+    Launch();
+    EXPECT_EQ(SceneName(), "Consent");
+    ASSERT_TRUE(WaitFor([&] { return PanelShown(); }, 2));
+    EXPECT_THAT(World().Find("Interface/Policy/Card/Message")->Get<engine::Text>()->Content,
+                testing::HasSubstr("privacy policy"));
+    Frames(10);  // the buttons come out of their disabled tint
+    Screenshot("panel");
+
+    Click("Interface/Policy/Card/Buttons/Accept");
+    ASSERT_TRUE(WaitFor([&] { return SceneName() == "Menu" || SceneName() == "PerformanceDetecting"; }, 2));
+    EXPECT_TRUE(WaitFor([&] { return !Analytics().Collected().empty(); }, 3));
+    EXPECT_THAT(LoggedEvents(), testing::ElementsAre("T_Session_start"));
+
+    Restart();
+    EXPECT_TRUE(WaitFor([&] { return SceneName() != "Consent"; }, 0.5));
+    EXPECT_EQ(Consent().InfoRequests(), 0);
+}
+
+TEST_F(ConsentPlay, AfterAEuropeanRefusalNoEventIsRecorded) {
+    Launch();
+    Consent().European = true;  // before the kit's answer
+    ASSERT_TRUE(WaitFor([&] { return Consent().Form() != nullptr; }, 2));
+    EXPECT_FALSE(PanelShown());
+    Frames(1);
+    Screenshot("form");
+
+    Click("ConsentForm(Clone)/Card/Buttons/Refuse");
+    ASSERT_TRUE(WaitFor([&] { return SceneName() == "Menu" || SceneName() == "PerformanceDetecting"; }, 3));
+    Seconds(1);
+    EXPECT_FALSE(Analytics().CollectionEnabled());
+    EXPECT_THAT(Analytics().Collected(), testing::IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(save.Path() / kits::LocalAnalytics::kLogFile));
+
+    // The next start passes through the kit, which has the answer, without asking again.
+    Restart();
+    Consent().European = true;
+    EXPECT_TRUE(WaitFor([&] { return SceneName() != "Consent"; }, 3));
+    EXPECT_EQ(Consent().FormsShown(), 0);
+    EXPECT_THAT(Analytics().Collected(), testing::IsEmpty());
+}
+
+}  // namespace
