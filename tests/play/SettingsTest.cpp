@@ -82,7 +82,11 @@ TEST_F(SettingsTest, TheFirstStartMeasuresTheDeviceThenTheMenuPlaysAndTheNextSta
 TEST_F(SettingsTest, ChoosingLowWaitsThenShortensTheViewAndThinsTheCityAndSurvivesARestart) {
     Measure();
     ASSERT_TRUE(In("Menu"));
+    // The first visit after the benchmark asks for the privacy policy to be confirmed.
+    Frames(2);
+    TapOn("Privacy/Panel/Card/Buttons/Accept");
     Seconds(3.5f);  // the manager's own start behind the waiting panel
+    ASSERT_FALSE(Find("Privacy/Panel").ActiveSelf());
     ASSERT_FALSE(Find("Interface/Waiting/Cover").ActiveSelf());
     ASSERT_FLOAT_EQ(engine::Camera::Main()->Far, 450);
 

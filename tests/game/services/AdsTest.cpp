@@ -16,7 +16,6 @@ namespace game {
 namespace {
 
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 /// A scene that shows ads: the controller, the game's interface, and the facade with its banner strip and the
 /// offline ads. `{active}` says whether it wants the banner.

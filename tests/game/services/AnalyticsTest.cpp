@@ -84,8 +84,8 @@ TEST_F(AnalyticsTest, EventsWaitForTheKitAndThenGoInTheOrderTheyCame) {
     Frames(1);
     BaseAnalyticsManager::Instance()->SendEvent(AnalyticEventActionType::AM, "PPolicy", "Confirmed");
     BaseAnalyticsManager::Instance()->SendEvent(AnalyticEventActionType::U, "Level", 7);
-    BaseAnalyticsManager::Instance()->SendParameterizedEvent(
-        AnalyticsEventName::quest_done, AdaptableParameter(AnalyticsParameterName::quest_id, 3));
+    BaseAnalyticsManager::Instance()->SendParameterizedEvent(AnalyticsEventName::quest_done,
+                                                             AdaptableParameter(AnalyticsParameterName::quest_id, 3));
     Frames(1);
     EXPECT_THAT(Collected(), IsEmpty());
     EXPECT_FALSE(KitAnalyticsAdapter::IsInit());

@@ -7,12 +7,12 @@
 #include "engine/ui/Rect.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/audio/SoundManager.h"
+#include "game/services/OnMainThread.h"
 #include "game/services/ads/AdsManager.h"
 #include "game/services/ads/AdsProfiler.h"
 #include "game/services/ads/DevicesToIgnoreConfig.h"
 #include "game/services/ads/OfflineAdsBanner.h"
 #include "game/services/ads/OfflineAdsFullscreen.h"
-#include "game/services/OnMainThread.h"
 #include "game/services/consent/PrivacyPolicyPrefs.h"
 #include "game/services/consent/SharedPreferencesManager.h"
 
@@ -69,8 +69,8 @@ void AdsController::OnStart() {
     World().Keep(Owner());
     Instances::Register(*this);
 
-    ignoreCurrentDevice = devicesToIgnoreConfig &&
-                          devicesToIgnoreConfig->Contains(engine::App().Platform().Device->Facts().Model);
+    ignoreCurrentDevice =
+        devicesToIgnoreConfig && devicesToIgnoreConfig->Contains(engine::App().Platform().Device->Facts().Model);
     isEuropeanUser = PrivacyPolicyPrefs::GetBool(kEuropeanUserKey);
     if (ignoreCurrentDevice) {
         onlineAdsAreBlocked = true;
@@ -153,7 +153,7 @@ void AdsController::InitBanner() {
     bannerView = kits::Ads().CreateBanner(BannerUnitId);
     bannerView->Load();
     bannerView->Loaded.Add(this, [this] {
-        areAdsEnabled && AdsManager::BannerEnabled() ? bannerView->Show() : bannerView->Hide();
+        areAdsEnabled&& AdsManager::BannerEnabled() ? bannerView->Show() : bannerView->Hide();
         bannerIsOk = true;
     });
     bannerView->FailedToLoad.Add(this, [this](const std::string&) { bannerIsOk = false; });

@@ -115,7 +115,8 @@ void AdsManager::SetBannerSize(float size) {
     if (MainPanel) MainPanel->Size = {0, -size};
     if (BannerPanel) {
         BannerPanel->Size = {0, size};
-        if (auto* offline = BannerPanel->FindInChildren<OfflineAdsBanner>()) offline->SetOrientation(currentOrientation);
+        if (auto* offline = BannerPanel->FindInChildren<OfflineAdsBanner>())
+            offline->SetOrientation(currentOrientation);
     }
 }
 

@@ -15,9 +15,8 @@ void DevicesToIgnoreConfig::Describe(engine::Fields<DevicesToIgnoreConfig>& fiel
 
 bool DevicesToIgnoreConfig::Contains(std::string_view model) const {
     const auto lower = [](unsigned char letter) { return std::tolower(letter); };
-    return std::ranges::any_of(devicesToIgnore, [&](const std::string& entry) {
-        return std::ranges::equal(entry, model, {}, lower, lower);
-    });
+    return std::ranges::any_of(
+        devicesToIgnore, [&](const std::string& entry) { return std::ranges::equal(entry, model, {}, lower, lower); });
 }
 
 }  // namespace game

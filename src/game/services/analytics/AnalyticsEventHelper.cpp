@@ -95,7 +95,8 @@ void AnalyticsEventHelper::SendParameterizedEvent(AnalyticsEventName name,
 }
 
 void AnalyticsEventHelper::SendParameterizedEvent(AnalyticsEventName name, const AdaptableParameter& parameter) {
-    if (BaseAnalyticsManager* manager = BaseAnalyticsManager::Instance()) manager->SendParameterizedEvent(name, parameter);
+    if (BaseAnalyticsManager* manager = BaseAnalyticsManager::Instance())
+        manager->SendParameterizedEvent(name, parameter);
 }
 
 void AnalyticsEventPerformer::Describe(engine::Fields<AnalyticsEventPerformer>& fields) {

@@ -73,16 +73,16 @@ void KitAnalyticsAdapter::OnStart() {
     start.isInProgress = true;
     isEuropeanUser = PrivacyPolicyPrefs::GetBool(PrivacyPolicyPrefs::EuropeanUserKey);
     consent = !isEuropeanUser || SharedPreferencesManager::GetInstance().GetPurposeConsent(PurposeConsentNumber);
-    kits::Analytics().CheckAndFixDependencies([self = engine::Ref<KitAnalyticsAdapter>(this)](
-                                                  kits::DependencyStatus status) {
-        Kit().isInProgress = false;
-        if (status != kits::DependencyStatus::Available) {
-            engine::LogInfo("The analytics kit cannot start: its dependencies are {}", engine::EnumName(status));
-            return;
-        }
-        Kit().isInit = true;
-        if (self) self->Ready();
-    });
+    kits::Analytics().CheckAndFixDependencies(
+        [self = engine::Ref<KitAnalyticsAdapter>(this)](kits::DependencyStatus status) {
+            Kit().isInProgress = false;
+            if (status != kits::DependencyStatus::Available) {
+                engine::LogInfo("The analytics kit cannot start: its dependencies are {}", engine::EnumName(status));
+                return;
+            }
+            Kit().isInit = true;
+            if (self) self->Ready();
+        });
 }
 
 void KitAnalyticsAdapter::Ready() {

@@ -21,10 +21,12 @@ public:
 
     void SendEvent(AnalyticEventActionType actionType, const std::string& valueName, const std::string& value);
     void SendEvent(AnalyticEventActionType actionType, const std::string& valueName, int value);
-    virtual void SendEvent(const std::string& /*eventName*/, const std::string& /*valueName*/, const std::string& /*value*/) {}
+    virtual void SendEvent(const std::string& /*eventName*/, const std::string& /*valueName*/,
+                           const std::string& /*value*/) {}
     virtual void SendEvent(const std::string& /*eventName*/, const std::string& /*valueName*/, int /*value*/) {}
     virtual void SendEvent(const std::string& /*eventName*/) {}
-    virtual void SendParameterizedEvent(AnalyticsEventName /*name*/, const std::vector<AdaptableParameter>& /*parameters*/) {}
+    virtual void SendParameterizedEvent(AnalyticsEventName /*name*/,
+                                        const std::vector<AdaptableParameter>& /*parameters*/) {}
     virtual void SendParameterizedEvent(AnalyticsEventName /*name*/, const AdaptableParameter& /*parameter*/) {}
 
 protected:

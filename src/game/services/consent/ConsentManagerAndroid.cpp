@@ -9,9 +9,8 @@ ConsentManagerAndroid::ConsentManagerAndroid() {
     kits::ConsentKit& kit = kits::Consent();
     kit.InfoUpdated.Add(this, [this](bool form) { OnConsentInfoUpdateSuccess(form); });
     kit.InfoFailed.Add(this, [this](const std::string& message) { OnConsentInfoUpdateFailure(message); });
-    kit.FormLoaded.Add(this, [this](kits::ConsentFormStatus status) {
-        OnConsentFormLoadSuccess(static_cast<int>(status));
-    });
+    kit.FormLoaded.Add(this,
+                       [this](kits::ConsentFormStatus status) { OnConsentFormLoadSuccess(static_cast<int>(status)); });
     kit.FormFailed.Add(this, [this](const std::string& message) { OnConsentFormLoadFailure(message); });
     kit.FormDismissed.Add(this, [this](const std::string& message) { OnConsentFormDismissed(message); });
 }

@@ -21,8 +21,8 @@ public:
     ConsentManagerAndroid();
     ~ConsentManagerAndroid() override;
 
-    void Init(InfoSuccess consentInfoUpdateSuccess, Failure consentInfoUpdateFailure, FormSuccess consentFormLoadSuccess,
-              Failure consentFormLoadFailure, Failure consentFormDismissed);
+    void Init(InfoSuccess consentInfoUpdateSuccess, Failure consentInfoUpdateFailure,
+              FormSuccess consentFormLoadSuccess, Failure consentFormLoadFailure, Failure consentFormDismissed);
 
     void RequestConsentInfo(bool useDEBUG_GEOGRAPHY_EEA, const std::string& testDeviceHashedId);
     void LoadForm();
