@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/assets/Node.h"
+#include "engine/core/Log.h"
 #include "engine/render/scene/Camera.h"
 #include "support/PlayTest.h"
 
@@ -31,6 +33,22 @@ TEST_F(StartTest, TheFirstSceneShowsTheHeroAliveInTheCity) {
     Seconds(1);
     EXPECT_GT(engine::Distance(before, hand->Position()), 0.001f);
     Screenshot("hero");
+}
+
+TEST_F(StartTest, ADamagedSaveIsSetAsideAndTheGameStartsAndSaysSoOnce) {
+    const std::string garbage(3000, '\x9c');
+    save.Write("save.db", garbage);
+    std::vector<std::string> said;
+    {
+        const engine::LogCapture capture([&](engine::LogLevel, std::string_view line) { said.emplace_back(line); });
+        Launch({}, false);
+    }
+    EXPECT_EQ(World().ActiveScene()->Name(), "Start");
+    EXPECT_EQ(
+        std::ranges::count_if(said, [](const std::string& line) { return line.find("damaged") != std::string::npos; }),
+        1)
+        << testing::PrintToString(said);
+    EXPECT_EQ(engine::ReadFile(save.Path() / "save.db.damaged-1", "the damaged save"), garbage);
 }
 
 }  // namespace
