@@ -11,6 +11,15 @@ namespace {
 
 class StartTest : public PlayTest {};
 
+/// Notes when the game is told to pause and to go on.
+class PauseListener : public engine::Component {
+public:
+    std::vector<std::string> Heard;
+
+private:
+    void OnPause(bool paused) override { Heard.emplace_back(paused ? "pause" : "resume"); }
+};
+
 TEST_F(StartTest, TheFirstSceneShowsTheHeroAliveInTheCity) {
     Launch();
     ASSERT_NE(World().ActiveScene(), nullptr);
@@ -49,6 +58,16 @@ TEST_F(StartTest, ADamagedSaveIsSetAsideAndTheGameStartsAndSaysSoOnce) {
         1)
         << testing::PrintToString(said);
     EXPECT_EQ(engine::ReadFile(save.Path() / "save.db.damaged-1", "the damaged save"), garbage);
+}
+
+TEST_F(StartTest, LosingFocusPausesTheGameAndRegainingItResumes) {
+    Launch({}, false);
+    auto& listener = World().Create("listener").Add<PauseListener>();
+    Focus(false);
+    Frames(2);
+    Focus(true);
+    Frames(2);
+    EXPECT_THAT(listener.Heard, testing::ElementsAre("pause", "resume"));
 }
 
 }  // namespace
