@@ -88,7 +88,8 @@ private:
 
     Routine Ask() {
         const auto reply = App().Platform().Http->Send({.Url = Url});
-        co_await Until([reply] { return reply->Done; });
+        const auto answered = [reply] { return reply->Done; };
+        co_await Until(answered);
         Heard = reply->Body;
     }
 };
