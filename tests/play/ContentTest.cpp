@@ -1,9 +1,13 @@
+#include <map>
 #include <set>
 
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
 #include "engine/scene/Template.h"
+#include "game/foundation/localization/LocalizationFileManager.h"
+#include "game/foundation/localization/LocalizationUtils.h"
+#include "game/foundation/localization/LocalizedText.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -27,10 +31,40 @@ bool IsTemplate(engine::Assets& assets, const std::string& path) {
 }
 
 /// Every scene and template that the game ships loads, in a game that has the baked content, and takes a few frames
-/// without an error. (Each broken file fails on its own, naming itself.)
-// The texts they show are yet to be checked against the English and Russian tables: that waits for the game's
-// localisation, which will give the list of keys that a shown text must have in both.
-class ContentTest : public PlayTest {};
+/// without an error; and every text it shows translated has its key in the English and the Russian table. (Each
+/// broken file fails on its own, naming itself.)
+class ContentTest : public PlayTest {
+protected:
+    /// Notes the keys of the translated texts in and below `root`.
+    void NoteShownTexts(const engine::Object& root, const std::string& file) {
+        for (const game::LocalizedText* text : root.FindAllInChildren<game::LocalizedText>(true)) {
+            std::vector<std::string> keys;
+            game::LocalizationUtils::SplitTextOnKeys(text->KeyString(), keys, true);
+            for (const std::string& key : keys) shownKeys.emplace(key, file);
+        }
+    }
+
+    void NoteShownTexts(const std::string& file) {
+        World().VisitRoots([&](engine::Object& root) { NoteShownTexts(root, file); });
+    }
+
+    /// Each noted key has a translation in each language.
+    void ExpectEveryShownTextTranslated() {
+        for (const game::LanguageType language : {game::LanguageType::En, game::LanguageType::Ru}) {
+            const std::string table = game::LocalizationFileManager::TablePath(language);
+            std::map<std::string, std::string, std::less<>> translations;
+            for (const auto& [key, text] : game::LocalizationFileManager::ParseCSVToDict(App().Assets().Bytes(table)))
+                translations.emplace(key, text);
+            for (const auto& [key, file] : shownKeys) {
+                const auto found = translations.find(key);
+                EXPECT_TRUE(found != translations.end() && !found->second.empty())
+                    << file << " shows '" << key << "', which " << table << " does not translate";
+            }
+        }
+    }
+
+    std::map<std::string, std::string> shownKeys;  ///< and where each was first seen
+};
 
 TEST_F(ContentTest, EverySceneLoadsAndPlaysAFewFrames) {
     Launch();
@@ -44,10 +78,12 @@ TEST_F(ContentTest, EverySceneLoadsAndPlaysAFewFrames) {
             Frames(2);
             ASSERT_NE(World().ActiveScene(), nullptr);
             EXPECT_EQ(World().ActiveScene()->Name(), name);
+            NoteShownTexts(path);
         } catch (const std::exception& error) {
             ADD_FAILURE() << error.what();
         }
     }
+    ExpectEveryShownTextTranslated();
 }
 
 TEST_F(ContentTest, EveryTemplateLoadsAndMakesACopyThatLives) {
@@ -70,12 +106,16 @@ TEST_F(ContentTest, EveryTemplateLoadsAndMakesACopyThatLives) {
             const engine::Ref<engine::Object> copy(World().Instantiate(*original));
             Frames(2);
             EXPECT_TRUE(copy) << "it destroyed itself";
-            if (copy) copy->Destroy();
+            if (copy) {
+                NoteShownTexts(*copy, path);
+                copy->Destroy();
+            }
             Frames(1);
         } catch (const std::exception& error) {
             ADD_FAILURE() << error.what();
         }
     }
+    ExpectEveryShownTextTranslated();
 }
 
 }  // namespace
