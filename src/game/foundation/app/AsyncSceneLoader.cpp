@@ -1,0 +1,39 @@
+#include "game/foundation/app/AsyncSceneLoader.h"
+
+#include "engine/core/Fields.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Slider.h"
+
+namespace game {
+
+REGISTER_TYPE(AsyncSceneLoader);
+
+void AsyncSceneLoader::Describe(engine::Fields<AsyncSceneLoader>& fields) {
+    fields.Add("m_Slider", &AsyncSceneLoader::m_Slider);
+    fields.Add("m_Panel", &AsyncSceneLoader::m_Panel);
+}
+
+void AsyncSceneLoader::LoadScene(const std::string& sceneName) {
+    Start(Loading(sceneName));
+}
+
+engine::Routine AsyncSceneLoader::Loading(std::string sceneName) {
+    progress = 0;
+    loading = true;
+    if (m_Panel) m_Panel->SetActive(true);
+    co_await engine::Seconds(kLeadIn);
+    load = World().LoadSceneAsync(sceneName);
+    while (!load->Done()) {
+        progress = load->Progress();
+        co_await engine::NextFrame();
+    }
+    progress = load->Progress();
+    if (m_Panel) m_Panel->SetActive(false);
+    loading = false;
+}
+
+void AsyncSceneLoader::OnFrame() {
+    if (m_Slider) m_Slider->SetValueSilently(progress + kBarOffset);
+}
+
+}  // namespace game

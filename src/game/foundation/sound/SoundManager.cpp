@@ -1,0 +1,101 @@
+#include "game/foundation/sound/SoundManager.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Fields.h"
+#include "engine/scene/Application.h"
+#include "engine/ui/Slider.h"
+#include "game/foundation/save/BaseProfile.h"
+
+namespace game {
+
+REGISTER_TYPE(LocalSoundManager);
+REGISTER_TYPE(SoundSliderController);
+
+SoundManager& SoundManager::instance() {
+    return engine::App().State<SoundManager>();
+}
+
+SoundManager::SoundManager()
+    : soundValue(BaseProfile::ResolveValue("SoundVolume", 1.0f)),
+      musicValue(BaseProfile::ResolveValue("MusicVolume", 1.0f)) {}
+
+void SoundManager::SetSoundValue(float value) {
+    SoundChanged.Raise(soundMuted ? 0 : value);
+    GameSoundChanged.Raise(gameSoundMuted ? 0 : value);
+    soundValue = value;
+    BaseProfile::StoreValue(value, "SoundVolume");
+    ApplyToMixer();
+}
+
+void SoundManager::SetMusicValue(float value) {
+    MusicChanged.Raise(musicMuted ? 0 : value);
+    musicValue = value;
+    BaseProfile::StoreValue(value, "MusicVolume");
+    ApplyToMixer();
+}
+
+void SoundManager::SetValueByType(float value, SoundType type) {
+    type == SoundType::Music ? SetMusicValue(value) : SetSoundValue(value);
+}
+
+float SoundManager::GetValueByType(SoundType type) const {
+    return type == SoundType::Music ? musicValue : soundValue;
+}
+
+void SoundManager::SetSoundMuted(bool muted) {
+    soundMuted = muted;
+    SetSoundValue(soundValue);
+}
+
+void SoundManager::SetGameSoundMuted(bool muted) {
+    gameSoundMuted = muted;
+    SetSoundValue(soundValue);
+}
+
+void SoundManager::SetMusicMuted(bool muted) {
+    musicMuted = muted;
+    SetMusicValue(musicValue);
+}
+
+void SoundManager::ApplyToMixer() const {
+    engine::Audio* audio = engine::App().FindState<engine::Audio>();
+    if (!audio) return;
+    engine::Mixer& mixer = audio->Mixer();
+    mixer.Group(engine::Mixer::kSound).Volume = soundValue;
+    mixer.Group(engine::Mixer::kSound).Muted = soundMuted;
+    mixer.Group(engine::Mixer::kGame).Volume = soundValue;
+    mixer.Group(engine::Mixer::kGame).Muted = gameSoundMuted;
+    mixer.Group(engine::Mixer::kMusic).Volume = musicValue;
+    mixer.Group(engine::Mixer::kMusic).Muted = musicMuted;
+}
+
+void LocalSoundManager::Describe(engine::Fields<LocalSoundManager>& fields) {
+    fields.Operation("SetSoundVolume", &LocalSoundManager::SetSoundVolume);
+    fields.Operation("SetMusicVolume", &LocalSoundManager::SetMusicVolume);
+}
+
+void LocalSoundManager::OnStart() {
+    SoundManager& sound = SoundManager::instance();
+    sound.SetSoundValue(sound.GetSoundValue());
+    sound.SetMusicValue(sound.GetMusicValue());
+}
+
+void LocalSoundManager::SetSoundVolume(float value) {
+    SoundManager::instance().SetSoundValue(value);
+}
+
+void LocalSoundManager::SetMusicVolume(float value) {
+    SoundManager::instance().SetMusicValue(value);
+}
+
+void SoundSliderController::Describe(engine::Fields<SoundSliderController>& fields) {
+    fields.Add("SoundType", &SoundSliderController::SoundType);
+}
+
+void SoundSliderController::OnCreate() {
+    if (auto* slider = Get<engine::Slider>()) {
+        slider->SetValueSilently(SoundManager::instance().GetValueByType(SoundType));
+    }
+}
+
+}  // namespace game
