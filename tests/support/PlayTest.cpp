@@ -20,6 +20,7 @@ void PlayTest::Make(std::string_view scene, bool draw) {
     settings.Application.Platform.SaveFolder = save.Path();
     settings.Application.Seed = 1;
     settings.Draw = draw;
+    settings.Size = ScreenSize;
     host = std::make_unique<engine::Host>(std::move(settings));
     host->Start(scene);
     Frames(1);
