@@ -15,7 +15,9 @@ class UiFixture : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60;
 
-    UiFixture() : app(engine::ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}}) {
+    /// `content` is searched before the game's own.
+    explicit UiFixture(const std::filesystem::path& content = {})
+        : app(engine::ApplicationSettings{{content, UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}}) {
         app.Input().SetScreenSize({1920, 1080});
         canvas = &app.World().Create("Canvas");
         canvas->Add<engine::Rect>();
