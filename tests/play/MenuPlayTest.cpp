@@ -1,20 +1,33 @@
 #include <gmock/gmock.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/input/InputEvent.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/foundation/app/GameplayUtils.h"
+#include "game/foundation/quality/QualityManager.h"
+#include "game/foundation/save/BaseProfile.h"
+#include "game/foundation/sound/SoundManager.h"
+#include "game/ui/feed/InGameLogManager.h"
 #include "support/PlayTest.h"
 
 namespace {
 
 using engine::Object;
 
-/// Plays the menu and the game screen as a player does: the mouse on the widgets' centres, and Escape.
+/// Plays the menu and the game screen as a player does: the mouse on the widgets' middles, and Escape.
 class MenuPlay : public support::PlayTest {
 protected:
     Object* Find(std::string_view path) const { return World().Find(path); }
     bool Shown(std::string_view path) const {
         const Object* found = Find(path);
         return found && found->ActiveInHierarchy();
+    }
+    std::string TextOf(std::string_view path) const {
+        const Object* found = Find(path);
+        return found && found->Get<engine::Text>() ? found->Get<engine::Text>()->Content : std::string("<none>");
     }
 
     /// Moves the free mouse to a point and clicks there.
@@ -26,21 +39,249 @@ protected:
         Release(engine::Key::MouseLeft);
         Frames(1);
     }
-    /// Clicks the middle of a widget that is on screen.
-    void Click(std::string_view path) {
+    /// Clicks a widget that is on screen, at a fraction of its width and height (its middle by default).
+    void Click(std::string_view path, glm::vec2 at = {0.5f, 0.5f}) {
         const Object* widget = Find(path);
-        ASSERT_TRUE(widget) << path << " is not on screen";
-        ClickAt(widget->Get<engine::Rect>()->ScreenBounds().Center());
+        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
+        const engine::Box bounds = widget->Get<engine::Rect>()->ScreenBounds();
+        ClickAt(bounds.PointAt(at));
+        Frames(15);  // the next screen fades in
     }
+    void Escape() {
+        Tap(engine::Key::Escape);
+        Frames(15);
+    }
+
+    /// Every text on screen fits its rectangle, and every widget the screen.
+    void ExpectEverythingFits() const {
+        const engine::Box screen{{0, 0}, glm::vec2(ScreenSize)};
+        World().VisitRoots([&](Object& root) {
+            root.Visit(
+                [&](Object& object) {
+                    const auto* rect = object.Get<engine::Rect>();
+                    const auto* text = object.Get<engine::Text>();
+                    if (!rect || !text || text->Content.empty() || !object.ActiveInHierarchy()) return;
+                    const engine::Box& area = rect->Area();
+                    const glm::vec2 used = text->Layout(area.Size()).Size;
+                    EXPECT_LE(used.x, area.Width() + 0.5f) << object.Path() << ": " << text->Content;
+                    EXPECT_LE(used.y, area.Height() + 0.5f) << object.Path() << ": " << text->Content;
+                    const engine::Box bounds = rect->ScreenBounds();
+                    EXPECT_TRUE(bounds.Min.x >= -0.5f && bounds.Max.x <= screen.Max.x + 0.5f &&
+                                bounds.Min.y >= -0.5f && bounds.Max.y <= screen.Max.y + 0.5f)
+                        << object.Path() << " leaves the screen";
+                },
+                false);
+        });
+    }
+
+    engine::Mixer& Mixer() const { return App().State<engine::Audio>().Mixer(); }
+
+    static constexpr const char* kMain = "Interface/Screens/Main";
+    static constexpr const char* kButtons = "Interface/Screens/Main/Buttons";
+    static constexpr const char* kSettings = "Interface/Screens/Settings/Card";
+    static constexpr const char* kDialog = "Dialog/Content";
 };
 
-TEST_F(MenuPlay, Smoke) {
+/// The menu's screens at the shapes from 4:3 to 21:9, in English and Russian, with a screenshot of each.
+class MenuScreens : public MenuPlay, public testing::WithParamInterface<glm::ivec2> {
+protected:
+    void SetUp() override { ScreenSize = GetParam(); }
+    void Shot(const std::string& name) const { Screenshot(name); }
+};
+
+TEST_P(MenuScreens, EveryScreenFitsInBothLanguages) {
     Launch("Menu");
-    Frames(30);
-    Screenshot("main");
-    Restart("Game");
-    Frames(60);
-    Screenshot("game");
+    Frames(20);
+    ASSERT_TRUE(Shown(kMain));
+    ExpectEverythingFits();
+    Shot("main");
+
+    Click(std::string(kButtons) + "/Settings");
+    ASSERT_TRUE(Shown(kSettings));
+    ExpectEverythingFits();
+    Shot("settings");
+
+    // Русский: open the list of languages, take the last.
+    Click(std::string(kSettings) + "/Language/Choice");
+    const auto& list = Find(std::string(kSettings) + "/Language/Choice/List")->Children();
+    ASSERT_GE(list.size(), 3);
+    Click(list.back()->Path());
+    EXPECT_EQ(TextOf(std::string(kSettings) + "/Title"), "Настройки");
+    ExpectEverythingFits();
+    Shot("settings-ru");
+
+    Escape();
+    ASSERT_TRUE(Shown(kMain));
+    EXPECT_EQ(TextOf(std::string(kButtons) + "/Play/Label"), "Играть");
+    ExpectEverythingFits();
+    Shot("main-ru");
+
+    Click(std::string(kButtons) + "/Exit");
+    ASSERT_TRUE(Shown(kDialog));
+    EXPECT_EQ(TextOf("Dialog/Content/Card/Header"), "ВЫЙТИ ИЗ ИГРЫ");
+    ExpectEverythingFits();
+    Shot("exit-ru");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuScreens,
+                         testing::Values(glm::ivec2(1024, 768), glm::ivec2(1280, 720), glm::ivec2(2560, 1080)),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.x, info.param.y); });
+
+TEST_F(MenuPlay, ExitAsksFirstAndEscapeClosesOnlyTheDialog) {
+    Launch("Menu");
+    Frames(20);
+    Escape();  // the menu's back key is Exit
+    ASSERT_TRUE(Shown(kDialog));
+    EXPECT_EQ(TextOf("Dialog/Content/Card/Header"), "EXIT GAME");
+    EXPECT_TRUE(game::GameplayUtils::OnPause());
+
+    Escape();
+    EXPECT_FALSE(Shown(kDialog));
+    EXPECT_TRUE(Shown(kMain)) << "only the dialog closed";
+    EXPECT_FALSE(App().ExitRequested());
+    EXPECT_FALSE(game::GameplayUtils::OnPause());
+
+    Click(std::string(kButtons) + "/Exit");
+    Click("Dialog/Content/Card/Buttons/Yes");
+    EXPECT_TRUE(App().ExitRequested());
+}
+
+TEST_F(MenuPlay, TheSettingsChangeTheVolumesThePresetAndTheLanguageForGood) {
+    Launch("Menu");
+    Frames(20);
+    Click(std::string(kButtons) + "/Settings");
+    const std::string sound = std::string(kSettings) + "/Sound/Slider";
+    const std::string music = std::string(kSettings) + "/Music/Slider";
+    EXPECT_FLOAT_EQ(Find(sound)->Get<engine::Slider>()->Value, 1) << "the stored volume, 1 at first";
+
+    // The track lies inside the slider, 36 units in from each end of 560.
+    Click(sound, {36.0f / 560 + 0.25f * (1 - 72.0f / 560), 0.5f});
+    Click(music, {36.0f / 560 + 0.5f * (1 - 72.0f / 560), 0.5f});
+    EXPECT_NEAR(game::SoundManager::instance().GetSoundValue(), 0.25f, 0.02f);
+    EXPECT_NEAR(Mixer().Gain(engine::Mixer::kMusic), 0.5f, 0.02f);
+    EXPECT_NEAR(Mixer().Gain(engine::Mixer::kGame), 0.25f, 0.02f);
+
+    Click(std::string(kSettings) + "/Graphics/Presets/High");
+    EXPECT_EQ(game::QualityManager::QualityLevel(), 8);
+    EXPECT_TRUE(Shown(std::string(kSettings) + "/Graphics/Presets/High/Selected"));
+    EXPECT_FALSE(Shown(std::string(kSettings) + "/Graphics/Presets/Low/Selected"));
+    EXPECT_TRUE(game::QualityManager::CustomQualitySettings());
+
+    Click(std::string(kSettings) + "/Language/Choice");
+    Click(Find(std::string(kSettings) + "/Language/Choice/List")->Children().back()->Path());
+    Escape();
+    EXPECT_TRUE(Shown(kMain));
+
+    Restart("Menu");
+    Frames(20);
+    EXPECT_EQ(TextOf(std::string(kButtons) + "/Settings/Label"), "Настройки");
+    Click(std::string(kButtons) + "/Settings");
+    EXPECT_NEAR(Find(sound)->Get<engine::Slider>()->Value, 0.25f, 0.02f);
+    EXPECT_NEAR(Find(music)->Get<engine::Slider>()->Value, 0.5f, 0.02f);
+    EXPECT_TRUE(Shown(std::string(kSettings) + "/Graphics/Presets/High/Selected"));
+    EXPECT_EQ(Find(std::string(kSettings) + "/Language/Choice")->Get<engine::Dropdown>()->Value, 2);
+}
+
+TEST_F(MenuPlay, ANewGameAsksFirstThenClearsTheProgressButNotTheSettings) {
+    Launch("Menu");
+    Frames(20);
+    game::BaseProfile::StoreValue(5, "Health");
+    game::BaseProfile::StoreValue(8, "QualityLevel");
+    Click(std::string(kButtons) + "/NewGame");
+    ASSERT_TRUE(Shown(kDialog));
+    EXPECT_EQ(TextOf("Dialog/Content/Card/Header"), "START A NEW GAME?");
+    Escape();
+    EXPECT_TRUE(game::BaseProfile::HasKey("Health")) << "no means no";
+
+    Click(std::string(kButtons) + "/NewGame");
+    Click("Dialog/Content/Card/Buttons/Yes");
+    EXPECT_FALSE(game::BaseProfile::HasKey("Health"));
+    EXPECT_EQ(game::QualityManager::QualityLevel(), 8);
+    EXPECT_TRUE(game::BaseProfile::ResolveValue("ShopReset", false));
+    EXPECT_TRUE(Shown("Interface/Screens/Loading"));
+    ASSERT_TRUE(WaitFor([&] { return Find("Game") != nullptr; }, 5));
+}
+
+/// In the game scene: the screen over the world.
+class GamePlay : public MenuPlay {
+protected:
+    game::InGameLogManager& Feed() const { return game::InGameLogManager::Instance(); }
+};
+
+TEST_F(GamePlay, PlayLoadsTheGameBehindTheLoadingScreen) {
+    Launch("Menu");
+    Frames(20);
+    Click(std::string(kButtons) + "/Play");
+    EXPECT_TRUE(Shown("Interface/Screens/Loading"));
+    Screenshot("loading");
+    ASSERT_TRUE(WaitFor([&] { return Find("Game") != nullptr; }, 5));
+    EXPECT_TRUE(Shown("Overlay/Loading")) << "the game's own cover while it settles";
+    Seconds(1);
+    EXPECT_FALSE(Shown("Overlay/Loading"));
+    EXPECT_TRUE(Shown("Interface/Screens/Hud"));
+}
+
+TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
+    Launch("Game");
+    Seconds(1);
+    for (const char* line : {"Loaded up", "Next", "Third", "Fourth"}) Feed().RegisterNewMessage(game::MessageType::Item, line);
+    Feed().RegisterNewMessage(game::MessageType::HealthPack, "HealthPack");
+    Frames(2);
+    EXPECT_EQ(Feed().Shown().size(), 1) << "one by one";
+    Seconds(0.55f);
+    EXPECT_EQ(Feed().Shown().size(), 1);
+    Seconds(0.1f);
+    EXPECT_EQ(Feed().Shown().size(), 2);
+    Screenshot("feed");
+    EXPECT_GT(Mixer().Gain(engine::Mixer::kGame), 0);
+
+    Escape();
+    EXPECT_TRUE(Shown("Interface/Screens/Pause/Card"));
+    EXPECT_TRUE(game::GameplayUtils::OnPause());
+    EXPECT_EQ(Mixer().Gain(engine::Mixer::kGame), 0) << "the world is silent";
+    EXPECT_GT(Mixer().Gain(engine::Mixer::kMusic), 0) << "the music plays on";
+    const size_t shown = Feed().Shown().size();
+    const size_t queued = Feed().Queued().size();
+    Seconds(5);
+    EXPECT_EQ(Feed().Shown().size(), shown);
+    EXPECT_EQ(Feed().Queued().size(), queued);
+    Screenshot("pause");
+
+    Escape();
+    EXPECT_TRUE(Shown("Interface/Screens/Hud"));
+    EXPECT_FALSE(game::GameplayUtils::OnPause());
+    EXPECT_GT(Mixer().Gain(engine::Mixer::kGame), 0);
+    Seconds(0.6f);
+    EXPECT_LT(Feed().Queued().size(), queued) << "the feed goes on";
+}
+
+TEST_F(GamePlay, EscapeClosesOnlyTheTopScreenAndLeavingForTheMenuAsksFirst) {
+    Launch("Game");
+    Seconds(1);
+    Click("Interface/Screens/Hud/Pause");
+    ASSERT_TRUE(Shown("Interface/Screens/Pause/Card"));
+    Click("Interface/Screens/Pause/Card/Settings");
+    ASSERT_TRUE(Shown("Interface/Screens/Settings/Card"));
+    Screenshot("settings");
+    Escape();
+    ASSERT_TRUE(Shown("Interface/Screens/Pause/Card")) << "back to the pause screen, still paused";
+    EXPECT_TRUE(game::GameplayUtils::OnPause());
+
+    Click("Interface/Screens/Pause/Card/Exit");
+    ASSERT_TRUE(Shown(kDialog));
+    EXPECT_EQ(TextOf("Dialog/Content/Card/Header"), "EXIT GAME");
+    Screenshot("exit");
+    Escape();
+    EXPECT_FALSE(Shown(kDialog));
+    EXPECT_TRUE(Shown("Interface/Screens/Pause/Card")) << "only the dialog closed";
+    EXPECT_TRUE(game::GameplayUtils::OnPause()) << "the dialog leaves the pause it found";
+
+    Click("Interface/Screens/Pause/Card/Exit");
+    Click("Dialog/Content/Card/Buttons/Yes");
+    ASSERT_TRUE(WaitFor([&] { return Find("Menu") != nullptr; }, 2));
+    Frames(20);
+    EXPECT_TRUE(Shown(kMain));
+    EXPECT_FALSE(game::GameplayUtils::OnPause());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/PlayTest.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -91,7 +92,10 @@ void PlayTest::Screenshot(std::string_view name) const {
     if (!picture) return;
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     std::filesystem::create_directories(folder);
-    picture->SavePng(std::filesystem::path(folder) / fmt::format("{}-{}.png", test->name(), name));
+    // A parameterised test's name has a slash before its parameter.
+    std::string file = fmt::format("{}-{}.png", test->name(), name);
+    std::replace(file.begin(), file.end(), '/', '-');
+    picture->SavePng(std::filesystem::path(folder) / file);
 }
 
 }  // namespace support
