@@ -66,8 +66,8 @@ protected:
                     EXPECT_LE(used.x, area.Width() + 0.5f) << object.Path() << ": " << text->Content;
                     EXPECT_LE(used.y, area.Height() + 0.5f) << object.Path() << ": " << text->Content;
                     const engine::Box bounds = rect->ScreenBounds();
-                    EXPECT_TRUE(bounds.Min.x >= -0.5f && bounds.Max.x <= screen.Max.x + 0.5f &&
-                                bounds.Min.y >= -0.5f && bounds.Max.y <= screen.Max.y + 0.5f)
+                    EXPECT_TRUE(bounds.Min.x >= -0.5f && bounds.Max.x <= screen.Max.x + 0.5f && bounds.Min.y >= -0.5f &&
+                                bounds.Max.y <= screen.Max.y + 0.5f)
                         << object.Path() << " leaves the screen";
                 },
                 false);
@@ -224,7 +224,8 @@ TEST_F(GamePlay, PlayLoadsTheGameBehindTheLoadingScreen) {
 TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
     Launch("Game");
     Seconds(1);
-    for (const char* line : {"Loaded up", "Next", "Third", "Fourth"}) Feed().RegisterNewMessage(game::MessageType::Item, line);
+    for (const char* line : {"Loaded up", "Next", "Third", "Fourth"})
+        Feed().RegisterNewMessage(game::MessageType::Item, line);
     Feed().RegisterNewMessage(game::MessageType::HealthPack, "HealthPack");
     Frames(2);
     EXPECT_EQ(Feed().Shown().size(), 1) << "one by one";

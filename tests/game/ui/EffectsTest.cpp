@@ -76,7 +76,8 @@ TEST_F(Effects, TheWaitingPanelGoesAfterTwoSecondsInAPauseAndItsIconStepsBackwar
     std::vector<int> seen;
     for (int frame = 0; frame < 40; ++frame) {
         Frames();
-        if (seen.empty() || seen.back() != IndexOf(sprites, image.Sprite)) seen.push_back(IndexOf(sprites, image.Sprite));
+        if (seen.empty() || seen.back() != IndexOf(sprites, image.Sprite))
+            seen.push_back(IndexOf(sprites, image.Sprite));
     }
     EXPECT_THAT(seen, testing::ElementsAre(4, 3, 2, 1, 0, 3, 2)) << "none, then from the last down, wrapping";
     Seconds(1.2f);

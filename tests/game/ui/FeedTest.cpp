@@ -4,8 +4,8 @@
 #include "game/foundation/app/GameplayUtils.h"
 #include "game/foundation/localization/LocalizationManager.h"
 #include "game/foundation/pool/PoolManager.h"
-#include "game/ui/feed/InGameLogManager.h"
 #include "game/ui/UiFixture.h"
+#include "game/ui/feed/InGameLogManager.h"
 #include "support/ExpectedLog.h"
 #include "support/TempFolder.h"
 

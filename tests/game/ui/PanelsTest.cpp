@@ -55,7 +55,8 @@ protected:
 TEST_F(YesNo, AQuestionPausesARunningGameAndTheAnswerResumesIt) {
     World().Time().SetScale(0.5f);
     int yes = 0, no = 0;
-    dialog->DisplayOffer("Exit game", "Are you sure?", [&] { ++yes; }, false, [&] { ++no; }, false);
+    dialog->DisplayOffer(
+        "Exit game", "Are you sure?", [&] { ++yes; }, false, [&] { ++no; }, false);
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_TRUE(GameplayUtils::OnPause());
     EXPECT_EQ(dialog->HeaderText->Content, "ВЫЙТИ ИЗ ИГРЫ") << "translated, then in capitals";
@@ -67,7 +68,8 @@ TEST_F(YesNo, AQuestionPausesARunningGameAndTheAnswerResumesIt) {
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_FLOAT_EQ(World().Time().Scale(), 0.5f);
 
-    dialog->DisplayOffer("Are you sure?", [&] { ++yes; }, false);
+    dialog->DisplayOffer(
+        "Are you sure?", [&] { ++yes; }, false);
     EXPECT_FALSE(HeaderShown()) << "no header, no header area";
     dialog->YesClick();
     EXPECT_EQ(yes, 1);
@@ -95,7 +97,13 @@ TEST_F(YesNo, TheColoursSwapOnRequestAndYesCanBeLocked) {
 
 TEST_F(YesNo, AQuestionAskedFromTheAnswerIsHiddenByTheSameClick) {
     int second = 0;
-    dialog->DisplayOffer("Are you sure?", [&] { dialog->DisplayOffer("Really?", [&] { ++second; }, false); }, false);
+    dialog->DisplayOffer(
+        "Are you sure?",
+        [&] {
+            dialog->DisplayOffer(
+                "Really?", [&] { ++second; }, false);
+        },
+        false);
     dialog->YesClick();
     EXPECT_FALSE(dialog->IsShown());
     dialog->YesClick();

@@ -8,6 +8,7 @@
 #include "game/foundation/app/GameplayUtils.h"
 #include "game/foundation/app/LevelsProfile.h"
 #include "game/foundation/app/MApplication.h"
+#include "game/ui/UiFixture.h"
 #include "game/ui/effects/WinnerStarsController.h"
 #include "game/ui/shell/BackButton.h"
 #include "game/ui/shell/MenuPanelManager.h"
@@ -15,7 +16,6 @@
 #include "game/ui/shell/UIGame.h"
 #include "game/ui/shell/UIMenu.h"
 #include "game/ui/shell/UIPanelHide.h"
-#include "game/ui/UiFixture.h"
 
 namespace game {
 namespace {

@@ -35,17 +35,18 @@ void PoolManager::InitPoolingPrefab(const engine::Object& prefab, int initialCou
     PoolConfig config;
     config.Prefab = const_cast<engine::Object*>(&prefab);
     config.InitialCount = initialCount;
-    InitCustomConfig(std::move(config));
+    InitCustomConfig(config);
 }
 
-void PoolManager::InitCustomConfig(PoolConfig config) {
+void PoolManager::InitCustomConfig(const PoolConfig& given) {
+    PoolConfig config = given;
     const std::string name = config.Prefab->Name;
     engine::Object& wrapper = Owner().AddChild(name + "_Pool");
     wrapper.SetPosition(engine::kZero);
     config.Wrapper = wrapper;
     auto& vacant = storage[name];
     for (int i = 0; i < config.InitialCount; ++i) MakeCopy(config, vacant);
-    poolConfigsByName[name] = std::move(config);
+    poolConfigsByName[name] = config;
 }
 
 void PoolManager::MakeCopy(PoolConfig& config, std::vector<engine::Ref<engine::Object>>& vacant) {
@@ -64,7 +65,7 @@ engine::Object* PoolManager::GetFromPool(const engine::Object& prefab, const eng
     if (vacant.empty()) {
         if (config.ItemsInUse >= config.MaximumCount) {
             engine::LogWarning("PoolManager: pool, named {0} exceed maximum object count {1}", prefab.Name,
-                       config.MaximumCount);
+                               config.MaximumCount);
             return nullptr;
         }
         MakeCopy(config, vacant);

@@ -13,8 +13,8 @@ namespace game {
 /// One pool: the copies of one template, keyed by the template's name.
 struct PoolConfig {
     engine::Ref<engine::Object> Prefab;
-    int InitialCount = 2;    ///< made when the pool is made
-    int MaximumCount = 100;  ///< copies in use at most; growth stops there too
+    int InitialCount = 2;                 ///< made when the pool is made
+    int MaximumCount = 100;               ///< copies in use at most; growth stops there too
     engine::Ref<engine::Object> Wrapper;  ///< the parking object, template name + "_Pool"
     int ItemsInUse = 0;
 };
@@ -39,7 +39,7 @@ public:
 
     /// Makes the template's pool with that many copies, unless it has one. A copy ("(Clone)") is refused.
     void InitPoolingPrefab(const engine::Object& prefab, int initialCount);
-    void InitCustomConfig(PoolConfig config);
+    void InitCustomConfig(const PoolConfig& config);
 
     /// True when a taken copy went back, or the object was parked already; false for anything else, which the
     /// caller then destroys.

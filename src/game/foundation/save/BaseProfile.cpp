@@ -11,9 +11,10 @@ namespace game {
 namespace {
 
 /// What a new game keeps.
-constexpr std::array kSettings{"QualityLevel",        "FarClipPlane",   "SoundVolume",       "MusicVolume",
-                               "PerformanceDetected", "MaxCountVehicles", "MaxCountPedestrians", "cameraSensitivity",
-                               "CustomSettings",      "LocalizationCurrentLanguage", "PPConfirmed"};
+constexpr std::array kSettings{
+    "QualityLevel",     "FarClipPlane",        "SoundVolume",       "MusicVolume",    "PerformanceDetected",
+    "MaxCountVehicles", "MaxCountPedestrians", "cameraSensitivity", "CustomSettings", "LocalizationCurrentLanguage",
+    "PPConfirmed"};
 
 }  // namespace
 

@@ -98,9 +98,9 @@ engine::Routine UIParticleSystem::Flying(engine::Ref<engine::Image> particle) {
     object.SetLocalRotation(engine::kIdentity);
     const float half = EmissionAngle / 2;
     const float turn = engine::kDegToRad * (engine::App().Random().Range(-half, half));
-    const engine::Vec2 direction = engine::Normalized(engine::Vec2(
-        EmissionDirection.x * std::cos(turn) - EmissionDirection.y * std::sin(turn),
-        EmissionDirection.x * std::sin(turn) + EmissionDirection.y * std::cos(turn)));
+    const engine::Vec2 direction =
+        engine::Normalized(engine::Vec2(EmissionDirection.x * std::cos(turn) - EmissionDirection.y * std::sin(turn),
+                                        EmissionDirection.x * std::sin(turn) + EmissionDirection.y * std::cos(turn)));
     float t = 0;
     while (t < Lifetime && particle) {
         co_await engine::EndOfFrame();

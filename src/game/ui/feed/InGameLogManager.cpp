@@ -78,8 +78,8 @@ void InGameLogManager::ShowNext() {
     messageStack.erase(messageStack.begin());
     showedMessage.emplace_back(line);
     const engine::RoutineHandle routine = Start(Removing(line));
-    const bool known = std::any_of(removals.begin(), removals.end(),
-                                   [&](const Removal& removal) { return removal.Line == &line; });
+    const bool known =
+        std::any_of(removals.begin(), removals.end(), [&](const Removal& removal) { return removal.Line == &line; });
     if (known) {
         const auto* text = line.Get<engine::Text>();
         engine::LogWarning("InGameLogManager: Unexpected logic, skipping message: {}", text ? text->Content : "");

@@ -20,7 +20,7 @@ namespace game {
 /// pool has none left to lend, the message is dropped.
 class InGameLogManager : public engine::Component {
 public:
-    engine::Ref<engine::Text> TextSample;     ///< its object is the template of a line
+    engine::Ref<engine::Text> TextSample;        ///< its object is the template of a line
     engine::Ref<engine::Object> InGameLogPanel;  ///< the parent of the lines
     /// Where each line is put; while its object is hidden the feed stands still.
     engine::Ref<engine::Rect> StartTextPosition;

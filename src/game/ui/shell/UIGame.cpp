@@ -85,9 +85,12 @@ void UIGame::ExitInMenu() {
     UniversalYesNoPanel* dialog = UniversalYesNoPanel::Instance();
     if (!dialog) return;
     const engine::Ref<UIGame> self(this);
-    dialog->DisplayOffer("Exit game", "Are you sure?", [self] {
-        if (self) self->LeaveForMenu();
-    }, false, {}, false);
+    dialog->DisplayOffer(
+        "Exit game", "Are you sure?",
+        [self] {
+            if (self) self->LeaveForMenu();
+        },
+        false, {}, false);
 }
 
 void UIGame::LeaveForMenu() {

@@ -25,21 +25,27 @@ void UIMenu::StartNewGame() {
     UniversalYesNoPanel* dialog = UniversalYesNoPanel::Instance();
     if (!dialog) return;
     const engine::Ref<UIMenu> self(this);
-    dialog->DisplayOffer("START A NEW GAME?", "All progress will be lost.", [self] {
-        if (!self || !self->PanelManager) return;
-        self->PanelManager->ResetSaves();
-        self->PanelManager->OpenPanel(self->LoadingPanel.Get());
-        if (self->SceneController) self->SceneController->Load();
-    }, false, {}, false);
+    dialog->DisplayOffer(
+        "START A NEW GAME?", "All progress will be lost.",
+        [self] {
+            if (!self || !self->PanelManager) return;
+            self->PanelManager->ResetSaves();
+            self->PanelManager->OpenPanel(self->LoadingPanel.Get());
+            if (self->SceneController) self->SceneController->Load();
+        },
+        false, {}, false);
 }
 
 void UIMenu::CloseApplication() {
     UniversalYesNoPanel* dialog = UniversalYesNoPanel::Instance();
     if (!dialog) return;
     const engine::Ref<UIMenu> self(this);
-    dialog->DisplayOffer("EXIT GAME", "Are you sure?", [self] {
-        if (self && self->PanelManager) self->PanelManager->ExitApplication();
-    }, false, {}, false);
+    dialog->DisplayOffer(
+        "EXIT GAME", "Are you sure?",
+        [self] {
+            if (self && self->PanelManager) self->PanelManager->ExitApplication();
+        },
+        false, {}, false);
 }
 
 void MenuPreSetter::Describe(engine::Fields<MenuPreSetter>& fields) {
