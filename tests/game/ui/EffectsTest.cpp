@@ -6,7 +6,9 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/app/GameplayUtils.h"
 #include "game/ui/UiFixture.h"
+#include "engine/render/scene/SpriteRenderer.h"
 #include "game/ui/effects/GifAnimator.h"
+#include "game/ui/effects/SpriteSheet.h"
 #include "game/ui/effects/UIParticleSystem.h"
 #include "game/ui/effects/UISpriteColorBase.h"
 #include "game/ui/effects/WinnerStarsController.h"
@@ -221,6 +223,30 @@ TEST_F(Effects, ParticlesStillInFlightAreSkippedWhenThePoolComesRound) {
     particles.Stop();
     EXPECT_FALSE(particles.ParticlePool()[0]->Owner().ActiveSelf());
     EXPECT_TRUE(particles.IsPlaying) << "stopping takes the particles down, not the emission";
+}
+
+TEST_F(Effects, ASpriteSheetRunsLeftToRightAndTopToBottom) {
+    const SheetFrame fifth = SpriteSheetFrame(0.55, 10, 4, 2);
+    EXPECT_EQ(fifth.Index, 5);
+    EXPECT_EQ(fifth.Offset, engine::Vec2(0.25f, 0));
+    EXPECT_EQ(fifth.Scale, engine::Vec2(0.25f, 0.5f));
+    EXPECT_EQ(SpriteSheetFrame(0.49, 10, 4, 2).Index, 4);
+    EXPECT_EQ(SpriteSheetFrame(0.05, 10, 4, 2).Offset, engine::Vec2(0, 0.5f)) << "the first is top left";
+    EXPECT_EQ(SpriteSheetFrame(0.85, 10, 4, 2).Index, 0) << "then round again";
+
+    Object& sign = World().Create("Sign");
+    sign.SetActive(false);
+    auto& renderer = sign.Add<engine::SpriteRenderer>();
+    const auto shared = std::make_shared<engine::Material>();
+    renderer.Materials = {shared};
+    auto& sheet = sign.Add<sprite_sheet>();
+    sheet._uvTieX = 4;
+    sheet._uvTieY = 2;
+    sign.SetActive(true);
+    Seconds(0.55f);
+    EXPECT_EQ(sheet.Shown(), 5);
+    EXPECT_EQ(renderer.Materials.front()->TextureOffset, engine::Vec2(0.25f, 0));
+    EXPECT_EQ(shared->TextureOffset, engine::Vec2(0, 0)) << "others with the same material are left alone";
 }
 
 /// A count whose answers a test sets.
