@@ -7,9 +7,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/app/GameplayUtils.h"
+#include "game/foundation/audio/SoundManager.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
-#include "game/foundation/sound/SoundManager.h"
 #include "game/ui/feed/InGameLogManager.h"
 #include "support/PlayTest.h"
 

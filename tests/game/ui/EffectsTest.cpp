@@ -1,12 +1,12 @@
 #include <gmock/gmock.h>
 
 #include "engine/assets/Material.h"
+#include "engine/render/scene/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/app/GameplayUtils.h"
 #include "game/ui/UiFixture.h"
-#include "engine/render/scene/SpriteRenderer.h"
 #include "game/ui/effects/GifAnimator.h"
 #include "game/ui/effects/SpriteSheet.h"
 #include "game/ui/effects/UIParticleSystem.h"

@@ -18,8 +18,8 @@ using engine::Object;
 const std::filesystem::path& Tables() {
     static const support::TempFolder folder;
     static const bool written = [] {
-        folder.Write("localization/EnLocalizationFile.txt", "+HealthPack;+Health pack\n");
-        folder.Write("localization/RuLocalizationFile.txt",
+        folder.Write("localization/EnLocalizationFile.csv", "+HealthPack;+Health pack\n");
+        folder.Write("localization/RuLocalizationFile.csv",
                      "'Delivery' starting.;Задание «Доставка» началось.\n+HealthPack;+Аптечка\n");
         return true;
     }();

@@ -292,7 +292,7 @@ protected:
 };
 
 TEST_F(GameScreen, AWinRaisesTheStarsAndUnlocksTheNextLevelOnce) {
-    MApplication::SetCurrentLevel(2);
+    MApplication::instance().SetCurrentLevel(2);
     LevelsProfile::SetLevelInfo(2, {1, true});
     ui->Complete(true, 3);
     EXPECT_TRUE(UIGame::IsCompleted());
@@ -308,7 +308,7 @@ TEST_F(GameScreen, AWinRaisesTheStarsAndUnlocksTheNextLevelOnce) {
 }
 
 TEST_F(GameScreen, AWinNeverLowersTheStars) {
-    MApplication::SetCurrentLevel(1);
+    MApplication::instance().SetCurrentLevel(1);
     LevelsProfile::SetLevelInfo(1, {3, true});
     ui->Win();
     EXPECT_EQ(LevelsProfile::GetLevelInfo(1).StarsCount, 3);
@@ -316,7 +316,7 @@ TEST_F(GameScreen, AWinNeverLowersTheStars) {
 }
 
 TEST_F(GameScreen, ALossOpensTheLosePanelAndStoresNothing) {
-    MApplication::SetCurrentLevel(4);
+    MApplication::instance().SetCurrentLevel(4);
     ui->Loose();
     EXPECT_TRUE(lose->Owner().ActiveSelf());
     EXPECT_FALSE(app.Platform().Preferences->HasKey("v1_3_LevelInfo_5_LevelInfo.isAvaiable"));
@@ -343,7 +343,7 @@ TEST_F(GameScreen, TheMenuOpensOnTheLevelListOnceWhenAskedTo) {
     Animator& levels = MakePanel(manager->Owner(), "Levels");
     Animator& main = MakePanel(manager->Owner(), "Main");
     manager->FirstOpen = main;
-    MApplication::SetMenuState(Constants::MenuState::Levels);
+    MApplication::instance().SetMenuState(Constants::MenuState::Levels);
     World().Time().SetScale(0);
 
     Object& menu = World().Create("Menu");
@@ -355,7 +355,7 @@ TEST_F(GameScreen, TheMenuOpensOnTheLevelListOnceWhenAskedTo) {
     Frames();
     EXPECT_FLOAT_EQ(World().Time().Scale(), 1);
     EXPECT_EQ(manager->GetCurrentPanel(), &levels);
-    EXPECT_EQ(MApplication::MenuState(), Constants::MenuState::None);
+    EXPECT_EQ(MApplication::instance().MenuState(), Constants::MenuState::None);
 }
 
 }  // namespace

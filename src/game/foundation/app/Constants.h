@@ -1,16 +1,16 @@
 #pragma once
 
+#include <string>
+
 namespace game {
 
-/// The enumerations that the scenes and the menu hand each other.
 struct Constants {
-    /// Loaded by the member's name.
-    enum class Scenes { Menu, Game, PerformanceDetecting };
-    /// Which panel the menu should open on.
-    enum class MenuState { None, Levels };
-};
+    /// The scenes switched to by name: the member's name is the scene's.
+    enum class Scenes { Menu = 0, Game = 1, PerformanceDetecting = 2 };
+    /// The panel the menu opens on.
+    enum class MenuState { None = 0, Levels = 1 };
 
-/// "Menu", "Game" or "PerformanceDetecting".
-const char* SceneName(Constants::Scenes scene);
+    static std::string SceneName(Scenes scene);
+};
 
 }  // namespace game

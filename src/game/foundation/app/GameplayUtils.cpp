@@ -2,7 +2,7 @@
 
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
-#include "game/foundation/sound/SoundManager.h"
+#include "game/foundation/audio/SoundManager.h"
 
 namespace game {
 namespace {

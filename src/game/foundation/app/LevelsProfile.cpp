@@ -5,16 +5,14 @@
 #include "game/foundation/save/BaseProfile.h"
 
 namespace game {
-namespace {
 
-std::string AvailableKey(int level) {
+std::string LevelsProfile::AvailableKey(int level) {
     return fmt::format("LevelInfo_{}_LevelInfo.isAvaiable", level);
 }
-std::string StarsKey(int level) {
+
+std::string LevelsProfile::StarsKey(int level) {
     return fmt::format("LevelInfo_{}_LevelInfo.StarsCount", level);
 }
-
-}  // namespace
 
 LevelInfo LevelsProfile::GetLevelInfo(int level) {
     return {BaseProfile::ResolveValue(StarsKey(level), 0), BaseProfile::ResolveValue(AvailableKey(level), false)};
@@ -23,6 +21,15 @@ LevelInfo LevelsProfile::GetLevelInfo(int level) {
 void LevelsProfile::SetLevelInfo(int level, const LevelInfo& info) {
     BaseProfile::StoreValue(info.IsAvailable, AvailableKey(level));
     BaseProfile::StoreValue(info.StarsCount, StarsKey(level));
+}
+
+void LevelsProfile::CompleteLevel(int level, int stars) {
+    LevelInfo current = GetLevelInfo(level);
+    if (current.StarsCount < stars) {
+        current.StarsCount = stars;
+        SetLevelInfo(level, current);
+    }
+    if (!GetLevelInfo(level + 1).IsAvailable) SetLevelInfo(level + 1, {0, true});
 }
 
 }  // namespace game

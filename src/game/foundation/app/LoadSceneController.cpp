@@ -24,11 +24,11 @@ void LoadSceneController::Load() {
 engine::Routine LoadSceneController::Switching() {
     if (Delay > 0) co_await engine::Seconds(Delay);
     if (Loader) {
-        Loader->LoadScene(SceneName(SceneToLoad));
+        Loader->LoadScene(Constants::SceneName(SceneToLoad));
         co_return;
     }
-    if (MenuState != Constants::MenuState::None) MApplication::SetMenuState(MenuState);
-    World().LoadScene(SceneName(SceneToLoad));
+    if (MenuState != Constants::MenuState::None) MApplication::instance().SetMenuState(MenuState);
+    World().LoadScene(Constants::SceneName(SceneToLoad));
 }
 
 }  // namespace game

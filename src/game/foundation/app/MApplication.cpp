@@ -8,7 +8,7 @@ MApplication& MApplication::instance() {
     return engine::App().State<MApplication>();
 }
 
-const char* SceneName(Constants::Scenes scene) {
+std::string Constants::SceneName(Scenes scene) {
     switch (scene) {
         case Constants::Scenes::Menu: return "Menu";
         case Constants::Scenes::Game: return "Game";

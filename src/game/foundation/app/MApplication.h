@@ -4,15 +4,18 @@
 
 namespace game {
 
-/// What the game keeps across scene switches: the level being played and the panel the menu should open on.
+/// What the game carries from scene to scene, for as long as the application runs; nothing saves it.
 class MApplication {
 public:
+    /// The application's one.
     static MApplication& instance();
 
-    static int CurrentLevel() { return instance().currentLevel; }
-    static void SetCurrentLevel(int level) { instance().currentLevel = level; }
-    static Constants::MenuState MenuState() { return instance().menuState; }
-    static void SetMenuState(Constants::MenuState state) { instance().menuState = state; }
+    /// The level being played.
+    int CurrentLevel() const { return currentLevel; }
+    void SetCurrentLevel(int level) { currentLevel = level; }
+    /// The panel the next menu should open on.
+    Constants::MenuState MenuState() const { return menuState; }
+    void SetMenuState(Constants::MenuState state) { menuState = state; }
 
 private:
     int currentLevel = 1;

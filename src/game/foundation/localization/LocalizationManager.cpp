@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Font.h"
-#include "engine/ui/Text.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/save/BaseProfile.h"
 
@@ -19,7 +18,7 @@ struct LocalizationEvents {
 };
 
 std::string FileOf(LanguageType language) {
-    return fmt::format("localization/{}LocalizationFile.txt", language == LanguageType::En ? "En" : "Ru");
+    return fmt::format("localization/{}LocalizationFile.csv", language == LanguageType::En ? "En" : "Ru");
 }
 
 /// Each line cut at ";": the key, then the translation.
@@ -55,10 +54,9 @@ void Replace(std::string& text, std::string_view from, std::string_view to) {
 }  // namespace
 
 REGISTER_TYPE(LocalizationManager);
-REGISTER_TYPE(LocalizedText);
 
 void LanguageParameters::Describe(engine::Fields<LanguageParameters>& fields) {
-    fields.Add("LanguageType", &LanguageParameters::LanguageType);
+    fields.Add("Language", &LanguageParameters::Language);
     fields.Add("LanguageFont", &LanguageParameters::LanguageFont);
 }
 
@@ -117,7 +115,7 @@ std::vector<LanguageType> LocalizationManager::GetAvailableLanguages() const {
     return available;
 }
 
-std::string LocalizationManager::GetLanguageName(LanguageType language) {
+std::string LocalizationManager::GetLanguageName(LanguageType language) const {
     switch (language) {
         case LanguageType::None: return "Auto";
         case LanguageType::En: return "English";
@@ -128,18 +126,18 @@ std::string LocalizationManager::GetLanguageName(LanguageType language) {
 
 std::shared_ptr<engine::Font> LocalizationManager::GetFontForLanguage(LanguageType language) const {
     for (const LanguageParameters& parameters : SpecificParameters) {
-        if (parameters.LanguageType == language) return parameters.LanguageFont;
+        if (parameters.Language == language) return parameters.LanguageFont;
     }
     return nullptr;
 }
 
-std::string LocalizationManager::Translate(const std::string& text) {
+std::string LocalizationManager::Translate(std::string_view text) {
     std::string joined;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('~', start);
         if (end == std::string::npos) end = text.size();
-        const std::string piece = text.substr(start, end - start);
+        const std::string piece(text.substr(start, end - start));
         start = end + 1;
         if (piece.empty()) continue;
         if (piece.find_first_not_of(' ') == std::string::npos) {
@@ -149,44 +147,13 @@ std::string LocalizationManager::Translate(const std::string& text) {
         const auto found = translations.find(piece);
         if (found == translations.end()) {
             engine::LogInfo("Not found translation for: '{}'.", piece);
-            return text;
+            return std::string(text);
         }
         joined += found->second;
     }
     Replace(joined, "\r", "");
     Replace(joined, "\\n", "\n");
     return joined;
-}
-
-void LocalizedText::Describe(engine::Fields<LocalizedText>&) {}
-
-void LocalizedText::OnCreate() {
-    if (const auto* text = Get<engine::Text>()) keyString = text->Content;
-}
-
-void LocalizedText::OnEnable() {
-    LocalizationManager::OnLocalizationIsReady().Add(this, &LocalizedText::TranslateText);
-    if (const LocalizationManager* manager = LocalizationManager::Instance(); manager && manager->IsReady()) {
-        TranslateText();
-    }
-}
-
-void LocalizedText::OnDisable() {
-    LocalizationManager::OnLocalizationIsReady().Remove(this, &LocalizedText::TranslateText);
-}
-
-void LocalizedText::TranslateText() {
-    LocalizationManager* manager = LocalizationManager::Instance();
-    auto* text = Get<engine::Text>();
-    if (!manager || !text) return;
-    text->Content = manager->Translate(keyString);
-    // A language without a font of its own keeps the one the label was designed with.
-    if (auto font = manager->GetFontForCurrentLanguage()) text->Font = std::move(font);
-}
-
-void LocalizedText::SetKey(std::string key) {
-    keyString = std::move(key);
-    TranslateText();
 }
 
 }  // namespace game

@@ -3,30 +3,29 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "game/foundation/localization/LanguageType.h"
 
 namespace engine {
 class Font;
-class Text;
 }  // namespace engine
 
 namespace game {
 
-/// `None` follows the device.
-enum class LanguageType { None, En, Ru };
-
+/// A language's font, where it needs one of its own.
 struct LanguageParameters {
-    game::LanguageType LanguageType = game::LanguageType::None;
-    std::shared_ptr<engine::Font> LanguageFont;
+    LanguageType Language = LanguageType::None;
+    std::shared_ptr<engine::Font> LanguageFont;  ///< none: the standard font
 
     static void Describe(engine::Fields<LanguageParameters>& fields);
 };
 
 /// Every text the player reads is a key translated at display time from the current language's table,
-/// "localization/<member>LocalizationFile.txt": one line a text, the key, ";" and the translation. The keys are the
+/// "localization/<member>LocalizationFile.csv": one line a text, the key, ";" and the translation. The keys are the
 /// English texts. The choice is stored under "LocalizationCurrentLanguage"; it lives across scene loads.
 class LocalizationManager : public engine::Component {
 public:
@@ -42,12 +41,12 @@ public:
     static engine::Event<>& OnLocalizationIsReady();
 
     /// The current language's text for each key of `text` joined by "~"; the text as it is when one is missing.
-    std::string Translate(const std::string& text);
+    std::string Translate(std::string_view text);
     void ChangeLanguage(LanguageType language);
     LanguageType GetCurrentLanguageType() const { return currentLanguage; }
     std::vector<LanguageType> GetAvailableLanguages() const;
-    /// Throws for a type without a name.
-    static std::string GetLanguageName(LanguageType language);
+    /// "Auto", "English", "Русский"; throws for a value without a name.
+    std::string GetLanguageName(LanguageType language) const;
     /// Null for the interface's own.
     std::shared_ptr<engine::Font> GetFontForLanguage(LanguageType language) const;
     std::shared_ptr<engine::Font> GetFontForCurrentLanguage() const { return GetFontForLanguage(currentLanguage); }
@@ -63,23 +62,6 @@ private:
     LanguageType currentLanguage = LanguageType::None;
     bool isReady = false;
     bool registered = false;
-};
-
-/// Translates the text of the label on its object: what it was designed with is the key.
-class LocalizedText : public engine::Component {
-public:
-    static void Describe(engine::Fields<LocalizedText>& fields);
-
-    void TranslateText();
-    /// A new key, translated at once.
-    void SetKey(std::string key);
-
-private:
-    void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
-
-    std::string keyString;
 };
 
 }  // namespace game

@@ -38,8 +38,7 @@ void PoolManager::InitPoolingPrefab(const engine::Object& prefab, int initialCou
     InitCustomConfig(config);
 }
 
-void PoolManager::InitCustomConfig(const PoolConfig& given) {
-    PoolConfig config = given;
+void PoolManager::InitCustomConfig(PoolConfig config) {
     const std::string name = config.Prefab->Name;
     engine::Object& wrapper = Owner().AddChild(name + "_Pool");
     wrapper.SetPosition(engine::kZero);

@@ -39,7 +39,7 @@ public:
 
     /// Makes the template's pool with that many copies, unless it has one. A copy ("(Clone)") is refused.
     void InitPoolingPrefab(const engine::Object& prefab, int initialCount);
-    void InitCustomConfig(const PoolConfig& config);
+    void InitCustomConfig(PoolConfig config);
 
     /// True when a taken copy went back, or the object was parked already; false for anything else, which the
     /// caller then destroys.

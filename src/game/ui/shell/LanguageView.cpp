@@ -24,7 +24,7 @@ void LanguageView::LoadLanguageSettings() {
     if (!languageDropdown || !localization) return;
     std::vector<std::string> options{"AUTO"};
     for (const LanguageType language : localization->GetAvailableLanguages()) {
-        options.push_back(UpperCase(LocalizationManager::GetLanguageName(language)));
+        options.push_back(UpperCase(localization->GetLanguageName(language)));
     }
     languageDropdown->Options = std::move(options);
     const auto stored = BaseProfile::ResolveValue(LocalizationManager::CurrentLanguageKey, LanguageType::None);

@@ -97,7 +97,7 @@ void UIGame::LeaveForMenu() {
     OnExitInMenu.Raise();
     // The game stands still for the moment it takes to let go of the scene.
     std::this_thread::sleep_for(std::chrono::milliseconds(kExitWaitMilliseconds));
-    World().LoadScene(SceneName(Constants::Scenes::Menu));
+    World().LoadScene(Constants::SceneName(Constants::Scenes::Menu));
 }
 
 void UIGame::Complete(bool won, int starsCount) {
@@ -112,13 +112,7 @@ void UIGame::Complete(bool won, int starsCount) {
     if (panel) {
         if (auto* stars = panel->Get<WinnerStarsController>()) stars->SetStarts(starsCount);
     }
-    const int level = MApplication::CurrentLevel();
-    LevelInfo current = LevelsProfile::GetLevelInfo(level);
-    if (current.StarsCount < starsCount) {
-        current.StarsCount = starsCount;
-        LevelsProfile::SetLevelInfo(level, current);
-    }
-    if (!LevelsProfile::GetLevelInfo(level + 1).IsAvailable) LevelsProfile::SetLevelInfo(level + 1, {0, true});
+    LevelsProfile::CompleteLevel(MApplication::instance().CurrentLevel(), starsCount);
 }
 
 void UIGame::SetProgress(float value) {

@@ -55,9 +55,10 @@ void MenuPreSetter::Describe(engine::Fields<MenuPreSetter>& fields) {
 
 void MenuPreSetter::OnCreate() {
     World().Time().SetScale(1);
-    if (MApplication::MenuState() != Constants::MenuState::Levels) return;
+    MApplication& application = MApplication::instance();
+    if (application.MenuState() != Constants::MenuState::Levels) return;
     if (PanelManager) PanelManager->FirstOpen = LevelsPanel;
-    MApplication::SetMenuState(Constants::MenuState::None);
+    application.SetMenuState(Constants::MenuState::None);
 }
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "engine/scene/Component.h"
 
 namespace game {
 
@@ -46,29 +45,6 @@ private:
     bool musicMuted = false;
     float soundValue = 1;
     float musicValue = 1;
-};
-
-/// Sits in each scene with sound: when it first comes on it applies the stored volumes; sliders call it.
-class LocalSoundManager : public engine::Component {
-public:
-    static void Describe(engine::Fields<LocalSoundManager>& fields);
-
-    void SetSoundVolume(float value);
-    void SetMusicVolume(float value);
-
-private:
-    void OnStart() override;
-};
-
-/// Shows the stored volume of its channel on the slider on its object when it is created.
-class SoundSliderController : public engine::Component {
-public:
-    SoundManager::SoundType SoundType = SoundManager::SoundType::Sound;
-
-    static void Describe(engine::Fields<SoundSliderController>& fields);
-
-private:
-    void OnCreate() override;
 };
 
 }  // namespace game

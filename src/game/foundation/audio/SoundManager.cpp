@@ -1,15 +1,10 @@
-#include "game/foundation/sound/SoundManager.h"
+#include "game/foundation/audio/SoundManager.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Fields.h"
 #include "engine/scene/Application.h"
-#include "engine/ui/Slider.h"
 #include "game/foundation/save/BaseProfile.h"
 
 namespace game {
-
-REGISTER_TYPE(LocalSoundManager);
-REGISTER_TYPE(SoundSliderController);
 
 SoundManager& SoundManager::instance() {
     return engine::App().State<SoundManager>();
@@ -67,35 +62,6 @@ void SoundManager::ApplyToMixer() const {
     mixer.Group(engine::Mixer::kGame).Muted = gameSoundMuted;
     mixer.Group(engine::Mixer::kMusic).Volume = musicValue;
     mixer.Group(engine::Mixer::kMusic).Muted = musicMuted;
-}
-
-void LocalSoundManager::Describe(engine::Fields<LocalSoundManager>& fields) {
-    fields.Operation("SetSoundVolume", &LocalSoundManager::SetSoundVolume);
-    fields.Operation("SetMusicVolume", &LocalSoundManager::SetMusicVolume);
-}
-
-void LocalSoundManager::OnStart() {
-    SoundManager& sound = SoundManager::instance();
-    sound.SetSoundValue(sound.GetSoundValue());
-    sound.SetMusicValue(sound.GetMusicValue());
-}
-
-void LocalSoundManager::SetSoundVolume(float value) {
-    SoundManager::instance().SetSoundValue(value);
-}
-
-void LocalSoundManager::SetMusicVolume(float value) {
-    SoundManager::instance().SetMusicValue(value);
-}
-
-void SoundSliderController::Describe(engine::Fields<SoundSliderController>& fields) {
-    fields.Add("SoundType", &SoundSliderController::SoundType);
-}
-
-void SoundSliderController::OnCreate() {
-    if (auto* slider = Get<engine::Slider>()) {
-        slider->SetValueSilently(SoundManager::instance().GetValueByType(SoundType));
-    }
 }
 
 }  // namespace game
