@@ -8,9 +8,11 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/app/GameplayUtils.h"
 #include "game/foundation/audio/SoundManager.h"
+#include "game/foundation/localization/LanguageType.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/ui/feed/InGameLogManager.h"
+#include "game/ui/shell/UIGame.h"
 #include "support/PlayTest.h"
 
 namespace {
@@ -284,5 +286,59 @@ TEST_F(GamePlay, EscapeClosesOnlyTheTopScreenAndLeavingForTheMenuAsksFirst) {
     EXPECT_TRUE(Shown(kMain));
     EXPECT_FALSE(game::GameplayUtils::OnPause());
 }
+
+/// The game scene's screens at the three shapes, in English and Russian.
+class GameScreens : public GamePlay, public testing::WithParamInterface<glm::ivec2> {
+protected:
+    void SetUp() override { ScreenSize = GetParam(); }
+};
+
+TEST_P(GameScreens, EveryScreenFitsInBothLanguages) {
+    for (const bool russian : {false, true}) {
+        if (russian) {
+            game::BaseProfile::StoreValue(game::LanguageType::Ru, "LocalizationCurrentLanguage");
+            Restart("Game");
+        } else {
+            Launch("Game");
+        }
+        const std::string language = russian ? "-ru" : "";
+        Seconds(1);
+        for (const char* line : {"Pistol", "Rifle"}) Feed().RegisterNewMessage(game::MessageType::Item, line);
+        Feed().RegisterNewMessage(game::MessageType::HealthPack, "HealthPack");
+        Feed().RegisterNewMessage(game::MessageType::Money, "250");
+        Seconds(2);
+        ExpectEverythingFits();
+        Screenshot("hud" + language);
+
+        Escape();
+        ExpectEverythingFits();
+        Screenshot("pause" + language);
+        Click("Interface/Screens/Pause/Card/Settings");
+        ExpectEverythingFits();
+        Screenshot("settings" + language);
+        Escape();
+        Click("Interface/Screens/Pause/Card/Exit");
+        ExpectEverythingFits();
+        Screenshot("exit" + language);
+        Escape();
+        Escape();
+
+        Find("Overlay")->Find("Waiting")->SetActive(true);
+        Frames(10);
+        ExpectEverythingFits();
+        Screenshot("waiting" + language);
+        Seconds(2.5f);
+        EXPECT_FALSE(Shown("Overlay/Waiting")) << "it goes by itself";
+
+        game::UIGame::Instance()->Complete(true, 2);
+        Frames(15);
+        ExpectEverythingFits();
+        Screenshot("win" + language);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameScreens,
+                         testing::Values(glm::ivec2(1024, 768), glm::ivec2(1280, 720), glm::ivec2(2560, 1080)),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.x, info.param.y); });
 
 }  // namespace

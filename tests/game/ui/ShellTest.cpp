@@ -2,6 +2,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -60,13 +62,19 @@ TEST_F(PanelStack, StartOpensTheFirstPanelAndOpeningAnotherClosesIt) {
 }
 
 TEST_F(PanelStack, OpeningTheOpenPanelOrNothingChangesNothing) {
+    auto& click = manager.Owner().Add<engine::AudioSource>();
+    click.PlayOnEnable = false;
+    click.Clip = app.Assets().Get<engine::AudioClip>("sounds/ui/click.wav");
     Animator& main = Panel("Main");
     manager.FirstOpen = main;
     Frames();
+    EXPECT_TRUE(click.IsPlaying()) << "a change clicks";
+    click.Stop();
     main.SetBool("Open", false);  // so that a second open would show
 
     manager.OpenPanel(&main);
     EXPECT_FALSE(main.GetBool("Open")) << "no parameter change";
+    EXPECT_FALSE(click.IsPlaying()) << "and no click";
     manager.OpenPanel(nullptr);
     EXPECT_TRUE(main.Owner().ActiveSelf()) << "the open panel stays";
     EXPECT_EQ(manager.GetCurrentPanel(), &main);
