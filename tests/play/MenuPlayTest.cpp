@@ -220,7 +220,7 @@ TEST_F(GamePlay, PlayLoadsTheGameBehindTheLoadingScreen) {
     EXPECT_TRUE(Shown("Overlay/Loading")) << "the game's own cover while it settles";
     Seconds(1);
     EXPECT_FALSE(Shown("Overlay/Loading"));
-    EXPECT_TRUE(Shown("Interface/Screens/Hud"));
+    EXPECT_TRUE(Shown("Interface/Screens/Play"));
 }
 
 TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
@@ -251,17 +251,20 @@ TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
     Screenshot("pause");
 
     Escape();
-    EXPECT_TRUE(Shown("Interface/Screens/Hud"));
+    EXPECT_TRUE(Shown("Interface/Screens/Play"));
     EXPECT_FALSE(game::GameplayUtils::OnPause());
     EXPECT_GT(Mixer().Gain(engine::Mixer::kGame), 0);
     Seconds(0.6f);
     EXPECT_LT(Feed().Queued().size(), queued) << "the feed goes on";
+    Seconds(6);
+    EXPECT_TRUE(Feed().Queued().empty());
+    EXPECT_TRUE(Feed().Shown().empty()) << "every line has gone in its time, those shown before the pause too";
 }
 
 TEST_F(GamePlay, EscapeClosesOnlyTheTopScreenAndLeavingForTheMenuAsksFirst) {
     Launch("Game");
     Seconds(1);
-    Click("Interface/Screens/Hud/Pause");
+    Click("Interface/Hud/Pause");
     ASSERT_TRUE(Shown("Interface/Screens/Pause/Card"));
     Click("Interface/Screens/Pause/Card/Settings");
     ASSERT_TRUE(Shown("Interface/Screens/Settings/Card"));
