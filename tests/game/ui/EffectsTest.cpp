@@ -218,8 +218,14 @@ TEST_F(Effects, ParticlesStillInFlightAreSkippedWhenThePoolComesRound) {
     object.SetActive(true);
     particles.Lifetime = 10;  // now each flies far longer than the pool lasts
     particles.EmissionsPerSecond = 60;
+    particles.Gravity = 0;
+    particles.SpeedOverLifetime.Keys = {{0, 1}};
     Seconds(1);
-    EXPECT_EQ(particles.ParticlePool().size(), 2);
+    ASSERT_EQ(particles.ParticlePool().size(), 2);
+    for (const auto& particle : particles.ParticlePool()) {
+        // Started over, one would be near the emitter: 5 units a frame for a second is 300.
+        EXPECT_GT(engine::Length(particle->Get<engine::Rect>()->Position), 250);
+    }
     particles.Stop();
     EXPECT_FALSE(particles.ParticlePool()[0]->Owner().ActiveSelf());
     EXPECT_TRUE(particles.IsPlaying) << "stopping takes the particles down, not the emission";
