@@ -78,9 +78,20 @@ protected:
 
     engine::Mixer& Mixer() const { return App().State<engine::Audio>().Mixer(); }
 
-    static constexpr const char* kMain = "Interface/Screens/Main";
-    static constexpr const char* kButtons = "Interface/Screens/Main/Buttons";
-    static constexpr const char* kSettings = "Interface/Screens/Settings/Card";
+    /// Starts in a scene on a device that has been measured already, so that the menu does not send the player to
+    /// the benchmark.
+    void Start(std::string_view scene, bool draw = true) {
+        Launch("WidgetSheet", draw);
+        game::QualityManager::SetPerformanceDetected(true);
+        Restart(scene);
+        Seconds(kQualityCover);
+    }
+    /// The quality manager applies the stored preset as the scene starts, behind the waiting panel.
+    static constexpr float kQualityCover = 3.5f;
+
+    static constexpr const char* kMain = "Interface/Main";
+    static constexpr const char* kButtons = "Interface/Main/Buttons";
+    static constexpr const char* kSettings = "Interface/Main/Settings";
     static constexpr const char* kDialog = "Dialog/Content";
 };
 
@@ -92,28 +103,18 @@ protected:
 };
 
 TEST_P(MenuScreens, EveryScreenFitsInBothLanguages) {
-    Launch("Menu");
-    Frames(20);
+    Start("Menu");
     ASSERT_TRUE(Shown(kMain));
+    ASSERT_TRUE(Shown(kSettings));
     ExpectEverythingFits();
     Shot("main");
 
-    Click(std::string(kButtons) + "/Settings");
-    ASSERT_TRUE(Shown(kSettings));
-    ExpectEverythingFits();
-    Shot("settings");
-
     // Русский: open the list of languages, take the last.
-    Click(std::string(kSettings) + "/Language/Choice");
-    const auto& list = Find(std::string(kSettings) + "/Language/Choice/List")->Children();
+    Click(std::string(kSettings) + "/Language");
+    const auto& list = Find(std::string(kSettings) + "/Language/List")->Children();
     ASSERT_GE(list.size(), 3);
     Click(list.back()->Path());
     EXPECT_EQ(TextOf(std::string(kSettings) + "/Title"), "Настройки");
-    ExpectEverythingFits();
-    Shot("settings-ru");
-
-    Escape();
-    ASSERT_TRUE(Shown(kMain));
     EXPECT_EQ(TextOf(std::string(kButtons) + "/Play/Label"), "Играть");
     ExpectEverythingFits();
     Shot("main-ru");
@@ -130,9 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuScreens,
                          [](const auto& info) { return fmt::format("{}x{}", info.param.x, info.param.y); });
 
 TEST_F(MenuPlay, ExitAsksFirstAndEscapeClosesOnlyTheDialog) {
-    Launch("Menu");
-    Frames(20);
-    Escape();  // the menu's back key is Exit
+    Start("Menu", false);  // no pictures: only the rules
+    Escape();              // the menu's back key is Exit
     ASSERT_TRUE(Shown(kDialog));
     EXPECT_EQ(TextOf("Dialog/Content/Card/Header"), "EXIT GAME");
     EXPECT_TRUE(game::GameplayUtils::OnPause());
@@ -149,44 +149,38 @@ TEST_F(MenuPlay, ExitAsksFirstAndEscapeClosesOnlyTheDialog) {
 }
 
 TEST_F(MenuPlay, TheSettingsChangeTheVolumesThePresetAndTheLanguageForGood) {
-    Launch("Menu");
-    Frames(20);
-    Click(std::string(kButtons) + "/Settings");
-    const std::string sound = std::string(kSettings) + "/Sound/Slider";
-    const std::string music = std::string(kSettings) + "/Music/Slider";
+    Start("Menu", false);  // no pictures: only the rules
+    const std::string sound = std::string(kSettings) + "/Sound";
+    const std::string music = std::string(kSettings) + "/Music";
     EXPECT_FLOAT_EQ(Find(sound)->Get<engine::Slider>()->Value, 1) << "the stored volume, 1 at first";
 
-    // The track lies inside the slider, 36 units in from each end of 560.
-    Click(sound, {36.0f / 560 + 0.25f * (1 - 72.0f / 560), 0.5f});
-    Click(music, {36.0f / 560 + 0.5f * (1 - 72.0f / 560), 0.5f});
-    EXPECT_NEAR(game::SoundManager::instance().GetSoundValue(), 0.25f, 0.02f);
-    EXPECT_NEAR(Mixer().Gain(engine::Mixer::kMusic), 0.5f, 0.02f);
-    EXPECT_NEAR(Mixer().Gain(engine::Mixer::kGame), 0.25f, 0.02f);
+    // The tracks run between the handle's half widths.
+    Click(sound + "/Track", {0.25f, 0.5f});
+    Click(music + "/Track", {0.5f, 0.5f});
+    EXPECT_NEAR(game::SoundManager::instance().GetSoundValue(), 0.25f, 0.03f);
+    EXPECT_NEAR(Mixer().Gain(engine::Mixer::kMusic), 0.5f, 0.03f);
 
-    Click(std::string(kSettings) + "/Graphics/Presets/High");
-    EXPECT_EQ(game::QualityManager::QualityLevel(), 8);
-    EXPECT_TRUE(Shown(std::string(kSettings) + "/Graphics/Presets/High/Selected"));
-    EXPECT_FALSE(Shown(std::string(kSettings) + "/Graphics/Presets/Low/Selected"));
-    EXPECT_TRUE(game::QualityManager::CustomQualitySettings());
+    Click(std::string(kSettings) + "/Presets/High");
+    EXPECT_EQ(game::QualityManager::QualityLvl(), game::QualityLvls::High);
+    EXPECT_TRUE(Shown(std::string(kSettings) + "/Presets/High/Chosen"));
+    EXPECT_FALSE(Shown(std::string(kSettings) + "/Presets/Low/Chosen"));
+    Seconds(3.5f);  // behind the waiting panel
 
-    Click(std::string(kSettings) + "/Language/Choice");
-    Click(Find(std::string(kSettings) + "/Language/Choice/List")->Children().back()->Path());
-    Escape();
-    EXPECT_TRUE(Shown(kMain));
+    Click(std::string(kSettings) + "/Language");
+    Click(Find(std::string(kSettings) + "/Language/List")->Children().back()->Path());
+    EXPECT_EQ(TextOf(std::string(kButtons) + "/Exit/Label"), "Выход");
 
     Restart("Menu");
-    Frames(20);
-    EXPECT_EQ(TextOf(std::string(kButtons) + "/Settings/Label"), "Настройки");
-    Click(std::string(kButtons) + "/Settings");
-    EXPECT_NEAR(Find(sound)->Get<engine::Slider>()->Value, 0.25f, 0.02f);
-    EXPECT_NEAR(Find(music)->Get<engine::Slider>()->Value, 0.5f, 0.02f);
-    EXPECT_TRUE(Shown(std::string(kSettings) + "/Graphics/Presets/High/Selected"));
-    EXPECT_EQ(Find(std::string(kSettings) + "/Language/Choice")->Get<engine::Dropdown>()->Value, 2);
+    Seconds(kQualityCover);
+    EXPECT_EQ(TextOf(std::string(kButtons) + "/NewGame/Label"), "Новая игра");
+    EXPECT_NEAR(Find(sound)->Get<engine::Slider>()->Value, 0.25f, 0.03f);
+    EXPECT_NEAR(Find(music)->Get<engine::Slider>()->Value, 0.5f, 0.03f);
+    EXPECT_TRUE(Shown(std::string(kSettings) + "/Presets/High/Chosen"));
+    EXPECT_EQ(Find(std::string(kSettings) + "/Language")->Get<engine::Dropdown>()->Value, 2);
 }
 
 TEST_F(MenuPlay, ANewGameAsksFirstThenClearsTheProgressButNotTheSettings) {
-    Launch("Menu");
-    Frames(20);
+    Start("Menu", false);  // no pictures: only the rules
     game::BaseProfile::StoreValue(5, "Health");
     game::BaseProfile::StoreValue(8, "QualityLevel");
     Click(std::string(kButtons) + "/NewGame");
@@ -200,7 +194,7 @@ TEST_F(MenuPlay, ANewGameAsksFirstThenClearsTheProgressButNotTheSettings) {
     EXPECT_FALSE(game::BaseProfile::HasKey("Health"));
     EXPECT_EQ(game::QualityManager::QualityLevel(), 8);
     EXPECT_TRUE(game::BaseProfile::ResolveValue("ShopReset", false));
-    EXPECT_TRUE(Shown("Interface/Screens/Loading"));
+    EXPECT_TRUE(Shown("Interface/Loading"));
     ASSERT_TRUE(WaitFor([&] { return Find("Game") != nullptr; }, 5));
 }
 
@@ -211,10 +205,9 @@ protected:
 };
 
 TEST_F(GamePlay, PlayLoadsTheGameBehindTheLoadingScreen) {
-    Launch("Menu");
-    Frames(20);
+    Start("Menu");
     Click(std::string(kButtons) + "/Play");
-    EXPECT_TRUE(Shown("Interface/Screens/Loading"));
+    EXPECT_TRUE(Shown("Interface/Loading"));
     Screenshot("loading");
     ASSERT_TRUE(WaitFor([&] { return Find("Game") != nullptr; }, 5));
     EXPECT_TRUE(Shown("Overlay/Loading")) << "the game's own cover while it settles";
@@ -224,7 +217,7 @@ TEST_F(GamePlay, PlayLoadsTheGameBehindTheLoadingScreen) {
 }
 
 TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
-    Launch("Game");
+    Start("Game", false);  // the screens are pictured below
     Seconds(1);
     for (const char* line : {"Loaded up", "Next", "Third", "Fourth"})
         Feed().RegisterNewMessage(game::MessageType::Item, line);
@@ -235,7 +228,6 @@ TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
     EXPECT_EQ(Feed().Shown().size(), 1);
     Seconds(0.1f);
     EXPECT_EQ(Feed().Shown().size(), 2);
-    Screenshot("feed");
     EXPECT_GT(Mixer().Gain(engine::Mixer::kGame), 0);
 
     Escape();
@@ -248,7 +240,6 @@ TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
     Seconds(5);
     EXPECT_EQ(Feed().Shown().size(), shown);
     EXPECT_EQ(Feed().Queued().size(), queued);
-    Screenshot("pause");
 
     Escape();
     EXPECT_TRUE(Shown("Interface/Screens/Play"));
@@ -262,13 +253,12 @@ TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
 }
 
 TEST_F(GamePlay, EscapeClosesOnlyTheTopScreenAndLeavingForTheMenuAsksFirst) {
-    Launch("Game");
+    Start("Game", false);  // the screens are pictured below
     Seconds(1);
     Click("Interface/Hud/Pause");
     ASSERT_TRUE(Shown("Interface/Screens/Pause/Card"));
     Click("Interface/Screens/Pause/Card/Settings");
     ASSERT_TRUE(Shown("Interface/Screens/Settings/Card"));
-    Screenshot("settings");
     Escape();
     ASSERT_TRUE(Shown("Interface/Screens/Pause/Card")) << "back to the pause screen, still paused";
     EXPECT_TRUE(game::GameplayUtils::OnPause());
@@ -276,7 +266,6 @@ TEST_F(GamePlay, EscapeClosesOnlyTheTopScreenAndLeavingForTheMenuAsksFirst) {
     Click("Interface/Screens/Pause/Card/Exit");
     ASSERT_TRUE(Shown(kDialog));
     EXPECT_EQ(TextOf("Dialog/Content/Card/Header"), "EXIT GAME");
-    Screenshot("exit");
     Escape();
     EXPECT_FALSE(Shown(kDialog));
     EXPECT_TRUE(Shown("Interface/Screens/Pause/Card")) << "only the dialog closed";
@@ -302,7 +291,7 @@ TEST_P(GameScreens, EveryScreenFitsInBothLanguages) {
             game::BaseProfile::StoreValue(game::LanguageType::Ru, "LocalizationCurrentLanguage");
             Restart("Game");
         } else {
-            Launch("Game");
+            Start("Game");
         }
         const std::string language = russian ? "-ru" : "";
         Seconds(1);

@@ -5,16 +5,16 @@
 namespace game {
 
 engine::Component* Instances::Lookup(std::type_index type) {
-    for (auto& [registeredType, instance] : registered) {
-        if (registeredType == type) return instance ? instance.Get() : nullptr;
+    for (const auto& [registeredType, instance] : registered) {
+        if (registeredType == type) return instance.Get();
     }
     return nullptr;
 }
 
 bool Instances::Add(std::type_index type, engine::Component& instance) {
-    std::erase_if(registered, [](const auto& entry) { return !entry.second; });
     if (Lookup(type)) return false;
-    registered.emplace_back(type, engine::Ref<engine::Component>(instance));
+    std::erase_if(registered, [type](const auto& entry) { return entry.first == type; });
+    registered.emplace_back(type, &instance);
     return true;
 }
 

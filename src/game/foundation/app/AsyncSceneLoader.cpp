@@ -14,15 +14,15 @@ void AsyncSceneLoader::Describe(engine::Fields<AsyncSceneLoader>& fields) {
 }
 
 void AsyncSceneLoader::LoadScene(const std::string& sceneName) {
-    Start(Loading(sceneName));
+    Start(LoadInBackground(sceneName));
 }
 
-engine::Routine AsyncSceneLoader::Loading(std::string sceneName) {
+engine::Routine AsyncSceneLoader::LoadInBackground(std::string sceneName) {
     progress = 0;
     loading = true;
     if (m_Panel) m_Panel->SetActive(true);
-    co_await engine::Seconds(kLeadIn);
-    load = World().LoadSceneAsync(sceneName);
+    co_await engine::Seconds(kWaitBeforeLoading);
+    const std::shared_ptr<engine::SceneLoad> load = World().LoadSceneAsync(sceneName);
     while (!load->Done()) {
         progress = load->Progress();
         co_await engine::NextFrame();
@@ -33,7 +33,8 @@ engine::Routine AsyncSceneLoader::Loading(std::string sceneName) {
 }
 
 void AsyncSceneLoader::OnFrame() {
-    if (m_Slider) m_Slider->SetValueSilently(progress + kBarOffset);
+    sliderValue = progress + kBarLead;
+    if (m_Slider) m_Slider->SetValueSilently(sliderValue);
 }
 
 }  // namespace game

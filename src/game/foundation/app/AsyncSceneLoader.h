@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -12,27 +13,34 @@ class Slider;
 
 namespace game {
 
-/// Loads a scene in the background behind a loading screen with a progress bar.
+/// A loading screen: shows its panel, waits half a second, then loads a scene in the background and shows how far
+/// it has come.
 class AsyncSceneLoader : public engine::Component {
 public:
-    static constexpr float kLeadIn = 0.5f;     ///< seconds of game time before the load starts
-    static constexpr float kBarOffset = 0.1f;  ///< the bar shows a little more than the load has done
+    static constexpr float kWaitBeforeLoading = 0.5f;
+    /// The bar starts a little filled, so that it shows at once.
+    static constexpr float kBarLead = 0.1f;
 
-    engine::Ref<engine::Slider> m_Slider;
-    engine::Ref<engine::Object> m_Panel;  ///< the loading screen, shown during a load
+    engine::Ref<engine::Slider> m_Slider;  ///< the progress bar, optional
+    engine::Ref<engine::Object> m_Panel;   ///< the loading screen, optional
 
     static void Describe(engine::Fields<AsyncSceneLoader>& fields);
 
+    /// Replaces the current scenes.
     void LoadScene(const std::string& sceneName);
-    bool Loading() const { return loading; }
+
+    /// 0 to 1, as the engine reports it.
     float Progress() const { return progress; }
+    bool Loading() const { return loading; }
+    /// What the progress bar shows: the progress and its lead.
+    float SliderValue() const { return sliderValue; }
 
 private:
     void OnFrame() override;
-    engine::Routine Loading(std::string sceneName);
+    engine::Routine LoadInBackground(std::string sceneName);
 
-    std::shared_ptr<engine::SceneLoad> load;
     float progress = 0;
+    float sliderValue = kBarLead;
     bool loading = false;
 };
 

@@ -7,26 +7,30 @@
 namespace game {
 namespace {
 
-struct PauseState {
-    float CurrentTimeScale = 1;  ///< to restore
+/// The time scale to go back to, which belongs to the application that paused.
+struct Pause {
+    float CurrentTimeScale = 1;
 };
+
+engine::Time& Clock() {
+    return engine::App().World().Time();
+}
 
 }  // namespace
 
+bool GameplayUtils::OnPause() {
+    return Clock().Scale() == 0;
+}
+
 void GameplayUtils::PauseGame() {
-    engine::Time& time = engine::App().World().Time();
-    if (time.Scale() > 0) engine::App().State<PauseState>().CurrentTimeScale = time.Scale();
-    time.SetScale(0);
+    if (Clock().Scale() > 0) engine::App().State<Pause>().CurrentTimeScale = Clock().Scale();
+    Clock().SetScale(0);
     SoundManager::instance().SetGameSoundMuted(true);
 }
 
 void GameplayUtils::ResumeGame() {
     SoundManager::instance().SetGameSoundMuted(false);
-    engine::App().World().Time().SetScale(engine::App().State<PauseState>().CurrentTimeScale);
-}
-
-bool GameplayUtils::OnPause() {
-    return engine::App().World().Time().Scale() == 0;
+    Clock().SetScale(engine::App().State<Pause>().CurrentTimeScale);
 }
 
 }  // namespace game

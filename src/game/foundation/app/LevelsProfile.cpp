@@ -15,7 +15,10 @@ std::string LevelsProfile::StarsKey(int level) {
 }
 
 LevelInfo LevelsProfile::GetLevelInfo(int level) {
-    return {BaseProfile::ResolveValue(StarsKey(level), 0), BaseProfile::ResolveValue(AvailableKey(level), false)};
+    LevelInfo info;
+    info.IsAvailable = BaseProfile::ResolveValue(AvailableKey(level), false);
+    info.StarsCount = BaseProfile::ResolveValue(StarsKey(level), 0);
+    return info;
 }
 
 void LevelsProfile::SetLevelInfo(int level, const LevelInfo& info) {
@@ -24,12 +27,16 @@ void LevelsProfile::SetLevelInfo(int level, const LevelInfo& info) {
 }
 
 void LevelsProfile::CompleteLevel(int level, int stars) {
-    LevelInfo current = GetLevelInfo(level);
-    if (current.StarsCount < stars) {
-        current.StarsCount = stars;
-        SetLevelInfo(level, current);
+    LevelInfo done = GetLevelInfo(level);
+    if (stars > done.StarsCount) {
+        done.StarsCount = stars;
+        SetLevelInfo(level, done);
     }
-    if (!GetLevelInfo(level + 1).IsAvailable) SetLevelInfo(level + 1, {0, true});
+    LevelInfo next = GetLevelInfo(level + 1);
+    if (!next.IsAvailable) {
+        next.IsAvailable = true;
+        SetLevelInfo(level + 1, next);
+    }
 }
 
 }  // namespace game

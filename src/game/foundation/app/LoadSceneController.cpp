@@ -18,17 +18,22 @@ void LoadSceneController::Describe(engine::Fields<LoadSceneController>& fields) 
 }
 
 void LoadSceneController::Load() {
-    Start(Switching());
+    Start(LoadAfterDelay());
 }
 
-engine::Routine LoadSceneController::Switching() {
-    if (Delay > 0) co_await engine::Seconds(Delay);
+engine::Routine LoadSceneController::LoadAfterDelay() {
+    co_await engine::Seconds(Delay);
+    Switch();
+}
+
+void LoadSceneController::Switch() {
+    const std::string scene = Constants::SceneName(SceneToLoad);
     if (Loader) {
-        Loader->LoadScene(Constants::SceneName(SceneToLoad));
-        co_return;
+        Loader->LoadScene(scene);
+        return;
     }
     if (MenuState != Constants::MenuState::None) MApplication::instance().SetMenuState(MenuState);
-    World().LoadScene(Constants::SceneName(SceneToLoad));
+    World().LoadScene(scene);
 }
 
 }  // namespace game

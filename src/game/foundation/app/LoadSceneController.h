@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "game/foundation/app/Constants.h"
 
@@ -7,11 +8,13 @@ namespace game {
 
 class AsyncSceneLoader;
 
-/// The scene switch of a button: after `Delay`, through the loader when there is one, otherwise at once.
+/// Switches to a scene after a delay, as menu buttons and the benchmark do: through the loading screen when it has
+/// one, else at once.
 class LoadSceneController : public engine::Component {
 public:
     Constants::Scenes SceneToLoad = Constants::Scenes::Menu;
-    Constants::MenuState MenuState = Constants::MenuState::None;  ///< for the menu, on the direct path
+    /// The panel the next menu opens on; handed over on the direct path only.
+    Constants::MenuState MenuState = Constants::MenuState::None;
     engine::Ref<AsyncSceneLoader> Loader;
     float Delay = 0;  ///< seconds of game time
 
@@ -20,7 +23,8 @@ public:
     void Load();
 
 private:
-    engine::Routine Switching();
+    engine::Routine LoadAfterDelay();
+    void Switch();
 };
 
 }  // namespace game

@@ -5,16 +5,10 @@
 namespace game {
 
 MApplication& MApplication::instance() {
-    return engine::App().State<MApplication>();
-}
-
-std::string Constants::SceneName(Scenes scene) {
-    switch (scene) {
-        case Constants::Scenes::Menu: return "Menu";
-        case Constants::Scenes::Game: return "Game";
-        case Constants::Scenes::PerformanceDetecting: return "PerformanceDetecting";
-    }
-    return "Menu";
+    engine::Application& app = engine::App();
+    if (MApplication* made = app.FindState<MApplication>()) return *made;
+    app.Platform().Device->KeepScreenAwake(true);
+    return app.State<MApplication>();
 }
 
 }  // namespace game

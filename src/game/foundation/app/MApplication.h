@@ -7,7 +7,7 @@ namespace game {
 /// What the game carries from scene to scene, for as long as the application runs; nothing saves it.
 class MApplication {
 public:
-    /// The application's one.
+    /// The application's one. The first use keeps the screen from sleeping.
     static MApplication& instance();
 
     /// The level being played.

@@ -1,67 +1,55 @@
 #include "game/foundation/localization/LocalizationManager.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include <fmt/format.h>
 
 #include "engine/assets/Assets.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Font.h"
 #include "game/foundation/Instances.h"
+#include "game/foundation/localization/LocalizationUtils.h"
 #include "game/foundation/save/BaseProfile.h"
+#include "game/foundation/save/StoredNames.h"
 
 namespace game {
 namespace {
 
+/// The notification belongs to the application, like every single instance.
 struct LocalizationEvents {
     engine::Event<> Ready;
 };
 
-std::string FileOf(LanguageType language) {
-    return fmt::format("localization/{}LocalizationFile.csv", language == LanguageType::En ? "En" : "Ru");
-}
-
-/// Each line cut at ";": the key, then the translation.
-std::map<std::string, std::string, std::less<>> ParseTable(const std::string& text) {
-    std::map<std::string, std::string, std::less<>> table;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.find_first_not_of(' ') == std::string::npos) continue;
-        const size_t cut = line.find(';');
-        std::string key = line.substr(0, cut);
-        std::string translation;
-        if (cut != std::string::npos) {
-            const size_t next = line.find(';', cut + 1);
-            translation = line.substr(cut + 1, next == std::string::npos ? std::string::npos : next - cut - 1);
-        }
-        if (!table.emplace(key, translation).second) {
-            throw std::runtime_error(fmt::format("Found duplicate key: '{}.'", key));
-        }
+/// A translation as shown: without carriage returns, and with "\\n" as a line break.
+std::string Shown(std::string text) {
+    std::erase(text, '\r');
+    std::string shown;
+    shown.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool lineBreak = text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n';
+        shown += lineBreak ? '\n' : text[i];
+        if (lineBreak) ++i;
     }
-    return table;
-}
-
-void Replace(std::string& text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
+    return shown;
 }
 
 }  // namespace
 
 REGISTER_TYPE(LocalizationManager);
+REGISTER_STORED_NAME(LanguageType, "Managers.Localization.LanguageType");
 
 void LanguageParameters::Describe(engine::Fields<LanguageParameters>& fields) {
-    fields.Add("Language", &LanguageParameters::Language);
+    fields.Add("LanguageType", &LanguageParameters::Language);
     fields.Add("LanguageFont", &LanguageParameters::LanguageFont);
 }
 
 void LocalizationManager::Describe(engine::Fields<LocalizationManager>& fields) {
     fields.Add("SpecificParameters", &LocalizationManager::SpecificParameters);
+    fields.Add("WriteUnusedKeysInFiles", &LocalizationManager::WriteUnusedKeysInFiles);
 }
 
 LocalizationManager* LocalizationManager::Instance() {
@@ -77,83 +65,76 @@ void LocalizationManager::OnCreate() {
         Destroy();
         return;
     }
-    registered = true;
     Owner().SetParent(nullptr);
     World().Keep(Owner());
-    for (const LanguageType language : {LanguageType::En, LanguageType::Ru}) {
-        if (World().GetAssets().Exists(FileOf(language))) files[language] = World().GetAssets().Bytes(FileOf(language));
+    for (const LanguageParameters& parameters : SpecificParameters) {
+        if (!typeToParameters.emplace(parameters.Language, parameters).second) {
+            throw std::invalid_argument(
+                fmt::format("The language {} has two sets of parameters", engine::EnumName(parameters.Language)));
+        }
     }
+    fileManager.InitLocalizationFiles(World().GetAssets());
+    standardFont = nullptr;
+    currentLanguage = LanguageType::None;
     ChangeLanguage(BaseProfile::ResolveValue(CurrentLanguageKey, LanguageType::None));
-}
-
-void LocalizationManager::OnDestroy() {
-    if (registered) Instances::Unregister(*this);
-}
-
-LanguageType LocalizationManager::GetAutoLanguage() const {
-    const auto& device = engine::App().Platform().Device;
-    return device && device->Facts().Language == "ru" ? LanguageType::Ru : LanguageType::En;
 }
 
 void LocalizationManager::ChangeLanguage(LanguageType language) {
     const LanguageType effective = language == LanguageType::None ? GetAutoLanguage() : language;
     currentLanguage = effective;
     translations.clear();
-    if (const auto file = files.find(effective); file != files.end()) {
-        translations = ParseTable(file->second);
-    } else {
-        engine::LogWarning("Localization file for '{}' not find", effective == LanguageType::En ? "En" : "Ru");
-    }
+    fileManager.FillLanguageDictionary(effective, translations);
     OnLocalizationIsReady().Raise();
     isReady = true;
     BaseProfile::StoreValue(language, CurrentLanguageKey);
 }
 
-std::vector<LanguageType> LocalizationManager::GetAvailableLanguages() const {
-    std::vector<LanguageType> available;
-    for (const auto& [language, text] : files) available.push_back(language);
-    return available;
-}
-
-std::string LocalizationManager::GetLanguageName(LanguageType language) const {
-    switch (language) {
-        case LanguageType::None: return "Auto";
-        case LanguageType::En: return "English";
-        case LanguageType::Ru: return "Русский";
-    }
-    throw std::invalid_argument(fmt::format("Not found language name for type: '{}'.", static_cast<int>(language)));
-}
-
-std::shared_ptr<engine::Font> LocalizationManager::GetFontForLanguage(LanguageType language) const {
-    for (const LanguageParameters& parameters : SpecificParameters) {
-        if (parameters.Language == language) return parameters.LanguageFont;
-    }
-    return nullptr;
-}
-
 std::string LocalizationManager::Translate(std::string_view text) {
+    if (!localizationEnabled) return std::string(text);
+    keysList.clear();
+    LocalizationUtils::SplitTextOnKeys(text, keysList, false);
     std::string joined;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('~', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string piece(text.substr(start, end - start));
-        start = end + 1;
-        if (piece.empty()) continue;
-        if (piece.find_first_not_of(' ') == std::string::npos) {
-            joined += piece;
+    for (const std::string& key : keysList) {
+        if (LocalizationUtils::StringIsWhiteSpaces(key)) {
+            joined += key;
             continue;
         }
-        const auto found = translations.find(piece);
+        const auto found = translations.find(key);
         if (found == translations.end()) {
-            engine::LogInfo("Not found translation for: '{}'.", piece);
+            engine::LogInfo("Not found translation for: '{}'.", key);
+            if (std::ranges::find(unusedKeys, key) == unusedKeys.end()) unusedKeys.push_back(key);
             return std::string(text);
         }
         joined += found->second;
     }
-    Replace(joined, "\r", "");
-    Replace(joined, "\\n", "\n");
-    return joined;
+    return Shown(std::move(joined));
+}
+
+std::string LocalizationManager::GetLanguageName(LanguageType language) const {
+    const auto found = languageNames.find(language);
+    if (found == languageNames.end()) {
+        throw std::invalid_argument(fmt::format("Not found language name for type: '{}'.", static_cast<int>(language)));
+    }
+    return found->second;
+}
+
+std::shared_ptr<engine::Font> LocalizationManager::GetFontForLanguage(LanguageType language) const {
+    const auto found = typeToParameters.find(language);
+    return found != typeToParameters.end() && found->second.LanguageFont ? found->second.LanguageFont : standardFont;
+}
+
+LanguageType LocalizationManager::GetAutoLanguage() const {
+    return ParseSystemLanguageToLanguageType(engine::App().Platform().Device->Facts().Language);
+}
+
+LanguageType LocalizationManager::ParseSystemLanguageToLanguageType(std::string_view deviceLanguage) const {
+    const auto found = systemLanguagesDictionary.find(deviceLanguage);
+    return found == systemLanguagesDictionary.end() ? LanguageType::En : found->second;
+}
+
+void LocalizationManager::WriteUnusedKeys() {
+    if (!WriteUnusedKeysInFiles || unusedKeys.empty()) return;
+    fileManager.RefreshLocalizationFiles(World().GetAssets(), unusedKeys);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/economy/NewGame.h"
 #include "game/foundation/save/BaseProfile.h"
 
 namespace game {
@@ -79,7 +80,7 @@ void MenuPanelManager::SwitchPanelAt(const std::string& path) {
 }
 
 void MenuPanelManager::ResetSaves() {
-    BaseProfile::ClearBaseProfileWithoutSystemSettings();
+    ClearBaseProfileWithoutSystemSettings();
     BaseProfile::StoreValue(true, "CarShopReset");
     BaseProfile::StoreValue(true, "ShopReset");
 }
