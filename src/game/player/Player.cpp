@@ -13,6 +13,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/services/help/HelpfullAdsManager.h"
 
 namespace game {
 namespace {
@@ -181,6 +182,9 @@ void Player::ProceedStamina() {
     if (result.mayRegenerate) stamina.DoFixedUpdate();
     inputs.sprint = result.sprint;
     if (inputs.sprint) inputs.moveInput.y = 1;
+    if (stamina.Current < StaminaPerJump && HelpfullAdsManager::OffersReady()) {
+        HelpfullAdsManager::Instance()->OfferAssistance(HelpfullAdsType::Stamina, {});
+    }
 }
 
 void Player::ChangeStaminaForJump() {

@@ -1,0 +1,56 @@
+#include "game/services/help/HelpfulAds.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "game/economy/counters/PlayerInfoManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/ui/feed/InGameLogManager.h"
+
+namespace game {
+
+REGISTER_TYPE(SecondBreathAds);
+REGISTER_TYPE(MoneyAds);
+REGISTER_TYPE(AmmoAds);
+REGISTER_TYPE(RessurectAds);
+
+void HelpfulAds::Describe(engine::Fields<HelpfulAds>& fields) {
+    fields.Add("Message", &HelpfulAds::Message);
+}
+
+void SecondBreathAds::Describe(engine::Fields<SecondBreathAds>& fields) {
+    fields.Extends<HelpfulAds>();
+    fields.Add("RecoveryProcent", &SecondBreathAds::RecoveryProcent);
+}
+
+void SecondBreathAds::HelpAccepted() {
+    PlayerManager* players = PlayerManager::Instance();
+    Player* player = players ? players->Player.Get() : nullptr;
+    if (!player) return;
+    CharacterStat& stamina = player->stats.stamina;
+    stamina.Change(RecoveryProcent * stamina.Max);
+}
+
+void MoneyAds::Describe(engine::Fields<MoneyAds>& fields) {
+    fields.Extends<HelpfulAds>();
+    fields.Add("AdsType", &MoneyAds::AdsType);
+    fields.Add("AddedMoney", &MoneyAds::AddedMoney);
+    fields.Add("ByGems", &MoneyAds::ByGems);
+}
+
+void MoneyAds::HelpAccepted() {
+    if (ByGems) {
+        PlayerInfoManager::SetGems(PlayerInfoManager::Gems() + AddedMoney);
+        return;
+    }
+    PlayerInfoManager::SetMoney(PlayerInfoManager::Money() + AddedMoney);
+    if (InGameLogManager::Exists()) {
+        InGameLogManager::Instance().RegisterNewMessage(MessageType::Money, std::to_string(AddedMoney));
+    }
+}
+
+void AmmoAds::HelpAccepted() {
+    engine::LogWarning("AmmoAds: the player holds no ranged weapon to give ammunition for");
+}
+
+}  // namespace game

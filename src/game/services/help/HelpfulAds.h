@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "game/services/help/HelpfullAdsManager.h"
+
+namespace game {
+
+/// One kind of help that the help offers give for a watched rewarded advert. `Message` is what the offer asks.
+class HelpfulAds : public engine::Component {
+public:
+    std::string Message;
+
+    static void Describe(engine::Fields<HelpfulAds>& fields);
+
+    virtual HelpfullAdsType HelpType() const { return HelpfullAdsType::None; }
+    /// Gives the help.
+    virtual void HelpAccepted() {}
+};
+
+/// Gives back a share of the player's stamina.
+class SecondBreathAds : public HelpfulAds {
+public:
+    float RecoveryProcent = 0.5f;  ///< of the stamina's maximum
+
+    static void Describe(engine::Fields<SecondBreathAds>& fields);
+
+    HelpfullAdsType HelpType() const override { return HelpfullAdsType::Stamina; }
+    void HelpAccepted() override;
+};
+
+/// Gives money, with a line in the feed, or gems.
+class MoneyAds : public HelpfulAds {
+public:
+    HelpfullAdsType AdsType = HelpfullAdsType::Money;
+    int AddedMoney = 300;
+    bool ByGems = false;
+
+    static void Describe(engine::Fields<MoneyAds>& fields);
+
+    HelpfullAdsType HelpType() const override { return AdsType; }
+    void HelpAccepted() override;
+};
+
+/// Would give ammunition for the weapon in hand; the player holds no ranged weapon yet, so it has none to give.
+class AmmoAds : public HelpfulAds {
+public:
+    HelpfullAdsType HelpType() const override { return HelpfullAdsType::Ammo; }
+    void HelpAccepted() override;
+};
+
+/// Gives nothing itself: the one who asked brings the player back on the positive answer.
+class RessurectAds : public HelpfulAds {
+public:
+    HelpfullAdsType HelpType() const override { return HelpfullAdsType::Ressurect; }
+};
+
+}  // namespace game
