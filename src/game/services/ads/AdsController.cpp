@@ -15,6 +15,7 @@
 #include "game/services/ads/OfflineAdsFullscreen.h"
 #include "game/services/consent/PrivacyPolicyPrefs.h"
 #include "game/services/consent/SharedPreferencesManager.h"
+#include "game/ui/shell/UIGame.h"
 
 namespace game {
 namespace {
@@ -22,7 +23,9 @@ namespace {
 constexpr const char* kEuropeanUserKey = "EuropeanUserKey";
 
 /// The game screen's panel shown while an interstitial is on its way; it hides itself.
-void ShowWaitingPanel();
+void ShowWaitingPanel() {
+    if (UIGame* screen = UIGame::Instance(); screen && screen->WaitingPanel) screen->WaitingPanel->SetActive(true);
+}
 
 }  // namespace
 
@@ -355,11 +358,5 @@ void AdsController::ShowOfflineFullscreen(AdsCallback callback) {
         view->ShowAd(std::move(callback));
     }
 }
-
-namespace {
-
-void ShowWaitingPanel() {}
-
-}  // namespace
 
 }  // namespace game
