@@ -46,6 +46,12 @@ void PlayTest::Frames(int count) {
     for (int i = 0; i < count; ++i) host->Frame(kFrame);
 }
 
+void PlayTest::SecondsUndrawn(float seconds) {
+    host->SetDrawing(false);
+    Seconds(seconds);
+    host->SetDrawing(true);
+}
+
 bool PlayTest::WaitFor(const std::function<bool()>& condition, float seconds) {
     for (int frame = 0; frame * kFrame < seconds; ++frame) {
         if (condition()) return true;

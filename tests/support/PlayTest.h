@@ -29,6 +29,8 @@ protected:
 
     void Frames(int count);
     void Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
+    /// The same without drawing the frames, for long waits; the next frame drawn shows where they led.
+    void SecondsUndrawn(float seconds);
     /// Frames until `condition` holds or `seconds` pass; whether it held.
     bool WaitFor(const std::function<bool()>& condition, float seconds);
 

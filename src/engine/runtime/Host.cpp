@@ -66,7 +66,7 @@ void Host::Frame(float seconds) {
     application->Input().SetScreenSize(ScreenSize());
     FollowFocus();
     application->World().Frame(seconds);
-    if (painter) Draw();
+    if (painter && drawing) Draw();
 }
 
 void Host::FollowFocus() {

@@ -38,6 +38,8 @@ public:
     void Start(std::string_view scene = {});
     /// One frame of `seconds`: the player's input, the world, the picture.
     void Frame(float seconds);
+    /// Off, frames go on without being drawn, as for a test that waits a long while; on by default.
+    void SetDrawing(bool on) { drawing = on; }
     /// Frames at the window's pace, at most 60 a second, until it is closed or the game asks to exit; then quit is
     /// raised.
     void Run();
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<engine::Application> application;
     std::string firstScene;
     bool focused = true;
+    bool drawing = true;
 };
 
 }  // namespace engine

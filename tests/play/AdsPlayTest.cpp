@@ -1,0 +1,148 @@
+#include <gmock/gmock.h>
+
+#include "engine/assets/Assets.h"
+#include "engine/input/InputEvent.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/Text.h"
+#include "game/player/Player.h"
+#include "game/services/ads/AdsController.h"
+#include "game/player/PlayerManager.h"
+#include "game/services/help/HelpfullAdsManager.h"
+#include "game/ui/panels/UniversalYesNoPanel.h"
+#include "kits/ads/LocalAds.h"
+#include "support/PlayTest.h"
+
+namespace {
+
+using engine::Object;
+
+/// The game scene's adverts, played with the mouse and the keys: the help offer when the hero is out of breath, and
+/// the game's own full-screen ad when online ads cannot load.
+class AdsPlay : public support::PlayTest {
+protected:
+    kits::LocalAds& Ads() const { return App().State<kits::LocalAds>(); }
+    game::Player& Hero() const { return *game::PlayerManager::Instance()->Player; }
+    game::CharacterStat& Stamina() const { return Hero().stats.stamina; }
+    bool Offered() const {
+        const auto* dialog = game::UniversalYesNoPanel::Instance();
+        return dialog && dialog->IsShown();
+    }
+    std::string TextOf(std::string_view path) const {
+        const Object* found = World().Find(path);
+        return found && found->Get<engine::Text>() ? found->Get<engine::Text>()->Content : std::string("<hidden>");
+    }
+    float Scale() const { return World().Time().Scale(); }
+
+    /// Moves the free mouse to the middle of a widget on screen and clicks there.
+    void Click(std::string_view path) {
+        const Object* widget = World().Find(path);
+        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
+        const glm::vec2 middle = widget->Get<engine::Rect>()->ScreenBounds().Center();
+        App().Input().Post(engine::MouseMoveEvent{middle, middle - App().Input().MousePosition()});
+        Frames(1);
+        Press(engine::Key::MouseLeft);
+        Frames(1);
+        Release(engine::Key::MouseLeft);
+        Frames(1);
+    }
+    /// The stage: the hero just above the cost of a jump.
+    void NearlyOutOfBreath() { Stamina().Set(Hero().StaminaPerJump + 1); }
+
+    /// A part of the advertising kit's card.
+    static std::string Card(std::string_view part) { return fmt::format("AdCard(Clone)/Card/{}", part); }
+};
+
+TEST_F(AdsPlay, OutOfBreathTheHeroIsOfferedStaminaForAnAdvertOnceInTwoMinutes) {
+    // The hero who moves is in the first scene of the city until the game scene carries him; the stage gets the
+    // game scene's advertising, help offers and dialog.
+    Launch("Start");
+    for (const char* part : {"templates/services/Ads.yaml", "templates/services/HelpOffers.yaml",
+                             "ui/menu/YesNoDialog.yaml"}) {
+        Object& made = World().Instantiate(*App().Assets().Get<engine::Template>(part));
+        // The banner is for the menu.
+        if (auto* ads = made.Get<game::AdsController>()) ads->InitialyEnableBanner = false;
+    }
+    SecondsUndrawn(1.5f);  // the hero stands, and the rewarded ad loads
+    NearlyOutOfBreath();
+    Tap(engine::Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return Offered(); }, 2)) << "stamina " << Stamina().Current;
+    EXPECT_EQ(TextOf("YesNoDialog(Clone)/Content/Card/Message"), "Out of breath? Watch an advert and get half your stamina back.");
+    EXPECT_EQ(Scale(), 0);
+    Frames(10);
+    Screenshot("offer");
+
+    const float before = Stamina().Current;
+    Click("YesNoDialog(Clone)/Content/Card/Buttons/Yes");
+    ASSERT_TRUE(Ads().AdOnScreen());
+    SecondsUndrawn(2);
+    EXPECT_EQ(TextOf(Card("Status")), "Reward in 3 s");
+    Frames(1);
+    Screenshot("advert");
+    SecondsUndrawn(3.5f);
+    EXPECT_EQ(TextOf(Card("Status")), "Reward earned");
+    Click(Card("Close"));
+    ASSERT_TRUE(WaitFor([&] { return Stamina().Current > before + Stamina().Max / 2 - 1; }, 1));
+    EXPECT_FALSE(Ads().AdOnScreen());
+    EXPECT_EQ(Scale(), 1);
+
+    // Out of breath again and again for two minutes of play, and no offer comes until they are over.
+    const double answered = World().Time().Now();
+    const auto outOfBreathAt = [&](double seconds) {
+        SecondsUndrawn(static_cast<float>(answered + seconds - World().Time().Now()));
+        NearlyOutOfBreath();
+        Tap(engine::Key::Space);
+        SecondsUndrawn(0.5f);
+    };
+    for (const double seconds : {10.0, 30.0, 60.0, 90.0, 118.0}) {
+        outOfBreathAt(seconds);
+        EXPECT_FALSE(Offered()) << seconds << " s after the answer";
+    }
+    outOfBreathAt(121);
+    ASSERT_TRUE(WaitFor([&] { return Offered(); }, 1));
+
+    // Closed before its end, the advert gives nothing.
+    Click("YesNoDialog(Clone)/Content/Card/Buttons/Yes");
+    ASSERT_TRUE(Ads().AdOnScreen());
+    SecondsUndrawn(1);
+    const float skipped = Stamina().Current;
+    Click(Card("Close"));
+    SecondsUndrawn(1);
+    EXPECT_FALSE(Ads().AdOnScreen());
+    EXPECT_LT(Stamina().Current, skipped + Stamina().Max / 4);  // no more than it regains by itself
+}
+
+TEST_F(AdsPlay, WithLoadsFailingTheOfflineAdCountsDownAndPlayResumesASecondAfterItCloses) {
+    Launch("Game");
+    Ads().LoadsFail = true;
+    SecondsUndrawn(121);  // online ads are given up after the third failed check; the first interstitial is due
+
+    Tap(engine::Key::Escape);  // pause
+    SecondsUndrawn(0.5f);
+    Tap(engine::Key::Escape);  // and back to the game, where an interstitial may come
+    const Object* view = World().Find("AdsInterface/Fullscreen/View");
+    ASSERT_TRUE(view && view->ActiveInHierarchy());
+    EXPECT_EQ(TextOf("AdsInterface/Fullscreen/View/Countdown/Number"), "5");
+    EXPECT_EQ(Scale(), 0);
+    SecondsUndrawn(2.5f);
+    EXPECT_EQ(TextOf("AdsInterface/Fullscreen/View/Countdown/Number"), "3");
+    Frames(1);
+    Screenshot("offline");
+    SecondsUndrawn(3);
+    EXPECT_EQ(TextOf("AdsInterface/Fullscreen/View/Countdown/Number"), "<hidden>");
+
+    Click("AdsInterface/Fullscreen/View/Close");
+    EXPECT_FALSE(view->ActiveInHierarchy());
+    const double gameTime = World().Time().Now();
+    SecondsUndrawn(0.9f);
+    EXPECT_EQ(Scale(), 0);
+    EXPECT_EQ(World().Time().Now(), gameTime);
+    SecondsUndrawn(0.2f);
+    EXPECT_EQ(Scale(), 1);
+    SecondsUndrawn(0.5f);
+    Frames(1);
+    EXPECT_GT(World().Time().Now(), gameTime + 0.4);
+    Screenshot("resumed");
+}
+
+}  // namespace
