@@ -5,10 +5,12 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
+#include "game/economy/counters/PlayerInfoManager.h"
 #include "game/player/Player.h"
 #include "game/services/ads/AdsController.h"
 #include "game/player/PlayerManager.h"
 #include "game/services/help/HelpfullAdsManager.h"
+#include "game/ui/feed/InGameLogManager.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
 #include "kits/ads/LocalAds.h"
 #include "support/PlayTest.h"
@@ -143,6 +145,31 @@ TEST_F(AdsPlay, WithLoadsFailingTheOfflineAdCountsDownAndPlayResumesASecondAfter
     Frames(1);
     EXPECT_GT(World().Time().Now(), gameTime + 0.4);
     Screenshot("resumed");
+}
+
+TEST_F(AdsPlay, TheFreeMoneyButtonPaysForAnAdvertWatchedToItsEnd) {
+    Launch("Game");
+    Frames(3);
+    EXPECT_EQ(World().Find("Interface/Hud/FreeMoney/Button"), nullptr) << "no advert is loaded yet";
+    SecondsUndrawn(2);  // the rewarded ad loads, and the next tick shows the button
+    Frames(1);
+    Screenshot("button");
+    const int money = game::PlayerInfoManager::Money();
+    Click("Interface/Hud/FreeMoney/Button");
+    ASSERT_TRUE(Offered());
+    EXPECT_EQ(TextOf("Dialog/Content/Card/Message"), "Watch an advert for 300 money?");
+    Click("Dialog/Content/Card/Buttons/Yes");
+    SecondsUndrawn(Ads().AdSeconds + 0.5f);
+    Click(Card("Close"));
+    SecondsUndrawn(1.5f);
+    EXPECT_EQ(game::PlayerInfoManager::Money(), money + 300);
+    EXPECT_FALSE(World().Find("Interface/Hud/FreeMoney/Button"));
+    const auto* feed = game::InGameLogManager::Exists() ? &game::InGameLogManager::Instance() : nullptr;
+    ASSERT_NE(feed, nullptr);
+    ASSERT_FALSE(feed->Shown().empty());
+    EXPECT_THAT(feed->Shown().back()->Get<engine::Text>()->Content, testing::HasSubstr("300"));
+    Frames(1);
+    Screenshot("paid");
 }
 
 }  // namespace
