@@ -7,8 +7,8 @@
 #include "engine/ui/Text.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/player/Player.h"
-#include "game/services/ads/AdsController.h"
 #include "game/player/PlayerManager.h"
+#include "game/services/ads/AdsController.h"
 #include "game/services/help/HelpfullAdsManager.h"
 #include "game/ui/feed/InGameLogManager.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
@@ -59,8 +59,8 @@ TEST_F(AdsPlay, OutOfBreathTheHeroIsOfferedStaminaForAnAdvertOnceInTwoMinutes) {
     // The hero who moves is in the first scene of the city until the game scene carries him; the stage gets the
     // game scene's advertising, help offers and dialog.
     Launch("Start");
-    for (const char* part : {"templates/services/Ads.yaml", "templates/services/HelpOffers.yaml",
-                             "ui/menu/YesNoDialog.yaml"}) {
+    for (const char* part :
+         {"templates/services/Ads.yaml", "templates/services/HelpOffers.yaml", "ui/menu/YesNoDialog.yaml"}) {
         Object& made = World().Instantiate(*App().Assets().Get<engine::Template>(part));
         // The banner is for the menu.
         if (auto* ads = made.Get<game::AdsController>()) ads->InitialyEnableBanner = false;
@@ -69,7 +69,8 @@ TEST_F(AdsPlay, OutOfBreathTheHeroIsOfferedStaminaForAnAdvertOnceInTwoMinutes) {
     NearlyOutOfBreath();
     Tap(engine::Key::Space);
     ASSERT_TRUE(WaitFor([&] { return Offered(); }, 2)) << "stamina " << Stamina().Current;
-    EXPECT_EQ(TextOf("YesNoDialog(Clone)/Content/Card/Message"), "Out of breath? Watch an advert and get half your stamina back.");
+    EXPECT_EQ(TextOf("YesNoDialog(Clone)/Content/Card/Message"),
+              "Out of breath? Watch an advert and get half your stamina back.");
     EXPECT_EQ(Scale(), 0);
     Frames(10);
     Screenshot("offer");

@@ -219,8 +219,7 @@ engine::Object* LocalAds::Card() const {
 }
 
 void LocalAds::Initialize(std::function<void()> done) {
-    Post([this, done = std::move(done)] {
-        initialized = true;
+    Post([done = std::move(done)] {
         if (done) done();
     });
 }

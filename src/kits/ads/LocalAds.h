@@ -38,7 +38,6 @@ public:
     Viewer Audience = Viewer::Player;
 
     // What the game asked of it.
-    bool Initialized() const { return initialized; }
     std::optional<bool> MediationConsent() const { return mediationConsent; }
     int LoadRequests() const { return loadRequests; }
     bool AdOnScreen() const { return showing.has_value(); }
@@ -86,7 +85,6 @@ private:
     engine::Ref<engine::Object> card;
     std::weak_ptr<Banner> banner;  ///< the newest
     bool cursorWasWanted = false;
-    bool initialized = false;
     std::optional<bool> mediationConsent;
     int loadRequests = 0;
 };

@@ -72,7 +72,6 @@ public:
     void ShowOfflineFullscreen(AdsCallback callback);
 
     bool OnlineAdsAreBlocked() const { return onlineAdsAreBlocked; }
-    bool GamePausedByAds() const { return gamePausedByAds; }
 
 private:
     void OnStart() override;

@@ -36,9 +36,6 @@ public:
     void CloseButtonClick();
     virtual void Click();
 
-    /// The number shown; below 0 once the countdown is over.
-    int Count() const { return count; }
-
 private:
     void OnFrame() override;
     void SwitchFrame();
