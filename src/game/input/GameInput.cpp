@@ -109,8 +109,8 @@ void CustomInput::OnWaypoint(engine::Vec3 /*ignored*/) {
 }
 
 void CustomInput::Write(InputType type, const InputValue& value) {
-    InputManager& manager = InputManager::Instance();
-    Input& slot = manager.GetInput(type);
+    InputManager* own = Get<InputManager>();
+    Input& slot = (own ? *own : InputManager::Instance()).GetInput(type);
     slot.Value = value;
     slot.Valid = true;
 }

@@ -47,7 +47,9 @@ void WeaponControlPanel::Init() {
     for (size_t i = 0; i < WeaponUI.size(); ++i) {
         const CarPlaceType place = WeaponUI[i].detailType;
         entryByPlace.emplace(place, i);
-        if (WeaponUI[i].fireButton) WeaponUI[i].fireButton->Clicked.Add(this, [this, place] { Shoot(place); });
+        if (auto* button = dynamic_cast<engine::Button*>(WeaponUI[i].fireButton.Get())) {
+            button->Clicked.Add(this, [this, place] { Shoot(place); });
+        }
     }
     for (const WeaponIcons& icon : weaponIcons) spriteByType.emplace(icon.type, icon.icon);
 }

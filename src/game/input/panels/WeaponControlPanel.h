@@ -11,7 +11,7 @@
 #include "game/input/panels/ControlPanel.h"
 
 namespace engine {
-class Button;
+class Selectable;
 class Image;
 class Sprite;
 class Text;
@@ -47,8 +47,8 @@ struct WeaponIcons {
 /// The controls of one place's weapon.
 struct CarWeaponUI {
     CarPlaceType detailType = CarPlaceType::Roof;
-    engine::Ref<engine::Object> entry;  ///< shown while the place has a weapon
-    engine::Ref<engine::Button> fireButton;
+    engine::Ref<engine::Object> entry;           ///< shown while the place has a weapon
+    engine::Ref<engine::Selectable> fireButton;  ///< a button's click, or the gun itself, calls `Shoot`
     engine::Ref<engine::Image> reloadIndicator;
     engine::Ref<engine::Text> ammoText;
     engine::Ref<engine::Image> weaponIconIndicator;

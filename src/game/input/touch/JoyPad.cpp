@@ -21,6 +21,7 @@ void JoyPad::Describe(engine::Fields<JoyPad>& fields) {
     fields.Add("JoySensitivityLimit", &JoyPad::JoySensitivityLimit);
     fields.Add("Multipler", &JoyPad::Multipler);
     fields.Add("UsePad", &JoyPad::UsePad);
+    fields.Add("HideWhenIdle", &JoyPad::HideWhenIdle);
     fields.Order(-50);
 }
 
@@ -52,6 +53,12 @@ void JoyPad::ResetJoyPad() {
     pointerData.reset();
     pointerDelta = {0, 0};
     Write({0, 0});
+    ShowParts(!HideWhenIdle);
+}
+
+void JoyPad::ShowParts(bool shown) {
+    if (Thumb) Thumb->Owner().SetActive(shown);
+    if (Base) Base->Owner().SetActive(shown);
 }
 
 void JoyPad::ResetJoypadPosition() {
@@ -61,6 +68,7 @@ void JoyPad::ResetJoypadPosition() {
 
 void JoyPad::OnPointerDown(engine::PointerEvent& event) {
     pointerData = event.Share();
+    ShowParts(true);
     if (Thumb && Base) {
         const engine::Vec2 at = InParent(*Base, event.Position);
         PlacePivot(*Base, at);

@@ -31,6 +31,7 @@ public:
     float JoySensitivityLimit = 0;  ///< the dead zone, a share of the range
     float Multipler = 1;
     bool UsePad = false;
+    bool HideWhenIdle = false;  ///< thumb and base show only under a finger
 
     static void Describe(engine::Fields<JoyPad>& fields);
 
@@ -53,6 +54,7 @@ private:
     bool UseX() const { return AxesToUse != AxisOption::OnlyVertical; }
     bool UseY() const { return AxesToUse != AxisOption::OnlyHorizontal; }
     void Write(engine::Vec2 axes);
+    void ShowParts(bool shown);
 
     engine::Vec2 thumbStartPosition{0};
     engine::Vec2 baseStartPosition{0};
