@@ -6,7 +6,8 @@
 namespace bake {
 namespace {
 
-Vec3 AnkleOverGround(const Clip& clip, size_t sample) {
+/// Where a point of the right foot is over the ground, root motion included.
+Vec3 FootPoint(const Clip& clip, size_t sample, Vec3 fromAnkle) {
     const Track& hips = clip.Tracks[Hips];
     const float phase = static_cast<float>(sample) / static_cast<float>(hips.Positions.size() - 1);
     Vec3 position = clip.Tracks.back().Positions.back() * phase + hips.Positions[sample];
@@ -17,18 +18,29 @@ Vec3 AnkleOverGround(const Clip& clip, size_t sample) {
         rotation *= clip.Tracks[bone].Rotations[sample];
         parent = bone;
     }
-    return position;
+    return position + rotation * fromAnkle;
 }
 
-TEST(GaitTest, APlantedFootHoldsStillAgainstTheRootMotion) {
-    for (const Gait& gait : {Gait{1.35f, 0.95f, 0.56f, 0.09f, 0.055f, 0.04f, 3, 22, 20},
-                             Gait{7, 0.54f, 0.21f, 0.42f, 0.12f, -0.03f, 20, 60, 88}}) {
+TEST(GaitTest, EveryGaitPlantsItsFeetRollsThemAndNeverSlides) {
+    const auto gaits = engine::Node::ParseFile(UPDRAFT_ART_FOLDER "/models/clips/locomotion.yaml", "locomotion.yaml");
+    for (const auto& entry : gaits.At("clips").Entries()) {
+        if (!entry.Value.Find("speed")) continue;  // written as key poses
+        const Gait gait = ReadGait(entry.Value);
         const Clip clip = MakeGait(gait);
         const auto planted =
             static_cast<size_t>(gait.Stance * static_cast<float>(clip.Tracks[Hips].Positions.size() - 1));
+        float highestHeel = 0;
         for (size_t i = 1; i <= planted; ++i) {
-            EXPECT_LT(glm::distance(AnkleOverGround(clip, i), AnkleOverGround(clip, 0)), 0.01f)
-                << gait.Speed << " m/s, sample " << i;
+            const Vec3 heel = FootPoint(clip, i, kHeel), ball = FootPoint(clip, i, kBall);
+            const bool onHeel = heel.y < ball.y;
+            const Vec3 contact = onHeel ? heel : ball, before = FootPoint(clip, i - 1, onHeel ? kHeel : kBall);
+            EXPECT_LT(contact.y, 0.005f) << entry.Name() << ", sample " << i << ": the foot leaves the ground";
+            EXPECT_LT(glm::distance(engine::Flat(contact), engine::Flat(before)), 0.005f)
+                << entry.Name() << ", sample " << i << ": the foot slides";
+            highestHeel = std::max(highestHeel, heel.y);
+        }
+        if (gait.Toe > 0) {
+            EXPECT_GT(highestHeel, 0.04f) << entry.Name() << ": the heel rises before the toes leave";
         }
     }
 }

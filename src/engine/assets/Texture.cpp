@@ -65,15 +65,22 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> file) {
 }
 
 void Texture::SavePng(const std::filesystem::path& file) const {
-    if (pixels.empty()) throw std::runtime_error("a render texture has no pixels to save");
+    const std::string bytes = EncodePng();
     std::ofstream out(file, std::ios::binary);
-    const auto write = [](void* stream, void* data, int size) {
-        static_cast<std::ofstream*>(stream)->write(static_cast<const char*>(data), size);
-    };
-    const int encoded =
-        stbi_write_png_to_func(write, &out, width, height, static_cast<int>(BytesPerPixel()), pixels.data(), 0);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!encoded || !out) throw std::runtime_error(fmt::format("cannot write {}", file.string()));
+    if (!out) throw std::runtime_error(fmt::format("cannot write {}", file.string()));
+}
+
+std::string Texture::EncodePng() const {
+    if (pixels.empty()) throw std::runtime_error("a render texture has no pixels to save");
+    std::string bytes;
+    const auto write = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(write, &bytes, width, height, static_cast<int>(BytesPerPixel()), pixels.data(), 0))
+        throw std::runtime_error("cannot encode a PNG");
+    return bytes;
 }
 
 void Texture::Resize(int newWidth, int newHeight) {

@@ -36,6 +36,8 @@ public:
     static std::shared_ptr<Texture> Decode(std::span<const uint8_t> file);
     /// Throws std::runtime_error if the file cannot be written.
     void SavePng(const std::filesystem::path& file) const;
+    /// The bytes of a PNG file of the picture; the same pixels always give the same bytes.
+    std::string EncodePng() const;
 
     int Width() const { return width; }
     int Height() const { return height; }

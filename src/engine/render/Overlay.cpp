@@ -24,6 +24,20 @@ void Overlay::AddRectangle(const OverlayStyle& style, Vec2 bottomLeft, Vec2 topR
     AddTriangles(style, corners, kTriangles);
 }
 
+void Overlay::Append(const Overlay& other) {
+    const auto base = static_cast<uint32_t>(vertices.size());
+    const auto shift = static_cast<uint32_t>(indices.size());
+    vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+    for (const uint32_t index : other.indices) indices.push_back(base + index);
+    for (const Batch& batch : other.batches) {
+        if (!batches.empty() && batches.back().Style == batch.Style) {
+            batches.back().IndexCount += batch.IndexCount;
+        } else {
+            batches.push_back({batch.Style, batch.FirstIndex + shift, batch.IndexCount});
+        }
+    }
+}
+
 void Overlay::Clear() {
     vertices.clear();
     indices.clear();

@@ -44,6 +44,8 @@ public:
     /// An upright rectangle; by default it shows the whole texture the right way up.
     void AddRectangle(const OverlayStyle& style, Vec2 bottomLeft, Vec2 topRight, Color tint, Vec2 uvBottomLeft = {0, 1},
                       Vec2 uvTopRight = {1, 0});
+    /// Another overlay's triangles, drawn over these.
+    void Append(const Overlay& other);
     void Clear();
 
     std::span<const OverlayVertex> Vertices() const { return vertices; }

@@ -12,6 +12,8 @@ class Material;
 class MaterialProperties;
 class Mesh;
 class Texture;
+template <class T>
+class Fields;
 
 /// The light, sky and haze of a scene.
 struct Atmosphere {
@@ -29,6 +31,8 @@ struct Atmosphere {
     Color FogColor{0.78f, 0.87f, 0.95f, 1};  ///< also the horizon's colour
     float FogStart = 40;                     ///< metres; a camera that sees less far than FogEnd draws both nearer
     float FogEnd = 450;
+
+    static void Describe(Fields<Atmosphere>& fields);
 };
 
 /// What one quality level spends its time on.
@@ -64,10 +68,19 @@ struct View {
     ClearMode Clear = ClearMode::Sky;
     Color Background{0, 0, 0, 1};
     std::shared_ptr<Texture> Target;  ///< none: the screen
+    Vec4 Viewport{0, 0, 1, 1};        ///< left, bottom, width and height as shares of the target
 
     Mat4 WorldToView() const;
     Mat4 Projection() const;
 };
+
+// Viewport points have x and y from 0 to 1 across the view, from its bottom left corner, and z in metres in front of
+// the eye along its axis. Nothing is clamped: a point behind the eye has a negative z, and a perspective view mirrors
+// its x and y through the centre.
+Vec3 WorldToViewport(const View& view, const Vec3& world);
+Vec3 ViewportToWorld(const View& view, const Vec3& viewport);
+/// From the near plane, through the viewport point; a unit direction.
+Ray ViewportToRay(const View& view, Vec2 viewport);
 
 /// A mesh to draw. What it points to must outlive the drawing of the view.
 struct DrawItem {

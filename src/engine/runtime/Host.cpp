@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Overlay.h"
+#include "engine/render/scene/Rendering.h"
 #include "engine/runtime/BindingsFile.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
@@ -82,11 +83,9 @@ void Host::FollowFocus() {
 void Host::Draw() {
     const glm::ivec2 size = ScreenSize();
     FrameSettings frame{size.x, size.y};
-    frame.Quality = RenderQuality::ForLevel(RenderQuality::kHighest, painter->IsSoftware());
     frame.Time = static_cast<float>(application->World().Time().RealNow());
-    painter->BeginFrame(frame);
     const Ui* ui = application->FindState<Ui>();
-    painter->EndFrame(ui ? ui->Overlay() : Overlay());
+    application->State<Rendering>().Render(*painter, frame, ui ? ui->Overlay() : Overlay());
     if (window) {
         painter->Present();
         window->SwapBuffers();

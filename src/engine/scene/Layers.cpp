@@ -1,9 +1,14 @@
 #include "engine/scene/Layers.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 #include <fmt/format.h>
+
+#include "engine/assets/Node.h"
+#include "engine/core/Names.h"
 
 namespace engine {
 namespace {
@@ -51,6 +56,27 @@ void NameLayer(int layer, std::string_view name) {
         throw std::invalid_argument(fmt::format("'{}' names layer {} already", name, LayerNamed(name)));
     }
     names[layer] = name;
+}
+
+int ReadLayer(const Node& node) {
+    const std::string& text = node.Text();
+    if (const int named = LayerNamed(text); named >= 0) return named;
+    if (!text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
+        const int number = node.Int();
+        if (number < layers::kCount) return number;
+    }
+    std::vector<std::string> names;
+    for (int layer = 0; layer < layers::kCount; ++layer) {
+        if (!LayerName(layer).empty()) names.push_back(LayerName(layer));
+    }
+    node.Fail(UnknownName("layer", text, names));
+}
+
+LayerSet LayerSet::Read(const Node& node) {
+    if (!node.IsList()) node.Fail("a layer mask is a list of layers");
+    LayerMask mask = 0;
+    for (const Node& layer : node.Items()) mask |= MaskOf(ReadLayer(layer));
+    return mask;
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Node;
+
 /// The 32 layers of objects. Some have fixed numbers that the physics' layer matrix and the cameras rely on; the
 /// rest are named by content.
 namespace layers {
@@ -34,5 +36,20 @@ int LayerNamed(std::string_view name);
 const std::string& LayerName(int layer);
 /// Gives a free layer a name; a name already given elsewhere, or a fixed layer renamed, is an error.
 void NameLayer(int layer, std::string_view name);
+
+/// A layer as content writes it, by name or number; anything else is a `ContentError` naming the nearest layer.
+int ReadLayer(const Node& node);
+
+/// A mask as content writes it: a list of layers by name or number. It stands in for a `LayerMask` in code.
+struct LayerSet {
+    LayerMask Mask = kAllLayers;
+
+    LayerSet() = default;
+    LayerSet(LayerMask mask) : Mask(mask) {}
+    operator LayerMask() const { return Mask; }
+    bool Has(int layer) const { return layer >= 0 && layer < layers::kCount && (Mask & MaskOf(layer)) != 0; }
+
+    static LayerSet Read(const Node& node);
+};
 
 }  // namespace engine

@@ -253,6 +253,7 @@ void Object::LookAt(const Vec3& target, const Vec3& up) {
 
 void Object::MarkPoseChanged() {
     ++poseVersion;
+    if (poseWatcher) poseWatcher->PoseChanged(*this);
     // Only reading the matrix makes an object clean, and that cleans its parents first: below a dirty object all
     // are dirty, and none has been read since it counted its change.
     if (poseDirty) return;

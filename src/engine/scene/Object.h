@@ -23,6 +23,16 @@ struct Contact;
 
 enum class TriggerPhase { Enter, Stay, Exit };
 
+/// Hears every change of a watched object's world pose, whoever makes it, so that an engine part that mirrors
+/// objects (the physics) touches only those that moved.
+class PoseWatcher {
+public:
+    virtual void PoseChanged(Object& object) = 0;
+
+protected:
+    ~PoseWatcher() = default;
+};
+
 /// A thing in a scene: a transform, a place in a tree, and components. Its parent owns it; a root belongs to its
 /// scene. Everything else holds a `Ref<Object>`.
 class Object : public Tracked {
@@ -103,6 +113,8 @@ public:
 
     /// Counts the changes of its world pose, by anyone; the physics compares it to see a teleport.
     uint32_t PoseVersion() const { return poseVersion; }
+    /// One watcher at a time; null ends the watch.
+    void WatchPose(PoseWatcher* watcher) { poseWatcher = watcher; }
 
     // Components.
 
@@ -172,6 +184,7 @@ private:
     mutable Mat4 localToWorld{1};
     mutable bool poseDirty = true;
     uint32_t poseVersion = 0;
+    PoseWatcher* poseWatcher = nullptr;
 };
 
 template <class T>

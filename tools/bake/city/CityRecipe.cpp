@@ -1,10 +1,14 @@
 #include "bake/city/CityRecipe.h"
 
+#include <numeric>
+
 #include <fmt/format.h>
 
 #include "bake/city/City.h"
 #include "bake/city/layout/Coast.h"
+#include "bake/city/map/MapPicture.h"
 #include "bake/mesh/GltfWriter.h"
+#include "engine/navigation/NavMeshBuilder.h"
 
 namespace bake {
 namespace {
@@ -24,6 +28,46 @@ ModelNode ToCollider(const std::string& name, const Triangles& triangles) {
     ModelNode node{.Name = name};
     for (const Triangle& triangle : triangles) node.Mesh.Polygon(triangle.Corners, engine::kWhite);
     return node;
+}
+
+/// One sheet of water at sea level under the whole view: the land stands above it, and so hides it.
+ModelNode SeaNode(Color color) {
+    constexpr float kReach = 2000, kPiece = 500;
+    ModelNode sea{.Name = "Sea", .Roughness = 0, .Water = true};
+    for (float x = -kReach; x < kReach; x += kPiece) {
+        for (float z = -kReach; z < kReach; z += kPiece) {
+            const std::array corners{Vec3(x, kSeaLevel, z), Vec3(x, kSeaLevel, z + kPiece),
+                                     Vec3(x + kPiece, kSeaLevel, z + kPiece), Vec3(x + kPiece, kSeaLevel, z)};
+            sea.Mesh.Polygon(corners, color);
+        }
+    }
+    return sea;
+}
+
+/// Where people can walk: the ground and whatever stands on it, within the sector grid. The sea bed is "Water".
+std::string NavigationMesh(const City& city) {
+    engine::NavMeshBuilder builder;
+    const auto add = [&](const Triangles& triangles, bool ground) {
+        std::vector<Vec3> points;
+        std::vector<Vec3> wet;
+        for (const Triangle& triangle : triangles) {
+            const auto& c = triangle.Corners;
+            const bool inside = std::any_of(c.begin(), c.end(), [](const Vec3& p) {
+                return std::abs(p.x) <= kWorldHalf && std::abs(p.z) <= kWorldHalf;
+            });
+            if (!inside) continue;
+            const bool underwater = ground && std::max({c[0].y, c[1].y, c[2].y}) < kSeaLevel;
+            (underwater ? wet : points).insert((underwater ? wet : points).end(), c.begin(), c.end());
+        }
+        for (const auto* list : {&points, &wet}) {
+            std::vector<uint32_t> indices(list->size());
+            std::iota(indices.begin(), indices.end(), 0);
+            builder.AddTriangles(*list, indices, list == &wet ? "Water" : engine::NavMeshBuilder::kWalkable);
+        }
+    };
+    add(city.Ground, true);
+    for (const auto& [index, sector] : city.Sectors) add(sector.Solid, false);
+    return builder.Build();
 }
 
 std::string ToYaml(const Place& place) {
@@ -47,16 +91,23 @@ std::string PlacesYaml(const City& city) {
 }  // namespace
 
 Outputs BakeCity(const Recipe& recipe) {
-    const City city = City::Build(CityPlan::Read(recipe.Root));
+    const CityPlan plan = CityPlan::Read(recipe.Root);
+    const City city = City::Build(plan);
     ModelNode looks{.Name = "City"}, colliders{.Name = "Colliders"};
     colliders.Children.push_back(ToCollider("Ground", city.Ground));
+    colliders.Children.back().Layer = "Terrain";
     for (const auto& [index, sector] : city.Sectors) {
         looks.Children.push_back(ToNode(fmt::format("Shell{}", index), sector.Shell));
         looks.Children.push_back(ToNode(fmt::format("Detail{}", index), sector.Detail));
         if (!sector.Solid.empty())
             colliders.Children.push_back(ToCollider(fmt::format("Solid{}", index), sector.Solid));
     }
+    const auto sea = plan.Colors.find("sea");
+    if (sea == plan.Colors.end()) recipe.Root.At("Colors").Fail("Colors needs an entry \"sea\"");
+    looks.Children.push_back(SeaNode(sea->second));
     return {{"world/city.glb", WriteGlb(looks)},
+            {"world/city.navmesh", NavigationMesh(city)},
+            {"world/map.png", DrawMap(city, {.Sea = sea->second})},
             {"world/colliders.glb", WriteGlb(colliders)},
             {"world/roads.yaml", city.Roads.ToYaml()},
             {"world/sidewalks.yaml", city.Sidewalks.ToYaml()},

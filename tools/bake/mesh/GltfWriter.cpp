@@ -26,6 +26,7 @@ public:
         const Quat q = glm::normalize(node.Rotation);
         Json entry{{"name", node.Name}, {"translation", {-p.x, p.y, p.z}}, {"rotation", {q.x, -q.y, -q.z, q.w}}};
         if (!node.Mesh.Indices.empty()) entry["mesh"] = AddMesh(node);
+        if (!node.Layer.empty()) entry["extras"]["layer"] = node.Layer;
         for (const ModelNode& child : node.Children) {
             const size_t index = AddNode(child, origin + p);
             entry["children"].push_back(index);
@@ -38,8 +39,15 @@ public:
 
     void AddClip(const Clip& clip) {
         Json entry{{"name", clip.Name}, {"extras", {{"loop", clip.Loop}, {"events", Json::array()}}}};
-        for (const auto& [time, call] : clip.Events)
-            entry["extras"]["events"].push_back({{"time", time}, {"call", call}});
+        for (const engine::AnimationEvent& event : clip.Events) {
+            Json written{{"time", event.Time}, {"call", event.Call}};
+            std::visit(
+                [&](const auto& with) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(with)>, std::monostate>) written["with"] = with;
+                },
+                event.With);
+            entry["extras"]["events"].push_back(written);
+        }
         for (const Track& track : clip.Tracks) {
             const auto addChannel = [&](const char* path, const auto& values, const char* type) {
                 if (values.empty()) return;
@@ -58,9 +66,10 @@ public:
         Add("animations", entry);
     }
 
-    std::string Finish(size_t root) {
+    std::string Finish(const std::vector<size_t>& roots) {
         json["asset"]["version"] = "2.0";
-        json["scene"] = Add("scenes", {{"nodes", Json::array({root})}});
+        json["asset"]["generator"] = "Updraft bake";
+        json["scene"] = Add("scenes", {{"nodes", roots}});
         if (!binary.empty()) Add("buffers", {{"byteLength", binary.size()}});
         std::string text = json.dump();
         text.append((4 - text.size() % 4) % 4, ' ');
@@ -137,9 +146,11 @@ private:
         std::vector<std::array<uint8_t, 4>> joints;
         std::vector<engine::Vec4> weights;
         for (const Vertex& v : mesh.Vertices) {
-            // A joint with no weight must be written as 0.
-            joints.push_back({v.Blend < 1 ? v.Joints[0] : uint8_t{}, v.Blend > 0 ? v.Joints[1] : uint8_t{}, 0, 0});
-            weights.emplace_back(1 - v.Blend, v.Blend, 0, 0);
+            // A joint with no weight must be written as 0, and a joint may be named only once.
+            const float blend = v.Joints[0] == v.Joints[1] ? 0 : v.Blend;
+            joints.push_back(
+                {blend < 1 ? v.Joints[0] : v.Joints[1], blend > 0 && blend < 1 ? v.Joints[1] : uint8_t{}, 0, 0});
+            weights.emplace_back(blend < 1 ? 1 - blend : 1, blend > 0 && blend < 1 ? blend : 0, 0, 0);
         }
         attributes["JOINTS_0"] = AddData(joints, "VEC4", kUnsignedByte, kVertexBuffer);
         attributes["WEIGHTS_0"] = AddData(weights, "VEC4", kFloat, kVertexBuffer);
@@ -159,14 +170,19 @@ private:
             {"POSITION", AddAccessor(positions)}, {"NORMAL", AddAccessor(normals)}, {"COLOR_0", AddAccessor(colors)}};
         if (!node.Joints.empty()) AddWeights(mesh, primitive["attributes"]);
         primitive["indices"] = AddAccessor(mesh.Indices);
-        primitive["material"] = MaterialFor(node.Roughness);
+        primitive["material"] = MaterialFor(node.Roughness, node.Water);
         return Add("meshes", {{"name", node.Name}, {"primitives", Json::array({primitive})}});
     }
 
-    size_t MaterialFor(float roughness) {
-        const auto [entry, isNew] = materials.try_emplace(roughness, materials.size());
-        if (isNew)
-            Add("materials", {{"pbrMetallicRoughness", {{"metallicFactor", 0}, {"roughnessFactor", roughness}}}});
+    size_t MaterialFor(float roughness, bool water) {
+        const auto [entry, isNew] = materials.try_emplace({roughness, water}, materials.size());
+        if (!isNew) return entry->second;
+        Json material{{"pbrMetallicRoughness", {{"metallicFactor", 0}, {"roughnessFactor", roughness}}}};
+        if (water) {
+            material["name"] = "Water";
+            material["extras"] = {{"Shading", "Water"}};
+        }
+        Add("materials", material);
         return entry->second;
     }
 
@@ -178,14 +194,15 @@ private:
     Json json;
     std::map<std::string, Placed> placed;
     std::string binary;
-    std::map<float, size_t> materials;
+    std::map<std::pair<float, bool>, size_t> materials;
 };
 
 }  // namespace
 
-std::string WriteGlb(const ModelNode& root, std::span<const Clip> clips) {
+std::string WriteGlb(std::span<const ModelNode> roots, std::span<const Clip> clips) {
     Document document;
-    const size_t top = document.AddNode(root);
+    std::vector<size_t> top;
+    for (const ModelNode& root : roots) top.push_back(document.AddNode(root));
     for (const Clip& clip : clips) document.AddClip(clip);
     return document.Finish(top);
 }

@@ -29,7 +29,8 @@ Pass CameraPass(const ViewPainter::Job& job) {
     if (view.Orthographic) {
         return {PassContent::Everything, toClip, view.Position - view.Rotation * Vec3(0, 0, kParallelEyeDistance)};
     }
-    const float pixelPerMetre = 2 * HalfHeightPerMetre(view) / static_cast<float>(job.Target.Size().y);
+    const float pixels = std::max(static_cast<float>(job.Target.Size().y) * view.Viewport.w, 1.0f);
+    const float pixelPerMetre = 2 * HalfHeightPerMetre(view) / pixels;
     return {PassContent::Everything, toClip, view.Position, job.Frame.Quality.SmallestDetail * pixelPerMetre};
 }
 
@@ -77,12 +78,30 @@ void SetAtmosphere(gl::Program& program, const ViewPainter::Job& job) {
     program.Set("uFog", FogRamp(job.Seen, air));
 }
 
-void Clear(const View& view) {
+/// The view's share of its target in pixels: left, bottom, width, height.
+glm::ivec4 PixelRect(const View& view, glm::ivec2 size) {
+    const Vec4 share = glm::clamp(view.Viewport, 0.0f, 1.0f);
+    const glm::ivec2 low(glm::round(Vec2(share.x, share.y) * Vec2(size)));
+    const glm::ivec2 high(glm::round(glm::min(Vec2(share.x + share.z, share.y + share.w), 1.0f) * Vec2(size)));
+    glm::ivec4 rect(low, glm::max(high - low, 0));
+    // A texture's rows run from the top, so its lower share is at the end.
+    if (view.Target) rect.y = size.y - high.y;
+    return rect;
+}
+
+/// Directs drawing into the view's share of the target and clears that share.
+void BeginView(const View& view, glm::ivec2 size) {
+    const glm::ivec4 rect = PixelRect(view, size);
+    glViewport(rect.x, rect.y, rect.z, rect.w);
     if (view.Clear == ClearMode::Nothing) return;
+    const bool whole = rect == glm::ivec4(0, 0, size);
+    gl::Switch(GL_SCISSOR_TEST, !whole);
+    glScissor(rect.x, rect.y, rect.z, rect.w);
     const Vec4 color = view.Background.Rgba();
     glClearColor(color.x, color.y, color.z, color.w);
     glDepthMask(GL_TRUE);
     glClear(view.Clear == ClearMode::Color ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace
@@ -109,7 +128,7 @@ void ViewPainter::Draw(const Job& job, std::span<const DrawItem> items) {
     if (shadows) gl::Bind(kShadowUnit, shadows->Image());
 
     job.Target.Bind();
-    Clear(job.Seen);
+    BeginView(job.Seen, job.Target.Size());
     const auto blended = std::find_if(commands.begin(), commands.end(), [](auto& c) { return !c.Look.IsSolid(); });
     DrawSurfaces(job, pass.ToClip, {commands.begin(), blended});
     if (job.Seen.Clear == ClearMode::Sky) DrawSky(job);

@@ -22,20 +22,6 @@ constexpr size_t kDeepestExtension = 32;
 const std::initializer_list<std::string_view> kObjectKeys = {
     "extends", "model", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
 
-int ReadLayer(const Node& node) {
-    if (const int named = LayerNamed(node.Text()); named >= 0) return named;
-    const std::string& text = node.Text();
-    if (!text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
-        const int number = node.Int();
-        if (number < layers::kCount) return number;
-    }
-    std::vector<std::string> names;
-    for (int layer = 0; layer < layers::kCount; ++layer) {
-        if (!LayerName(layer).empty()) names.push_back(LayerName(layer));
-    }
-    node.Fail(UnknownName("layer", text, names));
-}
-
 /// "BoxCollider bumper" names a BoxCollider.
 std::string_view ClassOfKey(std::string_view key) {
     return key.substr(0, key.find(' '));

@@ -83,6 +83,17 @@ void DrawHarbour(const Pen& pen, const Coast& coast) {
     const CityPlan& plan = pen.Plan();
     const Pen quay = pen.At(Lift(coast.Through(plan.Port).Waterline, kKerbHeight));
     for (const float x : {-45.F, 0.F, 45.F}) DrawCrane(quay.At({x, 0, 3}), x == 0 ? "red" : "orange");
+    // The cranes' rails, a line to keep back from the edge, and bays painted for the containers.
+    for (const float z : {3.F, 15.F}) {
+        for (const float side : {-0.45F, 0.45F})
+            quay.Near().Floor({-120, z + side - 0.06F, 120, z + side + 0.06F}, 0.03F, "steel");
+    }
+    quay.Floor({-130, 1, 130, 1.3F}, 0.025F, "yellow");
+    for (int bay = -4; bay <= 4; ++bay) {
+        if (bay == 0) continue;
+        const Rect lot = Rect::Around(16.F * bay, 26 + 1.35F * 3, 13.4F, 12.4F);
+        for (const float x : {lot.X0, lot.X1}) quay.Near().Floor({x - 0.1F, lot.Z0, x + 0.1F, lot.Z1}, 0.025F, "white");
+    }
     DrawFreighter(quay.At({0, kSeaLevel, -11}));
     for (int bay = -4; bay <= 4; ++bay)
         for (int row = 0; row < 4 && bay != 0; ++row)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Rigidbody;
+
+/// Ties the body of its object to another body, or to the world when there is none. The joined bodies do not
+/// collide with each other. Its frame is taken from the poses at the moment both bodies enter the world, so a
+/// ragdoll posed while inactive keeps its pose as the joints' rest.
+class Joint : public Component {
+public:
+    static void Describe(Fields<Joint>& fields);
+
+    Ref<Rigidbody> ConnectedBody;
+    Vec3 Anchor = kZero;  ///< in the object's space
+    Vec3 Axis = kRight;   ///< in the object's space
+
+    /// Makes the joint anew from the present poses, after a change of its fields in play.
+    void Changed();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+};
+
+/// Turns about its axis, within limits if asked. Angles in degrees from the rest pose.
+class HingeJoint : public Joint {
+public:
+    static void Describe(Fields<HingeJoint>& fields);
+    bool UseLimits = false;
+    float MinAngle = -45;
+    float MaxAngle = 45;
+};
+
+/// A bone's joint: twists about its axis and swings within an ellipse about the other two. Degrees.
+class ConeTwistJoint : public Joint {
+public:
+    static void Describe(Fields<ConeTwistJoint>& fields);
+    float TwistLimit = 20;   ///< either way about the axis
+    float SwingLimit1 = 40;  ///< towards the object's up
+    float SwingLimit2 = 40;  ///< towards the third axis
+};
+
+}  // namespace engine

@@ -1,0 +1,400 @@
+#include <algorithm>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/physics/detail/World.h"
+#include "engine/scene/Object.h"
+
+namespace engine::detail {
+namespace {
+
+using bullet::From;
+using bullet::To;
+
+constexpr float kTouching = 0.01f;
+constexpr float kSweepShare = 0.5f;
+constexpr float kSweepSkin = 0.01f;
+constexpr float kSweptCore = 0.9f;
+
+Vec3 Unlocked(const Vec3& spin, const btQuaternion& rotation, int locks) {
+    if (!locks) return spin;
+    const Quat turn = From(rotation);
+    Vec3 local = Inverse(turn) * spin;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (locks & (1 << axis)) local[axis] = 0;
+    }
+    return turn * local;
+}
+
+btTransform ObjectPose(const BodySlot& body) {
+    return body.Rigid->getWorldTransform() * btTransform(btQuaternion::getIdentity(), To(-body.Com));
+}
+
+}  // namespace
+
+void Impl::Simulate(float step) {
+    Sync();
+    ++Step;
+    std::vector<std::pair<BodySlot*, btTransform>> starts;
+    for (BodySlot* body : BodyList) {
+        if (!body->InWorld) continue;
+        Rigidbody& of = *body->Of;
+        btRigidBody& rigid = *body->Rigid;
+        Rigidbody::Pending& pending = of.pending;
+        const bool pushed = pending.Force != kZero || pending.Torque != kZero || pending.Impulse != kZero ||
+                            pending.AngularImpulse != kZero;
+        if (of.kinematic) {
+            if (of.movePosition || of.moveRotation) {
+                const btTransform objectPose = ObjectPose(*body);
+                const Vec3 position = of.movePosition.value_or(From(objectPose.getOrigin()));
+                const Quat rotation = of.moveRotation.value_or(From(objectPose.getRotation()));
+                rigid.setWorldTransform(bullet::Pose(position, rotation) *
+                                        btTransform(btQuaternion::getIdentity(), To(body->Com)));
+                body->Frame.Touched = Step;
+            }
+            of.movePosition.reset();
+            of.moveRotation.reset();
+            pending = {};
+            if (!body->Wheels.empty()) StepWheels(*body, step);
+            continue;
+        }
+        if (of.movePosition || of.moveRotation) {
+            const btTransform objectPose = ObjectPose(*body);
+            const btTransform pose = bullet::Pose(of.movePosition.value_or(From(objectPose.getOrigin())),
+                                                  of.moveRotation.value_or(From(objectPose.getRotation()))) *
+                                     btTransform(btQuaternion::getIdentity(), To(body->Com));
+            rigid.setWorldTransform(pose);
+            rigid.setInterpolationWorldTransform(pose);
+            body->Frame.Touched = Step;
+            rigid.activate(true);
+            of.movePosition.reset();
+            of.moveRotation.reset();
+        }
+        if (of.sleepRequested) {
+            of.sleepRequested = false;
+            rigid.setLinearVelocity(btVector3(0, 0, 0));
+            rigid.setAngularVelocity(btVector3(0, 0, 0));
+            rigid.setActivationState(ISLAND_SLEEPING);
+        }
+        if (pushed) {
+            rigid.activate(true);
+            rigid.applyCentralForce(To(pending.Force));
+            rigid.applyTorque(To(pending.Torque));
+            rigid.applyCentralImpulse(To(pending.Impulse));
+            rigid.applyTorqueImpulse(To(pending.AngularImpulse));
+            pending = {};
+        }
+        for (WheelCollider* wheel : body->Wheels) {
+            if (!rigid.isActive() && wheel->MotorTorque != 0) rigid.activate(true);
+        }
+        if (!rigid.isActive()) {
+            body->VelocityBefore = kZero;
+            continue;
+        }
+        // Drag as the game expects it, rather than Bullet's damping.
+        const float keep = std::max(0.0f, 1 - of.Drag * step);
+        const float keepSpin = std::max(0.0f, 1 - of.AngularDrag * step);
+        rigid.setLinearVelocity(rigid.getLinearVelocity() * keep);
+        rigid.setAngularVelocity(To(
+            Unlocked(From(rigid.getAngularVelocity()) * keepSpin, rigid.getWorldTransform().getRotation(), of.locks)));
+        body->VelocityBefore = From(rigid.getLinearVelocity());
+        if (!body->Wheels.empty()) StepWheels(*body, step);
+        starts.emplace_back(body, rigid.getWorldTransform());
+    }
+
+    World->stepSimulation(step, 0, step);
+
+    for (auto& [body, from] : starts) {
+        Sweep(*body, from);
+        btRigidBody& rigid = *body->Rigid;
+        if (body->Of->locks) {
+            rigid.setAngularVelocity(To(
+                Unlocked(From(rigid.getAngularVelocity()), rigid.getWorldTransform().getRotation(), body->Of->locks)));
+        }
+    }
+    for (BodySlot* body : BodyList) {
+        if (body->InWorld && body->Of->kinematic) body->VelocityBefore = From(body->Rigid->getLinearVelocity());
+    }
+    WriteBack();
+    for (BodySlot* body : BodyList) {
+        if (body->InWorld && !body->Wheels.empty() && (body->Rigid->isActive() || body->Of->kinematic)) {
+            ProbeWheels(*body);
+        }
+    }
+    Report();
+}
+
+void Impl::Sweep(BodySlot& body, const btTransform& from) {
+    btRigidBody& rigid = *body.Rigid;
+    const btTransform to = rigid.getWorldTransform();
+    const Vec3 travel = From(to.getOrigin() - from.getOrigin());
+    const float length = Length(travel);
+    if (length <= kSweepShare * body.Thinnest || body.Parts.empty()) return;
+    const Vec3 direction = travel / length;
+    Filter filter;
+    filter.Triggers = false;
+    filter.Skip = &body;
+    float allowed = length;
+    for (const ColliderSlot* part : body.Parts) {
+        btVector3 low, high;
+        part->Shape->Shape->getAabb(btTransform::getIdentity(), low, high);
+        const Vec3 half = From(high - low) / 2.0f;
+        const float core = kSweptCore * std::min({half.x, half.y, half.z});
+        const btTransform start = from * part->Local;
+        filter.Mask = Meets[static_cast<size_t>(part->Owner->Layer)];
+        const std::vector<Hit> hits = Cast(From(start.getOrigin()), direction, length, core, filter, false);
+        if (hits.empty()) continue;
+        // How far the part reaches ahead of its middle.
+        const btVector3 ahead = start.getBasis().transpose() * To(direction);
+        const auto* convex = static_cast<const btConvexShape*>(part->Shape->Shape.get());
+        const float reach = convex->localGetSupportingVertex(ahead).dot(ahead);
+        allowed = std::min(allowed, std::max(0.0f, hits.front().Distance + core - reach - kSweepSkin));
+    }
+    if (allowed >= length) return;
+    btTransform stopped = to;
+    stopped.setOrigin(from.getOrigin() + To(direction * allowed));
+    rigid.setWorldTransform(stopped);
+    rigid.setInterpolationWorldTransform(stopped);
+    World->updateSingleAabb(&rigid);
+}
+
+void Impl::WriteBack() {
+    Writing = true;
+    for (BodySlot* body : BodyList) {
+        if (!body->InWorld) continue;
+        btRigidBody& rigid = *body->Rigid;
+        if (body->Of->kinematic) {
+            if (body->Frame.Touched == Step) {
+                const btTransform pose = ObjectPose(*body);
+                body->Owner->SetPose(From(pose.getOrigin()), From(pose.getRotation()));
+                for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
+            }
+            continue;
+        }
+        if (!rigid.isActive() && body->Frame.Touched < Step) {
+            body->Interpolating = false;
+            continue;
+        }
+        body->Previous = body->Current;
+        body->Current = ObjectPose(*body);
+        body->Interpolating = body->Of->Interpolate;
+        body->Owner->SetPose(From(body->Current.getOrigin()), From(body->Current.getRotation()));
+        body->Frame.Touched = Step;
+        for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
+    }
+    Writing = false;
+}
+
+void Impl::Interpolate(float fraction) {
+    Writing = true;
+    for (BodySlot* body : BodyList) {
+        if (!body->Interpolating || !body->InWorld) continue;
+        const btVector3 position = body->Previous.getOrigin().lerp(body->Current.getOrigin(), fraction);
+        const btQuaternion rotation = body->Previous.getRotation().slerp(body->Current.getRotation(), fraction);
+        body->Owner->SetPose(From(position), From(rotation));
+    }
+    Writing = false;
+}
+
+namespace {
+
+/// One side of a touch: a body, or a collider that is not part of one.
+struct Side {
+    uint64_t Id = 0;
+    Object* Receiver = nullptr;
+    BodySlot* Body = nullptr;
+};
+
+Side SideOf(ColliderSlot& part) {
+    if (part.Body && !part.Trigger) return {part.Body->Id, part.Body->Owner, part.Body};
+    return {part.Id, part.Owner, nullptr};
+}
+
+ColliderSlot* PartAt(const Holder& holder, int index) {
+    if (holder.Parts.empty()) return nullptr;
+    if (holder.Is == Holder::Kind::Single) return holder.Parts.front();
+    if (index < 0 || static_cast<size_t>(index) >= holder.Parts.size()) return nullptr;
+    return holder.Parts[static_cast<size_t>(index)];
+}
+
+struct Touch {
+    Side A, B;
+    Contact ForA;
+    bool Awake = false;
+};
+
+struct Outgoing {
+    uint64_t Receiver, OtherId;
+    int Phase;
+    bool IsTrigger;
+    Ref<Object> To;
+    Ref<Collider> Own, Other;
+    Ref<Rigidbody> OwnBody, OtherBody;
+    Contact Data;
+};
+
+}  // namespace
+
+void Impl::Report() {
+    std::map<std::pair<uint64_t, uint64_t>, std::pair<ColliderSlot*, ColliderSlot*>> overlaps;
+    std::map<std::pair<uint64_t, uint64_t>, Touch> touches;
+    const int manifolds = Dispatch.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* manifold = Dispatch.getManifoldByIndexInternal(i);
+        const Holder* first = HolderOf(manifold->getBody0());
+        const Holder* second = HolderOf(manifold->getBody1());
+        for (int j = 0; j < manifold->getNumContacts(); ++j) {
+            btManifoldPoint& point = manifold->getContactPoint(j);
+            ColliderSlot* a = PartAt(*first, point.m_index0);
+            ColliderSlot* b = PartAt(*second, point.m_index1);
+            if (!a || !b || !a->Life.Alive() || !b->Life.Alive()) continue;
+            if (a->Trigger || b->Trigger) {
+                if (point.getDistance() > 0) continue;
+                if (a->Trigger) overlaps.try_emplace({a->Id, b->Id}, a, b);
+                if (b->Trigger) overlaps.try_emplace({b->Id, a->Id}, b, a);
+                continue;
+            }
+            if (point.getDistance() > kTouching) continue;
+            Side sideA = SideOf(*a), sideB = SideOf(*b);
+            bool flip = false;
+            if (sideA.Id > sideB.Id) {
+                std::swap(sideA, sideB);
+                std::swap(a, b);
+                flip = true;
+            }
+            auto [entry, made] = touches.try_emplace({sideA.Id, sideB.Id});
+            Touch& touch = entry->second;
+            if (made) {
+                touch.A = sideA;
+                touch.B = sideB;
+                touch.ForA.Other = b->Of;
+                touch.ForA.OtherBody = sideB.Body ? sideB.Body->Of : nullptr;
+                const Vec3 velocityA = sideA.Body ? sideA.Body->VelocityBefore : kZero;
+                const Vec3 velocityB = sideB.Body ? sideB.Body->VelocityBefore : kZero;
+                touch.ForA.RelativeVelocity = velocityB - velocityA;
+                touch.Awake =
+                    (sideA.Body && sideA.Body->Rigid->isActive()) || (sideB.Body && sideB.Body->Rigid->isActive());
+            }
+            // Bullet's normal points from its second object into its first.
+            const Vec3 normal = From(point.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
+            const Vec3 at = From(point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
+            touch.ForA.Points.push_back({at, normal, point.getDistance(), a->Of, b->Of});
+            touch.ForA.Impulse += normal * point.getAppliedImpulse();
+        }
+    }
+
+    std::vector<Outgoing> out;
+    for (auto& [key, pair] : overlaps) {
+        auto [found, made] = TriggerPairs.try_emplace(key);
+        found->second.Trigger = pair.first->Of;
+        found->second.Other = pair.second->Of;
+        found->second.Seen = Step;
+        out.push_back({key.first,
+                       key.second,
+                       made ? 0 : 1,
+                       true,
+                       Ref<Object>(pair.first->Owner),
+                       pair.first->Of,
+                       pair.second->Of,
+                       nullptr,
+                       nullptr,
+                       {}});
+    }
+    for (auto it = TriggerPairs.begin(); it != TriggerPairs.end();) {
+        if (it->second.Seen == Step) {
+            ++it;
+            continue;
+        }
+        Collider* trigger = it->second.Trigger.Get();
+        if (trigger) {
+            out.push_back({it->first.first,
+                           it->first.second,
+                           2,
+                           true,
+                           Ref<Object>(&trigger->Owner()),
+                           trigger,
+                           it->second.Other,
+                           nullptr,
+                           nullptr,
+                           {}});
+        }
+        it = TriggerPairs.erase(it);
+    }
+
+    const auto mirror = [](const Contact& forA, Collider* ownFirst, Rigidbody* ownBody) {
+        Contact forB;
+        forB.Other = ownFirst;
+        forB.OtherBody = ownBody;
+        forB.RelativeVelocity = -forA.RelativeVelocity;
+        forB.Impulse = -forA.Impulse;
+        for (const ContactPoint& point : forA.Points) {
+            forB.Points.push_back({point.Point, -point.Normal, point.Separation, point.Other, point.This});
+        }
+        return forB;
+    };
+    for (auto& [key, touch] : touches) {
+        auto [found, made] = ContactPairs.try_emplace(key);
+        ContactState& state = found->second;
+        state.Seen = Step;
+        if (!made && !touch.Awake) continue;  // resting on each other, both asleep
+        Collider* firstA = touch.ForA.Points.front().This;
+        Rigidbody* bodyA = touch.A.Body ? touch.A.Body->Of : nullptr;
+        Rigidbody* bodyB = touch.B.Body ? touch.B.Body->Of : nullptr;
+        state.ReceiverA = touch.A.Receiver;
+        state.ReceiverB = touch.B.Receiver;
+        state.ColliderA = firstA;
+        state.ColliderB = touch.ForA.Other;
+        state.BodyA = bodyA;
+        state.BodyB = bodyB;
+        const int phase = made ? 0 : 1;
+        out.push_back(
+            {key.first, key.second, phase, false, state.ReceiverA, firstA, touch.ForA.Other, bodyA, bodyB, touch.ForA});
+        out.push_back({key.second, key.first, phase, false, state.ReceiverB, touch.ForA.Other, firstA, bodyB, bodyA,
+                       mirror(touch.ForA, firstA, bodyA)});
+    }
+    for (auto it = ContactPairs.begin(); it != ContactPairs.end();) {
+        if (it->second.Seen == Step) {
+            ++it;
+            continue;
+        }
+        const ContactState& state = it->second;
+        Contact forA;
+        forA.Other = state.ColliderB.Get();
+        forA.OtherBody = state.BodyB.Get();
+        Contact forB;
+        forB.Other = state.ColliderA.Get();
+        forB.OtherBody = state.BodyA.Get();
+        out.push_back({it->first.first, it->first.second, 2, false, state.ReceiverA, state.ColliderA, state.ColliderB,
+                       state.BodyA, state.BodyB, forA});
+        out.push_back({it->first.second, it->first.first, 2, false, state.ReceiverB, state.ColliderB, state.ColliderA,
+                       state.BodyB, state.BodyA, forB});
+        it = ContactPairs.erase(it);
+    }
+
+    std::ranges::stable_sort(out, [](const Outgoing& a, const Outgoing& b) {
+        if (a.Receiver != b.Receiver) return a.Receiver < b.Receiver;
+        if (a.OtherId != b.OtherId) return a.OtherId < b.OtherId;
+        return a.IsTrigger && !b.IsTrigger;
+    });
+    for (const Outgoing& event : out) {
+        // Whatever a handler switched off in the meantime hears nothing more.
+        Object* receiver = event.To.Get();
+        if (!receiver || !receiver->ActiveInHierarchy()) continue;
+        Collider* own = event.Own.Get();
+        Collider* other = event.Other.Get();
+        if (!other || !own) continue;
+        if (event.IsTrigger) {
+            if (!own->IsActiveAndEnabled() && event.Phase != 2) continue;
+            receiver->RaiseTrigger(static_cast<TriggerPhase>(event.Phase), *other);
+            continue;
+        }
+        if (event.OwnBody.Life().Assigned() && !event.OwnBody) continue;
+        Contact contact = event.Data;
+        contact.Other = other;
+        contact.OtherBody = event.OtherBody.Get();
+        receiver->RaiseContact(static_cast<TriggerPhase>(event.Phase), contact);
+    }
+}
+
+}  // namespace engine::detail

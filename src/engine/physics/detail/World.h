@@ -1,0 +1,222 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/detail/Bullet.h"
+#include "engine/physics/detail/Shapes.h"
+
+namespace engine {
+
+class Rigidbody;
+class WheelCollider;
+class Joint;
+
+namespace detail {
+
+struct Holder;
+struct BodySlot;
+
+/// A collider as the world holds it.
+struct ColliderSlot {
+    Collider* Of = nullptr;
+    Lifetime Life;
+    uint64_t Id = 0;
+    Object* Owner = nullptr;
+    std::unique_ptr<BuiltShape> Shape;
+    Holder* In = nullptr;
+    int Child = -1;            ///< in the holder's compound
+    BodySlot* Body = nullptr;  ///< the body it belongs to, for a trigger too
+    bool Trigger = false;
+    btTransform Local = btTransform::getIdentity();  ///< in the holder's frame
+    struct Impl* World = nullptr;
+};
+
+/// One Bullet object: a body's compound, a sector of static colliders, or one mesh or trigger.
+struct Holder {
+    enum class Kind { Body, Sector, Single };
+    Kind Is = Kind::Single;
+    std::unique_ptr<btCollisionObject> Object;
+    std::unique_ptr<btCompoundShape> Compound;
+    std::vector<ColliderSlot*> Parts;
+    BodySlot* Body = nullptr;
+    bool Trigger = false;
+    bool Dynamic = false;  ///< a body that is not kinematic
+    LayerMask Layers = 0;
+    LayerMask Meets = 0;
+    uint64_t Id = 0;
+    int64_t Touched = -1;  ///< the step it last moved in, or was made
+    int64_t Sector = 0;
+    bool Dirty = false;  ///< its compound changed since its box was last measured
+
+    btTransform PartPose(const ColliderSlot& part) const { return Object->getWorldTransform() * part.Local; }
+};
+
+struct Hit {
+    ColliderSlot* Part = nullptr;
+    Vec3 Point{0}, Normal{0};
+    float Distance = 0;
+};
+
+struct BodySlot {
+    Rigidbody* Of = nullptr;
+    Lifetime Life;
+    uint64_t Id = 0;
+    engine::Object* Owner = nullptr;
+    btRigidBody* Rigid = nullptr;  ///< owned by its frame
+    Holder Frame;                  ///< holds the compound
+    std::unique_ptr<btEmptyShape> Empty;
+    std::vector<ColliderSlot*> Parts;
+    std::vector<ColliderSlot*> Triggers;
+    std::vector<WheelCollider*> Wheels;
+    int Depth = 0;                  ///< of its object in the tree: parents are written back before their children
+    Vec3 Com = kZero;               ///< in the object's frame, metres
+    float Thinnest = 1;             ///< of its parts, for the sweep
+    btTransform Previous, Current;  ///< the last two stepped poses of the object, for drawing between them
+    bool Interpolating = false;
+    Vec3 VelocityBefore = kZero;
+    /// What its wheels stood on when last looked for, after a step so that the game reads the present.
+    struct Ground {
+        WheelCollider* Wheel = nullptr;
+        struct Hit Found;
+        bool Grounded = false;
+    };
+    std::vector<Ground> Grounds;
+    int64_t Probed = -1;
+    uint64_t ProbedRemovals = 0;
+    bool MassDirty = true;
+    bool InWorld = false;
+};
+
+struct JointSlot {
+    Joint* Of = nullptr;
+    Lifetime Life;
+    std::unique_ptr<btTypedConstraint> Constraint;
+    BodySlot* A = nullptr;
+    BodySlot* B = nullptr;
+};
+
+struct Watch {
+    BodySlot* Body = nullptr;
+    std::vector<ColliderSlot*> Colliders;
+    bool Moved = false;
+};
+
+class Dispatcher : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* configuration, Impl& world)
+        : btCollisionDispatcher(configuration), world(world) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+private:
+    Impl& world;
+};
+
+class PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+/// What a query may see.
+struct Filter {
+    LayerMask Mask = kAllLayers;
+    bool Triggers = true;
+    const BodySlot* Skip = nullptr;
+};
+
+struct Impl {
+    Physics& Owner;
+    btDefaultCollisionConfiguration Configuration;
+    Dispatcher Dispatch;
+    btDbvtBroadphase Broadphase;
+    btSequentialImpulseConstraintSolver Solver;
+    PairFilter Pairs;
+    std::unique_ptr<btDiscreteDynamicsWorld> World;
+
+    std::array<LayerMask, layers::kCount> Meets{};
+    Vec3 Gravity{0, -9.81f, 0};
+    int64_t Step = 0;
+    uint64_t NextId = 1;
+    bool Writing = false;   ///< the physics itself is moving objects
+    uint64_t Removals = 0;  ///< of colliders, which makes what wheels stood on stale
+
+    std::unordered_map<const Collider*, std::unique_ptr<ColliderSlot>> Colliders;
+    std::unordered_map<const Rigidbody*, std::unique_ptr<BodySlot>> Bodies;
+    std::vector<BodySlot*> BodyList;  ///< parents first, then in the order they came, for a stable step
+    std::map<int64_t, std::unique_ptr<Holder>> Sectors;
+    std::unordered_map<const ColliderSlot*, std::unique_ptr<Holder>> Singles;
+    std::unordered_map<const Joint*, std::unique_ptr<JointSlot>> Joints;
+    std::unordered_map<const WheelCollider*, BodySlot*> Wheels;
+    std::unordered_map<Object*, Watch> Watched;
+    std::vector<Ref<Object>> Moved;
+    std::vector<Ref<Collider>> DirtyColliders;
+    std::vector<Ref<Rigidbody>> DirtyBodies;
+    std::vector<Ref<WheelCollider>> DirtyWheels;
+    std::vector<Ref<Joint>> DirtyJoints;
+
+    struct TriggerState {
+        Ref<Collider> Trigger, Other;
+        int64_t Seen = 0;
+    };
+    struct ContactState {
+        Ref<Object> ReceiverA, ReceiverB;
+        Ref<Collider> ColliderA, ColliderB;  ///< the first point's
+        Ref<Rigidbody> BodyA, BodyB;
+        int64_t Seen = 0;
+    };
+    std::map<std::pair<uint64_t, uint64_t>, TriggerState> TriggerPairs;
+    std::map<std::pair<uint64_t, uint64_t>, ContactState> ContactPairs;
+
+    explicit Impl(Physics& owner);
+    ~Impl();
+
+    // Keeping up with the scene.
+    void Sync();
+    BodySlot* EnsureBody(Rigidbody& body);
+    void DropBody(const Rigidbody* body);
+    void Place(Collider& collider);
+    void Unplace(ColliderSlot& slot);
+    void DropCollider(const Collider* collider);
+    void Rebuild(BodySlot& body);
+    void Teleport(BodySlot& body);
+    void MovePart(ColliderSlot& slot);
+    void Reposition(Holder& holder);
+    void SyncJoint(Joint& joint);
+    void DropJoint(const Joint* joint);
+    void WatchObject(Object& object, BodySlot* body, ColliderSlot* collider);
+    void Unwatch(Object& object, const BodySlot* body, const ColliderSlot* collider);
+    void Forget(uint64_t id);
+    bool Collide(int a, int b) const { return (Meets[a] >> b) & 1U; }
+    void RefreshMasks(Holder& holder);
+
+    // Stepping.
+    void Simulate(float step);
+    void ProbeWheels(BodySlot& body);
+    void StepWheels(BodySlot& body, float step);
+    void Sweep(BodySlot& body, const btTransform& from);
+    void WriteBack();
+    void Report();
+    void Interpolate(float fraction);
+
+    // Queries.
+    bool Passes(const ColliderSlot& part, const Filter& filter) const;
+    template <class Visit>
+    void Candidates(const Holder& holder, const btVector3& low, const btVector3& high, Visit&& visit) const;
+    std::vector<Hit> Cast(const Vec3& from, const Vec3& direction, float distance, float radius, const Filter& filter,
+                          bool all);
+    std::vector<ColliderSlot*> Overlap(const btConvexShape& shape, const btTransform& pose, const Filter& filter,
+                                       const Vec3* sphereCenter, float sphereRadius);
+
+    Holder* HolderOf(const btCollisionObject* object) const { return static_cast<Holder*>(object->getUserPointer()); }
+};
+
+}  // namespace detail
+}  // namespace engine

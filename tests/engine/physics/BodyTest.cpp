@@ -1,0 +1,369 @@
+#include "PhysicsFixture.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Mesh.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Template.h"
+
+namespace engine {
+namespace {
+
+using support::Near;
+
+TEST_F(PhysicsTest, DragTakesItsShareOfTheSpeedEachStep) {
+    World().SetGravity(kZero);
+    Rigidbody& ball = Ball({0, 10, 0});
+    ball.Drag = 1;
+    ball.AngularDrag = 5;
+    ball.SetVelocity({10, 0, 0});
+    ball.SetAngularVelocity({0, 2, 0});
+    Steps(1);
+    // Bullet's damping would be 10 * (1 - 1)^0.02 = 0.
+    EXPECT_NEAR(ball.Velocity().x, 9.8f, 1e-4f);
+    EXPECT_NEAR(ball.AngularVelocity().y, 1.8f, 1e-4f);
+    Steps(1);
+    EXPECT_NEAR(ball.Velocity().x, 9.604f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, ForcesAddedInFramesBetweenStepsAllActInTheNextStep) {
+    World().SetGravity(kZero);
+    Rigidbody& ball = Ball({0, 10, 0}, 0.5f, 2);
+    Steps(1);
+    ball.AddForce({10, 0, 0});
+    App().World().Frame(0.005f);  // no step yet
+    ball.AddForce({30, 0, 0});
+    App().World().Frame(0.005f);
+    EXPECT_EQ(ball.Velocity().x, 0);
+    Steps(1);
+    EXPECT_NEAR(ball.Velocity().x, 40.0f / 2 * Time::kStep, 1e-4f);
+}
+
+struct ModeCase {
+    ForceMode Mode;
+    float Expected;  ///< metres per second after one step, for 10 units on 2 kg
+};
+
+class ForceModes : public PhysicsTest, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ForceModes, ChangeTheSpeedByTheirOwnMeasure) {
+    World().SetGravity(kZero);
+    Rigidbody& ball = Ball({0, 10, 0}, 0.5f, 2);
+    Steps(1);
+    ball.AddForce({10, 0, 0}, GetParam().Mode);
+    Steps(1);
+    EXPECT_NEAR(ball.Velocity().x, GetParam().Expected, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, ForceModes,
+                         testing::Values(ModeCase{ForceMode::Force, 10.0f / 2 * Time::kStep},
+                                         ModeCase{ForceMode::Acceleration, 10 * Time::kStep},
+                                         ModeCase{ForceMode::Impulse, 5}, ModeCase{ForceMode::VelocityChange, 10}));
+
+TEST_F(PhysicsTest, AForceOffTheCentreOfMassTurnsTheBody) {
+    World().SetGravity(kZero);
+    Rigidbody& body = Crate({0, 10, 0});
+    body.SetCenterOfMass({1, 0, 0});
+    Steps(1);
+    EXPECT_THAT(body.WorldCenterOfMass(), Near({1, 10, 0}));
+    body.AddForceAtPosition({0, 0, 100}, body.WorldCenterOfMass());
+    Steps(1);
+    EXPECT_NEAR(Length(body.AngularVelocity()), 0, 1e-5f);
+    body.AddForceAtPosition({0, 0, 100}, body.Owner().Position());
+    Steps(1);
+    EXPECT_GT(std::abs(body.AngularVelocity().y), 0.1f);
+}
+
+TEST_F(PhysicsTest, AnOffsetCentreOfMassTipsABodyOverItsEdge) {
+    Ground();
+    Rigidbody& body = Crate({0, 0.5f, 0}, {1, 1, 1});
+    body.SetCenterOfMass({0.8f, 0, 0});  // beyond the edge of its base
+    Seconds(3);
+    EXPECT_GT(Angle(body.Owner().Up(), kUp), 45);
+}
+
+TEST_F(PhysicsTest, RotationLocksHoldAboutTheBodysOwnAxes) {
+    World().SetGravity(kZero);
+    Rigidbody& body = Crate({0, 10, 0});
+    body.Owner().SetRotation(AngleAxis(90, kUp));  // its own x is the world's -z or +z
+    body.SetRotationLocks(kLockX);
+    Steps(1);
+    body.AddTorque(body.Owner().Right() * 50.0f);
+    Steps(5);
+    EXPECT_NEAR(Length(body.AngularVelocity()), 0, 1e-4f);
+    body.AddTorque(kRight * 50.0f);  // the world's x is about its own z: free
+    Steps(5);
+    EXPECT_GT(Length(body.AngularVelocity()), 0.1f);
+    EXPECT_NEAR(Dot(body.AngularVelocity(), body.Owner().Right()), 0, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ChildCollidersMakeOneBodyAndKeepTheirOwnLayers) {
+    World().IgnoreLayerCollision(layers::kTerrain, 20);
+    Object& ground = Ground();
+    ground.Layer = layers::kTerrain;
+    Rigidbody& body = Crate({0, 3, 0}, {1, 0.2f, 1});
+    Object& leg = body.Owner().AddChild("leg");
+    leg.SetLocalPosition({0, -1, 0});
+    leg.Layer = 20;  // goes through the ground
+    leg.Add<BoxCollider>().SetSize({0.2f, 2, 0.2f});
+    Seconds(3);
+    // The plate rests on the ground, its leg sunk into it.
+    EXPECT_NEAR(body.Owner().Position().y, 0.1f, 0.05f);
+    // They move as one.
+    EXPECT_THAT(leg.Position(), Near(body.Owner().Position() + Vec3(0, -1, 0), 0.01f));
+}
+
+TEST_F(PhysicsTest, ShapeMassGravityAndKinematicChangeInPlay) {
+    Ground();
+    Object& standing = App().World().Create("capsule");
+    standing.SetPosition({0, 1, 0});
+    auto& capsule = standing.Add<CapsuleCollider>();
+    capsule.SetRadius(0.3f);
+    capsule.SetHeight(2);
+    Rigidbody& body = standing.Add<Rigidbody>();
+    body.SetRotationLocks(kLockAll);
+    Seconds(1);
+    EXPECT_NEAR(standing.Position().y, 1, 0.05f);
+    capsule.SetHeight(4);
+    Seconds(2);
+    EXPECT_NEAR(standing.Position().y, 2, 0.05f);
+
+    body.SetUseGravity(false);
+    body.SetVelocity({0, 1, 0});
+    Seconds(1);
+    EXPECT_NEAR(standing.Position().y, 3, 0.05f);
+    body.SetIsKinematic(true);
+    const Vec3 held = standing.Position();
+    Seconds(1);
+    EXPECT_THAT(standing.Position(), Near(held, 1e-4f));
+    body.SetIsKinematic(false);
+    body.SetUseGravity(true);
+    Seconds(2);
+    EXPECT_NEAR(standing.Position().y, 2, 0.05f);
+}
+
+TEST_F(PhysicsTest, WritingTheTransformTeleportsPastWhatLiesBetween) {
+    World().SetGravity(kZero);
+    Box({0, 0, 5}, {10, 10, 0.2f}, "wall");
+    Rigidbody& ball = Ball({0, 0, 0}, 0.2f);
+    ball.SetVelocity({0, 0, 1});
+    Steps(2);
+    ball.Owner().SetPosition({0, 0, 10});
+    Steps(2);
+    EXPECT_NEAR(ball.BodyPosition().z, 10 + 2 * Time::kStep, 1e-3f);
+    EXPECT_NEAR(ball.Velocity().z, 1, 1e-4f);
+}
+
+TEST_F(PhysicsTest, AStaticPropBecomesDynamicAndBack) {
+    Ground();
+    Object& prop = Box({0, 3, 0}, kOne, "prop");
+    Seconds(1);
+    EXPECT_NEAR(prop.Position().y, 3, 1e-5f);
+    Rigidbody& body = prop.Add<Rigidbody>();
+    body.SetMass(5);
+    Seconds(2);
+    EXPECT_NEAR(prop.Position().y, 0.5f, 0.05f);
+    body.Destroy();
+    Steps(1);
+    prop.SetPosition({0, 3, 0});
+    Seconds(1);
+    EXPECT_NEAR(prop.Position().y, 3, 1e-5f);
+    // A static collider again: a ball lands on it.
+    Rigidbody& ball = Ball({0, 5, 0});
+    Seconds(2);
+    EXPECT_NEAR(ball.Owner().Position().y, 4, 0.05f);
+}
+
+TEST_F(PhysicsTest, AFastCompoundBodyIsSweptAndStopsAtAThinWall) {
+    World().SetGravity(kZero);
+    Box({0, 0, 10}, {10, 10, 0.1f}, "wall");
+    Rigidbody& dart = Crate({0, 0, 0}, {0.2f, 0.2f, 0.2f}, 1);
+    Object& fin = dart.Owner().AddChild("fin");
+    fin.Add<BoxCollider>().SetSize({0.1f, 0.3f, 0.1f});
+    dart.SetVelocity({0, 0, 200 / 3.6f});  // 1.1 m a step
+    Seconds(1);
+    EXPECT_LT(dart.Owner().Position().z, 10);
+}
+
+TEST_F(PhysicsTest, TheSameStartGivesTheSameRun) {
+    const auto run = [this] {
+        app.reset();
+        app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
+        Ground();
+        std::vector<Rigidbody*> crates;
+        for (int i = 0; i < 12; ++i) {
+            crates.push_back(&Crate({0.3f * float(i % 3), 1 + 1.1f * float(i), 0.2f * float(i % 2)}));
+        }
+        Seconds(3);
+        std::vector<Vec3> where;
+        for (Rigidbody* crate : crates) where.push_back(crate->Owner().Position());
+        return where;
+    };
+    const std::vector<Vec3> first = run();
+    const std::vector<Vec3> second = run();
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(PhysicsTest, StaticCollidersShareASleepingObjectPerSector) {
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 10; ++column) Box({float(column) * 2, 0, float(row) * 2}, kOne);
+    }
+    Box({250, 0, 0}, kOne);
+    Steps(1);
+    EXPECT_EQ(World().Count().BulletObjects, 2);
+    EXPECT_EQ(World().Count().Colliders, 51);
+    EXPECT_EQ(World().Count().Pairs, 0);
+}
+
+TEST_F(PhysicsTest, ACapsuleSlidesAlongAWallOfBlocksAndOverAKerb) {
+    Ground();
+    for (int i = 0; i < 8; ++i) Box({1.0f, 1, float(i)}, {1, 2, 1}, "wall");  // its face at x = 0.5, to z = 7.5
+    Box({0, 0.075f, 10}, {8, 0.15f, 1}, "kerb");
+    Object& walker = App().World().Create("walker");
+    walker.SetPosition({0.1f, 1, 0});
+    auto& shape = walker.Add<CapsuleCollider>();
+    shape.SetRadius(0.35f);
+    shape.SetHeight(1.8f);
+    shape.SetFriction(0);
+    Rigidbody& body = walker.Add<Rigidbody>();
+    body.SetMass(70);
+    body.SetRotationLocks(kLockAll);
+    // Pushed into the wall and along it, as a character motor would.
+    const auto walk = [&](int steps, const Vec3& along) {
+        for (int i = 0; i < steps; ++i) {
+            body.SetVelocity({along.x, body.Velocity().y, along.z});
+            Steps(1);
+        }
+    };
+    walk(10, {2, 0, 3});
+    const float start = body.BodyPosition().z;
+    walk(100, {2, 0, 3});
+    EXPECT_NEAR(body.BodyPosition().x, 0.15f, 0.05f);
+    EXPECT_GT(body.BodyPosition().z - start, 0.95f * 3 * 100 * Time::kStep);
+    walk(60, {0, 0, 3});
+    walk(50, {0, 0, 0});
+    EXPECT_GT(body.BodyPosition().z, 10);
+    EXPECT_NEAR(body.BodyPosition().y, 1.05f, 0.05f);  // up on the kerb
+}
+
+TEST_F(PhysicsTest, ACharacterSlidesOverTheSeamsOfAMeshGroundWithoutBumping) {
+    // Ground of 1 m squares, two triangles each, as baked scenery comes.
+    auto mesh = std::make_shared<Mesh>();
+    constexpr int kSide = 40;
+    for (int z = 0; z <= kSide; ++z) {
+        for (int x = 0; x <= kSide; ++x) mesh->Positions.emplace_back(float(x) - kSide / 2.0f, 0, float(z) - 5);
+    }
+    for (int z = 0; z < kSide; ++z) {
+        for (int x = 0; x < kSide; ++x) {
+            const auto corner = uint32_t(z * (kSide + 1) + x);
+            mesh->AddQuad(corner, corner + kSide + 1, corner + kSide + 2, corner + 1);
+        }
+    }
+    mesh->Apply();
+    App().World().Create("ground").Add<MeshCollider>().SetMesh(mesh);
+    Object& walker = App().World().Create("walker");
+    walker.SetPosition({0.3f, 1, 0});
+    auto& capsule = walker.Add<CapsuleCollider>();
+    capsule.SetRadius(0.4f);
+    capsule.SetFriction(0);
+    Rigidbody& body = walker.Add<Rigidbody>();
+    body.SetMass(70);
+    body.SetRotationLocks(kLockAll);
+    Seconds(0.5f);
+    body.SetVelocity({0.3f, 0, 8});
+    float worst = 0;
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        worst = std::max(worst, std::abs(body.Velocity().y));
+    }
+    EXPECT_GT(body.BodyPosition().z, 15);
+    EXPECT_LT(worst, 0.05f);  // unwelded, the triangles' inner edges kick it up at 2 m/s
+}
+
+TEST_F(PhysicsTest, ContentNamesGravityAndTheLayersThatDoNotMeet) {
+    folder.Write("settings/layers.yaml", "Sensor: 20\n");
+    folder.Write("settings/physics.yaml", "gravity: [0, -5, 0]\nignore: [[Sensor, Terrain], [Sensor, 20]]\n");
+    app.reset();
+    app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
+    EXPECT_EQ(World().Gravity(), Vec3(0, -5, 0));
+    EXPECT_FALSE(World().LayersCollide(20, layers::kTerrain));
+    EXPECT_FALSE(World().LayersCollide(20, 20));
+    EXPECT_TRUE(World().LayersCollide(20, layers::kCharacter));
+    EXPECT_EQ(World().CollisionMask(20), kAllLayers & ~MaskOf(20) & ~MaskOf(layers::kTerrain));
+}
+
+TEST_F(PhysicsTest, FrictionChangesInPlay) {
+    Object& slope = Box({0, 0, 0}, {10, 1, 40}, "slope");
+    slope.SetRotation(AngleAxis(-15, kRight));  // friction of 0.6 on 0.6 holds to 19 degrees
+    Rigidbody& crate = Crate({0, 1.5f, 0});
+    Seconds(1.5f);
+    const Vec3 held = crate.BodyPosition();
+    Seconds(1);
+    EXPECT_LT(Distance(crate.BodyPosition(), held), 0.01f);
+    crate.Owner().Get<Collider>()->SetFriction(0.1f);
+    Seconds(1);
+    EXPECT_LT(crate.BodyPosition().z, held.z - 0.8f);  // about 2 m/s^2 down the slope
+}
+
+TEST_F(PhysicsTest, AnExplosionPushesAwayAndFadesWithDistance) {
+    World().SetGravity(kZero);
+    Rigidbody& near = Ball({2, 0, 0});
+    Rigidbody& far = Ball({0, 0, -8});
+    Rigidbody& beyond = Ball({0, 20, 0});
+    Steps(1);
+    for (Rigidbody* body : {&near, &far, &beyond}) body->AddExplosionForce(10, kZero, 10, 0, ForceMode::Impulse);
+    Steps(1);
+    EXPECT_THAT(near.Velocity(), Near({8, 0, 0}, 1e-3f));
+    EXPECT_THAT(far.Velocity(), Near({0, 0, -2}, 1e-3f));
+    EXPECT_EQ(beyond.Velocity(), kZero);
+}
+
+TEST_F(PhysicsTest, MovingBodiesAreDrawnBetweenTheirLastTwoSteps) {
+    World().SetGravity(kZero);
+    Rigidbody& ball = Ball({0, 0, 0});
+    ball.SetVelocity({1, 0, 0});
+    Steps(3);
+    const float stepped = ball.BodyPosition().x;
+    App().World().Frame(Time::kStep / 2);  // half way into the next step
+    EXPECT_NEAR(ball.Owner().Position().x, stepped - Time::kStep / 2, 1e-4f);
+    ball.Interpolate = false;
+    Steps(1);
+    EXPECT_NEAR(ball.Owner().Position().x, ball.BodyPosition().x, 1e-5f);
+}
+
+TEST_F(PhysicsTest, TemplatesSetTheFieldsByName) {
+    folder.Write("templates/cart.yaml", R"(
+components:
+  Rigidbody: {Mass: 12, Drag: 0.5, RotationLocks: 5, CenterOfMass: [0, -0.5, 0], IsKinematic: true}
+  BoxCollider: {Size: [2, 1, 1], Friction: 0.2, IsTrigger: false}
+children:
+  Wheel:
+    components:
+      WheelCollider: {Radius: 0.3, SuspensionDistance: 0.2, SidewaysFriction: {ExtremumValue: 2, Stiffness: 0.5}}
+  Arm:
+    components:
+      CapsuleCollider: {Radius: 0.1, Height: 1, Axis: 0}
+      HingeJoint: {UseLimits: true, MinAngle: -20, Axis: [0, 0, 1]}
+)");
+    const auto original = App().World().GetAssets().Get<Template>("templates/cart.yaml");
+    Object& cart = App().World().Instantiate(*original);
+    const Rigidbody& body = *cart.Get<Rigidbody>();
+    EXPECT_EQ(body.Mass(), 12);
+    EXPECT_EQ(body.Drag, 0.5f);
+    EXPECT_EQ(body.RotationLocks(), kLockX | kLockZ);
+    EXPECT_EQ(body.CenterOfMass(), Vec3(0, -0.5f, 0));
+    EXPECT_TRUE(body.IsKinematic());
+    EXPECT_EQ(cart.Get<BoxCollider>()->Size(), Vec3(2, 1, 1));
+    EXPECT_EQ(cart.Get<BoxCollider>()->Friction(), 0.2f);
+    const WheelCollider& wheel = *cart.Find("Wheel")->Get<WheelCollider>();
+    EXPECT_EQ(wheel.Radius, 0.3f);
+    EXPECT_EQ(wheel.SidewaysFriction.ExtremumValue, 2);
+    EXPECT_EQ(wheel.SidewaysFriction.Stiffness, 0.5f);
+    EXPECT_EQ(cart.Find("Arm")->Get<CapsuleCollider>()->Axis(), 0);
+    EXPECT_EQ(cart.Find("Arm")->Get<HingeJoint>()->MinAngle, -20);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "PhysicsFixture.h"
+#include "engine/physics/Joint.h"
+
+namespace engine {
+namespace {
+
+using support::Near;
+
+class RagdollTest : public PhysicsTest {
+protected:
+    /// A bone: a capsule along its own y, its object at one end.
+    Rigidbody& Bone(Object& parent, const std::string& name, const Vec3& local, float length, float radius,
+                    float mass = 6) {
+        Object& bone = parent.AddChild(name);
+        bone.SetLocalPosition(local);
+        auto& capsule = bone.Add<CapsuleCollider>();
+        capsule.SetRadius(radius);
+        capsule.SetHeight(length);
+        capsule.SetCenter({0, -length / 2, 0});
+        Rigidbody& body = bone.Add<Rigidbody>();
+        body.SetMass(mass);
+        body.AngularDrag = 0.5f;
+        return body;
+    }
+    template <class T>
+    T& Join(Rigidbody& bone, Rigidbody& to, const Vec3& axis = kRight) {
+        T& joint = bone.Owner().Add<T>();
+        joint.ConnectedBody = &to;
+        joint.Axis = axis;
+        return joint;
+    }
+
+    /// Hips, spine, head, two arms of two bones and two legs of two: eleven bodies, each bone a child of the one
+    /// it hangs from, as a skeleton is.
+    std::vector<Rigidbody*> Ragdoll(Object& root) {
+        Object& hips = root.AddChild("hips");
+        hips.Add<BoxCollider>().SetSize({0.35f, 0.2f, 0.2f});
+        Rigidbody& pelvis = hips.Add<Rigidbody>();
+        pelvis.SetMass(8);
+        pelvis.AngularDrag = 0.5f;
+        Rigidbody& spine = Bone(hips, "spine", {0, 0.6f, 0}, 0.5f, 0.15f, 8);
+        Join<ConeTwistJoint>(spine, pelvis, kUp);
+        Rigidbody& head = Bone(spine.Owner(), "head", {0, 0.3f, 0}, 0.25f, 0.12f, 5);
+        Join<ConeTwistJoint>(head, spine, kUp);
+        std::vector<Rigidbody*> bones{&pelvis, &spine, &head};
+        for (const float side : {-1.0f, 1.0f}) {
+            Rigidbody& upperArm = Bone(spine.Owner(), "upper arm", {side * 0.25f, -0.05f, 0}, 0.3f, 0.06f, 4);
+            Join<ConeTwistJoint>(upperArm, spine, kDown);
+            Rigidbody& forearm = Bone(upperArm.Owner(), "forearm", {0, -0.3f, 0}, 0.3f, 0.05f, 4);
+            Join<HingeJoint>(forearm, upperArm).UseLimits = true;
+            Rigidbody& thigh = Bone(hips, "thigh", {side * 0.12f, -0.05f, 0}, 0.45f, 0.08f, 7);
+            Join<ConeTwistJoint>(thigh, pelvis, kDown);
+            Rigidbody& shin = Bone(thigh.Owner(), "shin", {0, -0.45f, 0}, 0.45f, 0.06f, 5);
+            auto& knee = Join<HingeJoint>(shin, thigh);
+            knee.UseLimits = true;
+            knee.MinAngle = 0;
+            knee.MaxAngle = 120;
+            for (Rigidbody* bone : {&upperArm, &forearm, &thigh, &shin}) bones.push_back(bone);
+        }
+        return bones;
+    }
+};
+
+TEST_F(RagdollTest, ADroppedRagdollComesToRestWithinThreeSeconds) {
+    Ground();
+    Object& root = App().World().Create("ragdoll");
+    root.SetPosition({0, 2, 0});
+    root.SetRotation(AngleAxis(30, kForward));
+    const std::vector<Rigidbody*> bones = Ragdoll(root);
+    Seconds(3);
+    for (Rigidbody* bone : bones) {
+        EXPECT_LT(Length(bone->Velocity()), 0.05f) << bone->Owner().Name;
+        EXPECT_LT(Length(bone->AngularVelocity()), 0.2f) << bone->Owner().Name;
+        EXPECT_GT(bone->BodyPosition().y, -0.01f) << bone->Owner().Name;
+    }
+}
+
+TEST_F(RagdollTest, APoseAndVelocitiesSetWhileInactiveHoldWhenItComesToLife) {
+    World().SetGravity(kZero);
+    Object& root = App().World().Create("ragdoll");
+    root.SetActive(false);
+    const std::vector<Rigidbody*> bones = Ragdoll(root);
+    Object& arm = *root.Find("hips/spine/upper arm");
+    const Quat raised = AngleAxis(-80, kForward);
+    arm.SetLocalRotation(raised);  // the forearm goes with it
+    for (Rigidbody* bone : bones) bone->SetVelocity({0, 0, 4});
+    root.SetActive(true);
+    Steps(10);
+    for (Rigidbody* bone : bones) EXPECT_THAT(bone->Velocity(), Near({0, 0, 4}, 0.01f)) << bone->Owner().Name;
+    // The joints rest where they were made: the raised arm stays raised.
+    EXPECT_LT(Angle(arm.Rotation(), root.Rotation() * raised), 1);
+}
+
+TEST_F(RagdollTest, JoinedBonesDoNotCollide) {
+    World().SetGravity(kZero);
+    Object& root = App().World().Create("pair");
+    Rigidbody& first = Bone(root, "first", {0, 0, 0}, 1, 0.2f);
+    Rigidbody& second = Bone(root, "second", {0, -0.3f, 0.05f}, 1, 0.2f);  // deep inside the first
+    Join<ConeTwistJoint>(second, first, kDown);
+    Seconds(1);
+    EXPECT_LT(Length(first.Velocity()), 1e-3f);
+    EXPECT_LT(Length(second.Velocity()), 1e-3f);
+}
+
+TEST_F(RagdollTest, AHingeStopsAtItsLimits) {
+    // Angles count as turns about the axis; a bar out along +x turning about +z goes down at negative angles.
+    for (const auto& [low, high, expected] : {std::tuple{-30.0f, 10.0f, 30.0f}, std::tuple{-10.0f, 30.0f, 10.0f}}) {
+        Object& bar = App().World().Create("bar");
+        bar.Add<BoxCollider>().SetCenter({1, 0, 0});
+        bar.Get<BoxCollider>()->SetSize({2, 0.1f, 0.1f});
+        bar.Add<Rigidbody>().SetMass(5);
+        auto& hinge = bar.Add<HingeJoint>();
+        hinge.Axis = kForward;
+        hinge.UseLimits = true;
+        hinge.MinAngle = low;
+        hinge.MaxAngle = high;
+        Seconds(3);
+        EXPECT_NEAR(Angle(bar.Right(), kRight), expected, 2);
+        EXPECT_LT(bar.Right().y, 0);
+        EXPECT_THAT(bar.Position(), Near(kZero, 0.01f));  // held at the hinge
+        bar.Destroy();
+    }
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,198 @@
+#include <string>
+#include <vector>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Fields.h"
+#include "engine/physics/Contact.h"
+
+namespace engine {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+/// Writes "object: phase other" for each trigger and contact its object hears.
+class Listener : public Component {
+public:
+    std::vector<Contact> Contacts;
+    std::function<void()> OnFirst;
+
+private:
+    void Note(const char* phase, const Collider& other) {
+        Journal().push_back(Owner().Name + ": " + phase + " " + other.Owner().Name);
+        if (OnFirst) std::exchange(OnFirst, nullptr)();
+    }
+    void OnTriggerEnter(Collider& other) override { Note("enter", other); }
+    void OnTriggerStay(Collider& other) override { Note("stay", other); }
+    void OnTriggerExit(Collider& other) override { Note("exit", other); }
+    void OnContactEnter(const Contact& contact) override {
+        Contacts.push_back(contact);
+        Note("touch", *contact.Other);
+    }
+    void OnContactExit(const Contact& contact) override { Note("part", *contact.Other); }
+};
+REGISTER_TYPE(Listener);
+
+class ReportTest : public PhysicsTest {
+protected:
+    ReportTest() { Journal().clear(); }
+    static std::vector<std::string> Take() { return std::exchange(Journal(), {}); }
+
+    Object& Sensor(const Vec3& position, float radius, const std::string& name = "sensor") {
+        Object& object = App().World().Create(name);
+        object.SetPosition(position);
+        auto& sphere = object.Add<SphereCollider>();
+        sphere.SetRadius(radius);
+        sphere.SetIsTrigger(true);
+        object.Add<Listener>();
+        return object;
+    }
+};
+
+TEST_F(ReportTest, ATriggerTestsItsExactShapeNotItsBox) {
+    Sensor({0, 0, 0}, 1);
+    Box({0.9f, 0.9f, 0.9f}, Vec3(0.2f), "corner");  // inside the sphere's box, outside the sphere
+    Steps(3);
+    EXPECT_THAT(Take(), IsEmpty());
+}
+
+TEST_F(ReportTest, ATriggerMeetsStaticSleepingKinematicAndTriggerCollidersButNotItsOwnBody) {
+    World().SetGravity(kZero);
+    Box({0, 0, 0}, kOne, "wall");
+    Rigidbody& sleeper = Crate({3, 0, 0});
+    sleeper.Sleep();
+    Rigidbody& mover = Crate({6, 0, 0});
+    mover.SetIsKinematic(true);
+    Sensor({9, 0, 0}, 0.5f, "other sensor");
+    // A body with a trigger of its own overlapping its solid part.
+    Rigidbody& carrier = Crate({20, 0, 0});
+    Object& own = carrier.Owner().AddChild("own sensor");
+    own.Add<SphereCollider>().SetIsTrigger(true);
+    own.Add<Listener>();
+    Steps(2);
+    EXPECT_TRUE(sleeper.IsSleeping());
+    Take();
+
+    // Each in turn comes to a sensor that is switched on around it.
+    Object& sensor = Sensor({0, 0, 0}, 0.6f);
+    sensor.SetActive(false);
+    for (float x : {0.0f, 3.0f, 6.0f, 9.0f}) {
+        sensor.SetPosition({x, 0, 0});
+        sensor.SetActive(true);
+        Steps(1);
+        sensor.SetActive(false);
+        Steps(1);
+    }
+    EXPECT_THAT(Take(), ElementsAre("sensor: enter wall", "sensor: enter crate", "sensor: enter crate",
+                                    "other sensor: enter sensor", "sensor: enter other sensor"));
+    EXPECT_TRUE(sleeper.IsSleeping());
+}
+
+TEST_F(ReportTest, ATriggerOnABodyReportsToItsOwnObject) {
+    World().SetGravity(kZero);
+    Box({0, 0, 3}, Vec3(1), "wall");
+    Rigidbody& carrier = Crate({0, 0, 0}, Vec3(0.5f));
+    carrier.Owner().Name = "carrier";
+    carrier.Owner().Add<Listener>();
+    Object& nose = carrier.Owner().AddChild("nose");
+    nose.SetLocalPosition({0, 0, 1});
+    auto& sphere = nose.Add<SphereCollider>();
+    sphere.SetRadius(0.5f);
+    sphere.SetIsTrigger(true);
+    nose.Add<Listener>();
+    carrier.SetVelocity({0, 0, 2});
+    Seconds(1);
+    const std::vector<std::string> heard = Take();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "nose: enter wall");
+    EXPECT_EQ(std::ranges::count_if(heard, [](const std::string& line) { return line.starts_with("carrier"); }), 0);
+}
+
+TEST_F(ReportTest, TriggersStayEachStepAndSayNothingWhenSwitchedOff) {
+    Object& sensor = Sensor({0, 0, 0}, 1);
+    Object& box = Box({0, 0, 0}, Vec3(0.5f), "box");
+    Steps(3);
+    EXPECT_THAT(Take(), ElementsAre("sensor: enter box", "sensor: stay box", "sensor: stay box"));
+    box.SetPosition({5, 0, 0});
+    Steps(2);
+    EXPECT_THAT(Take(), ElementsAre("sensor: exit box"));
+    box.SetPosition({0, 0, 0});
+    Steps(1);
+    Take();
+    box.SetActive(false);
+    Steps(1);
+    sensor.SetActive(false);
+    box.SetActive(true);
+    Steps(1);
+    EXPECT_THAT(Take(), IsEmpty());
+}
+
+TEST_F(ReportTest, ATriggerGrownInPlayMeetsWhatItNowReaches) {
+    Object& sensor = Sensor({0, 0, 0}, 0.5f);
+    Box({2, 0, 0}, Vec3(1), "box");
+    Steps(2);
+    EXPECT_THAT(Take(), IsEmpty());
+    sensor.Get<SphereCollider>()->SetRadius(2);
+    Steps(1);
+    EXPECT_THAT(Take(), ElementsAre("sensor: enter box"));
+}
+
+TEST_F(ReportTest, EventsGoOutInAStableOrderAndAreDroppedForWhatASwitchedOff) {
+    Object& first = Sensor({0, 0, 0}, 1, "first");
+    Object& second = Sensor({0, 0, 0}, 1, "second");
+    Box({0, 0, 0}, Vec3(0.5f), "box");
+    first.Get<Listener>()->OnFirst = [&] { second.SetActive(false); };
+    Steps(1);
+    EXPECT_THAT(Take(), ElementsAre("first: enter second", "first: enter box"));
+}
+
+TEST_F(ReportTest, ContactsCarryTheApproachFromBeforeTheSolver) {
+    Object& ground = Ground();
+    ground.Add<Listener>();
+    Rigidbody& ball = Ball({0, 3, 0}, 0.5f, 2);
+    ball.Owner().Add<Listener>();
+    ball.SetVelocity({1, 0, 0});
+    Seconds(1.5f);
+    const auto& heard = ball.Owner().Get<Listener>()->Contacts;
+    ASSERT_EQ(heard.size(), 1U);
+    const Contact& hit = heard.front();
+    EXPECT_EQ(hit.Other, ground.Get<Collider>());
+    EXPECT_EQ(hit.OtherBody, nullptr);
+    // It fell 2.5 m: about 7 m/s, which the solver has taken away by the time it reports.
+    EXPECT_NEAR(hit.ApproachSpeed(), std::sqrt(2 * 9.81f * 2.5f), 0.3f);
+    EXPECT_NEAR(hit.RelativeVelocity.x, -1, 0.01f);
+    EXPECT_THAT(hit.Points.front().Normal, support::Near(kUp, 1e-3f));
+    EXPECT_GT(hit.Impulse.y, 2 * 6.0f);
+    EXPECT_EQ(hit.Points.front().This, ball.Owner().Get<Collider>());
+
+    const auto& felt = ground.Get<Listener>()->Contacts;
+    ASSERT_EQ(felt.size(), 1U);
+    EXPECT_EQ(felt.front().OtherBody, &ball);
+    EXPECT_NEAR(felt.front().ApproachSpeed(), hit.ApproachSpeed(), 1e-4f);
+    EXPECT_THAT(felt.front().Points.front().Normal, support::Near(kDown, 1e-3f));
+}
+
+TEST_F(ReportTest, ContactsEndWhenBodiesPartAndNameTheChildColliderTheyTouch) {
+    World().SetGravity(kZero);
+    Object& wall = Box({0, 0, 3}, {4, 4, 0.2f}, "wall");
+    wall.Add<Listener>();
+    Rigidbody& car = Crate({0, 0, 0}, {1, 1, 1});
+    car.Owner().Name = "car";
+    Object& bumper = car.Owner().AddChild("bumper");
+    bumper.SetLocalPosition({0, 0, 0.75f});
+    bumper.Tag = "Bumper";
+    bumper.Add<BoxCollider>().SetSize({1, 0.3f, 0.5f});
+    car.SetVelocity({0, 0, 5});
+    Seconds(1);
+    car.Owner().SetPosition({0, 0, -5});
+    Steps(2);
+    EXPECT_THAT(Take(), ElementsAre("wall: touch bumper", "wall: part bumper"));
+}
+
+}  // namespace
+}  // namespace engine
