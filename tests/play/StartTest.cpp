@@ -9,8 +9,8 @@ namespace {
 
 class StartTest : public PlayTest {};
 
-TEST_F(StartTest, TheFirstSceneShowsTheHeroAliveInTheCity) {
-    Launch();
+TEST_F(StartTest, TheStartSceneShowsTheHeroAliveInTheCity) {
+    Launch("Start");
     ASSERT_NE(World().ActiveScene(), nullptr);
     EXPECT_EQ(World().ActiveScene()->Name(), "Start");
     engine::Object* hero = World().Find("Hero");

@@ -6,26 +6,13 @@
 #include <stb_image_write.h>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/BuiltinTextures.h"
 
 namespace engine {
 namespace {
 
 constexpr int kLargestSide = 8192;
 constexpr int kChannels = 4;
-
-/// A white dot that fades over the outer share `softness` of its radius.
-std::shared_ptr<Texture> MakeDot(float softness) {
-    constexpr int kSide = 64;
-    auto dot = std::make_shared<Texture>(kSide, kSide);
-    dot->Repeat = false;
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const float radius = Length(Vec2(x, y) * (2.0f / (kSide - 1)) - 1.0f);
-            dot->SetPixel(x, y, kWhite.WithAlpha(SmoothStep(0, 1, (1 - radius) / softness)));
-        }
-    }
-    return dot;
-}
 
 std::shared_ptr<Texture> ReadRenderTarget(const Node& file) {
     file.AllowKeys({"Size"});
@@ -40,8 +27,9 @@ Texture::Texture(int width, int height, TextureFormat format) : format(format) {
 }
 
 std::shared_ptr<Texture> Texture::Load(Assets& assets, const std::string& path) {
-    if (path == "builtin:SoftDot") return MakeDot(0.9f);
-    if (path == "builtin:Disc") return MakeDot(0.08f);
+    if (path.starts_with("builtin:")) {
+        if (auto made = MakeBuiltinTexture(path)) return made;
+    }
     try {
         if (path.ends_with(".yaml")) return ReadRenderTarget(assets.Yaml(path));
         const std::string bytes = assets.Bytes(path);

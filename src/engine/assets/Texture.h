@@ -30,7 +30,7 @@ public:
     Texture(int width, int height, TextureFormat format = TextureFormat::Rgba);
 
     /// A PNG or JPEG file; a YAML file that describes a render texture (`Size: [256, 256]`); or one of the white
-    /// shapes "builtin:SoftDot" and "builtin:Disc".
+    /// shapes made in code, such as "builtin:SoftDot" (see BuiltinTextures.h).
     static std::shared_ptr<Texture> Load(Assets& assets, const std::string& path);
     /// Throws std::invalid_argument if the bytes are not a picture.
     static std::shared_ptr<Texture> Decode(std::span<const uint8_t> file);

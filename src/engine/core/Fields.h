@@ -129,8 +129,9 @@ void Shape(Type& type, T*) {
         } else {
             fields.template Extends<Owner>();
         }
-        if constexpr (std::is_base_of_v<Tracked, T> && std::is_default_constructible_v<T>) {
-            type.MakeTracked = []() -> Tracked* { return new T(); };
+        if constexpr (std::is_base_of_v<Tracked, T>) {
+            type.AsTracked = [](void* record) -> Tracked* { return static_cast<T*>(record); };
+            if constexpr (std::is_default_constructible_v<T>) type.MakeTracked = []() -> Tracked* { return new T(); };
         }
     } else {
         type.Assign = [](void* to, const void* from) { As<T>(to) = As<T>(from); };

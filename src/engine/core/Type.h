@@ -97,6 +97,8 @@ struct Type {
     Tracked* (*MakeTracked)() = nullptr;  ///< a new one on the heap, for a class derived from `Tracked`
     int Order = 0;                        ///< see `Fields::Order`
     std::string StoredName;               ///< see `Fields::StoredAs`
+    /// The record as the `Tracked` it is, for a class derived from it.
+    Tracked* (*AsTracked)(void* record) = nullptr;
 
     // Enumerations
     std::span<const EnumMember> Members;

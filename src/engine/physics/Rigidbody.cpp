@@ -24,6 +24,7 @@ void Rigidbody::Describe(Fields<Rigidbody>& fields) {
     fields.Add("Mass", &Rigidbody::mass);
     fields.Add("Drag", &Rigidbody::Drag);
     fields.Add("AngularDrag", &Rigidbody::AngularDrag);
+    fields.Add("MaxAngularVelocity", &Rigidbody::MaxAngularVelocity);
     fields.Add("Interpolate", &Rigidbody::Interpolate);
     fields.Add("UseGravity", &Rigidbody::useGravity);
     fields.Add("IsKinematic", &Rigidbody::kinematic);

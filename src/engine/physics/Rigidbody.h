@@ -32,6 +32,8 @@ public:
     /// Each step v *= max(0, 1 - drag * step), for the speed and, with the angular drag, the spin.
     float Drag = 0;
     float AngularDrag = 0.05f;
+    /// Radians per second that its spin is held to after each step, as a heavy tank's turn is.
+    float MaxAngularVelocity = kInfinity;
     /// Drawn between its last two steps, so that it moves smoothly at any frame rate.
     bool Interpolate = true;
 

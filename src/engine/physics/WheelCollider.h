@@ -68,6 +68,8 @@ private:
     float angle = 0;  ///< radians turned, for drawing
     float extension = 0;
     float compression = 0;
+    float steppedBrake = 0;  ///< the brake and steering of the last step, to wake a sleeping body when they change
+    float steppedSteer = 0;
 };
 
 }  // namespace engine

@@ -146,13 +146,13 @@ void Ui::Draw(Object& object, DrawState state, bool popupPass) {
     if (const CanvasGroup* group = object.Get<CanvasGroup>(); group && group->Enabled()) {
         state.Alpha = Clamp01(group->Alpha) * (group->IgnoreParentGroups ? 1 : state.Alpha);
     }
-    if (state.Alpha <= 0) return;
     const Mask* mask = object.Get<Mask>();
     const bool masking = mask && mask->Enabled();
 
     OverlayStyle style;
     if (state.Scissor) style.Scissor = AsScissor(*state.Scissor);
-    if (!masking || mask->ShowGraphic) {
+    // Faded out, it draws nothing of its own, but a group below that ignores its parents still shows.
+    if (state.Alpha > 0 && (!masking || mask->ShowGraphic)) {
         const GraphicPaint paint{overlay, style, rect->ToScreen(), rect->Area(), state.Alpha, atlas};
         for (Graphic* graphic : object.GetAll<Graphic>()) {
             if (graphic->Enabled()) Contain([&] { graphic->Draw(paint); });

@@ -239,6 +239,16 @@ TEST_F(AnimatorTest, ParametersSetWhileInactiveSurviveActivation) {
     hero.SetActive(true);
     Frames(3, 0.1f);
     EXPECT_EQ(animator.CurrentStateName(1), "Shooting");
+
+    // As a panel is shut and opened again: set while hidden, heard once shown.
+    animator.SetBool("Aim", false);
+    Frames(3, 0.1f);
+    hero.SetActive(false);
+    animator.SetBool("Aim", true);
+    EXPECT_TRUE(animator.GetBool("Aim"));
+    hero.SetActive(true);
+    Frames(3, 0.1f);
+    EXPECT_EQ(animator.CurrentStateName(1), "Shooting");
     const support::ExpectedLog warning("has no parameter 'Speed'", LogLevel::Warning);
     animator.SetFloat("Speed", 1);
     animator.SetFloat("Speed", 2);

@@ -99,6 +99,35 @@ TEST_F(PhysicsTest, RotationLocksHoldAboutTheBodysOwnAxes) {
     EXPECT_NEAR(Dot(body.AngularVelocity(), body.Owner().Right()), 0, 1e-4f);
 }
 
+TEST_F(PhysicsTest, AnInertiaSetInPlayGovernsTheSpinAndResetGivesBackTheShapes) {
+    World().SetGravity(kZero);
+    Rigidbody& body = Crate({0, 10, 0}, kOne, 6);  // a unit cube of 6 kg: 1 kg m^2 about each axis
+    body.AngularDrag = 0;
+    Steps(1);
+    EXPECT_THAT(body.InertiaTensor(), Near(kOne, 1e-4f));
+    body.SetInertiaTensor({4, 4, 4});
+    body.AddTorque({0, 10, 0});
+    Steps(1);
+    EXPECT_NEAR(body.AngularVelocity().y, 10 * Time::kStep / 4, 1e-4f);
+    body.ResetInertiaTensor();
+    body.AddTorque({0, 10, 0});
+    Steps(1);
+    EXPECT_NEAR(body.AngularVelocity().y, 10 * Time::kStep / 4 + 10 * Time::kStep, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ASpinLimitHoldsATurningBodyToItsRate) {
+    World().SetGravity(kZero);
+    Rigidbody& held = Crate({0, 10, 0});
+    held.MaxAngularVelocity = 5;
+    Rigidbody& free = Crate({5, 10, 0});
+    for (int i = 0; i < 50; ++i) {
+        for (Rigidbody* body : {&held, &free}) body->AddTorque({0, 200, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(held.AngularVelocity().y, 5, 1e-3f);
+    EXPECT_GT(free.AngularVelocity().y, 10) << "no limit unless one is set";
+}
+
 TEST_F(PhysicsTest, ChildCollidersMakeOneBodyAndKeepTheirOwnLayers) {
     World().IgnoreLayerCollision(layers::kTerrain, 20);
     Object& ground = Ground();
@@ -336,7 +365,7 @@ TEST_F(PhysicsTest, MovingBodiesAreDrawnBetweenTheirLastTwoSteps) {
 TEST_F(PhysicsTest, TemplatesSetTheFieldsByName) {
     folder.Write("templates/cart.yaml", R"(
 components:
-  Rigidbody: {Mass: 12, Drag: 0.5, RotationLocks: 5, CenterOfMass: [0, -0.5, 0], IsKinematic: true}
+  Rigidbody: {Mass: 12, Drag: 0.5, MaxAngularVelocity: 5, RotationLocks: 5, CenterOfMass: [0, -0.5, 0], IsKinematic: true}
   BoxCollider: {Size: [2, 1, 1], Friction: 0.2, IsTrigger: false}
 children:
   Wheel:
@@ -352,6 +381,7 @@ children:
     const Rigidbody& body = *cart.Get<Rigidbody>();
     EXPECT_EQ(body.Mass(), 12);
     EXPECT_EQ(body.Drag, 0.5f);
+    EXPECT_EQ(body.MaxAngularVelocity, 5);
     EXPECT_EQ(body.RotationLocks(), kLockX | kLockZ);
     EXPECT_EQ(body.CenterOfMass(), Vec3(0, -0.5f, 0));
     EXPECT_TRUE(body.IsKinematic());

@@ -19,6 +19,9 @@ TEST_F(QueryTest, ARaySkipsWhatItStartsInAndMeasuresInMetresWhateverItsLength) {
     EXPECT_THAT(hit->Normal, Near(kBack));
     EXPECT_FALSE(World().Raycast({{0, 0, 0}, {0, 0, 10}}, 3.9f));
     EXPECT_TRUE(World().Raycast({{0, 0, -500}, {0, 0, 1}}));  // no limit
+    // A line goes as far as its end.
+    EXPECT_FALSE(World().Linecast({0, 0, 0}, {0, 0, 3.9f}));
+    EXPECT_NEAR(World().Linecast({0, 0, 0}, {0, 0, 4.1f})->Distance, 4, 1e-3f);
 }
 
 TEST_F(QueryTest, CastsHitTriggersUnlessToldNotToAndHonourTheMask) {

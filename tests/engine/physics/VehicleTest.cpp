@@ -95,7 +95,7 @@ TEST_F(VehicleTest, ACarAcceleratesCornersAndBrakesToAStopWithoutReversing) {
     EXPECT_EQ(car.Wheels[0]->Rpm(), 0);
 }
 
-TEST_F(VehicleTest, ABrakedCarStaysParkedOnAFifteenDegreeSlope) {
+TEST_F(VehicleTest, ABrakedCarStaysParkedOnAFifteenDegreeSlopeAndRollsAwayWhenLetGo) {
     Slope(15);
     Car car = MakeCar({0, 0.2f, 0}, OnSlope(15));
     car.Set(0, 800000);
@@ -103,6 +103,12 @@ TEST_F(VehicleTest, ABrakedCarStaysParkedOnAFifteenDegreeSlope) {
     const Vec3 parked = car.Body->BodyPosition();
     Seconds(5);
     EXPECT_LT(Distance(car.Body->BodyPosition(), parked), 0.01f);
+    EXPECT_TRUE(car.Body->IsSleeping()) << "a parked car costs the step nothing";
+
+    // Asleep, it still hears its brakes let go.
+    car.Set(0, 0);
+    Seconds(2);
+    EXPECT_LT(car.Body->BodyPosition().z, parked.z - 2);
 }
 
 TEST_F(VehicleTest, AParkingBrakeHoldsOnAGentleSlopeAndFreeWheelsRollDownIt) {
@@ -227,8 +233,14 @@ TEST_F(VehicleTest, ACarDoesNotPassThroughAWallAt200KilometresAnHour) {
     Box({0, 1, 60}, {20, 4, 0.3f}, "wall");
     Car car = MakeCar({0, 0.2f, 0});
     Seconds(0.5f);
-    car.Body->SetVelocity({0, 0, 200 / 3.6f});
-    Seconds(2);
+    car.Body->SetVelocity({0, 0, 200 / 3.6f});  // 1.1 m a step
+    float nose = 0;
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        nose = std::max(nose, car.Body->BodyPosition().z + 2.1f);
+    }
+    // Not even its nose pokes through for a step, though its middle never comes near the wall.
+    EXPECT_LT(nose, 59.85f + 0.05f);
     EXPECT_LT(car.Body->BodyPosition().z, 60);
 }
 

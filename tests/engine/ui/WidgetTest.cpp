@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/Material.h"
 #include "engine/core/Fields.h"
 #include "engine/input/InputEvent.h"
 #include "engine/scene/Application.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "support/ExpectedLog.h"
+#include "support/Near.h"
 
 namespace engine {
 namespace {
@@ -293,6 +295,49 @@ TEST_F(WidgetTest, CanvasGroupsLetPointersThroughOrStopWidgets) {
     Touch(0, {100, 100});
     Lift(0, {100, 100});
     EXPECT_EQ(under.Clicks, 1);
+}
+
+TEST_F(WidgetTest, GroupsFadeTheirSubtreeSiblingsDrawInOrderAndAMaterialShapesTheDrawing) {
+    Object& panel = Place(*canvas, "Panel", {0, 0}, {800, 200});
+    panel.Add<CanvasGroup>().Alpha = 0.5f;
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
+    Place(panel, "First", {0, 0}, {100, 100}).Get<Image>()->Colour = red;
+    Object& second = Place(panel, "Second", {200, 0}, {100, 100});
+    second.Get<Image>()->Colour = green;
+    second.Add<CanvasGroup>().Alpha = 0.5f;
+    Object& third = Place(panel, "Third", {400, 0}, {100, 100});
+    third.Get<Image>()->Colour = blue;
+    CanvasGroup& alone = third.Add<CanvasGroup>();
+    alone.Alpha = 0.8f;
+    alone.IgnoreParentGroups = true;
+    Object& fourth = Place(panel, "Fourth", {600, 0}, {100, 100});
+    auto material = std::make_shared<Material>();
+    material->Blend = BlendMode::Additive;
+    material->BaseColor = grey;
+    material->SetFloat("_Grey", 1);
+    fourth.Get<Image>()->Material = material;
+    Frame();
+
+    // One quad each, in sibling order, every alpha multiplied down from the groups above unless told not to be.
+    const auto drawn = app.State<Ui>().Overlay().Vertices();
+    ASSERT_EQ(drawn.size(), 5 * 4U);
+    const Color expected[] = {kWhite.WithAlpha(0.5f), red.WithAlpha(0.5f), green.WithAlpha(0.25f), blue.WithAlpha(0.8f),
+                              grey.WithAlpha(0.5f)};
+    for (size_t quad = 0; quad < 5; ++quad) {
+        const Color& tint = drawn[quad * 4].Tint;
+        EXPECT_THAT(tint.Rgb(), support::Near(expected[quad].Rgb())) << quad;
+        EXPECT_NEAR(tint.a, expected[quad].a, 1e-5f) << quad;
+    }
+    EXPECT_LT(drawn[4].Position.x, drawn[8].Position.x);
+    const auto batches = app.State<Ui>().Overlay().Batches();
+    ASSERT_FALSE(batches.empty());
+    EXPECT_TRUE(batches.back().Style.Additive);
+    EXPECT_FLOAT_EQ(batches.back().Style.Grey, 1);
+
+    // A group faded out takes all below it away.
+    panel.Get<CanvasGroup>()->Alpha = 0;
+    Frame();
+    EXPECT_EQ(app.State<Ui>().Overlay().Vertices().size(), 4U) << "only the group that ignores its parents";
 }
 
 TEST_F(WidgetTest, MasksHideAndShieldWhatLiesOutsideThem) {

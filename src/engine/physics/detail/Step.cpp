@@ -85,8 +85,13 @@ void Impl::Simulate(float step) {
             rigid.applyTorqueImpulse(To(pending.AngularImpulse));
             pending = {};
         }
-        for (WheelCollider* wheel : body->Wheels) {
-            if (!rigid.isActive() && wheel->MotorTorque != 0) rigid.activate(true);
+        // A wheel that drives, or whose brake or steering changed since the body last stepped, wakes it: a car let
+        // off its brake on a slope rolls away.
+        for (const WheelCollider* wheel : body->Wheels) {
+            if (!rigid.isActive() && (wheel->MotorTorque != 0 || wheel->BrakeTorque != wheel->steppedBrake ||
+                                      wheel->SteerAngle != wheel->steppedSteer)) {
+                rigid.activate(true);
+            }
         }
         if (!rigid.isActive()) {
             body->VelocityBefore = kZero;
@@ -111,6 +116,10 @@ void Impl::Simulate(float step) {
         if (body->Of->locks) {
             rigid.setAngularVelocity(To(
                 Unlocked(From(rigid.getAngularVelocity()), rigid.getWorldTransform().getRotation(), body->Of->locks)));
+        }
+        const float most = body->Of->MaxAngularVelocity;
+        if (const btVector3 spin = rigid.getAngularVelocity(); spin.length() > most) {
+            rigid.setAngularVelocity(spin * (std::max(most, 0.0f) / spin.length()));
         }
     }
     for (BodySlot* body : BodyList) {
@@ -142,13 +151,15 @@ void Impl::Sweep(BodySlot& body, const btTransform& from) {
         const Vec3 half = From(high - low) / 2.0f;
         const float core = kSweptCore * std::min({half.x, half.y, half.z});
         const btTransform start = from * part->Local;
-        filter.Mask = Meets[static_cast<size_t>(part->Owner->Layer)];
-        const std::vector<Hit> hits = Cast(From(start.getOrigin()), direction, length, core, filter, false);
-        if (hits.empty()) continue;
-        // How far the part reaches ahead of its middle.
+        // How far the part reaches ahead of its middle: the cast looks that much further, so that the front of a long
+        // part, a car's nose say, is stopped at a wall that its middle never gets to.
         const btVector3 ahead = start.getBasis().transpose() * To(direction);
         const auto* convex = static_cast<const btConvexShape*>(part->Shape->Shape.get());
         const float reach = convex->localGetSupportingVertex(ahead).dot(ahead);
+        filter.Mask = Meets[static_cast<size_t>(part->Owner->Layer)];
+        const std::vector<Hit> hits =
+            Cast(From(start.getOrigin()), direction, length + std::max(0.0f, reach - core), core, filter, false);
+        if (hits.empty()) continue;
         allowed = std::min(allowed, std::max(0.0f, hits.front().Distance + core - reach - kSweepSkin));
     }
     if (allowed >= length) return;

@@ -70,6 +70,8 @@ void Impl::StepWheels(BodySlot& body, float step) {
     const float share = grounded > 0 ? mass / float(grounded) : 0;
     for (const BodySlot::Ground& ground : body.Grounds) {
         WheelCollider& wheel = *ground.Wheel;
+        wheel.steppedBrake = wheel.BrakeTorque;
+        wheel.steppedSteer = wheel.SteerAngle;
         if (!wheel.IsActiveAndEnabled()) continue;
         const float inertia = std::max(0.5f * wheel.Mass * wheel.Radius * wheel.Radius, 1e-3f);
         if (!ground.Grounded || mass <= 0) {

@@ -1,0 +1,145 @@
+#include "game/foundation/sectors/SectorManager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Fields.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/scene/World.h"
+#include "game/foundation/Instances.h"
+
+namespace game {
+namespace {
+
+bool Contains(const std::vector<int>& sectors, int sector) {
+    return std::ranges::find(sectors, sector) != sectors.end();
+}
+
+std::vector<int> Without(const std::vector<int>& from, const std::vector<int>& taken) {
+    std::vector<int> rest;
+    for (const int sector : from) {
+        if (!Contains(taken, sector)) rest.push_back(sector);
+    }
+    return rest;
+}
+
+}  // namespace
+
+REGISTER_TYPE(SectorManager);
+
+void SectorManager::Describe(engine::Fields<SectorManager>& fields) {
+    fields.Add("SectorUpdateTime", &SectorManager::SectorUpdateTime);
+    fields.Add("SectorUpdateTimeSpeedFactor", &SectorManager::SectorUpdateTimeSpeedFactor);
+    fields.Add("SectorSize", &SectorManager::SectorSize);
+    fields.Add("SectorLineCount", &SectorManager::SectorLineCount);
+    fields.Add("IsDebug", &SectorManager::IsDebug);
+    fields.Add("Viewer", &SectorManager::Viewer);
+}
+
+SectorManager& SectorManager::Instance() {
+    if (SectorManager* registered = Instances::Find<SectorManager>()) return *registered;
+    throw std::logic_error("SectorManager is not initialized");
+}
+
+SectorGrid SectorManager::Grid() const {
+    return {Position(), SectorSize, SectorLineCount};
+}
+
+void SectorManager::OnCreate() {
+    // A later manager stays inert: neither registered nor destroyed.
+    registered = Instances::Register(*this);
+    if (!registered) return;
+    sectorUpdateProc.emplace([this] { SectorStatusUpdate(); }, kFirstPeriod);
+    TakeViewer();
+    if (IsDebug) {
+        AddOnActivateListener({this, &SectorManager::KeepActivated});
+        AddOnDeactivateListener({this, &SectorManager::KeepDeactivated});
+    }
+}
+
+void SectorManager::OnStart() {
+    // A camera of the same scene is enabled only after every object's creation.
+    if (registered && !measuring) TakeViewer();
+}
+
+void SectorManager::TakeViewer() {
+    const engine::Object* viewer = ViewerObject();
+    if (!viewer) return;
+    // Measured from here, so that the first refresh finds the viewer at rest wherever it stands.
+    dynamicWorldCenterOld = viewer->Position();
+    measuring = true;
+    viewerSector = GetSector(dynamicWorldCenterOld);
+    activeSectors = GetAroundSectors(viewerSector);
+}
+
+void SectorManager::OnStep() {
+    if (registered) sectorUpdateProc->ProceedOnFixedUpdate();
+}
+
+engine::Object* SectorManager::ViewerObject() const {
+    if (Viewer) return Viewer.Get();
+    if (!dynamicWorldCenter) {
+        if (engine::Camera* camera = engine::Camera::Main()) dynamicWorldCenter = camera->Owner();
+    }
+    return dynamicWorldCenter.Get();
+}
+
+engine::Vec3 SectorManager::DynamicWorldCenter() const {
+    const engine::Object* viewer = ViewerObject();
+    return viewer ? viewer->Position() : Position();
+}
+
+void SectorManager::SectorStatusUpdate() {
+    const engine::Object* viewer = ViewerObject();
+    if (!viewer) return;
+    const engine::Vec3 position = viewer->Position();
+    if (!std::exchange(measuring, true)) dynamicWorldCenterOld = position;
+    const float elapsed = sectorUpdateProc->DeltaTime();
+    engine::Vec3 velocity = elapsed > 0 ? (dynamicWorldCenterOld - position) / elapsed : engine::kZero;
+    velocity.y = 0;
+    if (engine::Length(velocity) < VelocityEpsilon) velocity = engine::kZero;
+    dynamicCenterVelocity = velocity;
+    const float speed = engine::Length(velocity);
+    sectorUpdateProc->SetUpdateTime(SectorRefreshPeriod(SectorUpdateTime, SectorUpdateTimeSpeedFactor, speed));
+
+    const SectorGrid grid = Grid();
+    const int sector = grid.GetSector(position);
+    if (activeSectors.empty() || sector != viewerSector) {
+        std::vector<int> active = grid.GetAroundSectors(sector);
+        if (speed > ExtraSectorsAtVelocity) {
+            for (const int ahead : grid.GetAroundSectors(LookAheadSector(grid, sector, velocity))) {
+                if (!Contains(active, ahead)) active.push_back(ahead);
+            }
+        }
+        const std::vector<int> turnedOff = Without(activeSectors, active);
+        const std::vector<int> turnedOn = Without(active, activeSectors);
+        if (!refreshSectors) activateSectors.Raise(turnedOn);
+        deactivateSectors.Raise(turnedOff);
+        activeSectors = std::move(active);
+        viewerSector = sector;
+    }
+    if (refreshSectors) {
+        refreshSectors = false;
+        deactivateSectors.Raise(activeSectors);
+        activeSectors.clear();
+    }
+    dynamicWorldCenterOld = position;
+}
+
+bool SectorManager::IsInActiveSector(const engine::Vec3& position) const {
+    const int sector = GetSector(position);
+    return sector >= 0 && (sector == viewerSector || Contains(activeSectors, sector));
+}
+
+std::vector<int> SectorManager::GetAllActiveSectors() const {
+    std::vector<int> all;
+    GetAllActiveSectorsNonAlloc(all);
+    return all;
+}
+
+void SectorManager::GetAllActiveSectorsNonAlloc(std::vector<int>& list) const {
+    list.insert(list.end(), activeSectors.begin(), activeSectors.end());
+    list.push_back(viewerSector);
+}
+
+}  // namespace game
