@@ -11,8 +11,8 @@
 #include "game/camera/MultiCamera.h"
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/utils/Math.h"
+#include "game/foundation/Instances.h"
 #include "game/input/InputManager.h"
-#include "game/input/Instances.h"
 
 namespace game {
 

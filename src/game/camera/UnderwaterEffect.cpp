@@ -6,7 +6,7 @@
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
-#include "game/input/Instances.h"
+#include "game/foundation/Instances.h"
 
 namespace game {
 

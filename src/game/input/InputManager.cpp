@@ -1,9 +1,9 @@
 #include "game/input/InputManager.h"
 
 #include "engine/core/Fields.h"
+#include "game/foundation/Instances.h"
 #include "game/input/CameraInstance.h"
 #include "game/input/GameInput.h"
-#include "game/input/Instances.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
-#include "game/input/Instances.h"
+#include "game/foundation/Instances.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include "engine/render/scene/Renderer.h"
 #include "engine/scene/World.h"
 #include "game/camera/utils/Math.h"
+#include "game/foundation/Instances.h"
 #include "game/input/CameraInstance.h"
-#include "game/input/Instances.h"
 
 namespace game {
 

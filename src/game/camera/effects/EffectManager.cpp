@@ -4,7 +4,7 @@
 
 #include "engine/core/Fields.h"
 #include "game/camera/effects/Effects.h"
-#include "game/input/Instances.h"
+#include "game/foundation/Instances.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/ui/Image.h"
-#include "game/input/Instances.h"
+#include "game/foundation/Instances.h"
 #include "game/input/touch/ControlButtonManager.h"
 #include "game/input/touch/JoyPad.h"
 #include "game/input/touch/Joystick.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
-#include "game/input/Instances.h"
+#include "game/foundation/Instances.h"
 #include "game/input/panels/ControlPanel.h"
 
 namespace game {
