@@ -12,6 +12,7 @@
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/utils/Math.h"
 #include "game/foundation/Instances.h"
+#include "game/foundation/quality/QualityManager.h"
 #include "game/input/InputManager.h"
 
 namespace game {
@@ -184,7 +185,20 @@ void CameraManager::SetMultiCamerasConfig(bool enableTwoCameras) {
     SetMultiCamerasConfig(enableTwoCameras ? TwoCamerasConfig : OneCameraConfig);
 }
 
+void CameraManager::FollowQuality() {
+    if (!CameraStack || !Instances::Find<QualityManager>()) return;
+    const QualityState& quality = QualityManager::State();
+    if (quality.FarClip == appliedFarClip && quality.TwoCameras == appliedTwoCameras) return;
+    appliedFarClip = quality.FarClip;
+    appliedTwoCameras = quality.TwoCameras;
+    if (const auto& config = quality.TwoCameras ? TwoCamerasConfig : OneCameraConfig) {
+        CameraStack->SetMultiCamerasConfig(config);
+    }
+    CameraStack->SetCameraFarClipPlan(quality.FarClip);
+}
+
 void CameraManager::OnFrame() {
+    FollowQuality();
     CameraMode* mode = currMode.Get();
     if (!mode) return;
     InputManager::Instance().GameUpdate();

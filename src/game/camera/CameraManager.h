@@ -91,11 +91,16 @@ protected:
     void OnStep() override;
 
 private:
+    /// Lays the camera stack out as the quality settings, when the scene has them, want it.
+    void FollowQuality();
+
     std::map<game::Type, engine::Ref<CameraMode>> cameraModes;
     bool transition = false;
     engine::Ref<CameraMode> currMode;
     CameraTransform oldModeTransform;
     engine::Event<> finishedCallbak;
+    float appliedFarClip = -1;
+    bool appliedTwoCameras = false;
 };
 
 }  // namespace game

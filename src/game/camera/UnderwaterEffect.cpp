@@ -7,6 +7,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
 #include "game/foundation/Instances.h"
+#include "game/foundation/quality/QualityManager.h"
 
 namespace game {
 
@@ -107,6 +108,11 @@ void CullDistancesHelper::Describe(engine::Fields<CullDistancesHelper>& fields) 
 
 void CullDistancesHelper::OnCreate() {
     Apply();
+    QualityManager::State().updateQuality.Add(this, &CullDistancesHelper::Apply);
+}
+
+void CullDistancesHelper::OnDestroy() {
+    QualityManager::State().updateQuality.Remove(this, &CullDistancesHelper::Apply);
 }
 
 void CullDistancesHelper::Apply() {

@@ -66,6 +66,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
 };
 
 }  // namespace game

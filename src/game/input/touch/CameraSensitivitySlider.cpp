@@ -3,19 +3,12 @@
 #include "engine/core/Fields.h"
 #include "engine/scene/Application.h"
 #include "engine/ui/Slider.h"
+#include "game/foundation/Instances.h"
+#include "game/foundation/quality/QualityManager.h"
 
 namespace game {
 
 REGISTER_TYPE(CameraSensitivitySlider);
-
-namespace {
-
-/// The value the cameras read, for the application's life.
-struct Sensitivity {
-    float Value = 1;
-};
-
-}  // namespace
 
 void CameraSensitivitySlider::Describe(engine::Fields<CameraSensitivitySlider>& fields) {
     fields.Add("valueSlider", &CameraSensitivitySlider::valueSlider).Required();
@@ -24,12 +17,16 @@ void CameraSensitivitySlider::Describe(engine::Fields<CameraSensitivitySlider>& 
 }
 
 float CameraSensitivitySlider::GetSensitivityValue() {
-    const Sensitivity* held = engine::App().FindState<Sensitivity>();
-    return held ? held->Value : 1.0f;
+    QualityState& quality = QualityManager::State();
+    // The quality settings copy the stored value in as they start; a scene without them reads it from the store.
+    if (!Instances::Find<QualityManager>() && quality.CameraSensitivity <= 0) {
+        quality.CameraSensitivity = QualityManager::CameraSensitivity();
+    }
+    return quality.CameraSensitivity;
 }
 
 void CameraSensitivitySlider::SetSensitivityValue(float value) {
-    engine::App().State<Sensitivity>().Value = value;
+    QualityManager::State().CameraSensitivity = value;
 }
 
 void CameraSensitivitySlider::OnEnable() {
@@ -43,7 +40,7 @@ void CameraSensitivitySlider::OnDisable() {
 }
 
 void CameraSensitivitySlider::SetValue(float value) {
-    SetSensitivityValue(value);
+    QualityManager::SetCameraSensitivity(value);
 }
 
 void CameraSensitivitySlider::ChangeSlider(float value) {

@@ -17,7 +17,7 @@ public:
 
     static void Describe(engine::Fields<CameraSensitivitySlider>& fields);
 
-    /// What the cameras multiply by; 1 until set.
+    /// What the cameras multiply by: the stored "cameraSensitivity", 1 unless the player changed it.
     static float GetSensitivityValue();
     static void SetSensitivityValue(float value);
 
