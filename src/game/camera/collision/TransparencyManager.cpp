@@ -15,6 +15,9 @@ REGISTER_TYPE(TransparencyManager);
 
 namespace {
 
+/// Alphas this close are one to the eye. The spring never quite arrives in floats: it can settle one step short.
+constexpr float kSameAlpha = 1e-4f;
+
 /// The materials of the renderers on and below an object, each once.
 std::vector<std::shared_ptr<engine::Material>> MaterialsOf(const engine::Object& obj) {
     std::vector<std::shared_ptr<engine::Material>> found;
@@ -141,7 +144,7 @@ void TransparencyManager::OnFrame() {
         }
         const float back =
             Math::SmoothDamp(alpha, entry->originalAlpha, fadeVelocity, TransparencyFadeOut, engine::kInfinity, delta);
-        if (std::abs(back - entry->originalAlpha) < engine::kSmallestFloat) {
+        if (std::abs(back - entry->originalAlpha) < kSameAlpha) {
             // One object is let go a frame; the others wait for the next.
             SetAlpha(*entry->object, entry->originalAlpha);
             Release(*entry);
