@@ -37,7 +37,8 @@ TEST(CameraMath, TheBlendCurves) {
 }
 
 TEST(CameraMath, TakingOutTheRollKeepsTheViewDirection) {
-    for (const engine::Quat& turned : {engine::Euler(20, 130, 45), engine::Euler(-30, -60, -170), engine::Euler(90, 0, 0)}) {
+    for (const engine::Quat& turned :
+         {engine::Euler(20, 130, 45), engine::Euler(-30, -60, -170), engine::Euler(90, 0, 0)}) {
         engine::Quat upright = turned;
         Math::CorrectRotationUp(upright);
         EXPECT_THAT(upright * engine::kForward, Near(turned * engine::kForward));
@@ -74,7 +75,7 @@ TEST(ChaseRules, TheDeadZoneLetsTheTargetMoveInsideItsEllipse) {
         float Beyond;  ///< how far the goal lies from the chase point when it follows
     };
     const Case cases[] = {
-        {{0, 0, 0.5f}, false, 0},  {{0, 0, 1.9f}, false, 0}, {{0.9f, 0, 0}, false, 0},
+        {{0, 0, 0.5f}, false, 0},   {{0, 0, 1.9f}, false, 0},   {{0.9f, 0, 0}, false, 0},
         {{0, 0, 2.5f}, true, 0.5f}, {{1.5f, 0, 0}, true, 0.5f}, {{0, 0, -3}, true, 1},
     };
     for (const Case& test : cases) {

@@ -11,12 +11,14 @@
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
 #include "game/camera/effects/EffectManager.h"
+#include "game/input/GameInput.h"
+#include "game/input/InputManager.h"
 
 namespace game {
 
-/// A camera rig made in code, as content makes it, and a target for it: a director with its stack of one camera,
-/// the collision and its table, the modes that a test adds, and an effect manager. Without content, every table
-/// holds its built-in values.
+/// A camera rig made in code, as content makes it, and a target for it: the input slots, a director with its stack
+/// of one camera, the collision and its table, the modes that a test adds, and an effect manager. Without content,
+/// every table holds its built-in values.
 class CameraRig : public testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60;
@@ -25,6 +27,9 @@ protected:
         app.Input().SetScreenSize({1280, 720});
         root = &app.World().Create("GameCamera");
         root->SetActive(false);
+        engine::Object& input = root->AddChild("CameraInput");
+        input.Add<ThirdPersonInput>();
+        input.Add<InputManager>();
         directorObject = &root->AddChild("Director");
         engine::Object& eye = directorObject->AddChild("Near");
         eye.Tag = "MainCamera";

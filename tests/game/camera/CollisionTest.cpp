@@ -68,8 +68,8 @@ TEST_F(CollisionTest, WhatTheCameraIgnoresNeverPullsItIn) {
         const char* Name;
         bool Pulls;
     };
-    const Case cases[] = {{"Player", false}, {"Trigger", false}, {"Marked", false}, {"OtherModes", true},
-                          {"Glass", false}};
+    const Case cases[] = {
+        {"Player", false}, {"Trigger", false}, {"Marked", false}, {"OtherModes", true}, {"Glass", false}};
     for (const Case& test : cases) {
         engine::Object& wall = WallBehind(2, test.Name);
         const std::string name = test.Name;

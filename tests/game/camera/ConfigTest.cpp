@@ -15,9 +15,7 @@ namespace {
 /// The hero's table with its built-in values, stepped by hand.
 class ConfigTest : public testing::Test {
 protected:
-    ConfigTest() : app(engine::ApplicationSettings{}) {
-        table = &app.World().Create("Table").Add<ThirdPersonConfig>();
-    }
+    ConfigTest() : app(engine::ApplicationSettings{}) { table = &app.World().Create("Table").Add<ThirdPersonConfig>(); }
 
     engine::Application app;
     Config* table = nullptr;
@@ -134,8 +132,7 @@ TEST_F(ConfigTest, AMalformedEntryIsSkippedWithAWarning) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"Default":{"FOV":{"$content":[{"$content":"Range","$type":"S"},{"$content":70,"$type":"F"}],"$type":"L"}}})",
          "too few values"},
-        {R"({"Default":{"FOV":{"$content":[{"$content":"Ranged","$type":"S"},1,2,3],"$type":"L"}}})",
-         "names no kind"},
+        {R"({"Default":{"FOV":{"$content":[{"$content":"Ranged","$type":"S"},1,2,3],"$type":"L"}}})", "names no kind"},
         {R"({"Default":{"FOV":{"$content":[{"$content":"Range","$type":"S"},"wide",2,3],"$type":"L"}}})",
          "not a number"},
         {R"({"Default":{"FOV":7}})", "is not a list"},

@@ -86,6 +86,11 @@ float RotationDegrees(const engine::Quat& rotation) {
     return 2 * std::acos(std::min(w, 1.0f)) * engine::kRadToDeg;
 }
 
+float ExactDegrees(const engine::Quat& rotation) {
+    const float sine = engine::Length(engine::Vec3(rotation.x, rotation.y, rotation.z));
+    return 2 * std::atan2(sine, std::abs(rotation.w)) * engine::kRadToDeg;
+}
+
 engine::Quat LimitRotation(const engine::Quat& towards, float maxDegrees) {
     return engine::RotateTowards(engine::kIdentity, towards, maxDegrees);
 }

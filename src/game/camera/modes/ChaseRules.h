@@ -52,8 +52,11 @@ float FollowTurn(float rotationInputTimeout, float targetVelocity, float followC
 float LevelPitch(float rotY, float defaultDegrees, float rotationInputTimeout, float targetVelocity,
                  float autoYRotation, float deltaTime);
 
-/// A rotation's angle in degrees; 0 for one equal to no rotation by the blend's test.
+/// A rotation's angle in degrees; 0 for one equal to no rotation by the blend's test, which takes anything within
+/// about 0.16 degrees of it for it.
 float RotationDegrees(const engine::Quat& rotation);
+/// A rotation's angle in degrees, however small.
+float ExactDegrees(const engine::Quat& rotation);
 
 /// The rotation `towards` taken only as far as `maxDegrees`.
 engine::Quat LimitRotation(const engine::Quat& towards, float maxDegrees);

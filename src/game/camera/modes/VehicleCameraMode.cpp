@@ -165,6 +165,10 @@ void VehicleCameraMode::FixedStepUpdate() {
     camDirectionFilter.AddSample(dir);
 }
 
+float VehicleCameraMode::TravelSpeed() const {
+    return engine::Length(velocityFilter.GetValue()) * kKilometresPerHour;
+}
+
 void VehicleCameraMode::UpdateTargetVelocity(float dt) {
     if (dt <= 0) return;
     targetVelocity = engine::Flat((SimulatedTargetPosition() - lastTargetPos) / dt);
@@ -179,7 +183,8 @@ void VehicleCameraMode::RotateCamera(float dt) {
         rotationInputTimeout = 0;
         autoRotSpeed = config->GetFloat("AutoTurnMinSpeed");
     }
-    Math::ToSpherical(Cam().Forward(), rotX, rotY);
+    // From the view of the last step: the camera itself is drawn between the last two.
+    Math::ToSpherical(camDirectionFilter.GetValue(), rotX, rotY);
     rotY += config->GetFloat("RotationSpeedY") * input.y * Sensitivity();
     rotX += config->GetFloat("RotationSpeedX") * input.x * Sensitivity();
     rotY = LimitPitch(rotY, config->GetFloat("RotationYMin"), config->GetFloat("RotationYMax"));
@@ -189,7 +194,7 @@ void VehicleCameraMode::UpdateCollision(float dt) {
     const float distance = config->GetFloat("Distance");
     rollbackDistance =
         distance * engine::Clamp01(config->GetFloat("SpeedRollback") * engine::Length(velocityFilter.GetValue()));
-    follow.Update(collision.Get(), targetPos + GetOffsetPos(), GetTargetHeadPos(), Cam().Forward(),
+    follow.Update(collision.Get(), targetPos + GetOffsetPos(), GetTargetHeadPos(), camDirectionFilter.GetValue(),
                   distance + rollbackDistance, targetDistance, dt);
 }
 
@@ -231,7 +236,9 @@ void VehicleCameraMode::UpdateAutoReset(float dt) {
     const float rate = std::min(autoRotSpeed + config->GetFloat("AutoTurnAcceleration") * dt, maxSpeed);
     autoRotSpeed = engine::Clamp(rate, std::min(minSpeed, angle), maxSpeed);
     const engine::Quat step = LimitRotation(turn, autoRotSpeed * dt);
-    if (RotationDegrees(step) < engine::kSmallestFloat) autoRotSpeed = minSpeed;
+    // Measured exactly: a step of a slow turn lies within the blend's test of no turn at all, and the rate would
+    // never grow.
+    if (ExactDegrees(step) < engine::kSmallestFloat) autoRotSpeed = minSpeed;
     TurnTowards(rotX, rotY, step);
 }
 
@@ -411,7 +418,9 @@ void FlyCameraMode::UpdateAutoReset() {
         angle, autoRotSpeed,
         std::min(autoRotSpeed * config->GetFloat("AutoTurnAcceleration"), config->GetFloat("AutoTurnMaxSpeed")));
     const engine::Quat step = LimitRotation(turn, autoRotSpeed * dt);
-    if (RotationDegrees(step) < engine::kSmallestFloat) autoRotSpeed = minSpeed;
+    // Measured exactly: a step of a slow turn lies within the blend's test of no turn at all, and the rate would
+    // never grow.
+    if (ExactDegrees(step) < engine::kSmallestFloat) autoRotSpeed = minSpeed;
     TurnTowards(rotX, rotY, step);
 }
 

@@ -40,6 +40,8 @@ public:
     float RotY() const { return rotY; }
     float RollbackDistance() const { return rollbackDistance; }
     bool FollowsTravel() const { return autoCameraVelocityTurn; }
+    /// The vehicle's speed over the ground as the camera measures it, km/h.
+    float TravelSpeed() const;
     float AutoRotSpeed() const { return autoRotSpeed; }
 
 private:
