@@ -5,9 +5,13 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Application.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
 #include "game/foundation/Instances.h"
+#include "game/input/GameInput.h"
 
 namespace game {
 
@@ -49,8 +53,32 @@ CameraCollision* CameraCollision::Instance() {
     return Instances::Find<CameraCollision>();
 }
 
+namespace {
+
+/// The nearest solid point under a screen point, for the input layer's waypoints.
+bool FindWaypoint(engine::Vec2 screen, engine::Vec3& pos) {
+    CameraManager* director = CameraManager::Instance();
+    CameraCollision* collision = CameraCollision::Instance();
+    if (!director || !director->CameraStack || !collision) return false;
+    std::vector<engine::RaycastHit> hits = engine::App().State<engine::Physics>().RaycastAll(
+        director->CameraStack->ScreenPointToRay(screen), engine::Physics::kFarthest, CastOptions());
+    if (hits.empty()) return false;
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const engine::RaycastHit& a, const engine::RaycastHit& b) { return a.Distance < b.Distance; });
+    for (const engine::RaycastHit& hit : hits) {
+        if (hit.Collider && collision->GetCollisionClass(*hit.Collider) == CollisionClass::Collision) {
+            pos = hit.Point;
+            return true;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void CameraCollision::OnCreate() {
     Instances::Register(*this);
+    GameInput::SetWaypointFinder(&FindWaypoint);
     CameraManager* director = CameraManager::Instance();
     if (!director) throw std::logic_error("The camera collision needs a camera director on the rig");
     cameraStack = director->CameraStack ? director->CameraStack.Get() : director->Get<MultiCamera>();
