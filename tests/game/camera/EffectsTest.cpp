@@ -10,7 +10,6 @@ namespace game {
 namespace {
 
 using engine::Vec3;
-using support::Near;
 
 /// Notes the phase of each of its updates.
 class Recording : public CameraEffect {

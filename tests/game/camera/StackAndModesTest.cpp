@@ -59,7 +59,7 @@ TEST_F(StackTest, TwoCamerasShareTheFarDistanceInOverlappingSlices) {
     EXPECT_FALSE(farCamera->Enabled());
     EXPECT_FALSE(screen->ActiveSelf());
     EXPECT_FLOAT_EQ(camera->Far, 400);
-    EXPECT_EQ(camera->Background, engine::Color(0.2f, 0.3f, 0.4f, 1));
+    EXPECT_EQ(camera->Background, (engine::Color{0.2f, 0.3f, 0.4f, 1}));
     stack->SetCameraFarClipPlan(250);
     EXPECT_FLOAT_EQ(camera->Far, 250);
 }

@@ -31,11 +31,11 @@ public:
 
 TEST(Controls, EachVehicleKindHasItsLayoutAndBoatsPlanesAndAnyKeepTheShownOne) {
     const std::pair<VehicleType, ControlsType> cases[] = {
-        {VehicleType::Car, ControlsType::Car},      {VehicleType::Motorbike, ControlsType::Moto},
-        {VehicleType::Bicycle, ControlsType::Bike}, {VehicleType::Tank, ControlsType::Tank},
+        {VehicleType::Car, ControlsType::Car},       {VehicleType::Motorbike, ControlsType::Moto},
+        {VehicleType::Bicycle, ControlsType::Bike},  {VehicleType::Tank, ControlsType::Tank},
         {VehicleType::Copter, ControlsType::Copter}, {VehicleType::Mech, ControlsType::Mech},
-        {VehicleType::Boat, ControlsType::None},    {VehicleType::Plane, ControlsType::None},
-        {VehicleType::Any, ControlsType::None},     {VehicleType::None, ControlsType::None},
+        {VehicleType::Boat, ControlsType::None},     {VehicleType::Plane, ControlsType::None},
+        {VehicleType::Any, ControlsType::None},      {VehicleType::None, ControlsType::None},
     };
     for (const auto& [vehicle, layout] : cases) {
         EXPECT_EQ(ControlsForVehicle(vehicle), layout) << static_cast<int>(vehicle);

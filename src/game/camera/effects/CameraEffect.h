@@ -46,7 +46,7 @@ public:
 
 protected:
     virtual void OnPlay() {}
-    virtual void OnStop() {}
+    virtual void OnStop() {}  // NOLINT(bugprone-virtual-near-miss): the effect ends; no physics step
     virtual void OnUpdate() {}
 
     void OnEnable() override;
