@@ -28,11 +28,14 @@ namespace {
 using engine::Key;
 using engine::Vec3;
 
-/// The playground with the stand-in walking for the hero, seen through the camera rig.
+/// The playground with the stand-in walking for the hero, seen through the camera rig. The tests that look at the
+/// picture draw it (`CameraPictureTest`); the others only play.
 class CameraPlayTest : public support::PlayTest {
 protected:
+    virtual bool Pictures() const { return false; }
+
     void SetUp() override {
-        Launch("Playground");
+        Launch("Playground", Pictures());
         standIn = &World().Find("StandIn")->Add<StandIn>();
         Seconds(1.5f);
     }
@@ -71,7 +74,12 @@ protected:
     StandIn* standIn = nullptr;
 };
 
-TEST_F(CameraPlayTest, TheViewFollowsBehindWithoutJitter) {
+class CameraPictureTest : public CameraPlayTest {
+protected:
+    bool Pictures() const override { return true; }
+};
+
+TEST_F(CameraPictureTest, TheViewFollowsBehindWithoutJitter) {
     EXPECT_NEAR(CameraToHero(), 3.9f, 0.6f);
     // Walking on across the yard, and then aslant, the hero glides over the screen without a jolt from frame to
     // frame, though the physics steps and the frames do not keep time together.
@@ -115,7 +123,7 @@ TEST_F(CameraPlayTest, TheMouseTurnsTheViewAndItSwingsBackBehindAfterAWhile) {
     EXPECT_NEAR(ThirdPerson().RotX(), yaw, 0.12f);  // then back behind the hero
 }
 
-TEST_F(CameraPlayTest, AimingNarrowsTheViewAndComesOverTheShoulder) {
+TEST_F(CameraPictureTest, AimingNarrowsTheViewAndComesOverTheShoulder) {
     EXPECT_FLOAT_EQ(Camera().fieldOfView(), 60);
     const float apart = CameraToHero();
     Press(Key::MouseRight);
@@ -132,7 +140,7 @@ TEST_F(CameraPlayTest, AimingNarrowsTheViewAndComesOverTheShoulder) {
     EXPECT_NEAR(Camera().fieldOfView(), 60, 0.01f);
 }
 
-TEST_F(CameraPlayTest, AgainstAWallTheViewPullsInAndNeverShowsTheInside) {
+TEST_F(CameraPictureTest, AgainstAWallTheViewPullsInAndNeverShowsTheInside) {
     // Backed up to the house's south wall (z = 7), facing away from it: the camera would stand inside the house.
     Place({0, 0, 5.6f}, 180);
     const Vec3 eye = Camera().Position();
@@ -150,7 +158,7 @@ TEST_F(CameraPlayTest, AgainstAWallTheViewPullsInAndNeverShowsTheInside) {
     EXPECT_FALSE(InsideSolid(Camera().Position()));
 }
 
-TEST_F(CameraPlayTest, ASeeThroughHedgeFadesInsteadOfPullingTheCameraInAndRecovers) {
+TEST_F(CameraPictureTest, ASeeThroughHedgeFadesInsteadOfPullingTheCameraInAndRecovers) {
     ASSERT_FLOAT_EQ(HedgeMaterial().BaseColor.a, 1);
     Place({10, 0, -3.5f}, 0);  // the hedge lies between the hero and the camera
     EXPECT_NEAR(HedgeMaterial().BaseColor.a, 0.5f, 0.05f);
@@ -226,7 +234,7 @@ TEST_F(CameraPlayTest, APauseFreezesTheView) {
     Release(Key::W);
 }
 
-TEST_F(CameraPlayTest, UnderWaterTheFogTurnsToTheWatersAndBack) {
+TEST_F(CameraPictureTest, UnderWaterTheFogTurnsToTheWatersAndBack) {
     engine::Atmosphere& air = App().State<engine::Rendering>().Atmosphere();
     const float clearEnd = air.FogEnd;
     ASSERT_FALSE(UnderwaterEffect::Instance()->EffectEnabled());
