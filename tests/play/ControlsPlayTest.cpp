@@ -2,6 +2,7 @@
 
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/input/InputManager.h"
 #include "game/input/panels/Controls.h"
 #include "game/input/panels/ControlsPanelManager.h"
 #include "support/PlayTest.h"
@@ -38,13 +39,20 @@ TEST_F(ControlsPlayTest, ThreeFingersMoveLookAndFireAtOnce) {
     Touch(2, kFire);
     Frames(1);
     Vec2 look{0, 0};
+    Vec2 turned{0, 0};
+    InputManager& slots = InputManager::Instance();
     for (int i = 1; i <= 8; ++i) {
         Touch(0, kStick + Vec2(0, 12.0f * i));
         Touch(1, kLook + Vec2(10.0f * i, 0));
         Frames(1);
         look.x += Input().GetAxis("Horizontal_R");
+        turned += slots.GetInput<Vec2>(InputType::Rotate, {0, 0});
         EXPECT_TRUE(Input().GetButton("Fire")) << i;
+        EXPECT_TRUE(slots.IsOn(InputType::Fire)) << i;
     }
+    // The slots that the hero and the camera read have all three at once.
+    EXPECT_GT(slots.GetInput<Vec2>(InputType::Move, {0, 0}).y, 0.3f);
+    EXPECT_NEAR(turned.x, 8 * 10.0f / 1280, 1e-6);
     Screenshot("three-fingers");
     EXPECT_GT(Input().GetAxis("Vertical"), 0.5f);
     EXPECT_NEAR(Input().GetAxis("Horizontal"), 0, 1e-3);
@@ -72,6 +80,10 @@ TEST_F(ControlsPlayTest, KeysAndTheCapturedMouseDoTheSame) {
     EXPECT_FLOAT_EQ(Input().GetAxis("Horizontal_R"), 64.0f / 1280);
     EXPECT_FLOAT_EQ(Input().GetAxis("Vertical_R"), -32.0f / 1280);
     EXPECT_TRUE(Input().GetButton("Fire"));
+    InputManager& slots = InputManager::Instance();
+    EXPECT_EQ(slots.GetInput<Vec2>(InputType::Rotate, {0, 0}), Vec2(64.0f / 1280, -32.0f / 1280));
+    EXPECT_TRUE(slots.IsOn(InputType::Fire));
+    EXPECT_GT(slots.GetInput<Vec2>(InputType::Move, {0, 0}).y, 0.3f);
     // Alt frees the mouse: it stops looking and firing, and the keys go on.
     Press(Key::Alt);
     MoveMouse({64, 0});

@@ -141,6 +141,21 @@ TEST_F(DirectorTest, ModesAreFoundByKindAndTheTargetReachesTheActiveOneAtOnce) {
     EXPECT_EQ(director->GetCurrentCameraMode(), &third);
 }
 
+TEST_F(DirectorTest, TheActiveModesTableFadesTwiceAFrameAndTheOthersNotAtAll) {
+    auto& third = AddMode<ThirdPersonCameraMode, ThirdPersonConfig>("ThirdPerson");
+    auto& big = AddMode<ThirdPersonCameraModeBIG, ThirdPersonConfigBIG>("Big");
+    Start(&third);
+    Seconds(0.5f);
+    third.SetCameraConfigMode("Aim");
+    Config& bigTable = *big.Owner().Get<ThirdPersonConfigBIG>();
+    bigTable.SetCameraMode("Aim");
+    Frames(3);
+    // Three frames of 1/60 s fade the active table by 6/60 s of its 0.25 s.
+    const float t = 6 * kFrame / 0.25f;
+    EXPECT_NEAR(third.Configuration()->GetFloat("FOV"), 60 + (40 - 60) * (t + t * t - t * t * t), 1e-3);
+    EXPECT_FLOAT_EQ(bigTable.GetFloat("FOV"), 60);
+}
+
 TEST_F(DirectorTest, TwoModesOfOneKindAreRefused) {
     AddMode<PoseMode>("One");
     AddMode<PoseMode>("Two");

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gmock/gmock.h>
 
 #include "engine/input/InputEvent.h"
@@ -13,6 +15,7 @@
 #include "game/input/touch/JoyPad.h"
 #include "game/input/touch/LookControlsSwitcher.h"
 #include "game/input/touch/TouchPad.h"
+#include "game/input/touch/Wheel.h"
 #include "support/ExpectedLog.h"
 
 namespace game {
@@ -239,6 +242,34 @@ TEST_F(PanelsTest, AQuickAxisButtonReachesItsValueInThePressAndLetsGoInTheLift) 
     EXPECT_FLOAT_EQ(app.Input().GetAxis("Vertical"), 0);
     Touch(1, {1400, 200});
     EXPECT_FLOAT_EQ(app.Input().GetAxis("Vertical"), -1);
+}
+
+TEST_F(PanelsTest, AWheelTurnsWithTheFingerAndAFingerOnItsCentreTurnsNothing) {
+    CountingPanel& car = AddPanel("Car", ControlsType::Car);
+    engine::Object& area = Area(car.Owner(), "Wheel", {100, 100}, {600, 600});
+    engine::Object& picture = area.AddChild("Picture");
+    picture.Add<engine::Rect>().PinTo({0.5f, 0.5f}, {400, 400});
+    Wheel& wheel = area.Add<Wheel>();
+    wheel.WheelImage = picture.Get<engine::Rect>();
+    StartManager(car);
+    Frame();
+    const Vec2 centre{400, 400};
+    Touch(0, centre);
+    Touch(0, centre + Vec2(0, 20));
+    Touch(0, centre + Vec2(0, 40));
+    EXPECT_FALSE(std::isnan(app.Input().GetAxis("Horizontal")));
+    Lift(0, centre + Vec2(0, 40));
+    // On the rim, a quarter turn anticlockwise: from the right side to the top.
+    Touch(1, centre + Vec2(200, 0));
+    for (int i = 1; i <= 9; ++i) {
+        const float angle = 10.0f * i * engine::kDegToRad;
+        Touch(1, centre + Vec2(std::cos(angle), std::sin(angle)) * 200.0f);
+    }
+    EXPECT_NEAR(wheel.Angle(), 90, 1);
+    EXPECT_NEAR(app.Input().GetAxis("Horizontal"), 90.0f / 540, 0.01f);
+    Lift(1, centre + Vec2(0, 200));
+    for (int i = 0; i < 200; ++i) Frame();
+    EXPECT_NEAR(wheel.Angle(), 0, 5);  // it springs back by itself
 }
 
 }  // namespace
