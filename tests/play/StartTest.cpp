@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/assets/Node.h"
+#include "engine/core/Log.h"
 #include "engine/render/scene/Camera.h"
 #include "support/PlayTest.h"
 
@@ -8,6 +10,15 @@ namespace support {
 namespace {
 
 class StartTest : public PlayTest {};
+
+/// Notes when the game is told to pause and to go on.
+class PauseListener : public engine::Component {
+public:
+    std::vector<std::string> Heard;
+
+private:
+    void OnPause(bool paused) override { Heard.emplace_back(paused ? "pause" : "resume"); }
+};
 
 TEST_F(StartTest, TheStartSceneShowsTheHeroAliveInTheCity) {
     Launch("Start");
@@ -31,6 +42,32 @@ TEST_F(StartTest, TheStartSceneShowsTheHeroAliveInTheCity) {
     Seconds(1);
     EXPECT_GT(engine::Distance(before, hand->Position()), 0.001f);
     Screenshot("hero");
+}
+
+TEST_F(StartTest, ADamagedSaveIsSetAsideAndTheGameStartsAndSaysSoOnce) {
+    const std::string garbage(3000, '\x9c');
+    save.Write("save.db", garbage);
+    std::vector<std::string> said;
+    {
+        const engine::LogCapture capture([&](engine::LogLevel, std::string_view line) { said.emplace_back(line); });
+        Launch("Start", false);
+    }
+    EXPECT_EQ(World().ActiveScene()->Name(), "Start");
+    EXPECT_EQ(
+        std::ranges::count_if(said, [](const std::string& line) { return line.find("damaged") != std::string::npos; }),
+        1)
+        << testing::PrintToString(said);
+    EXPECT_EQ(engine::ReadFile(save.Path() / "save.db.damaged-1", "the damaged save"), garbage);
+}
+
+TEST_F(StartTest, LosingFocusPausesTheGameAndRegainingItResumes) {
+    Launch("Start", false);
+    auto& listener = World().Create("listener").Add<PauseListener>();
+    Focus(false);
+    Frames(2);
+    Focus(true);
+    Frames(2);
+    EXPECT_THAT(listener.Heard, testing::ElementsAre("pause", "resume"));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ public:
 
     /// The reply changes only inside `Poll`. Dropping it does not cancel the request.
     virtual std::shared_ptr<const HttpReply> Send(const HttpRequest& request) = 0;
-    /// Called once a frame.
+    /// The world calls it at the start of each frame.
     virtual void Poll() = 0;
 };
 

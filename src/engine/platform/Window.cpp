@@ -1,5 +1,6 @@
 #include "engine/platform/Window.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include <SDL.h>
@@ -16,9 +17,18 @@ constexpr glm::ivec2 kSmallestSize{320, 240};
     throw std::runtime_error(fmt::format("{} ({}).", what, SDL_GetError()));
 }
 
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
 /// Starts and stops SDL, which also turns SIGTERM and SIGINT into quit events.
 struct Video {
     Video() {
+        // With nothing to find a desktop by, the Wayland library would only print a complaint of its own first.
+        if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("XDG_RUNTIME_DIR") && !Set("SDL_VIDEODRIVER")) {
+            throw std::runtime_error("No display: the game needs an X11 or Wayland desktop (DISPLAY is not set).");
+        }
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         // The renderer calls the system's own GLES library, so the context must come from EGL.

@@ -5,7 +5,6 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/Texture.h"
-#include "engine/core/Log.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/scene/Rendering.h"
@@ -40,9 +39,6 @@ Host::Host(HostSettings given) : settings(std::move(given)) {
         }
     }
     application->Input().SetScreenSize(ScreenSize());
-    if (const auto& store = application->Platform().Preferences; store && !store->Problem().empty()) {
-        LogWarning("{}", store->Problem());
-    }
 }
 
 Host::~Host() {
@@ -96,7 +92,7 @@ void Host::Run() {
     using Clock = std::chrono::steady_clock;
     constexpr auto kShortestFrame = std::chrono::duration<double>(1.0 / Time::kFramesPerSecond);
     auto last = Clock::now();
-    while (!window || !window->CloseRequested()) {
+    while ((!window || !window->CloseRequested()) && !application->ExitRequested()) {
         const auto now = Clock::now();
         Frame(static_cast<float>(std::chrono::duration<double>(now - last).count()));
         last = now;

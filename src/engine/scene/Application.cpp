@@ -38,6 +38,7 @@ Application::Application(ApplicationSettings settings)
     current = this;
     world = std::make_unique<engine::World>(*assets);
     world->SetInput(&input);
+    world->SetPlatform(&platform);
     NameLayers(*assets);
 }
 

@@ -74,7 +74,8 @@ inline Wait EndOfFrame() {
 inline Wait NextStep() {
     return {WaitKind::Step, 0, {}};
 }
-/// Waits until `condition` is true, checking once a frame.
+/// Waits until `condition` is true, checking once a frame. A lambda that copies what it captures must be named
+/// before the `co_await`: GCC 12 destroys one made inside the awaited expression twice (tools/lint checks).
 inline Wait Until(std::function<bool()> condition) {
     return {WaitKind::Condition, 0, std::move(condition)};
 }

@@ -8,6 +8,7 @@
 #include "engine/assets/Node.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Template.h"
@@ -122,6 +123,7 @@ void World::Frame(float realSeconds) {
     time.delta = std::min(realSeconds, Time::kLongestFrame) * time.scale;
     const double frameEnd = time.now + time.delta;
     if (input) input->BeginFrame();
+    if (platform && platform->Http) Contain([&] { platform->Http->Poll(); });
 
     RunStarts();
     int stepsRun = 0;

@@ -20,6 +20,7 @@ class Assets;
 class Input;
 class Component;
 class Node;
+struct Platform;
 class Scheduler;
 class Template;
 
@@ -137,6 +138,8 @@ public:
 
     /// The world begins frames and steps of it; the application's own by default.
     void SetInput(Input* target) { input = target; }
+    /// Its network is polled at the start of each frame, so that replies arrive on this thread; the application's.
+    void SetPlatform(Platform* target) { platform = target; }
 
     /// Runs a callback of a component, logging what it throws.
     static void Call(Component& component, void (Component::*hook)());
@@ -193,6 +196,7 @@ private:
     std::vector<PendingLoad> pending;
     std::vector<std::string> unloads;
     Input* input = nullptr;
+    Platform* platform = nullptr;
     uint64_t sequence = 0;
     bool quitting = false;
 };

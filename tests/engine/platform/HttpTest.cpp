@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "engine/platform/Http.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/World.h"
 #include "support/LoopbackServer.h"
 
 namespace engine {
@@ -57,6 +60,51 @@ TEST(HttpTest, FailuresSayWhy) {
         EXPECT_FALSE(reply.Succeeded());
         EXPECT_THAT(reply.Error, HasSubstr(reason));
     }
+}
+
+TEST(HttpTest, AReplyChangesOnlyWhenPolled) {
+    const LoopbackServer server(Echo);
+    const auto http = MakeSystemHttp();
+    const auto reply = http->Send({.Url = server.Url("/")});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(reply->Done);
+    for (int poll = 0; poll < 5000 && !reply->Done; ++poll) {
+        http->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(reply->Succeeded());
+}
+
+/// Asks once it is enabled, and keeps what it heard.
+class Asker : public Component {
+public:
+    explicit Asker(std::string url) : Url(std::move(url)) {}
+
+    std::string Url;
+    std::string Heard;
+
+private:
+    void OnEnable() override { Start(Ask()); }
+
+    Routine Ask() {
+        const auto reply = App().Platform().Http->Send({.Url = Url});
+        const auto answered = [reply] { return reply->Done; };
+        co_await Until(answered);
+        Heard = reply->Body;
+    }
+};
+
+TEST(HttpTest, TheFramePollsTheNetworkSoARoutineHearsItsReply) {
+    const LoopbackServer server([](const std::string&) { return LoopbackServer::Response(200, "pong"); });
+    ApplicationSettings settings;
+    settings.Platform.Http = MakeSystemHttp();
+    Application app(std::move(settings));
+    Asker& asker = app.World().Create("asker").Add<Asker>(server.Url("/"));
+    for (int frame = 0; frame < 5000 && asker.Heard.empty(); ++frame) {
+        app.World().Frame(0.001f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(asker.Heard, "pong");
 }
 
 }  // namespace

@@ -319,6 +319,28 @@ objects:
     ExpectColor(*Draw(), middle, {0, 0, 1}, "the wall under water");
 }
 
+TEST_F(LayeredTest, ManySmallThingsOfOneLookAreDrawnInAFewCalls) {
+    std::string crates = "objects:\n  Eye: {position: [0, 0, -12], components: {Camera: {Clear: Color}}}\n";
+    constexpr int kSide = 12;
+    for (int x = 0; x < kSide; ++x) {
+        for (int y = 0; y < kSide; ++y) {
+            crates += fmt::format(
+                "  Crate{}_{}: {{position: [{}, {}, 0], scale: 0.4, components: {{MeshRenderer: {{Mesh: "
+                "\"builtin:Cube\", "
+                "Materials: [materials/{}.yaml]}}}}}}\n",
+                x, y, x - kSide / 2, y - kSide / 2, (x + y) % 2 ? "red" : "green");
+        }
+    }
+    Load("Yard", crates);
+    const auto picture = Draw();
+    Keep(*picture, "crates");
+    const Camera& eye = *Find("Eye").Get<Camera>();
+    ExpectColor(*picture, Vec2(eye.WorldToScreenPoint({-6, -6, 0})), kGreen, "the first crate");
+    ExpectColor(*picture, Vec2(eye.WorldToScreenPoint({5, -6, 0})), kRed, "a crate of the other colour");
+    // Colour is carried by the vertices, so both colours share one look.
+    EXPECT_LE(painter.Statistics().DrawCalls, 4) << "for " << kSide * kSide << " crates";
+}
+
 TEST_F(LayeredTest, TheOverlayIsDrawnOverTheCamerasAndEmptiedEachFrame) {
     Load("Plain", R"(
 objects:

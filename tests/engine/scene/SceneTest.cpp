@@ -140,6 +140,116 @@ TEST_F(SceneTest, ObjectsMayDeactivateOrDestroyThemselvesInsideTheirOwnCallbacks
     EXPECT_TRUE(Take().empty());
 }
 
+/// Writes each part of the frame it takes part in to the journal.
+class Ticker : public Component {
+    void OnEnable() override {
+        Start(Loop(NextStep(), "step routine"));
+        Start(Loop(NextFrame(), "frame routine"));
+        Start(Loop(EndOfFrame(), "end-of-frame routine"));
+    }
+    void OnStep() override { Journal().push_back("step"); }
+    void OnFrame() override { Journal().push_back("frame"); }
+    void OnAfterFrame() override { Journal().push_back("after frame"); }
+
+    static Routine Loop(Wait wait, std::string name) {
+        while (true) {
+            co_await Wait(wait);
+            Journal().push_back(name);
+        }
+    }
+};
+
+class TickingSubsystem : public Subsystem {
+    void Simulate(float /*step*/) override { Journal().push_back("simulate"); }
+    void HandlePointers() override { Journal().push_back("pointers"); }
+    void Animate(float /*delta*/, float /*realDelta*/) override { Journal().push_back("animate"); }
+    void Prepare() override { Journal().push_back("prepare"); }
+};
+
+TEST_F(SceneTest, AFrameRunsItsPartsInOrder) {
+    Start().SetState(std::make_shared<TickingSubsystem>());
+    folder.Write("scenes/Next.yaml", "objects:\n  N: {components: {Recorder: {Label: next}}}\n");
+    Object& ticking = TheWorld().Create("ticking");
+    ticking.Add<Ticker>();
+    TheWorld().Keep(ticking);
+    Recorder& doomed = TheWorld().Create("doomed").Add<Recorder>();
+    doomed.Label = "doomed";
+    doomed.Act = [](Recorder& self, const std::string& hook) {
+        if (hook == "frame") self.Owner().Destroy();
+    };
+    TheWorld().LoadScene("Next");
+    Take();
+
+    // A frame of 0.025 s holds exactly one step of 0.02 s.
+    TheWorld().Frame(0.025f);
+    EXPECT_THAT(Take(),
+                ElementsAre("doomed.start", "step", "doomed.step", "step routine", "simulate", "pointers", "frame",
+                            "doomed.frame", "frame routine", "animate", "after frame", "prepare",
+                            "end-of-frame routine", "doomed.disable", "doomed.destroy", "next.create", "next.enable"));
+}
+
+/// Hears a shared event, and does to its own object what it is told to.
+class Hearer : public Component {
+public:
+    std::function<void(Hearer&)> OnHeard;
+    int Heard = 0;
+
+    void Listen(Event<>& event) {
+        event.Add(this, [this] {
+            ++Heard;
+            if (OnHeard) OnHeard(*this);
+        });
+    }
+};
+
+TEST_F(SceneTest, ObjectsMayDestroyOrDeactivateThemselvesFromEventsAndRoutines) {
+    Start();
+    Event<> bell;
+    Hearer& leaver = TheWorld().Create("leaver").Add<Hearer>();
+    leaver.OnHeard = [](Hearer& self) { self.Owner().Destroy(); };
+    Hearer& sleeper = TheWorld().Create("sleeper").Add<Hearer>();
+    sleeper.OnHeard = [](Hearer& self) { self.Owner().SetActive(false); };
+    Hearer& stayer = TheWorld().Create("stayer").Add<Hearer>();
+    for (Hearer* hearer : {&leaver, &sleeper, &stayer}) hearer->Listen(bell);
+    const Ref<Object> left = leaver.Owner();
+    const Ref<Object> asleep = sleeper.Owner();
+
+    // The bell rings inside a frame callback, as the game's events do.
+    Recorder& ringer = TheWorld().Create("ringer").Add<Recorder>();
+    ringer.Act = [&](Recorder&, const std::string& hook) {
+        if (hook == "frame") bell.Raise();
+    };
+    TheWorld().Frame(0.01f);
+    EXPECT_FALSE(left);
+    ASSERT_TRUE(asleep);
+    EXPECT_FALSE(asleep->ActiveSelf());
+    EXPECT_EQ(stayer.Heard, 1);
+    EXPECT_EQ(sleeper.Heard, 1);
+    bell.Raise();
+    EXPECT_EQ(stayer.Heard, 2);
+
+    // A routine that ends its own object goes no further, and neither does one that sends it to sleep.
+    std::vector<std::string> seen;
+    const auto leaving = [&seen](Object& self, bool destroy) -> Routine {
+        co_await NextFrame();
+        seen.push_back(self.Name + " acts");
+        destroy ? self.Destroy() : self.SetActive(false);
+        co_await NextFrame();
+        seen.push_back(self.Name + " goes on");
+    };
+    Object& mortal = TheWorld().Create("mortal");
+    Object& drowsy = TheWorld().Create("drowsy");
+    mortal.Add<Hearer>().Start(leaving(mortal, true));
+    drowsy.Add<Hearer>().Start(leaving(drowsy, false));
+    const Ref<Object> ended = mortal;
+    Frames(4);
+    EXPECT_THAT(seen, ElementsAre("mortal acts", "drowsy acts"));
+    EXPECT_FALSE(ended);
+    drowsy.SetActive(true);
+    Frames(2);
+    EXPECT_THAT(seen, ElementsAre("mortal acts", "drowsy acts"));
+}
+
 TEST_F(SceneTest, AThrowingCallbackEndsOnlyItself) {
     Start();
     Object& object = TheWorld().Create("thing");

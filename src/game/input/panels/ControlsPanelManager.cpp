@@ -7,6 +7,7 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/foundation/Instances.h"
 #include "game/input/panels/ControlPanel.h"
@@ -48,6 +49,11 @@ void ControlsPanelManager::OnDestroy() {
 
 void ControlsPanelManager::OnEnable() {
     engine::App().Input().RequestCursorCapture(true);
+}
+
+void ControlsPanelManager::OnFrame() {
+    // A paused game shows its screens over the controls, and those want the mouse free.
+    engine::App().Input().RequestCursorCapture(World().Time().Scale() > 0);
 }
 
 void ControlsPanelManager::OnDisable() {

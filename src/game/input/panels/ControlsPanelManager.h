@@ -11,7 +11,7 @@ namespace game {
 class ControlPanel;
 
 /// Shows one control panel of the game screen at a time. It sits on "UI/Canvas/Game/Controls", with the panels
-/// below it; `FirstOpen` is the panel shown at the start. While it is on, play holds the mouse.
+/// below it; `FirstOpen` is the panel shown at the start. While it is on and the game runs, play holds the mouse.
 class ControlsPanelManager : public engine::Component {
 public:
     static constexpr const char* Path = "UI/Canvas/Game/Controls";
@@ -35,6 +35,7 @@ protected:
     void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnFrame() override;
 
 private:
     void CollectPanels();
