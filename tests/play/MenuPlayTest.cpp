@@ -34,6 +34,14 @@ protected:
 
     /// Moves the free mouse to a point and clicks there.
     void ClickAt(glm::vec2 pixels) {
+        // In play the mouse looks round, so the screen's buttons are a finger's.
+        if (App().Input().CursorCaptured()) {
+            Touch(0, pixels);
+            Frames(1);
+            Lift(0, pixels);
+            Frames(1);
+            return;
+        }
         App().Input().Post(engine::MouseMoveEvent{pixels, pixels - App().Input().MousePosition()});
         Frames(1);
         Press(engine::Key::MouseLeft);
