@@ -19,9 +19,9 @@ void LookControlsSwitcher::Describe(engine::Fields<LookControlsSwitcher>& fields
 
 void LookControlsSwitcher::OnCreate() {
     if (!TouchPad) {
-        engine::LogError("Can't find `TouchPad` for {}", Owner().Path());
+        engine::LogWarning("Can't find `TouchPad` for {}", Owner().Path());
     } else if (!JoyPad) {
-        engine::LogError("Can't find `JoyPad` for {}", Owner().Path());
+        engine::LogWarning("Can't find `JoyPad` for {}", Owner().Path());
     } else {
         return;
     }
