@@ -32,15 +32,12 @@ protected:
         return found && found->Get<engine::Text>() ? found->Get<engine::Text>()->Content : std::string("<none>");
     }
 
-    /// Moves the free mouse to a point and clicks there.
+    /// Moves the free mouse to a point and clicks there. In play the mouse looks, and Alt frees it, as a player does.
     void ClickAt(glm::vec2 pixels) {
-        // In play the mouse looks round, so the screen's buttons are a finger's.
-        if (App().Input().CursorCaptured()) {
-            Touch(0, pixels);
+        const bool captured = App().Input().CursorCaptured();
+        if (captured) {
+            Press(engine::Key::Alt);
             Frames(1);
-            Lift(0, pixels);
-            Frames(1);
-            return;
         }
         App().Input().Post(engine::MouseMoveEvent{pixels, pixels - App().Input().MousePosition()});
         Frames(1);
@@ -48,6 +45,7 @@ protected:
         Frames(1);
         Release(engine::Key::MouseLeft);
         Frames(1);
+        if (captured) Release(engine::Key::Alt);
     }
     /// Clicks a widget that is on screen, at a fraction of its width and height (its middle by default).
     void Click(std::string_view path, glm::vec2 at = {0.5f, 0.5f}) {
