@@ -20,8 +20,8 @@ private:
     void OnPause(bool paused) override { Heard.emplace_back(paused ? "pause" : "resume"); }
 };
 
-TEST_F(StartTest, TheFirstSceneShowsTheHeroAliveInTheCity) {
-    Launch();
+TEST_F(StartTest, TheStartSceneShowsTheHeroAliveInTheCity) {
+    Launch("Start");
     ASSERT_NE(World().ActiveScene(), nullptr);
     EXPECT_EQ(World().ActiveScene()->Name(), "Start");
     engine::Object* hero = World().Find("Hero");
@@ -50,7 +50,7 @@ TEST_F(StartTest, ADamagedSaveIsSetAsideAndTheGameStartsAndSaysSoOnce) {
     std::vector<std::string> said;
     {
         const engine::LogCapture capture([&](engine::LogLevel, std::string_view line) { said.emplace_back(line); });
-        Launch({}, false);
+        Launch("Start", false);
     }
     EXPECT_EQ(World().ActiveScene()->Name(), "Start");
     EXPECT_EQ(
@@ -61,7 +61,7 @@ TEST_F(StartTest, ADamagedSaveIsSetAsideAndTheGameStartsAndSaysSoOnce) {
 }
 
 TEST_F(StartTest, LosingFocusPausesTheGameAndRegainingItResumes) {
-    Launch({}, false);
+    Launch("Start", false);
     auto& listener = World().Create("listener").Add<PauseListener>();
     Focus(false);
     Frames(2);

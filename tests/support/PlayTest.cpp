@@ -1,5 +1,6 @@
 #include "support/PlayTest.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -20,6 +21,7 @@ void PlayTest::Make(std::string_view scene, bool draw) {
     settings.Application.Platform.SaveFolder = save.Path();
     settings.Application.Seed = 1;
     settings.Draw = draw;
+    settings.Size = ScreenSize;
     host = std::make_unique<engine::Host>(std::move(settings));
     host->Start(scene);
     Frames(1);
@@ -90,7 +92,10 @@ void PlayTest::Screenshot(std::string_view name) const {
     if (!picture) return;
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     std::filesystem::create_directories(folder);
-    picture->SavePng(std::filesystem::path(folder) / fmt::format("{}-{}.png", test->name(), name));
+    // A parameterised test's name has a slash before its parameter.
+    std::string file = fmt::format("{}-{}.png", test->name(), name);
+    std::replace(file.begin(), file.end(), '/', '-');
+    picture->SavePng(std::filesystem::path(folder) / file);
 }
 
 }  // namespace support

@@ -48,6 +48,8 @@ protected:
     void TearDown() override;
 
     TempFolder save;
+    /// The size frames are drawn at; set it before `Launch`.
+    glm::ivec2 ScreenSize{1280, 720};
 
 private:
     void Make(std::string_view scene, bool draw);

@@ -92,7 +92,7 @@ void Host::Run() {
     using Clock = std::chrono::steady_clock;
     constexpr auto kShortestFrame = std::chrono::duration<double>(1.0 / Time::kFramesPerSecond);
     auto last = Clock::now();
-    while (!window || !window->CloseRequested()) {
+    while ((!window || !window->CloseRequested()) && !application->ExitRequested()) {
         const auto now = Clock::now();
         Frame(static_cast<float>(std::chrono::duration<double>(now - last).count()));
         last = now;

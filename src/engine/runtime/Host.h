@@ -38,7 +38,8 @@ public:
     void Start(std::string_view scene = {});
     /// One frame of `seconds`: the player's input, the world, the picture.
     void Frame(float seconds);
-    /// Frames at the window's pace, at most 60 a second, until it is closed; then quit is raised.
+    /// Frames at the window's pace, at most 60 a second, until it is closed or the game asks to exit; then quit is
+    /// raised.
     void Run();
 
     glm::ivec2 ScreenSize() const;

@@ -40,6 +40,10 @@ public:
     engine::Random& Random() { return random; }
     engine::Platform& Platform() { return platform; }
 
+    /// The player asked to leave: the host ends its run at the end of the frame, raising quit as on closing.
+    void RequestExit() { exitRequested = true; }
+    bool ExitRequested() const { return exitRequested; }
+
     /// The application's one `T`, made on first use and destroyed with it, newest first.
     /// A `T` that is a `Subsystem` joins the world's frame.
     template <class T>
@@ -87,6 +91,7 @@ private:
     std::unique_ptr<engine::Assets> assets;
     std::unique_ptr<engine::World> world;
     std::vector<Held> states;
+    bool exitRequested = false;
 };
 
 /// The current application.

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "game/economy/counters/PlayerInfoType.h"
+
+namespace engine {
+class Image;
+class Slider;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+/// A view that follows one counter: it redraws on every change of it.
+class PlayerInfoDisplayBase : public engine::Component {
+public:
+    int InfoValue = 0;  ///< the value last shown
+
+    virtual PlayerInfoType GetInfoType() const = 0;
+    virtual void Display() = 0;
+
+protected:
+    void OnCreate() override;
+
+private:
+    void Changed(int value);
+};
+
+/// A counter as a number, after an optional prefix; `OnMax` is raised when it is at its maximum.
+class PlayerIntInfoDisplay : public PlayerInfoDisplayBase {
+public:
+    PlayerInfoType InfoType = PlayerInfoType::Money;
+    engine::Ref<engine::Text> TextLink;
+    std::string m_Prefix;
+    engine::Event<> OnMax;
+
+    static void Describe(engine::Fields<PlayerIntInfoDisplay>& fields);
+
+    PlayerInfoType GetInfoType() const override { return InfoType; }
+    void Display() override;
+};
+
+/// The experience towards the next level as "90/1331" and a bar.
+class PlayerExperienceDisplay : public PlayerInfoDisplayBase {
+public:
+    engine::Ref<engine::Slider> SliderLink;
+    engine::Ref<engine::Text> TextLink;
+
+    static void Describe(engine::Fields<PlayerExperienceDisplay>& fields);
+
+    PlayerInfoType GetInfoType() const override { return PlayerInfoType::Experience; }
+    void Display() override;
+
+    /// The shown text of an amount towards a threshold.
+    static std::string Text(int experience, int threshold);
+};
+
+}  // namespace game

@@ -1,0 +1,202 @@
+#include "game/economy/items/GameItemKinds.h"
+
+#include <algorithm>
+
+#include "engine/assets/Material.h"
+#include "engine/assets/Mesh.h"
+#include "engine/scene/Template.h"
+#include "game/economy/counters/PlayerInfoManager.h"
+
+namespace game {
+
+REGISTER_TYPE(GameItemWeapon);
+REGISTER_TYPE(GameItemAmmo);
+REGISTER_TYPE(GameItemSkin);
+REGISTER_TYPE(GameItemClothes);
+REGISTER_TYPE(GameItemAccessory);
+REGISTER_TYPE(GameItemAbility);
+REGISTER_TYPE(GameItemFly);
+REGISTER_TYPE(GameItemRope);
+REGISTER_TYPE(GameItemSuperKick);
+REGISTER_TYPE(GameItemSuperLanding);
+REGISTER_TYPE(GameItemWallClimb);
+REGISTER_TYPE(GameItemPack);
+REGISTER_TYPE(GameItemBonus);
+REGISTER_TYPE(GameItemHealth);
+REGISTER_TYPE(GameItemBodyArmor);
+REGISTER_TYPE(GameItemProperty);
+
+float GameItemWeapon::maxDamage = 0;
+float GameItemWeapon::minAttackDelay = 0;
+
+namespace {
+
+/// Whether the first parameter is this shared thing.
+bool FirstIs(const std::vector<ItemParameter>& parametrs, const void* thing) {
+    if (parametrs.empty()) return false;
+    const auto* pointer = std::get_if<const void*>(&parametrs.front());
+    return pointer && *pointer == thing;
+}
+
+bool FirstIs(const std::vector<ItemParameter>& parametrs, int number) {
+    if (parametrs.empty()) return false;
+    const auto* value = std::get_if<int>(&parametrs.front());
+    return value && *value == number;
+}
+
+}  // namespace
+
+void GameItemWeapon::Describe(engine::Fields<GameItemWeapon>& fields) {
+    fields.Extends<GameItem>();
+    fields.Add("Weapon", &GameItemWeapon::Weapon);
+}
+
+bool GameItemWeapon::SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const {
+    return FirstIs(parametrs, Weapon.get());
+}
+
+void GameItemAmmo::Describe(engine::Fields<GameItemAmmo>& fields) {
+    fields.Extends<GameItem>();
+    fields.Add("AmmoType", &GameItemAmmo::AmmoType);
+    fields.Add("ammoPrefab", &GameItemAmmo::ammoPrefab);
+}
+
+bool GameItemAmmo::SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const {
+    return FirstIs(parametrs, AmmoType);
+}
+
+void GameItemSkin::Describe(engine::Fields<GameItemSkin>& fields) {
+    fields.Extends<GameItem>();
+    fields.Add("OccupiedSlots", &GameItemSkin::OccupiedSlots);
+    fields.Add("RelatedAbilitys", &GameItemSkin::RelatedAbilitys);
+    fields.Add("StatAttributes", &GameItemSkin::StatAttributes);
+}
+
+void GameItemClothes::Describe(engine::Fields<GameItemClothes>& fields) {
+    fields.Extends<GameItemSkin>();
+    fields.Add("SkinMaterials", &GameItemClothes::SkinMaterials);
+    fields.Add("SkinMesh", &GameItemClothes::SkinMesh);
+    fields.Add("RelatedAccesories", &GameItemClothes::RelatedAccesories);
+    fields.Add("HideByDefault", &GameItemClothes::HideByDefault);
+    fields.Add("FindInMeshes", &GameItemClothes::FindInMeshes);
+}
+
+void GameItemAccessory::Describe(engine::Fields<GameItemAccessory>& fields) {
+    fields.Extends<GameItemSkin>();
+    fields.Add("ModelPrefab", &GameItemAccessory::ModelPrefab);
+    fields.Add("HideInVehicles", &GameItemAccessory::HideInVehicles);
+    fields.Add("ExceptVehicles", &GameItemAccessory::ExceptVehicles);
+}
+
+bool GameItemAccessory::SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const {
+    return FirstIs(parametrs, ModelPrefab.get());
+}
+
+void GameItemAbility::Describe(engine::Fields<GameItemAbility>& fields) {
+    fields.Extends<GameItem>();
+    fields.Add("RelatedSkins", &GameItemAbility::RelatedSkins);
+    fields.Add("IsActive", &GameItemAbility::IsActive);
+}
+
+bool GameItemAbility::SameParametrWithOther(const std::vector<ItemParameter>&) const {
+    return true;
+}
+
+void GameItemAbility::ShowButton(const engine::Ref<engine::Object>& button, bool show) {
+    if (engine::Object* object = button.Get()) object->SetActive(show);
+}
+
+void GameItemFly::Describe(engine::Fields<GameItemFly>& fields) {
+    fields.Extends<GameItemAbility>();
+    fields.Add("FlyButton", &GameItemFly::FlyButton);
+    fields.Add("ExplosionInvulnerInFly", &GameItemFly::ExplosionInvulnerInFly);
+    fields.Add("CollisionInvulnerInFly", &GameItemFly::CollisionInvulnerInFly);
+}
+
+void GameItemFly::Enable() {
+    GameItemAbility::Enable();
+    if (!ExplosionInvulnerInFly && !CollisionInvulnerInFly) ShowButton(FlyButton, true);
+}
+
+void GameItemFly::Disable() {
+    GameItemAbility::Disable();
+    if (!ExplosionInvulnerInFly && !CollisionInvulnerInFly) ShowButton(FlyButton, false);
+}
+
+void GameItemRope::Describe(engine::Fields<GameItemRope>& fields) {
+    fields.Extends<GameItemAbility>();
+    fields.Add("ShotRopeButton", &GameItemRope::ShotRopeButton);
+    fields.Add("UseInFly", &GameItemRope::UseInFly);
+}
+
+void GameItemRope::Enable() {
+    GameItemAbility::Enable();
+    if (!UseInFly) ShowButton(ShotRopeButton, true);
+}
+
+void GameItemRope::Disable() {
+    GameItemAbility::Disable();
+    if (!UseInFly) ShowButton(ShotRopeButton, false);
+}
+
+void GameItemSuperKick::Describe(engine::Fields<GameItemSuperKick>& fields) {
+    fields.Extends<GameItemAbility>();
+    fields.Add("KickButton", &GameItemSuperKick::KickButton);
+}
+
+void GameItemSuperKick::Enable() {
+    GameItemAbility::Enable();
+    ShowButton(KickButton, true);
+}
+
+void GameItemSuperKick::Disable() {
+    GameItemAbility::Disable();
+    ShowButton(KickButton, false);
+}
+
+void GameItemSuperLanding::Describe(engine::Fields<GameItemSuperLanding>& fields) {
+    fields.Extends<GameItemAbility>();
+    fields.Add("SuperLandingExplosion", &GameItemSuperLanding::SuperLandingExplosion);
+}
+
+void GameItemPack::Describe(engine::Fields<GameItemPack>& fields) {
+    fields.Extends<GameItem>();
+    fields.Add("PackedItems", &GameItemPack::PackedItems);
+}
+
+bool GameItemPack::SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const {
+    return FirstIs(parametrs, static_cast<const void*>(&PackedItems));
+}
+
+void GameItemBonus::Describe(engine::Fields<GameItemBonus>& fields) {
+    fields.Extends<GameItem>();
+    fields.Add("BonusType", &GameItemBonus::BonusType);
+    fields.Add("BonusValue", &GameItemBonus::BonusValue);
+}
+
+bool GameItemBonus::CanBeBought() const {
+    switch (BonusType) {
+        case BonusTypes::Money:
+            return static_cast<int64_t>(PlayerInfoManager::Money()) + BonusValue <= PlayerInfoManager::MoneyMaxValue;
+        case BonusTypes::VIP: return PlayerInfoManager::VipLevel() < BonusValue;
+        default: return true;
+    }
+}
+
+bool GameItemBonus::SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const {
+    const auto number = [&](size_t i) {
+        const int* value = std::get_if<int>(&parametrs[i]);
+        return value ? *value : -1;
+    };
+    if (parametrs.size() == 1) return number(0) == static_cast<int>(BonusType);
+    if (parametrs.size() == 2) return number(0) == static_cast<int>(BonusType) && number(1) == BonusValue;
+    return false;
+}
+
+void GameItemProperty::Describe(engine::Fields<GameItemProperty>& fields) {
+    fields.Extends<GameItem>();
+    fields.Add("Period", &GameItemProperty::Period);
+    fields.Add("Income", &GameItemProperty::Income);
+}
+
+}  // namespace game

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "game/economy/items/GameItem.h"
+#include "game/economy/stats/UpgradeList.h"
+
+namespace engine {
+class Material;
+class Mesh;
+class Object;
+class Template;
+}  // namespace engine
+
+namespace game {
+
+class GameItemAbility;
+class GameItemAccessory;
+
+/// A weapon: its template goes into a weapon slot.
+class GameItemWeapon : public GameItem {
+public:
+    static constexpr float DamageLimit = 300;
+    /// The largest damage (at most `DamageLimit`) and the shortest attack delay of all weapon items, for the info
+    /// panels' bars; they follow the weapons' own figures once the weapon classes give them.
+    static float maxDamage;
+    static float minAttackDelay;
+
+    std::shared_ptr<engine::Template> Weapon;
+
+    static void Describe(engine::Fields<GameItemWeapon>& fields);
+    bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
+};
+
+/// An ammunition pack; its owned count is the reserve of its ammunition type.
+class GameItemAmmo : public GameItem {
+public:
+    int AmmoType = -1;  ///< the weapons' ammunition type
+    std::shared_ptr<engine::Template> ammoPrefab;
+
+    static void Describe(engine::Fields<GameItemAmmo>& fields);
+    bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
+};
+
+/// What is worn: the slots it takes, the abilities it goes with, and the stat bonuses it gives while worn.
+class GameItemSkin : public GameItem {
+public:
+    std::vector<SkinSlot> OccupiedSlots;
+    std::vector<engine::Ref<GameItemAbility>> RelatedAbilitys;
+    std::vector<StatAttribute> StatAttributes;
+
+    static void Describe(engine::Fields<GameItemSkin>& fields);
+};
+
+/// Clothes: a mesh and materials for the body's slot renderers, or one of the model's own pieces.
+class GameItemClothes : public GameItemSkin {
+public:
+    std::vector<std::shared_ptr<engine::Material>> SkinMaterials;
+    std::shared_ptr<engine::Mesh> SkinMesh;
+    std::vector<engine::Ref<GameItemAccessory>> RelatedAccesories;
+    bool HideByDefault = false;
+    bool FindInMeshes = false;
+
+    static void Describe(engine::Fields<GameItemClothes>& fields);
+};
+
+/// An accessory: a model hung on the body's placeholder of its first slot.
+class GameItemAccessory : public GameItemSkin {
+public:
+    std::shared_ptr<engine::Template> ModelPrefab;
+    bool HideInVehicles = false;
+    std::vector<int> ExceptVehicles;  ///< vehicle models it stays on in
+
+    static void Describe(engine::Fields<GameItemAccessory>& fields);
+    bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
+};
+
+/// A power that works only while it sits in an ability slot: 3 for active ones, 5 for passive ones.
+class GameItemAbility : public GameItem {
+public:
+    std::vector<engine::Ref<GameItemSkin>> RelatedSkins;
+    bool IsActive = false;  ///< takes an active slot, else a passive one
+
+    static void Describe(engine::Fields<GameItemAbility>& fields);
+    bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
+
+    virtual void Enable() { enabled = true; }
+    virtual void Disable() { enabled = false; }
+    /// Between `Enable` and `Disable`.
+    bool IsEnabled() const { return enabled; }
+
+protected:
+    static void ShowButton(const engine::Ref<engine::Object>& button, bool show);
+
+private:
+    bool enabled = false;
+};
+
+/// Super-flight, or while flying immunity to explosions or collisions.
+class GameItemFly : public GameItemAbility {
+public:
+    engine::Ref<engine::Object> FlyButton;
+    bool ExplosionInvulnerInFly = false;
+    bool CollisionInvulnerInFly = false;
+
+    static void Describe(engine::Fields<GameItemFly>& fields);
+    void Enable() override;
+    void Disable() override;
+};
+
+/// The rope, or the rope while flying.
+class GameItemRope : public GameItemAbility {
+public:
+    engine::Ref<engine::Object> ShotRopeButton;
+    bool UseInFly = false;
+
+    static void Describe(engine::Fields<GameItemRope>& fields);
+    void Enable() override;
+    void Disable() override;
+};
+
+class GameItemSuperKick : public GameItemAbility {
+public:
+    engine::Ref<engine::Object> KickButton;
+
+    static void Describe(engine::Fields<GameItemSuperKick>& fields);
+    void Enable() override;
+    void Disable() override;
+};
+
+class GameItemSuperLanding : public GameItemAbility {
+public:
+    bool SuperLandingExplosion = false;
+
+    static void Describe(engine::Fields<GameItemSuperLanding>& fields);
+};
+
+class GameItemWallClimb : public GameItemAbility {};
+
+/// Several items given together.
+class GameItemPack : public GameItem {
+public:
+    std::vector<engine::Ref<GameItem>> PackedItems;
+
+    static void Describe(engine::Fields<GameItemPack>& fields);
+    bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
+};
+
+/// A VIP level, money, experience or a weapon slot.
+class GameItemBonus : public GameItem {
+public:
+    BonusTypes BonusType = BonusTypes::VIP;
+    int BonusValue = 1;
+
+    static void Describe(engine::Fields<GameItemBonus>& fields);
+    bool CanBeBought() const override;
+    bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
+};
+
+class GameItemHealth : public GameItem {
+public:
+    bool SameParametrWithOther(const std::vector<ItemParameter>&) const override { return true; }
+};
+
+class GameItemBodyArmor : public GameItem {
+public:
+    bool SameParametrWithOther(const std::vector<ItemParameter>&) const override { return true; }
+};
+
+/// A property that pays income.
+class GameItemProperty : public GameItem {
+public:
+    std::string Period;
+    int Income = 0;
+
+    static void Describe(engine::Fields<GameItemProperty>& fields);
+};
+
+}  // namespace game

@@ -1,0 +1,302 @@
+#include "game/economy/shop/ShopManager.h"
+
+#include <utility>
+
+#include "engine/core/Enum.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/World.h"
+#include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/items/GameItemKinds.h"
+#include "game/economy/items/ItemsManager.h"
+#include "game/economy/shop/SalesManager.h"
+#include "game/economy/shop/ShopPrice.h"
+#include "game/economy/stuff/PlayerAbilityManager.h"
+#include "game/economy/stuff/StuffManager.h"
+#include "game/foundation/save/BaseProfile.h"
+#include "game/quests/GameEventManager.h"
+
+namespace game {
+
+REGISTER_TYPE(ShopManager);
+
+namespace {
+
+/// A handle, so that one destroyed with its application without hearing of it is never followed.
+engine::Ref<ShopManager> registered;
+
+constexpr float kPercent = 100;
+
+/// The run's owned tables.
+struct OwnedTables {
+    std::map<int, int> Coins;
+    std::map<int, int> Gems;
+    bool Loaded = false;
+};
+
+OwnedTables& Tables() {
+    return engine::App().State<OwnedTables>();
+}
+
+OwnedTables& LoadedTables() {
+    OwnedTables& tables = Tables();
+    // Never save over the store what was never read from it.
+    if (!tables.Loaded) ShopManager::LoadBI();
+    return tables;
+}
+
+std::map<int, int>& TableOf(bool inGems) {
+    OwnedTables& tables = LoadedTables();
+    return inGems ? tables.Gems : tables.Coins;
+}
+
+std::string GemsKey(const char* name) {
+    return std::string(ShopManager::GemsPrefix) + name;
+}
+
+void Read(std::map<int, int>& table, const std::string& keysName, const std::string& valuesName) {
+    table.clear();
+    const std::vector<int> keys = BaseProfile::ResolveArray<int>(keysName).value_or(std::vector<int>{});
+    const std::vector<int> values = BaseProfile::ResolveArray<int>(valuesName).value_or(std::vector<int>{});
+    for (size_t i = 0; i < keys.size() && i < values.size(); ++i) table[keys[i]] = values[i];
+}
+
+void Write(const std::map<int, int>& table, const std::string& keysName, const std::string& valuesName) {
+    std::vector<int> keys;
+    std::vector<int> values;
+    for (const auto& [id, count] : table) {
+        keys.push_back(id);
+        values.push_back(count);
+    }
+    BaseProfile::StoreArray(keys, keysName);
+    BaseProfile::StoreArray(values, valuesName);
+}
+
+}  // namespace
+
+void ShopManager::Describe(engine::Fields<ShopManager>& fields) {
+    fields.Add("ShowDebug", &ShopManager::ShowDebug);
+    fields.Add("BuyGemsPanel", &ShopManager::BuyGemsPanel);
+    fields.Add("BuyMoneyPanel", &ShopManager::BuyMoneyPanel);
+    fields.Add("BuyVipPanel", &ShopManager::BuyVipPanel);
+    fields.Add("BuyLevelPanel", &ShopManager::BuyLevelPanel);
+    fields.Add("armorGameItem", &ShopManager::armorGameItem);
+    fields.Add("healthGameItem", &ShopManager::healthGameItem);
+    fields.Add("stuffManager", &ShopManager::stuffManager);
+}
+
+ShopManager* ShopManager::Instance() {
+    if (!registered) registered = engine::App().World().FindOfType<ShopManager>();
+    return registered.Get();
+}
+
+void ShopManager::OnCreate() {
+    if (!registered) registered = this;
+}
+
+void ShopManager::OnStart() {
+    Init();
+}
+
+void ShopManager::OnDestroy() {
+    if (registered.Get() == this) registered = nullptr;
+}
+
+bool ShopManager::BoughtAlredy(const GameItem& item) {
+    return TableOf(item.ShopVariables.gemPrice).contains(item.ID);
+}
+
+bool ShopManager::BoughtAlredy(int id) {
+    ItemsManager* catalogue = ItemsManager::Instance();
+    const GameItem* item = catalogue ? catalogue->GetItem(id) : nullptr;
+    return item && BoughtAlredy(*item);
+}
+
+int ShopManager::GetBIValue(int ID, bool inGems) {
+    const std::map<int, int>& table = TableOf(inGems);
+    const auto found = table.find(ID);
+    return found == table.end() ? 0 : found->second;
+}
+
+void ShopManager::SetBIValue(int ID, int value, bool inGems) {
+    TableOf(inGems)[ID] = value;
+    SaveBI();
+}
+
+void ShopManager::DeleteFromBI(int ID, bool fromGems) {
+    TableOf(fromGems).erase(ID);
+    SaveBI();
+}
+
+void ShopManager::ClearBI(bool coinsOnly) {
+    BaseProfile::ClearArray(BIKeysArrayName);
+    BaseProfile::ClearArray(BIValuesArrayName);
+    if (coinsOnly) return;
+    BaseProfile::ClearArray(GemsKey(BIKeysArrayName));
+    BaseProfile::ClearArray(GemsKey(BIValuesArrayName));
+}
+
+void ShopManager::LoadBI() {
+    OwnedTables& tables = Tables();
+    Read(tables.Coins, BIKeysArrayName, BIValuesArrayName);
+    Read(tables.Gems, GemsKey(BIKeysArrayName), GemsKey(BIValuesArrayName));
+    tables.Loaded = true;
+}
+
+void ShopManager::SaveBI() {
+    OwnedTables& tables = LoadedTables();
+    Write(tables.Coins, BIKeysArrayName, BIValuesArrayName);
+    Write(tables.Gems, GemsKey(BIKeysArrayName), GemsKey(BIValuesArrayName));
+}
+
+void ShopManager::SavePlayerInfo() {
+    if (ShowDebug) engine::LogInfo("Saving player info");
+    SaveBI();
+}
+
+const std::map<int, int>& ShopManager::BoughtItemsCoins() {
+    return LoadedTables().Coins;
+}
+
+const std::map<int, int>& ShopManager::BoughtItemsGems() {
+    return LoadedTables().Gems;
+}
+
+void ShopManager::Buy(GameItem* item, int discount) {
+    if (ShowDebug && item) engine::LogInfo("try buy item {}", item->ObjectName());
+    if (!item) {
+        engine::LogError("ShopManager: Buy fail!");
+        return;
+    }
+    const float fraction =
+        discount != 0 ? static_cast<float>(discount) / kPercent : SalesManager::GetSale(item->ID) / kPercent;
+    const int price = ChargedPrice(item->ShopVariables.price, fraction);
+    if (!EnoughMoneyToBuyItem(*item)) {
+        if (item->ShopVariables.gemPrice) {
+            ActivateGemsPanel(true);
+        } else {
+            ActivateMoneyPanel(true, item);
+        }
+        return;
+    }
+    PlayerInfoManager& counters = *PlayerInfoManager::Instance();
+    if (item->ShopVariables.gemPrice) {
+        counters.ChangeInfoValue(PlayerInfoType::Gems, -static_cast<int64_t>(price), false);
+        PlayerInfoManager::AddSpendGems(-price);
+    } else {
+        counters.ChangeInfoValue(PlayerInfoType::Money, -static_cast<int64_t>(price), false);
+        PlayerInfoManager::AddSpendMoney(-price);
+    }
+    if (GameEventManager* hub = GameEventManager::Find()) {
+        hub->Event.GetShopEvent();
+        hub->Event.BuyItemEvent(item);
+    }
+    engine::LogInfo("Give: {}", item->ID);
+    Give(*item, true);
+}
+
+void ShopManager::Give(GameItem& item, bool onBuy) {
+    std::map<int, int>& table = TableOf(item.ShopVariables.gemPrice);
+    if (const auto found = table.find(item.ID); found != table.end()) {
+        if (item.ShopVariables.MaxAmount != 1) found->second += item.ShopVariables.PerStackAmount;
+    } else {
+        table[item.ID] = item.ShopVariables.PerStackAmount;
+    }
+    StuffManager* stuff = stuffManager ? stuffManager.Get() : StuffManager::Instance();
+    if (item.ShopVariables.InstantEquip || (stuff && stuff->CanEquipInstantly(item, onBuy))) Equip(&item, true);
+    item.OnBuy();
+    SavePlayerInfo();
+}
+
+bool ShopManager::EnoughMoneyToBuyItem(const GameItem& item) const {
+    const int needed = PriceToAfford(item.ShopVariables.price, SalesManager::GetSale(item.ID));
+    const int wallet = item.ShopVariables.gemPrice ? PlayerInfoManager::Gems() : PlayerInfoManager::Money();
+    return wallet >= needed;
+}
+
+bool ShopManager::ItemAvailableForBuy(const GameItem& item) const {
+    const ShopVariables& shop = item.ShopVariables;
+    if (BoughtAlredy(item)) {
+        if (shop.MaxAmount == 0) return item.CanBeBought();
+        if (shop.MaxAmount == 1 || shop.MaxAmount < 0) return false;
+        const int64_t afterOne = static_cast<int64_t>(GetBIValue(item.ID, shop.gemPrice)) + shop.PerStackAmount;
+        return afterOne < shop.MaxAmount && item.CanBeBought();
+    }
+    if (shop.playerLvl > PlayerInfoManager::Level() || shop.VipLvl > PlayerInfoManager::VipLevel()) return false;
+    return item.CanBeBought();
+}
+
+bool ShopManager::ItemAvailableForEquip(const GameItem& item) const {
+    return BoughtAlredy(item) && !item.ShopVariables.InstantEquip && item.CanBeEquiped();
+}
+
+void ShopManager::Equip(GameItem* item, bool equipOnly) {
+    StuffManager* stuff = stuffManager ? stuffManager.Get() : StuffManager::Instance();
+    if (stuff) stuff->EquipItem(item, equipOnly);
+}
+
+void ShopManager::ActivateGemsPanel(bool value) {
+    if (BuyGemsPanel) BuyGemsPanel->SetActive(value);
+}
+
+void ShopManager::ActivateMoneyPanel(bool value, GameItem* itemToBuy) {
+    itemAfterExchange = itemToBuy;
+    if (BuyMoneyPanel) BuyMoneyPanel->SetActive(value);
+}
+
+void ShopManager::ActivateVipPanel(bool value) {
+    if (BuyVipPanel) BuyVipPanel->SetActive(value);
+}
+
+void ShopManager::ActivateLevelPanel(bool value) {
+    if (BuyLevelPanel) BuyLevelPanel->SetActive(value);
+}
+
+void ShopManager::Init() {
+    if (inited) return;
+    registered = this;
+    if (BaseProfile::ResolveValue<bool>(ShopResetKey, false)) ResetAfterNewGame();
+    ItemsManager* catalogue = ItemsManager::Instance();
+    if (catalogue) catalogue->Init();
+    if (!stuffManager) stuffManager = StuffManager::Instance();
+    if (stuffManager) stuffManager->Init();
+    PlayerAbilityManager::LoadAbilities();
+    PlayerAbilityManager::EnableEbilities();
+    LoadBI();
+    inited = true;
+    FillShopStuffDictionary();
+}
+
+void ShopManager::ResetAfterNewGame() {
+    LoadedTables();
+    if (armorGameItem) TableOf(armorGameItem->ShopVariables.gemPrice)[armorGameItem->ID] = 0;
+    if (healthGameItem) TableOf(healthGameItem->ShopVariables.gemPrice)[healthGameItem->ID] = 0;
+    ClearBI(false);
+    BaseProfile::StoreValue(false, ShopResetKey);
+}
+
+void ShopManager::FillShopStuffDictionary() {
+    ShopStuff.clear();
+    ItemsManager* catalogue = ItemsManager::Instance();
+    if (!catalogue) return;
+    for (const auto& [id, item] : catalogue->Items) {
+        if (item->ShopVariables.HideInShop) continue;
+        ShopStuff[item->Type][std::string(engine::EnumName(item->Type))].push_back(item);
+    }
+}
+
+void ShopManager::Enable() {
+    open = true;
+    ShopOpeningEvent.Raise();
+}
+
+void ShopManager::Disable() {
+    open = false;
+    ShopCloseningEvent.Raise();
+}
+
+bool ShopManager::IsOpen() {
+    return registered && registered.Get()->open;
+}
+
+}  // namespace game

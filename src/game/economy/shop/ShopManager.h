@@ -1,0 +1,113 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "game/economy/items/GameItem.h"
+
+namespace game {
+
+class GameItemBodyArmor;
+class GameItemHealth;
+class StuffManager;
+
+/// The shop, and the owner of the game's inventory: two tables from item ID to the count owned, one for items
+/// priced in money and one for those priced in gems. "Owned" means the ID is a key of its currency's table,
+/// whatever the count. The tables belong to the run, outlive shops and scenes, and are stored after every change.
+class ShopManager : public engine::Component {
+public:
+    static constexpr const char* BIKeysArrayName = "BoughtItemsKeys";
+    static constexpr const char* BIValuesArrayName = "BoughtItemsValues";
+    static constexpr const char* GemsPrefix = "Gems";
+    static constexpr const char* ShopResetKey = "ShopReset";
+
+    bool ShowDebug = false;
+    engine::Ref<engine::Object> BuyGemsPanel;
+    engine::Ref<engine::Object> BuyMoneyPanel;
+    engine::Ref<engine::Object> BuyVipPanel;
+    engine::Ref<engine::Object> BuyLevelPanel;
+    engine::Ref<GameItemBodyArmor> armorGameItem;
+    engine::Ref<GameItemHealth> healthGameItem;
+    engine::Ref<StuffManager> stuffManager;
+
+    engine::Event<> ShopOpeningEvent;
+    engine::Event<> ShopCloseningEvent;
+
+    static void Describe(engine::Fields<ShopManager>& fields);
+
+    /// The registered shop; failing that, the first in the scene (then remembered); else null.
+    static ShopManager* Instance();
+
+    // Owned counts. Each loads the tables from the store first when nothing has loaded them yet.
+    static bool BoughtAlredy(const GameItem& item);
+    /// False for an ID that no catalogue item has.
+    static bool BoughtAlredy(int id);
+    static int GetBIValue(int ID, bool inGems);
+    static void SetBIValue(int ID, int value, bool inGems);
+    static void DeleteFromBI(int ID, bool fromGems);
+    /// Deletes the stored arrays (the gem ones too unless `coinsOnly`); the tables in memory wait for the next load.
+    static void ClearBI(bool coinsOnly);
+    static void LoadBI();
+    static void SaveBI();
+    void SavePlayerInfo();
+    static const std::map<int, int>& BoughtItemsCoins();
+    static const std::map<int, int>& BoughtItemsGems();
+
+    /// Pays (after the discount percentage, or else today's sale) and gives; when the wallet is short it opens the
+    /// gem store or the exchange instead and changes nothing.
+    void Buy(GameItem* item, int discount);
+    /// Adds to the owned count (a one-time item keeps its count), equips when the item says so, then `OnBuy`.
+    void Give(GameItem& item, bool onBuy);
+    bool EnoughMoneyToBuyItem(const GameItem& item) const;
+    bool ItemAvailableForBuy(const GameItem& item) const;
+    bool ItemAvailableForEquip(const GameItem& item) const;
+    void Equip(GameItem* item, bool equipOnly);
+
+    /// The first catalogue item of the kind that is a `T` and matches the parameters; null when none does, or
+    /// when the kind has no entries at all.
+    template <class T>
+    T* GetShopItemByType(ItemsTypes type, const std::vector<ItemParameter>& parametrs) const {
+        const auto found = ShopStuff.find(type);
+        if (found == ShopStuff.end()) return nullptr;
+        for (const auto& [category, items] : found->second) {
+            for (GameItem* item : items) {
+                if (auto* wanted = dynamic_cast<T*>(item); wanted && wanted->SameParametrWithOther(parametrs))
+                    return wanted;
+            }
+        }
+        return nullptr;
+    }
+
+    void ActivateGemsPanel(bool value);
+    void ActivateMoneyPanel(bool value, GameItem* itemToBuy);
+    void ActivateVipPanel(bool value);
+    void ActivateLevelPanel(bool value);
+
+    void Init();
+    /// The shop opens and closes.
+    void Enable();
+    void Disable();
+    /// While a shop's screen is open.
+    static bool IsOpen();
+
+    /// The catalogue's entries by kind and category.
+    std::map<ItemsTypes, std::map<std::string, std::vector<GameItem*>>> ShopStuff;
+
+private:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+    void ResetAfterNewGame();
+    void FillShopStuffDictionary();
+
+    bool inited = false;
+    bool open = false;
+    engine::Ref<GameItem> itemAfterExchange;
+};
+
+}  // namespace game

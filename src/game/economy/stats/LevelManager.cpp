@@ -1,0 +1,90 @@
+#include "game/economy/stats/LevelManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/economy/counters/PlayerInfoManager.h"
+#include "game/quests/GameEventManager.h"
+
+namespace game {
+
+REGISTER_TYPE(LevelManager);
+
+namespace {
+
+/// A handle, so that one destroyed with its application without hearing of it is never followed.
+engine::Ref<LevelManager> registered;
+
+}  // namespace
+
+int CalculateExpForLvl(int lvl, int first, float percent) {
+    float x = static_cast<float>(first);
+    for (int i = 0; i < lvl; ++i) x = std::trunc(percent * x + x);
+    return static_cast<int>(x);
+}
+
+void LevelManager::Describe(engine::Fields<LevelManager>& fields) {
+    fields.Add("ExpForFirstLevel", &LevelManager::ExpForFirstLevel);
+    fields.Add("PercenOfExpForNextLevel", &LevelManager::PercenOfExpForNextLevel);
+    // After the counters, before the views that show its threshold.
+    fields.Order(-90);
+}
+
+LevelManager* LevelManager::Instance() {
+    return registered.Get();
+}
+
+void LevelManager::OnCreate() {
+    registered = this;
+    ExpForNextLevel = CalculateExpForLvl(PlayerInfoManager::Level(), ExpForFirstLevel);
+}
+
+void LevelManager::OnDestroy() {
+    if (registered.Get() == this) registered = nullptr;
+}
+
+int LevelManager::CalculateExpForLvl(int lvl, int exp) const {
+    return game::CalculateExpForLvl(lvl, exp, PercenOfExpForNextLevel);
+}
+
+void LevelManager::AddExperience(int exp, bool useVIPmult) {
+    pending.push_back({exp, useVIPmult});
+    Drain();
+}
+
+void LevelManager::Drain() {
+    if (settling) return;
+    settling = true;
+    while (!pending.empty()) {
+        const Addition next = pending.front();
+        pending.pop_front();
+        Settle(next);
+    }
+    settling = false;
+}
+
+void LevelManager::Settle(Addition addition) {
+    PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Experience, addition.Exp, addition.UseVip);
+    while (PlayerInfoManager::Experience() >= ExpForNextLevel) LevelUp();
+}
+
+void LevelManager::LevelUp() {
+    // The threshold is subtracted and the next one set before anybody hears of the level, so that a listener sees
+    // settled counters, and whatever experience it adds waits behind this level-up.
+    PlayerInfoManager& counters = *PlayerInfoManager::Instance();
+    const int carry = std::max(0, PlayerInfoManager::Experience() - ExpForNextLevel);
+    counters.ChangeInfoValue(PlayerInfoType::UpgradePoints, 1, false);
+    counters.ChangeInfoValue(PlayerInfoType::LvL, 1, false);
+    ExpForNextLevel = CalculateExpForLvl(PlayerInfoManager::Level(), ExpForFirstLevel);
+    counters.SetInfoValue(PlayerInfoType::Experience, 0);
+    counters.ChangeInfoValue(PlayerInfoType::Experience, carry, false);
+
+    const bool wasSettling = settling;
+    settling = true;
+    if (GameEventManager* hub = GameEventManager::Find()) hub->Event.GetLevelEvent(PlayerInfoManager::Level());
+    OnLevelUpAction.Raise();
+    settling = wasSettling;
+    Drain();
+}
+
+}  // namespace game

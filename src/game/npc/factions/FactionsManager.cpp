@@ -1,0 +1,184 @@
+#include "game/npc/factions/FactionsManager.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/scene/World.h"
+#include "game/combat/HitEntity.h"
+#include "game/foundation/save/BaseProfile.h"
+
+namespace game {
+
+REGISTER_TYPE(FactionsManager);
+
+namespace {
+
+/// A handle, so that one destroyed with its application without hearing of it is never followed.
+engine::Ref<FactionsManager> registered;
+
+}  // namespace
+
+void FactionsManager::Describe(engine::Fields<FactionsManager>& fields) {
+    fields.Add("m_RelationManager", &FactionsManager::m_RelationManager).Required();
+}
+
+FactionsManager& FactionsManager::Instance() {
+    if (!registered) throw std::runtime_error("FactionsManager is not initialized");
+    return *registered.Get();
+}
+
+FactionsManager* FactionsManager::Find() {
+    return registered.Get();
+}
+
+void FactionsManager::OnCreate() {
+    if (!registered) registered = this;
+}
+
+void FactionsManager::OnDestroy() {
+    if (registered.Get() == this) registered = nullptr;
+}
+
+void FactionsManager::OnStart() {
+    slowUpdateProc.emplace([this] { SlowUpdate(); }, SlowUpdatePeriod);
+    LoadPlayerRelations();
+    // A scene always begins without police attention.
+    ChangePlayerRelations(Faction::Police, Relations::Neutral);
+    ChangeFriendlyFactionsRelation(Faction::Police, Relations::Neutral);
+}
+
+void FactionsManager::OnStep() {
+    if (slowUpdateProc) slowUpdateProc->ProceedOnFixedUpdate();
+}
+
+RelationManager& FactionsManager::Tables() {
+    if (!m_RelationManager) m_RelationManager = std::make_shared<RelationManager>();
+    return *m_RelationManager;
+}
+
+Relations FactionsManager::GetRelations(Faction entityFaction, Faction targetFaction) {
+    if (entityFaction == Faction::NoneFaction || targetFaction == Faction::NoneFaction) return Relations::Neutral;
+    if (entityFaction == targetFaction) return Relations::Friendly;
+    if (entityFaction == Faction::Player) return GetPlayerRelations(targetFaction);
+    if (targetFaction == Faction::Player) return GetPlayerRelations(entityFaction);
+    return GetNPCRelations(entityFaction, targetFaction);
+}
+
+Relations FactionsManager::GetPlayerRelations(Faction faction) {
+    return Tables().GetPlayerRelations(faction).CurrentRelations();
+}
+
+float FactionsManager::GetPlayerRelationsValue(Faction faction) {
+    return Tables().GetPlayerRelations(faction).RelationValue;
+}
+
+float FactionsManager::GetPlayerRelationNormalized(Faction faction) {
+    return GetPlayerRelationsValue(faction) / PlayerRelations::FriendlyRelationsTreshold;
+}
+
+Relations FactionsManager::GetNPCRelations(Faction firstFac, Faction secondFac) {
+    return Tables().GetNpcRelations(firstFac, secondFac);
+}
+
+void FactionsManager::ChangePlayerRelations(Faction faction, float value) {
+    Tables().GetPlayerRelations(faction).ChangeRelationValue(value);
+    RelationChanged();
+}
+
+void FactionsManager::ChangePlayerRelations(Faction faction, Relations newRelations) {
+    Tables().GetPlayerRelations(faction).SetCurrentRelations(newRelations);
+    RelationChanged();
+}
+
+template <class Change>
+void FactionsManager::ForEachFriend(Faction rootFaction, Change&& change) {
+    RelationManager& tables = Tables();
+    const int count = tables.CountNPCRelations();  // rows appended meanwhile are not walked
+    for (int i = 0; i < count; ++i) {
+        const NpcRelations row = tables.GetNPCRelation(i);
+        if (row.TheirRelations != Relations::Friendly || row.FirstFaction == row.SecondFaction) continue;
+        Faction friendFaction;
+        if (row.FirstFaction == rootFaction) {
+            friendFaction = row.SecondFaction;
+        } else if (row.SecondFaction == rootFaction) {
+            friendFaction = row.FirstFaction;
+        } else {
+            continue;
+        }
+        if (friendFaction == Faction::NoneFaction) continue;
+        change(friendFaction);
+    }
+}
+
+void FactionsManager::ChangeFriendlyFactionsRelation(Faction rootFaction, float amount) {
+    ForEachFriend(rootFaction, [&](Faction faction) { ChangePlayerRelations(faction, amount); });
+}
+
+void FactionsManager::ChangeFriendlyFactionsRelation(Faction rootFaction, Relations newRelations) {
+    ForEachFriend(rootFaction, [&](Faction faction) { ChangePlayerRelations(faction, newRelations); });
+}
+
+void FactionsManager::CommitedACrime() {
+    constexpr float kCrime = -1;
+    if (GetPlayerRelations(Faction::Police) != Relations::Hostile) {
+        ChangePlayerRelations(Faction::Police, kCrime);
+        ChangeFriendlyFactionsRelation(Faction::Police, kCrime);
+    }
+    lastCrimeTime = World().Time().Now();
+}
+
+void FactionsManager::PlayerAttackHuman(HitEntity& victim) {
+    // A victim stays counted until its object is gone; pooled objects will leave through the pool's callback.
+    std::erase_if(victimsList, [](const engine::Ref<HitEntity>& counted) { return !counted; });
+    for (const engine::Ref<HitEntity>& counted : victimsList) {
+        if (counted == &victim) return;
+    }
+    if (GetNPCRelations(victim.Faction, Faction::Police) != Relations::Friendly) return;
+    victimsList.emplace_back(victim);
+    CommitedACrime();
+}
+
+void FactionsManager::ResetPoliceRelations() {
+    ChangePlayerRelations(Faction::Police, Relations::Neutral);
+    ChangeFriendlyFactionsRelation(Faction::Police, Relations::Neutral);
+}
+
+int FactionsManager::Stars() {
+    const float police = GetPlayerRelationsValue(Faction::Police);
+    if (police >= 0) return 0;
+    return static_cast<int>(std::fabs(police) / PlayerRelations::OneStarWeight);
+}
+
+void FactionsManager::SlowUpdate() {
+    if (World().Time().Now() <= lastCrimeTime + PolliceAttentionTime) return;
+    if (GetPlayerRelationsValue(Faction::Police) >= 0) return;
+    ChangePlayerRelations(Faction::Police, PoliceRelationWarmingValue);
+    ChangeFriendlyFactionsRelation(Faction::Police, PoliceRelationWarmingValue);
+}
+
+void FactionsManager::LoadPlayerRelations() {
+    const std::vector<int> factions =
+        BaseProfile::ResolveArray<int>(PlayerRelationsFactionsArrayName).value_or(std::vector<int>{});
+    const std::vector<float> values =
+        BaseProfile::ResolveArray<float>(PlayerRelationsValuesArrayName).value_or(std::vector<float>{});
+    Tables().LoadPlayerRalationVariables(factions, values);
+}
+
+void FactionsManager::SavePlayerRelations() {
+    std::vector<int> factions;
+    std::vector<float> values;
+    Tables().SavePlayerRelations(factions, values);
+    BaseProfile::StoreArray(factions, PlayerRelationsFactionsArrayName);
+    BaseProfile::StoreArray(values, PlayerRelationsValuesArrayName);
+}
+
+void FactionsManager::ClearPlayerRelations() {
+    BaseProfile::ClearArray(PlayerRelationsFactionsArrayName);
+    BaseProfile::ClearArray(PlayerRelationsValuesArrayName);
+}
+
+void FactionsManager::RelationChanged() {
+    m_RelationChangeEvent.Raise();
+}
+
+}  // namespace game

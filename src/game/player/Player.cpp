@@ -1,0 +1,251 @@
+#include "game/player/Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Fields.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/World.h"
+#include "game/player/SurfaceSensor.h"
+
+namespace game {
+namespace {
+
+constexpr float kLookDistance = 100;  ///< metres ahead of the body that it looks at
+constexpr float kRegenForwardLimit = 0.5f;
+
+}  // namespace
+
+REGISTER_TYPE(Player);
+
+StaminaResult ProceedStamina(const StaminaStep& step, float seconds) {
+    StaminaResult result{.current = step.current, .refillDelay = step.refillDelay - seconds, .sprint = step.sprint};
+    result.mayRegenerate = result.refillDelay <= 0 && !step.sprint && !step.jump &&
+                           step.forwardAmount < kRegenForwardLimit && !step.swimming;
+    if (step.swimming) result.current -= step.swimCost * seconds;
+    if (result.sprint && result.current < step.cost) {
+        result.sprint = false;
+        result.blink = true;
+    }
+    if (result.sprint && step.forwardAmount > 0) {
+        result.current -= step.cost * seconds;
+        result.refillDelay = Player::StaminaRefillDelayTimeout;
+    }
+    result.current = std::max(result.current, 0.0f);
+    return result;
+}
+
+float FallDamage(float verticalSpeed, float mass) {
+    const float speed = std::abs(verticalSpeed);
+    if (speed <= Player::FallVelocityTreshhold) return 0;
+    return engine::Square(speed - Player::FallVelocityTreshhold) * mass / Player::kFallMassScale;
+}
+
+void Player::Describe(engine::Fields<Player>& fields) {
+    fields.Extends<Human>();
+    fields.Add("StaminaPerSprint", &Player::StaminaPerSprint);
+    fields.Add("StaminaPerFlySprint", &Player::StaminaPerFlySprint);
+    fields.Add("StaminaPerSwim", &Player::StaminaPerSwim);
+    fields.Add("StaminaPerJump", &Player::StaminaPerJump);
+    fields.Add("WalkByDefault", &Player::WalkByDefault);
+    fields.Add("stats", &Player::stats);
+}
+
+void Player::OnCreate() {
+    Human::OnCreate();
+    stats.Init();
+}
+
+void Player::Initialization(bool setUpHealth, bool reg) {
+    Human::Initialization(setUpHealth, reg);
+    stats.Init();
+    stats.UpdateStats(true);
+    state = MoveState::Default;
+    if (AnimationController* motor = animController.Get()) {
+        motor->OnFallImpactCallback = [this](const engine::Vec3& velocity) { OnFallImpact(velocity); };
+        // A body initialised again (after a body swap) must still pay for a jump only once.
+        motor->JumpEvent.Remove(this, &Player::ChangeStaminaForJump);
+        motor->JumpEvent.Add(this, &Player::ChangeStaminaForJump);
+    }
+}
+
+void Player::Resurrect(bool reg) {
+    Human::Resurrect(reg);
+    ClearCurrentRagdoll();
+    Owner().SetActive(true);
+    Owner().SetParent(nullptr);
+    if (mainRigidbody) {
+        mainRigidbody->SetIsKinematic(false);
+        mainRigidbody->SetVelocity(engine::kZero);
+    }
+    stats.stamina.Setup();
+    if (animController) animController->Reset();
+    ResetMoveState();
+}
+
+void Player::ResetMoveState() {
+    defMoveState = MoveState::Default;
+    if (animController) animController->ResetDrag();
+}
+
+void Player::ResetRagdoll() {
+    ClearCurrentRagdoll();
+}
+
+engine::Vec3 Player::LookVector() const {
+    const engine::Camera* eye = engine::Camera::Main();
+    if (!eye) return Forward();
+    const engine::Vec3 look = eye->Owner().Forward();
+    return engine::Dot(look, Forward()) < 0 ? engine::Reflect(look, Forward()) : look;
+}
+
+void Player::OnEnable() {
+    Human::OnEnable();
+    PlayerEnableEvent.Raise();
+    if (animController) animController->SetCapsuleToVertical();
+}
+
+void Player::OnDisable() {
+    PlayerDisableEvent.Raise();
+}
+
+PlayerInputs Player::ReadInputs() const {
+    const engine::Input& keys = engine::App().Input();
+    return {.crouch = keys.GetButton("Crouch"),
+            .moveInput = {keys.GetAxis("Horizontal"), keys.GetAxis("Vertical")},
+            .sprint = keys.GetButton("Sprint"),
+            .walk = keys.GetButton("Walk"),
+            .reset = keys.GetButton("Reset"),
+            .jump = keys.GetButton("Jump"),
+            .shootRope = keys.GetButton("ShootRope"),
+            .fly = keys.GetButton("Fly"),
+            .aim = keys.GetButton("Aim"),
+            .fire = keys.GetButton("Fire")};
+}
+
+void Player::OnStep() {
+    Human::OnStep();
+    Health.DoFixedUpdate();
+    if (auto* sensor = animController ? animController->SurfaceSensor.Get() : nullptr) IsInWater = sensor->InWater();
+    if (Remote || !animController) return;
+    inputs = ReadInputs();
+    ProceedStamina();
+    MoveFromCamera();
+    if (engine::Length(move) > 1) move = engine::Normalized(move);
+    const bool walkInput = inputs.walk;
+    float gait = walkInput ? kWalkFactor : 1;
+    if (WalkByDefault) gait = walkInput ? 1 : kWalkFactor;
+    move *= gait;
+    if (inputs.reset) Resurrect(true);
+    const bool aimWithGun = false;  // no ranged weapon is held yet
+    UpdateMoveState(aimWithGun);
+    attackState.Aim = state == MoveState::Aim || state == MoveState::FlyAim;
+    lookPos = Position() + LookVector() * kLookDistance;
+    if (IsSwiming) attackState = {};
+
+    MotorInput record;
+    record.camMove = move;
+    record.inputMove = {inputs.moveInput.x, inputs.moveInput.y, 0};
+    record.lookPos = lookPos;
+    record.crouch = state == MoveState::Crouch;
+    record.jump = inputs.jump;
+    record.die = IsDead();
+    record.reset = inputs.reset;
+    record.sprint = inputs.sprint;
+    record.shootRope = inputs.shootRope;
+    record.fly = defMoveState == MoveState::Fly;
+    record.AttackState = attackState;
+    animController->Move(record);
+}
+
+void Player::ProceedStamina() {
+    const float seconds = World().Time().Delta();
+    CharacterStat& stamina = stats.stamina;
+    const StaminaResult result = game::ProceedStamina({.current = stamina.Current,
+                                                       .cost = IsFlying() ? StaminaPerFlySprint : StaminaPerSprint,
+                                                       .swimCost = StaminaPerSwim,
+                                                       .refillDelay = staminaRefillDelay,
+                                                       .sprint = inputs.sprint,
+                                                       .jump = inputs.jump,
+                                                       .swimming = IsSwiming,
+                                                       .forwardAmount = animController->GetForwardAmount()},
+                                                      seconds);
+    stamina.Set(result.current);
+    staminaRefillDelay = result.refillDelay;
+    if (result.mayRegenerate) stamina.DoFixedUpdate();
+    inputs.sprint = result.sprint;
+    if (inputs.sprint) inputs.moveInput.y = 1;
+}
+
+void Player::ChangeStaminaForJump() {
+    stats.stamina.SetAmount(-StaminaPerJump);
+    staminaRefillDelay = StaminaRefillDelayTimeout;
+}
+
+void Player::MoveFromCamera() {
+    const engine::Camera* eye = engine::Camera::Main();
+    engine::Vec3 forward = eye ? eye->Owner().Forward() : Forward();
+    engine::Vec3 right = eye ? eye->Owner().Right() : Right();
+    if (!IsFlying()) {
+        forward = engine::Normalized(engine::Flat(forward));
+        right = engine::Normalized(engine::Flat(right));
+    }
+    move = inputs.moveInput.y * forward + inputs.moveInput.x * right;
+}
+
+void Player::UpdateMoveState(bool aimWithGun) {
+    if (inputs.sprint && !inputs.fly && !needToSwitchDefMoveState) {
+        if (defMoveState == MoveState::Fly) {
+            state = MoveState::FlySprint;
+        } else {
+            state = animController->AnimOnGround() ? MoveState::Sprint : MoveState::Default;
+        }
+    } else if ((aimWithGun || attackState.Aim) && !needToSwitchDefMoveState) {
+        state = defMoveState == MoveState::Fly ? MoveState::FlyAim : MoveState::Aim;
+    } else if (inputs.crouch && !needToSwitchDefMoveState) {
+        state = MoveState::Crouch;
+    } else {
+        state = defMoveState;
+        needToSwitchDefMoveState = false;
+    }
+}
+
+void Player::OnFallImpact(const engine::Vec3& velocity) {
+    if (IsInWater) return;
+    const float mass = mainRigidbody ? mainRigidbody->Mass() : 1;
+    const float damage = FallDamage(velocity.y, mass);
+    if (damage <= 0) return;
+    OnHit(DamageType::Collision, nullptr, damage, Position(), Up(), 0);
+    if (!RDCollInvul()) ReplaceOnRagdoll(true);
+}
+
+void Player::OnDie() {
+    if (IsDead()) return;
+    SetDead(true);
+    // The flag is set first so that hits landing during the death do not start another; the event still goes.
+    Human::OnDie();
+    if (!CurrentRagdoll()) ReplaceOnRagdoll(false, IsSwiming);
+}
+
+bool Player::ConsidersContact(const engine::Contact& contact) const {
+    static const int smallDynamic = engine::LayerNamed("SmallDynamic");
+    if (contact.Other && contact.Other->Owner().Layer == smallDynamic) return false;
+    return !IsSwiming && Human::ConsidersContact(contact);
+}
+
+void Player::OnCollisionSpecific() {
+    if (animController && !animController->NeedCollisionCheckInCurrentState()) return;
+    Human::OnCollisionSpecific();
+}
+
+void Player::VelocityCheck() {
+    if (animController && animController->NeedSpeedCheckInCurrentState()) Human::VelocityCheck();
+}
+
+}  // namespace game

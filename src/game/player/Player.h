@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "game/economy/stats/StatsManager.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Human.h"
+
+namespace engine {
+class CapsuleCollider;
+}
+
+namespace game {
+
+/// The hero's move states.
+enum class MoveState { Default, Aim, Crouch, Sprint, Fly, FlySprint, FlyAim };
+
+/// The controls the hero reads each physics step.
+struct PlayerInputs {
+    bool crouch = false;
+    engine::Vec2 moveInput{0, 0};  ///< x strafe, y forward, each -1 to 1
+    bool sprint = false;
+    bool walk = false;
+    bool reset = false;
+    bool jump = false;
+    bool shootRope = false;
+    bool fly = false;
+    bool aim = false;
+    bool fire = false;
+};
+
+/// One step of the stamina rule, in stamina units and seconds.
+struct StaminaStep {
+    float current = 0;
+    float cost = 0;  ///< per second of sprint
+    float swimCost = 0;
+    float refillDelay = 0;  ///< seconds left before it may regenerate
+    bool sprint = false;
+    bool jump = false;
+    bool swimming = false;
+    float forwardAmount = 0;
+};
+struct StaminaResult {
+    float current = 0;
+    float refillDelay = 0;
+    bool sprint = false;  ///< the sprint input, cleared when too little stamina is left
+    bool mayRegenerate = false;
+    bool blink = false;  ///< the bar should show what is missing
+};
+/// Spends stamina on sprinting and swimming and says whether it may regenerate this step.
+StaminaResult ProceedStamina(const StaminaStep& step, float seconds);
+
+/// Health taken by a landing at `verticalSpeed` (metres a second): none up to the threshold, then growing with the
+/// square of the excess and the body's mass.
+float FallDamage(float verticalSpeed, float mass);
+
+/// The hero: a human driven by the player's controls. Each physics step it reads them, spends stamina, chooses a
+/// move state and hands one record to the motor, which moves and animates the body.
+class Player : public Human {
+public:
+    static constexpr float FallVelocityTreshhold = 10;
+    static constexpr float StaminaRefillDelayTimeout = 1.5f;
+    static constexpr float kFallMassScale = 75;
+    static constexpr float kWalkFactor = 0.5f;
+
+    float StaminaPerSprint = 0.4f;  ///< per second
+    float StaminaPerFlySprint = 0.4f;
+    float StaminaPerSwim = 0.4f;
+    float StaminaPerJump = 5;
+    bool WalkByDefault = false;
+    /// The upgradable stats; `stats.stamina` is spent on sprints, jumps and swimming.
+    StatsManager stats;
+
+    engine::Event<> PlayerEnableEvent;
+    engine::Event<> PlayerDisableEvent;
+
+    static void Describe(engine::Fields<Player>& fields);
+
+    void Initialization(bool setUpHealth, bool reg) override;
+    void UpdateStats(bool resetCurrent) { stats.UpdateStats(resetCurrent); }
+    float Stamina() const { return stats.stamina.Current; }
+    void Resurrect(bool reg) override;
+    void ResetMoveState();
+    void ResetRagdoll();
+
+    MoveState State() const { return state; }
+    bool IsFlying() const { return defMoveState == MoveState::Fly; }
+    bool IsSprinting() const { return state == MoveState::Sprint || state == MoveState::FlySprint; }
+    engine::Vec3 LookVector() const;
+    const engine::Vec3& MoveVector() const { return move; }
+    AnimationController* Motor() const { return animController.Get(); }
+
+    /// Overrides the controls read in the next steps, for a driver other than the player (nothing does yet).
+    bool Remote = false;
+
+    void OnFallImpact(const engine::Vec3& velocity);
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnStep() override;
+    void OnDie() override;
+    bool ConsidersContact(const engine::Contact& contact) const override;
+    void OnCollisionSpecific() override;
+    void VelocityCheck() override;
+    bool IsPlayerBody() const override { return true; }
+
+private:
+    PlayerInputs ReadInputs() const;
+    void ProceedStamina();
+    void ChangeStaminaForJump();
+    void UpdateMoveState(bool aimWithGun);
+    void MoveFromCamera();
+
+    PlayerInputs inputs;
+    MoveState state = MoveState::Default;
+    MoveState defMoveState = MoveState::Default;
+    bool needToSwitchDefMoveState = false;
+    float staminaRefillDelay = 0;
+    engine::Vec3 move = engine::kZero;
+    engine::Vec3 lookPos = engine::kZero;
+};
+
+}  // namespace game

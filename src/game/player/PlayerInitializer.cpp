@@ -1,0 +1,44 @@
+#include "game/player/PlayerInitializer.h"
+
+#include "engine/core/Fields.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Player.h"
+#include "game/player/SurfaceSensor.h"
+
+namespace game {
+
+REGISTER_TYPE(PlayerInitializer);
+REGISTER_TYPE(PlayerSetuperHelper);
+
+void PlayerInitializer::Describe(engine::Fields<PlayerInitializer>& fields) {
+    fields.Add("PlayerAm", &PlayerInitializer::PlayerAm);
+    fields.Add("PlayerStatus", &PlayerInitializer::PlayerStatus);
+    fields.Add("WaterSensor", &PlayerInitializer::WaterSensor);
+}
+
+void PlayerInitializer::Initialaize() {
+    if (!PlayerAm) PlayerAm = Get<AnimationController>();
+    if (!PlayerStatus) PlayerStatus = Get<Player>();
+    if (!WaterSensor) WaterSensor = FindInChildren<SurfaceSensor>(true);
+    if (PlayerAm) PlayerAm->Initialization();
+    if (PlayerStatus) PlayerStatus->Initialization(true, true);
+    if (WaterSensor) WaterSensor->Init();
+}
+
+void PlayerSetuperHelper::Describe(engine::Fields<PlayerSetuperHelper>& fields) {
+    fields.Add("PlayerScript", &PlayerSetuperHelper::PlayerScript);
+    fields.Add("AnimationController", &PlayerSetuperHelper::AnimationController);
+    fields.Add("Initializer", &PlayerSetuperHelper::Initializer);
+    fields.Add("CollisionConfigName", &PlayerSetuperHelper::CollisionConfigName);
+    fields.Add("Rope", &PlayerSetuperHelper::Rope);
+    fields.Add("SuperFly", &PlayerSetuperHelper::SuperFly);
+    fields.Add("SuperKick", &PlayerSetuperHelper::SuperKick);
+}
+
+void PlayerSetuperHelper::FindParts() {
+    if (!PlayerScript) PlayerScript = Get<Player>();
+    if (!AnimationController) AnimationController = Get<game::AnimationController>();
+    if (!Initializer) Initializer = Get<PlayerInitializer>();
+}
+
+}  // namespace game

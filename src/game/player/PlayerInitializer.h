@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+
+namespace game {
+
+class AnimationController;
+class Player;
+class SurfaceSensor;
+
+/// Sets up one player body in a fixed order: the motor, then the player's health and stats, then the sensor.
+class PlayerInitializer : public engine::Component {
+public:
+    engine::Ref<AnimationController> PlayerAm;
+    engine::Ref<game::Player> PlayerStatus;
+    engine::Ref<SurfaceSensor> WaterSensor;
+
+    static void Describe(engine::Fields<PlayerInitializer>& fields);
+
+    void Initialaize();
+};
+
+/// What a player body is made of and what it shows, read by the player manager when the body is swapped in.
+class PlayerSetuperHelper : public engine::Component {
+public:
+    engine::Ref<game::Player> PlayerScript;
+    engine::Ref<game::AnimationController> AnimationController;
+    engine::Ref<PlayerInitializer> Initializer;
+    std::string CollisionConfigName = "Default";
+    bool Rope = false;
+    bool SuperFly = false;
+    bool SuperKick = false;
+
+    static void Describe(engine::Fields<PlayerSetuperHelper>& fields);
+
+    /// Fills the parts that content left out from the body itself.
+    void FindParts();
+};
+
+}  // namespace game

@@ -1,0 +1,132 @@
+#include "game/player/PlayerManager.h"
+
+#include "engine/core/Fields.h"
+#include "engine/scene/World.h"
+#include "game/combat/weapons/WeaponController.h"
+#include "game/economy/stuff/StuffHelper.h"
+#include "game/foundation/Instances.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInitializer.h"
+
+namespace game {
+
+REGISTER_TYPE(PlayerManager);
+
+void PlayerManager::Describe(engine::Fields<PlayerManager>& fields) {
+    fields.Add("Player", &PlayerManager::Player);
+    fields.Add("DefaultPlayer", &PlayerManager::DefaultPlayer);
+    fields.Add("DefaultStuffHelper", &PlayerManager::DefaultStuffHelper);
+    fields.Add("DefaultRagdollStuffHelper", &PlayerManager::DefaultRagdollStuffHelper);
+    fields.Add("DefaultWeaponController", &PlayerManager::DefaultWeaponController);
+}
+
+PlayerManager* PlayerManager::Instance() {
+    if (auto* registered = Instances::Find<PlayerManager>()) return registered;
+    auto* found = engine::App().World().FindOfType<PlayerManager>();
+    if (found) Instances::Register(*found);
+    return found;
+}
+
+void PlayerManager::OnCreate() {
+    Instances::Register(*this);
+}
+
+void PlayerManager::OnStart() {
+    SetDefualtPlayer();
+}
+
+void PlayerManager::OnDestroy() {
+    Instances::Unregister(*this);
+}
+
+void PlayerManager::SetDefualtPlayer() {
+    if (!Player) Player = DefaultPlayer;
+    if (!Player) Player = World().FindOfType<game::Player>();
+    if (!Player) return;
+    DefaultPlayer = Player;
+    if (!DefaultStuffHelper) DefaultStuffHelper = Player->Get<StuffHelper>();
+    if (!DefaultWeaponController) DefaultWeaponController = Player->Get<WeaponController>();
+    CurrentStuffHelper = DefaultStuffHelper;
+    AnimationController = Player->Get<game::AnimationController>();
+    defaultPlayerInstance = currPlayerInstance = &Player->Owner();
+    if (!defaultRagdollInstance && Player->Ragdoll) {
+        defaultRagdollInstance = &World().Instantiate(*Player->Ragdoll, Player->Position(), Player->Rotation());
+        playerRagdollInstance = defaultRagdollInstance;
+    }
+    if (defaultRagdollInstance) defaultRagdollInstance->SetActive(false);
+    defaultHelper = Player->Get<PlayerSetuperHelper>();
+    if (defaultHelper) {
+        defaultHelper->FindParts();
+        if (defaultHelper->Initializer) defaultHelper->Initializer->Initialaize();
+    } else if (auto* initializer = Player->Get<PlayerInitializer>()) {
+        initializer->Initialaize();
+    }
+}
+
+engine::Object* PlayerManager::PlayerRagdoll() {
+    if (!playerRagdollInstance && Player && Player->Ragdoll) {
+        playerRagdollInstance = &World().Instantiate(*Player->Ragdoll, Player->Position(), Player->Rotation());
+        playerRagdollInstance->SetActive(false);
+    }
+    return playerRagdollInstance.Get();
+}
+
+PlayerSetuperHelper* PlayerManager::GetDefaultHelper() {
+    if (!defaultHelper) SetDefualtPlayer();
+    return defaultHelper.Get();
+}
+
+void PlayerManager::DropCurrentBody() {
+    if (Player) Player->ResetRagdoll();
+    if (IsOriginalPlayer()) {
+        if (currPlayerInstance) currPlayerInstance->SetActive(false);
+    } else if (currPlayerInstance) {
+        currPlayerInstance->Destroy();
+    }
+}
+
+void PlayerManager::SwitchPlayer(const engine::Template& newPlayerPrefab) {
+    if (!Player) return;
+    const engine::Vec3 at = Player->Position();
+    const engine::Quat facing = Player->Rotation();
+    DropCurrentBody();
+    engine::Object& body = World().Instantiate(newPlayerPrefab, at, facing);
+    currPlayerInstance = &body;
+    auto* helper = body.Get<PlayerSetuperHelper>();
+    if (!helper) throw std::logic_error("a player body needs a PlayerSetuperHelper");
+    helper->FindParts();
+    Player = helper->PlayerScript;
+    AnimationController = helper->AnimationController;
+    CurrentStuffHelper = body.Get<StuffHelper>();
+    if (playerRagdollInstance && playerRagdollInstance != defaultRagdollInstance) {
+        playerRagdollInstance->Destroy();
+    } else if (playerRagdollInstance) {
+        playerRagdollInstance->SetActive(false);
+    }
+    playerRagdollInstance = nullptr;
+    if (Player && Player->Ragdoll) PlayerRagdoll();
+    if (helper->Initializer) helper->Initializer->Initialaize();
+}
+
+void PlayerManager::ResetPlayer() {
+    if (IsOriginalPlayer() || !defaultPlayerInstance || !defaultHelper) return;
+    const engine::Vec3 at = Player ? Player->Position() : defaultPlayerInstance->Position();
+    const engine::Vec3 facing = Player ? Player->Forward() : defaultPlayerInstance->Forward();
+    if (Player) Player->ResetRagdoll();
+    defaultPlayerInstance->SetPosition(at);
+    defaultPlayerInstance->SetRotation(engine::LookRotation(engine::Flat(facing)));
+    if (currPlayerInstance) currPlayerInstance->Destroy();
+    currPlayerInstance = defaultPlayerInstance;
+    defaultPlayerInstance->SetActive(true);
+    // Every part of the current body goes back to the default body's, so nothing is left on the destroyed one.
+    Player = defaultHelper->PlayerScript;
+    AnimationController = defaultHelper->AnimationController;
+    CurrentStuffHelper = DefaultStuffHelper;
+    if (playerRagdollInstance && playerRagdollInstance != defaultRagdollInstance) playerRagdollInstance->Destroy();
+    playerRagdollInstance = defaultRagdollInstance;
+    if (playerRagdollInstance) playerRagdollInstance->SetActive(false);
+    if (defaultHelper->Initializer) defaultHelper->Initializer->Initialaize();
+}
+
+}  // namespace game

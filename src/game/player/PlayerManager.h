@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
+
+namespace game {
+
+class AnimationController;
+class Player;
+class PlayerSetuperHelper;
+class StuffHelper;
+class WeaponController;
+
+/// The one owner of the current player body in the game scene. When its scene starts it adopts the player placed
+/// there, makes that body's ragdoll (kept inactive) and initialises the body; it also swaps the whole body for
+/// another template and back. Other code reaches the player through it.
+class PlayerManager : public engine::Component {
+public:
+    engine::Ref<game::Player> Player;
+    engine::Ref<game::AnimationController> AnimationController;
+    /// The body placed in the scene and its parts; content may name them, else they are found on the body.
+    engine::Ref<game::Player> DefaultPlayer;
+    engine::Ref<StuffHelper> DefaultStuffHelper;
+    engine::Ref<StuffHelper> DefaultRagdollStuffHelper;
+    engine::Ref<game::WeaponController> DefaultWeaponController;
+    /// The current body's accessories, back on the default body's after a reset.
+    engine::Ref<StuffHelper> CurrentStuffHelper;
+
+    static void Describe(engine::Fields<PlayerManager>& fields);
+
+    /// The registered one, else the first in the loaded scenes (then registered), else null.
+    static PlayerManager* Instance();
+
+    engine::Object* PlayerRagdoll();
+    bool IsOriginalPlayer() const { return currPlayerInstance == defaultPlayerInstance; }
+    PlayerSetuperHelper* GetDefaultHelper();
+
+    void SetDefualtPlayer();
+    /// Puts a body made from `newPlayerPrefab` where the current one stands.
+    void SwitchPlayer(const engine::Template& newPlayerPrefab);
+    /// Brings the default body back in place of a swapped one; nothing when the default body is in use.
+    void ResetPlayer();
+
+private:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+    void DropCurrentBody();
+
+    engine::Ref<PlayerSetuperHelper> defaultHelper;
+    engine::Ref<engine::Object> defaultPlayerInstance;
+    engine::Ref<engine::Object> currPlayerInstance;
+    engine::Ref<engine::Object> defaultRagdollInstance;
+    engine::Ref<engine::Object> playerRagdollInstance;
+};
+
+}  // namespace game

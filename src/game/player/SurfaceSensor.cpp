@@ -1,0 +1,113 @@
+#include "game/player/SurfaceSensor.h"
+
+#include <algorithm>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Application.h"
+#include "game/player/Player.h"
+
+namespace game {
+namespace {
+
+int WaterLayer() {
+    static const int layer = engine::LayerNamed("Water");
+    return layer;
+}
+
+}  // namespace
+
+REGISTER_TYPE(WaterSensor);
+REGISTER_TYPE(SurfaceSensor);
+REGISTER_TYPE(PlayerSurfaceSensor);
+
+void WaterSensor::Describe(engine::Fields<WaterSensor>& fields) {
+    fields.Add("DebugLog", &WaterSensor::DebugLog);
+}
+
+void WaterSensor::Init() {
+    CheckSurface();
+}
+
+void WaterSensor::Reset() {
+    lastEnteredTrigger = nullptr;
+    waterTriggersCount = 0;
+    waterHeight = defaultSurfaceHeight;
+    pack = {};
+}
+
+void WaterSensor::CheckSurface() {
+    pack.InWater = waterTriggersCount > 0;
+}
+
+void WaterSensor::OnTriggerEnter(engine::Collider& other) {
+    if (other.Owner().Layer != WaterLayer() || lastEnteredTrigger.Get() == &other) return;
+    waterHeight = other.Owner().Position().y;
+    ++waterTriggersCount;
+    lastEnteredTrigger = &other;
+    if (DebugLog) engine::LogInfo("entered water {}: {}", waterTriggersCount, other.Owner().Name);
+}
+
+void WaterSensor::OnTriggerExit(engine::Collider& other) {
+    if (other.Owner().Layer != WaterLayer()) return;
+    if (lastEnteredTrigger.Get() == &other) lastEnteredTrigger = nullptr;
+    waterTriggersCount = std::max(0, waterTriggersCount - 1);
+    if (DebugLog) engine::LogInfo("left water: {}", waterTriggersCount);
+}
+
+void WaterSensor::OnStep() {
+    CheckSurface();
+}
+
+SurfaceReading FoldSurfaceHits(std::span<const engine::RaycastHit> hits, int waterLayer, bool inWater,
+                               const SurfaceReading& previous) {
+    SurfaceReading reading{.GroundHeight = previous.GroundHeight, .WaterHeight = previous.WaterHeight};
+    for (const engine::RaycastHit& hit : hits) {
+        const float height = hit.Point.y;
+        if (hit.Collider->Owner().Layer == waterLayer) {
+            if (!inWater) reading.WaterHeight = reading.AboveWater ? std::max(reading.WaterHeight, height) : height;
+            reading.AboveWater = true;
+        } else {
+            reading.GroundHeight = reading.AboveGround ? std::max(reading.GroundHeight, height) : height;
+            reading.AboveGround = true;
+        }
+    }
+    if (inWater) reading.AboveWater = false;
+    return reading;
+}
+
+void SurfaceSensor::Describe(engine::Fields<SurfaceSensor>& fields) {
+    fields.Extends<WaterSensor>();
+    fields.Add("SurfaceLayerMask", &SurfaceSensor::SurfaceLayerMask);
+    fields.Add("TransformPositionOffset", &SurfaceSensor::TransformPositionOffset);
+    fields.Add("CheckingRayLenght", &SurfaceSensor::CheckingRayLenght);
+}
+
+void SurfaceSensor::Reset() {
+    WaterSensor::Reset();
+    groundHeight = defaultSurfaceHeight;
+}
+
+void SurfaceSensor::CheckSurface() {
+    WaterSensor::CheckSurface();
+    const engine::Ray ray{Position() + TransformPositionOffset, -engine::kUp};
+    std::vector<engine::RaycastHit> hits = engine::App().State<engine::Physics>().RaycastAll(
+        ray, CheckingRayLenght, {.Mask = SurfaceLayerMask, .Triggers = engine::QueryTriggers::Hit});
+    std::ranges::sort(hits, {}, &engine::RaycastHit::Distance);
+    if (hits.size() > kMaxHits) hits.resize(kMaxHits);
+    const SurfaceReading reading =
+        FoldSurfaceHits(hits, WaterLayer(), pack.InWater, {.GroundHeight = groundHeight, .WaterHeight = waterHeight});
+    pack.AboveGround = reading.AboveGround;
+    pack.AboveWater = reading.AboveWater;
+    groundHeight = reading.GroundHeight;
+    waterHeight = reading.WaterHeight;
+}
+
+void PlayerSurfaceSensor::Describe(engine::Fields<PlayerSurfaceSensor>& fields) {
+    fields.Extends<SurfaceSensor>();
+    fields.Add("player", &PlayerSurfaceSensor::player);
+}
+
+}  // namespace game

@@ -1,0 +1,182 @@
+#include <gmock/gmock.h>
+
+#include "engine/scene/Time.h"
+#include "game/foundation/FoundationFixture.h"
+#include "game/foundation/benchmark/PerformanceDetecting.h"
+#include "game/foundation/benchmark/PerformanceTest.h"
+#include "game/foundation/quality/QualityManager.h"
+
+namespace game {
+namespace {
+
+TEST(BenchmarkScoreTest, ScoresChooseTheirPresets) {
+    struct Case {
+        float Score;
+        int Level;
+        std::string_view Name;
+        int Number;
+        std::string_view Preset;
+        bool TooSlow;
+    };
+    const Case cases[] = {
+        {96, 9, "QUltra", 4, "ultra", false},  {95, 8, "QHigh", 3, "high", false},
+        {71, 8, "QHigh", 3, "high", false},    {51, 7, "QMid", 2, "mid", false},
+        {21, 6, "QLow", 1, "low", false},      {20, 6, "QToSlow", 0, "to_slow", true},
+        {0, 6, "QToSlow", 0, "to_slow", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Score);
+        const BenchmarkOutcome outcome = ClassifyScore(c.Score, {});
+        EXPECT_EQ(outcome.Level, c.Level);
+        EXPECT_EQ(outcome.Name, c.Name);
+        EXPECT_EQ(outcome.Number, c.Number);
+        EXPECT_EQ(outcome.PresetValue, c.Preset);
+        EXPECT_EQ(outcome.TooSlow, c.TooSlow);
+    }
+}
+
+TEST(BenchmarkScoreTest, TheMeasurementsScoreAsTheirRulesSay) {
+    EXPECT_FLOAT_EQ(FpsScore(116, 2, 58), 100);
+    EXPECT_FLOAT_EQ(FpsScore(58, 2, 58), 50);
+    EXPECT_FLOAT_EQ(CpuScore(0), 100);
+    EXPECT_FLOAT_EQ(CpuScore(15), 70);
+    EXPECT_EQ(CopiesPerStep(0.1f, engine::Time::kStep), 1);
+    EXPECT_EQ(CopiesPerStep(0.005f, engine::Time::kStep), 4);
+}
+
+/// Reports the score it is given when told to, and counts its starts.
+class ScriptedTest : public PerformanceTest {
+public:
+    int Inits = 0;
+    void Init() override {
+        isEnd = false;
+        ++Inits;
+    }
+    void Report(float score) { CallEndTestingEvent(score, *this); }
+};
+
+class PerformanceDetectingTest : public FoundationTest {
+protected:
+    /// A benchmark of groups of scripted tests, stopped before it starts.
+    PerformanceDetecting& Benchmark(std::vector<int> groupSizes) {
+        engine::Object& root = World().Create("Benchmark");
+        root.SetActive(false);
+        auto& benchmark = root.Add<PerformanceDetecting>();
+        for (size_t g = 0; g < groupSizes.size(); ++g) {
+            TestGroup group{fmt::format("Group{}", g), {}};
+            tests.emplace_back();
+            for (int t = 0; t < groupSizes[g]; ++t) {
+                auto& test = root.AddChild(fmt::format("Test{}{}", g, t)).Add<ScriptedTest>();
+                group.PerformanceTests.emplace_back(&test);
+                tests.back().push_back(&test);
+            }
+            benchmark.TestGroups.push_back(std::move(group));
+        }
+        benchmark.ResultPanel = &root.AddChild("Result");
+        benchmark.ResultPanel->SetActive(false);
+        return benchmark;
+    }
+    void Run(PerformanceDetecting& benchmark) {
+        benchmark.Owner().SetActive(true);
+        Frames(1);
+    }
+
+    std::vector<std::vector<ScriptedTest*>> tests;
+};
+
+TEST_F(PerformanceDetectingTest, AGoodDeviceRunsEveryGroupAndIsDetected) {
+    PerformanceDetecting& benchmark = Benchmark({2, 1});
+    Run(benchmark);
+    EXPECT_EQ(tests[0][0]->Inits, 1);
+    EXPECT_EQ(tests[1][0]->Inits, 0);
+
+    tests[0][0]->Report(90);
+    EXPECT_EQ(tests[1][0]->Inits, 0) << "the group's other test has not reported";
+    tests[0][1]->Report(80);
+    EXPECT_EQ(tests[1][0]->Inits, 1);
+    tests[1][0]->Report(100);
+
+    EXPECT_TRUE(benchmark.TestEnded());
+    EXPECT_FLOAT_EQ(benchmark.MeanResult(), 90);
+    EXPECT_EQ(QualityManager::QualityLevel(), 8);
+    EXPECT_EQ(QualityManager::FarClipPlane(), 350);
+    EXPECT_TRUE(QualityManager::PerformanceDetected());
+    EXPECT_FALSE(benchmark.ResultPanel->ActiveSelf());
+}
+
+TEST_F(PerformanceDetectingTest, TooLittleMemoryConcludesWithoutRunningAnyTest) {
+    device->Reported.MemoryMegabytes = 512;
+    QualityManager::ChangeQuality(QualityLvls::Ultra, false);
+    PerformanceDetecting& benchmark = Benchmark({1, 1});
+    Run(benchmark);
+    Frames(10);
+    EXPECT_TRUE(benchmark.TestEnded());
+    EXPECT_EQ(tests[0][0]->Inits, 0);
+    EXPECT_EQ(tests[1][0]->Inits, 0);
+    EXPECT_EQ(QualityManager::QualityLvl(), QualityLvls::Low);
+    EXPECT_TRUE(benchmark.ResultPanel->ActiveSelf());
+    EXPECT_FALSE(QualityManager::PerformanceDetected());
+}
+
+TEST_F(PerformanceDetectingTest, ASlowFirstGroupStopsEarlyAndLaterReportsChangeNothing) {
+    PerformanceDetecting& benchmark = Benchmark({2, 1});
+    Run(benchmark);
+    tests[0][0]->Report(40);
+    EXPECT_TRUE(benchmark.TestEnded()) << "a mean below Mid does not wait for the rest of the group";
+    EXPECT_EQ(tests[1][0]->Inits, 0);
+    EXPECT_EQ(QualityManager::QualityLvl(), QualityLvls::Low);
+    EXPECT_TRUE(QualityManager::PerformanceDetected()) << "40 is Low, not too slow";
+
+    tests[0][1]->Report(100);
+    EXPECT_EQ(benchmark.RecordedCount(), 1);
+    EXPECT_EQ(QualityManager::QualityLvl(), QualityLvls::Low);
+}
+
+TEST_F(PerformanceDetectingTest, ATestThatDoesNotCountLeavesTheMeanAlone) {
+    PerformanceDetecting& benchmark = Benchmark({2});
+    tests[0][1]->IsNotReturnResults = true;
+    Run(benchmark);
+    tests[0][1]->Report(0);
+    tests[0][0]->Report(60);
+    EXPECT_TRUE(benchmark.TestEnded());
+    EXPECT_FLOAT_EQ(benchmark.MeanResult(), 60);
+    EXPECT_EQ(QualityManager::QualityLvl(), QualityLvls::Mid);
+}
+
+TEST_F(PerformanceDetectingTest, ATooSlowDeviceChoosesBetweenPlayingAndTheBonusGame) {
+    PerformanceDetecting& benchmark = Benchmark({1});
+    Run(benchmark);
+    tests[0][0]->Report(15);
+    EXPECT_TRUE(benchmark.ResultPanel->ActiveSelf());
+    EXPECT_FALSE(QualityManager::PerformanceDetected());
+
+    benchmark.PlayBonusGame();
+    EXPECT_FALSE(benchmark.ResultPanel->ActiveSelf());
+    EXPECT_FALSE(QualityManager::PerformanceDetected()) << "the next start measures again";
+
+    benchmark.PlayAnyway();
+    EXPECT_TRUE(QualityManager::PerformanceDetected());
+}
+
+TEST_F(PerformanceDetectingTest, TheMeasurementsReportAfterTheirTime) {
+    engine::Object& root = World().Create("Tests");
+    auto& fps = root.Add<FpsTest>();
+    auto& cpu = root.Add<CPUTest>();
+    std::vector<float> scores;
+    engine::Tracked ears;
+    for (PerformanceTest* test : std::initializer_list<PerformanceTest*>{&fps, &cpu}) {
+        test->DetectingTime = 1;
+        test->EndTestingEvent.Add(&ears, [&](float score, PerformanceTest&) { scores.push_back(score); });
+        test->Init();
+    }
+    Frames(28, 1.0f / 30);
+    EXPECT_TRUE(scores.empty());
+    Frames(4, 1.0f / 30);
+    ASSERT_EQ(scores.size(), 2u);
+    EXPECT_NEAR(fps.AbsFps(), 30, 1);
+    // 30 frames a second of 58, and a clock that reads the same twice in a row.
+    EXPECT_THAT(scores, testing::UnorderedElementsAre(testing::FloatNear(100 * 30.0f / 58, 2), 100));
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,141 @@
+#include <gmock/gmock.h>
+
+#include "../economy/EconomyFixture.h"
+#include "game/combat/HitEntity.h"
+#include "game/foundation/save/BaseProfile.h"
+#include "game/npc/factions/FactionsManager.h"
+
+namespace game {
+namespace {
+
+TEST(PlayerRelations, CategoriesTurnAtMinusTenAndTen) {
+    const std::pair<float, Relations> cases[] = {
+        {-10.0f, Relations::Hostile},  {-10.5f, Relations::Hostile}, {-9.99f, Relations::Neutral},
+        {0.0f, Relations::Neutral},    {9.99f, Relations::Neutral},  {10.0f, Relations::Friendly},
+        {250.0f, Relations::Friendly},
+    };
+    for (const auto& [value, category] : cases) EXPECT_EQ(PlayerRelations::CategoryOf(value), category) << value;
+
+    PlayerRelations record{Faction::Gang, 3};
+    record.SetCurrentRelations(Relations::Hostile);
+    EXPECT_EQ(record.RelationValue, -10);
+    record.SetCurrentRelations(static_cast<Relations>(7));
+    EXPECT_EQ(record.RelationValue, -10);
+}
+
+/// Tables as the default content has them: the police friendly with civilians and with themselves, one gang hostile.
+class Factions : public EconomyFixture {
+protected:
+    void SetUp() override {
+        folder.Write("data/players.yaml", R"(Items:
+  - {NpcFaction: Gang, RelationValue: -15}
+  - {NpcFaction: Mafia, RelationValue: 0}
+  - {NpcFaction: Civilian, RelationValue: 0}
+)");
+        folder.Write("data/npcs.yaml", R"(Items:
+  - {FirstFaction: Police, SecondFaction: Civilian, TheirRelations: Friendly}
+  - {FirstFaction: Police, SecondFaction: Police, TheirRelations: Friendly}
+  - {FirstFaction: Police, SecondFaction: Military, TheirRelations: Friendly}
+  - {FirstFaction: Gang, SecondFaction: Police, TheirRelations: Hostile}
+)");
+        folder.Write("data/relations.yaml",
+                     "m_DefaultPlayerRaltions: data/players.yaml\nm_DefaultNPCRelations: data/npcs.yaml\n");
+    }
+    void StartWithFactions() {
+        Start(
+            "  Factions: {components: {FactionsManager: {m_RelationManager: data/relations.yaml}}}\n"
+            "  Citizen: {components: {HitEntity: {Faction: Civilian}}}\n"
+            "  Thug: {components: {HitEntity: {Faction: Gang}}}\n");
+    }
+    FactionsManager& Manager() { return FactionsManager::Instance(); }
+    HitEntity& Entity(const char* name) { return *World().Find(name)->Get<HitEntity>(); }
+};
+
+TEST_F(Factions, TheFriendOrFoeTestTakesSpecialCasesFirst) {
+    StartWithFactions();
+    EXPECT_EQ(Manager().GetRelations(Faction::Player, Faction::Player), Relations::Friendly);
+    EXPECT_EQ(Manager().GetRelations(Faction::Gang, Faction::Gang), Relations::Friendly);
+    EXPECT_EQ(Manager().GetRelations(Faction::NoneFaction, Faction::Player), Relations::Neutral);
+    EXPECT_EQ(Manager().GetRelations(Faction::Player, Faction::Gang), Relations::Hostile);
+    EXPECT_EQ(Manager().GetRelations(Faction::Gang, Faction::Player), Relations::Hostile);
+    EXPECT_EQ(Manager().GetRelations(Faction::Civilian, Faction::Police), Relations::Friendly);
+    EXPECT_EQ(Manager().GetRelations(Faction::Police, Faction::Gang), Relations::Hostile);
+    EXPECT_EQ(Manager().GetNPCRelations(Faction::Police, Faction::Police), Relations::Friendly);
+    // A pair the table lacks is neutral, and is remembered.
+    const int rows = Manager().m_RelationManager->CountNPCRelations();
+    EXPECT_EQ(Manager().GetRelations(Faction::Yakuza, Faction::Mafia), Relations::Neutral);
+    EXPECT_EQ(Manager().m_RelationManager->CountNPCRelations(), rows + 1);
+}
+
+TEST_F(Factions, CrimesCostThePoliceAndTheirFriendsUntilThePoliceAreHostile) {
+    StartWithFactions();
+    for (int i = 0; i < 5; ++i) Manager().CommitedACrime();
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -5);
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Civilian), -5);
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Military), -5);
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Gang), -15);
+    EXPECT_EQ(Manager().Stars(), 2);
+    for (int i = 0; i < 5; ++i) Manager().CommitedACrime();
+    EXPECT_EQ(Manager().GetPlayerRelations(Faction::Police), Relations::Hostile);
+    Frames(30);
+    const double before = Manager().LastCrimeTime();
+    Manager().CommitedACrime();
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -10);
+    EXPECT_GT(Manager().LastCrimeTime(), before);
+    EXPECT_EQ(Manager().Stars(), 5);
+}
+
+TEST_F(Factions, HittingAVictimCountsOnceAndOnlyForFriendsOfThePolice) {
+    StartWithFactions();
+    for (int i = 0; i < 3; ++i) Manager().PlayerAttackHuman(Entity("Citizen"));
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -1);
+    Manager().PlayerAttackHuman(Entity("Thug"));
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -1);
+}
+
+TEST_F(Factions, ThirtySecondsAfterTheLastCrimeThePoliceWarmBackToZero) {
+    StartWithFactions();
+    for (int i = 0; i < 3; ++i) Manager().CommitedACrime();
+    Frames(29 * 60);
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -3);
+    Frames(3 * 60);
+    const float warmed = Manager().GetPlayerRelationsValue(Faction::Police);
+    EXPECT_GT(warmed, -3);
+    EXPECT_LT(warmed, -2.5f);
+    EXPECT_FLOAT_EQ(Manager().GetPlayerRelationsValue(Faction::Civilian), warmed);
+    Frames(40 * 60);
+    EXPECT_GE(Manager().GetPlayerRelationsValue(Faction::Police), 0);
+    EXPECT_LT(Manager().GetPlayerRelationsValue(Faction::Police), 0.1f);
+}
+
+TEST_F(Factions, LoadingRebuildsFromTheDefaultsAndIgnoresThePoliceAndCivilians) {
+    StartWithFactions();
+    BaseProfile::StoreArray(std::vector<int>{3, 4, 2, 7}, FactionsManager::PlayerRelationsFactionsArrayName);
+    BaseProfile::StoreArray(std::vector<float>{4, -8, -9}, FactionsManager::PlayerRelationsValuesArrayName);
+    Restart();
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Gang), 4);
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), 0);
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Civilian), 0);
+    // Its value is past the end of the shorter array.
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Mafia), 0);
+
+    // What play changed goes when nothing is stored and the relations load again, as after a new game.
+    Manager().ChangePlayerRelations(Faction::Gang, 30.0f);
+    FactionsManager::ClearPlayerRelations();
+    Manager().LoadPlayerRelations();
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Gang), -15);
+}
+
+TEST_F(Factions, OnlyARewardsSaveKeepsARelationOverARestart) {
+    StartWithFactions();
+    Manager().ChangePlayerRelations(Faction::Mafia, 12.0f);
+    Restart();
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Mafia), 0);
+    Manager().ChangePlayerRelations(Faction::Mafia, 12.0f);
+    Manager().SavePlayerRelations();
+    Restart();
+    EXPECT_EQ(Manager().GetPlayerRelations(Faction::Mafia), Relations::Friendly);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,131 @@
+#include <gmock/gmock.h>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/World.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Human.h"
+#include "game/player/Player.h"
+#include "game/player/SurfaceSensor.h"
+#include "support/TempFolder.h"
+
+namespace game {
+namespace {
+
+TEST(FallDamageTest, NothingUpToTheThresholdThenTheSquareOfTheExcess) {
+    EXPECT_EQ(FallDamage(-10, 75), 0);
+    EXPECT_FLOAT_EQ(FallDamage(-20, 75), 100);
+    EXPECT_FLOAT_EQ(FallDamage(20, 150), 200);
+}
+
+TEST(CollisionStrengthTest, IsDealtAsItsMagnitudeSoThatNoContactHeals) {
+    // A strike from behind against the receiver's motion reads negative; it must still knock down and hurt.
+    const float strength = CollisionStrength(-8, false, true);
+    EXPECT_FLOAT_EQ(strength, -16);
+    EXPECT_TRUE(KnocksDown(strength, 10));
+    EXPECT_FALSE(KnocksDown(-9.9f, 10));
+    EXPECT_FLOAT_EQ(CollisionStrength(4, true, false), 12);
+}
+
+TEST(StaminaTest, SprintSpendsAndHoldsRegenerationOff) {
+    struct Case {
+        StaminaStep step;
+        float current;
+        bool sprint;
+        bool mayRegenerate;
+    };
+    const Case cases[] = {
+        // Sprinting forward spends cost x time and restarts the delay.
+        {{.current = 50, .cost = 10, .sprint = true, .forwardAmount = 1}, 49.8f, true, false},
+        // Too little left for a second of sprint: the input is dropped, and held it still stops regeneration.
+        {{.current = 5, .cost = 10, .sprint = true, .forwardAmount = 1}, 5, false, false},
+        // Standing still after the delay: it may regenerate.
+        {{.current = 50, .cost = 10}, 50, false, true},
+        // Within the delay, or running fast, or swimming, it may not.
+        {{.current = 50, .cost = 10, .refillDelay = 1}, 50, false, false},
+        {{.current = 50, .cost = 10, .forwardAmount = 0.5f}, 50, false, false},
+        {{.current = 50, .cost = 10, .swimCost = 10, .swimming = true}, 49.8f, false, false},
+    };
+    for (const Case& one : cases) {
+        const StaminaResult result = ProceedStamina(one.step, 0.02f);
+        EXPECT_NEAR(result.current, one.current, 1e-4f);
+        EXPECT_EQ(result.sprint, one.sprint);
+        EXPECT_EQ(result.mayRegenerate, one.mayRegenerate);
+    }
+}
+
+TEST(SurfaceHitsTest, TheHighestGroundAndWaterCountAndWaterIsIgnoredInside) {
+    engine::Application app(engine::ApplicationSettings{{support::TempFolder().Path()}});
+    engine::Object& low = app.World().Create("low");
+    auto& lowCollider = low.Add<engine::BoxCollider>();
+    engine::Object& high = app.World().Create("high");
+    auto& highCollider = high.Add<engine::BoxCollider>();
+    engine::Object& water = app.World().Create("water");
+    water.Layer = 4;
+    auto& waterCollider = water.Add<engine::BoxCollider>();
+    const engine::RaycastHit hits[] = {{.Collider = &waterCollider, .Point = {0, 1, 0}},
+                                       {.Collider = &highCollider, .Point = {0, 0.5f, 0}},
+                                       {.Collider = &lowCollider, .Point = {0, 0.2f, 0}}};
+    const SurfaceReading outside = FoldSurfaceHits(hits, 4, false, {});
+    EXPECT_TRUE(outside.AboveGround);
+    EXPECT_TRUE(outside.AboveWater);
+    EXPECT_FLOAT_EQ(outside.GroundHeight, 0.5f);
+    EXPECT_FLOAT_EQ(outside.WaterHeight, 1);
+    const SurfaceReading inside = FoldSurfaceHits(hits, 4, true, {.WaterHeight = 3});
+    EXPECT_FALSE(inside.AboveWater);
+    EXPECT_FLOAT_EQ(inside.WaterHeight, 3);
+    const SurfaceReading none = FoldSurfaceHits({}, 4, false, {.GroundHeight = 7});
+    EXPECT_FALSE(none.AboveGround);
+    EXPECT_FLOAT_EQ(none.GroundHeight, 7) << "with nothing below, the last height is kept";
+}
+
+/// A hero body built in code: capsule, rigid body, motor and player.
+class PlayerBodyTest : public testing::Test {
+protected:
+    PlayerBodyTest() : app(engine::ApplicationSettings{{folder.Path()}}) {
+        engine::Object& body = app.World().Create("Hero");
+        body.Add<engine::CapsuleCollider>().SetHeight(1.8f);
+        body.Add<engine::Rigidbody>().Drag = 1;
+        motor = &body.Add<AnimationController>();
+        player = &body.Add<Player>();
+    }
+
+    support::TempFolder folder;
+    engine::Application app;
+    AnimationController* motor = nullptr;
+    Player* player = nullptr;
+};
+
+TEST_F(PlayerBodyTest, ASecondInitialisationChargesAJumpOnceAndKeepsTheTrueHeightAndDrag) {
+    motor->Initialization();
+    player->Initialization(true, true);
+    auto* capsule = player->Get<engine::CapsuleCollider>();
+    capsule->SetHeight(1.08f);  // crouched
+    player->Get<engine::Rigidbody>()->Drag = 4;
+    motor->Initialization();
+    player->Initialization(true, true);
+    EXPECT_FLOAT_EQ(motor->OriginalHeight(), 1.8f);
+    EXPECT_FLOAT_EQ(motor->DefaultDrag(), 1);
+    player->stats.stamina.Setup(100, 100);  // no stat tables here
+    motor->JumpEvent.Raise();
+    EXPECT_FLOAT_EQ(player->Stamina(), 100 - player->StaminaPerJump);
+}
+
+TEST_F(PlayerBodyTest, DiesOnceAndSaysSoOnce) {
+    motor->Initialization();
+    player->Initialization(true, true);
+    int deaths = 0;
+    player->DiedEvent.Add(player, [&] { ++deaths; });
+    player->OnHit(DamageType::Bullet, nullptr, 150, engine::kZero, engine::kForward);
+    player->OnHit(DamageType::Bullet, nullptr, 150, engine::kZero, engine::kForward);
+    EXPECT_TRUE(player->IsDead());
+    EXPECT_EQ(deaths, 1);
+    player->Resurrect(true);
+    EXPECT_FALSE(player->IsDead());
+    player->OnHit(DamageType::Bullet, nullptr, 150, engine::kZero, engine::kForward);
+    EXPECT_EQ(deaths, 2);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,153 @@
+#include <gmock/gmock.h>
+
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
+#include "game/economy/NewGame.h"
+#include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/items/GameItemKinds.h"
+#include "game/economy/shop/ShopManager.h"
+#include "game/economy/stats/LevelManager.h"
+#include "game/economy/stuff/PlayerAbilityManager.h"
+#include "game/economy/stuff/PlayerStoreProfile.h"
+#include "game/economy/stuff/StuffHelper.h"
+#include "game/foundation/save/BaseProfile.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/player/PlayerManager.h"
+#include "support/PlayTest.h"
+
+namespace support {
+namespace {
+
+using game::PlayerInfoManager;
+using game::PlayerInfoType;
+
+constexpr const char* kHead = "metarig/hips/spine/chest/neck/head";
+constexpr int kCap = 401;
+constexpr int kPistol = 1;
+
+/// The game scene with its progress rules. The shop's screen is not built yet, so a test buys as its buttons will:
+/// through the shop's own purchase.
+class EconomyPlay : public PlayTest {
+protected:
+    /// In, and past the first physics step, so that every start has run.
+    void Enter() {
+        Launch("Game");
+        Frames(3);
+    }
+    void Again() {
+        Restart("Game");
+        Frames(3);
+    }
+    std::string Shown(const char* path) const {
+        engine::Object* object = World().Find(std::string("Hud/Strip/") + path);
+        return object ? object->Get<engine::Text>()->Content : "(missing)";
+    }
+    game::GameItem& Item(const char* path) const {
+        return *World().Find(std::string("Catalogue/") + path)->Get<game::GameItem>();
+    }
+    void Buy(const char* path) { game::ShopManager::Instance()->Buy(&Item(path), 0); }
+    /// Whether the cap hangs on the head of the hero and of his ragdoll.
+    int CapsWorn() const {
+        int worn = 0;
+        const game::PlayerManager& players = *game::PlayerManager::Instance();
+        for (const game::StuffHelper* body :
+             {players.DefaultStuffHelper.Get(), players.DefaultRagdollStuffHelper.Get()}) {
+            engine::Object* head = body ? body->HatPlaceholder.Get() : nullptr;
+            if (!head || head->Path().find(kHead) == std::string::npos) continue;
+            for (const auto& child : head->Children()) worn += child->BeingDestroyed() ? 0 : 1;
+        }
+        return worn;
+    }
+    int Slotted() const {
+        int slotted = 0;
+        for (auto* slots :
+             {&game::PlayerAbilityManager::ActiveAbilities(), &game::PlayerAbilityManager::PasiveAbilities()}) {
+            for (const auto& ability : *slots) slotted += ability && ability->IsEnabled() ? 1 : 0;
+        }
+        return slotted;
+    }
+};
+
+TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTheCounters) {
+    Enter();
+    EXPECT_EQ(Slotted(), 5);
+    for (const int id : {201, 202, 203, 204, 205, kPistol}) EXPECT_TRUE(game::ShopManager::BoughtAlredy(id)) << id;
+    EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
+    // The police must stand friendly with civilians and themselves, or no hit is a crime; one gang is hostile.
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    EXPECT_EQ(factions.GetNPCRelations(game::Faction::Police, game::Faction::Civilian), game::Relations::Friendly);
+    EXPECT_EQ(factions.GetNPCRelations(game::Faction::Police, game::Faction::Police), game::Relations::Friendly);
+    EXPECT_EQ(factions.GetRelations(game::Faction::Player, game::Faction::Gang), game::Relations::Hostile);
+
+    EXPECT_EQ(Shown("Health"), "100");
+    EXPECT_EQ(Shown("Stamina"), "100");
+    EXPECT_EQ(Shown("Armour"), "0");
+    EXPECT_EQ(Shown("Money"), "$ 0");
+    EXPECT_EQ(Shown("Gems"), "Gems 0");
+    EXPECT_EQ(Shown("Level"), "Level 1");
+    EXPECT_EQ(Shown("Experience"), "0/1100");
+
+    game::LevelManager::Instance()->AddExperience(2400, false);
+    PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 25000, false);
+    for (int i = 0; i < 4; ++i) factions.CommitedACrime();
+    Frames(2);
+    EXPECT_EQ(Shown("Level"), "Level 3");
+    EXPECT_EQ(Shown("Experience"), "90/1331");
+    EXPECT_EQ(Shown("Money"), "$ 25k");
+    EXPECT_EQ(factions.Stars(), 2);
+    Screenshot("strip");
+}
+
+TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
+    Enter();
+    PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 1500, false);
+    Buy("Accessories/Cap");
+    Buy("Ammunition/PistolRounds");
+    Buy("Ammunition/PistolRounds");
+    EXPECT_EQ(PlayerInfoManager::Money(), 900);
+    EXPECT_EQ(CapsWorn(), 2);
+    Frames(2);
+    Screenshot("cap");
+
+    Again();
+    EXPECT_EQ(PlayerInfoManager::Money(), 900);
+    EXPECT_EQ(Shown("Money"), "$ 900");
+    EXPECT_EQ(game::ShopManager::GetBIValue(kCap, false), 1);
+    EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 72);
+    EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), kCap);
+    EXPECT_EQ(CapsWorn(), 2);
+    EXPECT_EQ(Slotted(), 5);
+    EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
+}
+
+TEST_F(EconomyPlay, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
+    Enter();
+    PlayerInfoManager& counters = *PlayerInfoManager::Instance();
+    counters.ChangeInfoValue(PlayerInfoType::Money, 2000, false);
+    counters.ChangeInfoValue(PlayerInfoType::Gems, 30, false);
+    Buy("Accessories/Cap");
+    game::LevelManager::Instance()->AddExperience(1500, false);
+    game::BaseProfile::StoreValue(8, "QualityLevel");
+    Again();
+    ASSERT_EQ(CapsWorn(), 2);
+
+    // As the menu's new-game command does.
+    game::ClearBaseProfileWithoutSystemSettings();
+    game::BaseProfile::StoreValue(true, game::ShopManager::ShopResetKey);
+    Again();
+    EXPECT_EQ(PlayerInfoManager::Money(), 0);
+    EXPECT_EQ(PlayerInfoManager::Level(), 1);
+    EXPECT_EQ(PlayerInfoManager::Gems(), 30);
+    EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -400);
+    EXPECT_EQ(PlayerInfoManager::TotalReceivedMoney(), 2000);
+    EXPECT_EQ(game::BaseProfile::ResolveValue<int>("QualityLevel", 6), 8);
+    EXPECT_FALSE(game::ShopManager::BoughtAlredy(kCap));
+    EXPECT_EQ(CapsWorn(), 0);
+    EXPECT_EQ(Shown("Level"), "Level 1");
+    // The starting items come again.
+    EXPECT_EQ(Slotted(), 5);
+    EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
+}
+
+}  // namespace
+}  // namespace support

@@ -1,0 +1,336 @@
+#include <gmock/gmock.h>
+
+#include "engine/audio/Audio.h"
+#include "engine/input/InputEvent.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/foundation/app/GameplayUtils.h"
+#include "game/foundation/audio/SoundManager.h"
+#include "game/foundation/localization/LanguageType.h"
+#include "game/foundation/quality/QualityManager.h"
+#include "game/foundation/save/BaseProfile.h"
+#include "game/ui/feed/InGameLogManager.h"
+#include "game/ui/shell/UIGame.h"
+#include "support/PlayTest.h"
+
+namespace {
+
+using engine::Object;
+
+/// Plays the menu and the game screen as a player does: the mouse on the widgets' middles, and Escape.
+class MenuPlay : public support::PlayTest {
+protected:
+    Object* Find(std::string_view path) const { return World().Find(path); }
+    bool Shown(std::string_view path) const {
+        const Object* found = Find(path);
+        return found && found->ActiveInHierarchy();
+    }
+    std::string TextOf(std::string_view path) const {
+        const Object* found = Find(path);
+        return found && found->Get<engine::Text>() ? found->Get<engine::Text>()->Content : std::string("<none>");
+    }
+
+    /// Moves the free mouse to a point and clicks there.
+    void ClickAt(glm::vec2 pixels) {
+        App().Input().Post(engine::MouseMoveEvent{pixels, pixels - App().Input().MousePosition()});
+        Frames(1);
+        Press(engine::Key::MouseLeft);
+        Frames(1);
+        Release(engine::Key::MouseLeft);
+        Frames(1);
+    }
+    /// Clicks a widget that is on screen, at a fraction of its width and height (its middle by default).
+    void Click(std::string_view path, glm::vec2 at = {0.5f, 0.5f}) {
+        const Object* widget = Find(path);
+        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
+        const engine::Box bounds = widget->Get<engine::Rect>()->ScreenBounds();
+        ClickAt(bounds.PointAt(at));
+        Frames(15);  // the next screen fades in
+    }
+    void Escape() {
+        Tap(engine::Key::Escape);
+        Frames(15);
+    }
+
+    /// Every text on screen fits its rectangle, and every widget the screen.
+    void ExpectEverythingFits() const {
+        const engine::Box screen{{0, 0}, glm::vec2(ScreenSize)};
+        World().VisitRoots([&](Object& root) {
+            root.Visit(
+                [&](Object& object) {
+                    const auto* rect = object.Get<engine::Rect>();
+                    const auto* text = object.Get<engine::Text>();
+                    if (!rect || !text || text->Content.empty() || !object.ActiveInHierarchy()) return;
+                    const engine::Box& area = rect->Area();
+                    const glm::vec2 used = text->Layout(area.Size()).Size;
+                    EXPECT_LE(used.x, area.Width() + 0.5f) << object.Path() << ": " << text->Content;
+                    EXPECT_LE(used.y, area.Height() + 0.5f) << object.Path() << ": " << text->Content;
+                    const engine::Box bounds = rect->ScreenBounds();
+                    EXPECT_TRUE(bounds.Min.x >= -0.5f && bounds.Max.x <= screen.Max.x + 0.5f && bounds.Min.y >= -0.5f &&
+                                bounds.Max.y <= screen.Max.y + 0.5f)
+                        << object.Path() << " leaves the screen";
+                },
+                false);
+        });
+    }
+
+    engine::Mixer& Mixer() const { return App().State<engine::Audio>().Mixer(); }
+
+    /// Starts in a scene on a device that has been measured already, so that the menu does not send the player to
+    /// the benchmark.
+    void Start(std::string_view scene, bool draw = true) {
+        Launch("WidgetSheet", draw);
+        game::QualityManager::SetPerformanceDetected(true);
+        Restart(scene);
+        Seconds(kQualityCover);
+    }
+    /// The quality manager applies the stored preset as the scene starts, behind the waiting panel.
+    static constexpr float kQualityCover = 3.5f;
+
+    static constexpr const char* kMain = "Interface/Main";
+    static constexpr const char* kButtons = "Interface/Main/Buttons";
+    static constexpr const char* kSettings = "Interface/Main/Settings";
+    static constexpr const char* kDialog = "Dialog/Content";
+};
+
+/// The menu's screens at the shapes from 4:3 to 21:9, in English and Russian, with a screenshot of each.
+class MenuScreens : public MenuPlay, public testing::WithParamInterface<glm::ivec2> {
+protected:
+    void SetUp() override { ScreenSize = GetParam(); }
+    void Shot(const std::string& name) const { Screenshot(name); }
+};
+
+TEST_P(MenuScreens, EveryScreenFitsInBothLanguages) {
+    Start("Menu");
+    ASSERT_TRUE(Shown(kMain));
+    ASSERT_TRUE(Shown(kSettings));
+    ExpectEverythingFits();
+    Shot("main");
+
+    // Русский: open the list of languages, take the last.
+    Click(std::string(kSettings) + "/Language");
+    const auto& list = Find(std::string(kSettings) + "/Language/List")->Children();
+    ASSERT_GE(list.size(), 3);
+    Click(list.back()->Path());
+    EXPECT_EQ(TextOf(std::string(kSettings) + "/Title"), "Настройки");
+    EXPECT_EQ(TextOf(std::string(kButtons) + "/Play/Label"), "Играть");
+    ExpectEverythingFits();
+    Shot("main-ru");
+
+    Click(std::string(kButtons) + "/Exit");
+    ASSERT_TRUE(Shown(kDialog));
+    EXPECT_EQ(TextOf("Dialog/Content/Card/Header"), "ВЫЙТИ ИЗ ИГРЫ");
+    ExpectEverythingFits();
+    Shot("exit-ru");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuScreens,
+                         testing::Values(glm::ivec2(1024, 768), glm::ivec2(1280, 720), glm::ivec2(2560, 1080)),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.x, info.param.y); });
+
+TEST_F(MenuPlay, ExitAsksFirstAndEscapeClosesOnlyTheDialog) {
+    Start("Menu", false);  // no pictures: only the rules
+    Escape();              // the menu's back key is Exit
+    ASSERT_TRUE(Shown(kDialog));
+    EXPECT_EQ(TextOf("Dialog/Content/Card/Header"), "EXIT GAME");
+    EXPECT_TRUE(game::GameplayUtils::OnPause());
+
+    Escape();
+    EXPECT_FALSE(Shown(kDialog));
+    EXPECT_TRUE(Shown(kMain)) << "only the dialog closed";
+    EXPECT_FALSE(App().ExitRequested());
+    EXPECT_FALSE(game::GameplayUtils::OnPause());
+
+    Click(std::string(kButtons) + "/Exit");
+    Click("Dialog/Content/Card/Buttons/Yes");
+    EXPECT_TRUE(App().ExitRequested());
+}
+
+TEST_F(MenuPlay, TheSettingsChangeTheVolumesThePresetAndTheLanguageForGood) {
+    Start("Menu", false);  // no pictures: only the rules
+    const std::string sound = std::string(kSettings) + "/Sound";
+    const std::string music = std::string(kSettings) + "/Music";
+    EXPECT_FLOAT_EQ(Find(sound)->Get<engine::Slider>()->Value, 1) << "the stored volume, 1 at first";
+
+    // The tracks run between the handle's half widths.
+    Click(sound + "/Track", {0.25f, 0.5f});
+    Click(music + "/Track", {0.5f, 0.5f});
+    EXPECT_NEAR(game::SoundManager::instance().GetSoundValue(), 0.25f, 0.03f);
+    EXPECT_NEAR(Mixer().Gain(engine::Mixer::kMusic), 0.5f, 0.03f);
+
+    Click(std::string(kSettings) + "/Presets/High");
+    EXPECT_EQ(game::QualityManager::QualityLvl(), game::QualityLvls::High);
+    EXPECT_TRUE(Shown(std::string(kSettings) + "/Presets/High/Chosen"));
+    EXPECT_FALSE(Shown(std::string(kSettings) + "/Presets/Low/Chosen"));
+    Seconds(3.5f);  // behind the waiting panel
+
+    Click(std::string(kSettings) + "/Language");
+    Click(Find(std::string(kSettings) + "/Language/List")->Children().back()->Path());
+    EXPECT_EQ(TextOf(std::string(kButtons) + "/Exit/Label"), "Выход");
+
+    Restart("Menu");
+    Seconds(kQualityCover);
+    EXPECT_EQ(TextOf(std::string(kButtons) + "/NewGame/Label"), "Новая игра");
+    EXPECT_NEAR(Find(sound)->Get<engine::Slider>()->Value, 0.25f, 0.03f);
+    EXPECT_NEAR(Find(music)->Get<engine::Slider>()->Value, 0.5f, 0.03f);
+    EXPECT_TRUE(Shown(std::string(kSettings) + "/Presets/High/Chosen"));
+    EXPECT_EQ(Find(std::string(kSettings) + "/Language")->Get<engine::Dropdown>()->Value, 2);
+}
+
+TEST_F(MenuPlay, ANewGameAsksFirstThenClearsTheProgressButNotTheSettings) {
+    Start("Menu", false);  // no pictures: only the rules
+    game::BaseProfile::StoreValue(5, "Health");
+    game::BaseProfile::StoreValue(8, "QualityLevel");
+    Click(std::string(kButtons) + "/NewGame");
+    ASSERT_TRUE(Shown(kDialog));
+    EXPECT_EQ(TextOf("Dialog/Content/Card/Header"), "START A NEW GAME?");
+    Escape();
+    EXPECT_TRUE(game::BaseProfile::HasKey("Health")) << "no means no";
+
+    Click(std::string(kButtons) + "/NewGame");
+    Click("Dialog/Content/Card/Buttons/Yes");
+    EXPECT_FALSE(game::BaseProfile::HasKey("Health"));
+    EXPECT_EQ(game::QualityManager::QualityLevel(), 8);
+    EXPECT_TRUE(game::BaseProfile::ResolveValue("ShopReset", false));
+    EXPECT_TRUE(Shown("Interface/Loading"));
+    ASSERT_TRUE(WaitFor([&] { return Find("Game") != nullptr; }, 5));
+}
+
+/// In the game scene: the screen over the world.
+class GamePlay : public MenuPlay {
+protected:
+    game::InGameLogManager& Feed() const { return game::InGameLogManager::Instance(); }
+};
+
+TEST_F(GamePlay, PlayLoadsTheGameBehindTheLoadingScreen) {
+    Start("Menu");
+    Click(std::string(kButtons) + "/Play");
+    EXPECT_TRUE(Shown("Interface/Loading"));
+    Screenshot("loading");
+    ASSERT_TRUE(WaitFor([&] { return Find("Game") != nullptr; }, 5));
+    EXPECT_TRUE(Shown("Overlay/Loading")) << "the game's own cover while it settles";
+    Seconds(1);
+    EXPECT_FALSE(Shown("Overlay/Loading"));
+    EXPECT_TRUE(Shown("Interface/Screens/Play"));
+}
+
+TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
+    Start("Game", false);  // the screens are pictured below
+    Seconds(1);
+    for (const char* line : {"Loaded up", "Next", "Third", "Fourth"})
+        Feed().RegisterNewMessage(game::MessageType::Item, line);
+    Feed().RegisterNewMessage(game::MessageType::HealthPack, "HealthPack");
+    Frames(2);
+    EXPECT_EQ(Feed().Shown().size(), 1) << "one by one";
+    Seconds(0.55f);
+    EXPECT_EQ(Feed().Shown().size(), 1);
+    Seconds(0.1f);
+    EXPECT_EQ(Feed().Shown().size(), 2);
+    EXPECT_GT(Mixer().Gain(engine::Mixer::kGame), 0);
+
+    Escape();
+    EXPECT_TRUE(Shown("Interface/Screens/Pause/Card"));
+    EXPECT_TRUE(game::GameplayUtils::OnPause());
+    EXPECT_EQ(Mixer().Gain(engine::Mixer::kGame), 0) << "the world is silent";
+    EXPECT_GT(Mixer().Gain(engine::Mixer::kMusic), 0) << "the music plays on";
+    const size_t shown = Feed().Shown().size();
+    const size_t queued = Feed().Queued().size();
+    Seconds(5);
+    EXPECT_EQ(Feed().Shown().size(), shown);
+    EXPECT_EQ(Feed().Queued().size(), queued);
+
+    Escape();
+    EXPECT_TRUE(Shown("Interface/Screens/Play"));
+    EXPECT_FALSE(game::GameplayUtils::OnPause());
+    EXPECT_GT(Mixer().Gain(engine::Mixer::kGame), 0);
+    Seconds(0.6f);
+    EXPECT_LT(Feed().Queued().size(), queued) << "the feed goes on";
+    Seconds(6);
+    EXPECT_TRUE(Feed().Queued().empty());
+    EXPECT_TRUE(Feed().Shown().empty()) << "every line has gone in its time, those shown before the pause too";
+}
+
+TEST_F(GamePlay, EscapeClosesOnlyTheTopScreenAndLeavingForTheMenuAsksFirst) {
+    Start("Game", false);  // the screens are pictured below
+    Seconds(1);
+    Click("Interface/Hud/Pause");
+    ASSERT_TRUE(Shown("Interface/Screens/Pause/Card"));
+    Click("Interface/Screens/Pause/Card/Settings");
+    ASSERT_TRUE(Shown("Interface/Screens/Settings/Card"));
+    Escape();
+    ASSERT_TRUE(Shown("Interface/Screens/Pause/Card")) << "back to the pause screen, still paused";
+    EXPECT_TRUE(game::GameplayUtils::OnPause());
+
+    Click("Interface/Screens/Pause/Card/Exit");
+    ASSERT_TRUE(Shown(kDialog));
+    EXPECT_EQ(TextOf("Dialog/Content/Card/Header"), "EXIT GAME");
+    Escape();
+    EXPECT_FALSE(Shown(kDialog));
+    EXPECT_TRUE(Shown("Interface/Screens/Pause/Card")) << "only the dialog closed";
+    EXPECT_TRUE(game::GameplayUtils::OnPause()) << "the dialog leaves the pause it found";
+
+    Click("Interface/Screens/Pause/Card/Exit");
+    Click("Dialog/Content/Card/Buttons/Yes");
+    ASSERT_TRUE(WaitFor([&] { return Find("Menu") != nullptr; }, 2));
+    Frames(20);
+    EXPECT_TRUE(Shown(kMain));
+    EXPECT_FALSE(game::GameplayUtils::OnPause());
+}
+
+/// The game scene's screens at the three shapes, in English and Russian.
+class GameScreens : public GamePlay, public testing::WithParamInterface<glm::ivec2> {
+protected:
+    void SetUp() override { ScreenSize = GetParam(); }
+};
+
+TEST_P(GameScreens, EveryScreenFitsInBothLanguages) {
+    for (const bool russian : {false, true}) {
+        if (russian) {
+            game::BaseProfile::StoreValue(game::LanguageType::Ru, "LocalizationCurrentLanguage");
+            Restart("Game");
+        } else {
+            Start("Game");
+        }
+        const std::string language = russian ? "-ru" : "";
+        Seconds(1);
+        for (const char* line : {"Pistol", "Rifle"}) Feed().RegisterNewMessage(game::MessageType::Item, line);
+        Feed().RegisterNewMessage(game::MessageType::HealthPack, "HealthPack");
+        Feed().RegisterNewMessage(game::MessageType::Money, "250");
+        Seconds(2);
+        ExpectEverythingFits();
+        Screenshot("hud" + language);
+
+        Escape();
+        ExpectEverythingFits();
+        Screenshot("pause" + language);
+        Click("Interface/Screens/Pause/Card/Settings");
+        ExpectEverythingFits();
+        Screenshot("settings" + language);
+        Escape();
+        Click("Interface/Screens/Pause/Card/Exit");
+        ExpectEverythingFits();
+        Screenshot("exit" + language);
+        Escape();
+        Escape();
+
+        Find("Overlay")->Find("Waiting")->SetActive(true);
+        Frames(10);
+        ExpectEverythingFits();
+        Screenshot("waiting" + language);
+        Seconds(2.5f);
+        EXPECT_FALSE(Shown("Overlay/Waiting")) << "it goes by itself";
+
+        game::UIGame::Instance()->Complete(true, 2);
+        Frames(15);
+        ExpectEverythingFits();
+        Screenshot("win" + language);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameScreens,
+                         testing::Values(glm::ivec2(1024, 768), glm::ivec2(1280, 720), glm::ivec2(2560, 1080)),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.x, info.param.y); });
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <gmock/gmock.h>
+
+#include "engine/assets/AudioClip.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/platform/Fakes.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/render/scene/Rendering.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/Slider.h"
+#include "game/foundation/audio/BackgroundMusic.h"
+#include "game/foundation/audio/SoundManager.h"
+#include "game/foundation/quality/QualityManager.h"
+#include "support/PlayTest.h"
+
+namespace support {
+namespace {
+
+/// The first start on an empty store, the benchmark, and the settings of the menu.
+class SettingsTest : public PlayTest {
+protected:
+    std::string SceneName() const { return World().ActiveScene() ? World().ActiveScene()->Name() : ""; }
+    bool In(const std::string& scene) const { return SceneName() == scene; }
+
+    /// Inactive objects too, below an active root.
+    engine::Object& Find(std::string_view path) const {
+        const size_t slash = path.find('/');
+        engine::Object* root = World().Find(path.substr(0, slash));
+        engine::Object* found = root && slash != std::string_view::npos ? root->Find(path.substr(slash + 1)) : root;
+        if (!found) throw std::runtime_error(fmt::format("no {}", path));
+        return *found;
+    }
+    /// A finger down and up on a point of a widget: (0.5, 0.5) is its middle.
+    void TapOn(std::string_view path, glm::vec2 share = {0.5f, 0.5f}) {
+        const engine::Box bounds = Find(path).Get<engine::Rect>()->ScreenBounds();
+        const glm::vec2 where = bounds.Min + (bounds.Max - bounds.Min) * share;
+        Touch(0, where);
+        Frames(1);
+        Lift(0, where);
+        Frames(1);
+    }
+    engine::AudioSource* Music() const {
+        auto* music = game::BackgroundMusic::Instance();
+        return music ? music->GetAudioSource() : nullptr;
+    }
+
+    /// From an empty store through the benchmark back to the menu; the seconds it took.
+    float Measure() {
+        Launch("Menu");
+        EXPECT_TRUE(WaitFor([&] { return In("PerformanceDetecting"); }, 0.5f));
+        EXPECT_TRUE(Music() == nullptr || !Music()->IsPlaying()) << "no menu music before the benchmark";
+        int frames = 0;
+        while (!In("Menu") && frames < 10 * 60) {
+            if (frames == 90) Screenshot("benchmark");
+            Frames(1);
+            ++frames;
+        }
+        return static_cast<float>(frames) * kFrame;
+    }
+};
+
+TEST_F(SettingsTest, TheFirstStartMeasuresTheDeviceThenTheMenuPlaysAndTheNextStartSkipsIt) {
+    const float took = Measure();
+    ASSERT_TRUE(In("Menu"));
+    EXPECT_LT(took, 6);
+    EXPECT_TRUE(game::QualityManager::PerformanceDetected());
+    // A machine that draws every frame of 60 and reads its clock at once is an Ultra device.
+    EXPECT_EQ(game::QualityManager::QualityLvl(), game::QualityLvls::Ultra);
+
+    ASSERT_TRUE(WaitFor([&] { return Music() && Music()->IsPlaying(); }, 0.2f));
+    EXPECT_EQ(Music()->Clip->Name.find("menu") != std::string::npos, true) << Music()->Clip->Name;
+    EXPECT_EQ(Music()->Group, engine::Mixer::kMusic);
+    Screenshot("menu");
+
+    Restart("Menu");
+    Seconds(1);
+    EXPECT_TRUE(In("Menu"));
+    EXPECT_TRUE(Music() && Music()->IsPlaying());
+    EXPECT_EQ(App().State<engine::Rendering>().QualityLevel(), 9);
+}
+
+TEST_F(SettingsTest, ChoosingLowWaitsThenShortensTheViewAndThinsTheCityAndSurvivesARestart) {
+    Measure();
+    ASSERT_TRUE(In("Menu"));
+    Seconds(3.5f);  // the manager's own start behind the waiting panel
+    ASSERT_FALSE(Find("Interface/Waiting/Cover").ActiveSelf());
+    ASSERT_FLOAT_EQ(engine::Camera::Main()->Far, 450);
+
+    TapOn("Interface/Main/Settings/Presets/Low");
+    EXPECT_TRUE(Find("Interface/Waiting/Cover").ActiveSelf());
+    Screenshot("waiting");
+    Seconds(2.2f);
+    EXPECT_FLOAT_EQ(engine::Camera::Main()->Far, 120);
+    EXPECT_EQ(App().State<engine::Rendering>().QualityLevel(), 6);
+    EXPECT_FLOAT_EQ(App().State<engine::Rendering>().RenderScale(), 0.75f);
+    EXPECT_EQ(game::QualityManager::CountVehicles(), 3);
+    EXPECT_EQ(game::QualityManager::CountPedestrians(), 3);
+    EXPECT_TRUE(Find("Interface/Main/Settings/Presets/Low/Chosen").ActiveSelf());
+    EXPECT_FALSE(Find("Interface/Main/Settings/Presets/Ultra/Chosen").ActiveSelf());
+    Seconds(1.2f);
+    EXPECT_FALSE(Find("Interface/Waiting/Cover").ActiveSelf());
+
+    // The sliders' tracks run between the handle's half widths.
+    TapOn("Interface/Main/Settings/Sound/Track", {0.25f, 0.5f});
+    TapOn("Interface/Main/Settings/Music/Track", {0.6f, 0.5f});
+    const float sound = game::SoundManager::instance().GetSoundValue();
+    const float music = game::SoundManager::instance().GetMusicValue();
+    EXPECT_NEAR(sound, 0.25f, 0.05f);
+    EXPECT_NEAR(music, 0.6f, 0.05f);
+    Screenshot("settings");
+
+    Restart("Menu");
+    Seconds(3.5f);
+    EXPECT_TRUE(In("Menu"));
+    EXPECT_EQ(game::QualityManager::QualityLvl(), game::QualityLvls::Low);
+    EXPECT_FLOAT_EQ(engine::Camera::Main()->Far, 120);
+    EXPECT_FLOAT_EQ(App().State<engine::Rendering>().RenderScale(), 0.75f);
+    EXPECT_FLOAT_EQ(game::SoundManager::instance().GetSoundValue(), sound);
+    EXPECT_FLOAT_EQ(App().State<engine::Audio>().Mixer().Gain(engine::Mixer::kMusic), music);
+    EXPECT_FLOAT_EQ(Find("Interface/Main/Settings/Sound").Get<engine::Slider>()->Value, sound);
+}
+
+TEST_F(SettingsTest, ATooSlowDeviceMayTakeTheBonusGameAndIsMeasuredAgainNextTime) {
+    Launch("Menu");
+    // The stage: a device with too little memory.
+    dynamic_cast<engine::FakeDevice&>(*App().Platform().Device).Reported.MemoryMegabytes = 512;
+    ASSERT_TRUE(WaitFor([&] { return In("PerformanceDetecting"); }, 0.5f));
+    Frames(2);
+    ASSERT_TRUE(Find("Interface/Result").ActiveSelf());
+    Screenshot("too-slow");
+    TapOn("Interface/Result/BonusGame");
+    ASSERT_TRUE(WaitFor([&] { return In("Game"); }, 1));
+    EXPECT_FALSE(game::QualityManager::PerformanceDetected());
+    Frames(2);
+    EXPECT_FLOAT_EQ(game::QualityManager::State().CameraSensitivity, 1);
+
+    Restart("Menu");
+    EXPECT_TRUE(WaitFor([&] { return In("PerformanceDetecting"); }, 0.5f));
+}
+
+}  // namespace
+}  // namespace support
