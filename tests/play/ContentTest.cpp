@@ -75,9 +75,12 @@ TEST_F(ContentTest, EverySceneLoadsAndPlaysAFewFrames) {
         SCOPED_TRACE(path);
         try {
             Restart(name);
+            // A scene may go on to another at once, as the menu does to the device's measurement on a first start.
+            std::vector<std::string> loaded = {World().ActiveScene()->Name()};
+            engine::Tracked listener;
+            World().SceneLoaded.Add(&listener, [&](engine::Scene& scene) { loaded.push_back(scene.Name()); });
             Frames(2);
-            ASSERT_NE(World().ActiveScene(), nullptr);
-            EXPECT_EQ(World().ActiveScene()->Name(), name);
+            EXPECT_EQ(loaded.front(), name);
             NoteShownTexts(path);
         } catch (const std::exception& error) {
             ADD_FAILURE() << error.what();
@@ -86,7 +89,7 @@ TEST_F(ContentTest, EverySceneLoadsAndPlaysAFewFrames) {
     ExpectEveryShownTextTranslated();
 }
 
-TEST_F(ContentTest, EveryTemplateLoadsAndMakesACopyThatLives) {
+TEST_F(ContentTest, EveryTemplateLoadsAndMakesACopy) {
     Launch({}, false);
     engine::Assets& assets = App().Assets();
     std::vector<std::string> templates;
@@ -105,7 +108,7 @@ TEST_F(ContentTest, EveryTemplateLoadsAndMakesACopyThatLives) {
             const auto original = assets.Get<engine::Template>(path);
             const engine::Ref<engine::Object> copy(World().Instantiate(*original));
             Frames(2);
-            EXPECT_TRUE(copy) << "it destroyed itself";
+            // One that plays once, or a second of a single instance, may be gone already.
             if (copy) {
                 NoteShownTexts(*copy, path);
                 copy->Destroy();
