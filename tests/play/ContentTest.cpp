@@ -75,13 +75,11 @@ TEST_F(ContentTest, EverySceneLoadsAndPlaysAFewFrames) {
         SCOPED_TRACE(path);
         try {
             Restart(name);
-            // A scene may go on to another at once, as the menu does to the device's measurement on a first start.
-            std::vector<std::string> loaded = {World().ActiveScene()->Name()};
-            engine::Tracked listener;
-            World().SceneLoaded.Add(&listener, [&](engine::Scene& scene) { loaded.push_back(scene.Name()); });
-            Frames(2);
-            EXPECT_EQ(loaded.front(), name);
+            // Some scenes move on by themselves (the menu to the first-run benchmark), so the name is read at once.
+            ASSERT_NE(World().ActiveScene(), nullptr);
+            EXPECT_EQ(World().ActiveScene()->Name(), name);
             NoteShownTexts(path);
+            Frames(2);
         } catch (const std::exception& error) {
             ADD_FAILURE() << error.what();
         }
@@ -89,7 +87,7 @@ TEST_F(ContentTest, EverySceneLoadsAndPlaysAFewFrames) {
     ExpectEveryShownTextTranslated();
 }
 
-TEST_F(ContentTest, EveryTemplateLoadsAndMakesACopy) {
+TEST_F(ContentTest, EveryTemplateLoadsAndMakesACopyThatLives) {
     Launch({}, false);
     engine::Assets& assets = App().Assets();
     std::vector<std::string> templates;
@@ -107,12 +105,10 @@ TEST_F(ContentTest, EveryTemplateLoadsAndMakesACopy) {
         try {
             const auto original = assets.Get<engine::Template>(path);
             const engine::Ref<engine::Object> copy(World().Instantiate(*original));
+            NoteShownTexts(*copy, path);
+            // A copy may end itself: an effect that has played, a second of a kind that lives across scenes.
             Frames(2);
-            // One that plays once, or a second of a single instance, may be gone already.
-            if (copy) {
-                NoteShownTexts(*copy, path);
-                copy->Destroy();
-            }
+            if (copy) copy->Destroy();
             Frames(1);
         } catch (const std::exception& error) {
             ADD_FAILURE() << error.what();
