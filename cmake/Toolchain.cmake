@@ -28,9 +28,11 @@ if(MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
 
-# Relative paths let every checkout share one cache, precompiled headers included.
+# Relative paths let every checkout share one cache, precompiled headers included. A result is filed under the
+# headers as they are once the compiler is done, so one whose header changed meanwhile (a merge, a save) is not kept:
+# it would be handed to every checkout as the object of the new header.
 find_program(CCACHE ccache)
 if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
-        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
+        CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE})
 endif()

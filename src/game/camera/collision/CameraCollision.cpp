@@ -1,0 +1,174 @@
+#include "game/camera/collision/CameraCollision.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Application.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/MultiCamera.h"
+#include "game/foundation/Instances.h"
+#include "game/input/GameInput.h"
+
+namespace game {
+
+REGISTER_TYPE(CollisionConfig);
+REGISTER_TYPE(CameraCollision);
+REGISTER_TYPE(IgnoreCollision);
+REGISTER_TYPE(TransparentCollision);
+
+void CollisionConfig::LoadDefault() {
+    for (const char* name : {"Default", "Transformer"}) {
+        ParamSet& set = AddSet(name);
+        set["CollisionAlgorithm"] =
+            std::make_unique<SelectionParam>(0, std::vector<std::string>{"Simple", "Spherical", "Volumetric"});
+        set["MinDistance"] = std::make_unique<RangeParam>(0.5f, 0, 10);
+        set["RaycastTolerance"] = std::make_unique<RangeParam>(0.5f, 0, 1);
+        set["SphereCastRadius"] = std::make_unique<RangeParam>(0.1f, 0, 1);
+        set["SphereCastTolerance"] = std::make_unique<RangeParam>(0.5f, 0, 1);
+        set["ConeRadius"] = std::make_unique<Vector2Param>(engine::Vec2{0.5f, 1});
+        set["ConeSegments"] = std::make_unique<RangeParam>(3, 3, 10);
+        set["TargetSphereRadius"] = std::make_unique<RangeParam>(0.5f, 0, 1);
+        set["HeadOffset"] = std::make_unique<RangeParam>(1.6f, 0, 10);
+        set["NearClipPlane"] = std::make_unique<RangeParam>(0.01f, 0, 1);
+        set["ClipSpeed"] = std::make_unique<RangeParam>(0.05f, 0, 1);
+        set["ReturnSpeed"] = std::make_unique<RangeParam>(0.4f, 0, 1);
+        set["TargetClipSpeed"] = std::make_unique<RangeParam>(0.1f, 0, 1);
+        set["ReturnTargetSpeed"] = std::make_unique<RangeParam>(0.1f, 0, 1);
+        set["IgnoreCollisionTag"] = std::make_unique<StringParam>("Player");
+        set["TransparentCollisionTag"] = std::make_unique<StringParam>("CameraTransparent");
+    }
+}
+
+void CameraCollision::Describe(engine::Fields<CameraCollision>& fields) {
+    fields.Add("Enabled", &CameraCollision::Enabled);
+    // After the stack and the tables, before the input and the director.
+    fields.Order(-30);
+}
+
+CameraCollision* CameraCollision::Instance() {
+    return Instances::Find<CameraCollision>();
+}
+
+namespace {
+
+/// The nearest solid point under a screen point, for the input layer's waypoints.
+bool FindWaypoint(engine::Vec2 screen, engine::Vec3& pos) {
+    CameraManager* director = CameraManager::Instance();
+    CameraCollision* collision = CameraCollision::Instance();
+    if (!director || !director->CameraStack || !collision) return false;
+    std::vector<engine::RaycastHit> hits = engine::App().State<engine::Physics>().RaycastAll(
+        director->CameraStack->ScreenPointToRay(screen), engine::Physics::kFarthest, CastOptions());
+    if (hits.empty()) return false;
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const engine::RaycastHit& a, const engine::RaycastHit& b) { return a.Distance < b.Distance; });
+    for (const engine::RaycastHit& hit : hits) {
+        if (hit.Collider && collision->GetCollisionClass(*hit.Collider) == CollisionClass::Collision) {
+            pos = hit.Point;
+            return true;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void CameraCollision::OnCreate() {
+    Instances::Register(*this);
+    GameInput::SetWaypointFinder(&FindWaypoint);
+    CameraManager* director = CameraManager::Instance();
+    if (!director) throw std::logic_error("The camera collision needs a camera director on the rig");
+    cameraStack = director->CameraStack ? director->CameraStack.Get() : director->Get<MultiCamera>();
+    config = Get<CollisionConfig>();
+    if (!config) throw std::logic_error("The camera collision needs a CollisionConfig on its object");
+    targetCollision = std::make_unique<TargetCollision>(*config);
+    simpleCollision = std::make_unique<SimpleCollision>(*config);
+    sphericalCollision = std::make_unique<SphericalCollision>(*config);
+    volumetricCollision = std::make_unique<VolumetricCollision>(*config);
+}
+
+void CameraCollision::OnEnable() {
+    if (appliedNearPlane || !config) return;
+    appliedNearPlane = true;
+    standartNeapClipPlane = config->GetFloat("NearClipPlane");
+    cameraNearClipPlanes = standartNeapClipPlane;
+    if (cameraStack) cameraStack->SetNearClipPlane(standartNeapClipPlane);
+}
+
+void CameraCollision::OnDestroy() {
+    Instances::Unregister(*this);
+}
+
+void CameraCollision::ProcessCollision(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead,
+                                       const engine::Vec3& dir, float distance, float& collisionTarget,
+                                       float& collisionDistance) {
+    if (!Enabled || !config) {
+        collisionTarget = 1;
+        collisionDistance = distance;
+    } else {
+        collisionTarget = targetCollision->CalculateTarget(targetHead, cameraTarget);
+        const engine::Vec3 origin = targetHead + (cameraTarget - targetHead) * collisionTarget;
+        ViewCollision* test = GetCollisionAlgorithm(config->GetSelection("CollisionAlgorithm"));
+        collisionDistance = test ? test->Process(origin, dir, distance) : distance;
+    }
+    ControllCameraNearClipPlanes(collisionDistance);
+}
+
+void CameraCollision::ControllCameraNearClipPlanes(float collisionDistance) {
+    const float wanted =
+        collisionDistance >= DistanceToSwitchNearClipPlanes ? standartNeapClipPlane : LowDistanceNearClipPlanes;
+    if (wanted == cameraNearClipPlanes) return;
+    cameraNearClipPlanes = wanted;
+    if (cameraStack) cameraStack->SetNearClipPlane(wanted);
+}
+
+float CameraCollision::GetClipSpeed() const {
+    return config->GetFloat("ClipSpeed");
+}
+float CameraCollision::GetReturnSpeed() const {
+    return config->GetFloat("ReturnSpeed");
+}
+float CameraCollision::GetTargetClipSpeed() const {
+    return config->GetFloat("TargetClipSpeed");
+}
+float CameraCollision::GetReturnTargetSpeed() const {
+    return config->GetFloat("ReturnTargetSpeed");
+}
+float CameraCollision::GetHeadOffset() const {
+    return config->GetFloat("HeadOffset");
+}
+float CameraCollision::GetRaycastTolerance() const {
+    return config->GetFloat("RaycastTolerance");
+}
+
+CollisionClass CameraCollision::GetCollisionClass(const engine::Collider& collider) const {
+    return ViewCollision::GetCollisionClass(collider, config->GetString(TargetCollision::Ignorecollisiontag),
+                                            config->GetString(TargetCollision::Transparentcollisiontag));
+}
+
+void CameraCollision::SetCollisionConfig(const std::string& modeName) {
+    if (config) config->SetCameraMode(modeName);
+}
+
+ViewCollision* CameraCollision::GetCollisionAlgorithm(const std::string& name) {
+    if (name == "Simple") return simpleCollision.get();
+    if (name == "Spherical") return sphericalCollision.get();
+    if (name == "Volumetric") return volumetricCollision.get();
+    return nullptr;
+}
+
+void IgnoreCollision::Describe(engine::Fields<IgnoreCollision>& fields) {
+    fields.Add("NeededCameraMods", &IgnoreCollision::NeededCameraMods);
+}
+
+bool IgnoreCollision::IsWorkingForCurrentCamera() const {
+    if (NeededCameraMods.empty()) return true;
+    const CameraManager* director = CameraManager::Instance();
+    const CameraMode* mode = director ? director->GetCurrentCameraMode() : nullptr;
+    return mode && std::find(NeededCameraMods.begin(), NeededCameraMods.end(), mode->Type()) != NeededCameraMods.end();
+}
+
+}  // namespace game

@@ -1,0 +1,151 @@
+#include "game/camera/collision/ViewCollision.h"
+
+#include <algorithm>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Layers.h"
+#include "game/camera/collision/CameraCollision.h"
+#include "game/camera/collision/TransparencyManager.h"
+#include "game/camera/config/Config.h"
+
+namespace game {
+namespace {
+
+engine::Physics& Physics() {
+    return engine::App().State<engine::Physics>();
+}
+
+engine::QueryOptions OverlapOptions() {
+    return {engine::kAllLayers, engine::QueryTriggers::Hit};
+}
+
+void SortByDistance(std::vector<engine::RaycastHit>& hits) {
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const engine::RaycastHit& a, const engine::RaycastHit& b) { return a.Distance < b.Distance; });
+}
+
+}  // namespace
+
+engine::QueryOptions CastOptions() {
+    return {engine::kAllLayers & ~engine::MaskOf(engine::layers::kIgnoreRaycast), engine::QueryTriggers::Hit};
+}
+
+CollisionClass ViewCollision::GetCollisionClass(const engine::Collider& collider, const std::string& ignoreTag,
+                                                const std::string& transparentTag) {
+    if (collider.IsTrigger()) return CollisionClass::Trigger;
+    const engine::Object& object = collider.Owner();
+    const IgnoreCollision* ignore = object.Get<IgnoreCollision>();
+    if ((ignore && ignore->IsWorkingForCurrentCamera()) || object.Tag == ignoreTag) return CollisionClass::Ignore;
+    if (object.Get<TransparentCollision>() || object.Tag == transparentTag) return CollisionClass::IgnoreTransparent;
+    return CollisionClass::Collision;
+}
+
+void ViewCollision::UpdateTransparency(const engine::Collider& collider) {
+    TransparencyManager::Instance().UpdateObject(collider.Owner());
+}
+
+float ViewCollision::Nearest(const std::vector<engine::RaycastHit>& hits, float distance, float tolerance) const {
+    const std::string& ignoreTag = config->GetString(TargetCollision::Ignorecollisiontag);
+    const std::string& transparentTag = config->GetString(TargetCollision::Transparentcollisiontag);
+    float result = distance;
+    float nearest = engine::kInfinity;
+    for (const engine::RaycastHit& hit : hits) {
+        if (!hit.Collider) continue;
+        switch (GetCollisionClass(*hit.Collider, ignoreTag, transparentTag)) {
+            case CollisionClass::Collision:
+                if (hit.Distance < nearest) {
+                    nearest = hit.Distance;
+                    result = hit.Distance - tolerance;
+                }
+                break;
+            case CollisionClass::IgnoreTransparent: UpdateTransparency(*hit.Collider); break;
+            case CollisionClass::Trigger:
+            case CollisionClass::Ignore: break;
+        }
+    }
+    return result;
+}
+
+float ViewCollision::Clamped(float result, float distance) const {
+    return engine::Clamp(result, config->GetFloat("MinDistance"), distance);
+}
+
+float SimpleCollision::Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) {
+    const float tolerance = config->GetFloat("RaycastTolerance");
+    std::vector<engine::RaycastHit> hits =
+        Physics().RaycastAll({cameraTarget, -cameraDir}, distance + tolerance, CastOptions());
+    SortByDistance(hits);
+    return Clamped(Nearest(hits, distance, tolerance), distance);
+}
+
+float SphericalCollision::Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) {
+    const float tolerance = config->GetFloat("SphereCastTolerance");
+    const float radius = config->GetFloat("SphereCastRadius");
+    const std::string& ignoreTag = config->GetString(TargetCollision::Ignorecollisiontag);
+    const std::string& transparentTag = config->GetString(TargetCollision::Transparentcollisiontag);
+    const engine::Vec3 start = cameraTarget + cameraDir * radius;
+
+    bool blocked = false;
+    for (const engine::Collider* touching : Physics().OverlapSphere(start, radius, OverlapOptions())) {
+        if (GetCollisionClass(*touching, ignoreTag, transparentTag) == CollisionClass::Collision) blocked = true;
+    }
+    std::vector<engine::RaycastHit> hits =
+        blocked ? Physics().RaycastAll({start + cameraDir * radius, -cameraDir}, distance - radius + tolerance,
+                                       CastOptions())
+                : Physics().SphereCastAll({start, -cameraDir}, radius, radius + distance, CastOptions());
+    SortByDistance(hits);
+    return Clamped(Nearest(hits, distance, tolerance), distance);
+}
+
+float VolumetricCollision::Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) {
+    const float tolerance = config->GetFloat("RaycastTolerance");
+    const engine::Vec2 cone = config->GetVector2("ConeRadius");
+    const int segments = static_cast<int>(config->GetFloat("ConeSegments"));
+    // Not normalised: the rings shrink as the view turns towards the vertical.
+    const engine::Vec3 side = engine::Cross(cameraDir, engine::kUp);
+    const engine::Vec3 camera = cameraTarget - cameraDir * distance;
+    const engine::Vec3 skew[] = {engine::kLeft, engine::kForward, engine::kRight, engine::kBack};
+    float length = 0;
+    for (int i = 0; i < segments && i < maxRays; ++i) {
+        const engine::Quat turn =
+            engine::AngleAxis(static_cast<float>(i) / static_cast<float>(segments) * 360.0f, cameraDir);
+        const engine::Vec3 near = turn * (side * cone.x);
+        const engine::Vec3 far = turn * (side * cone.y);
+        const engine::Vec3 along = (camera + far) - (cameraTarget + near);
+        rays[static_cast<size_t>(i)].Origin = cameraTarget + near;
+        // The first four rays lean towards the world's sides; the others keep no direction and meet nothing.
+        if (i < 4) rays[static_cast<size_t>(i)].Direction = along + skew[i];
+        length = engine::Length(along);
+    }
+    hits.clear();
+    for (const engine::Ray& ray : rays) {
+        if (engine::SqrLength(ray.Direction) == 0) continue;
+        for (const engine::RaycastHit& hit : Physics().RaycastAll(ray, tolerance + length, CastOptions())) {
+            hits.push_back(hit);
+        }
+    }
+    SortByDistance(hits);
+    return Clamped(Nearest(hits, distance, tolerance - offset), distance);
+}
+
+float TargetCollision::CalculateTarget(const engine::Vec3& targetHead, const engine::Vec3& cameraTarget) {
+    const std::string& ignoreTag = config->GetString(Ignorecollisiontag);
+    const std::string& transparentTag = config->GetString(Transparentcollisiontag);
+    const float radius = config->GetFloat(Targetsphereradius);
+    const float span = engine::Distance(targetHead, cameraTarget);
+    if (span <= 0) return 1;
+    hits = engine::App().State<engine::Physics>().RaycastAll({targetHead, (cameraTarget - targetHead) / span},
+                                                             radius + 1, CastOptions());
+    SortByDistance(hits);
+    for (const engine::RaycastHit& hit : hits) {
+        if (hit.Collider &&
+            ViewCollision::GetCollisionClass(*hit.Collider, ignoreTag, transparentTag) == CollisionClass::Collision) {
+            return engine::Clamp01((hit.Distance - radius) / span);
+        }
+    }
+    return 1;
+}
+
+}  // namespace game

@@ -1,0 +1,98 @@
+#include "game/camera/modes/ChaseRules.h"
+
+#include <cmath>
+
+#include "game/camera/collision/CameraCollision.h"
+#include "game/camera/utils/Interpolation.h"
+#include "game/camera/utils/Math.h"
+
+namespace game {
+namespace {
+
+constexpr float kSameRotationDot = 1 - 0.000001f;
+constexpr float kFollowTurnRate = 0.2f;
+
+}  // namespace
+
+float DeadZoneRadius(const engine::Vec3& localDirection, engine::Vec2 deadZone) {
+    const float angle = std::atan2(localDirection.x, localDirection.z);
+    return engine::Length(engine::Vec3{std::sin(angle) * deadZone.x, 0, std::cos(angle) * deadZone.y});
+}
+
+bool HasDeadZone(engine::Vec2 deadZone) {
+    return engine::SqrLength(deadZone) > engine::kSmallestFloat;
+}
+
+std::optional<engine::Vec3> DeadZoneGoal(const engine::Vec3& chase, const engine::Vec3& filtered, engine::Vec2 deadZone,
+                                         const engine::Quat& cameraRotation) {
+    const engine::Vec3 away = filtered - chase;
+    const float length = engine::Length(away);
+    if (length <= deadZone.x && length <= deadZone.y) return std::nullopt;
+    const engine::Vec3 direction = away / length;
+    const float radius = DeadZoneRadius(engine::Inverse(cameraRotation) * direction, deadZone);
+    if (length <= radius) return std::nullopt;
+    return chase + direction * (length - radius);
+}
+
+engine::Vec3 OffsetAlong(const engine::Vec3& offset, const engine::Vec3& forward, const engine::Vec3& right,
+                         const engine::Vec3& up) {
+    return Math::VectorXZ(forward) * offset.z + Math::VectorXZ(right) * offset.x + up * offset.y;
+}
+
+void CollisionFollow::Update(CameraCollision* collision, const engine::Vec3& chase, const engine::Vec3& head,
+                             const engine::Vec3& forward, float distance, float& targetDistance, float deltaTime) {
+    if (collision) {
+        collision->ProcessCollision(chase, head, forward, distance, collisionTargetDist, collisionDistance);
+    } else {
+        collisionTargetDist = 1;
+        collisionDistance = distance;
+    }
+    if (distance > 0 && collisionDistance / distance < collisionTargetDist) {
+        collisionTargetDist = collisionDistance / distance;
+    }
+    const float returnSpeed = collision ? collision->GetReturnSpeed() : 1;
+    const float clipSpeed = collision ? collision->GetClipSpeed() : 1;
+    targetDistance = Interpolation::Lerp(targetDistance, collisionDistance,
+                                         targetDistance <= collisionDistance ? returnSpeed : clipSpeed);
+    const float easeOut = collision ? collision->GetReturnTargetSpeed() : 0;
+    const float easeIn = collision ? collision->GetTargetClipSpeed() : 0;
+    currCollisionTargetDist = Math::SmoothDamp(currCollisionTargetDist, collisionTargetDist, collisionTargetVelocity,
+                                               currCollisionTargetDist <= collisionTargetDist ? easeOut : easeIn,
+                                               engine::kInfinity, deltaTime);
+}
+
+engine::Vec3 LookAtPoint(const engine::Vec3& chase, const engine::Vec3& head, float currCollisionTargetDist) {
+    return chase + (head - chase) * engine::Clamp01(1 - currCollisionTargetDist);
+}
+
+float FollowTurn(float rotationInputTimeout, float targetVelocity, float followCoef, engine::Vec2 move,
+                 float deltaTime) {
+    const engine::Vec2 direction = engine::Normalized(move);
+    return engine::Clamp01(rotationInputTimeout) * targetVelocity * followCoef *
+           std::sin(std::atan2(direction.x, direction.y)) * deltaTime * kFollowTurnRate;
+}
+
+float LevelPitch(float rotY, float defaultDegrees, float rotationInputTimeout, float targetVelocity,
+                 float autoYRotation, float deltaTime) {
+    float degrees = rotY * Math::kPitchToDegrees;
+    const float t = engine::Clamp01(rotationInputTimeout) * engine::Clamp01(targetVelocity * autoYRotation * deltaTime);
+    degrees += (defaultDegrees - degrees) * t;
+    return degrees * Math::kDegreesToPitch;
+}
+
+float RotationDegrees(const engine::Quat& rotation) {
+    const float w = std::abs(rotation.w);
+    if (w > kSameRotationDot) return 0;
+    return 2 * std::acos(std::min(w, 1.0f)) * engine::kRadToDeg;
+}
+
+float ExactDegrees(const engine::Quat& rotation) {
+    const float sine = engine::Length(engine::Vec3(rotation.x, rotation.y, rotation.z));
+    return 2 * std::atan2(sine, std::abs(rotation.w)) * engine::kRadToDeg;
+}
+
+engine::Quat LimitRotation(const engine::Quat& towards, float maxDegrees) {
+    return engine::RotateTowards(engine::kIdentity, towards, maxDegrees);
+}
+
+}  // namespace game

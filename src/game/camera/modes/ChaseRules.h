@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/core/Math.h"
+
+namespace game {
+
+class CameraCollision;
+
+// The arithmetic that the chase cameras (third person, vehicle, flight) share.
+
+/// The radius of the dead-zone ellipse, half-axes `deadZone` (sideways, forward), in a direction seen in the
+/// camera's own axes.
+float DeadZoneRadius(const engine::Vec3& localDirection, engine::Vec2 deadZone);
+
+/// Where a chase point at `chase` must head for a target filtered to `filtered`, when the target has left the
+/// dead zone round it: only by the part of the way that lies outside. Empty while it is inside.
+/// `toCamera` turns world directions into the camera's own.
+std::optional<engine::Vec3> DeadZoneGoal(const engine::Vec3& chase, const engine::Vec3& filtered, engine::Vec2 deadZone,
+                                         const engine::Quat& cameraRotation);
+
+/// Whether a dead zone is set: its squared size above the smallest float.
+bool HasDeadZone(engine::Vec2 deadZone);
+
+/// The camera's offset from its chase point: `offset.z` along `forward` and `offset.x` along `right`, both flattened,
+/// and `offset.y` along `up`.
+engine::Vec3 OffsetAlong(const engine::Vec3& offset, const engine::Vec3& forward, const engine::Vec3& right,
+                         const engine::Vec3& up);
+
+/// What the collision lets the camera have, and how the mode eases into it.
+struct CollisionFollow {
+    float collisionDistance = 0;        ///< how far behind the look-at point the camera may stand
+    float collisionTargetDist = 1;      ///< the look-at fraction allowed
+    float currCollisionTargetDist = 1;  ///< the look-at fraction eased, 1 at the chase point, 0 at the head
+    float collisionTargetVelocity = 0;
+
+    /// Asks the collision (none: nothing is in the way), then eases `targetDistance` and the look-at fraction.
+    void Update(CameraCollision* collision, const engine::Vec3& chase, const engine::Vec3& head,
+                const engine::Vec3& forward, float distance, float& targetDistance, float deltaTime);
+};
+
+/// The point looked at: from the chase point `chase` towards the head as the collision pulls the fraction in.
+engine::Vec3 LookAtPoint(const engine::Vec3& chase, const engine::Vec3& head, float currCollisionTargetDist);
+
+/// The yaw added in a frame by walking sideways: growing over the first second after the player last turned the
+/// view, none for straight forward or back.
+float FollowTurn(float rotationInputTimeout, float targetVelocity, float followCoef, engine::Vec2 move,
+                 float deltaTime);
+
+/// The pitch (radians) after a frame of levelling towards `defaultDegrees` while moving.
+float LevelPitch(float rotY, float defaultDegrees, float rotationInputTimeout, float targetVelocity,
+                 float autoYRotation, float deltaTime);
+
+/// A rotation's angle in degrees; 0 for one equal to no rotation by the blend's test, which takes anything within
+/// about 0.16 degrees of it for it.
+float RotationDegrees(const engine::Quat& rotation);
+/// A rotation's angle in degrees, however small.
+float ExactDegrees(const engine::Quat& rotation);
+
+/// The rotation `towards` taken only as far as `maxDegrees`.
+engine::Quat LimitRotation(const engine::Quat& towards, float maxDegrees);
+
+}  // namespace game

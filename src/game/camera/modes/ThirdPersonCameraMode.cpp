@@ -1,0 +1,237 @@
+#include "game/camera/modes/ThirdPersonCameraMode.h"
+
+#include <cmath>
+
+#include "engine/core/Fields.h"
+#include "game/camera/MultiCamera.h"
+#include "game/camera/collision/CameraCollision.h"
+#include "game/camera/utils/Math.h"
+#include "game/input/InputManager.h"
+
+namespace game {
+
+REGISTER_TYPE(ThirdPersonConfig);
+REGISTER_TYPE(ThirdPersonConfigBIG);
+REGISTER_TYPE(ThirdPersonCameraMode);
+REGISTER_TYPE(ThirdPersonCameraModeBIG);
+
+namespace {
+
+constexpr float kActivateHold = 1;  ///< seconds the view is held behind the target after an activation
+constexpr float kResetHold = 0.1f;  ///< after a press of the reset slot
+constexpr float kLongestFollowStep = 5;
+constexpr float kFollowSpeed = 0.1f;  ///< metres per second above which the pitch levels
+constexpr float kResetClose = 0.1f;   ///< radians from the goal at which the swing back ends
+constexpr float kResetRate = 10;
+
+}  // namespace
+
+void ThirdPersonConfig::LoadDefault() {
+    const char* sets[] = {"Default",   "Crouch",  "Aim",        "Sprint",   "Ragdoll",        "MeleeAim",
+                          "WallClimb", "BigFoot", "MechSpider", "SuperFly", "SuperFlySprint", "SuperFlyNearWalls"};
+    for (const std::string name : sets) {
+        const bool aiming = name == "Aim" || name == "MeleeAim";
+        const bool nearWalls = name == "SuperFlyNearWalls";
+        const bool following = name == "Default" || name == "Crouch" || name == "Sprint" || name == "Ragdoll";
+        ParamSet& set = AddSet(name);
+        set["FOV"] = std::make_unique<RangeParam>(aiming ? 40.0f : 60.0f, 20, 100);
+        set["Distance"] = std::make_unique<RangeParam>(2, 0, 10);
+        set["RotationSpeedX"] = std::make_unique<RangeParam>(8, 0, 10);
+        set["RotationSpeedY"] = std::make_unique<RangeParam>(5, 0, 10);
+        set["RotationYMax"] = std::make_unique<RangeParam>(nearWalls ? 50.0f : 80.0f, 0, 80);
+        set["RotationYMin"] = std::make_unique<RangeParam>(nearWalls ? -50.0f : -80.0f, -80, 0);
+        set["TargetOffset"] = std::make_unique<Vector3Param>();
+        set["FollowCoef"] = std::make_unique<RangeParam>(following ? 1.0f : 0.0f, 0, 10);
+        set["Spring"] = std::make_unique<RangeParam>(0, 0, 1);
+        set["DefaultYRotation"] = std::make_unique<RangeParam>(0, -80, 80);
+        set["AutoYRotation"] = std::make_unique<RangeParam>(0, 0, 1);
+        set["DeadZone"] = std::make_unique<Vector2Param>();
+        set["Orthographic"] = std::make_unique<BoolParam>(false);
+    }
+}
+
+void ThirdPersonCameraMode::Describe(engine::Fields<ThirdPersonCameraMode>& fields) {
+    fields.Extends<CameraMode>();
+    fields.Add("AutoResetTimeout", &ThirdPersonCameraMode::AutoResetTimeout);
+    fields.Add("AutoResetSpeed", &ThirdPersonCameraMode::AutoResetSpeed);
+    fields.Add("AutoReset", &ThirdPersonCameraMode::AutoReset);
+    fields.Add("LerpFromLastPos", &ThirdPersonCameraMode::LerpFromLastPos);
+    fields.Add("dbgRing", &ThirdPersonCameraMode::dbgRing);
+    fields.Add("AutoAimSensitivity", &ThirdPersonCameraMode::AutoAimSensitivity);
+    fields.Add("AutoAimDuration", &ThirdPersonCameraMode::AutoAimDuration);
+}
+
+Config* ThirdPersonCameraMode::FindTable() const {
+    for (ThirdPersonConfig* table : Owner().GetAll<ThirdPersonConfig>()) {
+        if (!dynamic_cast<ThirdPersonConfigBIG*>(table)) return table;
+    }
+    return nullptr;
+}
+
+Config* ThirdPersonCameraModeBIG::FindTable() const {
+    return Get<ThirdPersonConfigBIG>();
+}
+
+void ThirdPersonCameraMode::Init() {
+    CameraMode::Init();
+    if (!Target || !CameraStack) return;
+    const engine::Vec3 at = SimulatedTargetPosition();
+    if (LerpFromLastPos) targetPos = at;
+    stepTargetPos = targetPos;
+    Cam().LookAt(cameraTarget);
+    config = FindTable();
+    lastTargetPos = targetPos;
+    targetVelocity = 0;
+    targetFilter = PositionFilter(10, 1);
+    targetFilter.Reset(at);
+    resetTimeout = 0;
+}
+
+void ThirdPersonCameraMode::OnActivate() {
+    CameraMode::OnActivate();
+    if (config) config->SetCameraMode(DefaultConfiguration);
+    targetVelocity = 0;
+    activateTimeout = kActivateHold;
+}
+
+void ThirdPersonCameraMode::Reset() {
+    activateTimeout = kActivateHold;
+}
+
+engine::Vec3 ThirdPersonCameraMode::Drawn() const {
+    return engine::LerpUnclamped(stepTargetPos, targetPos, StepFraction());
+}
+
+void ThirdPersonCameraMode::GameUpdate() {
+    CameraMode::GameUpdate();
+    UpdateTargetDummy();
+}
+
+void ThirdPersonCameraMode::FixedStepUpdate() {
+    if (!Target || !config || !CameraStack) return;
+    stepTargetPos = targetPos;
+    targetFilter.AddSample(SimulatedTargetPosition());
+    UpdateCollision();
+    const float spring = config->GetFloat("Spring");
+    const engine::Vec2 deadZone = config->GetVector2("DeadZone");
+    if (!HasDeadZone(deadZone)) {
+        targetPos = spring <= 0
+                        ? targetFilter.GetValue()
+                        : Math::SmoothDamp(targetPos, targetFilter.GetValue(), springVelocity, spring, DeltaTime());
+        return;
+    }
+    if (const auto goal = DeadZoneGoal(targetPos, targetFilter.GetValue(), deadZone, Cam().Rotation())) {
+        targetPos = Math::SmoothDamp(targetPos, *goal, springVelocity, spring, DeltaTime());
+    }
+}
+
+void ThirdPersonCameraMode::UpdateCollision() {
+    follow.Update(collision.Get(), targetPos + GetOffsetPos(), GetTargetHeadPos(), Cam().Forward(),
+                  config->GetFloat("Distance"), targetDistance, DeltaTime());
+}
+
+void ThirdPersonCameraMode::PostUpdate() {
+    if (disableInput || !inputManager || !Target || !config || !CameraStack) return;
+    if (inputManager->IsOn(InputType::Reset)) activateTimeout = kResetHold;
+    UpdateFOV();
+    if (inputManager->GetInput(InputType::Rotate).Valid) {
+        RotateCamera(inputManager->GetInput<engine::Vec2>(InputType::Rotate, {0, 0}));
+    }
+    UpdateFollow();
+    UpdateDistance();
+    UpdateYRotation();
+    UpdateDir();
+    UpdateAutoAim();
+}
+
+void ThirdPersonCameraMode::UpdateFOV() {
+    Cam().SetFieldOfView(config->GetFloat("FOV"));
+}
+
+void ThirdPersonCameraMode::RotateCamera(engine::Vec2 input) {
+    rotationInput = engine::SqrLength(input) > engine::kSmallestFloat;
+    rotationInputTimeout += DeltaTime();
+    if (rotationInput) {
+        rotationInputTimeout = 0;
+        hasRotated = true;
+    }
+    // From where the camera really looks, effects and blends included.
+    Math::ToSpherical(Cam().Forward(), rotX, rotY);
+    rotY += config->GetFloat("RotationSpeedY") * input.y * Sensitivity();
+    rotX += config->GetFloat("RotationSpeedX") * input.x * Sensitivity();
+    rotY = LimitPitch(rotY, config->GetFloat("RotationYMin"), config->GetFloat("RotationYMax"));
+}
+
+void ThirdPersonCameraMode::UpdateFollow() {
+    const float delta = DeltaTime();
+    const engine::Vec3 moved = engine::Flat(Drawn() - lastTargetPos);
+    const float step = std::min(engine::Length(moved), kLongestFollowStep);
+    targetVelocity = delta > engine::kSmallestFloat ? step / delta : 0;
+    if (!inputManager->GetInput(InputType::Move).Valid) return;
+    rotX += FollowTurn(rotationInputTimeout, targetVelocity, config->GetFloat("FollowCoef"),
+                       inputManager->GetInput<engine::Vec2>(InputType::Move, {0, 0}), delta);
+}
+
+void ThirdPersonCameraMode::UpdateDistance() {
+    cameraTarget = LookAtPoint(Drawn() + GetOffsetPos(), GetTargetHeadPos(), follow.currCollisionTargetDist);
+}
+
+engine::Vec3 ThirdPersonCameraMode::GetOffsetPos() const {
+    const engine::Vec3 offset = config->IsVector3("TargetOffset") ? config->GetVector3("TargetOffset") : engine::kZero;
+    return OffsetAlong(offset, Cam().Forward(), Cam().Right(), engine::kUp);
+}
+
+void ThirdPersonCameraMode::UpdateYRotation() {
+    if (rotationInput || targetVelocity <= kFollowSpeed) return;
+    rotY = LevelPitch(rotY, config->GetFloat("DefaultYRotation"), rotationInputTimeout, targetVelocity,
+                      config->GetFloat("AutoYRotation"), DeltaTime());
+}
+
+void ThirdPersonCameraMode::UpdateDir() {
+    activateTimeout -= DeltaTime();
+    if (activateTimeout > 0) {
+        rotY = config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch;
+        const engine::Vec3 forward = Target->Forward();
+        rotX = std::atan2(forward.x, forward.z);
+    }
+    engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
+    UpdateAutoReset(dir);
+    Cam().SetForward(dir);
+    Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
+    lastTargetPos = Drawn();
+}
+
+void ThirdPersonCameraMode::UpdateAutoReset(engine::Vec3& dir) {
+    if (!AutoReset) return;
+    resetTimeout -= DeltaTime();
+    if (rotationInputTimeout < kResetClose) resetTimeout = AutoResetTimeout;
+    if (resetTimeout >= 0 || !hasRotated) return;
+    const float pitch = config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch;
+    const engine::Vec3 forward = Target->Forward();
+    const float yaw = std::atan2(forward.x, forward.z);
+    if (std::abs(yaw - rotX) < kResetClose && std::abs(pitch - rotY) < kResetClose) hasRotated = false;
+    const engine::Quat turn = engine::FromToRotation(dir, Math::ToCartesian(yaw, pitch));
+    dir = engine::Slerp(engine::kIdentity, turn, DeltaTime() * AutoResetSpeed * kResetRate) * dir;
+}
+
+void ThirdPersonCameraMode::UpdateAutoAim() {
+    if (!AutoAim.UseAutoAim) return;
+    engine::Object* target = AutoAim.AutoAimTarget.Get();
+    if (target && !target->ActiveInHierarchy()) return;
+    const bool aiming = inputManager->IsOn(InputType::Aim) && target;
+    if (!currentAutoAimPerformed) {
+        if (!aiming) return;
+        const engine::Vec3 forward = Cam().Forward();
+        const engine::Vec3 towards = target->Position() + AutoAim.TargetLocalOffset - Cam().Position();
+        Cam().SetForward(
+            engine::Normalized(forward + (towards - forward) * engine::Clamp01(AutoAimSensitivity * DeltaTime())));
+        currentAutoAimDuration += DeltaTime();
+        if (currentAutoAimDuration >= AutoAimDuration) currentAutoAimPerformed = true;
+        return;
+    }
+    if (aiming) return;
+    currentAutoAimPerformed = false;
+    currentAutoAimDuration = 0;
+}
+
+}  // namespace game

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "game/camera/CameraMode.h"
+#include "game/camera/config/Config.h"
+#include "game/camera/modes/ChaseRules.h"
+#include "game/input/InputFilter.h"
+
+namespace game {
+
+/// The vehicle camera's table: sets "Default", "Bike", "Tank", "Helicopter".
+class CarConfig : public Config {
+public:
+    std::string ClassName() const override { return "CarConfig"; }
+
+protected:
+    void LoadDefault() override;
+};
+
+/// The chase camera of the vehicles. It works out its pose in the physics steps, where the vehicle moves, through
+/// moving averages, and after the frame puts the camera there (between the last two steps, as bodies are drawn).
+/// It turns with the right stick, pulls back with speed, and some time after the stick is let go turns to the way
+/// the vehicle goes once it goes fast enough, at a rising rate.
+class VehicleCameraMode : public CameraMode {
+public:
+    bool LerpFromLastPos = true;
+    bool dbgRing = false;
+    int filterCount = 2;
+    float filterCoef = 0;
+
+    static void Describe(engine::Fields<VehicleCameraMode>& fields);
+
+    game::Type Type() const override { return game::Type::ThirdPersonVehicle; }
+    void Init() override;
+    void OnActivate() override;
+    void Reset() override;
+    void FixedStepUpdate() override;
+    void PostUpdate() override;
+
+    float RotX() const { return rotX; }
+    float RotY() const { return rotY; }
+    float RollbackDistance() const { return rollbackDistance; }
+    bool FollowsTravel() const { return autoCameraVelocityTurn; }
+    /// The vehicle's speed over the ground as the camera measures it, km/h.
+    float TravelSpeed() const;
+    float AutoRotSpeed() const { return autoRotSpeed; }
+
+private:
+    void UpdateTargetVelocity(float dt);
+    void RotateCamera(float dt);
+    void UpdateCollision(float dt);
+    void UpdateDistance();
+    void UpdateAutoReset(float dt);
+    void UpdateFOV();
+    void UpdateDir();
+    engine::Vec3 GetOffsetPos() const;
+
+    bool rotationInput = false;
+    float rotationInputTimeout = 0;
+    float rotX = 0;
+    float rotY = 0;
+    engine::Vec3 targetVelocity{0};
+    CollisionFollow follow;
+    float rollbackDistance = 0;
+    engine::Vec3 targetPos{0};
+    engine::Vec3 lastTargetPos{0};
+    engine::Vec3 springVelocity{0};
+    float activateTimeout = 0;
+    float resetTimeout = 0;
+    PositionFilter camPositionFilter{2, 0};
+    PositionFilter camDirectionFilter{2, 0};
+    PositionFilter targetFilter{2, 0};
+    PositionFilter velocityFilter{2, 0};
+    bool autoCameraVelocityTurn = false;
+    float autoRotSpeed = 0;
+    engine::Vec3 stepPosition{0};  ///< the pose of the step before the last, to draw between
+    engine::Vec3 stepDirection{0};
+};
+
+/// The flight camera's table: sets "Default" and "Glide".
+class FlyConfig : public Config {
+public:
+    std::string ClassName() const override { return "FlyConfig"; }
+
+protected:
+    void LoadDefault() override;
+};
+
+/// Follows the hero on the rope and gliding: the third-person chase, with the turn from the right stick, a pull-back
+/// with speed, and, once the stick is let go, a turn towards the flight's climb or dive and, when fast enough, its
+/// heading, at a rate that grows each frame. Its table is built afresh at every activation.
+class FlyCameraMode : public CameraMode {
+public:
+    bool LerpFromLastPos = true;
+    bool dbgRing = false;
+
+    static void Describe(engine::Fields<FlyCameraMode>& fields);
+
+    game::Type Type() const override { return game::Type::Fly; }
+    void Init() override;
+    void OnActivate() override;
+    void Reset() override;
+    void GameUpdate() override;
+    void FixedStepUpdate() override;
+    void PostUpdate() override;
+
+    float RotX() const { return rotX; }
+    float RotY() const { return rotY; }
+    float RollbackDistance() const { return rollbackDistance; }
+    float AutoRotSpeed() const { return autoRotSpeed; }
+
+private:
+    void RotateCamera();
+    void UpdateCollision();
+    void UpdateDistance();
+    void UpdateFOV();
+    void UpdateDir();
+    void UpdateAutoReset();
+    engine::Vec3 GetOffsetPos() const;
+    engine::Vec3 Drawn() const;
+    bool Chases() const;
+
+    bool rotationInput = false;
+    float rotationInputTimeout = 0;
+    float rotX = 0;
+    float rotY = 0;
+    engine::Vec3 targetVelocity{0};
+    CollisionFollow follow;
+    float rollbackDistance = 0;
+    engine::Vec3 targetPos{0};
+    engine::Vec3 lastTargetPos{0};
+    engine::Vec3 stepTargetPos{0};
+    engine::Vec3 springVelocity{0};
+    float activateTimeout = 0;
+    float resetTimeout = 0;
+    PositionFilter targetFilter{10, 1};
+    PositionFilter velocityFilter{10, 1};
+    bool autoCameraVelocityTurn = false;
+    float autoRotSpeed = 0;
+};
+
+/// The pitch (radians, positive up) of a velocity's direction; the horizontal for none.
+float PitchOf(const engine::Vec3& velocity);
+
+}  // namespace game

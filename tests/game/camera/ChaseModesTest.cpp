@@ -1,0 +1,259 @@
+#include <cmath>
+
+#include "CameraRig.h"
+#include "engine/core/Fields.h"
+#include "game/camera/modes/ThirdPersonCameraMode.h"
+#include "game/camera/modes/VehicleCameraMode.h"
+#include "game/camera/utils/Math.h"
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+
+/// Drives its object at a speed: in the physics steps, as a body moves, or each frame, as a body is drawn.
+class Driver : public engine::Component {
+public:
+    Vec3 Velocity{0, 0, 0};  ///< metres per second
+    bool EachFrame = false;
+
+protected:
+    void OnStep() override {
+        if (!EachFrame) SetPosition(Position() + Velocity * World().Time().Delta());
+    }
+    void OnFrame() override {
+        if (EachFrame) SetPosition(Position() + Velocity * World().Time().Delta());
+    }
+};
+
+constexpr float kKmh = 1 / 3.6f;  ///< metres per second in a km/h
+
+/// The vehicle camera behind a target that a test drives; the stick is the right-hand axes.
+class VehicleCameraTest : public CameraRig {
+protected:
+    void SetUp() override {
+        vehicle = &AddMode<VehicleCameraMode, CarConfig>("Vehicle");
+        driver = &target->Add<Driver>();
+        Start(vehicle);
+        // The built-in rate grows by 1.1 degrees a second each second; a tuned table turns in a useful time.
+        vehicle->Configuration()->SetFloat("Default", "AutoTurnAcceleration", 600);
+        Seconds(1.5f);  // past the hold behind the vehicle
+    }
+    void Stick(float x, float y) {
+        app.Input().SetAxis("Horizontal_R", x, this);
+        app.Input().SetAxis("Vertical_R", y, this);
+    }
+    float Yaw() const { return vehicle->RotX(); }
+
+    VehicleCameraMode* vehicle = nullptr;
+    Driver* driver = nullptr;
+};
+
+TEST_F(VehicleCameraTest, AStandingVehicleKeepsTheYawThePlayerLeftAndTakesBackThePitch) {
+    Stick(0.005f, 0.005f);
+    Frames(10);
+    Stick(0, 0);
+    Frames(1);
+    const float yaw = Yaw();
+    ASSERT_GT(std::abs(yaw), 0.1f);
+    ASSERT_GT(vehicle->RotY(), 0.1f);
+    Seconds(0.8f);  // within "AutoResetTimeout"
+    EXPECT_GT(vehicle->RotY(), 0.1f);
+    Seconds(2.5f);
+    EXPECT_NEAR(Yaw(), yaw, 1e-3);
+    EXPECT_NEAR(vehicle->RotY(), 0, 0.02f);  // "DefaultYRotation"
+}
+
+TEST_F(VehicleCameraTest, AboveItsThresholdSpeedTheViewTurnsToTheWayTheVehicleGoesAndKeepsFollowing) {
+    struct Case {
+        float Kmh;
+        bool Follows;
+    };
+    driver->Velocity = {21 * kKmh, 0, 0};  // sideways, to the right of the view
+    Seconds(3);
+    EXPECT_TRUE(vehicle->FollowsTravel());
+    EXPECT_NEAR(Yaw(), engine::kPi / 2, 0.05f);
+    for (const Case test : {Case{10, true}, Case{3, true}, Case{1.5f, false}}) {
+        driver->Velocity = {test.Kmh * kKmh, 0, 0};
+        Seconds(0.5f);
+        EXPECT_EQ(vehicle->FollowsTravel(), test.Follows) << test.Kmh << " km/h";
+    }
+    // Below the threshold it no longer starts to follow.
+    driver->Velocity = {0, 0, 15 * kKmh};
+    Seconds(3);
+    EXPECT_FALSE(vehicle->FollowsTravel());
+    EXPECT_NEAR(Yaw(), engine::kPi / 2, 0.05f);
+}
+
+TEST_F(VehicleCameraTest, ReversingFastTurnsTheViewToFaceBackwards) {
+    driver->Velocity = {0, 0, -30 * kKmh};
+    Seconds(4);
+    EXPECT_NEAR(std::abs(Yaw()), engine::kPi, 0.05f);
+}
+
+TEST_F(VehicleCameraTest, SpeedPullsTheCameraBack) {
+    driver->Velocity = {0, 0, 60 * kKmh};
+    Seconds(0.5f);
+    EXPECT_NEAR(vehicle->RollbackDistance(), 2 * 0.5f, 0.01f);  // "Distance" × 0.03 × 16.7 m/s
+    EXPECT_NEAR(vehicle->TravelSpeed(), 60, 0.5f);
+}
+
+TEST_F(VehicleCameraTest, TheStickStartsTheTurnRateAgainAndPutsTheTurnOff) {
+    driver->Velocity = {30 * kKmh, 0, 0};
+    Seconds(0.25f);  // turning, and faster each step
+    ASSERT_GT(vehicle->AutoRotSpeed(), 10);
+    Stick(0.01f, 0);
+    Frames(2);
+    EXPECT_FLOAT_EQ(vehicle->AutoRotSpeed(), 5);  // "AutoTurnMinSpeed"
+    EXPECT_FALSE(vehicle->FollowsTravel());
+}
+
+TEST_F(VehicleCameraTest, ACarParkedInsideTheDeadZoneIsStill) {
+    vehicle->Configuration()->SetVector2("Default", "DeadZone", {1, 2});
+    driver->Velocity = {0, 0, 10};
+    Seconds(2);
+    driver->Velocity = {0, 0, 0};
+    Seconds(0.5f);
+    // Measured from the chase point that the dead zone holds back, it would seem to move fast.
+    EXPECT_LT(vehicle->TravelSpeed(), 0.1f);
+    Seconds(2);
+    EXPECT_FALSE(vehicle->FollowsTravel());
+}
+
+TEST_F(VehicleCameraTest, ThePoseChangesOnlyWithTheStepsAndIsDrawnBetweenThem) {
+    driver->Velocity = {0, 0, 10};
+    Seconds(1);
+    // Frames of 1/60 s against steps of 1/50 s: the camera moves every frame, by the same amount.
+    Vec3 last = stack->Position();
+    float least = 1e9f, most = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        Frames(1);
+        const float moved = engine::Distance(stack->Position(), last);
+        least = std::min(least, moved);
+        most = std::max(most, moved);
+        last = stack->Position();
+    }
+    EXPECT_NEAR(least, 10 * kFrame, 0.02f);
+    EXPECT_NEAR(most, 10 * kFrame, 0.02f);
+}
+
+/// The hero's camera behind a target standing at the origin, facing +z; the look input is the input slot.
+class ThirdPersonCameraTest : public CameraRig {
+protected:
+    void SetUp() override {
+        third = &AddMode<ThirdPersonCameraMode, ThirdPersonConfig>("ThirdPerson");
+        Start(third);
+    }
+    /// The look slot as the preset would write it this frame.
+    void Look(float x, float y) {
+        app.Input().SetAxis("Horizontal_R", x, this);
+        app.Input().SetAxis("Vertical_R", y, this);
+    }
+
+    ThirdPersonCameraMode* third = nullptr;
+};
+
+TEST_F(ThirdPersonCameraTest, ForASecondAfterActivationTheViewIsHeldBehindTheTarget) {
+    target->SetRotation(engine::Euler(0, 90, 0));
+    Look(0.002f, 0);
+    Seconds(0.8f);
+    EXPECT_NEAR(third->RotX(), engine::kPi / 2, 1e-3);  // the target's heading, whatever the input
+    Seconds(0.4f);
+    EXPECT_GT(third->RotX(), engine::kPi / 2 + 0.15f);
+}
+
+TEST_F(ThirdPersonCameraTest, ThePitchStopsExactlyAtItsLimits) {
+    Seconds(1.1f);
+    struct Case {
+        const char* Set;
+        float Input;
+        float Degrees;  ///< of the limit, positive looking down
+    };
+    for (const Case test : {Case{"Default", -1, 80}, Case{"Default", 1, -80}, Case{"SuperFlyNearWalls", -1, 50},
+                            Case{"SuperFlyNearWalls", 1, -50}}) {
+        third->SetCameraConfigMode(test.Set);
+        Seconds(0.3f);
+        Look(0, test.Input);
+        Frames(3);
+        EXPECT_NEAR(third->RotY() * Math::kPitchToDegrees, test.Degrees, 1e-3) << test.Set << " " << test.Input;
+        Look(0, 0);
+        Frames(1);
+    }
+}
+
+TEST_F(ThirdPersonCameraTest, WithoutSpringOrDeadZoneTheChasePointIsTheAverageOfTheTargetsSteps) {
+    Seconds(1);
+    target->Add<Driver>().Velocity = {0, 0, 5};
+    Seconds(2);
+    // Nine steps of 0.1 m average four behind the newest, which the camera took before this step's move.
+    EXPECT_NEAR(target->Position().z - third->ChasePoint().z, 0.5f, 0.02f);
+}
+
+TEST_F(ThirdPersonCameraTest, TheViewSwingsBackOnlyWhenThePlayerTurnedIt) {
+    Seconds(1.1f);
+    target->SetRotation(engine::Euler(0, 60, 0));
+    Seconds(4);
+    EXPECT_NEAR(third->RotX(), 0, 1e-3);  // never turned by the player: it stays
+
+    Look(0.02f, 0);
+    Frames(5);
+    Look(0, 0);
+    Frames(1);
+    EXPECT_GT(std::abs(third->RotX()), 0.3f);
+    Seconds(3);
+    EXPECT_NEAR(third->RotX(), 60 * engine::kDegToRad, 0.11f);  // behind the target again
+}
+
+/// The flight camera behind a target that a test flies.
+class FlyCameraTest : public CameraRig {
+protected:
+    void SetUp() override {
+        fly = &AddMode<FlyCameraMode, FlyConfig>("Fly");
+        driver = &target->Add<Driver>();
+        driver->EachFrame = true;
+        Start(fly);
+    }
+
+    FlyCameraMode* fly = nullptr;
+    Driver* driver = nullptr;
+};
+
+TEST_F(FlyCameraTest, SpeedPullsTheCameraBackAsFarAgainAsItsDistance) {
+    driver->Velocity = {0, 0, 33.4f};
+    Seconds(0.5f);
+    EXPECT_NEAR(fly->RollbackDistance(), 2, 1e-3);
+}
+
+TEST_F(FlyCameraTest, DivingTheViewPitchesDownAndTurnsAtARateGrowingTenPercentAFrame) {
+    Seconds(1.2f);
+    driver->Velocity = Vec3{1, -0.3f, 0} * (30 * kKmh);
+    Frames(1);
+    float rate = fly->AutoRotSpeed();
+    EXPECT_FLOAT_EQ(rate, 5);
+    for (int frame = 0; frame < 8; ++frame) {
+        Frames(1);
+        EXPECT_NEAR(fly->AutoRotSpeed(), std::min(rate * 1.1f, 180.0f), 0.5f) << frame;
+        rate = fly->AutoRotSpeed();
+    }
+    Seconds(3);
+    EXPECT_NEAR(fly->RotX(), engine::kPi / 2, 0.05f);
+    EXPECT_NEAR(fly->RotY(), std::atan2(-0.3f, 1.0f), 0.05f);
+}
+
+TEST_F(FlyCameraTest, HoveringTheViewLevelsAndKeepsItsYaw) {
+    app.Input().SetAxis("Horizontal_R", 0.002f, this);
+    app.Input().SetAxis("Vertical_R", 0.002f, this);
+    Seconds(1.2f);
+    app.Input().SetAxis("Horizontal_R", 0, this);
+    app.Input().SetAxis("Vertical_R", 0, this);
+    Frames(1);
+    const float yaw = fly->RotX();
+    ASSERT_GT(std::abs(fly->RotY()), 0.05f);
+    // Slow, the turn keeps to its least rate: a little over 5 degrees a second, after the timeout.
+    Seconds(3);
+    EXPECT_NEAR(fly->RotY(), 0, 0.01f);
+    EXPECT_NEAR(fly->RotX(), yaw, 0.01f);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,218 @@
+#include "CameraRig.h"
+#include "engine/assets/Material.h"
+#include "engine/render/scene/MeshRenderer.h"
+#include "game/camera/collision/TransparencyManager.h"
+#include "game/camera/modes/DeadCameraMode.h"
+#include "game/camera/modes/ShopCameraMode.h"
+#include "game/camera/modes/ThirdPersonCameraMode.h"
+#include "support/Near.h"
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+
+/// The rig with a camera that holds still, asked about a view along +z from a look-at point at head height at the
+/// origin; what stands at z < 0 is behind that point. The hero's camera waits for the test that wants it.
+class CollisionTest : public CameraRig {
+protected:
+    void SetUp() override {
+        third = &AddMode<ThirdPersonCameraMode, ThirdPersonConfig>("ThirdPerson");
+        AddMode<DeadCameraMode, DeadConfig>("Dead");
+        Start(&AddMode<ShopCameraMode>("Still"));
+        Frames(1);
+    }
+
+    /// A wall across the view whose near face is `behind` metres behind the look-at point.
+    engine::Object& WallBehind(float behind, const std::string& name = "Wall") {
+        return Box({0, kHead.y, -behind - 0.25f}, {10, 5, 0.5f}, name);
+    }
+    float ViewDistance(float wanted = 4) {
+        float allowed = 0, distance = 0;
+        collision->ProcessCollision(kHead, kHead, engine::kForward, wanted, allowed, distance);
+        return distance;
+    }
+    void Algorithm(const char* name) {
+        collision->Table()->SetSelection("Default", "CollisionAlgorithm", std::string_view(name));
+    }
+
+    static constexpr Vec3 kHead{0, 1.6f, 0};
+    ThirdPersonCameraMode* third = nullptr;
+};
+
+TEST_F(CollisionTest, NothingInTheWayGivesTheWantedDistanceAndNeverLessThanTheLeast) {
+    for (const char* algorithm : {"Simple", "Spherical", "Volumetric"}) {
+        Algorithm(algorithm);
+        EXPECT_FLOAT_EQ(ViewDistance(4), 4) << algorithm;
+        EXPECT_FLOAT_EQ(ViewDistance(0.2f), 0.5f) << algorithm;  // "MinDistance" above the wanted distance
+    }
+}
+
+TEST_F(CollisionTest, EachTestStopsShortOfAWallBehind) {
+    WallBehind(3);
+    Algorithm("Simple");
+    EXPECT_NEAR(ViewDistance(), 3 - 0.5f, 1e-3);  // less "RaycastTolerance"
+    Algorithm("Spherical");
+    EXPECT_NEAR(ViewDistance(), 3 - 0.5f, 1e-3);  // the sphere starts a radius ahead and stops a radius short
+    Algorithm("Volumetric");
+    const float cone = ViewDistance();
+    EXPECT_LT(cone, 2.5f);
+    EXPECT_GE(cone, 0.5f);
+    WallBehind(0.3f, "Close");
+    Algorithm("Simple");
+    EXPECT_FLOAT_EQ(ViewDistance(), 0.5f);
+}
+
+TEST_F(CollisionTest, WhatTheCameraIgnoresNeverPullsItIn) {
+    struct Case {
+        const char* Name;
+        bool Pulls;
+    };
+    const Case cases[] = {
+        {"Player", false}, {"Trigger", false}, {"Marked", false}, {"OtherModes", true}, {"Glass", false}};
+    for (const Case& test : cases) {
+        engine::Object& wall = WallBehind(2, test.Name);
+        const std::string name = test.Name;
+        if (name == "Player") wall.Tag = "Player";
+        if (name == "Trigger") wall.Get<engine::BoxCollider>()->SetIsTrigger(true);
+        if (name == "Marked") wall.Add<IgnoreCollision>();
+        if (name == "OtherModes") wall.Add<IgnoreCollision>().NeededCameraMods = {Type::Dead, Type::Fly};
+        if (name == "Glass") wall.Tag = "CameraTransparent";
+        EXPECT_EQ(ViewDistance() < 4, test.Pulls) << test.Name;
+        wall.Destroy();
+        Frames(1);
+    }
+}
+
+TEST_F(CollisionTest, TheLookAtPointStaysOutOfWhatStandsBesideTheHead) {
+    // The look-at point a metre from the head, a wall 0.8 m from the head on that line: (0.8 - 0.5) / 1.
+    const Vec3 head{0, 1.6f, 0};
+    const Vec3 lookAt{1, 1.6f, 0};
+    Box({0.8f + 0.25f, 1.6f, 0}, {0.5f, 4, 4}, "Near");
+    float allowed = 0, distance = 0;
+    collision->ProcessCollision(lookAt, head, engine::kForward, 3, allowed, distance);
+    EXPECT_NEAR(allowed, 0.3f, 1e-3);
+    // A wall more than a radius and a metre away is beyond the short ray.
+    const Vec3 far{3, 1.6f, 5};
+    Box({0, 1.6f, 5 + 1.6f + 0.25f}, {4, 4, 0.5f}, "Far");
+    collision->ProcessCollision(far, {0, 1.6f, 5}, engine::kForward, 3, allowed, distance);
+    EXPECT_FLOAT_EQ(allowed, 1);
+}
+
+TEST_F(CollisionTest, TheNearPlaneComesInCloseToWallsAndWithCollisionOff) {
+    ASSERT_FLOAT_EQ(stack->nearClipPlane(), 0.01f);  // "NearClipPlane"
+    collision->ControllCameraNearClipPlanes(1.9f);
+    EXPECT_FLOAT_EQ(stack->nearClipPlane(), 0.07f);
+    collision->ControllCameraNearClipPlanes(2);
+    EXPECT_FLOAT_EQ(stack->nearClipPlane(), 0.01f);
+
+    WallBehind(1);
+    collision->Enable(false);
+    float allowed = 0, distance = 0;
+    collision->ProcessCollision(kHead, kHead, engine::kForward, 1.5f, allowed, distance);
+    EXPECT_FLOAT_EQ(allowed, 1);
+    EXPECT_FLOAT_EQ(distance, 1.5f);
+    EXPECT_FLOAT_EQ(stack->nearClipPlane(), 0.07f);
+}
+
+TEST_F(CollisionTest, TheHerosCameraComesInBeforeAWallAndItsLookAtPointSlidesTowardsTheHead) {
+    // The camera behind the hero (looking +z) would stand 2 m back; a wall 1.5 m back leaves it half of that.
+    director->SetMode(third, true);
+    Seconds(1.2f);
+    WallBehind(1.5f);
+    Seconds(2);
+    EXPECT_LE(third->Collision().collisionTargetDist, 0.5f);
+    EXPECT_LT(third->TargetDistance(), 1.1f);
+    // It looks at a point between the chase point and the head, and the camera stands in front of the wall.
+    EXPECT_GT(third->CameraTarget().y, target->Position().y);
+    EXPECT_GT(stack->Position().z, -1.5f);
+}
+
+/// A see-through box of its own material, between the camera and its look-at point.
+class TransparencyTest : public CollisionTest {
+protected:
+    engine::Object& Glass(const std::string& name, std::shared_ptr<engine::Material> material) {
+        engine::Object& glass = WallBehind(2, name);
+        glass.Tag = "CameraTransparent";
+        glass.Add<engine::MeshRenderer>().Materials = {std::move(material)};
+        return glass;
+    }
+    std::shared_ptr<engine::Material> Paint(float alpha = 1) {
+        auto material = std::make_shared<engine::Material>();
+        material->BaseColor.a = alpha;
+        return material;
+    }
+    /// Looks through the glass for a while, as a mode does each step.
+    void Cross(float seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            ViewDistance();
+            Frames(1);
+        }
+    }
+    TransparencyManager& Manager() { return TransparencyManager::Instance(); }
+};
+
+TEST_F(TransparencyTest, ACrossedObjectFadesAndComesBackOnceLeftAlone) {
+    const auto paint = Paint(0.9f);
+    engine::Object& glass = Glass("Glass", paint);
+    Cross(0.5f);
+    EXPECT_NEAR(paint->BaseColor.a, 0.5f, 0.01f);
+    EXPECT_EQ(paint->Blend, engine::BlendMode::Blended);
+    EXPECT_TRUE(Manager().IsFading(glass));
+    Seconds(0.1f);
+    EXPECT_LT(paint->BaseColor.a, 0.55f);  // a moment without crossing before it turns back
+    Seconds(3);
+    EXPECT_FLOAT_EQ(paint->BaseColor.a, 0.9f);
+    EXPECT_EQ(paint->Blend, engine::BlendMode::Opaque);
+    EXPECT_EQ(Manager().Count(), 0u);
+}
+
+TEST_F(TransparencyTest, ObjectsThatShareAMaterialFadeTogetherAndGiveBackItsOwnAlpha) {
+    const auto shared = Paint();
+    engine::Object& first = Glass("First", shared);
+    Cross(0.5f);
+    ASSERT_NEAR(shared->BaseColor.a, 0.5f, 0.01f);
+    // A second one behind the first is crossed while their material is faded: it must not take 0.5 for the
+    // material's own alpha, or the material would stay see-through.
+    engine::Object& second = Glass("Second", shared);
+    second.SetPosition(second.Position() - engine::Vec3(0, 0, 1));
+    Cross(0.2f);
+    EXPECT_TRUE(Manager().IsFading(first));
+    EXPECT_TRUE(Manager().IsFading(second));
+    Seconds(4);
+    EXPECT_EQ(Manager().Count(), 0u);
+    EXPECT_FLOAT_EQ(shared->BaseColor.a, 1);
+    EXPECT_EQ(shared->Blend, engine::BlendMode::Opaque);
+}
+
+TEST_F(TransparencyTest, LeavingTheWorldGivesTheMaterialBack) {
+    const auto paint = Paint();
+    engine::Object& glass = Glass("Glass", paint);
+    Cross(0.3f);
+    ASSERT_LT(paint->BaseColor.a, 0.8f);
+    glass.Destroy();
+    Frames(2);
+    EXPECT_FLOAT_EQ(paint->BaseColor.a, 1);
+    EXPECT_EQ(paint->Blend, engine::BlendMode::Opaque);
+
+    const auto other = Paint();
+    Glass("Other", other);
+    Cross(0.3f);
+    ASSERT_LT(other->BaseColor.a, 0.8f);
+    Manager().Owner().Destroy();
+    Frames(1);
+    EXPECT_FLOAT_EQ(other->BaseColor.a, 1);
+    EXPECT_EQ(other->Blend, engine::BlendMode::Opaque);
+}
+
+TEST_F(TransparencyTest, AnObjectWithoutAMaterialReadsOpaqueAndIsLeftAlone) {
+    engine::Object& bare = WallBehind(2, "Bare");
+    bare.Tag = "CameraTransparent";
+    EXPECT_FLOAT_EQ(TransparencyManager::GetAlpha(bare), 1);
+    Cross(0.3f);
+    EXPECT_TRUE(Manager().IsFading(bare));
+    EXPECT_FLOAT_EQ(TransparencyManager::GetAlpha(bare), 1);
+}
+
+}  // namespace
+}  // namespace game
