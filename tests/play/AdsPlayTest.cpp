@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
-#include "engine/input/InputEvent.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
@@ -36,18 +35,17 @@ protected:
     }
     float Scale() const { return World().Time().Scale(); }
 
-    /// Moves the free mouse to the middle of a widget on screen and clicks there.
-    void Click(std::string_view path) {
+    /// A finger on the middle of a widget on screen, and off again: in play the mouse looks around.
+    void Tap(std::string_view path) {
         const Object* widget = World().Find(path);
         ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
         const glm::vec2 middle = widget->Get<engine::Rect>()->ScreenBounds().Center();
-        App().Input().Post(engine::MouseMoveEvent{middle, middle - App().Input().MousePosition()});
+        Touch(0, middle);
         Frames(1);
-        Press(engine::Key::MouseLeft);
-        Frames(1);
-        Release(engine::Key::MouseLeft);
+        Lift(0, middle);
         Frames(1);
     }
+    using PlayTest::Tap;
     /// The stage: the hero just above the cost of a jump.
     void NearlyOutOfBreath() { Stamina().Set(Hero().StaminaPerJump + 1); }
 
@@ -76,7 +74,7 @@ TEST_F(AdsPlay, OutOfBreathTheHeroIsOfferedStaminaForAnAdvertOnceInTwoMinutes) {
     Screenshot("offer");
 
     const float before = Stamina().Current;
-    Click("YesNoDialog(Clone)/Content/Card/Buttons/Yes");
+    Tap("YesNoDialog(Clone)/Content/Card/Buttons/Yes");
     ASSERT_TRUE(Ads().AdOnScreen());
     SecondsUndrawn(2);
     EXPECT_EQ(TextOf(Card("Status")), "Reward in 3 s");
@@ -84,7 +82,7 @@ TEST_F(AdsPlay, OutOfBreathTheHeroIsOfferedStaminaForAnAdvertOnceInTwoMinutes) {
     Screenshot("advert");
     SecondsUndrawn(3.5f);
     EXPECT_EQ(TextOf(Card("Status")), "Reward earned");
-    Click(Card("Close"));
+    Tap(Card("Close"));
     ASSERT_TRUE(WaitFor([&] { return Stamina().Current > before + Stamina().Max / 2 - 1; }, 1));
     EXPECT_FALSE(Ads().AdOnScreen());
     EXPECT_EQ(Scale(), 1);
@@ -105,11 +103,11 @@ TEST_F(AdsPlay, OutOfBreathTheHeroIsOfferedStaminaForAnAdvertOnceInTwoMinutes) {
     ASSERT_TRUE(WaitFor([&] { return Offered(); }, 1));
 
     // Closed before its end, the advert gives nothing.
-    Click("YesNoDialog(Clone)/Content/Card/Buttons/Yes");
+    Tap("YesNoDialog(Clone)/Content/Card/Buttons/Yes");
     ASSERT_TRUE(Ads().AdOnScreen());
     SecondsUndrawn(1);
     const float skipped = Stamina().Current;
-    Click(Card("Close"));
+    Tap(Card("Close"));
     SecondsUndrawn(1);
     EXPECT_FALSE(Ads().AdOnScreen());
     EXPECT_LT(Stamina().Current, skipped + Stamina().Max / 4);  // no more than it regains by itself
@@ -134,7 +132,7 @@ TEST_F(AdsPlay, WithLoadsFailingTheOfflineAdCountsDownAndPlayResumesASecondAfter
     SecondsUndrawn(3);
     EXPECT_EQ(TextOf("AdsInterface/Fullscreen/View/Countdown/Number"), "<hidden>");
 
-    Click("AdsInterface/Fullscreen/View/Close");
+    Tap("AdsInterface/Fullscreen/View/Close");
     EXPECT_FALSE(view->ActiveInHierarchy());
     const double gameTime = World().Time().Now();
     SecondsUndrawn(0.9f);
@@ -156,12 +154,12 @@ TEST_F(AdsPlay, TheFreeMoneyButtonPaysForAnAdvertWatchedToItsEnd) {
     Frames(1);
     Screenshot("button");
     const int money = game::PlayerInfoManager::Money();
-    Click("Interface/Hud/FreeMoney/Button");
+    Tap("Interface/Hud/FreeMoney/Button");
     ASSERT_TRUE(Offered());
     EXPECT_EQ(TextOf("Dialog/Content/Card/Message"), "Watch an advert for 300 money?");
-    Click("Dialog/Content/Card/Buttons/Yes");
+    Tap("Dialog/Content/Card/Buttons/Yes");
     SecondsUndrawn(Ads().AdSeconds + 0.5f);
-    Click(Card("Close"));
+    Tap(Card("Close"));
     SecondsUndrawn(1.5f);
     EXPECT_EQ(game::PlayerInfoManager::Money(), money + 300);
     EXPECT_FALSE(World().Find("Interface/Hud/FreeMoney/Button"));

@@ -11,6 +11,7 @@
 #include "game/foundation/localization/LanguageType.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
+#include "game/services/consent/PrivacyViewController.h"
 #include "game/ui/feed/InGameLogManager.h"
 #include "game/ui/shell/UIGame.h"
 #include "support/PlayTest.h"
@@ -85,10 +86,11 @@ protected:
     engine::Mixer& Mixer() const { return App().State<engine::Audio>().Mixer(); }
 
     /// Starts in a scene on a device that has been measured already, so that the menu does not send the player to
-    /// the benchmark.
+    /// the benchmark, and whose player has confirmed the privacy policy, so that the menu does not ask.
     void Start(std::string_view scene, bool draw = true) {
         Launch("WidgetSheet", draw);
         game::QualityManager::SetPerformanceDetected(true);
+        game::BaseProfile::StoreValue(true, game::PrivacyViewController::ConfirmedKey);
         Restart(scene);
         Seconds(kQualityCover);
     }
