@@ -54,15 +54,6 @@ std::string EventName(std::string_view eventName, std::string_view valueName, st
                        FixValue(value, KitAnalyticsAdapter::ValueMaxLength));
 }
 
-void BaseAnalyticsAdapter::SendEvent(AnalyticEventActionType actionType, const std::string& valueName,
-                                     const std::string& value) {
-    SendEvent(std::string(engine::EnumName(actionType)), valueName, value);
-}
-
-void BaseAnalyticsAdapter::SendEvent(AnalyticEventActionType actionType, const std::string& valueName, int value) {
-    SendEvent(std::string(engine::EnumName(actionType)), valueName, value);
-}
-
 bool KitAnalyticsAdapter::IsInit() {
     return Kit().isInit;
 }

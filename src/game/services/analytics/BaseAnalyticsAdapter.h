@@ -6,25 +6,13 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "game/services/analytics/AdaptableParameter.h"
-#include "game/services/analytics/AnalyticEventActionType.h"
+#include "game/services/analytics/IAnalyticsManager.h"
 
 namespace game {
 
 /// Takes the analytics manager's events to one analytics service. This base turns action codes into names and
 /// drops everything else.
-class BaseAnalyticsAdapter : public engine::Component {
-public:
-    void SendEvent(AnalyticEventActionType actionType, const std::string& valueName, const std::string& value);
-    void SendEvent(AnalyticEventActionType actionType, const std::string& valueName, int value);
-    virtual void SendEvent(const std::string& /*eventName*/, const std::string& /*valueName*/,
-                           const std::string& /*value*/) {}
-    virtual void SendEvent(const std::string& /*eventName*/, const std::string& /*valueName*/, int /*value*/) {}
-    virtual void SendEvent(const std::string& /*eventName*/) {}
-    virtual void SendParameterizedEvent(AnalyticsEventName /*name*/,
-                                        const std::vector<AdaptableParameter>& /*parameters*/) {}
-    virtual void SendParameterizedEvent(AnalyticsEventName /*name*/, const AdaptableParameter& /*parameter*/) {}
-};
+class BaseAnalyticsAdapter : public engine::Component, public IAnalyticsManager {};
 
 /// The adapter of the analytics kit. An event's name is action + "_" + value name + "_" + value, each part kept to
 /// letters, digits and underscores and cut to 2, 10 and 10 characters. Events wait until the kit has started,
@@ -39,7 +27,7 @@ public:
     static constexpr int SingleNameMaxLength = 22;
     static constexpr int PurposeConsentNumber = 10;
 
-    using BaseAnalyticsAdapter::SendEvent;
+    using IAnalyticsManager::SendEvent;
 
     void SendEvent(const std::string& eventName, const std::string& valueName, const std::string& value) override;
     void SendEvent(const std::string& eventName, const std::string& valueName, int value) override;

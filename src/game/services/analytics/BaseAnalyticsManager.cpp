@@ -1,6 +1,5 @@
 #include "game/services/analytics/BaseAnalyticsManager.h"
 
-#include "engine/core/Enum.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/World.h"
 #include "game/foundation/Instances.h"
@@ -21,15 +20,6 @@ void BaseAnalyticsManager::OnCreate() {
     }
     Owner().SetParent(nullptr);
     World().Keep(Owner());
-}
-
-void BaseAnalyticsManager::SendEvent(AnalyticEventActionType actionType, const std::string& valueName,
-                                     const std::string& value) {
-    SendEvent(std::string(engine::EnumName(actionType)), valueName, value);
-}
-
-void BaseAnalyticsManager::SendEvent(AnalyticEventActionType actionType, const std::string& valueName, int value) {
-    SendEvent(std::string(engine::EnumName(actionType)), valueName, value);
 }
 
 void AnalyticsManager::OnStart() {

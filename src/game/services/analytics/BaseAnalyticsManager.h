@@ -4,30 +4,18 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "game/services/analytics/AdaptableParameter.h"
-#include "game/services/analytics/AnalyticEventActionType.h"
+#include "game/services/analytics/IAnalyticsManager.h"
 
 namespace game {
 
 class BaseAnalyticsAdapter;
 
-/// Where the game's analytics events go: an action code (or an event's name), a value name and a value. This base
-/// only turns action codes into names; `AnalyticsManager` hands the events on. The first manager lives across scene
-/// loads and is the instance; a later one removes its object.
-class BaseAnalyticsManager : public engine::Component {
+/// Where the game's analytics events go. This base only turns action codes into names; `AnalyticsManager` hands the
+/// events on. The first manager lives across scene loads and is the instance; a later one removes its object.
+class BaseAnalyticsManager : public engine::Component, public IAnalyticsManager {
 public:
     /// The registered manager, or null.
     static BaseAnalyticsManager* Instance();
-
-    void SendEvent(AnalyticEventActionType actionType, const std::string& valueName, const std::string& value);
-    void SendEvent(AnalyticEventActionType actionType, const std::string& valueName, int value);
-    virtual void SendEvent(const std::string& /*eventName*/, const std::string& /*valueName*/,
-                           const std::string& /*value*/) {}
-    virtual void SendEvent(const std::string& /*eventName*/, const std::string& /*valueName*/, int /*value*/) {}
-    virtual void SendEvent(const std::string& /*eventName*/) {}
-    virtual void SendParameterizedEvent(AnalyticsEventName /*name*/,
-                                        const std::vector<AdaptableParameter>& /*parameters*/) {}
-    virtual void SendParameterizedEvent(AnalyticsEventName /*name*/, const AdaptableParameter& /*parameter*/) {}
 
 protected:
     void OnCreate() override;
@@ -37,7 +25,7 @@ protected:
 /// and says that a session has started.
 class AnalyticsManager : public BaseAnalyticsManager {
 public:
-    using BaseAnalyticsManager::SendEvent;
+    using IAnalyticsManager::SendEvent;
 
     void SendEvent(const std::string& eventName, const std::string& valueName, const std::string& value) override;
     void SendEvent(const std::string& eventName, const std::string& valueName, int value) override;
