@@ -20,8 +20,6 @@
 namespace game {
 namespace {
 
-constexpr const char* kEuropeanUserKey = "EuropeanUserKey";
-
 /// The game screen's panel shown while an interstitial is on its way; it hides itself.
 void ShowWaitingPanel() {
     if (UIGame* screen = UIGame::Instance(); screen && screen->WaitingPanel) screen->WaitingPanel->SetActive(true);
@@ -74,7 +72,7 @@ void AdsController::OnStart() {
 
     ignoreCurrentDevice =
         devicesToIgnoreConfig && devicesToIgnoreConfig->Contains(engine::App().Platform().Device->Facts().Model);
-    isEuropeanUser = PrivacyPolicyPrefs::GetBool(kEuropeanUserKey);
+    isEuropeanUser = PrivacyPolicyPrefs::GetBool(PrivacyPolicyPrefs::EuropeanUserKey);
     if (ignoreCurrentDevice) {
         onlineAdsAreBlocked = true;
         return;
@@ -82,13 +80,15 @@ void AdsController::OnStart() {
 
     kits::AdsKit& kit = kits::Ads();
     bool consent = true;
+    size_t otherProviders = 0;
     if (isEuropeanUser) {
-        SharedPreferencesManager& preferences = SharedPreferencesManager::GetInstance();
-        preferences.GetNonIabVendorConsents();
+        const SharedPreferencesManager& preferences = SharedPreferencesManager::GetInstance();
+        otherProviders = preferences.GetNonIabVendorConsents().size();
         consent = preferences.GetVendorConsent(MediationVendorId);
     }
     kit.SetMediationConsent(consent);
-    engine::LogInfo("AdsController: the mediation network's consent is {}", consent);
+    engine::LogInfo("AdsController: the mediation network's consent is {} ({} providers outside the IAB list)", consent,
+                    otherProviders);
     kit.Initialize({});
 
     lastRewardTime = RewardFirstTime - RewardShowMinTime;
@@ -156,7 +156,11 @@ void AdsController::InitBanner() {
     bannerView = kits::Ads().CreateBanner(BannerUnitId);
     bannerView->Load();
     bannerView->Loaded.Add(this, [this] {
-        areAdsEnabled&& AdsManager::BannerEnabled() ? bannerView->Show() : bannerView->Hide();
+        if (areAdsEnabled && AdsManager::BannerEnabled()) {
+            bannerView->Show();
+        } else {
+            bannerView->Hide();
+        }
         bannerIsOk = true;
     });
     bannerView->FailedToLoad.Add(this, [this](const std::string&) { bannerIsOk = false; });
