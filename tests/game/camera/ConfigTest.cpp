@@ -105,7 +105,7 @@ TEST_F(ConfigTest, TheBuiltInTablesHoldTheirSetsAndExceptions) {
     EXPECT_FLOAT_EQ(car.Transitions.At("Tank"), 0.25f);
 }
 
-/// An override in the save text's form, as a tuning session writes it.
+/// An override in the save text's form, as the table editor writes it.
 std::string Range(float value, float min, float max) {
     return fmt::format(
         R"({{"$content":[{{"$content":"Range","$type":"System.String"}},{{"$content":{},"$type":"System.Single"}},)"
