@@ -208,6 +208,21 @@ TEST_F(AdsTest, AdsThatKeepFailingAreReplacedByTheOfflineAd) {
     EXPECT_EQ(World().Find("AdsCanvas/Banner/Offline"), nullptr);
 }
 
+TEST_F(AdsTest, AfterTheAdFreePurchaseOnlyRewardedAdsAreMadeAndShown) {
+    AdsProfiler::SetAdsEnabled(false);
+    Open();
+    Run(1.5);
+    EXPECT_EQ(Ads().LoadRequests(), 1);
+    EXPECT_FALSE(Ads().BannerOnScreen());
+    ASSERT_TRUE(AdsManager::IsRewardReady());
+    AdsManager::ShowRewardAd(Record());
+    Run(AdsController::InterstitialFirstTime);
+    EXPECT_THAT(results, ElementsAre(AdsResult::Finished));
+    EXPECT_FALSE(AdsManager::IsFullscreenReady());
+    EXPECT_FALSE(Ads().BannerOnScreen());
+    EXPECT_EQ(Ads().LoadRequests(), 2);  // the next rewarded ad, made 3 s after the close
+}
+
 TEST_F(AdsTest, TheOfflineAdLeavesASlowedGameAsItIsAndKeepsTheSoundsThatWereMuted) {
     IgnoreThisDevice();
     Open();
