@@ -1,6 +1,9 @@
+#include <set>
+
 #include <gmock/gmock.h>
 
 #include "ServicesFixture.h"
+#include "engine/core/Enum.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/economy/counters/PlayerInfoManager.h"
@@ -137,6 +140,22 @@ TEST_F(HelpOffersTest, MoneyAndGemsComeForAnAdvert) {
     EXPECT_THAT(answers, ElementsAre(true, true));
     EXPECT_EQ(PlayerInfoManager::Money(), money + 300);
     EXPECT_EQ(PlayerInfoManager::Gems(), gems + 5);
+}
+
+TEST_F(HelpOffersTest, EveryKindTheGameAsksForIsOfferedWithAQuestionOfItsOwn) {
+    std::set<std::string> questions;
+    for (const HelpfullAdsType kind : {HelpfullAdsType::Stamina, HelpfullAdsType::Ammo, HelpfullAdsType::Ressurect,
+                                       HelpfullAdsType::FreeMoney, HelpfullAdsType::FreeGems}) {
+        Run(Offers().HelpTimerLength + 0.1);
+        ASSERT_TRUE(Offers().IsReady());
+        Offers().OfferAssistance(kind, Record());
+        ASSERT_TRUE(Dialog().IsShown()) << engine::EnumName(kind);
+        EXPECT_FALSE(Question().empty()) << engine::EnumName(kind);
+        questions.insert(Question());
+        Dialog().NoClick();
+    }
+    EXPECT_EQ(questions.size(), 5u);
+    EXPECT_THAT(answers, ElementsAre(false, false, false, false, false));
 }
 
 TEST_F(HelpOffersTest, AKindThatNoChildOffersIsADesignersError) {
