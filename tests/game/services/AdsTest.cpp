@@ -293,6 +293,25 @@ TEST_F(AdsTest, TheBannerShowsWhereItsSceneWantsItWithRoomMadeForIt) {
     EXPECT_EQ(size("AdsCanvas/Banner"), engine::Vec2(0, 0));
 }
 
+TEST_F(AdsTest, TurningTheScreenGivesTheGamesOwnBannerThePictureOfItsShape) {
+    Ads().LoadsFail = true;
+    Open();
+    Run(2);
+    engine::Object* own = World().Find("AdsCanvas/Banner/Offline");
+    ASSERT_NE(own, nullptr);
+    const auto picture = [&] { return own->Get<engine::Image>()->Sprite; };
+    const OfflineAdsBanner& banner = *own->Get<OfflineAdsBanner>();
+
+    App().Input().SetScreenSize({720, 1280});
+    Run(0.1);
+    EXPECT_EQ(picture(), banner.Port);
+    EXPECT_FLOAT_EQ(World().Find("AdsCanvas/Banner")->Get<engine::Rect>()->Size.y, 90 / (1280.0f / 1080));
+    App().Input().SetScreenSize({1280, 720});
+    Run(0.1);
+    EXPECT_EQ(picture(), banner.Land);
+    EXPECT_FLOAT_EQ(World().Find("AdsCanvas/Banner")->Get<engine::Rect>()->Size.y, 75);
+}
+
 TEST(AdsManagerTest, TheBannersHeightFollowsTheScreensHeightInDensityFreeUnits) {
     EXPECT_FLOAT_EQ(BannerReferenceHeight(1920, 480), 84.375f);
     EXPECT_FLOAT_EQ(BannerReferenceHeight(800, 160), 121.5f);
