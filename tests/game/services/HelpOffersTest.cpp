@@ -11,6 +11,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/services/ads/AdsController.h"
 #include "game/services/help/FreeMoneyManager.h"
+#include "game/services/help/HelpfulAds.h"
 #include "game/services/help/HelpfullAdsManager.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
 #include "support/ExpectedLog.h"
@@ -126,6 +127,28 @@ TEST_F(HelpOffersTest, ASkippedAdvertGivesNothing) {
     EXPECT_FLOAT_EQ(Stamina().Current, 10);
 }
 
+TEST_F(HelpOffersTest, AWatchedAdvertHealsAQuarterAndRaisesHealthFromBelowNothingFirst) {
+    CharacterStat& health = PlayerManager::Instance()->Player->Health;
+    ASSERT_GT(health.Max, 0);
+    struct Case {
+        float before;
+        float after;
+    };
+    for (const Case& heal : {Case{50, 75}, Case{90, 100}, Case{-5, 26}}) {
+        LetTheAdLoad();
+        Run(AdsController::RewardShowMinTime);
+        health.Max = 100;
+        health.Current = heal.before;
+        Offers().OfferAssistance(HelpfullAdsType::Heal, Record());
+        Dialog().YesClick();
+        Run(Ads().AdSeconds + 0.5);
+        EXPECT_FLOAT_EQ(health.Current, heal.after) << "from " << heal.before;
+    }
+    EXPECT_THAT(answers, ElementsAre(true, true, true));
+    EXPECT_EQ(HealedText(0.25f), "25% ");
+    EXPECT_EQ(HealedText(0.333f), "33% ");
+}
+
 TEST_F(HelpOffersTest, MoneyAndGemsComeForAnAdvert) {
     const int money = PlayerInfoManager::Money();
     const int gems = PlayerInfoManager::Gems();
@@ -163,9 +186,9 @@ TEST_F(HelpOffersTest, AKindThatNoChildOffersIsADesignersError) {
     EXPECT_THROW(
         {
             try {
-                Offers().OfferAssistance(HelpfullAdsType::Heal, Record());
+                Offers().OfferAssistance(HelpfullAdsType::None, Record());
             } catch (const std::invalid_argument& error) {
-                EXPECT_STREQ(error.what(), "HelpfullAds for Heal type not found!");
+                EXPECT_STREQ(error.what(), "HelpfullAds for None type not found!");
                 throw;
             }
         },
