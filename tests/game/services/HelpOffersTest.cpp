@@ -8,6 +8,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/services/ads/AdsController.h"
 #include "game/services/help/FreeMoneyManager.h"
+#include "game/services/help/HelpfulAds.h"
 #include "game/services/help/HelpfullAdsManager.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
 #include "support/ExpectedLog.h"
@@ -137,6 +138,28 @@ TEST_F(HelpOffersTest, MoneyAndGemsComeForAnAdvert) {
     EXPECT_THAT(answers, ElementsAre(true, true));
     EXPECT_EQ(PlayerInfoManager::Money(), money + 300);
     EXPECT_EQ(PlayerInfoManager::Gems(), gems + 5);
+}
+
+TEST_F(HelpOffersTest, MoneyForAnAdvertStopsAtTheMaximumOfAFullWallet) {
+    // Added in 32 bits, a million on a full wallet would wrap below zero and be clamped to nothing.
+    MoneyAds* offer = nullptr;
+    World().VisitRoots([&](engine::Object& root) {
+        root.Visit([&](engine::Object& object) {
+            auto* ads = object.Get<MoneyAds>();
+            if (ads && ads->AdsType == HelpfullAdsType::FreeMoney) offer = ads;
+        });
+    });
+    ASSERT_NE(offer, nullptr);
+    offer->AddedMoney = 1000000;
+    PlayerInfoManager::SetMoney(PlayerInfoManager::MoneyMaxValue - 100);
+    LetTheAdLoad();
+    Run(AdsController::RewardShowMinTime);
+    ASSERT_TRUE(Offers().IsReady());
+    Offers().OfferAssistance(HelpfullAdsType::FreeMoney, Record());
+    Dialog().YesClick();
+    Run(Ads().AdSeconds + 0.5);
+    EXPECT_THAT(answers, ElementsAre(true));
+    EXPECT_EQ(PlayerInfoManager::Money(), PlayerInfoManager::MoneyMaxValue);
 }
 
 TEST_F(HelpOffersTest, AKindThatNoChildOffersIsADesignersError) {
