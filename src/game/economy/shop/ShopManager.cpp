@@ -15,6 +15,7 @@
 #include "game/economy/stuff/StuffManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/quests/GameEventManager.h"
+#include "game/services/analytics/AnalyticsEventHelper.h"
 
 namespace game {
 
@@ -187,6 +188,12 @@ void ShopManager::Buy(GameItem* item, int discount) {
         counters.ChangeInfoValue(PlayerInfoType::Money, -static_cast<int64_t>(price), false);
         PlayerInfoManager::AddSpendMoney(-price);
     }
+    AnalyticsEventHelper::SendParameterizedEvent(
+        AnalyticsEventName::spend_virtual_currency,
+        {AdaptableParameter(AnalyticsParameterName::item_name, item->ShopVariables.Name),
+         AdaptableParameter(AnalyticsParameterName::virtual_currency_name,
+                            std::string(item->ShopVariables.gemPrice ? "gems" : "money")),
+         AdaptableParameter(AnalyticsParameterName::currency_value, price)});
     if (GameEventManager* hub = GameEventManager::Find()) {
         hub->Event.GetShopEvent();
         hub->Event.BuyItemEvent(item);
