@@ -85,6 +85,14 @@ protected:
     static int Stored(PlayerInfoType type) {
         return game::BaseProfile::ResolveValue<int>(PlayerInfoManager::SaveKey(type), -1);
     }
+    /// The wanted stars lit on the strip.
+    int StarsLit() const {
+        const engine::Color litColour = *engine::Color::Parse("#ffd36b");
+        int lit = 0;
+        for (const auto& star : World().Find("Hud/Strip/Stars")->Children())
+            lit += star->Get<engine::Text>()->Colour == litColour ? 1 : 0;
+        return lit;
+    }
     int Slotted() const {
         int slotted = 0;
         for (auto* slots :
@@ -122,6 +130,8 @@ TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTh
     EXPECT_EQ(Shown("Experience"), "90/1331");
     EXPECT_EQ(Shown("Money"), "$ 25k");
     EXPECT_EQ(factions.Stars(), 2);
+    EXPECT_EQ(StarsLit(), 2);
+    Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("strip");
 }
 
@@ -134,6 +144,7 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
     EXPECT_EQ(PlayerInfoManager::Money(), 900);
     EXPECT_EQ(CapsWorn(), 2);
     Frames(2);
+    Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("cap");
 
     Again();
