@@ -7,6 +7,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/displays/PlayerEquipmentItemDisplay.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/items/ItemsManager.h"
 #include "game/economy/shop/SalesManager.h"
@@ -276,8 +277,14 @@ void ShopManager::Init() {
 
 void ShopManager::ResetAfterNewGame() {
     LoadedTables();
-    if (armorGameItem) TableOf(armorGameItem->ShopVariables.gemPrice)[armorGameItem->ID] = 0;
-    if (healthGameItem) TableOf(healthGameItem->ShopVariables.gemPrice)[healthGameItem->ID] = 0;
+    if (armorGameItem) {
+        TableOf(armorGameItem->ShopVariables.gemPrice)[armorGameItem->ID] = 0;
+        PlayerEquipmentItemDisplay::CallEvent(armorGameItem.Get(), 0);
+    }
+    if (healthGameItem) {
+        TableOf(healthGameItem->ShopVariables.gemPrice)[healthGameItem->ID] = 0;
+        PlayerEquipmentItemDisplay::CallEvent(healthGameItem.Get(), 0);
+    }
     ClearBI(false);
     BaseProfile::StoreValue(false, ShopResetKey);
 }
