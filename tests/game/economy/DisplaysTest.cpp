@@ -3,6 +3,7 @@
 #include "EconomyFixture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/combat/BodyArmorManager.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/economy/displays/PlayerEquipmentItemDisplay.h"
@@ -152,6 +153,8 @@ constexpr const char* kEquipment =
       Kit: {components: {GameItemHealth: {ID: 11, Type: HealthKit, ShopVariables: {MaxAmount: 10}}}}
       Armour: {components: {GameItemBodyArmor: {ID: 12, Type: BodyArmor, ShopVariables: {MaxAmount: 10}}}}
   Kits: {components: {Text: {}, PlayerEquipmentItemDisplay: {gameItem: /Catalogue/Kit, amountText: .}}}
+  Vests: {components: {Text: {}, PlayerEquipmentItemDisplay: {gameItem: /Catalogue/Armour, amountText: .}}}
+  Armour: {components: {BodyArmorManager: {BodyArmorStat: {Name: BodyArmor, Max: 100, Current: 60}}}}
 )";
 
 class EquipmentButton : public EconomyFixture {
@@ -162,6 +165,8 @@ protected:
 
 TEST_F(EquipmentButton, ShowsItsOwnedCountAndEveryChangeOfIt) {
     ShopManager::SetBIValue(11, 4, false);
+    ShopManager::SetBIValue(12, 2, false);
+    BaseProfile::StoreValue(60.0f, "BodyArmor");
     Restart();
     EXPECT_EQ(TextOf("Kits"), "4");
     PlayerEquipmentItemDisplay::CallEvent(World().Find("Catalogue/Armour")->Get<GameItem>(), 7);
@@ -173,7 +178,11 @@ TEST_F(EquipmentButton, ShowsItsOwnedCountAndEveryChangeOfIt) {
     BaseProfile::StoreValue(true, ShopManager::ShopResetKey);
     Restart();
     EXPECT_EQ(ShopManager::GetBIValue(11, false), 0);
+    EXPECT_EQ(ShopManager::GetBIValue(12, false), 0);
     EXPECT_EQ(TextOf("Kits"), "0");
+    EXPECT_EQ(TextOf("Vests"), "0");
+    EXPECT_FLOAT_EQ(BodyArmorManager::Instance()->BodyArmorStat.Current, 0) << "the armour worn is gone too";
+    EXPECT_FALSE(BaseProfile::HasKey("BodyArmor"));
 }
 
 }  // namespace

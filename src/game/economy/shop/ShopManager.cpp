@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/combat/BodyArmorManager.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/displays/PlayerEquipmentItemDisplay.h"
 #include "game/economy/items/GameItemKinds.h"
@@ -279,6 +280,10 @@ void ShopManager::ResetAfterNewGame() {
     LoadedTables();
     if (armorGameItem) {
         TableOf(armorGameItem->ShopVariables.gemPrice)[armorGameItem->ID] = 0;
+        if (BodyArmorManager* armour = BodyArmorManager::Instance()) {
+            BaseProfile::ClearValue(armour->BodyArmorStat.Name);
+            armour->BodyArmorStat.Set(0);
+        }
         PlayerEquipmentItemDisplay::CallEvent(armorGameItem.Get(), 0);
     }
     if (healthGameItem) {
