@@ -131,7 +131,9 @@ TEST_F(Shop, AnUnknownIdIsNeitherOwnedNorFound) {
     EXPECT_FALSE(ShopManager::BoughtAlredy(999));
     EXPECT_EQ(ItemsManager::Instance()->GetItem(999), nullptr);
     EXPECT_EQ(TheShop().GetShopItemByType<GameItemAmmo>(ItemsTypes::PatronContainer, {0}), nullptr);
-    EXPECT_EQ(TheShop().GetShopItemByType<GameItemHealth>(ItemsTypes::HealthKit, {}), &Item("Kit"));
+    std::string category;
+    EXPECT_EQ(TheShop().GetShopItemByType<GameItemHealth>(ItemsTypes::HealthKit, {}, &category), &Item("Kit"));
+    EXPECT_EQ(category, "HealthKit");
 }
 
 TEST_F(Shop, PreviewSettingsReadTheDesignersSpellingAndDefaultToTheWeaponry) {
