@@ -181,6 +181,28 @@ TEST_F(HelpOffersTest, EveryKindTheGameAsksForIsOfferedWithAQuestionOfItsOwn) {
     EXPECT_THAT(answers, ElementsAre(false, false, false, false, false));
 }
 
+TEST_F(HelpOffersTest, MoneyForAnAdvertStopsAtTheMaximumOfAFullWallet) {
+    // Added in 32 bits, a million on a full wallet would wrap below zero and be clamped to nothing.
+    MoneyAds* offer = nullptr;
+    World().VisitRoots([&](engine::Object& root) {
+        root.Visit([&](engine::Object& object) {
+            auto* ads = object.Get<MoneyAds>();
+            if (ads && ads->AdsType == HelpfullAdsType::FreeMoney) offer = ads;
+        });
+    });
+    ASSERT_NE(offer, nullptr);
+    offer->AddedMoney = 1000000;
+    PlayerInfoManager::SetMoney(PlayerInfoManager::MoneyMaxValue - 100);
+    LetTheAdLoad();
+    Run(AdsController::RewardShowMinTime);
+    ASSERT_TRUE(Offers().IsReady());
+    Offers().OfferAssistance(HelpfullAdsType::FreeMoney, Record());
+    Dialog().YesClick();
+    Run(Ads().AdSeconds + 0.5);
+    EXPECT_THAT(answers, ElementsAre(true));
+    EXPECT_EQ(PlayerInfoManager::Money(), PlayerInfoManager::MoneyMaxValue);
+}
+
 TEST_F(HelpOffersTest, AKindThatNoChildOffersIsADesignersError) {
     LetTheAdLoad();
     EXPECT_THROW(

@@ -62,11 +62,14 @@ void MoneyAds::Describe(engine::Fields<MoneyAds>& fields) {
 }
 
 void MoneyAds::HelpAccepted() {
+    // Added in 64 bits and then clamped, so that a wallet near its maximum never wraps.
+    PlayerInfoManager* counters = PlayerInfoManager::Instance();
+    if (!counters) return;
     if (ByGems) {
-        PlayerInfoManager::SetGems(PlayerInfoManager::Gems() + AddedMoney);
+        counters->ChangeInfoValue(PlayerInfoType::Gems, AddedMoney, false);
         return;
     }
-    PlayerInfoManager::SetMoney(PlayerInfoManager::Money() + AddedMoney);
+    counters->ChangeInfoValue(PlayerInfoType::Money, AddedMoney, false);
     if (InGameLogManager::Exists()) {
         InGameLogManager::Instance().RegisterNewMessage(MessageType::Money, std::to_string(AddedMoney));
     }
