@@ -60,9 +60,19 @@ void PlayerManager::SetDefualtPlayer() {
     AnimationController = Player->Get<game::AnimationController>();
     WeaponController = DefaultWeaponController;
     defaultPlayerInstance = currPlayerInstance = &Player->Owner();
+    // A ragdoll placed in the scene, named by content as the ragdoll's accessory holder, is the one made already.
+    if (!defaultRagdollInstance && DefaultRagdollStuffHelper) {
+        defaultRagdollInstance = &DefaultRagdollStuffHelper->Owner();
+        playerRagdollInstance = defaultRagdollInstance;
+    }
     if (!defaultRagdollInstance && Player->Ragdoll) {
         defaultRagdollInstance = &World().Instantiate(*Player->Ragdoll, Player->Position(), Player->Rotation());
         playerRagdollInstance = defaultRagdollInstance;
+        if (!DefaultRagdollStuffHelper) DefaultRagdollStuffHelper = defaultRagdollInstance->Get<StuffHelper>();
+        // The ragdoll is dressed as the body is.
+        if (DefaultRagdollStuffHelper && DefaultStuffHelper) {
+            DefaultRagdollStuffHelper->DefaultClotheses = DefaultStuffHelper->DefaultClotheses;
+        }
     }
     if (defaultRagdollInstance) defaultRagdollInstance->SetActive(false);
     defaultHelper = Player->Get<PlayerSetuperHelper>();
