@@ -17,6 +17,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
 #include "game/combat/EntityManager.h"
+#include "game/economy/stats/StatsList.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/SurfaceSensor.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr float kLookDistance = 100;  ///< metres ahead of the body that it looks at
 constexpr float kRegenForwardLimit = 0.5f;
+constexpr float kPercent = 100;
 
 }  // namespace
 
@@ -81,7 +83,7 @@ void Player::OnCreate() {
 void Player::Initialization(bool setUpHealth, bool reg) {
     Human::Initialization(setUpHealth, reg);
     stats.Init();
-    stats.UpdateStats(true);
+    UpdateStats(true);
     EntityManager::Instance().RegisterPlayer(this);
     state = MoveState::Default;
     if (AnimationController* motor = animController.Get()) {
@@ -91,6 +93,20 @@ void Player::Initialization(bool setUpHealth, bool reg) {
         jumpCostSubscribed = true;
     }
     if (WaterEffect) WaterEffect->Stop();
+}
+
+void Player::UpdateStats(bool resetCurrent) {
+    if (stats.upgradeValues) {
+        const float max = stats.GetPlayerStat(StatsList::Health);
+        Health.Setup(resetCurrent ? max : std::min(Health.Current, max), max);
+        Health.RegenPerSecond = stats.GetPlayerStat(StatsList::HealthRegeneration);
+        StaminaPerFlySprint = stats.GetPlayerStat(StatsList::SuperFlySprintStaminaCost);
+        // The stat tables give defences in per cent; a defence removes a fraction of each hit.
+        Defence.SetValue(DamageType::Bullet, stats.GetPlayerStat(StatsList::BulletsDefence) / kPercent);
+        Defence.SetValue(DamageType::Energy, stats.GetPlayerStat(StatsList::EnergyDefence) / kPercent);
+        Defence.SetValue(DamageType::Explosion, stats.GetPlayerStat(StatsList::ExplosionsDefence) / kPercent);
+    }
+    stats.UpdateStats(resetCurrent);
 }
 
 void Player::UpdateOnFallImpact(bool superLanding) {

@@ -82,7 +82,9 @@ public:
     static void Describe(engine::Fields<Player>& fields);
 
     void Initialization(bool setUpHealth, bool reg) override;
-    void UpdateStats(bool resetCurrent) { stats.UpdateStats(resetCurrent); }
+    /// Health, its regeneration, the flight sprint's cost and the defences from the upgraded stats, when the body has
+    /// stat tables; `resetCurrent` refills health and stamina.
+    void UpdateStats(bool resetCurrent);
     float Stamina() const { return stats.stamina.Current; }
     void Resurrect(bool reg) override;
     void ResetMoveState();

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/Assets.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/combat/BodyArmorManager.h"
@@ -7,6 +8,8 @@
 #include "game/combat/EntityManager.h"
 #include "game/combat/HitEntity.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/stats/StatsManager.h"
+#include "game/economy/stats/UpgradeList.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "support/TempFolder.h"
@@ -179,6 +182,28 @@ TEST_F(DamageFixture, ArmourTakesTheWholeHitButNotDrowning) {
     hero->OnHit(DamageType::Water, nullptr, 5, kZero, kZero);
     EXPECT_FLOAT_EQ(armour->BodyArmorStat.Current, 10);
     EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max - 5);
+}
+
+TEST_F(DamageFixture, TheHerosUpgradedDefencesCutTheHitsOfTheirKind) {
+    folder.Write("data/upgrades.yaml", R"(Items:
+  - {name: Health, stat: Health, values: [100, 120]}
+  - {name: Bullet defence, stat: BulletsDefence, values: [0, 25]}
+  - {name: Explosion defence, stat: ExplosionsDefence, values: [0, 10]}
+)");
+    hero->stats.upgradeValues = app->Assets().Get<UpgradeList>("data/upgrades.yaml");
+    StatsManager::SaveStat(StatsList::BulletsDefence, 1);
+    StatsManager::SaveStat(StatsList::ExplosionsDefence, 1);
+    StatsManager::SaveStat(StatsList::Health, 1);
+    hero->Initialization(true, true);
+    EXPECT_FLOAT_EQ(hero->Health.Max, 120);
+    hero->OnHit(DamageType::Bullet, civilian, 40, kZero, engine::kForward);
+    EXPECT_FLOAT_EQ(hero->Health.Current, 90);
+    hero->OnHit(DamageType::Explosion, civilian, 40, kZero, engine::kForward);
+    EXPECT_FLOAT_EQ(hero->Health.Current, 54);
+    hero->OnHit(DamageType::MeleeHit, civilian, 40, kZero, engine::kForward);
+    EXPECT_FLOAT_EQ(hero->Health.Current, 14);
+    hero->OnHit(DamageType::Bullet, civilian, 40, kZero, engine::kForward, 0.25f);
+    EXPECT_TRUE(hero->IsDead()) << "a weapon that ignores the whole defence deals all 40";
 }
 
 TEST_F(DamageFixture, TheHerosDeathIsReportedOnceThoughTheFlagIsSetFirst) {
