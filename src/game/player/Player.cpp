@@ -16,8 +16,12 @@
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
+#include "game/camera/effects/EffectManager.h"
+#include "game/camera/effects/Effects.h"
 #include "game/combat/EntityManager.h"
 #include "game/economy/stats/StatsList.h"
+#include "game/input/panels/Controls.h"
+#include "game/input/panels/ControlsType.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/SurfaceSensor.h"
@@ -29,6 +33,7 @@ namespace {
 constexpr float kLookDistance = 100;  ///< metres ahead of the body that it looks at
 constexpr float kRegenForwardLimit = 0.5f;
 constexpr float kPercent = 100;
+constexpr double kFallEffectDelay = 5;  ///< seconds after the scene begins before a landing shakes the view
 
 }  // namespace
 
@@ -77,6 +82,7 @@ void Player::Describe(engine::Fields<Player>& fields) {
 
 void Player::OnCreate() {
     Human::OnCreate();
+    createdAt = World().Time().Now();
     stats.Init();
 }
 
@@ -262,7 +268,9 @@ void Player::OnStep() {
         Resurrect(true);
     }
     const bool aimWithGun = false;  // no ranged weapon is held yet
+    const MoveState before = state;
     UpdateMoveState(aimWithGun);
+    if (state != before) OnMoveStateChanged(before);
     attackState.Aim = state == MoveState::Aim || state == MoveState::FlyAim;
     lookPos = Position() + LookVector() * kLookDistance;
     if (IsSwiming) attackState = {};
@@ -337,13 +345,56 @@ void Player::UpdateMoveState(bool aimWithGun) {
     }
 }
 
+void Player::OnMoveStateChanged(MoveState before) {
+    const bool toFly = state == MoveState::Fly;
+    const bool fromOthers = before == MoveState::Crouch || before == MoveState::Sprint || before == MoveState::Fly ||
+                            before == MoveState::FlySprint || before == MoveState::FlyAim;
+    if (toFly) Controls::SetControlsSubPanel(ControlsType::Character, 1);
+    if (state == MoveState::Default && fromOthers) Controls::SetControlsSubPanel(ControlsType::Character, 0);
+
+    CameraManager* camera = CameraManager::Instance();
+    CameraMode* mode = camera ? camera->GetCurrentCameraMode() : nullptr;
+    if (mode) {
+        switch (state) {
+            case MoveState::Default: mode->SetCameraConfigMode("Default"); break;
+            case MoveState::Aim:
+            case MoveState::FlyAim:
+                mode->SetCameraConfigMode(attackState.RangedAttackState != RangedAttackState::None ? "Aim"
+                                                                                                   : "MeleeAim");
+                break;
+            case MoveState::Crouch: mode->SetCameraConfigMode("Crouch"); break;
+            case MoveState::Sprint: mode->SetCameraConfigMode("Sprint"); break;
+            case MoveState::Fly: mode->SetCameraConfigMode("SuperFly"); break;
+            case MoveState::FlySprint: mode->SetCameraConfigMode("SuperFlySprint"); break;
+        }
+    }
+    EffectManager* effects = EffectManager::Instance();
+    if (!effects) return;
+    if (state == MoveState::Sprint) {
+        SprintShake& shake = effects->Create<SprintShake>();
+        shake.Loop = true;
+        shake.Play();
+    } else if (before == MoveState::Sprint) {
+        effects->Create<SprintShake>().Stop();
+    }
+}
+
 void Player::OnFallImpact(const engine::Vec3& velocity) {
     if (IsInWater) return;
     const float mass = mainRigidbody ? mainRigidbody->Mass() : 1;
     const float damage = FallDamage(velocity.y, mass);
-    if (damage <= 0) return;
-    OnHit(DamageType::Collision, nullptr, damage, Position(), Up(), 0);
-    if (!RDCollInvul()) ReplaceOnRagdoll(true);
+    if (damage > 0) {
+        OnHit(DamageType::Collision, nullptr, damage, Position(), Up(), 0);
+        if (!RDCollInvul()) ReplaceOnRagdoll(true);
+    }
+    // The camera dips on every hard landing, but not as the body settles when the scene begins.
+    if (std::abs(velocity.y) > FallVelocityTreshhold && World().Time().Now() - createdAt > kFallEffectDelay) {
+        if (EffectManager* effects = EffectManager::Instance()) {
+            Fall& fall = effects->Create<Fall>();
+            fall.ImpactVelocity = std::abs(velocity.y);
+            fall.Play();
+        }
+    }
 }
 
 void Player::OnFallImpactSuperhero(const engine::Vec3& velocity) {
@@ -368,6 +419,9 @@ void Player::OnDieSpecific() {
 }
 
 void Player::ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool isDrowning) {
+    if (EffectManager* effects = EffectManager::Instance()) {
+        if (auto* shake = effects->Get<SprintShake>()) shake->Stop();
+    }
     ResetMoveState();
     Human::ReplaceOnRagdoll(canWakeUp, initRagdoll, isDrowning);
     engine::Object* hips = GetRagdollHips();

@@ -136,6 +136,8 @@ private:
     void ProceedStamina();
     void ChangeStaminaForJump();
     void UpdateMoveState(bool aimWithGun);
+    /// The control sub-panel, the camera's parameter set and the sprint shake that go with the new state.
+    void OnMoveStateChanged(MoveState before);
     void MoveFromCamera();
 
     PlayerInputs inputs;
@@ -143,6 +145,7 @@ private:
     MoveState defMoveState = MoveState::Default;
     bool needToSwitchDefMoveState = false;
     bool jumpCostSubscribed = false;
+    double createdAt = 0;
     float staminaRefillDelay = 0;
     engine::Vec3 move = engine::kZero;
     engine::Vec3 lookPos = engine::kZero;

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraManager.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/stuff/StuffHelper.h"
 #include "game/foundation/Instances.h"
@@ -166,7 +167,9 @@ void PlayerManager::SwitchPlayer(const engine::Template& newPlayerPrefab) {
     }
     playerRagdollInstance = nullptr;
     if (Player && Player->Ragdoll) PlayerRagdoll();
+    SetUpManagers(body);
     if (helper->Initializer) helper->Initializer->Initialaize();
+    if (CameraManager* camera = CameraManager::Instance()) camera->ResetCameraMode();
 }
 
 void PlayerManager::ResetPlayer() {
@@ -188,7 +191,13 @@ void PlayerManager::ResetPlayer() {
     if (playerRagdollInstance && playerRagdollInstance != defaultRagdollInstance) playerRagdollInstance->Destroy();
     playerRagdollInstance = defaultRagdollInstance;
     if (playerRagdollInstance) playerRagdollInstance->SetActive(false);
+    SetUpManagers(*defaultPlayerInstance);
     if (defaultHelper->Initializer) defaultHelper->Initializer->Initialaize();
+    if (CameraManager* camera = CameraManager::Instance()) camera->ResetCameraMode();
+}
+
+void PlayerManager::SetUpManagers(engine::Object& body) {
+    if (CameraManager* camera = CameraManager::Instance()) camera->SetCameraTarget(&body);
 }
 
 }  // namespace game
