@@ -6,7 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/EntityManager.h"
-#include "game/combat/HitEffect.h"
+#include "game/combat/effects/HitEffect.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
 #include "game/player/Player.h"
