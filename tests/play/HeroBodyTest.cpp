@@ -36,12 +36,11 @@ protected:
         Seconds(0.5f);
     }
 
-    /// Sets the stage: the hero stands at `at`, facing `yaw` degrees from north.
+    /// Sets the stage: the hero at `at`, facing `yaw` degrees from north, still.
     void PutHeroAt(const Vec3& at, float yaw) {
         hero->SetPosition(at);
         hero->SetRotation(engine::Euler(0, yaw, 0));
         hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
-        Seconds(0.5f);
     }
 
     /// A finger on the middle of a widget on screen, and off again.
@@ -71,14 +70,10 @@ protected:
 };
 
 TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
-    // On a roof 11.6 m above the street; he runs to its parapet and jumps over.
-    PutHeroAt({98.41f, 11.70f, -181}, 0);
+    // Twelve metres above the street by a building's wall, falling.
+    PutHeroAt({98.4f, 12, -169}, 0);
     const float health = player->Health.Current;
-    Press(Key::W);
-    Seconds(2.5f);
-    Tap(Key::Space);
-    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 8));
-    Release(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 5));
     engine::Object* ragdoll = player->CurrentRagdoll();
     EXPECT_FALSE(hero->ActiveSelf());
     EXPECT_LT(player->Health.Current, health) << "the landing hurt";
@@ -110,9 +105,10 @@ TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
     Seconds(0.5f);
     Screenshot("up");
     const Vec3 from = hero->Position();
-    Press(Key::S);
+    const Key away = KeyToward(engine::kBack);
+    Press(away);
     Seconds(1.5f);
-    Release(Key::S);
+    Release(away);
     EXPECT_GT(engine::Distance(hero->Position(), from), 2);
     EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
 }
@@ -120,6 +116,7 @@ TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
 TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     // At the top of the slipway, south of it the sea; he is near the end of his breath.
     PutHeroAt({35, 0.1f, -341}, 180);
+    Seconds(0.5f);
     player->stats.stamina.Set(1.5f);
     Seconds(0.2f);
     // Out of breath, he is offered help for an advert, which he turns down.

@@ -26,6 +26,7 @@
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/services/help/HelpfullAdsManager.h"
+#include "game/ui/panels/DangerIndicator.h"
 
 namespace game {
 namespace {
@@ -238,6 +239,15 @@ PlayerInputs Player::ReadInputs() const {
 
 void Player::OnStep() {
     Human::OnStep();
+    if (ToHighToFly()) {
+        OnHit(DamageType::Instant, nullptr, animController->OverHighDamagePerTic * World().Time().Delta(),
+              engine::kZero, engine::kZero, 0);
+        if (DangerIndicator* danger = DangerIndicator::Instance()) danger->Activate();
+        overHigh = true;
+    } else if (overHigh) {
+        if (DangerIndicator* danger = DangerIndicator::Instance()) danger->Deactivate();
+        overHigh = false;
+    }
     IsSwiming = CheckSwiming();
     IsDrowning = CheckDrowning();
     if (WaterEffect) {
@@ -422,7 +432,7 @@ void Player::ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool
     if (EffectManager* effects = EffectManager::Instance()) {
         if (auto* shake = effects->Get<SprintShake>()) shake->Stop();
     }
-    ResetMoveState();
+    if (!animController || !animController->KeepFlyingAfterRagdoll) ResetMoveState();
     Human::ReplaceOnRagdoll(canWakeUp, initRagdoll, isDrowning);
     engine::Object* hips = GetRagdollHips();
     CameraManager* camera = CameraManager::Instance();

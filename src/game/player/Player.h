@@ -103,6 +103,8 @@ public:
 
     MoveState State() const { return state; }
     bool IsFlying() const { return defMoveState == MoveState::Fly; }
+    /// Flying above the motor's ceiling, where the air hurts.
+    bool ToHighToFly() const { return IsFlying() && animController && Position().y > animController->MaxHigh; }
     bool IsSprinting() const { return state == MoveState::Sprint || state == MoveState::FlySprint; }
     engine::Vec3 LookVector() const;
     const engine::Vec3& MoveVector() const { return move; }
@@ -146,6 +148,7 @@ private:
     bool needToSwitchDefMoveState = false;
     bool jumpCostSubscribed = false;
     double createdAt = 0;
+    bool overHigh = false;
     float staminaRefillDelay = 0;
     engine::Vec3 move = engine::kZero;
     engine::Vec3 lookPos = engine::kZero;
