@@ -33,6 +33,10 @@ protected:
         ASSERT_NE(hero, nullptr);
         player = hero->Get<game::Player>();
         ASSERT_NE(player, nullptr);
+        // The stored quality is applied behind the waiting panel as the scene begins.
+        engine::Object* waiting = World().Find("Hud/Waiting");
+        ASSERT_NE(waiting, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return !waiting->Find("Cover")->ActiveSelf(); }, 5));
         Seconds(0.5f);
     }
 
