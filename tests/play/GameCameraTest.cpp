@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include "StandIn.h"
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
@@ -13,14 +12,13 @@ namespace {
 
 using engine::Key;
 
-/// The game scene: the rig follows the hero in the city, with the controls on the screen. Until the hero has his own
-/// body and motor, the stand-in walks him on the level he stands on.
+/// The game scene: the rig follows the hero in the city, with the controls on the screen; the hero walks on his own
+/// body and motor.
 class GameCameraTest : public support::PlayTest {
 protected:
     void SetUp() override {
         Launch("Game");
         hero = World().Find("Hero");
-        hero->Add<StandIn>();
         Seconds(1.5f);
     }
 

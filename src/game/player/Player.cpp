@@ -16,17 +16,25 @@
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
+#include "game/camera/effects/EffectManager.h"
+#include "game/camera/effects/Effects.h"
 #include "game/combat/EntityManager.h"
+#include "game/economy/stats/StatsList.h"
+#include "game/input/panels/Controls.h"
+#include "game/input/panels/ControlsType.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/services/help/HelpfullAdsManager.h"
+#include "game/ui/panels/DangerIndicator.h"
 
 namespace game {
 namespace {
 
 constexpr float kLookDistance = 100;  ///< metres ahead of the body that it looks at
 constexpr float kRegenForwardLimit = 0.5f;
+constexpr float kPercent = 100;
+constexpr double kFallEffectDelay = 5;  ///< seconds after the scene begins before a landing shakes the view
 
 }  // namespace
 
@@ -75,13 +83,14 @@ void Player::Describe(engine::Fields<Player>& fields) {
 
 void Player::OnCreate() {
     Human::OnCreate();
+    createdAt = World().Time().Now();
     stats.Init();
 }
 
 void Player::Initialization(bool setUpHealth, bool reg) {
     Human::Initialization(setUpHealth, reg);
     stats.Init();
-    stats.UpdateStats(true);
+    UpdateStats(true);
     EntityManager::Instance().RegisterPlayer(this);
     state = MoveState::Default;
     if (AnimationController* motor = animController.Get()) {
@@ -91,6 +100,20 @@ void Player::Initialization(bool setUpHealth, bool reg) {
         jumpCostSubscribed = true;
     }
     if (WaterEffect) WaterEffect->Stop();
+}
+
+void Player::UpdateStats(bool resetCurrent) {
+    if (stats.upgradeValues) {
+        const float max = stats.GetPlayerStat(StatsList::Health);
+        Health.Setup(resetCurrent ? max : std::min(Health.Current, max), max);
+        Health.RegenPerSecond = stats.GetPlayerStat(StatsList::HealthRegeneration);
+        StaminaPerFlySprint = stats.GetPlayerStat(StatsList::SuperFlySprintStaminaCost);
+        // The stat tables give defences in per cent; a defence removes a fraction of each hit.
+        Defence.SetValue(DamageType::Bullet, stats.GetPlayerStat(StatsList::BulletsDefence) / kPercent);
+        Defence.SetValue(DamageType::Energy, stats.GetPlayerStat(StatsList::EnergyDefence) / kPercent);
+        Defence.SetValue(DamageType::Explosion, stats.GetPlayerStat(StatsList::ExplosionsDefence) / kPercent);
+    }
+    stats.UpdateStats(resetCurrent);
 }
 
 void Player::UpdateOnFallImpact(bool superLanding) {
@@ -216,6 +239,15 @@ PlayerInputs Player::ReadInputs() const {
 
 void Player::OnStep() {
     Human::OnStep();
+    if (ToHighToFly()) {
+        OnHit(DamageType::Instant, nullptr, animController->OverHighDamagePerTic * World().Time().Delta(),
+              engine::kZero, engine::kZero, 0);
+        if (DangerIndicator* danger = DangerIndicator::Instance()) danger->Activate();
+        overHigh = true;
+    } else if (overHigh) {
+        if (DangerIndicator* danger = DangerIndicator::Instance()) danger->Deactivate();
+        overHigh = false;
+    }
     IsSwiming = CheckSwiming();
     IsDrowning = CheckDrowning();
     if (WaterEffect) {
@@ -246,7 +278,9 @@ void Player::OnStep() {
         Resurrect(true);
     }
     const bool aimWithGun = false;  // no ranged weapon is held yet
+    const MoveState before = state;
     UpdateMoveState(aimWithGun);
+    if (state != before) OnMoveStateChanged(before);
     attackState.Aim = state == MoveState::Aim || state == MoveState::FlyAim;
     lookPos = Position() + LookVector() * kLookDistance;
     if (IsSwiming) attackState = {};
@@ -321,13 +355,56 @@ void Player::UpdateMoveState(bool aimWithGun) {
     }
 }
 
+void Player::OnMoveStateChanged(MoveState before) {
+    const bool toFly = state == MoveState::Fly;
+    const bool fromOthers = before == MoveState::Crouch || before == MoveState::Sprint || before == MoveState::Fly ||
+                            before == MoveState::FlySprint || before == MoveState::FlyAim;
+    if (toFly) Controls::SetControlsSubPanel(ControlsType::Character, 1);
+    if (state == MoveState::Default && fromOthers) Controls::SetControlsSubPanel(ControlsType::Character, 0);
+
+    CameraManager* camera = CameraManager::Instance();
+    CameraMode* mode = camera ? camera->GetCurrentCameraMode() : nullptr;
+    if (mode) {
+        switch (state) {
+            case MoveState::Default: mode->SetCameraConfigMode("Default"); break;
+            case MoveState::Aim:
+            case MoveState::FlyAim:
+                mode->SetCameraConfigMode(attackState.RangedAttackState != RangedAttackState::None ? "Aim"
+                                                                                                   : "MeleeAim");
+                break;
+            case MoveState::Crouch: mode->SetCameraConfigMode("Crouch"); break;
+            case MoveState::Sprint: mode->SetCameraConfigMode("Sprint"); break;
+            case MoveState::Fly: mode->SetCameraConfigMode("SuperFly"); break;
+            case MoveState::FlySprint: mode->SetCameraConfigMode("SuperFlySprint"); break;
+        }
+    }
+    EffectManager* effects = EffectManager::Instance();
+    if (!effects) return;
+    if (state == MoveState::Sprint) {
+        SprintShake& shake = effects->Create<SprintShake>();
+        shake.Loop = true;
+        shake.Play();
+    } else if (before == MoveState::Sprint) {
+        effects->Create<SprintShake>().Stop();
+    }
+}
+
 void Player::OnFallImpact(const engine::Vec3& velocity) {
     if (IsInWater) return;
     const float mass = mainRigidbody ? mainRigidbody->Mass() : 1;
     const float damage = FallDamage(velocity.y, mass);
-    if (damage <= 0) return;
-    OnHit(DamageType::Collision, nullptr, damage, Position(), Up(), 0);
-    if (!RDCollInvul()) ReplaceOnRagdoll(true);
+    if (damage > 0) {
+        OnHit(DamageType::Collision, nullptr, damage, Position(), Up(), 0);
+        if (!RDCollInvul()) ReplaceOnRagdoll(true);
+    }
+    // The camera dips on every hard landing, but not as the body settles when the scene begins.
+    if (std::abs(velocity.y) > FallVelocityTreshhold && World().Time().Now() - createdAt > kFallEffectDelay) {
+        if (EffectManager* effects = EffectManager::Instance()) {
+            Fall& fall = effects->Create<Fall>();
+            fall.ImpactVelocity = std::abs(velocity.y);
+            fall.Play();
+        }
+    }
 }
 
 void Player::OnFallImpactSuperhero(const engine::Vec3& velocity) {
@@ -352,7 +429,10 @@ void Player::OnDieSpecific() {
 }
 
 void Player::ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool isDrowning) {
-    ResetMoveState();
+    if (EffectManager* effects = EffectManager::Instance()) {
+        if (auto* shake = effects->Get<SprintShake>()) shake->Stop();
+    }
+    if (!animController || !animController->KeepFlyingAfterRagdoll) ResetMoveState();
     Human::ReplaceOnRagdoll(canWakeUp, initRagdoll, isDrowning);
     engine::Object* hips = GetRagdollHips();
     CameraManager* camera = CameraManager::Instance();

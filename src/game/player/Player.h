@@ -82,7 +82,9 @@ public:
     static void Describe(engine::Fields<Player>& fields);
 
     void Initialization(bool setUpHealth, bool reg) override;
-    void UpdateStats(bool resetCurrent) { stats.UpdateStats(resetCurrent); }
+    /// Health, its regeneration, the flight sprint's cost and the defences from the upgraded stats, when the body has
+    /// stat tables; `resetCurrent` refills health and stamina.
+    void UpdateStats(bool resetCurrent);
     float Stamina() const { return stats.stamina.Current; }
     void Resurrect(bool reg) override;
     void ResetMoveState();
@@ -101,6 +103,8 @@ public:
 
     MoveState State() const { return state; }
     bool IsFlying() const { return defMoveState == MoveState::Fly; }
+    /// Flying above the motor's ceiling, where the air hurts.
+    bool ToHighToFly() const { return IsFlying() && animController && Position().y > animController->MaxHigh; }
     bool IsSprinting() const { return state == MoveState::Sprint || state == MoveState::FlySprint; }
     engine::Vec3 LookVector() const;
     const engine::Vec3& MoveVector() const { return move; }
@@ -134,6 +138,8 @@ private:
     void ProceedStamina();
     void ChangeStaminaForJump();
     void UpdateMoveState(bool aimWithGun);
+    /// The control sub-panel, the camera's parameter set and the sprint shake that go with the new state.
+    void OnMoveStateChanged(MoveState before);
     void MoveFromCamera();
 
     PlayerInputs inputs;
@@ -141,6 +147,8 @@ private:
     MoveState defMoveState = MoveState::Default;
     bool needToSwitchDefMoveState = false;
     bool jumpCostSubscribed = false;
+    double createdAt = 0;
+    bool overHigh = false;
     float staminaRefillDelay = 0;
     engine::Vec3 move = engine::kZero;
     engine::Vec3 lookPos = engine::kZero;

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraManager.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/stuff/StuffHelper.h"
 #include "game/foundation/Instances.h"
@@ -60,9 +61,19 @@ void PlayerManager::SetDefualtPlayer() {
     AnimationController = Player->Get<game::AnimationController>();
     WeaponController = DefaultWeaponController;
     defaultPlayerInstance = currPlayerInstance = &Player->Owner();
+    // A ragdoll placed in the scene, named by content as the ragdoll's accessory holder, is the one made already.
+    if (!defaultRagdollInstance && DefaultRagdollStuffHelper) {
+        defaultRagdollInstance = &DefaultRagdollStuffHelper->Owner();
+        playerRagdollInstance = defaultRagdollInstance;
+    }
     if (!defaultRagdollInstance && Player->Ragdoll) {
         defaultRagdollInstance = &World().Instantiate(*Player->Ragdoll, Player->Position(), Player->Rotation());
         playerRagdollInstance = defaultRagdollInstance;
+        if (!DefaultRagdollStuffHelper) DefaultRagdollStuffHelper = defaultRagdollInstance->Get<StuffHelper>();
+        // The ragdoll is dressed as the body is.
+        if (DefaultRagdollStuffHelper && DefaultStuffHelper) {
+            DefaultRagdollStuffHelper->DefaultClotheses = DefaultStuffHelper->DefaultClotheses;
+        }
     }
     if (defaultRagdollInstance) defaultRagdollInstance->SetActive(false);
     defaultHelper = Player->Get<PlayerSetuperHelper>();
@@ -156,7 +167,9 @@ void PlayerManager::SwitchPlayer(const engine::Template& newPlayerPrefab) {
     }
     playerRagdollInstance = nullptr;
     if (Player && Player->Ragdoll) PlayerRagdoll();
+    SetUpManagers(body);
     if (helper->Initializer) helper->Initializer->Initialaize();
+    if (CameraManager* camera = CameraManager::Instance()) camera->ResetCameraMode();
 }
 
 void PlayerManager::ResetPlayer() {
@@ -178,7 +191,13 @@ void PlayerManager::ResetPlayer() {
     if (playerRagdollInstance && playerRagdollInstance != defaultRagdollInstance) playerRagdollInstance->Destroy();
     playerRagdollInstance = defaultRagdollInstance;
     if (playerRagdollInstance) playerRagdollInstance->SetActive(false);
+    SetUpManagers(*defaultPlayerInstance);
     if (defaultHelper->Initializer) defaultHelper->Initializer->Initialaize();
+    if (CameraManager* camera = CameraManager::Instance()) camera->ResetCameraMode();
+}
+
+void PlayerManager::SetUpManagers(engine::Object& body) {
+    if (CameraManager* camera = CameraManager::Instance()) camera->SetCameraTarget(&body);
 }
 
 }  // namespace game

@@ -66,6 +66,8 @@ private:
     void OnStart() override;
     void OnDestroy() override;
     void DropCurrentBody();
+    /// Points the scene's managers at a body: the camera follows it.
+    void SetUpManagers(engine::Object& body);
 
     engine::Ref<PlayerSetuperHelper> defaultHelper;
     engine::Ref<engine::Object> defaultPlayerInstance;

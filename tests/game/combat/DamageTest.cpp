@@ -1,12 +1,18 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/Assets.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/Defence.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/HitEntity.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/stats/StatsManager.h"
+#include "game/economy/stats/UpgradeList.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "support/TempFolder.h"
@@ -181,6 +187,28 @@ TEST_F(DamageFixture, ArmourTakesTheWholeHitButNotDrowning) {
     EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max - 5);
 }
 
+TEST_F(DamageFixture, TheHerosUpgradedDefencesCutTheHitsOfTheirKind) {
+    folder.Write("data/upgrades.yaml", R"(Items:
+  - {name: Health, stat: Health, values: [100, 120]}
+  - {name: Bullet defence, stat: BulletsDefence, values: [0, 25]}
+  - {name: Explosion defence, stat: ExplosionsDefence, values: [0, 10]}
+)");
+    hero->stats.upgradeValues = app->Assets().Get<UpgradeList>("data/upgrades.yaml");
+    StatsManager::SaveStat(StatsList::BulletsDefence, 1);
+    StatsManager::SaveStat(StatsList::ExplosionsDefence, 1);
+    StatsManager::SaveStat(StatsList::Health, 1);
+    hero->Initialization(true, true);
+    EXPECT_FLOAT_EQ(hero->Health.Max, 120);
+    hero->OnHit(DamageType::Bullet, civilian, 40, kZero, engine::kForward);
+    EXPECT_FLOAT_EQ(hero->Health.Current, 90);
+    hero->OnHit(DamageType::Explosion, civilian, 40, kZero, engine::kForward);
+    EXPECT_FLOAT_EQ(hero->Health.Current, 54);
+    hero->OnHit(DamageType::MeleeHit, civilian, 40, kZero, engine::kForward);
+    EXPECT_FLOAT_EQ(hero->Health.Current, 14);
+    hero->OnHit(DamageType::Bullet, civilian, 40, kZero, engine::kForward, 0.25f);
+    EXPECT_TRUE(hero->IsDead()) << "a weapon that ignores the whole defence deals all 40";
+}
+
 TEST_F(DamageFixture, TheHerosDeathIsReportedOnceThoughTheFlagIsSetFirst) {
     hero->Initialization(true, true);
     int deaths = 0;
@@ -190,6 +218,40 @@ TEST_F(DamageFixture, TheHerosDeathIsReportedOnceThoughTheFlagIsSetFirst) {
     EXPECT_TRUE(hero->IsDead());
     EXPECT_EQ(deaths, 1);
     EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(hero));
+}
+
+TEST(EntityRegistryTest, ClearingAroundAPointSurvivesReturnsThatRegisterOthers) {
+    support::TempFolder folder;
+    folder.Write("templates/Npc.yaml", "components:\n  BaseStatusNPC: {Faction: Civilian}\n");
+    folder.Write("scenes/Game.yaml", "objects:\n  Managers: {components: {PoolManager: {}}}\n");
+    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
+    app.World().LoadScene("Game");
+    app.World().Frame(0.02f);
+    auto& pool = PoolManager::Instance();
+    const auto& npc = *app.Assets().Get<engine::Template>("templates/Npc.yaml");
+    EntityManager& registry = EntityManager::Instance();
+    std::vector<BaseStatusNPC*> near;
+    int born = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto* status = pool.GetFromPool(npc, {static_cast<float>(i), 0, 0})->Get<BaseStatusNPC>();
+        status->Initialization(true, true);
+        near.push_back(status);
+        // Going back, each makes a crowd of newcomers register, as pooled things do when they are taken.
+        pool.AddBeforeReturnEvent(status, PoolEvent(&status->Owner(), [&](engine::Object&) {
+                                      for (int j = 0; j < 64; ++j) {
+                                          auto& made = app.World().Create("Newcomer").Add<HitEntity>();
+                                          made.Initialization(true, true);
+                                          ++born;
+                                      }
+                                  }));
+    }
+    auto* far = pool.GetFromPool(npc, {500, 0, 0})->Get<BaseStatusNPC>();
+    far->Initialization(true, true);
+
+    registry.ReturnToPoolAllEnemiesAroundPoint(engine::kZero, 100);
+    EXPECT_EQ(born, 3 * 64);
+    for (BaseStatusNPC* status : near) EXPECT_FALSE(pool.IsInUse(status->Owner()));
+    EXPECT_TRUE(pool.IsInUse(far->Owner()));
 }
 
 }  // namespace

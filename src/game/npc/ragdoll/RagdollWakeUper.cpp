@@ -140,8 +140,8 @@ void RagdollWakeUper::SetRagdollWakeUpStatus(bool wakeUp) {
     engine::Object* root = RagdollRoot();
     engine::Object* hips = Hips();
     if (root && hips) {
-        const engine::Object* toeL = NodeNamed(*root, "toe.L");
-        const engine::Object* toeR = NodeNamed(*root, "toe.R");
+        const engine::Object* toeL = NodeNamed(*root, "foot.L");
+        const engine::Object* toeR = NodeNamed(*root, "foot.R");
         const engine::Object* head = NodeNamed(*root, "head");
         rdHipPosition = hips->Position();
         rdHeadPosition = head ? head->Position() : rdHipPosition + engine::kUp;

@@ -1,0 +1,117 @@
+#include <gmock/gmock.h>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/World.h"
+#include "game/combat/EntityManager.h"
+#include "game/npc/ragdoll/RagdollDamageReciever.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
+#include "game/player/Human.h"
+#include "support/TempFolder.h"
+
+namespace game {
+namespace {
+
+/// A body and a ragdoll of hips, chest and head, each bone a rigid body, the wake-up component under the hips.
+class RagdollFixture : public testing::Test {
+protected:
+    RagdollFixture() : app(engine::ApplicationSettings{{folder.Path()}}) {
+        engine::World& world = app.World();
+        engine::Object& bodyObject = world.Create("Body");
+        body = &bodyObject.Add<Human>();
+        body->DestroyTime = 7;
+        body->Health.Setup(60, 100);
+        ragdoll = &world.Create("Ragdoll");
+        status = &ragdoll->Add<RagdollStatus>();
+        engine::Object& hips = ragdoll->AddChild("metarig").AddChild("hips");
+        hips.Add<engine::BoxCollider>();
+        hips.Add<engine::Rigidbody>();
+        engine::Object& chest = hips.AddChild("spine").AddChild("chest");
+        chest.SetLocalPosition({0, 0.6f, 0});
+        chest.Add<engine::BoxCollider>();
+        chest.Add<engine::Rigidbody>();
+        engine::Object& head = chest.AddChild("neck").AddChild("head");
+        head.SetLocalPosition({0, 0.6f, 0});
+        head.Add<engine::SphereCollider>();
+        head.Add<engine::Rigidbody>();
+        wakeUper = &hips.AddChild("WakeUper").Add<RagdollWakeUper>();
+        app.State<engine::Physics>().SetGravity(engine::kZero);
+        Run(0.1f);
+    }
+
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += 0.02f) app.World().Frame(0.02f);
+    }
+    double Now() const { return app.World().Time().Now(); }
+
+    support::TempFolder folder;
+    engine::Application app;
+    Human* body = nullptr;
+    engine::Object* ragdoll = nullptr;
+    RagdollStatus* status = nullptr;
+    RagdollWakeUper* wakeUper = nullptr;
+};
+
+TEST_F(RagdollFixture, InitLaysTheBodyDownNowWithItsOwnDestroyTimeWhateverTheLastUseLeft) {
+    // As a ragdoll used before and left getting up, long after its last knock-down.
+    wakeUper->CurrentState = RagdollState::Animated;
+    Run(3);
+    Defence defence;
+    defence.SetValue(DamageType::Bullet, 0.5f);
+    wakeUper->Init(body->Owner(), 100, 60, defence, Faction::Civilian);
+    EXPECT_EQ(wakeUper->CurrentState, RagdollState::Ragdolled);
+    EXPECT_DOUBLE_EQ(wakeUper->KnockdownTime(), Now());
+    EXPECT_FLOAT_EQ(wakeUper->RagDollDestroyTime(), 7);
+    EXPECT_EQ(wakeUper->OriginHitEntity(), body);
+
+    // The ragdoll's health is the body's, and each main bone takes hits, the head five times over.
+    EXPECT_FLOAT_EQ(status->Health.Current, 60);
+    EXPECT_FLOAT_EQ(status->Defence.GetValue(DamageType::Bullet), 0.5f);
+    EXPECT_EQ(status->Faction, Faction::Civilian);
+    EXPECT_TRUE(EntityManager::Instance().IsLivingRagdoll(status));
+    ASSERT_EQ(status->damageRecievers.size(), 3u);
+    auto* head = ragdoll->Find("metarig/hips/spine/chest/neck/head")->Get<RagdollDamageReciever>();
+    ASSERT_NE(head, nullptr);
+    head->OnHit(DamageType::Explosion, nullptr, 4, engine::kZero, engine::kUp);
+    EXPECT_FLOAT_EQ(status->Health.Current, 40);
+
+    status->DeInit();
+    EXPECT_FALSE(EntityManager::Instance().IsLivingRagdoll(status));
+    EXPECT_TRUE(status->damageRecievers.empty());
+}
+
+TEST_F(RagdollFixture, ANpcBodyGetsUpOnlyOnceItsBonesAreAtRest) {
+    wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);
+    const auto slide = [&](float speed) {
+        for (const auto& bone : status->Rigidbodies()) bone->SetVelocity({speed, 0, 0});
+    };
+    // Sliding a little faster than an NPC may get up from, checked once a second after the first.
+    for (int second = 0; second < 3; ++second) {
+        slide(0.11f);
+        Run(1);
+        slide(0.11f);
+        EXPECT_EQ(wakeUper->CurrentState, RagdollState::Ragdolled) << second;
+    }
+    slide(0.05f);
+    Run(1.1f);
+    EXPECT_NE(wakeUper->CurrentState, RagdollState::Ragdolled);
+}
+
+TEST_F(RagdollFixture, ADeadBodyEndsItsRagdollWithItsDeathReportedOnce) {
+    body->Initialization(false, true);
+    int deaths = 0;
+    body->DiedEvent.Add(body, [&] { ++deaths; });
+    wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);
+    status->OnHit(DamageType::Bullet, nullptr, 100, engine::kZero, engine::kForward);
+    EXPECT_TRUE(status->IsDead());
+    EXPECT_TRUE(body->IsDead());
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(EntityManager::Instance().IsLivingRagdoll(status));
+    EXPECT_EQ(wakeUper->OriginHitEntity(), nullptr) << "the wake-up component forgot the body";
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+
+#include "engine/assets/Assets.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "game/combat/DriverStatus.h"
+#include "game/economy/items/GameItemKinds.h"
+#include "game/economy/stuff/StuffHelper.h"
+#include "game/player/CharacterWaterSensor.h"
+#include "game/player/Human.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerActions.h"
+#include "game/player/PlayerDetector.h"
+#include "game/player/PlayerManager.h"
+#include "support/TempFolder.h"
+
+namespace game {
+namespace {
+
+TEST(WaterRulesTest, DrowningAndSwimmingDepths) {
+    // An NPC drowns with the surface 1.6 m above it, not 1.59.
+    EXPECT_TRUE(DeepEnoughToDrown(-1.6f, 0, 1.6f));
+    EXPECT_FALSE(DeepEnoughToDrown(-1.59f, 0, 1.6f));
+    // The hero swims deeper than his swim offset, never while flying.
+    EXPECT_TRUE(SwimsAt(true, false, -1.7f, 0, -1.6f));
+    EXPECT_FALSE(SwimsAt(true, false, -1.5f, 0, -1.6f));
+    EXPECT_FALSE(SwimsAt(true, true, -3, 0, -1.6f));
+    EXPECT_FALSE(SwimsAt(false, false, -3, 0, -1.6f));
+    // Drowning takes all his health in `DamagePerDrow` seconds.
+    EXPECT_FLOAT_EQ(DrowningDamage(100, 10, 0.02f) * 500, 100);
+    EXPECT_FLOAT_EQ(DrowningDamage(250, 10, 1), 25);
+}
+
+TEST(RagdollStartTest, TheLastHitsDamageCountsUpToItsThreshold) {
+    const engine::Vec3 v{1, 0, 0};
+    EXPECT_FLOAT_EQ(RagdollStartVelocity(v, 10).x, 2);
+    EXPECT_FLOAT_EQ(RagdollStartVelocity(v, 100).x, 7);
+}
+
+TEST(AccessoryTest, HidesInEveryVehicleButTheExceptedOnes) {
+    GameItemAccessory cap;
+    EXPECT_FALSE(HidesInVehicle(cap, 3));
+    cap.HideInVehicles = true;
+    EXPECT_TRUE(HidesInVehicle(cap, 3));
+    cap.ExceptVehicles = {3, 9};
+    EXPECT_FALSE(HidesInVehicle(cap, 3));
+    EXPECT_TRUE(HidesInVehicle(cap, 4));
+}
+
+/// An action that writes its name each time it acts.
+class Noting : public BasePlayerAction {
+public:
+    std::string* log = nullptr;
+    int inits = 0;
+    void Init(IPlayerContext* context) override {
+        BasePlayerAction::Init(context);
+        ++inits;
+    }
+    void Act(std::span<engine::Object* const> /*theObjects*/) override { *log += Owner().Name; }
+};
+
+class BodyPartsTest : public testing::Test {
+protected:
+    BodyPartsTest() : app(engine::ApplicationSettings{{folder.Path()}}) {}
+
+    support::TempFolder folder;
+    engine::Application app;
+};
+
+TEST_F(BodyPartsTest, TriggersOfOneMomentActAsOneInListOrder) {
+    engine::Object& body = app.World().Create("Body");
+    std::string log;
+    std::vector<Noting*> actions;
+    for (const char* name : {"A", "B", "C"}) {
+        Noting& action = body.AddChild(name).Add<Noting>();
+        action.log = &log;
+        actions.push_back(&action);
+    }
+    auto& controller = body.Add<PlayerActionController>();
+    const auto trigger = [](PlayerActionTriggerTypes type, std::vector<engine::Ref<BasePlayerAction>> acting) {
+        PlayerActionTrigger made;
+        made.triggerType = type;
+        made.actions = std::move(acting);
+        return made;
+    };
+    controller.triggers = {trigger(PlayerActionTriggerTypes::OnVehicleEnterStart, {actions[0], actions[1]}),
+                           trigger(PlayerActionTriggerTypes::OnVehicleExitEnd, {}),
+                           trigger(PlayerActionTriggerTypes::OnVehicleEnterStart, {actions[2]})};
+    controller.Init(nullptr);
+    engine::Object* vehicle[] = {&body};
+    controller.PullActionTrigger(PlayerActionTriggerTypes::OnVehicleEnterStart, vehicle);
+    EXPECT_EQ(log, "ABC");
+    for (const Noting* action : actions) EXPECT_EQ(action->inits, 1);
+    controller.PullActionTrigger(PlayerActionTriggerTypes::OnVehicleExitStart, vehicle);
+    EXPECT_EQ(log, "ABC") << "a moment no trigger has does nothing";
+}
+
+TEST_F(BodyPartsTest, TheHeroIsKnownByHisTagOrHisFigureInTheSeat) {
+    engine::Object& hero = app.World().Create("Hero");
+    hero.Tag = "Player";
+    engine::Object& figure = app.World().Create("Figure");
+    figure.Add<DriverStatus>().Faction = Faction::Player;
+    engine::Object& driver = app.World().Create("Driver");
+    driver.Add<DriverStatus>().Faction = Faction::Civilian;
+    EXPECT_TRUE(PlayerDetector::IsPlayer(hero));
+    EXPECT_TRUE(PlayerDetector::IsPlayer(figure));
+    EXPECT_FALSE(PlayerDetector::IsPlayer(driver));
+}
+
+TEST_F(BodyPartsTest, ImmunitiesAreCountedAndNeverBelowNone) {
+    Human& body = app.World().Create("Body").Add<Human>();
+    body.SetRDCollInvul(false);
+    EXPECT_FALSE(body.RDCollInvul());
+    body.SetRDCollInvul(true);
+    body.SetRDCollInvul(true);
+    body.SetRDCollInvul(false);
+    EXPECT_TRUE(body.RDCollInvul());
+    body.SetRDCollInvul(false);
+    EXPECT_FALSE(body.RDCollInvul());
+    body.SetRDFullInvul(true);
+    EXPECT_TRUE(body.RDFullInvul());
+    body.SetRDExpInvul(false);
+    EXPECT_FALSE(body.RDFullInvul());
+    EXPECT_TRUE(body.RDCollInvul());
+}
+
+TEST_F(BodyPartsTest, ResettingTheBodyBringsBackTheDefaultBodysAccessoriesAndActions) {
+    const std::string body = R"(
+    components:
+      Rigidbody: {Mass: 75}
+      CapsuleCollider: {Height: 1.8}
+      AnimationController: {}
+      Player: {Faction: Player}
+      StuffHelper: {}
+      SimplePlayerContext: {StuffHelper: .}
+      PlayerActionController: {}
+      PlayerInitializer: {}
+      PlayerSetuperHelper: {}
+)";
+    folder.Write("templates/Robot.yaml", body);
+    folder.Write("scenes/Game.yaml", "objects:\n  Manager: {components: {PlayerManager: {}}}\n  Hero:" + body);
+    app.World().LoadScene("Game");
+    for (int i = 0; i < 3; ++i) app.World().Frame(0.02f);
+    PlayerManager& manager = *PlayerManager::Instance();
+    StuffHelper* ownStuff = manager.CurrentStuffHelper.Get();
+    PlayerActionController* ownActions = manager.CurrentActionController.Get();
+    ASSERT_NE(ownStuff, nullptr);
+    ASSERT_NE(ownActions, nullptr);
+    Player* own = manager.Player.Get();
+
+    manager.ResetPlayer();
+    EXPECT_EQ(manager.Player.Get(), own) << "the default body in use: nothing changes";
+
+    manager.SwitchPlayer(*app.Assets().Get<engine::Template>("templates/Robot.yaml"));
+    EXPECT_NE(manager.Player.Get(), own);
+    EXPECT_NE(manager.CurrentStuffHelper.Get(), ownStuff);
+    EXPECT_NE(manager.CurrentActionController.Get(), ownActions);
+    EXPECT_FALSE(manager.PlayerIsDefault());
+    manager.ResetPlayer();
+    app.World().Frame(0.02f);
+    EXPECT_EQ(manager.Player.Get(), own);
+    EXPECT_EQ(manager.CurrentStuffHelper.Get(), ownStuff);
+    EXPECT_EQ(manager.CurrentActionController.Get(), ownActions);
+    EXPECT_TRUE(manager.PlayerIsDefault());
+    EXPECT_TRUE(own->Owner().ActiveSelf());
+}
+
+}  // namespace
+}  // namespace game
