@@ -33,11 +33,14 @@ protected:
     /// Plays on with the camera behind and above the hero, looking `pitch` degrees down along `yaw`.
     void Follow(float seconds, float yaw = 0, float pitch = 14) {
         for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) {
-            const engine::Quat view = engine::Euler(pitch, yaw, 0);
-            eye->SetPosition(hero->Position() + Vec3(0, 1.6f, 0) - view * Vec3(0, 0, 4.5f));
-            eye->SetRotation(view);
+            Look(yaw, pitch);
             Frames(1);
         }
+    }
+    void Look(float yaw, float pitch) {
+        const engine::Quat view = engine::Euler(pitch, yaw, 0);
+        eye->SetPosition(hero->Position() + Vec3(0, 1.6f, 0) - view * Vec3(0, 0, 4.5f));
+        eye->SetRotation(view);
     }
 
     engine::Object& Block(const char* name, const Vec3& centre, const Vec3& size, int layer = 0) {
@@ -128,6 +131,79 @@ TEST_F(PowersPlayTest, ARopeShotAtAWallLaunchesAfterFourTenthsOfASecondAndEndsCl
     EXPECT_TRUE(motor->IsWallClimbing());
     EXPECT_GT(hero->Position().y, start.y + 3) << "he hangs on the wall, above the street";
     EXPECT_EQ(State(), "Wall");
+
+    // W climbs the face and over its top onto the roof.
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Look(270, -8);
+            return motor->AnimOnGround() && hero->Position().y > 20;
+        },
+        20));
+    Screenshot("climbing");
+    Follow(1, 270, 10);
+    Release(Key::W);
+    EXPECT_GT(hero->Position().y, 20);
+    Screenshot("roof");
+
+    // East, back over the parapet he came up by: past the first metres of the fall he glides, and lands on the street.
+    Press(Key::W);
+    Follow(0.3f, 90, 10);
+    Tap(Key::Space);
+    bool glided = false;
+    for (int i = 0; i < 10 * 60 && !(motor->AnimOnGround() && hero->Position().y < 1); ++i) {
+        Follow(kFrame, 90, 10);
+        glided = glided || motor->IsGliding();
+    }
+    Release(Key::W);
+    EXPECT_TRUE(glided);
+    Follow(1, 90, 10);
+    Screenshot("landed");
+}
+
+TEST_F(PowersPlayTest, FKeyFliesAtTenAndShiftSprintsAtThirtyUnderACeilingAboveTheTowers) {
+    motor->UseSuperFly = true;
+    Tap(Key::F);
+    Follow(0.2f, 0, 0);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    EXPECT_TRUE(player->IsFlying());
+    // Up and away from the street first, then level.
+    Press(Key::W);
+    Follow(1.5f, 0, -40);
+    Follow(1.5f, 0, 0);
+    Vec3 from = hero->Position();
+    Follow(1, 0, 0);
+    EXPECT_NEAR(engine::Distance(hero->Position(), from), 10, 1) << "flight goes at 10 m/s";
+    EXPECT_EQ(State(), "Flight");
+    Screenshot("flight");
+
+    Press(Key::Shift);
+    Follow(1, 0, 0);
+    from = hero->Position();
+    Follow(1, 0, 0);
+    EXPECT_NEAR(engine::Distance(hero->Position(), from), 30, 2) << "a sprint goes at 30 m/s";
+    EXPECT_EQ(State(), "Flight");
+    EXPECT_NEAR(hero->Get<engine::Animator>()->GetFloat("Forward"), 1, 0.05f) << "laid flat along the flight";
+    Screenshot("flight-sprint");
+    Release(Key::Shift);
+    Release(Key::W);
+
+    // F again and he falls out of the sky.
+    Tap(Key::F);
+    Follow(0.3f, 0, 10);
+    EXPECT_FALSE(motor->IsSuperFlying());
+
+    // The ceiling, above which flight hurts, stands clear of the tallest roof of the island.
+    auto& physics = App().State<engine::Physics>();
+    float tallest = 0;
+    for (float x = -500; x <= 500; x += 5) {
+        for (float z = -500; z <= 500; z += 5) {
+            const auto hit =
+                physics.Raycast({{x, 400, z}, engine::kDown}, 500, {.Triggers = engine::QueryTriggers::Ignore});
+            if (hit) tallest = std::max(tallest, hit->Point.y);
+        }
+    }
+    EXPECT_GT(motor->MaxHigh, tallest + 20) << "the tallest roof is at " << tallest;
 }
 
 }  // namespace
