@@ -23,6 +23,18 @@ AnimationController* HeroMotor() {
     return player ? player->Motor() : nullptr;
 }
 
+/// The heavy landing: its animations and the player's landing handler; the explosion variant adds the blast.
+void SwitchSuperLanding(bool explosion, bool on) {
+    PlayerManager* manager = PlayerManager::Instance();
+    Player* player = manager ? manager->DefaultPlayer.Get() : nullptr;
+    if (explosion) {
+        if (player) player->UseSuperLandingExplosion = on;
+        return;
+    }
+    if (AnimationController* motor = HeroMotor()) SuperLandingAbility::SetEnabled(on, *motor);
+    if (player) player->UpdateOnFallImpact(on);
+}
+
 SuperKick* HeroKick() {
     PlayerManager* manager = PlayerManager::Instance();
     Player* player = manager ? manager->DefaultPlayer.Get() : nullptr;
@@ -198,12 +210,12 @@ void GameItemSuperKick::Disable() {
 
 void GameItemSuperLanding::Enable() {
     GameItemAbility::Enable();
-    if (AnimationController* motor = HeroMotor()) SuperLandingAbility::SetEnabled(true, *motor);
+    SwitchSuperLanding(SuperLandingExplosion, true);
 }
 
 void GameItemSuperLanding::Disable() {
     GameItemAbility::Disable();
-    if (AnimationController* motor = HeroMotor()) SuperLandingAbility::SetEnabled(false, *motor);
+    SwitchSuperLanding(SuperLandingExplosion, false);
 }
 
 void GameItemWallClimb::Enable() {
