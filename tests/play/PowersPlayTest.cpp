@@ -7,6 +7,7 @@
 #include "engine/scene/Application.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/abilities/SuperKick.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -146,19 +147,34 @@ TEST_F(PowersPlayTest, ARopeShotAtAWallLaunchesAfterFourTenthsOfASecondAndEndsCl
     EXPECT_GT(hero->Position().y, 20);
     Screenshot("roof");
 
+    // The heavy landing, as its item sets it: the landing clips and the landing that hurts no one.
+    game::SuperLandingAbility::SetEnabled(true, *motor);
+    player->UpdateOnFallImpact(true);
+    const float health = player->Health.Current;
+
     // East, back over the parapet he came up by: past the first metres of the fall he glides, and lands on the street.
     Press(Key::W);
     Follow(0.3f, 90, 10);
     Tap(Key::Space);
     bool glided = false;
+    bool shot = false;
     for (int i = 0; i < 10 * 60 && !(motor->AnimOnGround() && hero->Position().y < 1); ++i) {
         Follow(kFrame, 90, 10);
         glided = glided || motor->IsGliding();
+        if (glided && !shot && hero->Position().y < 12) {
+            Screenshot("gliding");
+            shot = true;
+        }
     }
     Release(Key::W);
     EXPECT_TRUE(glided);
-    Follow(1, 90, 10);
-    Screenshot("landed");
+    Follow(0.15f, 90, 10);
+    EXPECT_EQ(State(), "SuperLanding") << "he lands with force";
+    Screenshot("super-landing");
+    Follow(1.5f, 90, 10);
+    EXPECT_EQ(State(), "Grounded");
+    EXPECT_EQ(player->Health.Current, health);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
 }
 
 TEST_F(PowersPlayTest, FKeyFliesAtTenAndShiftSprintsAtThirtyUnderACeilingAboveTheTowers) {
@@ -204,6 +220,56 @@ TEST_F(PowersPlayTest, FKeyFliesAtTenAndShiftSprintsAtThirtyUnderACeilingAboveTh
         }
     }
     EXPECT_GT(motor->MaxHigh, tallest + 20) << "the tallest roof is at " << tallest;
+}
+
+TEST_F(PowersPlayTest, AKickCostsFiftyStaminaAndLandsHalfASecondLater) {
+    // The kick's item switches on the trigger in front of him.
+    hero->Find("Kick")->SetActive(true);
+    engine::Object& crate =
+        Block("Crate", hero->Position() + Vec3(0, 0.5f, 1.3f), {1, 1, 1}, engine::LayerNamed("BigDynamic"));
+    auto& body = crate.Add<engine::Rigidbody>();
+    body.SetMass(40);
+    Follow(0.5f);
+    auto* kick = hero->FindInChildren<game::SuperKick>();
+    ASSERT_NE(kick, nullptr);
+    ASSERT_TRUE(kick->KickConditions()) << "the crate in front can be kicked";
+    const float stamina = player->Stamina();
+    Tap(Key::X);
+    Follow(0.1f);
+    EXPECT_EQ(State(), "Kick");
+    EXPECT_NEAR(player->Stamina(), stamina - 50, 0.5f);
+    EXPECT_TRUE(game::SuperKick::isInKickState);
+    Follow(0.25f);
+    EXPECT_LT(engine::Length(body.Velocity()), 0.1f) << "the foot has not landed yet";
+    Screenshot("kick");
+    Follow(0.25f);
+    EXPECT_GT(body.Velocity().z, 5) << "the crate flies off ahead";
+    EXPECT_FALSE(game::SuperKick::isInKickState);
+    EXPECT_FALSE(kick->KickConditions()) << "not again within three seconds";
+    Follow(0.3f);
+    Screenshot("kicked");
+}
+
+TEST_F(PowersPlayTest, TheRopeYanksAPropAndACarTowardsTheHero) {
+    motor->useRope = true;
+    for (const char* layer : {"SmallDynamic", "BigDynamic"}) {
+        const Vec3 from = hero->Position();
+        engine::Object& thing = Block(layer, from + Vec3(0, 0.75f, 15), {2, 1.5f, 4}, engine::LayerNamed(layer));
+        auto& body = thing.Add<engine::Rigidbody>();
+        body.SetMass(900);
+        Follow(1.5f, 0, 5);
+        Tap(Key::Q);
+        Follow(0.4f, 0, 5);
+        EXPECT_EQ(motor->RopeState(), game::RopeShootState::DragStarting) << layer;
+        EXPECT_LT(engine::Length(body.Velocity()), 0.1f) << layer << " waits for the yank";
+        Screenshot(std::string("rope-") + layer);
+        Follow(0.2f, 0, 5);
+        EXPECT_LT(body.Velocity().z, -5) << layer << " comes towards him";
+        EXPECT_GT(body.Velocity().y, 0) << layer << " and off the ground";
+        Follow(1.5f, 0, 5);
+        Screenshot(std::string("yanked-") + layer);
+        thing.Destroy();
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
+#include "game/foundation/Instances.h"
 #include "game/input/panels/Controls.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -148,12 +149,15 @@ void SuperKick::Hit() {
 }
 
 void SuperKick::KickPerson(engine::Rigidbody* r) {
-    if (r) Push(*r, multipliers.human);
+    if (!r) return;
+    Push(*r, multipliers.human);
+    PlayKickSound(TypeOfSound::KickHumen);
 }
 
 void SuperKick::KickSmallDynamic(engine::Rigidbody* r) {
     if (r) {
         Push(*r, multipliers.PDO);
+        PlayKickSound(TypeOfSound::KickObj);
         return;
     }
     engine::LogError("Can't find ragdoll for kick");
@@ -164,7 +168,13 @@ void SuperKick::KickBigDynamic(engine::Rigidbody* r) {
         KickSmallDynamic(r);
         return;
     }
-    Push(*r, multipliers.car);
+    // A plain rigid body: a crate, a bin, a barrier.
+    Push(*r, multipliers.PDO);
+    PlayKickSound(TypeOfSound::KickObj);
+}
+
+void SuperKick::PlayKickSound(TypeOfSound sound) const {
+    if (PointSoundManager* sounds = Instances::Find<PointSoundManager>()) sounds->PlaySoundAtPoint(Position(), sound);
 }
 
 void SuperKick::Push(engine::Rigidbody& r, float multiplier) {
