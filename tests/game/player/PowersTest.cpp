@@ -5,8 +5,10 @@
 #include "engine/assets/Assets.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/combat/effects/HitEffect.h"
 #include "game/combat/effects/ParticleEffects.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -306,6 +308,34 @@ TEST(IkTest, AGunWithoutAHandlerOnTheHeroIsHeldWithoutTheHand) {
     EXPECT_THAT(handler.leftIKHandTarget->Position(), Near(Vec3{1, 2, 3}));
     gun.SetActive(false);
     EXPECT_FALSE(handler.DoIKAnimation);
+}
+
+TEST(HitEffectTest, TheOneSparksEmitterBurstsAtEachHitWhereItWasThen) {
+    support::TempFolder folder;
+    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
+    engine::Object& sparks = app.World().Create("Sparks");
+    auto& system = sparks.AddChild("Burst").Add<engine::ParticleSystem>();
+    system.Space = engine::SimulationSpace::World;
+    system.Shape.Kind = engine::ShapeKind::Point;
+    auto& effect = sparks.Add<SparksHitEffect>();
+    effect.countEmit = 3;
+    app.World().Frame(0.02f);
+    ASSERT_EQ(SparksHitEffect::Instance(), &effect);
+    EXPECT_EQ(BloodHitEffect::Instance(), nullptr) << "none in this scene";
+    effect.Emit({1, 2, 3});
+    effect.Emit({-4, 0, 8});
+    ASSERT_EQ(system.Particles().size(), 6u);
+    int atFirst = 0;
+    int atSecond = 0;
+    for (const auto& particle : system.Particles()) {
+        atFirst += engine::Distance(particle.Position, {1, 2, 3}) < 0.5f;
+        atSecond += engine::Distance(particle.Position, {-4, 0, 8}) < 0.5f;
+    }
+    EXPECT_EQ(atFirst, 3);
+    EXPECT_EQ(atSecond, 3);
+    sparks.Destroy();
+    app.World().Frame(0.02f);
+    EXPECT_EQ(SparksHitEffect::Instance(), nullptr);
 }
 
 }  // namespace
