@@ -7,6 +7,7 @@
 #include "engine/scene/Application.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/abilities/IDraggable.h"
 #include "game/player/abilities/SuperKick.h"
 #include "support/PlayTest.h"
 
@@ -15,6 +16,19 @@ namespace {
 
 using engine::Key;
 using engine::Vec3;
+
+/// Stands in for a person: what the rope's yank reaches, on the body above the collider it holds.
+class Yanked : public engine::Component, public game::IDraggable {
+public:
+    void Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) override {
+        ++drags;
+        at = raycastHit.Point;
+        by = &source;
+    }
+    int drags = 0;
+    Vec3 at = engine::kZero;
+    engine::Rigidbody* by = nullptr;
+};
 
 /// The hero's super moves in the city, played through the keys (the scene "Start" until the game scene carries the
 /// hero). The camera is held behind him; the stage gets its ledges, walls and props from the test.
@@ -250,7 +264,7 @@ TEST_F(PowersPlayTest, AKickCostsFiftyStaminaAndLandsHalfASecondLater) {
     Screenshot("kicked");
 }
 
-TEST_F(PowersPlayTest, TheRopeYanksAPropAndACarTowardsTheHero) {
+TEST_F(PowersPlayTest, TheRopeYanksAPropACarAndAPersonTowardsTheHero) {
     motor->useRope = true;
     for (const char* layer : {"SmallDynamic", "BigDynamic"}) {
         const Vec3 from = hero->Position();
@@ -270,6 +284,23 @@ TEST_F(PowersPlayTest, TheRopeYanksAPropAndACarTowardsTheHero) {
         Screenshot(std::string("yanked-") + layer);
         thing.Destroy();
     }
+
+    // A person reacts by its own rule, which the rope hands the hit and the hero's body.
+    engine::Object& person = World().Create("Person");
+    person.SetPosition(hero->Position() + Vec3(0, 0, 12));
+    auto& yanked = person.Add<Yanked>();
+    engine::Object& torso = person.AddChild("Torso");
+    torso.Layer = engine::LayerNamed("Character");
+    torso.SetLocalPosition({0, 1, 0});
+    torso.Add<engine::BoxCollider>().SetSize({0.6f, 1.8f, 0.4f});
+    Follow(1.5f, 0, 5);
+    Tap(Key::Q);
+    Follow(0.4f, 0, 5);
+    EXPECT_EQ(yanked.drags, 0);
+    Follow(0.2f, 0, 5);
+    EXPECT_EQ(yanked.drags, 1);
+    EXPECT_EQ(yanked.by, player->MainRigidbody());
+    EXPECT_NEAR(yanked.at.z, torso.Position().z - 0.2f, 0.05f) << "where the rope holds it";
 }
 
 }  // namespace

@@ -1247,10 +1247,11 @@ void AnimationController::RopeDrag() {
     engine::Object* held = targetObject.Get();
     if (!held) return;
     target.Collider = held->Get<engine::Collider>();
-    if (auto* draggable = held->FindInParents<engine::Component>(); draggable) {
-        for (const auto& component : held->Components()) {
-            if (auto* one = dynamic_cast<IDraggable*>(component.get())) {
-                one->Drag(target, *rbody);
+    // The rope holds a collider; what reacts to the yank may sit on it or on an object above it.
+    for (engine::Object* at = held; at; at = at->Parent()) {
+        for (const auto& component : at->Components()) {
+            if (auto* draggable = dynamic_cast<IDraggable*>(component.get())) {
+                draggable->Drag(target, *rbody);
                 return;
             }
         }
