@@ -12,6 +12,7 @@
 #include "game/combat/effects/ParticleEffects.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
 #include "game/player/abilities/ClimbingSensors.h"
 #include "game/player/abilities/IK.h"
 #include "game/player/abilities/ObstacleHelper.h"
@@ -286,6 +287,28 @@ TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {
     Steps(1);
     EXPECT_FALSE(SuperKick::isInKickState) << "a target out of reach ends the kick";
     SuperKick::isInKickState = false;
+}
+
+TEST_F(PowersBodyTest, TheFlightEffectRunsFromTakeOffToLandingAndStopsWithTheBody) {
+    auto& manager = app.World().Create("Players").Add<PlayerManager>();
+    manager.DefaultPlayer = player;
+    manager.Player = player;
+    manager.AnimationController = motor;
+    engine::Object& streaks = app.World().Create("Streaks");
+    streaks.AddChild("Wind").Add<engine::ParticleSystem>();
+    auto& effect = streaks.Add<VFXTriggerableOnFly>();
+    Steps(1);
+    EXPECT_FALSE(effect.Playing());
+    motor->UseSuperFly = true;
+    MotorInput flying;
+    flying.fly = true;
+    motor->Move(flying);
+    EXPECT_TRUE(effect.Playing());
+    motor->Move(MotorInput{});
+    EXPECT_FALSE(effect.Playing());
+    motor->Move(flying);
+    body->SetActive(false);  // into a car, or a ragdoll
+    EXPECT_FALSE(effect.Playing());
 }
 
 TEST(IkTest, AGunWithoutAHandlerOnTheHeroIsHeldWithoutTheHand) {
