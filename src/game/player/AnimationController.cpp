@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
+#include "game/foundation/Instances.h"
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
@@ -646,13 +647,16 @@ void AnimationController::OnAnimatorMove(engine::Animator& /*animator*/, const V
         }
     } else if (isSuperFlying) {
         FlyMotion();
-    } else if (animState == AnimState::MoveAim) {
-        const Vec3 local = Owner().InverseTransformPoint(lookPos);
-        float angle = std::atan2(local.x, local.z) * engine::kRadToDeg;
-        if (input.smoothAimRotation) angle *= dt * 10;
-        Turn(engine::AngleAxis(angle, engine::kUp));
     } else {
-        Turn(deltaRotation);
+        if (animState == AnimState::MoveAim) {
+            const Vec3 local = Owner().InverseTransformPoint(lookPos);
+            float angle = std::atan2(local.x, local.z) * engine::kRadToDeg;
+            if (input.smoothAimRotation) angle *= dt * kAimTurnRate;
+            Turn(engine::AngleAxis(angle, engine::kUp));
+        } else {
+            Turn(deltaRotation);
+        }
+        // Strafing while aiming moves by the clip as walking does.
         if ((animOnGround || Swimming()) && dt > 0) {
             const Vec3 moved = Vec3(deltaPosition.x, 0, deltaPosition.z) * (moveSpeedMultiplier / dt);
             rbody->SetVelocity(engine::WithY(moved, rbody->Velocity().y));
@@ -1109,7 +1113,8 @@ void AnimationController::ShootRope() {
         rbody->MoveRotation(engine::LookRotation(engine::Normalized(across)));
         turnedAt = -1;
     }
-    PointSoundManager* sounds = PointSoundManager::Instance();
+    // A scene without point sounds (the first one) shoots silently.
+    PointSoundManager* sounds = Instances::Find<PointSoundManager>();
     for (const engine::RaycastHit& hit : hits) {
         engine::Object& hitObject = hit.Collider->Owner();
         if (DoNotShootThroughThisLayerMask.Has(hitObject.Layer)) break;
@@ -1242,10 +1247,11 @@ void AnimationController::RopeDrag() {
     engine::Object* held = targetObject.Get();
     if (!held) return;
     target.Collider = held->Get<engine::Collider>();
-    if (auto* draggable = held->FindInParents<engine::Component>(); draggable) {
-        for (const auto& component : held->Components()) {
-            if (auto* one = dynamic_cast<IDraggable*>(component.get())) {
-                one->Drag(target, *rbody);
+    // The rope holds a collider; what reacts to the yank may sit on it or on an object above it.
+    for (engine::Object* at = held; at; at = at->Parent()) {
+        for (const auto& component : at->Components()) {
+            if (auto* draggable = dynamic_cast<IDraggable*>(component.get())) {
+                draggable->Drag(target, *rbody);
                 return;
             }
         }

@@ -349,6 +349,18 @@ void Player::UpdateMoveState(bool aimWithGun) {
         state = defMoveState == MoveState::Fly ? MoveState::FlyAim : MoveState::Aim;
     } else if (inputs.crouch && !needToSwitchDefMoveState) {
         state = MoveState::Crouch;
+    } else if (animController->UseSuperFly && inputs.fly && animController->CanStartSuperFly()) {
+        // Held, the fly key toggles at most every so often; the toggle shows once the key is let go.
+        const double now = World().Time().Now();
+        if (now - moveStateSwitchTime > kFlyToggleDelay) {
+            if (defMoveState == MoveState::Fly) {
+                ResetMoveState();
+            } else {
+                defMoveState = MoveState::Fly;
+            }
+            needToSwitchDefMoveState = true;
+            moveStateSwitchTime = now;
+        }
     } else {
         state = defMoveState;
         needToSwitchDefMoveState = false;

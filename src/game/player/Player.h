@@ -67,6 +67,7 @@ public:
     static constexpr float StaminaRefillDelayTimeout = 1.5f;
     static constexpr float kFallMassScale = 75;
     static constexpr float kWalkFactor = 0.5f;
+    static constexpr double kFlyToggleDelay = 0.3;  ///< seconds between two toggles of flight
 
     float StaminaPerSprint = 0.4f;  ///< per second
     float StaminaPerFlySprint = 0.4f;
@@ -146,6 +147,7 @@ private:
     MoveState state = MoveState::Default;
     MoveState defMoveState = MoveState::Default;
     bool needToSwitchDefMoveState = false;
+    double moveStateSwitchTime = -1000;
     bool jumpCostSubscribed = false;
     double createdAt = 0;
     bool overHigh = false;

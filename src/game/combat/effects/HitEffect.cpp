@@ -38,8 +38,9 @@ void BaseHitEffect::OnCreate() {
 
 void BaseHitEffect::Emit(const engine::Vec3& position) {
     SetPosition(position);
+    // Placed explicitly: a moved emitter would spread what it makes now along the way from where it was.
     for (const auto& system : emmiters) {
-        if (system) system->Emit(countEmit);
+        if (system) system->Emit({.Position = position}, countEmit);
     }
 }
 
@@ -103,7 +104,7 @@ void ExplosionSFX::Emit(const engine::Vec3& position, const engine::TemplateRef&
     if (!prefab) {
         SetPosition(position);
         for (const auto& system : emmiters) {
-            if (system) system->Emit(1);
+            if (system) system->Emit({.Position = position}, 1);
         }
         return;
     }

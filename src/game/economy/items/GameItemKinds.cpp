@@ -6,8 +6,42 @@
 #include "engine/assets/Mesh.h"
 #include "engine/scene/Template.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/abilities/SuperKick.h"
 
 namespace game {
+namespace {
+
+/// The motor of the hero's own body, which the abilities switch; none before the hero is set up.
+AnimationController* HeroMotor() {
+    PlayerManager* manager = PlayerManager::Instance();
+    if (!manager) return nullptr;
+    if (AnimationController* motor = manager->AnimationController.Get()) return motor;
+    Player* player = manager->DefaultPlayer.Get();
+    return player ? player->Motor() : nullptr;
+}
+
+/// The heavy landing: its animations and the player's landing handler; the explosion variant adds the blast.
+void SwitchSuperLanding(bool explosion, bool on) {
+    PlayerManager* manager = PlayerManager::Instance();
+    Player* player = manager ? manager->DefaultPlayer.Get() : nullptr;
+    if (explosion) {
+        if (player) player->UseSuperLandingExplosion = on;
+        return;
+    }
+    if (AnimationController* motor = HeroMotor()) SuperLandingAbility::SetEnabled(on, *motor);
+    if (player) player->UpdateOnFallImpact(on);
+}
+
+SuperKick* HeroKick() {
+    PlayerManager* manager = PlayerManager::Instance();
+    Player* player = manager ? manager->DefaultPlayer.Get() : nullptr;
+    return player ? player->Owner().FindInChildren<SuperKick>(true) : nullptr;
+}
+
+}  // namespace
 
 REGISTER_TYPE(GameItemWeapon);
 REGISTER_TYPE(GameItemAmmo);
@@ -116,11 +150,24 @@ void GameItemFly::Describe(engine::Fields<GameItemFly>& fields) {
 void GameItemFly::Enable() {
     GameItemAbility::Enable();
     if (!ExplosionInvulnerInFly && !CollisionInvulnerInFly) ShowButton(FlyButton, true);
+    if (AnimationController* motor = HeroMotor()) {
+        if (ExplosionInvulnerInFly) motor->SetExplosionInvulStatus(true);
+        if (CollisionInvulnerInFly) motor->SetCollisionInvulStatus(true);
+        if (!ExplosionInvulnerInFly && !CollisionInvulnerInFly) motor->UseSuperFly = true;
+    }
 }
 
 void GameItemFly::Disable() {
     GameItemAbility::Disable();
     if (!ExplosionInvulnerInFly && !CollisionInvulnerInFly) ShowButton(FlyButton, false);
+    if (AnimationController* motor = HeroMotor()) {
+        if (ExplosionInvulnerInFly) motor->SetExplosionInvulStatus(false);
+        if (CollisionInvulnerInFly) motor->SetCollisionInvulStatus(false);
+        if (!ExplosionInvulnerInFly && !CollisionInvulnerInFly) {
+            motor->UseSuperFly = false;
+            motor->Reset();
+        }
+    }
 }
 
 void GameItemRope::Describe(engine::Fields<GameItemRope>& fields) {
@@ -132,11 +179,13 @@ void GameItemRope::Describe(engine::Fields<GameItemRope>& fields) {
 void GameItemRope::Enable() {
     GameItemAbility::Enable();
     if (!UseInFly) ShowButton(ShotRopeButton, true);
+    if (AnimationController* motor = HeroMotor()) (UseInFly ? motor->UseRopeWhileFlying : motor->useRope) = true;
 }
 
 void GameItemRope::Disable() {
     GameItemAbility::Disable();
     if (!UseInFly) ShowButton(ShotRopeButton, false);
+    if (AnimationController* motor = HeroMotor()) (UseInFly ? motor->UseRopeWhileFlying : motor->useRope) = false;
 }
 
 void GameItemSuperKick::Describe(engine::Fields<GameItemSuperKick>& fields) {
@@ -147,11 +196,39 @@ void GameItemSuperKick::Describe(engine::Fields<GameItemSuperKick>& fields) {
 void GameItemSuperKick::Enable() {
     GameItemAbility::Enable();
     ShowButton(KickButton, true);
+    if (SuperKick* kick = HeroKick()) kick->Owner().SetActive(true);
 }
 
 void GameItemSuperKick::Disable() {
     GameItemAbility::Disable();
     ShowButton(KickButton, false);
+    if (SuperKick* kick = HeroKick()) {
+        kick->Reset();
+        kick->Owner().SetActive(false);
+    }
+}
+
+void GameItemSuperLanding::Enable() {
+    GameItemAbility::Enable();
+    SwitchSuperLanding(SuperLandingExplosion, true);
+}
+
+void GameItemSuperLanding::Disable() {
+    GameItemAbility::Disable();
+    SwitchSuperLanding(SuperLandingExplosion, false);
+}
+
+void GameItemWallClimb::Enable() {
+    GameItemAbility::Enable();
+    if (AnimationController* motor = HeroMotor()) motor->EnableClimbWalls = true;
+}
+
+void GameItemWallClimb::Disable() {
+    GameItemAbility::Disable();
+    if (AnimationController* motor = HeroMotor()) {
+        motor->EnableClimbWalls = false;
+        motor->Reset();
+    }
 }
 
 void GameItemSuperLanding::Describe(engine::Fields<GameItemSuperLanding>& fields) {

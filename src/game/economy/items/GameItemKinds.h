@@ -136,9 +136,15 @@ public:
     bool SuperLandingExplosion = false;
 
     static void Describe(engine::Fields<GameItemSuperLanding>& fields);
+    void Enable() override;
+    void Disable() override;
 };
 
-class GameItemWallClimb : public GameItemAbility {};
+class GameItemWallClimb : public GameItemAbility {
+public:
+    void Enable() override;
+    void Disable() override;
+};
 
 /// Several items given together.
 class GameItemPack : public GameItem {

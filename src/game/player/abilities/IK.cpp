@@ -2,12 +2,27 @@
 
 #include "engine/core/Fields.h"
 #include "engine/scene/World.h"
+#include "game/foundation/Instances.h"
 #include "game/player/AnimationController.h"
 
 namespace game {
 
 REGISTER_TYPE(ShootinIKHandler);
 REGISTER_TYPE(IKPointOnGun);
+REGISTER_TYPE(PlaySoundTypeOnAnimation);
+
+void PlaySoundTypeOnAnimation::Describe(engine::Fields<PlaySoundTypeOnAnimation>& fields) {
+    fields.Extends<engine::StateBehaviour>();
+    fields.Add("soundType", &PlaySoundTypeOnAnimation::soundType);
+}
+
+void PlaySoundTypeOnAnimation::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& /*state*/,
+                                            int /*layer*/) {
+    // A scene without point sounds plays the state silently.
+    if (PointSoundManager* sounds = Instances::Find<PointSoundManager>()) {
+        sounds->PlaySoundAtPoint(animator.Owner().Position(), soundType);
+    }
+}
 
 void LookAtWeights::Describe(engine::Fields<LookAtWeights>& fields) {
     fields.Add("weight", &LookAtWeights::weight);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/StateBehaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Queries.h"
 #include "engine/scene/Component.h"
+#include "game/foundation/audio/PointSoundManager.h"
 
 namespace game {
 
@@ -18,6 +20,17 @@ struct LookAtWeights {
     float clampWeight = 0.5f;
 
     static void Describe(engine::Fields<LookAtWeights>& fields);
+};
+
+/// On entering its animator state, plays a sound of the point sounds' kinds at the animated body: a landing's thud,
+/// a kick's swish.
+class PlaySoundTypeOnAnimation : public engine::StateBehaviour {
+public:
+    TypeOfSound soundType = TypeOfSound::KickHumen;
+
+    static void Describe(engine::Fields<PlaySoundTypeOnAnimation>& fields);
+
+    void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
 };
 
 /// Orders ray hits nearest first.

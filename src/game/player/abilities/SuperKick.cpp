@@ -5,6 +5,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
+#include "game/combat/HitEntity.h"
+#include "game/foundation/Instances.h"
 #include "game/input/panels/Controls.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -79,6 +81,9 @@ void SuperKick::DropTarget() {
 void SuperKick::OnTriggerStay(engine::Collider& other) {
     if (targetCollider) return;
     if (player && &other.Owner() == &player->Owner()) return;
+    // The trigger also meets walls and the street; only what a kick can hurl is a target.
+    const int layer = other.Owner().Layer;
+    if (layer != CharacterLayerIndex && layer != SmallDynamicLayerIndex && layer != BigDynamicLayerIndex) return;
     targetCollider = other;
     isAbleToKick = true;
 }
@@ -148,12 +153,21 @@ void SuperKick::Hit() {
 }
 
 void SuperKick::KickPerson(engine::Rigidbody* r) {
+    // The person is hurled and takes the kick's damage from the hero.
     if (r) Push(*r, multipliers.human);
+    engine::Collider* target = targetCollider.Get();
+    HitEntity* victim = target ? target->Owner().FindInParents<HitEntity>() : nullptr;
+    if (victim && player) {
+        const engine::Vec3 at = hitPosition == engine::kZero ? target->Owner().Position() : hitPosition;
+        victim->OnHit(DamageType::MeleeHit, player.Get(), kickDamage, at, player->Forward());
+    }
+    PlayKickSound(TypeOfSound::KickHumen);
 }
 
 void SuperKick::KickSmallDynamic(engine::Rigidbody* r) {
     if (r) {
         Push(*r, multipliers.PDO);
+        PlayKickSound(TypeOfSound::KickObj);
         return;
     }
     engine::LogError("Can't find ragdoll for kick");
@@ -164,7 +178,13 @@ void SuperKick::KickBigDynamic(engine::Rigidbody* r) {
         KickSmallDynamic(r);
         return;
     }
-    Push(*r, multipliers.car);
+    // A plain rigid body: a crate, a bin, a barrier.
+    Push(*r, multipliers.PDO);
+    PlayKickSound(TypeOfSound::KickObj);
+}
+
+void SuperKick::PlayKickSound(TypeOfSound sound) const {
+    if (PointSoundManager* sounds = Instances::Find<PointSoundManager>()) sounds->PlaySoundAtPoint(Position(), sound);
 }
 
 void SuperKick::Push(engine::Rigidbody& r, float multiplier) {

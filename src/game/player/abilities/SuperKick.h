@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "game/foundation/audio/PointSoundManager.h"
 
 namespace engine {
 class Collider;
@@ -90,6 +91,7 @@ private:
     void KickPerson(engine::Rigidbody* r);
     void KickSmallDynamic(engine::Rigidbody* r);
     void KickBigDynamic(engine::Rigidbody* r);
+    void PlayKickSound(TypeOfSound sound) const;
 
     engine::Ref<engine::Collider> targetCollider;
     engine::Vec3 hitPosition = engine::kZero;

@@ -1,0 +1,365 @@
+#include <gmock/gmock.h>
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/assets/Assets.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/effects/ParticleSystem.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/World.h"
+#include "game/combat/effects/HitEffect.h"
+#include "game/combat/effects/ParticleEffects.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/abilities/ClimbingSensors.h"
+#include "game/player/abilities/IK.h"
+#include "game/player/abilities/ObstacleHelper.h"
+#include "game/player/abilities/Rope.h"
+#include "game/player/abilities/RopeDragAbility.h"
+#include "game/player/abilities/SuperKick.h"
+#include "game/player/abilities/Tweener.h"
+#include "support/Near.h"
+#include "support/TempFolder.h"
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+using support::Near;
+
+TEST(RopeDragTest, ThePullPeaksAtFiftyMetresAndFadesToNothingNearAndFar) {
+    const std::pair<float, float> cases[] = {{1, -0.01f}, {10, 8}, {50, 24}, {70, 20}, {99, -0.01f}};
+    for (const auto& [distance, scale] : cases) EXPECT_NEAR(RopeDragAbility::ForceScale(distance), scale, 1e-3f);
+}
+
+TEST(RopeDragTest, AYankLiftsAndPullsTowardsTheHero) {
+    // A person 10 m east of the hero, pulled with the people's multipliers.
+    const Vec3 change = RopeDragAbility::PushVelocity({0, 0, 0}, {10, 0, 0}, 6, 6);
+    EXPECT_THAT(change, Near(Vec3{-8 * 6, 5 * 6, 0}));
+    EXPECT_FLOAT_EQ(RopeRayLength({0, 0, 1}, 100), 100);
+    EXPECT_NEAR(RopeRayLength(engine::Normalized(Vec3{0, 1, 1}), 100), 141.42f, 0.01f) << "reaches 100 m across";
+}
+
+TEST(RopeCurveTest, ASpiralThatNarrowsToItsEndAtTheFullDistance) {
+    RopePointsMaker maker;
+    maker.CreateCurve(5);
+    const auto& points = maker.Points();
+    ASSERT_EQ(points.size(), 52u) << "the start, 50 steps of 0.1 m and the end";
+    EXPECT_FLOAT_EQ(points.front().r, 0);
+    EXPECT_GT(points[1].r, points[25].r);
+    EXPECT_THAT(points.back().ToVector3(), Near(Vec3{0, 0, 5}));
+    const auto straight = maker.straighteningPoints(1);
+    for (const Vec3& point : straight) EXPECT_NEAR(std::hypot(point.x, point.y), 0, 1e-6f);
+}
+
+TEST(ObstacleTest, HeightsChooseTheVaultAndAHighOrLowCeilingForbidsIt) {
+    struct Case {
+        float height;
+        float headroom;
+        ObstacleType type;
+    };
+    const Case cases[] = {
+        {0.5f, 10, ObstacleType::ObstacleLow}, {1.2f, 10, ObstacleType::ObstacleMedium},
+        {2, 10, ObstacleType::ObstacleHigh},   {3.5f, 10, ObstacleType::None},
+        {1.2f, 1.5f, ObstacleType::None},  // no room to stand on top
+    };
+    for (const Case& one : cases) {
+        EXPECT_EQ(ObstacleHelper::TypeForHeight(one.height, one.headroom), one.type)
+            << one.height << " " << one.headroom;
+    }
+}
+
+/// Ledges placed in an empty world, and the probe of a hero standing at the origin facing +z.
+class ObstacleWorldTest : public testing::Test {
+protected:
+    ObstacleWorldTest() : app(engine::ApplicationSettings{{folder.Path()}}) {}
+
+    void Box(const Vec3& centre, const Vec3& size) {
+        engine::Object& box = app.World().Create("box");
+        box.SetPosition(centre);
+        box.Add<engine::BoxCollider>().SetSize(size);
+    }
+    Obstacle Probe() const { return ObstacleHelper::FindObstacle(engine::kZero, {0, 0, 1}, 3, 3, engine::kAllLayers); }
+
+    support::TempFolder folder;
+    engine::Application app;
+};
+
+TEST_F(ObstacleWorldTest, FindsTheFaceAndTheTopOfALedgeAhead) {
+    Box({0, 0.6f, 2.5f}, {3, 1.2f, 1});
+    const Obstacle found = Probe();
+    EXPECT_EQ(found.Type, ObstacleType::ObstacleMedium);
+    EXPECT_NEAR(found.WallPoint.y, 1.2f, 1e-3f);
+    EXPECT_THAT(found.WallNormal, Near(Vec3{0, 0, -1}));
+    EXPECT_NEAR(found.Distance, 2, 1e-3f);
+}
+
+TEST_F(ObstacleWorldTest, AHeadHighLedgeIsHigh) {
+    Box({0, 1, 2.5f}, {3, 2, 1});
+    EXPECT_EQ(Probe().Type, ObstacleType::ObstacleHigh);
+}
+
+TEST_F(ObstacleWorldTest, ALedgeUnderACeilingIsAPlainJump) {
+    Box({0, 0.6f, 2.5f}, {3, 1.2f, 1});
+    Box({0, 2.8f, 2.5f}, {3, 0.2f, 3});  // 1.5 m above the top
+    EXPECT_THAT(Probe().Type, testing::AnyOf(ObstacleType::None, ObstacleType::ObstacleHigh)) << "not a vault";
+    EXPECT_EQ(ObstacleHelper::FindObstacle(engine::kZero, {0, 0, -1}, 3, 3, engine::kAllLayers).Type,
+              ObstacleType::None)
+        << "nothing behind";
+}
+
+TEST(WallSensingTest, AShortGapKeepsTheClimbForTenChecksAndALowerHitAloneClimbsOver) {
+    WallGrace grace;
+    EXPECT_TRUE(JudgeWall(grace, true, true, 10).hasWall);
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(JudgeWall(grace, false, false, 10).hasWall) << i;
+    EXPECT_FALSE(JudgeWall(grace, false, false, 10).hasWall);
+    EXPECT_FALSE(JudgeWall(grace, false, false, 10).hasWall) << "lost for good until seen again";
+    const WallReport top = JudgeWall(grace, false, true, 10);
+    EXPECT_TRUE(top.shouldClimbToTop);
+    EXPECT_FALSE(top.hasWall);
+    JudgeWall(grace, true, true, 10);
+    for (int i = 0; i < 5; ++i) JudgeWall(grace, false, false, 10);
+    JudgeWall(grace, true, true, 10);
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(JudgeWall(grace, false, false, 10).hasWall) << "seen again: a new grace";
+}
+
+TEST(TweenerTest, TweensRunSideBySideAndAZeroTimeOneEndsAtOnce) {
+    support::TempFolder folder;
+    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
+    engine::Object& thing = app.World().Create("thing");
+    Tweener& tweener = app.World().Create("Tweener").Add<Tweener>();
+    int done = 0;
+    tweener.MoveTo(thing, {0, 0, 0}, 0, [&] { ++done; });
+    tweener.Advance(0.02f);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(tweener.Count(), 0u);
+
+    tweener.MoveTo(thing, {10, 0, 0}, 1, [&] { ++done; });
+    tweener.RotateTo(thing, engine::Euler(0, 90, 0), 0.5f);
+    tweener.Advance(0.25f);
+    EXPECT_THAT(thing.Position(), Near(Vec3{2.5f, 0, 0}));
+    EXPECT_NEAR(engine::EulerAngles(thing.Rotation()).y, 45, 0.01f);
+    tweener.Advance(0.25f);
+    EXPECT_EQ(tweener.Count(), 1u) << "the turn is over, the move goes on";
+    tweener.Advance(0.5f);
+    EXPECT_THAT(thing.Position(), Near(Vec3{10, 0, 0}));
+    EXPECT_EQ(done, 2);
+}
+
+TEST(FlyControlsTest, ButtonsFlipOnlyOnceTheCooldownHasPassed) {
+    support::TempFolder folder;
+    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
+    const std::vector<engine::Ref<engine::Object>> buttons{&app.World().Create("a"), &app.World().Create("b")};
+    double start = SwitchButtonsState(buttons, -10, 1, 0);
+    EXPECT_EQ(start, 0);
+    EXPECT_FALSE(buttons[0]->ActiveSelf());
+    EXPECT_EQ(SwitchButtonsState(buttons, start, 1, 0.5), 0) << "too soon: nothing changes";
+    EXPECT_FALSE(buttons[1]->ActiveSelf());
+    AutoResetButtonsState(buttons, start, 1, 0.5);
+    EXPECT_FALSE(buttons[0]->ActiveSelf());
+    AutoResetButtonsState(buttons, start, 1, 1.5);
+    EXPECT_TRUE(buttons[0]->ActiveSelf());
+    EXPECT_TRUE(buttons[1]->ActiveSelf());
+}
+
+TEST(FlightSpeedsTest, TheStatScalesForwardAndSprintAndHalvesTheRest) {
+    const FlightSpeeds speeds = FlightSpeedsFor(10, 30, 1.5f);
+    EXPECT_FLOAT_EQ(speeds.forward, 15);
+    EXPECT_FLOAT_EQ(speeds.backwards, 7.5f);
+    EXPECT_FLOAT_EQ(speeds.strafe, 7.5f);
+    EXPECT_FLOAT_EQ(speeds.sprint, 45);
+}
+
+TEST(SpeedLinesTest, TheLinesComeCloserWithSpeed) {
+    EXPECT_FLOAT_EQ(SpeedLineDepth(4.9f * 4.9f, 5, 20, -8, -4), -8);
+    EXPECT_FLOAT_EQ(SpeedLineDepth(400, 5, 20, -8, -4), -4);
+    EXPECT_FLOAT_EQ(SpeedLineDepth(900, 5, 20, -8, -4), -4);
+    EXPECT_NEAR(SpeedLineDepth(156.25f, 5, 20, -8, -4), -6.6f, 1e-4f);
+}
+
+TEST(KickTest, EveryConditionMustHold) {
+    const KickReadiness ready{.isAbleToKick = true,
+                              .isGrounded = true,
+                              .isEnoughStamina = true,
+                              .isEnoughClose = true,
+                              .playerActive = true,
+                              .kickTimer = -0.1f};
+    EXPECT_TRUE(KickConditions(ready));
+    auto without = [&](auto change) {
+        KickReadiness one = ready;
+        change(one);
+        return KickConditions(one);
+    };
+    EXPECT_FALSE(without([](KickReadiness& r) { r.isAbleToKick = false; }));
+    EXPECT_FALSE(without([](KickReadiness& r) { r.isGrounded = false; }));
+    EXPECT_FALSE(without([](KickReadiness& r) { r.isEnoughStamina = false; }));
+    EXPECT_FALSE(without([](KickReadiness& r) { r.isEnoughClose = false; }));
+    EXPECT_FALSE(without([](KickReadiness& r) { r.playerActive = false; }));
+    EXPECT_FALSE(without([](KickReadiness& r) { r.movingToCar = true; }));
+    EXPECT_FALSE(without([](KickReadiness& r) { r.transforming = true; }));
+    EXPECT_FALSE(without([](KickReadiness& r) { r.kickTimer = 0; }));
+}
+
+/// The hero's body built in code, with the baked hero animator, a kick trigger ahead and a box to kick.
+class PowersBodyTest : public testing::Test {
+protected:
+    PowersBodyTest() : app(engine::ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT, folder.Path()}}) {
+        body = &app.World().Create("Hero");
+        body->Add<engine::CapsuleCollider>().SetHeight(1.8f);
+        body->Add<engine::Rigidbody>().Drag = 1;
+        body->Add<engine::Animator>().SetController(
+            app.Assets().Get<engine::AnimatorController>("animators/Hero.yaml"));
+        motor = &body->Add<AnimationController>();
+        player = &body->Add<Player>();
+        motor->Initialization();
+        player->Initialization(true, true);
+    }
+
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i) app.World().Frame(0.02f);
+    }
+
+    support::TempFolder folder;
+    engine::Application app;
+    engine::Object* body = nullptr;
+    AnimationController* motor = nullptr;
+    Player* player = nullptr;
+};
+
+TEST_F(PowersBodyTest, FlightHoldsOneOfEachImmunityAndAResetGivesThemBack) {
+    motor->UseSuperFly = true;
+    motor->RDCollInvulOnFly = true;
+    motor->RDExpInvulOnFly = true;
+    MotorInput flying;
+    flying.fly = true;
+    motor->Move(flying);
+    EXPECT_TRUE(motor->IsSuperFlying());
+    EXPECT_TRUE(player->RDCollInvul());
+    EXPECT_TRUE(player->RDExpInvul());
+    // A resurrection resets the motor while the player still asks to fly: flight starts again at once.
+    motor->Reset();
+    EXPECT_TRUE(motor->IsSuperFlying());
+    for (int i = 0; i < 3; ++i) motor->Reset();
+    motor->Move(MotorInput{});  // stopped the ordinary way
+    EXPECT_FALSE(motor->IsSuperFlying());
+    EXPECT_FALSE(player->RDCollInvul()) << "four starts took no more than the one stop gave back";
+    EXPECT_FALSE(player->RDExpInvul());
+
+    // Switched off by the item while flying, the immunity goes at once.
+    motor->Move(flying);
+    motor->SetCollisionInvulStatus(false);
+    EXPECT_FALSE(player->RDCollInvul());
+    EXPECT_TRUE(player->RDExpInvul());
+    motor->Move(MotorInput{});
+    EXPECT_FALSE(player->RDExpInvul());
+}
+
+TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {
+    engine::Object& kickObject = body->AddChild("Kick");
+    kickObject.SetLocalPosition({0, 0.9f, 0.8f});
+    kickObject.Layer = engine::LayerNamed("CollisionSensor");
+    kickObject.Add<engine::BoxCollider>().SetSize({1, 1.6f, 1.2f});
+    kickObject.Get<engine::BoxCollider>()->SetIsTrigger(true);
+    SuperKick& kick = kickObject.Add<SuperKick>();
+    engine::Object& crate = app.World().Create("Crate");
+    crate.Layer = kick.BigDynamicLayerIndex;
+    crate.SetPosition({0, 0.5f, 1});
+    crate.Add<engine::BoxCollider>();
+    crate.Add<engine::Rigidbody>().SetIsKinematic(true);
+    Steps(3);
+    ASSERT_NE(kick.Target(), nullptr);
+
+    SuperKick::isInKickState = true;  // a kick whose hit found nothing to push
+    crate.SetActive(false);
+    Steps(2);
+    EXPECT_EQ(kick.Target(), nullptr);
+    EXPECT_FALSE(SuperKick::isInKickState) << "a target switched off ends the kick";
+
+    crate.SetActive(true);
+    Steps(3);
+    ASSERT_NE(kick.Target(), nullptr);
+    SuperKick::isInKickState = true;
+    // Farther than a kick reaches, though still in the trigger's last report.
+    body->SetPosition({0, 0, -6});
+    crate.SetPosition({0, 0.5f, 0});
+    Steps(1);
+    EXPECT_FALSE(SuperKick::isInKickState) << "a target out of reach ends the kick";
+    SuperKick::isInKickState = false;
+}
+
+TEST_F(PowersBodyTest, TheFlightEffectRunsFromTakeOffToLandingAndStopsWithTheBody) {
+    auto& manager = app.World().Create("Players").Add<PlayerManager>();
+    manager.DefaultPlayer = player;
+    manager.Player = player;
+    manager.AnimationController = motor;
+    engine::Object& streaks = app.World().Create("Streaks");
+    streaks.AddChild("Wind").Add<engine::ParticleSystem>();
+    auto& effect = streaks.Add<VFXTriggerableOnFly>();
+    Steps(1);
+    EXPECT_FALSE(effect.Playing());
+    motor->UseSuperFly = true;
+    MotorInput flying;
+    flying.fly = true;
+    motor->Move(flying);
+    EXPECT_TRUE(effect.Playing());
+    motor->Move(MotorInput{});
+    EXPECT_FALSE(effect.Playing());
+    motor->Move(flying);
+    body->SetActive(false);  // into a car, or a ragdoll
+    EXPECT_FALSE(effect.Playing());
+}
+
+TEST(IkTest, AGunWithoutAHandlerOnTheHeroIsHeldWithoutTheHand) {
+    support::TempFolder folder;
+    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
+    engine::Object& gun = app.World().Create("Gun");
+    IKPointOnGun& point = gun.Add<IKPointOnGun>();
+    app.World().Frame(0.02f);
+    EXPECT_EQ(point.IKHandler.Get(), nullptr);
+
+    // With a handler the gun leads the hand while it is out, and lets go when put away.
+    engine::Object& hero = app.World().Create("Hero");
+    ShootinIKHandler& handler = hero.Add<ShootinIKHandler>();
+    handler.leftIKHandTarget = &hero.AddChild("HandTarget");
+    gun.SetActive(false);
+    gun.SetActive(true);
+    EXPECT_TRUE(handler.DoIKAnimation);
+    gun.SetPosition({1, 2, 3});
+    app.World().Frame(0.02f);
+    EXPECT_THAT(handler.leftIKHandTarget->Position(), Near(Vec3{1, 2, 3}));
+    gun.SetActive(false);
+    EXPECT_FALSE(handler.DoIKAnimation);
+}
+
+TEST(HitEffectTest, TheOneSparksEmitterBurstsAtEachHitWhereItWasThen) {
+    support::TempFolder folder;
+    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
+    engine::Object& sparks = app.World().Create("Sparks");
+    auto& system = sparks.AddChild("Burst").Add<engine::ParticleSystem>();
+    system.Space = engine::SimulationSpace::World;
+    system.Shape.Kind = engine::ShapeKind::Point;
+    auto& effect = sparks.Add<SparksHitEffect>();
+    effect.countEmit = 3;
+    app.World().Frame(0.02f);
+    ASSERT_EQ(SparksHitEffect::Instance(), &effect);
+    EXPECT_EQ(BloodHitEffect::Instance(), nullptr) << "none in this scene";
+    effect.Emit({1, 2, 3});
+    effect.Emit({-4, 0, 8});
+    ASSERT_EQ(system.Particles().size(), 6u);
+    int atFirst = 0;
+    int atSecond = 0;
+    for (const auto& particle : system.Particles()) {
+        atFirst += engine::Distance(particle.Position, {1, 2, 3}) < 0.5f;
+        atSecond += engine::Distance(particle.Position, {-4, 0, 8}) < 0.5f;
+    }
+    EXPECT_EQ(atFirst, 3);
+    EXPECT_EQ(atSecond, 3);
+    sparks.Destroy();
+    app.World().Frame(0.02f);
+    EXPECT_EQ(SparksHitEffect::Instance(), nullptr);
+}
+
+}  // namespace
+}  // namespace game
