@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "game/combat/DamageType.h"
+#include "game/economy/items/ItemsTypes.h"
 #include "game/economy/stats/CharacterStat.h"
 #include "game/npc/factions/Faction.h"
 
@@ -14,21 +15,33 @@ namespace game {
 /// faction, health, a hit, and death, raised once. Defences, registration and kill rewards come with the damage rules.
 class HitEntity : public engine::Component {
 public:
+    static constexpr float kDefaultExperienceForAKill = 100;
+
     game::Faction Faction = game::Faction::NoneFaction;
     CharacterStat Health;
     bool Immortal = false;
+    engine::Vec3 LastHitVector = engine::kZero;
+    float LastDamage = 0;
+    engine::Ref<HitEntity> LastHitOwner;
+    DamageType LastDamageType = DamageType::Instant;
+    /// Set by an ability on the victim it hits, so that the kill counts for it.
+    WeaponNameList KilledByAbillity = WeaponNameList::None;
+    float ExperienceForAKill = kDefaultExperienceForAKill;
 
+    /// After damage is applied, with the damage dealt and the attacker.
+    engine::Event<float, HitEntity*> DamageEvent;
     /// Once for each death, however many hits land on the dead.
     engine::Event<> DiedEvent;
-    engine::Event<> ResurrectEvent;
+    engine::Event<> ResurrectedEvent;
 
     static void Describe(engine::Fields<HitEntity>& fields);
 
     bool IsDead() const { return dead; }
-    DamageType LastDamageType() const { return lastDamageType; }
-    float LastDamage() const { return lastDamage; }
-    engine::Vec3 LastHitVector() const { return lastHitVector; }
-    engine::Ref<HitEntity> LastOwner() const { return lastOwner; }
+    /// The point attackers aim at, in world axes: the stored offset is in the entity's own.
+    engine::Vec3 NPCShootVectorOffset() const;
+    void SetNPCShootVectorOffset(const engine::Vec3& local) { npcShootVectorOffset = local; }
+    /// Kills through `OnHit` with twice the health.
+    virtual void Die();
 
     /// Clears the dead flag; `setUpHealth` refills.
     virtual void Initialization(bool setUpHealth, bool reg);
@@ -43,13 +56,9 @@ protected:
     virtual void OnDie();
     void SetDead(bool value) { dead = value; }
 
-    float lastDamage = 0;
-    engine::Vec3 lastHitVector = engine::kZero;
-    DamageType lastDamageType = DamageType::Instant;
-    engine::Ref<HitEntity> lastOwner;
-
 private:
     bool dead = false;
+    engine::Vec3 npcShootVectorOffset = engine::kZero;
     bool diedRaised = false;
 };
 

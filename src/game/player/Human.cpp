@@ -130,8 +130,8 @@ engine::Object* Human::ReplaceOnRagdoll(bool canWakeUp, bool /*isDrowning*/) {
     engine::Object& ragdoll = *currentRagdoll;
     ragdoll.SetPosition(Position());
     ragdoll.SetRotation(Rotation());
-    lastDamage = std::min(lastDamage, VelocityTreshold);
-    const engine::Vec3 velocityDamage = lastHitVector * (lastDamage / VelocityReduction);
+    LastDamage = std::min(LastDamage, VelocityTreshold);
+    const engine::Vec3 velocityDamage = LastHitVector * (LastDamage / VelocityReduction);
     ragdoll.SetActive(false);
     if (rootModel) CopyTransformRecurse(*rootModel, ragdoll, velocityDamage);
     ragdoll.SetActive(true);
