@@ -116,7 +116,10 @@ void ComboManager::ComboCount(HitEntity& enemy) {
 
 void ComboManager::OnFrame() {
     const double now = World().Time().Now();
-    if (previousKillTime && now - *previousKillTime > maxTimeBetweenKills) ResetAllCombos();
+    // A forgotten kill time counts as long ago.
+    const bool runOut = !previousKillTime || now - *previousKillTime > maxTimeBetweenKills;
+    const bool running = overallComboInfo.ComboMultiplier > 0 || previousWeapon != WeaponNameList::None;
+    if (runOut && running) ResetAllCombos();
     const float left = TimeLeft();
     if (left <= kRunOut && previousKillTime) {
         UpdateComboMeter(0, {}, true);
