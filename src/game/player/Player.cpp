@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -12,6 +13,9 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/combat/weapons/MeleeWeapon.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/services/help/HelpfullAdsManager.h"
 
@@ -144,7 +148,7 @@ void Player::OnStep() {
     if (WalkByDefault) gait = walkInput ? 1 : kWalkFactor;
     move *= gait;
     if (inputs.reset) Resurrect(true);
-    const bool aimWithGun = false;  // no ranged weapon is held yet
+    const bool aimWithGun = UpdateWeaponAttack();
     UpdateMoveState(aimWithGun);
     attackState.Aim = state == MoveState::Aim || state == MoveState::FlyAim;
     lookPos = Position() + LookVector() * kLookDistance;
@@ -163,6 +167,34 @@ void Player::OnStep() {
     record.fly = defMoveState == MoveState::Fly;
     record.AttackState = attackState;
     animController->Move(record);
+}
+
+bool Player::UpdateWeaponAttack() {
+    attackState.RangedAttackState = RangedAttackState::None;
+    attackState.MeleeAttackState = MeleeAttackState::None;
+    attackState.RangedWeaponType = -1;
+    auto* weapons = Get<WeaponController>();
+    Weapon* weapon = weapons ? weapons->CurrentWeapon() : nullptr;
+    if (!weapon || IsDead()) return false;
+    if (auto* gun = dynamic_cast<RangedWeapon*>(weapon)) {
+        const bool aiming = inputs.aim || inputs.fire;
+        if (!aiming) return false;
+        attackState.RangedWeaponType = static_cast<int>(gun->RangedWeaponType);
+        attackState.RangedAttackState = inputs.fire ? gun->GetRangedAttackState() : RangedAttackState::Idle;
+        // The request is stored; the shooting animation carries it out.
+        if (inputs.fire) weapons->Attack();
+        return true;
+    }
+    auto* melee = dynamic_cast<MeleeWeapon*>(weapon);
+    if (!melee || !inputs.fire) return false;
+    attackState.MeleeWeaponType = static_cast<int>(melee->MeleeType);
+    attackState.MeleeAttackState = melee->GetMeleeAttackState();
+    if (attackState.MeleeAttackState != MeleeAttackState::None &&
+        attackState.MeleeAttackState != MeleeAttackState::Idle) {
+        if (auto* animator = Get<engine::Animator>())
+            animator->SetInt("Melee", static_cast<int>(attackState.MeleeAttackState));
+    }
+    return false;
 }
 
 void Player::ProceedStamina() {

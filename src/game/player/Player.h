@@ -111,6 +111,9 @@ private:
     void ProceedStamina();
     void ChangeStaminaForJump();
     void UpdateMoveState(bool aimWithGun);
+    /// The weapon's part of the step: aiming and the stored shot for a gun, the move for a melee weapon; true
+    /// while aiming a gun.
+    bool UpdateWeaponAttack();
     void MoveFromCamera();
 
     PlayerInputs inputs;

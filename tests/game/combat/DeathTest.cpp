@@ -81,7 +81,6 @@ protected:
 )");
         hero = &Get<Player>("Hero");
         deaths = PlayerDieManager::Instance();
-        hero->DiedEvent.Add(deaths, [this] { deaths->OnPlayerDie(); });
     }
     void KillBy(const std::string& killer) {
         hero->OnHit(DamageType::Bullet, &Get<HitEntity>(killer), 1000, engine::kZero, engine::kForward);

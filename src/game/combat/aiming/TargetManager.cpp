@@ -34,6 +34,18 @@ engine::Physics& Physics() {
     return engine::App().State<engine::Physics>();
 }
 
+/// The first hit of a camera ray that is not on `skip`'s body: the camera looks past the hero's back.
+std::optional<engine::RaycastHit> FirstHitPast(const engine::Ray& ray, float distance, engine::LayerMask mask,
+                                               const engine::Object* skip) {
+    std::optional<engine::RaycastHit> best;
+    for (const engine::RaycastHit& hit :
+         Physics().RaycastAll(ray, distance, {.Mask = mask, .Triggers = engine::QueryTriggers::Ignore})) {
+        if (skip && hit.Collider->Owner().IsChildOf(*skip)) continue;
+        if (!best || hit.Distance < best->Distance) best = hit;
+    }
+    return best;
+}
+
 engine::Vec2 ScreenCentre(const engine::Object* object) {
     const auto* rect = object ? object->Get<engine::Rect>() : nullptr;
     return rect ? rect->ScreenBounds().Center() : engine::Vec2{0, 0};
@@ -206,8 +218,10 @@ engine::Ray TargetManager::GetCameraScreenPointToRay() const {
 void TargetManager::SlowUpdate() {
     AutoAimTarget = nullptr;
     if (!IsActiveAndEnabled() || !Camera) return;
-    const auto hit = Physics().Raycast(Camera->ScreenPointToRay(RestPoint()), FarClip(),
-                                       {.Mask = AimingLayerMask, .Triggers = engine::QueryTriggers::Ignore});
+    // Asked each time: the body in play changes with a swap, and may not be known at the start.
+    if (PlayerManager* players = PlayerManager::Instance()) player = players->Player.Get();
+    const auto hit = FirstHitPast(Camera->ScreenPointToRay(RestPoint()), FarClip(), AimingLayerMask,
+                                  player ? &player->Owner() : nullptr);
     if (!hit) return;
     HitEntity* entity = hit->Collider->Owner().FindInParents<HitEntity>();
     if (!entity || entity->IsDead() || entity == player.Get()) return;

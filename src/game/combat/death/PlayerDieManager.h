@@ -110,7 +110,9 @@ public:
 
 private:
     void OnCreate() override;
+    void OnStart() override;
     void OnDestroy() override;
+    void ListenToPlayer();
     engine::Routine DeathSequence();
     void Begin();
 
@@ -125,7 +127,7 @@ private:
 class PlayerKiller : public engine::Component {
 public:
     engine::Ref<engine::Object> KillButton;
-    std::string KillKey = "KillPlayer";
+    std::string KillKey = "KillPlayer";  ///< the button that kills; K on the keyboard
 
     static void Describe(engine::Fields<PlayerKiller>& fields);
 
@@ -133,7 +135,8 @@ public:
 
 private:
     void OnCreate() override;
-    void OnFrame() override;
+    /// Presses are latched for the physics step.
+    void OnStep() override;
 };
 
 }  // namespace game
