@@ -39,15 +39,6 @@ float ExplosionFalloff(float distance, float range) {
     return std::clamp(1 - distance / range, 0.0f, 1.0f);
 }
 
-void ForceMultipliers::Describe(engine::Fields<ForceMultipliers>& fields) {
-    fields.Add("car", &ForceMultipliers::car);
-    fields.Add("motorcycle", &ForceMultipliers::motorcycle);
-    fields.Add("human", &ForceMultipliers::human);
-    fields.Add("ragdoll", &ForceMultipliers::ragdoll);
-    fields.Add("PDO", &ForceMultipliers::PDO);
-    fields.Add("hevyVehicle", &ForceMultipliers::hevyVehicle);
-}
-
 void Explosion::Describe(engine::Fields<Explosion>& fields) {
     fields.Add("AffectedLayerMask", &Explosion::AffectedLayerMask);
     fields.Add("ExplosionBlockerLayerMask", &Explosion::ExplosionBlockerLayerMask);

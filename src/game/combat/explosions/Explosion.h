@@ -8,6 +8,8 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "game/combat/DamageType.h"
+// The push per kind of target is the same record the super kick reads.
+#include "game/player/abilities/SuperKick.h"
 
 namespace engine {
 class Collider;
@@ -17,18 +19,6 @@ class Rigidbody;
 namespace game {
 
 class HitEntity;
-
-/// Push per kind of target.
-struct ForceMultipliers {
-    float car = 1;
-    float motorcycle = 1;
-    float human = 1;
-    float ragdoll = 1;
-    float PDO = 1;
-    float hevyVehicle = 1;
-
-    static void Describe(engine::Fields<ForceMultipliers>& fields);
-};
 
 enum class ExplodableTypes {
     None = 0,
