@@ -2,11 +2,14 @@
 
 #include "CombatFixture.h"
 #include "engine/core/Random.h"
+#include "engine/render/effects/LineRenderer.h"
 #include "engine/ui/Selectable.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/aiming/LaserCrosshair.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/effects/WeaponManager.h"
 #include "game/foundation/save/BaseProfile.h"
+#include "support/Near.h"
 
 namespace game {
 namespace {
@@ -101,6 +104,32 @@ TEST_F(CastFixture, LoadingTheSettingShowsItWithoutFlippingIt) {
     toggle.SetIsOn(true);
     EXPECT_TRUE(targets->UseAutoAim);
     EXPECT_TRUE(BaseProfile::ResolveValue<bool>(TargetManager::AutoAimKey, false));
+}
+
+/// A tower gun's sight looking down +z at a crate whose near face is 12 m away and its centre 13 m.
+class SightFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Write("templates/Line.yaml", "components:\n  LineRenderer: {Width: 0.05}\n");
+        Start(R"(  Crate:
+    position: [0, 1, 13]
+    components: {BoxCollider: {Size: [2, 2, 2]}}
+  Tower:
+    position: [0, 1, 0]
+    components: {LaserCrosshair: {LaserPrefab: templates/Line.yaml, LifeTime: 0.5}}
+)");
+    }
+};
+
+TEST_F(SightFixture, TheSightEndsWhereItsRayHitNotAtTheStruckObjectsCentre) {
+    auto& sight = Get<LaserCrosshair>("Tower");
+    ASSERT_NE(sight.CurrentLaser(), nullptr);
+    EXPECT_EQ(sight.CurrentLaser()->Positions.at(1), (engine::Vec3{0, 0, 30})) << "before the first look";
+    Play(0.6f);
+    EXPECT_THAT(sight.CurrentLaser()->Positions.at(1), support::Near({0, 0, 12}));
+    Find("Crate").SetPosition({50, 1, 13});
+    Play(0.6f);
+    EXPECT_EQ(sight.CurrentLaser()->Positions.at(1), (engine::Vec3{0, 0, 30})) << "nothing in reach";
 }
 
 }  // namespace

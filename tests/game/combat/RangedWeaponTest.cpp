@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "CombatFixture.h"
+#include "game/combat/AmmoManager.h"
 #include "game/combat/HitEntity.h"
-#include "game/combat/weapons/AmmoManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/items/GameItemKinds.h"

@@ -1,4 +1,4 @@
-#include "game/combat/weapons/AmmoManager.h"
+#include "game/combat/AmmoManager.h"
 
 #include "engine/scene/World.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -53,7 +53,9 @@ void JointAmmoContainer::UpdateAmmo() {
     RefreshText(Type());
 }
 
-void AmmoManager::Describe(engine::Fields<AmmoManager>& /*fields*/) {}
+void AmmoManager::Describe(engine::Fields<AmmoManager>& fields) {
+    fields.Add("Items", &AmmoManager::Items);
+}
 
 AmmoManager* AmmoManager::Instance() {
     if (AmmoManager* found = Instances::Find<AmmoManager>()) return found;
@@ -74,6 +76,9 @@ void AmmoManager::Init() {
     for (JointAmmoContainer* container : Owner().FindAllInChildren<JointAmmoContainer>(true)) {
         ammoContainers.emplace_back(container);
         container->UpdateAmmo();
+    }
+    for (const auto& item : Items) {
+        if (item) CreateContainer(*item);
     }
 }
 

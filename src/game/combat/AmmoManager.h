@@ -30,9 +30,12 @@ private:
     int ammoCount = 0;
 };
 
-/// Keeps one reserve a ammunition item. Pickups, rewards and the ammunition help add to them; guns reload from them.
+/// Keeps one reserve an ammunition item. Pickups, rewards and the ammunition help add to them; guns reload from them.
 class AmmoManager : public engine::Component {
 public:
+    /// The ammunition items that get a reserve when the manager starts.
+    std::vector<engine::Ref<game::GameItemAmmo>> Items;
+
     static void Describe(engine::Fields<AmmoManager>& fields);
 
     /// The registered one, else the first in the loaded scenes, else null.
