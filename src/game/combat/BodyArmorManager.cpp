@@ -1,27 +1,109 @@
 #include "game/combat/BodyArmorManager.h"
 
 #include "engine/core/Fields.h"
+#include "engine/scene/World.h"
+#include "game/economy/displays/CharacterStatDisplay.h"
+#include "game/economy/items/GameItemKinds.h"
+#include "game/economy/shop/ShopManager.h"
 #include "game/foundation/Instances.h"
+#include "game/foundation/save/BaseProfile.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
 
 namespace game {
 
 REGISTER_TYPE(BodyArmorManager);
+
+namespace {
+
+const GameItem* ArmourItem() {
+    ShopManager* shop = ShopManager::Instance();
+    return shop ? shop->armorGameItem.Get() : nullptr;
+}
+
+const GameItem* HealthKit() {
+    ShopManager* shop = ShopManager::Instance();
+    return shop ? shop->healthGameItem.Get() : nullptr;
+}
+
+Player* CurrentPlayer() {
+    PlayerManager* players = PlayerManager::Instance();
+    return players ? players->Player.Get() : nullptr;
+}
+
+}  // namespace
 
 void BodyArmorManager::Describe(engine::Fields<BodyArmorManager>& fields) {
     fields.Add("BodyArmorStat", &BodyArmorManager::BodyArmorStat);
 }
 
 BodyArmorManager* BodyArmorManager::Instance() {
-    return Instances::Find<BodyArmorManager>();
+    if (BodyArmorManager* found = Instances::Find<BodyArmorManager>()) return found;
+    return nullptr;
 }
 
 void BodyArmorManager::OnCreate() {
     Instances::Register(*this);
-    BodyArmorStat.Setup(BodyArmorStat.Current, BodyArmorStat.Max);
+    if (BodyArmorStat.Name.empty()) BodyArmorStat.Name = kSaveKey;
 }
 
 void BodyArmorManager::OnDestroy() {
     Instances::Unregister(*this);
+}
+
+void BodyArmorManager::OnEnable() {
+    BodyArmorStat.Current = BaseProfile::ResolveValue<float>(kSaveKey, 0);
+}
+
+void BodyArmorManager::OnStart() {
+    const Player* player = CurrentPlayer();
+    BodyArmorStat.Setup(BodyArmorStat.Current, player ? player->Health.Max : BodyArmorStat.Max);
+    CharacterStatDisplay* display = BodyArmorStat.StatDisplay.Get();
+    if (display && BodyArmorStat.Current > 0) display->Owner().SetActive(true);
+    sliderShown = display ? display->Owner().ActiveSelf() : BodyArmorStat.Current > 0;
+}
+
+void BodyArmorManager::OnDisable() {
+    BaseProfile::StoreValue(BodyArmorStat.Current, kSaveKey);
+}
+
+bool BodyArmorManager::Consume(const GameItem* item) {
+    if (!item) return false;
+    const bool inGems = item->ShopVariables.gemPrice;
+    const int owned = ShopManager::GetBIValue(item->ID, inGems);
+    if (owned <= 0) return false;
+    ShopManager::SetBIValue(item->ID, owned - 1, inGems);
+    return true;
+}
+
+void BodyArmorManager::Refill() {
+    BodyArmorStat.Change(BodyArmorStat.Max);
+}
+
+void BodyArmorManager::Change(float amount) {
+    BodyArmorStat.Change(amount);
+    if (BodyArmorStat.Current > 0) return;
+    if (Consume(ArmourItem()))
+        Refill();
+    else
+        EnableSlider(false);
+}
+
+void BodyArmorManager::EnableSlider(bool value) {
+    if (sliderShown == value) return;
+    sliderShown = value;
+    if (CharacterStatDisplay* display = BodyArmorStat.StatDisplay.Get()) display->Owner().SetActive(value);
+    if (value && Consume(ArmourItem())) Refill();
+}
+
+void BodyArmorManager::ResurrectBodyArmor() {
+    if (BodyArmorStat.Current < BodyArmorStat.Max && Consume(ArmourItem())) Refill();
+}
+
+void BodyArmorManager::ResurrectHealth() {
+    Player* player = CurrentPlayer();
+    if (player && player->Health.Current < player->Health.Max && Consume(HealthKit()))
+        player->Health.Change(player->Health.Max);
 }
 
 }  // namespace game

@@ -5,22 +5,38 @@
 
 namespace game {
 
-/// The player's body armour, which takes hits before health. So far only the stat and its display.
+class GameItem;
+
+/// The player's body armour: a bounded value that takes whole hits before health, kept between runs, and refilled
+/// at once from the next owned armour item when it runs out. It also uses a stored armour item or health kit from
+/// the HUD.
 class BodyArmorManager : public engine::Component {
 public:
+    static constexpr const char* kSaveKey = "BodyArmor";
+
     CharacterStat BodyArmorStat;
 
     static void Describe(engine::Fields<BodyArmorManager>& fields);
-
-    /// The scene's, or null.
     static BodyArmorManager* Instance();
 
-    /// Changes the armour by `amount`, within its range.
-    void Change(float amount) { BodyArmorStat.Change(amount); }
+    /// Adds `amount` (negative for damage); at 0 refills from an owned item, else hides the bar.
+    void Change(float amount);
+    void EnableSlider(bool value);
+    void ResurrectBodyArmor();
+    void ResurrectHealth();
+    bool SliderShown() const { return sliderShown; }
 
 private:
     void OnCreate() override;
+    void OnEnable() override;
+    void OnStart() override;
+    void OnDisable() override;
     void OnDestroy() override;
+    /// Uses one owned item when there is one.
+    static bool Consume(const GameItem* item);
+    void Refill();
+
+    bool sliderShown = false;
 };
 
 }  // namespace game

@@ -19,6 +19,9 @@
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/effects/Effects.h"
 #include "game/combat/EntityManager.h"
+#include "game/combat/weapons/MeleeWeapon.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/stats/StatsList.h"
 #include "game/input/panels/Controls.h"
 #include "game/input/panels/ControlsType.h"
@@ -277,7 +280,7 @@ void Player::OnStep() {
         if (CameraManager* camera = CameraManager::Instance()) camera->ResetCameraMode();
         Resurrect(true);
     }
-    const bool aimWithGun = false;  // no ranged weapon is held yet
+    const bool aimWithGun = UpdateWeaponAttack();
     const MoveState before = state;
     UpdateMoveState(aimWithGun);
     if (state != before) OnMoveStateChanged(before);
@@ -298,6 +301,34 @@ void Player::OnStep() {
     record.fly = defMoveState == MoveState::Fly;
     record.AttackState = attackState;
     animController->Move(record);
+}
+
+bool Player::UpdateWeaponAttack() {
+    attackState.RangedAttackState = RangedAttackState::None;
+    attackState.MeleeAttackState = MeleeAttackState::None;
+    attackState.RangedWeaponType = -1;
+    auto* weapons = Get<WeaponController>();
+    Weapon* weapon = weapons ? weapons->CurrentWeapon() : nullptr;
+    if (!weapon || IsDead()) return false;
+    if (auto* gun = dynamic_cast<RangedWeapon*>(weapon)) {
+        const bool aiming = inputs.aim || inputs.fire;
+        if (!aiming) return false;
+        attackState.RangedWeaponType = static_cast<int>(gun->RangedWeaponType);
+        attackState.RangedAttackState = inputs.fire ? gun->GetRangedAttackState() : RangedAttackState::Idle;
+        // The request is stored; the shooting animation carries it out.
+        if (inputs.fire) weapons->Attack();
+        return true;
+    }
+    auto* melee = dynamic_cast<MeleeWeapon*>(weapon);
+    if (!melee || !inputs.fire) return false;
+    attackState.MeleeWeaponType = static_cast<int>(melee->MeleeType);
+    attackState.MeleeAttackState = melee->GetMeleeAttackState();
+    if (attackState.MeleeAttackState != MeleeAttackState::None &&
+        attackState.MeleeAttackState != MeleeAttackState::Idle) {
+        if (auto* animator = Get<engine::Animator>())
+            animator->SetInt("Melee", static_cast<int>(attackState.MeleeAttackState));
+    }
+    return false;
 }
 
 void Player::ProceedStamina() {

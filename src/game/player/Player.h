@@ -141,6 +141,9 @@ private:
     void UpdateMoveState(bool aimWithGun);
     /// The control sub-panel, the camera's parameter set and the sprint shake that go with the new state.
     void OnMoveStateChanged(MoveState before);
+    /// The weapon's part of the step: aiming and the stored shot for a gun, the move for a melee weapon; true
+    /// while aiming a gun.
+    bool UpdateWeaponAttack();
     void MoveFromCamera();
 
     PlayerInputs inputs;

@@ -1,6 +1,7 @@
 #include "game/player/PlayerInitializer.h"
 
 #include "engine/core/Fields.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/SurfaceSensor.h"
@@ -21,6 +22,7 @@ void PlayerInitializer::Initialaize() {
     if (!PlayerStatus) PlayerStatus = Get<Player>();
     if (!WaterSensor) WaterSensor = FindInChildren<SurfaceSensor>(true);
     if (PlayerAm) PlayerAm->Initialization();
+    if (auto* weapons = Get<WeaponController>()) weapons->Initialization();
     if (PlayerStatus) PlayerStatus->Initialization(true, true);
     if (WaterSensor) WaterSensor->Init();
 }

@@ -1,0 +1,131 @@
+#include "game/combat/AmmoManager.h"
+
+#include "engine/scene/World.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
+#include "game/economy/items/GameItemKinds.h"
+#include "game/economy/shop/ShopManager.h"
+#include "game/foundation/Instances.h"
+#include "game/player/PlayerManager.h"
+
+namespace game {
+
+REGISTER_TYPE(JointAmmoContainer);
+REGISTER_TYPE(AmmoManager);
+
+namespace {
+
+int Stack(const GameItemAmmo* item) {
+    return item ? item->ShopVariables.PerStackAmount : 0;
+}
+
+/// The gun in the player's hands, when it is ranged.
+RangedWeapon* PlayersGun() {
+    PlayerManager* players = PlayerManager::Instance();
+    WeaponController* weapons = players ? players->DefaultWeaponController.Get() : nullptr;
+    return weapons ? dynamic_cast<RangedWeapon*>(weapons->CurrentWeapon()) : nullptr;
+}
+
+void RefreshText(AmmoTypes type) {
+    RangedWeapon* gun = PlayersGun();
+    if (!gun || gun->AmmoType != type) return;
+    PlayerManager* players = PlayerManager::Instance();
+    players->DefaultWeaponController->UpdateAmmoText(*gun);
+}
+
+}  // namespace
+
+void JointAmmoContainer::Describe(engine::Fields<JointAmmoContainer>& fields) {
+    fields.Add("GameItemAmmo", &JointAmmoContainer::GameItemAmmo);
+}
+
+AmmoTypes JointAmmoContainer::Type() const {
+    return GameItemAmmo ? static_cast<AmmoTypes>(GameItemAmmo->AmmoType) : AmmoTypes::None;
+}
+
+void JointAmmoContainer::SaveAmmo() const {
+    if (GameItemAmmo) ShopManager::SetBIValue(GameItemAmmo->ID, AmmoCount(), false);
+}
+
+void JointAmmoContainer::UpdateAmmo() {
+    if (!GameItemAmmo) return;
+    ammoCount = ShopManager::GetBIValue(GameItemAmmo->ID, false);
+    RefreshText(Type());
+}
+
+void AmmoManager::Describe(engine::Fields<AmmoManager>& fields) {
+    fields.Add("Items", &AmmoManager::Items);
+}
+
+AmmoManager* AmmoManager::Instance() {
+    if (AmmoManager* found = Instances::Find<AmmoManager>()) return found;
+    return nullptr;
+}
+
+void AmmoManager::OnCreate() {
+    Instances::Register(*this);
+}
+
+void AmmoManager::OnDestroy() {
+    Instances::Unregister(*this);
+}
+
+void AmmoManager::Init() {
+    if (inited) return;
+    inited = true;
+    for (JointAmmoContainer* container : Owner().FindAllInChildren<JointAmmoContainer>(true)) {
+        ammoContainers.emplace_back(container);
+        container->UpdateAmmo();
+    }
+    for (const auto& item : Items) {
+        if (item) CreateContainer(*item);
+    }
+}
+
+JointAmmoContainer* AmmoManager::GetContainer(AmmoTypes type) {
+    Init();
+    for (const auto& container : ammoContainers) {
+        if (container && container->Type() == type) return container.Get();
+    }
+    return nullptr;
+}
+
+JointAmmoContainer* AmmoManager::CreateContainer(game::GameItemAmmo& item) {
+    if (JointAmmoContainer* existing = GetContainer(static_cast<AmmoTypes>(item.AmmoType))) return existing;
+    engine::Object& child = Owner().AddChild(std::string(engine::EnumName(static_cast<AmmoTypes>(item.AmmoType))));
+    auto& container = child.Add<JointAmmoContainer>();
+    container.GameItemAmmo = &item;
+    // A reserve saved before counts; one stack is only for ammunition never owned, or the first reload would save
+    // a fresh stack over what the player had.
+    const bool owned = ShopManager::BoughtItemsCoins().contains(item.ID);
+    container.SetAmmoCount(owned ? ShopManager::GetBIValue(item.ID, false) : Stack(&item));
+    ammoContainers.emplace_back(&container);
+    return &container;
+}
+
+void AmmoManager::AddContainer(game::GameItemAmmo& item) {
+    Init();
+    for (const auto& container : ammoContainers) {
+        if (container && container->GameItemAmmo && container->GameItemAmmo->ID == item.ID) {
+            container->SetAmmoCount(container->AmmoCount() + Stack(&item));
+            return;
+        }
+    }
+    CreateContainer(item);
+}
+
+void AmmoManager::AddAmmo(AmmoTypes type) {
+    if (type == AmmoTypes::None) return;
+    JointAmmoContainer* container = GetContainer(type);
+    if (!container) return;
+    container->SetAmmoCount(container->AmmoCount() + Stack(container->GameItemAmmo.Get()));
+    // Saved at once: a gun not in hand saves nothing until drawn, and a quit or purchase would lose the pick-up.
+    container->SaveAmmo();
+    RefreshText(type);
+}
+
+void AmmoManager::UpdateAmmo(AmmoTypes type) {
+    if (JointAmmoContainer* container = GetContainer(type)) container->UpdateAmmo();
+}
+
+}  // namespace game

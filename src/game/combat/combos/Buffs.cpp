@@ -1,0 +1,326 @@
+#include "game/combat/combos/Buffs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/Enum.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "game/combat/HitEntity.h"
+#include "game/combat/death/PlayerDieManager.h"
+#include "game/combat/weapons/MeleeWeapon.h"
+#include "game/combat/weapons/Weapon.h"
+#include "game/economy/stats/LevelManager.h"
+#include "game/foundation/app/GameManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+
+namespace game {
+
+REGISTER_TYPE(BaseFX);
+REGISTER_TYPE(BaseGameObjectsVFX);
+REGISTER_TYPE(BaseBuff);
+REGISTER_TYPE(DamageBurstCombo);
+REGISTER_TYPE(ImuneToFallCombo);
+REGISTER_TYPE(ExperienceBurstCombo);
+REGISTER_TYPE(HPRegenCombo);
+REGISTER_TYPE(EnrageCombo);
+REGISTER_TYPE(SpecialWeaponComboController);
+
+namespace {
+
+Player* CurrentPlayer() {
+    PlayerManager* players = PlayerManager::Instance();
+    return players ? players->Player.Get() : nullptr;
+}
+
+}  // namespace
+
+double BuffStopTime(double now, std::optional<double> currentStop, float duration, bool stackable) {
+    return (stackable ? currentStop.value_or(now) : now) + duration;
+}
+
+float ComboShare(float perKill, int comboMultiplier, float maximum) {
+    return std::min(perKill * static_cast<float>(comboMultiplier), maximum);
+}
+
+void BaseFX::Describe(engine::Fields<BaseFX>& fields) {
+    fields.Add("DebugLog", &BaseFX::DebugLog);
+    fields.Add("EffectDuration", &BaseFX::EffectDuration);
+    fields.Add("StackableDuration", &BaseFX::StackableDuration);
+}
+
+void BaseFX::StartEffect() {
+    effectIsActive = true;
+    timeToStop = BuffStopTime(World().Time().Now(), timeToStop, EffectDuration, StackableDuration);
+}
+
+void BaseFX::StopEffect() {
+    effectIsActive = false;
+    timeToStop.reset();
+}
+
+void BaseFX::OnStep() {
+    if (effectIsActive && EffectDuration != 0 && timeToStop && World().Time().Now() >= *timeToStop) StopEffect();
+}
+
+void BaseGameObjectsVFX::Describe(engine::Fields<BaseGameObjectsVFX>& fields) {
+    fields.Extends<BaseFX>();
+    fields.Add("Objects", &BaseGameObjectsVFX::Objects);
+}
+
+void BaseGameObjectsVFX::StartEffect() {
+    ActivateFX();
+    BaseFX::StartEffect();
+}
+
+void BaseGameObjectsVFX::StopEffect() {
+    DeactivateFX();
+    BaseFX::StopEffect();
+}
+
+void BaseGameObjectsVFX::ActivateFX() {
+    for (const auto& object : Objects) {
+        if (object) object->SetActive(true);
+    }
+}
+
+void BaseGameObjectsVFX::DeactivateFX() {
+    for (const auto& object : Objects) {
+        if (object) object->SetActive(false);
+    }
+}
+
+void BaseBuff::Describe(engine::Fields<BaseBuff>& fields) {
+    fields.Add("DebugLog", &BaseBuff::DebugLog);
+    fields.Add("MaxStacks", &BaseBuff::MaxStacks);
+    fields.Add("EffectDuration", &BaseBuff::EffectDuration);
+    fields.Add("StackableDuration", &BaseBuff::StackableDuration);
+    fields.Add("VFX", &BaseBuff::VFX);
+}
+
+void BaseBuff::OnStart() {
+    if (!VFX) return;
+    VFX->EffectDuration = EffectDuration;
+    VFX->StackableDuration = StackableDuration;
+}
+
+void BaseBuff::StartEffect() {
+    if (currStacks < MaxStacks) {
+        ++currStacks;
+        AddStackEffect();
+    }
+    effectIsActive = true;
+    timeToStop = BuffStopTime(World().Time().Now(), timeToStop, EffectDuration, StackableDuration);
+    if (VFX) VFX->StartEffect();
+}
+
+void BaseBuff::StopEffect() {
+    currStacks = 0;
+    ClearStacksEffects();
+    effectIsActive = false;
+    timeToStop.reset();
+    if (VFX) VFX->StopEffect();
+}
+
+void BaseBuff::OnStep() {
+    if (effectIsActive && EffectDuration != 0 && timeToStop && World().Time().Now() >= *timeToStop) StopEffect();
+}
+
+void BaseComboEffect::Describe(engine::Fields<BaseComboEffect>& fields) {
+    fields.Extends<BaseBuff>();
+    fields.Add("MultAsStackCount", &BaseComboEffect::MultAsStackCount);
+    fields.Add("IsFinisher", &BaseComboEffect::IsFinisher);
+}
+
+void BaseComboEffect::StartEffect(const ComboInfo& info) {
+    if (MultAsStackCount) currStacks = info.ComboMultiplier;
+    StartEffect();
+}
+
+void DamageBurstCombo::Describe(engine::Fields<DamageBurstCombo>& fields) {
+    fields.Extends<BaseComboEffect>();
+    fields.Add("DamagePercentPerStack", &DamageBurstCombo::DamagePercentPerStack);
+    fields.Add("Target", &DamageBurstCombo::Target);
+}
+
+void DamageBurstCombo::AddStackEffect() {
+    Weapon* weapon = Target.Get();
+    if (!weapon) return;
+    if (!baseDamage) baseDamage = weapon->Damage;
+    const float damage = *baseDamage * (1 + DamagePercentPerStack * static_cast<float>(currStacks) / 100);
+    if (auto* melee = dynamic_cast<MeleeWeapon*>(weapon))
+        melee->SetDamage(damage);
+    else
+        weapon->Damage = damage;
+}
+
+void DamageBurstCombo::ClearStacksEffects() {
+    Weapon* weapon = Target.Get();
+    if (!weapon || !baseDamage) return;
+    if (auto* melee = dynamic_cast<MeleeWeapon*>(weapon))
+        melee->SetDamage(*baseDamage);
+    else
+        weapon->Damage = *baseDamage;
+}
+
+void ImuneToFallCombo::Describe(engine::Fields<ImuneToFallCombo>& fields) {
+    fields.Extends<BaseComboEffect>();
+    fields.Add("CollisionInvul", &ImuneToFallCombo::CollisionInvul);
+    fields.Add("ExplosionInvul", &ImuneToFallCombo::ExplosionInvul);
+}
+
+void ImuneToFallCombo::AddStackEffect() {
+    Player* player = CurrentPlayer();
+    if (!player) return;
+    if (CollisionInvul) {
+        player->SetRDCollInvul(true);
+        ++heldCollision;
+    }
+    if (ExplosionInvul) {
+        player->SetRDExpInvul(true);
+        ++heldExplosion;
+    }
+}
+
+void ImuneToFallCombo::ClearStacksEffects() {
+    // Exactly the holds this buff took go back: stopping an inactive buff, or one that held nothing, changes
+    // nothing of what others hold.
+    Player* player = CurrentPlayer();
+    for (; heldCollision > 0; --heldCollision) {
+        if (player) player->SetRDCollInvul(false);
+    }
+    for (; heldExplosion > 0; --heldExplosion) {
+        if (player) player->SetRDExpInvul(false);
+    }
+}
+
+void ExperienceBurstCombo::Describe(engine::Fields<ExperienceBurstCombo>& fields) {
+    fields.Extends<BaseComboEffect>();
+    fields.Add("PerKillExpMult", &ExperienceBurstCombo::PerKillExpMult);
+    fields.Add("MaxAdditionalExpMult", &ExperienceBurstCombo::MaxAdditionalExpMult);
+}
+
+void ExperienceBurstCombo::StartEffect(const ComboInfo& info) {
+    const HitEntity* victim = info.LastVictim.Get();
+    if (!victim) return;
+    const float share = ComboShare(PerKillExpMult, info.ComboMultiplier, MaxAdditionalExpMult);
+    const int exp = static_cast<int>(share * victim->ExperienceForAKill);
+    if (LevelManager* levels = LevelManager::Instance()) levels->AddExperience(exp, false);
+    if (DebugLog && GameManager::ShowDebugs()) engine::LogInfo("Combo experience {}", exp);
+}
+
+void HPRegenCombo::Describe(engine::Fields<HPRegenCombo>& fields) {
+    fields.Extends<BaseComboEffect>();
+    fields.Add("PerKillHPRegen", &HPRegenCombo::PerKillHPRegen);
+    fields.Add("MaxAdditionalHPRegen", &HPRegenCombo::MaxAdditionalHPRegen);
+}
+
+void HPRegenCombo::StartEffect(const ComboInfo& info) {
+    Player* player = CurrentPlayer();
+    if (!player) return;
+    // Raised directly, past the stat's clamp, as the combo's reward.
+    player->Health.Current +=
+        ComboShare(PerKillHPRegen, info.ComboMultiplier, MaxAdditionalHPRegen) * player->Health.Max;
+}
+
+void ComboEffectTrigger::Describe(engine::Fields<ComboEffectTrigger>& fields) {
+    fields.Add("ComboTriggerMultiplier", &ComboEffectTrigger::ComboTriggerMultiplier);
+    fields.Add("ComboEffects", &ComboEffectTrigger::ComboEffects);
+}
+
+void SpecialWeaponComboController::Describe(engine::Fields<SpecialWeaponComboController>& fields) {
+    fields.Add("DebugLog", &SpecialWeaponComboController::DebugLog);
+    fields.Add("WeaponDependent", &SpecialWeaponComboController::WeaponDependent);
+    fields.Add("LinkedWeapon", &SpecialWeaponComboController::LinkedWeapon);
+    fields.Add("comboEffectTriggers", &SpecialWeaponComboController::comboEffectTriggers);
+}
+
+void SpecialWeaponComboController::OnStart() {
+    if (ComboManager* combos = ComboManager::Instance()) {
+        auto& event = WeaponDependent ? combos->WeaponComboEvent : combos->OverallComboEvent;
+        event.Add(this, &SpecialWeaponComboController::OnCombo);
+    }
+    if (WeaponDependent && !LinkedWeapon) {
+        LinkedWeapon = Get<Weapon>();
+        if (!LinkedWeapon) {
+            comboAllowed = false;
+            if (DebugLog) engine::LogError("No combo weapon is set; combos are off");
+        }
+    }
+    for (ComboEffectTrigger& trigger : comboEffectTriggers) {
+        for (const auto& effect : trigger.ComboEffects) {
+            if (auto* burst = dynamic_cast<DamageBurstCombo*>(effect.Get()); burst && !burst->Target)
+                burst->Target = LinkedWeapon;
+        }
+    }
+    if (PlayerDieManager* deaths = PlayerDieManager::Instance())
+        deaths->PlayerDiedEvent.Add(this, &SpecialWeaponComboController::OnPlayerDie);
+}
+
+void SpecialWeaponComboController::OnDestroy() {
+    if (ComboManager* combos = ComboManager::Instance()) {
+        combos->WeaponComboEvent.RemoveAll(this);
+        combos->OverallComboEvent.RemoveAll(this);
+    }
+}
+
+void SpecialWeaponComboController::OnCombo(const ComboInfo& info) {
+    ComboManager* combos = ComboManager::Instance();
+    const bool otherWeapon =
+        WeaponDependent && (!LinkedWeapon || info.WeaponNameInList != LinkedWeapon->WeaponNameInList);
+    if (!comboAllowed || otherWeapon) {
+        if (combos) combos->UpdateComboMeter(0, {}, true);
+        return;
+    }
+    std::string label(engine::EnumName(info.WeaponNameInList));
+    if (WeaponDependent && LinkedWeapon && !LinkedWeapon->Name.empty()) label = LinkedWeapon->Name;
+    if (DebugLog) engine::LogInfo("X{} COMBO with {}!", info.ComboMultiplier, label);
+    if (combos) combos->UpdateComboMeter(info.ComboMultiplier, label, false);
+    for (ComboEffectTrigger& trigger : comboEffectTriggers) {
+        if (trigger.ComboTriggerMultiplier > info.ComboMultiplier) continue;
+        for (const auto& effect : trigger.ComboEffects) {
+            if (!effect) continue;
+            if (effect->IsFinisher) {
+                StopAllEffects();
+                DisallowCombo(effect->EffectDuration);
+            }
+            effect->StartEffect(info);
+        }
+    }
+}
+
+void SpecialWeaponComboController::OnFrame() {
+    if (!stopCDTime || World().Time().Now() < *stopCDTime) return;
+    stopCDTime.reset();
+    comboAllowed = true;
+    if (ComboManager* combos = ComboManager::Instance()) {
+        combos->ResetWeaponCombo();
+        combos->UpdateComboMeter(0, {}, true);
+    }
+}
+
+void SpecialWeaponComboController::StopAllEffects() {
+    for (ComboEffectTrigger& trigger : comboEffectTriggers) {
+        for (const auto& effect : trigger.ComboEffects) {
+            if (effect) effect->StopEffect(ComboInfo{});
+        }
+    }
+}
+
+void SpecialWeaponComboController::DisallowCombo(float cooldown) {
+    stopCDTime = World().Time().Now() + cooldown;
+    comboAllowed = false;
+}
+
+void SpecialWeaponComboController::OnPlayerDie(float /*deathTime*/) {
+    StopAllEffects();
+}
+
+void SpecialWeaponComboController::OnPlayerEnterVehicle(bool /*isIn*/) {
+    StopAllEffects();
+}
+
+}  // namespace game

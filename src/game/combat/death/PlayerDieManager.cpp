@@ -1,0 +1,330 @@
+#include "game/combat/death/PlayerDieManager.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/combat/weapons/WeaponController.h"
+#include "game/economy/counters/PlayerInfoManager.h"
+#include "game/foundation/Instances.h"
+#include "game/foundation/events/GameEvent.h"
+#include "game/foundation/localization/LocalizationManager.h"
+#include "game/foundation/sectors/SectorManager.h"
+#include "game/input/panels/Controls.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/quests/GameEventManager.h"
+#include "game/services/help/HelpfullAdsManager.h"
+#include "game/ui/feed/InGameLogManager.h"
+#include "game/ui/shell/MenuPanelManager.h"
+
+namespace game {
+
+REGISTER_TYPE(PlayerDieManager);
+REGISTER_TYPE(PlayerKiller);
+
+namespace {
+
+void SetBlack(engine::Image& screen, float alpha) {
+    screen.Colour = {0, 0, 0, std::clamp(alpha, 0.0f, 1.0f)};
+}
+
+std::vector<engine::Vec3> PositionsOf(const std::vector<engine::Ref<engine::Object>>& places) {
+    std::vector<engine::Vec3> positions;
+    for (const auto& place : places) positions.push_back(place ? place->Position() : engine::Vec3(engine::kInfinity));
+    return positions;
+}
+
+/// Counts UTF-8 characters, not bytes, so a Russian message types one letter at a time.
+std::vector<std::string> Characters(const std::string& text) {
+    std::vector<std::string> characters;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 1;
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        characters.push_back(text.substr(i, length));
+        i += length;
+    }
+    return characters;
+}
+
+}  // namespace
+
+DethType DethTypeOf(bool dieInCar, DamageType lastDamageType) {
+    if (dieInCar) return DethType::CarAccident;
+    switch (lastDamageType) {
+        case DamageType::Water: return DethType::Drowing;
+        case DamageType::Explosion: return DethType::Explosion;
+        case DamageType::Collision: return DethType::Falling;
+        case DamageType::Bullet: return DethType::Shooting;
+        default: return DethType::None;
+    }
+}
+
+float SqrDistanceXZ(const engine::Vec3& a, const engine::Vec3& b) {
+    const float x = a.x - b.x;
+    const float z = a.z - b.z;
+    return x * x + z * z;
+}
+
+int NearestPlace(const std::vector<engine::Vec3>& places, const engine::Vec3& from, bool full3d) {
+    int best = -1;
+    float bestDistance = engine::kInfinity;
+    for (int i = 0; i < static_cast<int>(places.size()); ++i) {
+        const float distance = full3d ? engine::SqrDistance(places[i], from) : SqrDistanceXZ(places[i], from);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+int RessurectCharge(int cost, int money) {
+    if (cost == 0 || money <= 0) return 0;
+    return std::min(money, cost);
+}
+
+bool OffersRessurectAd(int cost, int money) {
+    return cost > 0 && money >= cost / 2;
+}
+
+void DieUILinks::Describe(engine::Fields<DieUILinks>& fields) {
+    fields.Add("MenuManager", &DieUILinks::MenuManager);
+    fields.Add("DeadPanel", &DieUILinks::DeadPanel);
+    fields.Add("BlackScreen", &DieUILinks::BlackScreen);
+    fields.Add("DeadMessageText", &DieUILinks::DeadMessageText);
+}
+
+void RagdolChanger::Describe(engine::Fields<RagdolChanger>& fields) {
+    fields.Add("LastHitDamageType", &RagdolChanger::LastHitDamageType);
+    fields.Add("ChangedRagdoll", &RagdolChanger::ChangedRagdoll);
+}
+
+void PlayerDieManager::Describe(engine::Fields<PlayerDieManager>& fields) {
+    fields.Add("Links", &PlayerDieManager::Links);
+    fields.Add("BlackScreenLevel", &PlayerDieManager::BlackScreenLevel);
+    fields.Add("FadeSpeed", &PlayerDieManager::FadeSpeed);
+    fields.Add("DeadMessage", &PlayerDieManager::DeadMessage);
+    fields.Add("TextTypingDelay", &PlayerDieManager::TextTypingDelay);
+    fields.Add("WaitingTime", &PlayerDieManager::WaitingTime);
+    fields.Add("LostWeaponAfterDead", &PlayerDieManager::LostWeaponAfterDead);
+    fields.Add("HospitalRessurectCost", &PlayerDieManager::HospitalRessurectCost);
+    fields.Add("HospitalRessurectPoint", &PlayerDieManager::HospitalRessurectPoint);
+    fields.Add("PoliceRessurectCost", &PlayerDieManager::PoliceRessurectCost);
+    fields.Add("PoliceRessurectPoint", &PlayerDieManager::PoliceRessurectPoint);
+    fields.Add("Ports", &PlayerDieManager::Ports);
+    fields.Add("RagdolChangers", &PlayerDieManager::RagdolChangers);
+    fields.Add("OnPlayerDieEvent", &PlayerDieManager::OnPlayerDieEvent);
+}
+
+PlayerDieManager* PlayerDieManager::Instance() {
+    return Instances::Find<PlayerDieManager>();
+}
+
+void PlayerDieManager::OnCreate() {
+    Instances::Register(*this);
+}
+
+void PlayerDieManager::OnStart() {
+    ListenToPlayer();
+}
+
+void PlayerDieManager::ListenToPlayer() {
+    // The body's death starts the sequence; a resurrection drops the body's death listeners, so this is
+    // renewed after each.
+    Player* body = player();
+    if (!body) return;
+    body->DiedEvent.Remove(this, &PlayerDieManager::OnPlayerDie);
+    body->DiedEvent.Add(this, &PlayerDieManager::OnPlayerDie);
+}
+
+void PlayerDieManager::OnDestroy() {
+    Instances::Unregister(*this);
+}
+
+Player* PlayerDieManager::player() const {
+    PlayerManager* players = PlayerManager::Instance();
+    return players ? players->Player.Get() : nullptr;
+}
+
+void PlayerDieManager::OnPlayerDie() {
+    if (deadEventTriggered) {
+        // Run once this sequence ends: ignored, the hero would stay dead.
+        queuedDeath = true;
+        return;
+    }
+    Begin();
+}
+
+void PlayerDieManager::Begin() {
+    deadEventTriggered = true;
+    ResetPanel();
+    PlayerDiedEvent.Raise(static_cast<float>(World().Time().Now()));
+    if (FactionsManager* factions = FactionsManager::Find()) {
+        factions->ChangePlayerRelations(Faction::Police, Relations::Neutral);
+        factions->ChangeFriendlyFactionsRelation(Faction::Police, Relations::Neutral);
+    }
+    Start(DeathSequence());
+}
+
+engine::TemplateRef PlayerDieManager::GetSpecificRagdoll(DamageType lastDamageType) const {
+    for (const RagdolChanger& changer : RagdolChangers) {
+        if (changer.LastHitDamageType == lastDamageType) return changer.ChangedRagdoll;
+    }
+    return nullptr;
+}
+
+void PlayerDieManager::ResetPanel() {
+    if (Links.BlackScreen) SetBlack(*Links.BlackScreen, 0);
+    if (Links.DeadMessageText) Links.DeadMessageText->SetContent({});
+}
+
+engine::Routine PlayerDieManager::DeathSequence() {
+    sequenceRunning = true;
+    MenuPanelManager* menu = Links.MenuManager.Get();
+    rememberedPanel = menu ? menu->GetCurrentPanel() : nullptr;
+    if (menu && Links.DeadPanel) menu->OpenPanel(Links.DeadPanel.Get());
+
+    engine::Image* black = Links.BlackScreen.Get();
+    while (black && black->Colour.a < BlackScreenLevel && FadeSpeed > 0) {
+        SetBlack(*black, black->Colour.a + FadeSpeed);
+        co_await engine::NextFrame();
+    }
+
+    if (SectorManager* sectors = Instances::Find<SectorManager>()) sectors->PlayerDieEvent();
+    ChangeRessurectInfo();
+    RessurectPlayer();
+
+    std::string message = DeadMessage;
+    if (LocalizationManager* texts = LocalizationManager::Instance()) message = texts->Translate(DeadMessage);
+    const std::vector<std::string> characters = Characters(message);
+    std::string shown;
+    for (const std::string& character : characters) {
+        shown += character;
+        if (Links.DeadMessageText) Links.DeadMessageText->SetContent(shown);
+        co_await engine::RealSeconds(TextTypingDelay);
+    }
+    co_await engine::RealSeconds(WaitingTime);
+    for (size_t left = characters.size(); left-- > 0;) {
+        shown.resize(shown.size() - characters[left].size());
+        if (Links.DeadMessageText) Links.DeadMessageText->SetContent(shown);
+        co_await engine::RealSeconds(TextTypingDelay * 0.5);
+    }
+
+    const int cost = currentRessurectInfo.RessurectCost;
+    if (OffersRessurectAd(cost, PlayerInfoManager::Money()) && HelpfullAdsManager::OffersReady()) {
+        HelpfullAdsManager::Instance()->OfferAssistance(HelpfullAdsType::Ressurect,
+                                                        [this](bool answer) { PayRessurectCost(answer); });
+    } else {
+        PayRessurectCost(false);
+    }
+    deadEventTriggered = false;
+
+    while (black && black->Colour.a > 0) {
+        SetBlack(*black, black->Colour.a - 2 * FadeSpeed);
+        co_await engine::NextFrame();
+    }
+    if (menu && rememberedPanel) menu->OpenPanel(rememberedPanel.Get());
+    Controls::SetControlsSubPanel(ControlsType::Character, 0);
+    co_await engine::Seconds(DeadEventDelay);
+
+    if (OnPlayerDieEvent) OnPlayerDieEvent->Raise();
+    const Player* body = player();
+    const DethType kind = DethTypeOf(dieInCar, body ? body->LastDamageType : DamageType::Instant);
+    dieInCar = false;
+    if (GameEventManager* quests = GameEventManager::Find()) quests->Event.PlayerDeadEvent(kind);
+    sequenceRunning = false;
+    if (queuedDeath) {
+        queuedDeath = false;
+        if (const Player* again = player(); again && again->IsDead()) OnPlayerDie();
+    }
+}
+
+void PlayerDieManager::ChangeRessurectInfo() {
+    currentRessurectInfo.RessurectCost = HospitalRessurectCost;
+    currentRessurectInfo.RessurectTransform = nullptr;
+    const Player* body = player();
+    if (!body) return;
+    const engine::Vec3 at = body->Position();
+    const HitEntity* killer = body->LastHitOwner.Get();
+    const std::vector<engine::Ref<engine::Object>>* places = &HospitalRessurectPoint;
+    bool full3d = false;
+    if (body->LastDamageType == DamageType::Water) {
+        if (LostWeaponAfterDead) currentRessurectInfo.WeaponLost = true;
+        places = &Ports;
+        full3d = true;
+    } else if (killer && killer->Faction == Faction::Police) {
+        if (LostWeaponAfterDead) currentRessurectInfo.WeaponLost = true;
+        places = &PoliceRessurectPoint;
+        currentRessurectInfo.RessurectCost = PoliceRessurectCost;
+    }
+    const int index = NearestPlace(PositionsOf(*places), at, full3d);
+    if (index >= 0) currentRessurectInfo.RessurectTransform = (*places)[index];
+}
+
+void PlayerDieManager::RessurectPlayer() {
+    Player* body = player();
+    if (!body) return;
+    body->Resurrect(true);
+    if (currentRessurectInfo.WeaponLost) {
+        if (auto* weapons = body->Get<WeaponController>()) weapons->LostCurrentWeapon();
+        currentRessurectInfo.WeaponLost = false;
+    }
+    if (engine::Object* place = currentRessurectInfo.RessurectTransform.Get()) {
+        body->Owner().SetPose(place->Position(), place->Rotation());
+    } else {
+        engine::LogError("Variable RessurectTransform is not assigned.");
+    }
+    currentRessurectInfo.RessurectTransform = nullptr;
+    ListenToPlayer();
+    PlayerResurrectEvent.Raise(static_cast<float>(World().Time().Now()));
+}
+
+void PlayerDieManager::PayRessurectCost(bool answer) {
+    if (!answer) {
+        const int paid = RessurectCharge(currentRessurectInfo.RessurectCost, PlayerInfoManager::Money());
+        if (paid == 0) return;
+        if (PlayerInfoManager* counters = PlayerInfoManager::Instance())
+            counters->ChangeInfoValue(PlayerInfoType::Money, -currentRessurectInfo.RessurectCost, false);
+        if (InGameLogManager::Exists())
+            InGameLogManager::Instance().RegisterNewMessage(MessageType::NegativeMoney, fmt::format("-{}", paid));
+    }
+    currentRessurectInfo.RessurectCost = 0;
+}
+
+void PlayerKiller::Describe(engine::Fields<PlayerKiller>& fields) {
+    fields.Add("KillButton", &PlayerKiller::KillButton);
+    fields.Add("KillKey", &PlayerKiller::KillKey);
+    fields.Operation("Kill", &PlayerKiller::Kill);
+}
+
+void PlayerKiller::OnCreate() {
+#ifdef NDEBUG
+    if (KillButton) KillButton->SetActive(false);
+#endif
+}
+
+void PlayerKiller::OnStep() {
+    if (Controls::GetButtonDown(KillKey)) Kill();
+}
+
+void PlayerKiller::Kill() {
+    PlayerManager* players = PlayerManager::Instance();
+    if (Player* body = players ? players->Player.Get() : nullptr) body->Die();
+}
+
+}  // namespace game

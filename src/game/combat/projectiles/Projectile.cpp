@@ -1,0 +1,180 @@
+#include "game/combat/projectiles/Projectile.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/effects/TrailRenderer.h"
+#include "engine/scene/World.h"
+#include "game/combat/HitEntity.h"
+#include "game/combat/explosions/Explosion.h"
+#include "game/foundation/Instances.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/foundation/sectors/SectorManager.h"
+#include "game/player/Player.h"
+
+namespace game {
+
+REGISTER_TYPE(BallisticProjectile);
+REGISTER_TYPE(MineProjectile);
+
+namespace {
+
+/// Seconds between a mine's checks that it still lies in an active sector.
+constexpr float kMineSectorCheckPeriod = 1;
+
+PoolManager* Pool() {
+    return Instances::Find<PoolManager>();
+}
+
+float StatMultiplier(const HitEntity* owner, StatsList stat) {
+    const auto* player = dynamic_cast<const Player*>(owner);
+    const float value = player ? player->stats.GetPlayerStat(stat) : 1;
+    // A stat nobody upgraded reads 0; it must not take the blast away.
+    return value > 0 ? value : 1;
+}
+
+}  // namespace
+
+bool PassesThrough(const HitEntity* owner, const HitEntity& entity) {
+    return owner && owner->Faction == Faction::Player && entity.Faction == Faction::Player;
+}
+
+void Projectile::Describe(engine::Fields<Projectile>& fields) {
+    fields.Add("ExplosionPrefab", &Projectile::ExplosionPrefab);
+    fields.Add("Trail", &Projectile::Trail);
+    fields.Add("ExplosionRange", &Projectile::ExplosionRange);
+    fields.Add("ExplosionDamage", &Projectile::ExplosionDamage);
+    fields.Add("ExplosionForce", &Projectile::ExplosionForce);
+    fields.Add("ProjectileDamage", &Projectile::ProjectileDamage);
+    fields.Add("HitDamageType", &Projectile::HitDamageType);
+    fields.Add("DefenceIgnorance", &Projectile::DefenceIgnorance);
+}
+
+void Projectile::Blast(float damage, float force) {
+    if (!ExplosionPrefab) return;
+    PoolManager* pool = Pool();
+    engine::Object* copy = pool ? pool->GetFromPool(*ExplosionPrefab, Position()) : nullptr;
+    Explosion* explosion = copy ? copy->Get<Explosion>() : nullptr;
+    if (explosion && currentOwner) explosion->Init(currentOwner.Get(), damage, ExplosionRange, force);
+}
+
+void BallisticProjectile::Describe(engine::Fields<BallisticProjectile>& fields) {
+    fields.Extends<Projectile>();
+    fields.Add("DetachedTrail", &BallisticProjectile::DetachedTrail);
+    fields.Add("DetachedTrailLifeTime", &BallisticProjectile::DetachedTrailLifeTime);
+    fields.Add("MaxLifeTime", &BallisticProjectile::MaxLifeTime);
+}
+
+void BallisticProjectile::Init(HitEntity* projectileOwner) {
+    Init(projectileOwner, 0, -1, DamageType::Explosion, 0);
+}
+
+void BallisticProjectile::Init(HitEntity* projectileOwner, float explosionMaxDamage, float projectileDamage,
+                               DamageType damageType, float damageReduction) {
+    currentOwner = projectileOwner;
+    HitDamageType = damageType;
+    DefenceIgnorance = damageReduction;
+    if (explosionMaxDamage != -1) ExplosionDamage = explosionMaxDamage;
+    if (projectileDamage != -1) ProjectileDamage = projectileDamage;
+    finalExplosionDamage = ExplosionDamage * StatMultiplier(projectileOwner, StatsList::ExplosionDamageMult);
+    finalExplosionForce = ExplosionForce * StatMultiplier(projectileOwner, StatsList::ExplosionForceMult);
+    rigidBody = Get<engine::Rigidbody>();
+    if (Trail) {
+        Trail->Clear();
+        Trail->Owner().SetActive(true);
+    }
+    flying = true;
+    // A rocket into the sky touches nothing; it must come back to the pool all the same.
+    if (MaxLifeTime > 0) Start(Expire());
+}
+
+engine::Routine BallisticProjectile::Expire() {
+    co_await engine::Seconds(MaxLifeTime);
+    if (flying) DeInit();
+}
+
+void BallisticProjectile::OnContactEnter(const engine::Contact& contact) {
+    if (!flying) return;
+    HitEntity* entity = contact.Other ? contact.Other->FindInParents<HitEntity>() : nullptr;
+    if (entity) {
+        if (PassesThrough(currentOwner.Get(), *entity)) return;
+        const engine::Vec3 point = contact.Points.empty() ? Position() : contact.Points.front().Point;
+        const engine::Vec3 normal = contact.Points.empty() ? -Forward() : contact.Points.front().Normal;
+        entity->OnHit(HitDamageType, currentOwner.Get(), ProjectileDamage, point, normal, DefenceIgnorance);
+    }
+    onHit();
+}
+
+void BallisticProjectile::onHit() {
+    Blast(finalExplosionDamage, finalExplosionForce);
+    DeInit();
+}
+
+void BallisticProjectile::DeInit() {
+    flying = false;
+    StopRoutines();
+    if (Trail) Trail->Owner().SetActive(false);
+    if (rigidBody) {
+        rigidBody->SetVelocity(engine::kZero);
+        rigidBody->SetAngularVelocity(engine::kZero);
+    }
+    currentOwner = nullptr;
+    if (PoolManager* pool = Pool(); pool && pool->IsInUse(Owner())) pool->ReturnToPool(&Owner());
+}
+
+void MineProjectile::Describe(engine::Fields<MineProjectile>& fields) {
+    fields.Extends<BallisticProjectile>();
+    fields.Add("OnTriggerContact", &MineProjectile::OnTriggerContact);
+    fields.Add("NotUsedOnFriends", &MineProjectile::NotUsedOnFriends);
+    fields.Add("MineActivateTimer", &MineProjectile::MineActivateTimer);
+}
+
+void MineProjectile::OnEnable() {
+    activated = false;
+    flying = true;
+    Start(Arming());
+}
+
+engine::Routine MineProjectile::Arming() {
+    co_await engine::RealSeconds(MineActivateTimer);
+    activated = true;
+    // Mines outside the active sectors go back to the pool, checked once a second.
+    while (true) {
+        co_await engine::Seconds(kMineSectorCheckPeriod);
+        auto* sectors = Instances::Find<SectorManager>();
+        if (sectors && !sectors->IsInActiveSector(Position())) {
+            DeInit();
+            co_return;
+        }
+    }
+}
+
+void MineProjectile::Strike(HitEntity& entity, const engine::Vec3& at, const engine::Vec3& direction) {
+    entity.OnHit(HitDamageType, currentOwner.Get(), ProjectileDamage, at, direction, DefenceIgnorance);
+    onHit();
+}
+
+void MineProjectile::OnContactEnter(const engine::Contact& contact) {
+    if (!activated || !contact.Other) return;
+    HitEntity* entity = contact.Other->FindInParents<HitEntity>();
+    if (!entity) return;
+    if (NotUsedOnFriends && PassesThrough(currentOwner.Get(), *entity)) return;
+    const engine::Vec3 point = contact.Points.empty() ? Position() : contact.Points.front().Point;
+    const engine::Vec3 normal = contact.Points.empty() ? engine::kUp : contact.Points.front().Normal;
+    Strike(*entity, point, normal);
+}
+
+void MineProjectile::OnTriggerEnter(engine::Collider& other) {
+    if (!OnTriggerContact || !activated) return;
+    HitEntity* entity = other.FindInParents<HitEntity>();
+    if (!entity || PassesThrough(currentOwner.Get(), *entity)) return;
+    Strike(*entity, other.Owner().Position(), other.Owner().Position() - Position());
+}
+
+void MineProjectile::onHit() {
+    activated = false;
+    Blast(finalExplosionDamage, finalExplosionForce);
+    DeInit();
+}
+
+}  // namespace game

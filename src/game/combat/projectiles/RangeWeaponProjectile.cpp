@@ -1,0 +1,104 @@
+#include "game/combat/projectiles/RangeWeaponProjectile.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
+#include "game/combat/HitEntity.h"
+#include "game/combat/aiming/TargetManager.h"
+#include "game/combat/effects/WeaponManager.h"
+#include "game/combat/explosions/Explosion.h"
+#include "game/combat/projectiles/Projectile.h"
+#include "game/foundation/Instances.h"
+#include "game/foundation/pool/PoolManager.h"
+
+namespace game {
+
+REGISTER_TYPE(RangeWeaponProjectile);
+
+namespace {
+
+/// Metres along the shot where a launch at nothing aims.
+constexpr float kOpenSkyDistance = 100;
+
+}  // namespace
+
+void RangeWeaponProjectile::Describe(engine::Fields<RangeWeaponProjectile>& fields) {
+    fields.Extends<RangedWeapon>();
+    fields.Add("vectorUp", &RangeWeaponProjectile::vectorUp);
+    fields.Add("Projectile", &RangeWeaponProjectile::Projectile);
+    fields.Add("ProjectileSpeedRate", &RangeWeaponProjectile::ProjectileSpeedRate);
+    fields.Add("CurveRate", &RangeWeaponProjectile::CurveRate);
+    fields.Add("BaseRigidbody", &RangeWeaponProjectile::BaseRigidbody);
+}
+
+void RangeWeaponProjectile::Attack(HitEntity* attacker) {
+    if (!PrepareAttack()) return;
+    TargetManager* targets = TargetManager::Instance();
+    if (!targets) return;
+    engine::Vec3 shotDir;
+    const CastResult& cast = targets->ShootFromCamera(attacker, ScatterVector(), shotDir, AttackDistance, this, true);
+    const engine::Vec3 target =
+        cast.TargetObject ? cast.HitPosition : MuzzlePosition() + engine::Normalized(shotDir) * kOpenSkyDistance;
+    const game::Projectile* model = Projectile ? Projectile->Get<game::Projectile>() : nullptr;
+    if (cast.RayLength < MinDistanceForShoot && model) {
+        // Point blank: nothing flies; the blast is where the shot would land.
+        if (HitEntity* entity = cast.HitEntity.Get())
+            entity->OnHit(model->HitDamageType, WeaponOwner(), model->ProjectileDamage, target, shotDir, 0);
+        PoolManager* pool = Instances::Find<PoolManager>();
+        engine::Object* copy =
+            pool && model->ExplosionPrefab ? pool->GetFromPool(*model->ExplosionPrefab, target) : nullptr;
+        if (Explosion* explosion = copy ? copy->Get<Explosion>() : nullptr)
+            explosion->Init(WeaponOwner(), model->ExplosionDamage, model->ExplosionRange, model->ExplosionForce);
+        return;
+    }
+    engine::Vec3 direction = target - MuzzlePosition();
+    if (engine::Dot(direction, MuzzleForward()) < 0) direction = shotDir;
+    Launch(direction, CurveRate);
+}
+
+void RangeWeaponProjectile::Attack(HitEntity* /*attacker*/, const engine::Vec3& direction) {
+    if (!PrepareAttack()) return;
+    Launch(direction, 0);
+}
+
+void RangeWeaponProjectile::Launch(const engine::Vec3& direction, float curve) {
+    PoolManager* pool = Instances::Find<PoolManager>();
+    engine::Object* copy = pool && Projectile ? pool->GetFromPool(*Projectile, MuzzlePosition(),
+                                                                  engine::LookRotation(engine::Normalized(direction)))
+                                              : nullptr;
+    auto* projectile = copy ? copy->Get<game::Projectile>() : nullptr;
+    // An exhausted pool gives nothing; the shot is spent and nothing flies.
+    if (!projectile) return;
+    const engine::Vec3 base = BaseRigidbody ? BaseRigidbody->Velocity() : engine::kZero;
+    vectorUp = engine::Normalized(vectorUp);
+    if (auto* body = copy->Get<engine::Rigidbody>())
+        body->AddForce(base + ProjectileSpeedRate * (engine::Normalized(direction) + curve * vectorUp),
+                       engine::ForceMode::VelocityChange);
+    projectile->Init(WeaponOwner(), -1, Damage, WeaponDamageType, DefenceIgnorence);
+    UseMuzzle();
+}
+
+void RangeWeaponProjectile::CreateMuzzle(GunSFX* effect) {
+    if (!Muzzle || !effect) return;
+    muzzleSfx = effect;
+    effect->Owner().SetParent(Muzzle.Get(), false);
+    effect->Owner().SetLocalPose(engine::kZero, engine::kIdentity);
+    effect->Stop();
+}
+
+void RangeWeaponProjectile::UseMuzzle() {
+    if (muzzleSfx) muzzleSfx->Emit();
+}
+
+void RangeWeaponProjectile::DeinitMuzzle() {
+    if (!muzzleSfx) return;
+    if (PoolManager* pool = Instances::Find<PoolManager>()) pool->ReturnToPool(&muzzleSfx->Owner());
+    muzzleSfx = nullptr;
+}
+
+void RangeWeaponProjectile::DeInit() {
+    DeinitMuzzle();
+    RangedWeapon::DeInit();
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#include "game/combat/ui/WeaponPanel.h"
+
+#include <fmt/format.h>
+
+#include "engine/ui/Text.h"
+#include "game/combat/weapons/WeaponController.h"
+#include "game/input/panels/Controls.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+
+namespace game {
+
+REGISTER_TYPE(WeaponPanel);
+
+void WeaponPanel::Describe(engine::Fields<WeaponPanel>& fields) {
+    fields.Add("WeaponName", &WeaponPanel::WeaponName);
+    fields.Operation("ChooseSlot", &WeaponPanel::ChooseSlot);
+}
+
+WeaponController* WeaponPanel::PlayerWeapons() {
+    PlayerManager* players = PlayerManager::Instance();
+    Player* player = players ? players->Player.Get() : nullptr;
+    return player ? player->Get<WeaponController>() : nullptr;
+}
+
+void WeaponPanel::ChooseSlot(int slotIndex) {
+    if (WeaponController* weapons = PlayerWeapons()) weapons->ChooseSlot(slotIndex);
+}
+
+void WeaponPanel::OnStep() {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (Controls::GetButtonDown(fmt::format("Weapon{}", slot + 1))) ChooseSlot(slot);
+    }
+}
+
+void WeaponPanel::OnFrame() {
+    const WeaponController* weapons = PlayerWeapons();
+    const Weapon* weapon = weapons ? weapons->CurrentWeapon() : nullptr;
+    if (WeaponName) WeaponName->SetContent(weapon ? weapon->Name : std::string());
+}
+
+}  // namespace game

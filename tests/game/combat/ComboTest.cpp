@@ -1,0 +1,168 @@
+#include <gmock/gmock.h>
+
+#include "CombatFixture.h"
+#include "engine/ui/Text.h"
+#include "game/combat/HitEntity.h"
+#include "game/combat/combos/Buffs.h"
+#include "game/combat/combos/ComboManager.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
+#include "game/economy/counters/PlayerInfoManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+
+namespace game {
+namespace {
+
+TEST(ComboRulesTest, TheWindowShrinksWithMorePeopleAround) {
+    EXPECT_FLOAT_EQ(ComboWindow(10, 1), 9);
+    EXPECT_FLOAT_EQ(ComboWindow(3, 2), 60);
+    EXPECT_FLOAT_EQ(ComboWindow(0, 1), 90) << "never divided by less than one";
+}
+
+TEST(ComboRulesTest, ABuffEndsAfterItsDurationOrAfterTheSumWhenStackable) {
+    EXPECT_DOUBLE_EQ(BuffStopTime(1, 5.0, 5, false), 6);
+    EXPECT_DOUBLE_EQ(BuffStopTime(1, 5.0, 5, true), 10) << "two starts a second apart end ten seconds after the first";
+    EXPECT_DOUBLE_EQ(BuffStopTime(3, std::nullopt, 5, true), 8);
+    EXPECT_FLOAT_EQ(ComboShare(0.05f, 4, 0.5f), 0.2f);
+    EXPECT_FLOAT_EQ(ComboShare(0.05f, 12, 0.5f), 0.5f);
+}
+
+/// The hero with a pistol and a rifle, a swapped body with a rifle of its own, a combo manager whose window is 9 s,
+/// a buff of +10 % pistol damage at three pistol kills, and five gangsters to kill.
+class ComboFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        std::string victims;
+        for (int i = 0; i < 5; ++i)
+            victims += "  Victim" + std::to_string(i) +
+                       ": {components: {HitEntity: {Faction: Gang, ExperienceForAKill: 10}}}\n";
+        Start(R"(  Players: {components: {PlayerManager: {DefaultPlayer: /Hero}}}
+  Hero:
+    components:
+      Player: {Faction: Player}
+      WeaponController: {Weapons: [/Hero/Pistol, /Hero/Rifle]}
+    children:
+      Pistol:
+        components: {RangedWeapon: {WeaponNameInList: Pistol, Damage: 40, AmmoCartridgeCapacity: 5}}
+        children: {Muzzle: {}}
+      Rifle:
+        components: {RangedWeapon: {WeaponNameInList: AssaultRifle, AmmoCartridgeCapacity: 5}}
+        children: {Muzzle: {}}
+  Robot:
+    components:
+      Player: {Faction: Player}
+      WeaponController: {Weapons: [/Robot/Rifle]}
+    children:
+      Rifle:
+        components: {RangedWeapon: {WeaponNameInList: AssaultRifle, AmmoCartridgeCapacity: 5}}
+        children: {Muzzle: {}}
+  Combos:
+    components:
+      ComboManager: {AutoCalculateMaxTime: false, MaxTimeBetweenKills: 9, ComboPanel: /Combos/Panel,
+                     ComboMeterText: /Combos/Panel/Text, ComboMeterSlider: /Combos/Panel/Bar}
+    children:
+      Panel:
+        components: {Rect: {}}
+        children:
+          Text: {components: {Rect: {}, Text: {}}}
+          Bar: {components: {Rect: {}, Slider: {}}}
+  PistolCombo:
+    components:
+      DamageBurstCombo: {MaxStacks: 3, EffectDuration: 4}
+      SpecialWeaponComboController:
+        LinkedWeapon: /Hero/Pistol
+        comboEffectTriggers: [{ComboTriggerMultiplier: 3, ComboEffects: [/PistolCombo]}]
+)" + victims);
+        hero = &Get<Player>("Hero");
+        auto& weapons = Get<WeaponController>("Hero");
+        weapons.InitWeapon(0);
+        combos = ComboManager::Instance();
+    }
+    void Kill(int victim) {
+        Get<HitEntity>("Victim" + std::to_string(victim))
+            .OnHit(DamageType::Bullet, PlayerManager::Instance()->Player.Get(), 1000, engine::kZero, engine::kForward);
+    }
+    std::string Meter() { return Get<engine::Text>("Combos/Panel/Text").Content; }
+
+    Player* hero = nullptr;
+    ComboManager* combos = nullptr;
+};
+
+TEST_F(ComboFixture, QuickKillsBuildTheOverallAndTheWeaponCombo) {
+    std::vector<int> overall, weapon;
+    combos->OverallComboEvent.Add(hero, [&](const ComboInfo& info) { overall.push_back(info.ComboMultiplier); });
+    combos->WeaponComboEvent.Add(hero, [&](const ComboInfo& info) { weapon.push_back(info.ComboMultiplier); });
+    Kill(0);
+    Play(2);
+    Kill(1);
+    Play(2);
+    Get<WeaponController>("Hero").InitWeapon(1);
+    Kill(2);
+    EXPECT_THAT(overall, testing::ElementsAre(1, 2, 3));
+    EXPECT_THAT(weapon, testing::ElementsAre(1, 2, 1)) << "a new weapon starts its own combo";
+    EXPECT_EQ(combos->WeaponComboInfo().WeaponNameInList, WeaponNameList::AssaultRifle);
+    Play(10);
+    EXPECT_EQ(combos->OverallComboInfo().ComboMultiplier, 0) << "the window ran out";
+    Kill(3);
+    EXPECT_EQ(overall.back(), 1);
+}
+
+TEST_F(ComboFixture, KillsAreCreditedToTheWeaponOfTheBodyInPlay) {
+    Get<WeaponController>("Robot").InitWeapon(0);
+    PlayerManager::Instance()->Player = &Get<Player>("Robot");
+    Kill(0);
+    EXPECT_EQ(combos->OverallComboInfo().WeaponNameInList, WeaponNameList::AssaultRifle)
+        << "not the pistol the first body holds";
+}
+
+TEST_F(ComboFixture, ThreePistolKillsShowTheMeterAndABuffThatEndsCleanly) {
+    auto& pistol = Get<RangedWeapon>("Hero/Pistol");
+    auto& burst = Get<DamageBurstCombo>("PistolCombo");
+    for (int victim = 0; victim < 2; ++victim) {
+        Kill(victim);
+        Play(0.5f);
+    }
+    EXPECT_FALSE(burst.IsActive());
+    Kill(2);
+    EXPECT_TRUE(burst.IsActive());
+    EXPECT_FLOAT_EQ(pistol.Damage, 44);
+    EXPECT_EQ(Meter(), "X3 COMBO with Pistol");
+    Play(0.5f);
+    Kill(3);
+    EXPECT_FLOAT_EQ(pistol.Damage, 48);
+    Play(3.8f);
+    EXPECT_TRUE(burst.IsActive()) << "the fourth kill started it over";
+    Play(0.4f);
+    EXPECT_FALSE(burst.IsActive());
+    EXPECT_FLOAT_EQ(pistol.Damage, 40) << "the base damage is back";
+}
+
+TEST_F(ComboFixture, KillExperienceIsPaidAndSurvivesARestart) {
+    const int before = PlayerInfoManager::Experience();
+    Kill(0);
+    Kill(1);
+    EXPECT_EQ(PlayerInfoManager::Experience(), before + 20);
+    Restart();
+    EXPECT_EQ(PlayerInfoManager::Experience(), before + 20);
+}
+
+TEST_F(ComboFixture, FallImmunityGivesBackOnlyTheHoldsItTook) {
+    auto& immunity = hero->Owner().Add<ImuneToFallCombo>();
+    immunity.MaxStacks = 2;
+    hero->SetRDCollInvul(true);  // held by something else, a landing say
+    immunity.StartEffect(ComboInfo{});
+    immunity.StartEffect(ComboInfo{});
+    EXPECT_EQ(immunity.HeldCollision(), 2);
+    immunity.StopEffect();
+    EXPECT_TRUE(hero->RDCollInvul()) << "the other hold stays";
+    immunity.StopEffect();
+    immunity.StopEffect();
+    EXPECT_TRUE(hero->RDCollInvul()) << "stopping an inactive buff releases nothing";
+    EXPECT_FALSE(hero->RDExpInvul());
+    hero->SetRDCollInvul(false);
+    EXPECT_FALSE(hero->RDCollInvul());
+}
+
+}  // namespace
+}  // namespace game

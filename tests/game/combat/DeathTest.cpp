@@ -1,0 +1,146 @@
+#include <gmock/gmock.h>
+
+#include "CombatFixture.h"
+#include "engine/ui/Text.h"
+#include "game/combat/BodyArmorManager.h"
+#include "game/combat/HitEntity.h"
+#include "game/combat/death/PlayerDieManager.h"
+#include "game/economy/counters/PlayerInfoManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "support/Near.h"
+
+namespace game {
+namespace {
+
+TEST(DeathRulesTest, TheNearestPlaceWinsAndTheFirstOfEquals) {
+    const std::vector<engine::Vec3> places{{10, 0, 0}, {0, 50, 5}, {-5, 0, 0}, {5, 0, 0}};
+    EXPECT_EQ(NearestPlace(places, engine::kZero, false), 1) << "horizontally the tall one is nearest";
+    EXPECT_EQ(NearestPlace(places, engine::kZero, true), 2) << "in 3D the first of the two at 5 m";
+    EXPECT_EQ(NearestPlace({}, engine::kZero, false), -1);
+    EXPECT_FLOAT_EQ(SqrDistanceXZ({1, 9, 2}, {4, -3, 6}), 25);
+}
+
+TEST(DeathRulesTest, TheCostTakesAtMostAllTheMoneyAndTheAdNeedsHalfOfIt) {
+    struct Case {
+        int cost, money, charge;
+        bool offer;
+    };
+    const Case cases[] = {{500, 240, 240, false},
+                          {500, 250, 250, true},
+                          {500, 3000, 500, true},
+                          {1000, 0, 0, false},
+                          {0, 3000, 0, false}};
+    for (const Case& one : cases) {
+        EXPECT_EQ(RessurectCharge(one.cost, one.money), one.charge) << one.cost << " from " << one.money;
+        EXPECT_EQ(OffersRessurectAd(one.cost, one.money), one.offer) << one.cost << " from " << one.money;
+    }
+}
+
+TEST(DeathRulesTest, TheQuestHubHearsTheKindOfDeath) {
+    EXPECT_EQ(DethTypeOf(true, DamageType::Bullet), DethType::CarAccident);
+    EXPECT_EQ(DethTypeOf(false, DamageType::Water), DethType::Drowing);
+    EXPECT_EQ(DethTypeOf(false, DamageType::Collision), DethType::Falling);
+    EXPECT_EQ(DethTypeOf(false, DamageType::Explosion), DethType::Explosion);
+    EXPECT_EQ(DethTypeOf(false, DamageType::Bullet), DethType::Shooting);
+    EXPECT_EQ(DethTypeOf(false, DamageType::MeleeHit), DethType::None);
+}
+
+/// The hero in the street with body armour, two hospitals and a police station, and the death sequence with a
+/// typed message and a black screen.
+class DeathFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Start(R"(  Players: {components: {PlayerManager: {DefaultPlayer: /Hero}}}
+  Hero:
+    position: [0, 0, 0]
+    components:
+      Player: {Faction: Player, Health: {Max: 100}}
+      BodyArmorManager: {BodyArmorStat: {Name: BodyArmor, Max: 100}}
+  NearHospital: {position: [30, 0, 0]}
+  FarHospital: {position: [-80, 0, 0]}
+  Police: {position: [0, 0, 200]}
+  Gangster: {components: {HitEntity: {Faction: Gang}}}
+  Officer: {components: {HitEntity: {Faction: Police}}}
+  Death:
+    components:
+      PlayerDieManager:
+        Links: {BlackScreen: /Screen/Black, DeadMessageText: /Screen/Message}
+        BlackScreenLevel: 1
+        FadeSpeed: 0.25
+        DeadMessage: "WASTED"
+        TextTypingDelay: 0.1
+        WaitingTime: 0.5
+        HospitalRessurectPoint: [/FarHospital, /NearHospital]
+        PoliceRessurectPoint: [/Police]
+  Screen:
+    components: {Rect: {}}
+    children:
+      Black: {components: {Rect: {}, Image: {}}}
+      Message: {components: {Rect: {}, Text: {}}}
+)");
+        hero = &Get<Player>("Hero");
+        deaths = PlayerDieManager::Instance();
+    }
+    void KillBy(const std::string& killer) {
+        hero->OnHit(DamageType::Bullet, &Get<HitEntity>(killer), 1000, engine::kZero, engine::kForward);
+    }
+    std::string Message() { return Get<engine::Text>("Screen/Message").Content; }
+
+    Player* hero = nullptr;
+    PlayerDieManager* deaths = nullptr;
+};
+
+TEST_F(DeathFixture, ADeathTypesItsMessageAndRevivesAtTheNearestHospitalFor500) {
+    PlayerInfoManager::SetMoney(3000);
+    KillBy("Gangster");
+    ASSERT_TRUE(hero->IsDead());
+    Frames(6);
+    EXPECT_FALSE(hero->IsDead()) << "alive again under the black screen";
+    EXPECT_THAT(hero->Position(), support::Near({30, 0, 0}));
+    Play(0.35f);
+    const std::string typing = Message();
+    EXPECT_THAT(typing.size(), testing::AllOf(testing::Gt(0u), testing::Lt(6u))) << "a letter a tenth of a second";
+    EXPECT_EQ(std::string("WASTED").substr(0, typing.size()), typing);
+    Play(0.5f);
+    EXPECT_EQ(Message(), "WASTED");
+    Play(2);
+    EXPECT_EQ(Message(), "");
+    EXPECT_EQ(PlayerInfoManager::Money(), 2500);
+    EXPECT_FALSE(deaths->Processing());
+}
+
+TEST_F(DeathFixture, KilledByThePoliceTheHeroPays1000AtThePoliceStation) {
+    PlayerInfoManager::SetMoney(3000);
+    KillBy("Officer");
+    Play(3);
+    EXPECT_THAT(hero->Position(), support::Near({0, 0, 200}));
+    EXPECT_EQ(PlayerInfoManager::Money(), 2000);
+}
+
+TEST_F(DeathFixture, ADeathWhileTheMessageTypesIsRunWhenTheSequenceEnds) {
+    PlayerInfoManager::SetMoney(3000);
+    KillBy("Gangster");
+    Play(0.3f);
+    ASSERT_FALSE(hero->IsDead());
+    hero->SetPosition({-70, 0, 0});
+    KillBy("Gangster");
+    EXPECT_TRUE(deaths->DeathQueued());
+    Play(6);
+    EXPECT_FALSE(hero->IsDead()) << "not left dead for good";
+    EXPECT_THAT(hero->Position(), support::Near({-80, 0, 0})) << "the second death chose its own hospital";
+    EXPECT_EQ(PlayerInfoManager::Money(), 2000);
+}
+
+TEST_F(DeathFixture, ArmourTakesWholeHitsBeforeHealth) {
+    auto& armour = Get<BodyArmorManager>("Hero");
+    armour.BodyArmorStat.Set(30);
+    hero->OnHit(DamageType::Bullet, &Get<HitEntity>("Gangster"), 50, engine::kZero, engine::kForward);
+    EXPECT_FLOAT_EQ(armour.BodyArmorStat.Current, 0) << "a hit larger than what is left empties it";
+    EXPECT_FLOAT_EQ(hero->Health.Current, 100) << "and the rest is lost";
+    hero->OnHit(DamageType::Bullet, &Get<HitEntity>("Gangster"), 20, engine::kZero, engine::kForward);
+    EXPECT_FLOAT_EQ(hero->Health.Current, 80);
+}
+
+}  // namespace
+}  // namespace game

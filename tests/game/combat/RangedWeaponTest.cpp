@@ -1,0 +1,154 @@
+#include <gmock/gmock.h>
+
+#include "CombatFixture.h"
+#include "game/combat/AmmoManager.h"
+#include "game/combat/HitEntity.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
+#include "game/economy/items/GameItemKinds.h"
+#include "game/economy/shop/ShopManager.h"
+
+namespace game {
+namespace {
+
+TEST(RangedWeaponRulesTest, AReloadTakesWhatFitsAndWhatThereIs) {
+    struct Case {
+        int reserve, cartridge, capacity, take;
+    };
+    const Case cases[] = {{7, 0, 10, 7}, {30, 4, 10, 6}, {0, 0, 10, 0}, {5, 10, 10, 0}, {-3, 0, 10, 0}};
+    for (const Case& one : cases)
+        EXPECT_EQ(ReloadTake(one.reserve, one.cartridge, one.capacity), one.take)
+            << one.reserve << " in reserve, " << one.cartridge << " of " << one.capacity;
+}
+
+TEST(RangedWeaponRulesTest, ScatterStaysInsideTheConeAndPacksTowardsTheCentre) {
+    const float maxRadius = std::tan(6 * engine::kDegToRad);
+    EXPECT_EQ(ScatterOffset(0, maxRadius, 1, 1, 90, engine::kRight, engine::kUp), engine::kZero);
+    // The edge of the cone, straight up and straight right.
+    EXPECT_NEAR(
+        engine::Length(ScatterOffset(6, maxRadius, 1, 1, 90, engine::kRight, engine::kUp) - engine::kUp * maxRadius), 0,
+        1e-6f);
+    EXPECT_NEAR(
+        engine::Length(ScatterOffset(6, maxRadius, 1, 1, 0, engine::kRight, engine::kUp) - engine::kRight * maxRadius),
+        0, 1e-6f);
+    // Half way out by the draw is a quarter of the way by the radius; the stat widens it.
+    EXPECT_NEAR(engine::Length(ScatterOffset(6, maxRadius, 1, 0.5f, 45, engine::kRight, engine::kUp)), maxRadius / 4,
+                1e-6f);
+    EXPECT_NEAR(engine::Length(ScatterOffset(6, maxRadius, 2, 1, 45, engine::kRight, engine::kUp)), maxRadius * 2,
+                1e-6f);
+}
+
+/// A shooter with a shotgun and a gun, and a target six metres in front of it on the character layer.
+class GunFixture : public CombatFixture {
+protected:
+    void StartWith(const std::string& targetFaction) {
+        Start(R"(  Shooter:
+    position: [0, 1, 0]
+    components:
+      HitEntity: {Faction: Player}
+      WeaponController: {Weapons: [/Shooter/Shotgun]}
+    children:
+      Shotgun:
+        components:
+          RangedWeapon: {Type: Shotgun, RangedWeaponType: Shotgun, Damage: 10, AttackDelay: 0.5,
+                         ShotgunBulletsCount: 8, ScatterAngle: 2, AmmoCartridgeCapacity: 6,
+                         AmmoOutOfCartridgeCount: 12, RechargeDelay: 1}
+        children:
+          Muzzle: {position: [0, 0, 0.5]}
+  Target:
+    position: [0, 1, 6]
+    layer: Character
+    components:
+      BoxCollider: {Size: [1.5, 2, 1]}
+      HitEntity: {Faction: )" +
+              targetFaction +
+              R"(, Health: {Max: 200}}
+)");
+        gun = &Get<RangedWeapon>("Shooter/Shotgun");
+        shooter = &Get<HitEntity>("Shooter");
+        target = &Get<HitEntity>("Target");
+        // Held, so that its hits reach the victims.
+        Get<WeaponController>("Shooter").InitWeapon(0);
+    }
+
+    RangedWeapon* gun = nullptr;
+    HitEntity* shooter = nullptr;
+    HitEntity* target = nullptr;
+};
+
+TEST_F(GunFixture, AShotgunSpendsOneShellForAllItsPellets) {
+    StartWith("Gang");
+    ASSERT_EQ(gun->AmmoInCartridgeCount(), 6) << "drawn empty, it loads at once";
+    EXPECT_EQ(gun->Reserve(), 6);
+    gun->Attack(shooter, engine::kForward);
+    EXPECT_EQ(gun->AmmoInCartridgeCount(), 5);
+    EXPECT_FLOAT_EQ(target->Health.Current, 200 - 8 * 10) << "each of the eight pellets hits";
+    gun->Attack(shooter, engine::kForward);
+    EXPECT_EQ(gun->AmmoInCartridgeCount(), 5) << "the cooldown holds the second shot";
+    Play(0.6f);
+    gun->Attack(shooter, engine::kForward);
+    EXPECT_EQ(gun->AmmoInCartridgeCount(), 4);
+    EXPECT_FLOAT_EQ(target->Health.Current, 200 - 16 * 10);
+}
+
+TEST_F(GunFixture, AGunRefusesAFriendAndKeepsItsShell) {
+    StartWith("Military");
+    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::ShootInFriendly);
+    gun->Attack(shooter, engine::kForward);
+    EXPECT_EQ(gun->AmmoInCartridgeCount(), 6);
+    EXPECT_FLOAT_EQ(target->Health.Current, 200);
+}
+
+TEST_F(GunFixture, AnEmptyCartridgeReloadsFromTheReserveAfterTheDelay) {
+    StartWith("Gang");
+    for (int shot = 0; shot < 6; ++shot) {
+        gun->Attack(shooter, engine::kForward);
+        Play(0.52f);
+    }
+    ASSERT_EQ(gun->AmmoInCartridgeCount(), 0);
+    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Recharge);
+    Play(0.5f);
+    EXPECT_TRUE(gun->IsRecharging);
+    Play(0.6f);
+    EXPECT_FALSE(gun->IsRecharging);
+    EXPECT_EQ(gun->AmmoInCartridgeCount(), 6);
+    EXPECT_EQ(gun->Reserve(), 0);
+    // Put away, the cartridge goes back to the reserve.
+    gun->DeInit();
+    EXPECT_EQ(gun->Reserve(), 6);
+}
+
+/// The reserves are the shop's owned counts of the ammunition items.
+class AmmoFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Start(R"(  Shells:
+    components:
+      GameItemAmmo: {ID: 103, Type: PatronContainer, AmmoType: 4, ShopVariables: {PerStackAmount: 16}}
+  Ammo: {components: {AmmoManager: {}}}
+)");
+    }
+    GameItemAmmo& Shells() { return Get<GameItemAmmo>("Shells"); }
+};
+
+TEST_F(AmmoFixture, AReserveStartsFromWhatIsOwnedAndPickUpsAreSavedAtOnce) {
+    ShopManager::SetBIValue(103, 40, false);
+    JointAmmoContainer* shells = AmmoManager::Instance()->CreateContainer(Shells());
+    ASSERT_NE(shells, nullptr);
+    EXPECT_EQ(shells->AmmoCount(), 40) << "not a fresh stack over what the player owns";
+    AmmoManager::Instance()->AddAmmo(AmmoTypes::cal12);
+    EXPECT_EQ(shells->AmmoCount(), 56);
+    AmmoManager::Instance()->AddAmmo(AmmoTypes::None);
+    Restart();
+    EXPECT_EQ(ShopManager::GetBIValue(103, false), 56) << "a pick-up for a gun not in hand survives a restart";
+    EXPECT_EQ(AmmoManager::Instance()->CreateContainer(Shells())->AmmoCount(), 56);
+}
+
+TEST_F(AmmoFixture, ANeverOwnedItemStartsWithOneStack) {
+    EXPECT_EQ(AmmoManager::Instance()->CreateContainer(Shells())->AmmoCount(), 16);
+    EXPECT_EQ(AmmoManager::Instance()->GetContainer(AmmoTypes::cal12)->AmmoCount(), 16);
+    EXPECT_EQ(AmmoManager::Instance()->GetContainer(AmmoTypes::Rocket), nullptr);
+}
+
+}  // namespace
+}  // namespace game

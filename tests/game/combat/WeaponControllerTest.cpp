@@ -1,0 +1,114 @@
+#include <gmock/gmock.h>
+
+#include "CombatFixture.h"
+#include "game/combat/HitEntity.h"
+#include "game/combat/weapons/MeleeWeapon.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
+#include "game/economy/items/GameItemKinds.h"
+#include "game/economy/stuff/PlayerStoreProfile.h"
+
+namespace game {
+namespace {
+
+TEST(WeaponSlotRulesTest, EachWeaponTypeGoesToItsSlotType) {
+    const std::pair<WeaponTypes, WeaponSlotTypes> cases[] = {
+        {WeaponTypes::None, WeaponSlotTypes::None},         {WeaponTypes::Melee, WeaponSlotTypes::Melee},
+        {WeaponTypes::Pistol, WeaponSlotTypes::Additional}, {WeaponTypes::SMG, WeaponSlotTypes::Additional},
+        {WeaponTypes::Rifle, WeaponSlotTypes::Main},        {WeaponTypes::Shotgun, WeaponSlotTypes::Main},
+        {WeaponTypes::Heavy, WeaponSlotTypes::Heavy},       {static_cast<WeaponTypes>(42), WeaponSlotTypes::Universal},
+    };
+    for (const auto& [type, slot] : cases) EXPECT_EQ(TargetSlotOfType(type), slot) << static_cast<int>(type);
+}
+
+TEST(WeaponSlotRulesTest, OnlyThePlayersMeleeHitsTakeTheBonus) {
+    EXPECT_FLOAT_EQ(HitDamageMultiplier(true, WeaponArchetype::Melee, 1.5f) * 20, 30);
+    EXPECT_FLOAT_EQ(HitDamageMultiplier(true, WeaponArchetype::Ranged, 1.5f), 1);
+    EXPECT_FLOAT_EQ(HitDamageMultiplier(false, WeaponArchetype::Melee, 1.5f), 1);
+}
+
+/// A body with fists, an empty melee slot, a pistol slot and a main slot, and two guns in the catalogue.
+class LoadoutFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Write("templates/Fists.yaml", "components:\n  MeleeWeapon: {Type: None, Damage: 10}\n");
+        Write("templates/Pistol.yaml",
+              "components:\n  RangedWeapon: {Type: Pistol, AmmoCartridgeCapacity: 5}\n"
+              "children:\n  Muzzle: {position: [0, 0, 0.2]}\n");
+        Write("templates/Smg.yaml",
+              "components:\n  RangedWeapon: {Type: SMG, AmmoCartridgeCapacity: 30}\n"
+              "children:\n  Muzzle: {position: [0, 0, 0.3]}\n");
+        Start(R"(  Profile: {components: {PlayerStoreProfile: {}}}
+  Pistol: {components: {GameItemWeapon: {ID: 1, Type: Weapon, Weapon: templates/Pistol.yaml}}}
+  Smg: {components: {GameItemWeapon: {ID: 2, Type: Weapon, Weapon: templates/Smg.yaml}}}
+  Body:
+    components:
+      HitEntity: {Faction: Player}
+      WeaponController:
+        WeaponSet:
+          Slots:
+            - {WeaponSlotType: None, WeaponPrefab: templates/Fists.yaml}
+            - {WeaponSlotType: Melee}
+            - {WeaponSlotType: Additional}
+            - {WeaponSlotType: Main}
+)");
+        weapons = &Get<WeaponController>("Body");
+        weapons->Initialization();
+    }
+    GameItemWeapon& Item(std::string_view name) { return Get<GameItemWeapon>(name); }
+    int Stored(int slot) const {
+        const int* id = PlayerStoreProfile::CurrentLoadout().Weapons.Find(Loadout::KeyFromWeaponSlot(slot));
+        return id ? *id : 0;
+    }
+
+    WeaponController* weapons = nullptr;
+};
+
+TEST_F(LoadoutFixture, TheHeroStartsWithFistsAndTheMeleeBonusAtOne) {
+    ASSERT_NE(weapons->CurrentWeapon(), nullptr);
+    EXPECT_NE(dynamic_cast<MeleeWeapon*>(weapons->CurrentWeapon()), nullptr);
+    EXPECT_FLOAT_EQ(weapons->MeleeWeaponDamageMultipler(), 1) << "a body without the stat hits at full strength";
+}
+
+TEST_F(LoadoutFixture, EquippingAnswersWhatTheSlotHeldAndRefusesWhatDoesNotExist) {
+    EXPECT_EQ(weapons->EquipWeapon(Item("Pistol"), 2, false), 0);
+    EXPECT_EQ(Stored(2), 1);
+    EXPECT_EQ(weapons->EquipWeapon(Item("Smg"), 2, false), 1);
+    EXPECT_EQ(weapons->EquipWeapon(Item("Smg"), 4, false), -1);
+    EXPECT_EQ(weapons->EquipWeapon(Item("Smg"), -1, false), -1);
+    weapons->LockWeponSet();
+    EXPECT_EQ(weapons->EquipWeapon(Item("Pistol"), 2, false), -1);
+    EXPECT_EQ(Stored(2), 2);
+}
+
+TEST_F(LoadoutFixture, ChoosingASlotThatIsMissingOrEmptyKeepsTheWeaponInHand) {
+    Weapon* fists = weapons->CurrentWeapon();
+    EXPECT_FALSE(weapons->ChooseSlot(-1));
+    EXPECT_FALSE(weapons->ChooseSlot(7));
+    EXPECT_FALSE(weapons->ChooseSlot(3)) << "an empty slot";
+    EXPECT_EQ(weapons->CurrentWeapon(), fists);
+    weapons->EquipWeapon(Item("Pistol"), 2, false);
+    ASSERT_TRUE(weapons->ChooseSlot(2));
+    auto* pistol = dynamic_cast<RangedWeapon*>(weapons->CurrentWeapon());
+    ASSERT_NE(pistol, nullptr);
+    EXPECT_TRUE(pistol->Owner().ActiveSelf());
+    EXPECT_FALSE(fists->Owner().ActiveSelf());
+    EXPECT_EQ(weapons->CurrentSlotIndex(), 2);
+}
+
+TEST_F(LoadoutFixture, ALoanShootsFreeAndASaveDuringItKeepsThePlayersOwnWeapon) {
+    weapons->EquipWeapon(Item("Pistol"), 2, false);
+    EXPECT_EQ(weapons->EquipWeapon(Item("Smg"), 2, true), 1) << "the quest keeps this to give it back";
+    auto* lent = dynamic_cast<RangedWeapon*>(weapons->WeaponSet.Slots[2].Instance());
+    ASSERT_NE(lent, nullptr);
+    EXPECT_EQ(lent->AmmoCartridgeCapacity, 30);
+    EXPECT_FALSE(lent->IsFiniteAmmo);
+    // Anything that saves the loadout meanwhile (a purchase, say) saves the pistol.
+    PlayerStoreProfile::SaveLoadout();
+    Restart();
+    PlayerStoreProfile::LoadLoadout();
+    EXPECT_EQ(Stored(2), 1);
+}
+
+}  // namespace
+}  // namespace game
