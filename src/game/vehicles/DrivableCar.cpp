@@ -24,6 +24,7 @@ float StabilizationTerm(float compression, float suspensionDistance, float lever
 }
 
 void DrivableCar::Describe(engine::Fields<DrivableCar>& fields) {
+    fields.Extends<DrivableVehicle>();
     fields.Add("HasEnterAnim", &DrivableCar::HasEnterAnim);
     fields.Add("HasExitAnim", &DrivableCar::HasExitAnim);
 }
@@ -43,11 +44,13 @@ void DrivableCar::ApplyStabilization(float force) {
     float sum = 0;
     for (engine::WheelCollider* wheel : AllWheels()) {
         if (!wheel->IsGrounded()) continue;
-        const float compression = wheel->SuspensionDistance - (wheel->Extension() - wheel->Radius);
+        const float compression = wheel->SuspensionDistance - wheel->Extension();
         const float lever = engine::Dot(reference - wheel->Position(), Right());
         sum += StabilizationTerm(std::max(0.0f, compression), wheel->SuspensionDistance, lever);
     }
-    body->AddRelativeTorque({0, 0, sum * force});
+    // A pressed spring on the left with the weight to its right rolls the car left; the torque rolls it back. About
+    // +z a positive torque lifts the right side, so the sum is turned round.
+    body->AddRelativeTorque({0, 0, -sum * force});
 }
 
 void DrivableCar::CheckLocationOnGround() {
@@ -119,7 +122,9 @@ engine::Routine DrivableCar::DoorAnimation(float halfTime) {
     if (specific && doorSpecific.Get() == specific.Get()) ReturnDoorSpecific();
 }
 
-void DrivableCarForTransformer::Describe(engine::Fields<DrivableCarForTransformer>& /*fields*/) {}
+void DrivableCarForTransformer::Describe(engine::Fields<DrivableCarForTransformer>& fields) {
+    fields.Extends<DrivableCar>();
+}
 
 void DrivableCarForTransformer::Init() {
     if (!VehicleControllerPrefab) {

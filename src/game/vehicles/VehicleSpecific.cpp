@@ -42,6 +42,7 @@ void VehicleSpecific::Describe(engine::Fields<VehicleSpecific>& fields) {
 }
 
 void CarSpecific::Describe(engine::Fields<CarSpecific>& fields) {
+    fields.Extends<VehicleSpecific>();
     fields.Add("CarAnimator", &CarSpecific::CarAnimator);
     fields.Add("GetOutAnimationTime", &CarSpecific::GetOutAnimationTime);
     fields.Add("PitchOffset", &CarSpecific::PitchOffset);
@@ -70,6 +71,7 @@ void CarSpecific::DeInit() {
 }
 
 void HelicopterSpecific::Describe(engine::Fields<HelicopterSpecific>& fields) {
+    fields.Extends<VehicleSpecific>();
     fields.Add("CabinAnimator", &HelicopterSpecific::CabinAnimator);
     fields.Add("GetOutAnimationTime", &HelicopterSpecific::GetOutAnimationTime);
 }

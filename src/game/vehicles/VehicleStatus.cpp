@@ -73,6 +73,7 @@ void Smoke::Describe(engine::Fields<Smoke>& fields) {
 }
 
 void VehicleStatus::Describe(engine::Fields<VehicleStatus>& fields) {
+    fields.Extends<HitEntity>();
     fields.Add("IsArmored", &VehicleStatus::IsArmored);
     fields.Add("AdditionalColliders", &VehicleStatus::AdditionalColliders);
     fields.Add("DestroyReplace", &VehicleStatus::DestroyReplace);

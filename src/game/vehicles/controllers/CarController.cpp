@@ -22,6 +22,18 @@ namespace game {
 REGISTER_TYPE(CarController);
 REGISTER_TYPE(SimpleWheelController);
 
+namespace {
+
+engine::Object* FindNamed(engine::Object& object, const std::string& name) {
+    for (const auto& child : object.Children()) {
+        if (child->Name == name) return child.get();
+        if (engine::Object* below = FindNamed(*child, name)) return below;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 namespace car {
 
 float SpeedToNextGear(float maxSpeed) {
@@ -43,6 +55,11 @@ WheelTorques WheelTorque(bool mayDrive, bool braking, float throttle, float engi
     // At the limit the engine lets go: a torque left over from the last step would keep pushing.
     if (!mayDrive || wheelCount <= 0) return {0, 0};
     return {throttle * engineTorque / static_cast<float>(wheelCount), 0};
+}
+
+float SteerAngle(float input, float maxAngle, float speedKmh, float topSpeed, float shareAtTop) {
+    const float t = topSpeed > 0 ? std::clamp(std::abs(speedKmh) / topSpeed, 0.0f, 1.0f) : 0.0f;
+    return input * maxAngle * std::lerp(1.0f, shareAtTop, t);
 }
 
 void Gearbox::Shift(float throttle, float speed, float speedToNextGear, float timeout, float dt) {
@@ -69,11 +86,13 @@ void Gearbox::Shift(float throttle, float speed, float speedToNextGear, float ti
 }  // namespace car
 
 void CarController::Describe(engine::Fields<CarController>& fields) {
+    fields.Extends<VehicleController>();
     fields.Add("ScratchParticles", &CarController::ScratchParticles);
     fields.Add("PullScale", &CarController::PullScale);
     fields.Add("TorqueScale", &CarController::TorqueScale);
     fields.Add("SteerScale", &CarController::SteerScale);
     fields.Add("StabilizationScale", &CarController::StabilizationScale);
+    fields.Add("SteerAtTopSpeed", &CarController::SteerAtTopSpeed);
 }
 
 float CarController::CalcMaxSpeed(bool isReverse) const {
@@ -120,7 +139,8 @@ void CarController::Init(DrivableVehicle& vehicle) {
 void CarController::OnFrame() {
     if (!initialized) return;
     steer = ReadInputs().Steer;
-    for (engine::WheelCollider* wheel : steerWheels) wheel->SteerAngle = steer * SteerMaxAngle * SteerScale;
+    const float angle = car::SteerAngle(steer, SteerMaxAngle * SteerScale, speed, CalcMaxSpeed(false), SteerAtTopSpeed);
+    for (engine::WheelCollider* wheel : steerWheels) wheel->SteerAngle = angle;
 }
 
 void CarController::OnStep() {
@@ -323,12 +343,18 @@ void CarController::OnHit(const engine::Vec3& point) {
 void SimpleWheelController::Describe(engine::Fields<SimpleWheelController>& fields) {
     fields.Add("Wheel", &SimpleWheelController::Wheel);
     fields.Add("WheelModel", &SimpleWheelController::WheelModel);
+    fields.Add("WheelModelName", &SimpleWheelController::WheelModelName);
     fields.Add("WheelPoint", &SimpleWheelController::WheelPoint);
     fields.Add("IsBikeWheel", &SimpleWheelController::IsBikeWheel);
 }
 
 void SimpleWheelController::OnCreate() {
     if (!Wheel) Wheel = Get<engine::WheelCollider>();
+    if (!WheelModel && !WheelModelName.empty()) {
+        engine::Object* root = &Owner();
+        while (root->Parent() && !root->Get<DrivableVehicle>()) root = root->Parent();
+        WheelModel = FindNamed(*root, WheelModelName);
+    }
     if (!WheelModel && !Owner().Children().empty()) WheelModel = Owner().Children().front().get();
     if (Wheel) {
         startWheelRadius = Wheel->Radius;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/scene/Template.h"
@@ -38,6 +39,10 @@ struct WheelTorques {
 WheelTorques WheelTorque(bool mayDrive, bool braking, float throttle, float engineTorque, float brakeTorque,
                          int wheelCount);
 
+/// Degrees of steering for an input: the full angle at rest, narrowing to `shareAtTop` of it at `topSpeed` (km/h),
+/// so that a full lock at speed turns the car instead of rolling it.
+float SteerAngle(float input, float maxAngle, float speedKmh, float topSpeed, float shareAtTop);
+
 /// The gear box, stepped once a physics step.
 struct Gearbox {
     int currGear = 0;
@@ -73,6 +78,8 @@ public:
     float TorqueScale = 1;
     float SteerScale = 1;
     float StabilizationScale = 1;
+    /// The share of the steering angle left at the top speed.
+    float SteerAtTopSpeed = 1;
 
     static void Describe(engine::Fields<CarController>& fields);
 
@@ -124,6 +131,8 @@ class SimpleWheelController : public engine::Component {
 public:
     engine::Ref<engine::WheelCollider> Wheel;
     engine::Ref<engine::Object> WheelModel;
+    /// The model's node to move when `WheelModel` is not set, found by name anywhere in the vehicle.
+    std::string WheelModelName;
     engine::Ref<engine::Object> WheelPoint;
     bool IsBikeWheel = false;
 
