@@ -306,7 +306,9 @@ void DrivableVehicle::FinishRelease() {
     engine::Ref<VehicleController> released = oldController;
     oldController = nullptr;
     ChangeSubstrate(true);
-    if (released->IsInitialized()) released->DeInit();
+    // Whatever the controller still waited for is cut short: the base release runs now, without its waits.
+    released->StopRoutines();
+    released->VehicleController::DeInit({});
     if (!PoolManager::Instance().ReturnToPool(released.Get())) released->Owner().Destroy();
     if (auto* hub = GameEventManager::Find()) hub->Event.GetOutVehicleEvent(this);
 }
