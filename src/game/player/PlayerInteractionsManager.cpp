@@ -487,7 +487,11 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
             }
             case VehicleType::Motorbike: {
                 const auto kind = interactions::MotoExit(speed, isRaggdol);
-                if (kind == interactions::ExitKind::StepOut) {
+                if (isRaggdol) {
+                    // A crash: the rider is thrown off with the bike's speed.
+                    ThrowOut(*vehicle, true);
+                    thrown = true;
+                } else if (kind == interactions::ExitKind::StepOut) {
                     vehicle->StopVehicle();
                     StepOut(*vehicle);
                 } else if (kind == interactions::ExitKind::Ragdoll) {
@@ -510,9 +514,17 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
                 isInCar = false;
                 break;
             }
+            case VehicleType::Bicycle:
+                if (isRaggdol) {
+                    ThrowOut(*vehicle, true);
+                    thrown = true;
+                } else {
+                    StepOut(*vehicle);
+                }
+                isInCar = false;
+                break;
             case VehicleType::Tank:
             case VehicleType::Mech:
-            case VehicleType::Bicycle:
             default:
                 SetPlayerModelVisible(true);
                 StepOut(*vehicle);

@@ -10,6 +10,8 @@
 #include "engine/scene/World.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/player/PlayerManager.h"
 #include "game/quests/GameEventManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
@@ -45,7 +47,30 @@ protected:
         body.Add<engine::Rigidbody>().SetMass(75);
         player = &body.Add<Player>();
         player->Faction = Faction::Player;
+        folder.Write("templates/test/Ragdoll.yaml", "components:\n  Rigidbody: {Mass: 75}\n  CapsuleCollider: {}\n");
+        player->Ragdoll = Load("templates/test/Ragdoll.yaml");
         Steps(1);
+    }
+
+    /// The player manager and the interactions manager, for the whole way in and out.
+    PlayerInteractionsManager& Interactions() {
+        if (!interactions) {
+            auto& managers = World().Create("Managers");
+            managers.Add<PlayerManager>().DefaultPlayer = player;
+            interactions = &managers.Add<PlayerInteractionsManager>();
+            Steps(1);
+        }
+        return *interactions;
+    }
+    /// Seats the player through the interactions manager, as the get-in button does once the walk is over.
+    VehicleController& Seat(DrivableVehicle& vehicle) {
+        Interactions().LastDrivableVehicle = &vehicle;
+        interactions->InteractionWithVehicle();
+        EXPECT_TRUE(interactions->inVehicle);
+        VehicleController* controller = vehicle.Controller();
+        EXPECT_NE(controller, nullptr);
+        controller->InputSource = [this] { return inputs; };
+        return *controller;
     }
     ~VehicleTest() override { hub->RemoveAchievement(events); }
 
@@ -86,6 +111,7 @@ protected:
     PoolManager* pool = nullptr;
     GameEventManager* hub = nullptr;
     Player* player = nullptr;
+    PlayerInteractionsManager* interactions = nullptr;
     VehicleEvents events;
     VehicleInputs inputs;
 };
