@@ -1,7 +1,6 @@
 #include "game/combat/DriverStatus.h"
 
 #include "engine/core/Fields.h"
-#include "engine/scene/World.h"
 
 namespace game {
 
@@ -9,33 +8,38 @@ REGISTER_TYPE(DriverStatus);
 
 void DriverStatus::Describe(engine::Fields<DriverStatus>& fields) {
     fields.Extends<HitEntity>();
+    fields.Add("Vulnerable", &DriverStatus::Vulnerable);
 }
 
-void DriverStatus::Init(engine::Object& originalDriverGO, bool isVulnerable) {
-    driver = &originalDriverGO;
-    vulnerable = isVulnerable;
-    if (auto* body = originalDriverGO.Get<HitEntity>()) Faction = body->Faction;
-    Initialization(true, false);
-}
-
-void DriverStatus::OnHit(DamageType type, HitEntity* owner, float damage, const engine::Vec3& hitPoint,
-                         const engine::Vec3& hitVector, float defenceReduction) {
-    if (!vulnerable && type != DamageType::Water && type != DamageType::Explosion) return;
-    DamageEvent.Raise(damage, owner);
-    // The figure stands in for the body in the seat: the body takes the hit.
-    if (HitEntity* body = driver ? driver->Get<HitEntity>() : nullptr) {
-        body->OnHit(type, owner, damage, hitPoint, hitVector, defenceReduction);
-        Health = body->Health;
-        if (body->IsDead()) OnDie();
-        return;
+void DriverStatus::Init(engine::Object& originalDriverGO, bool vulnerable) {
+    originalDriver = originalDriverGO.Get<HitEntity>();
+    Vulnerable = vulnerable;
+    Immortal = !vulnerable;
+    if (originalDriver) {
+        Faction = originalDriver->Faction;
+        Health.Setup(originalDriver->Health.Current, originalDriver->Health.Max);
     }
-    HitEntity::OnHit(type, owner, damage, hitPoint, hitVector, defenceReduction);
+    Initialization(false, false);
 }
 
-void DriverStatus::Drowning(float /*waterHeight*/, float damageFactor) {
-    constexpr float kDrowningDamage = 10;  // a second
-    OnHit(DamageType::Water, nullptr, kDrowningDamage * damageFactor * World().Time().Delta(), Position(),
-          engine::kZero, 0);
+void DriverStatus::OnHit(DamageType damageType, HitEntity* owner, float damage, const engine::Vec3& hitPos,
+                         const engine::Vec3& hitVector, float defenceReduction) {
+    if (!Vulnerable || IsDead()) return;
+    if (originalDriver) {
+        // The body in the seat takes the hit, armour and kits included, and the figure mirrors its health.
+        originalDriver->OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
+        Health.Set(originalDriver->Health.Current);
+        LastHitOwner = owner;
+        LastDamageType = damageType;
+        if (originalDriver->IsDead()) SetDead(true);
+    } else {
+        HitEntity::OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
+    }
+    DamageNotification.Raise(damage, owner);
+}
+
+void DriverStatus::Drowning(float waterHeight, float drowningDamageCounter) {
+    if (originalDriver) originalDriver->Drowning(waterHeight, drowningDamageCounter);
 }
 
 }  // namespace game

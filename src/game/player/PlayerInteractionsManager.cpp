@@ -354,7 +354,7 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     game::Player* player = Player();
     if (!vehicle || !player || !InteractionsAllowed()) return;
     RemoveObstacles();
-    forceEnter = vehicle->DummyDriver && !vehicle->DummyDriver->DriverDead && vehicle->DummyDriver->HaveDriver;
+    forceEnter = vehicle->DummyDriver && !vehicle->DummyDriver->DriverDead && vehicle->DummyDriver->HaveDriver();
     const VehicleSpecific* specific = vehicle->SpecificTemplate();
     if (specific && specific->HasRadio) {
         if (auto* radio = RadioManager::Instance()) radio->EnableRadio();
@@ -367,7 +367,7 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     ProceedDriverStatus(*vehicle, true);
     ClearNearestVehicle();
     SwitchInOutVehicleButtons(false, true, true);
-    if (vehicle->DummyDriver && vehicle->DummyDriver->HaveDriver) {
+    if (vehicle->DummyDriver && vehicle->DummyDriver->HaveDriver()) {
         vehicle->DummyDriver->InitOutOfVehicle(forceEnter, player, vehicle->GetVehicleType() == VehicleType::Motorbike);
     }
     inVehicle = true;
@@ -403,7 +403,7 @@ void PlayerInteractionsManager::ProceedDriverStatus(DrivableVehicle& vehicle, bo
     figure->SetLocalPosition(specific ? specific->PlayerDriverStatusPosition : engine::kZero);
     figure->SetLocalRotation(specific ? engine::Euler(specific->PlayerDriverStatusRotation) : engine::kIdentity);
     engine::Ref<DrivableVehicle> damaged(&vehicle);
-    status->DamageEvent.Add(this, [damaged](float damage, HitEntity* owner) {
+    status->DamageNotification.Add(this, [damaged](float damage, HitEntity* owner) {
         if (damaged) damaged->OnDriverStatusDamageEvent(damage, owner);
     });
     status->Init(player->Owner(), vehicle.DriverIsVulnerable());

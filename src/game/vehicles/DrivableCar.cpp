@@ -137,7 +137,7 @@ void DrivableCarForTransformer::Init() {
 void DrivableCarForTransformer::OnStep() {
     VehicleSpecific* specific = SpecificTemplate();
     const float height = specific ? specific->MaxHeight : VehicleSpecific{}.MaxHeight;
-    if (CurrentDriver && CurrentDriver->Driver() && CurrentDriver->Driver()->Get<Player>() &&
+    if (CurrentDriver && dynamic_cast<Player*>(CurrentDriver->OriginalDriver()) &&
         Position().y + height * 0.5f < kDrowningDepth) {
         CurrentDriver->OnHit(DamageType::Water, nullptr, kDrowningDamage * World().Time().Delta(), engine::kZero,
                              engine::kZero, 0);

@@ -24,6 +24,7 @@
 #include "game/player/Transformer.h"
 #include "game/quests/GameEventManager.h"
 #include "game/traffic/DummyDriver.h"
+#include "game/traffic/TrafficDriver.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/controllers/VehicleController.h"
@@ -170,7 +171,7 @@ void DrivableVehicle::CheckLocationOnGround() {
 void DrivableVehicle::SetDummyDriver(game::DummyDriver* driver) {
     if (!driver) return;
     DummyDriver = driver;
-    CurrentDriver = driver->DriverStatus ? dynamic_cast<DriverStatus*>(driver->DriverStatus.Get()) : nullptr;
+    CurrentDriver = driver->DriverStatus;
     engine::Ref<DrivableVehicle> self(this);
     PoolManager::Instance().AddBeforeReturnEvent(&driver->Owner(), PoolEvent(this, [self](engine::Object&) {
         if (!self) return;

@@ -231,11 +231,11 @@ void VehicleStatus::RemoveCameraIgnoreCollision() {
 
 void VehicleStatus::OnDie() {
     DrivableVehicle* vehicle = RootVehicle();
-    HitEntity* attacker = LastOwner().Get();
+    HitEntity* attacker = LastHitOwner.Get();
     if (vehicle && vehicle->CurrentDriver) {
         DriverStatus* driver = vehicle->CurrentDriver.Get();
-        if (!driver->IsDead())
-            driver->OnHit(DamageType::Explosion, attacker, driver->Health.Current + 1, Position(), Up(), 0);
+        driver->LastHitOwner = attacker;
+        if (!driver->IsDead()) driver->Die(attacker);
     }
     HitEntity::OnDie();
     burned = false;
@@ -254,7 +254,7 @@ void VehicleStatus::OnDie() {
         if (auto* body = wreck->Get<engine::Rigidbody>()) {
             auto& random = engine::App().Random();
             body->AddForce(engine::kUp * DeadVelocity);
-            body->AddForce(LastHitVector() * LastDamage());
+            body->AddForce(LastHitVector * LastDamage);
             body->AddTorque({random.Range(-DeadVelocity, DeadVelocity), random.Range(-DeadVelocity, DeadVelocity),
                              random.Range(-DeadVelocity, DeadVelocity)});
         }
@@ -270,8 +270,7 @@ void VehicleStatus::OnDie() {
     }
     if (playerInside && interactions) {
         if (game::Player* player = interactions->Player()) {
-            player->OnHit(DamageType::Explosion, this, player->Health.Current + 10000, player->Position(), player->Up(),
-                          0);
+            player->FastDead(DamageType::Explosion, this, 10000, player->Position(), player->Up());
         }
         interactions->ResetGetInOutButtons();
     }
