@@ -6,17 +6,21 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraManager.h"
 #include "game/combat/DriverStatus.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "game/vehicles/controllers/VehicleController.h"
 #include "game/vehicles/weapons/CarWeaponController.h"
+#include "game/vehicles/weapons/VehicleGuns.h"
 
 namespace game {
 
 REGISTER_TYPE(DrivableCar);
 REGISTER_TYPE(DrivableCarForTransformer);
+REGISTER_TYPE(DrivableCarWithGuns);
 
 float StabilizationTerm(float compression, float suspensionDistance, float lever) {
     if (suspensionDistance <= 0) return 0;
@@ -143,6 +147,40 @@ void DrivableCarForTransformer::OnStep() {
                              engine::kZero, 0);
     }
     DrivableCar::OnStep();
+}
+
+void DrivableCarWithGuns::Describe(engine::Fields<DrivableCarWithGuns>& fields) {
+    fields.Extends<DrivableCar>();
+    fields.Add("SlotsController", &DrivableCarWithGuns::SlotsController);
+    fields.Add("SecondVehicleControllerPrefab", &DrivableCarWithGuns::SecondVehicleControllerPrefab);
+}
+
+void DrivableCarWithGuns::Drive(game::Player& driver) {
+    ReturnDoorSpecific();
+    if (SlotsController) SlotsController->SetDriver(*this, &driver);
+    // Unlike a plain car it keeps the weapon panel: the slots have filled it.
+    DrivableVehicle::Drive(driver);
+    CheckCameraMode();
+}
+
+void DrivableCarWithGuns::CheckCameraMode() {
+    if (!SlotsController || !SecondVehicleControllerPrefab) return;
+    const engine::TemplateRef& chosen =
+        SlotsController->HasRotatedGuns() ? SecondVehicleControllerPrefab : VehicleControllerPrefab;
+    auto* template_ = chosen ? chosen->Get<VehicleController>() : nullptr;
+    auto* camera = CameraManager::Instance();
+    if (!template_ || !camera || !camera->GetCurrentCameraMode()) return;
+    camera->GetCurrentCameraMode()->SetCameraConfigMode(template_->ConfigName);
+}
+
+void DrivableCarWithGuns::GetOut() {
+    if (SlotsController) SlotsController->Deactivate();
+    DrivableVehicle::GetOut();
+}
+
+void DrivableCarWithGuns::DeInit() {
+    if (SlotsController) SlotsController->Deactivate();
+    DrivableCar::DeInit();
 }
 
 }  // namespace game

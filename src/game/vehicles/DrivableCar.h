@@ -4,6 +4,7 @@
 
 namespace game {
 
+class SlotsOnCar;
 class SteeringWheels;
 
 /// A car: anti-roll on the ground, door clips, and no entry while a door opens or the car is deep in water.
@@ -55,6 +56,22 @@ public:
 
 protected:
     void OnStep() override;
+};
+
+/// A car with fitted guns: while the player drives, its slots arm the guns and the fire buttons work them.
+class DrivableCarWithGuns : public DrivableCar {
+public:
+    engine::Ref<game::SlotsOnCar> SlotsController;
+    engine::TemplateRef SecondVehicleControllerPrefab;
+
+    static void Describe(engine::Fields<DrivableCarWithGuns>& fields);
+
+    void Drive(game::Player& driver) override;
+    void GetOut() override;
+    void DeInit() override;
+
+private:
+    void CheckCameraMode();
 };
 
 /// The roll torque of the anti-roll rule for one wheel: its spring's compression share times its lever.

@@ -34,6 +34,9 @@ VehicleInputs VehicleController::ReadInputs() const {
     inputs.Lean = Controls::GetAxis("Lean");
     inputs.Jump = Controls::GetButton("Jump");
     inputs.Fire = Controls::GetButton("Fire");
+    inputs.Fire2 = Controls::GetButton("Fire2");
+    inputs.TurnLeft = Controls::GetButton("TurnLeft");
+    inputs.TurnRight = Controls::GetButton("TurnRight");
     return inputs;
 }
 

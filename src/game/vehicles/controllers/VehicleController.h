@@ -28,6 +28,9 @@ struct VehicleInputs {
     float Lean = 0;      ///< two-wheelers: -1 back, 1 forward
     bool Jump = false;
     bool Fire = false;
+    bool Fire2 = false;
+    bool TurnLeft = false;  ///< mechs: a quarter turn
+    bool TurnRight = false;
 };
 
 /// Turns a driver's input into forces on one vehicle. A pooled instance of the kind's template hangs under the vehicle
