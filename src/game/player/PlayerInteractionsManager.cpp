@@ -332,6 +332,9 @@ void PlayerInteractionsManager::SetBodyInVehicle(DrivableVehicle& vehicle, bool 
     }
     player->SetEnabled(!isIn);
     if (isIn) {
+        // Until the hero has a seated pose he sits unseen inside; on two wheels he rides in sight.
+        const VehicleType type = vehicle.GetVehicleType();
+        if (type != VehicleType::Motorbike && type != VehicleType::Bicycle) SetPlayerModelVisible(false);
         if (!transformer) {
             player->Owner().SetParent(&vehicle.Owner(), true);
             engine::Object* seat = vehicle.VehiclePoints.DriverPosition.Get();
@@ -340,6 +343,7 @@ void PlayerInteractionsManager::SetBodyInVehicle(DrivableVehicle& vehicle, bool 
         }
         if (auto* animator = player->Get<engine::Animator>()) animator->SetBool("InVehicle", true);
     } else {
+        SetPlayerModelVisible(true);
         player->Owner().SetParent(nullptr, true);
         // Only the heading survives the seat.
         const engine::Vec3 forward = player->Forward();
