@@ -87,6 +87,7 @@ void DrivableMech::Describe(engine::Fields<DrivableMech>& fields) {
     fields.Extends<DrivableVehicle>();
     fields.Add("GunControllerPrefab", &DrivableMech::GunControllerPrefab);
     fields.Add("rotatedPart", &DrivableMech::rotatedPart);
+    fields.Add("fixCameraTarget", &DrivableMech::fixCameraTarget);
     fields.Add("LasergunPoint1", &DrivableMech::LasergunPoint1);
     fields.Add("LasergunPoint2", &DrivableMech::LasergunPoint2);
     fields.Add("LauncherPoint1", &DrivableMech::LauncherPoint1);

@@ -48,6 +48,8 @@ class DrivableMech : public DrivableVehicle {
 public:
     engine::TemplateRef GunControllerPrefab;
     engine::Ref<engine::Object> rotatedPart;
+    /// What the camera follows: the mech's front is its -z, where its guns point.
+    engine::Ref<engine::Object> fixCameraTarget;
     engine::Ref<engine::Object> LasergunPoint1;
     engine::Ref<engine::Object> LasergunPoint2;
     engine::Ref<engine::Object> LauncherPoint1;

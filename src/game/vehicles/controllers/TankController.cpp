@@ -11,6 +11,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraManager.h"
 #include "game/foundation/audio/SoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
@@ -238,7 +239,8 @@ void MechController::OnStep() {
         turned = engine::Slerp(turned, onGround, std::clamp(5 * dt, 0.0f, 1.0f));
     }
     mainRigidbody->MoveRotation(turned);
-    const engine::Vec3 forward = turned * engine::kForward;
+    // The mech walks towards its front, its -z.
+    const engine::Vec3 forward = turned * engine::kBack;
     const engine::Vec3 velocity = mainRigidbody->Velocity();
     const engine::Vec3 walk = engine::Flat(forward) * (inputs.Throttle * WalkSpeed);
     mainRigidbody->SetVelocity({walk.x, velocity.y, walk.z});
@@ -252,6 +254,17 @@ void MechController::OnStep() {
         }
         EngineAudioSource->Pitch = standing ? 0.8f : 0.4f + std::abs(inputs.Throttle) * 0.8f;
     }
+}
+
+void MechController::SetCameraFollowTarget(DrivableVehicle& vehicle) {
+    auto* mech = dynamic_cast<DrivableMech*>(&vehicle);
+    auto* camera = CameraManager::Instance();
+    if (!mech || !mech->fixCameraTarget || !camera) {
+        VehicleController::SetCameraFollowTarget(vehicle);
+        return;
+    }
+    camera->SetCameraTarget(mech->fixCameraTarget.Get());
+    if (CameraMode* mode = camera->SetMode(CameraModeType, true)) mode->SetCameraConfigMode(ConfigName);
 }
 
 void MechController::DeInit(DeInitCallback callbackAfterDeInit) {

@@ -74,8 +74,8 @@ protected:
     bool volumeSubscribed = false;
 };
 
-/// A mech's walk: the move input turns and carries the body at a walking pace, the turn buttons turn it a quarter
-/// at a time, and the feet sound as it goes. It fires only while standing still.
+/// A mech's walk: its front is its -z. The move input turns and carries the body that way at a walking pace, the turn
+/// buttons turn it a quarter at a time, and the feet sound as it goes. It fires only while standing still.
 class MechController : public VehicleController {
 public:
     float WalkSpeed = 4;   ///< metres a second at full input
@@ -89,6 +89,8 @@ public:
 
     void Init(DrivableVehicle& vehicle) override;
     void DeInit(DeInitCallback callbackAfterDeInit) override;
+    /// The camera follows the mech's camera target, which looks the way the mech walks and shoots.
+    void SetCameraFollowTarget(DrivableVehicle& vehicle) override;
     bool Standing() const { return standing; }
 
 protected:

@@ -2,6 +2,8 @@
 
 #include "engine/core/Fields.h"
 #include "game/foundation/Instances.h"
+#include "game/input/panels/WeaponControlPanel.h"
+#include "game/vehicles/weapons/VehicleGuns.h"
 
 namespace game {
 
@@ -35,21 +37,39 @@ void CarWeaponController::DeinitWeapons() {
 
 void CarWeaponController::SetUI(bool active) {
     auto* instance = Instance();
-    if (instance && instance->WeaponPanel) instance->WeaponPanel->SetActive(active);
+    if (instance && instance->WeaponPanel) instance->WeaponPanel->Owner().SetActive(active);
+}
+
+void CarWeaponController::Shot(VehicleLauncher& launcher) {
+    auto* instance = Instance();
+    if (!instance || !instance->WeaponPanel) return;
+    const auto found = instance->weaponsDictionary.find(&launcher);
+    if (found != instance->weaponsDictionary.end())
+        instance->WeaponPanel->Shoot(static_cast<CarPlaceType>(found->second));
 }
 
 void CarWeaponController::AddWeapons(const WeaponMap* weapons) {
     if (crosshairTransform) crosshairTransform->SetActive(false);
     weaponsDictionary.clear();
-    if (!weapons) return;
-    for (const auto& [carWeapon, launchers] : *weapons) {
-        for (Weapon* launcher : launchers) weaponsDictionary.emplace(launcher, 0);
+    std::vector<CarWeaponState> states;
+    if (weapons) {
+        for (const auto& [carWeapon, launchers] : *weapons) {
+            if (!carWeapon || launchers.empty()) continue;
+            for (VehicleLauncher* launcher : launchers) {
+                weaponsDictionary.emplace(launcher, static_cast<int>(carWeapon->Place));
+            }
+            const VehicleLauncher* first = launchers.front();
+            const bool bullets = first && first->ExplosionRadius <= 0;
+            states.push_back({carWeapon->Place, bullets ? WeaponIconType::Machinegun : WeaponIconType::Launcher, false,
+                              first ? first->AttackDelay : 0});
+        }
     }
+    if (WeaponPanel) WeaponPanel->SetWeaponState(states);
 }
 
 void CarWeaponController::ClearWeapons() {
     weaponsDictionary.clear();
-    if (WeaponPanel) WeaponPanel->SetActive(false);
+    if (WeaponPanel) WeaponPanel->SetWeaponState({});
     if (crosshairTransform) crosshairTransform->SetActive(false);
 }
 

@@ -9,16 +9,17 @@
 namespace game {
 
 class RangedCarWeapon;
-class Weapon;
+class VehicleLauncher;
+class WeaponControlPanel;
 
 /// The HUD side of a car's guns: which launchers the weapon panel shows, and the screen crosshair that follows the
 /// turrets. One in the game scene; the static forms do nothing without it.
 class CarWeaponController : public engine::Component {
 public:
-    using WeaponMap = std::map<RangedCarWeapon*, std::vector<Weapon*>>;
+    using WeaponMap = std::map<RangedCarWeapon*, std::vector<VehicleLauncher*>>;
 
     bool DebugLog = false;
-    engine::Ref<engine::Object> WeaponPanel;
+    engine::Ref<WeaponControlPanel> WeaponPanel;
     engine::Ref<engine::Object> crosshairTransform;
 
     static void Describe(engine::Fields<CarWeaponController>& fields);
@@ -28,6 +29,8 @@ public:
     static void InitWeapons(const WeaponMap* weapons);
     static void DeinitWeapons();
     static void SetUI(bool active);
+    /// A launcher fired: its place's reload indicator runs.
+    static void Shot(VehicleLauncher& launcher);
 
     size_t RegisteredCount() const { return weaponsDictionary.size(); }
 
@@ -37,7 +40,7 @@ private:
     void AddWeapons(const WeaponMap* weapons);
     void ClearWeapons();
 
-    std::map<Weapon*, int> weaponsDictionary;
+    std::map<VehicleLauncher*, int> weaponsDictionary;  ///< launcher to its place
 };
 
 }  // namespace game

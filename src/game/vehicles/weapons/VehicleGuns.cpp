@@ -414,7 +414,7 @@ bool CarTowerGunController::InitTower(DrivableVehicle& car, HitEntity* driver) {
             if (!end) continue;
             if (VehicleLauncher* launcher = TakeLauncher(weapon->LauncherPrefab, *end, driver)) {
                 launchers.emplace_back(launcher);
-                panel[weapon].push_back(nullptr);
+                panel[weapon].push_back(launcher);
             }
         }
         if (!weaponsByTypeDictionary.contains(weapon->Place)) weaponsByTypeDictionary[weapon->Place] = weapon;
@@ -458,7 +458,7 @@ void CarTowerGunController::ShootFromWeapon(CarPlaceType place) {
             if (entity && entity->Faction == Faction::Player && RootOf(hit->Collider->Owner()) != RootOf(Owner()))
                 return;
         }
-        launcher->Attack(launcher->Forward());
+        if (launcher->Attack(launcher->Forward())) CarWeaponController::Shot(*launcher);
     }
 }
 

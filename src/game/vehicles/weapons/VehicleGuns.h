@@ -10,6 +10,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "game/foundation/pool/IInitable.h"
+#include "game/input/panels/WeaponControlPanel.h"
 
 namespace engine {
 struct AudioClip;
@@ -147,20 +148,7 @@ private:
     engine::Ref<VehicleLauncher> launcher;
 };
 
-/// Where a car carries a fitted part or gun.
-enum class CarPlaceType {
-    None = -1,
-    Hood = 0,
-    Bumper = 1,
-    Side = 2,
-    Trunk = 3,
-    Roof = 4,
-    BackBumper = 5,
-    FrontGlass = 6,
-    BackGlass = 7,
-    BackWheelArmor = 8,
-    FrontWheelArmor = 9
-};
+/// What a car's slot holds.
 enum class PartType { None = -1, Detail = 0, Weapon = 1 };
 
 /// A slot of a car: a part type, a place, and the points a fitted part hangs from. The car shop saves fittings by
