@@ -58,6 +58,7 @@ protected:
             auto& managers = World().Create("Managers");
             managers.Add<PlayerManager>().DefaultPlayer = player;
             interactions = &managers.Add<PlayerInteractionsManager>();
+            interactions->DriverStatusPrefab = Load("templates/vehicles/DriverStatus.yaml");
             Steps(1);
         }
         return *interactions;

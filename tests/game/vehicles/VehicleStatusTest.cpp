@@ -164,3 +164,37 @@ TEST_F(VehicleTest, CarsOfARobotTakeACopyOfItsHealthNotTheTemplatesOwn) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(VehicleTest, ACarDrivenIntoDeepWaterSinksItsEngineDiesAndItsDriverDrowns) {
+    engine::Object& sea = World().Create("sea");
+    sea.Layer = engine::LayerNamed("Water");
+    sea.SetPosition({0, 3, 40});
+    auto& water = sea.Add<engine::BoxCollider>();
+    water.SetSize({60, 40, 40});
+    water.SetCenter({0, -20, 0});
+    water.SetIsTrigger(true);
+    struct Drowned : IEvent {
+        int count = 0;
+        void VehicleDrawingEvent(DrivableVehicle*) override { ++count; }
+    } drowned;
+    hub->AddAchievement(drowned);
+    DrivableVehicle& car = Take("templates/vehicles/Sedan.yaml", {0, 0.05f, 0});
+    Steps(2);
+    VehicleController& controller = Seat(car);
+    player->Health.Setup(100, 100);
+    EXPECT_TRUE(controller.EngineEnabled());
+    car.MainRigidbody()->MovePosition({0, 1, 40});
+    ASSERT_TRUE(SecondsUntil(3, [&] { return car.DeepInWater; }));
+    Seconds(1);
+    EXPECT_FALSE(controller.EngineEnabled());
+    EXPECT_GT(drowned.count, 10) << "every step the driver drowns";
+    EXPECT_LT(player->Health.Current, 100);
+    EXPECT_FALSE(car.IsAbleToEnter()) << "a sunk car cannot be taken";
+    hub->RemoveAchievement(drowned);
+}
+
+}  // namespace
+}  // namespace game
