@@ -174,6 +174,7 @@ TEST_F(VehiclesPlayTest, TheBicycleJumps) {
     DrivableVehicle& bike = Parked("Bicycle");
     GetIn(bike);
     Frames(20);
+    Screenshot("riding");
     const float ground = bike.Position().y;
     float highest = ground;
     Tap(Key::Space);

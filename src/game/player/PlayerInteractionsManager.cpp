@@ -341,7 +341,10 @@ void PlayerInteractionsManager::SetBodyInVehicle(DrivableVehicle& vehicle, bool 
             player->SetPosition(seat ? seat->Position() : vehicle.Position());
             player->SetRotation(vehicle.Rotation());
         }
-        if (auto* animator = player->Get<engine::Animator>()) animator->SetBool("InVehicle", true);
+        if (auto* animator = player->Get<engine::Animator>()) {
+            animator->SetBool("OnTwoWheels", type == VehicleType::Motorbike || type == VehicleType::Bicycle);
+            animator->SetBool("InVehicle", true);
+        }
     } else {
         SetPlayerModelVisible(true);
         player->Owner().SetParent(nullptr, true);
