@@ -13,6 +13,7 @@
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/effects/Effects.h"
 #include "game/input/InputManager.h"
+#include "game/player/Player.h"
 
 namespace game {
 
@@ -40,6 +41,8 @@ bool StandIn::OnGround() const {
 }
 
 void StandIn::OnStep() {
+    // A hero seated in a vehicle (his body switched off) is carried by it and walks nowhere.
+    if (const auto* hero = Get<Player>(); hero && !hero->Enabled()) return;
     InputManager& input = InputManager::Instance();
     const engine::Vec2 move = input.GetInput<engine::Vec2>(InputType::Move, {0, 0});
     const bool aiming = input.IsOn(InputType::Aim);

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Template.h"
+#include "game/foundation/timers/SlowUpdateProc.h"
+#include "game/input/panels/ControlsType.h"
+
+namespace engine {
+class Image;
+class Sprite;
+}  // namespace engine
+
+namespace game {
+
+class DrivableVehicle;
+class DriverStatus;
+class Player;
+
+/// The get-in button's picture for each vehicle kind.
+struct SpritesForGetInButton {
+    std::shared_ptr<engine::Sprite> Car;
+    std::shared_ptr<engine::Sprite> Motorbike;
+    std::shared_ptr<engine::Sprite> Bicycle;
+    std::shared_ptr<engine::Sprite> Tank;
+    std::shared_ptr<engine::Sprite> Copter;
+    std::shared_ptr<engine::Sprite> Mech;
+    std::shared_ptr<engine::Sprite> Boat;
+
+    static void Describe(engine::Fields<SpritesForGetInButton>& fields);
+    /// Null for a kind without a picture.
+    std::shared_ptr<engine::Sprite> For(VehicleType type) const;
+};
+
+/// The rules of leaving a vehicle, apart from the world.
+namespace interactions {
+
+inline constexpr float DropFromSpeedCar = 15;       ///< km/h: at or above it the hero is thrown out
+inline constexpr float DropFromSpeedMoto = 7;       ///< km/h: at or above it the rider jumps off
+inline constexpr float DropFromSpeedFastMoto = 20;  ///< km/h: at or above it the rider lands as a ragdoll
+
+enum class ExitKind { StepOut, JumpOut, Ragdoll };
+
+/// How the hero leaves a car at `speedKmh` (its magnitude counts).
+ExitKind CarExit(float speedKmh, bool hasExitAnimation);
+/// How the rider leaves a motorbike; a crash (`isRagdoll`) always stops it and drops the rider where it stands.
+ExitKind MotoExit(float speedKmh, bool isRagdoll);
+
+/// Which nearby vehicle the get-in button means: with one, it when nearer than `maxDistance`; with several, the
+/// last listed that can be entered and is no farther than the first. `distances` and `enterable` match the list;
+/// -1 for none. `remove` gets the indices to drop from the list.
+int ChooseVehicle(const std::vector<float>& distances, const std::vector<bool>& enterable, float maxDistance,
+                  bool walkingToVehicle, std::vector<int>& remove);
+
+}  // namespace interactions
+
+/// Connects the hero with drivable vehicles: keeps the vehicles near the hero and chooses the one the get-in button
+/// means, walks the hero to its door, seats it in the vehicle's driver pose, swaps the panels and the camera, and gets
+/// it out again by the button, a crash, death, the transformation or a teleport. One per game scene.
+class PlayerInteractionsManager : public engine::Component {
+public:
+    static constexpr float waitingTimeForVehicleButtons = 5;
+    static constexpr float distanceForDisableGetIn = 6;
+    static constexpr float JumpOutFromCarAnimationLenght = 1.05f;
+    static constexpr float JumpOutFromMotoAnimationLenght = 0.2f;
+    static constexpr float JumpOutFromHelicopterAnimationLenght = 2.7f;
+    static constexpr float GetInMotorcycleAnimationLength = 2;
+    static constexpr float kChoosePeriod = 0.1f;
+    static constexpr float kWalkTimeout = 10;  ///< seconds of walking to a door before the hero is seated anyway
+    static constexpr float kDoorReach = 1.2f;  ///< metres from the door point at which the walk ends
+    static constexpr float kTeleportWait = 0.25f;
+
+    float MovePlayerToVehicleSpeed = 10;
+    float RotatePlayerToVehicleSpeed = 1;
+    engine::Ref<engine::Object> GetInVehicleButton;
+    engine::Ref<engine::Object> GetOutVehicleButton;
+    engine::Ref<engine::Image> m_EnterButtonIcon;
+    SpritesForGetInButton GetInSprites;
+    engine::Ref<engine::Object> GetInMetroButton;
+    engine::Ref<engine::Object> CarHealthPanel;
+    engine::Ref<engine::Object> WeaponPanel;
+    engine::Ref<engine::Object> RepairButton;
+    /// Layers that block a door.
+    engine::LayerSet BlockedLayerMask;
+    /// The pooled figure that sits in the hero's place and takes the hits meant for the driver.
+    engine::TemplateRef DriverStatusPrefab;
+
+    // Runtime, read by others.
+    engine::Ref<DrivableVehicle> LastDrivableVehicle;
+    bool inVehicle = false;
+    bool sitInVehicle = false;
+    bool outFromCar = false;
+    bool isInCar = false;
+    bool forceEnter = false;
+
+    /// Raised with true when a car is entered and false when it is left (not other kinds).
+    engine::Event<bool> GetVehicleStateEvent;
+
+    static void Describe(engine::Fields<PlayerInteractionsManager>& fields);
+
+    /// The registered one, else the first in the scene (then registered), else null.
+    static PlayerInteractionsManager* Instance();
+
+    game::Player* Player() const;
+    bool IsPlayerInMetro() const;
+    bool InteractionsAllowed() const;
+    bool IsAbleToInteractWithVehicle() const;
+    bool IsDrivingAVehicle() const;
+    engine::Vec3 GetPlayerPosition() const;
+    bool MovePlayerToVehicle() const { return movePlayerToVehicle; }
+    bool WalkingToVehicle() const { return static_cast<bool>(walkTarget); }
+    /// Whether the player may get out now: seated, not copying a seat pose, not sliding to a door.
+    bool IsPossibleGetOut() const;
+    DriverStatus* InitiatedDriverStatus() const { return initiatedDriverStatus.Get(); }
+
+    void NewNearestVehicle(DrivableVehicle& vehicle);
+    void AddObstacle(DrivableVehicle& vehicle);
+    void RemoveObstacles();
+    void ClearNearestVehicle() { nearestVehicles.clear(); }
+    const std::vector<engine::Ref<DrivableVehicle>>& NearestVehicles() const { return nearestVehicles; }
+
+    /// The get-in button.
+    void GetIntoVehicle();
+    /// The get-out button passes false; crashes and death pass true.
+    void GetOutFromVehicle(bool isRaggdol);
+    /// Seats the hero in `LastDrivableVehicle`.
+    void InteractionWithVehicle();
+    /// No walk and no clip: the transformation and the body swap.
+    void InstantEnterVehicle(DrivableVehicle& vehicle, bool isTransformer);
+    DrivableVehicle* InstantExitVehicle(bool isTransformer);
+    void DieInCar();
+    void ResetGetInOutButtons();
+    void SwitchInOutVehicleButtons(bool vehicleIn, bool vehicleOut, bool wait);
+
+    void SetWeaponPanel(bool active);
+    void SetCarHealthPanel(bool active);
+    void SetRepairButton(bool active);
+    void SetTimer(float seconds, std::function<void()> action);
+
+    bool TeleportPlayerToPosition(const engine::Vec3& position, const engine::Quat& rotation = engine::kIdentity);
+    bool TeleportPlayerToPosition(const engine::Object& target);
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnStep() override;
+    void OnFrame() override;
+
+private:
+    void ChooseVehicle();
+    void ProceedDriverStatus(DrivableVehicle& vehicle, bool isGettingIn);
+    /// The hero's body off (getting in) or on (getting out), parented to the vehicle while inside.
+    void SetBodyInVehicle(DrivableVehicle& vehicle, bool isIn);
+    /// The hero leaves by the vehicle's door or, when that is blocked, beside it.
+    void StepOut(DrivableVehicle& vehicle);
+    /// The hero is thrown out as a ragdoll that keeps the vehicle's speed.
+    void ThrowOut(DrivableVehicle& vehicle, bool canWakeUp);
+    void SetPlayerModelVisible(bool visible);
+    void FollowWithCamera(engine::Object& target, bool vehicle);
+    engine::Routine Teleport(engine::Vec3 position, engine::Quat rotation);
+    engine::Routine Delayed(float seconds, std::function<void()> action);
+
+    std::vector<engine::Ref<DrivableVehicle>> nearestVehicles;
+    std::vector<engine::Ref<DrivableVehicle>> vehiclesWithObstacles;
+    engine::Ref<engine::Object> walkTarget;
+    engine::Ref<DriverStatus> initiatedDriverStatus;
+    engine::RoutineHandle teleportRoutine;
+    engine::RoutineHandle pending;  ///< the one delayed action
+    engine::RoutineHandle buttonsRoutine;
+    bool movePlayerToVehicle = false;
+    bool currentStateForGetInButton = false;
+    float walkTimer = 0;
+    SlowUpdateProc slowUpdateProc{[this] { ChooseVehicle(); }, kChoosePeriod};
+};
+
+}  // namespace game

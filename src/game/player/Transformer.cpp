@@ -1,0 +1,293 @@
+#include "game/player/Transformer.h"
+
+#include <algorithm>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/World.h"
+#include "game/combat/HitEntity.h"
+#include "game/foundation/audio/PointSoundManager.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/input/panels/Controls.h"
+#include "game/player/AnimationController.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
+
+namespace game {
+
+REGISTER_TYPE(Transformer);
+REGISTER_TYPE(CarTransformer);
+
+namespace transformer {
+
+engine::Vec3 CarPlace(const engine::Vec3& position, const engine::Quat& rotation, const engine::Vec3& carOffset) {
+    return position + rotation * carOffset;
+}
+
+engine::Vec3 RobotPlace(const engine::Vec3& carPosition, const engine::Quat& rotation, const engine::Vec3& carOffset) {
+    return carPosition - rotation * carOffset;
+}
+
+}  // namespace transformer
+
+namespace {
+
+void PlayAt(const engine::Vec3& point, TypeOfSound type) {
+    if (auto* sounds = engine::App().World().FindOfType<PointSoundManager>()) sounds->PlaySoundAtPoint(point, type);
+}
+
+}  // namespace
+
+void Transformer::Describe(engine::Fields<Transformer>& fields) {
+    fields.Add("DebugLog", &Transformer::DebugLog);
+    fields.Add("currentForm", &Transformer::currentForm);
+    fields.Add("robotModel", &Transformer::robotModel);
+    fields.Add("transformationModel", &Transformer::transformationModel);
+    fields.Add("mainAnimator", &Transformer::mainAnimator);
+    fields.Add("transformAnimator", &Transformer::transformAnimator);
+    fields.Add("timeToTPose", &Transformer::timeToTPose);
+    fields.Add("timeToTransformation", &Transformer::timeToTransformation);
+    fields.Add("carPrefab", &Transformer::carPrefab);
+    fields.Add("carOffset", &Transformer::carOffset);
+    fields.Add("transformationCollider", &Transformer::transformationCollider);
+    fields.Add("isPlayer", &Transformer::isPlayer);
+    fields.Add("animationDirection", &Transformer::animationDirection);
+    fields.Add("SpaceCheckMask", &Transformer::SpaceCheckMask);
+    fields.Add("transformationTryCD", &Transformer::transformationTryCD);
+}
+
+void Transformer::OnCreate() {
+    Init(TransformerForm::Robot);
+}
+
+void Transformer::Init(TransformerForm form) {
+    if (inited) return;
+    inited = true;
+    if (robotModel) robotModel->SetActive(true);
+    currentForm = form;
+    if (!mainAnimator) mainAnimator = Get<engine::Animator>();
+    if (transformationModel) {
+        if (!transformAnimator) transformAnimator = transformationModel->FindInChildren<engine::Animator>(true);
+        transformationModel->SetActive(false);
+    }
+    mainController = Get<AnimationController>();
+    owner = Get<HitEntity>();
+    rb = Get<engine::Rigidbody>();
+    if (transformationCollider) {
+        trColSize = transformationCollider->Size();
+        trColCenter = transformationCollider->Owner().LocalPosition();
+        transformationCollider->SetSize(engine::Vec3(0.001f));
+        transformationCollider->Owner().SetActive(false);
+    }
+    if (DebugLog) engine::LogInfo("Заинициэйтился");
+}
+
+void Transformer::DeInit() {
+    transformation.Stop();
+    transformating = false;
+    if (transformationCollider) transformationCollider->Owner().SetActive(false);
+    if (transformationModel) transformationModel->SetActive(false);
+    inited = false;
+}
+
+void Transformer::OnFrame() {
+    if (isPlayer && !transformating && Controls::GetButtonDown("Action")) Transform();
+    if (mainAnimator) mainAnimator->ApplyRootMotion = !transformating;
+}
+
+void Transformer::OnStep() {
+    if (!transformating || currentForm != TransformerForm::Robot || !transformationCollider) return;
+    const float t =
+        timeToTransformation > 0
+            ? std::clamp(static_cast<float>((World().Time().Now() - transformationStartTime) / timeToTransformation),
+                         0.0f, 1.0f)
+            : 1.0f;
+    transformationCollider->SetSize(glm::max(trColSize * t, engine::Vec3(0.001f)));
+}
+
+void Transformer::Transform() {
+    Transform(nullptr, nullptr);
+}
+
+void Transformer::Transform(DrivableVehicle* existingCar, HitEntity* target) {
+    const double now = World().Time().Now();
+    if (now - transformationTryTime < transformationTryCD || transformating) return;
+    transformationTryTime = now;
+    bool started = false;
+    if (currentForm == TransformerForm::Car && EnoughSpaceForRobot()) {
+        transformation = Start(ToRobot(existingCar, target));
+        started = true;
+    } else if (currentForm == TransformerForm::Robot && EnoughSpaceForCar()) {
+        transformation = Start(ToCar());
+        started = true;
+    }
+    PlayAt(Position(), started ? TypeOfSound::TransformationMain : TypeOfSound::Fail);
+}
+
+bool Transformer::EnoughSpaceForCar() {
+    if (currentForm == TransformerForm::Car) return true;
+    if (!transformationCollider) return true;
+    const engine::Object& box = transformationCollider->Owner();
+    const engine::LayerMask mask = SpaceCheckMask.Mask & ~engine::MaskOf(engine::LayerNamed("Terrain"));
+    const engine::Vec3 center = box.Position() + box.Rotation() * (trColCenter - box.LocalPosition());
+    const engine::Vec3 half = trColSize * box.LocalScale() * 0.5f;
+    for (engine::Collider* collider : engine::App().State<engine::Physics>().OverlapBox(
+             center, half, box.Rotation(), {mask, engine::QueryTriggers::Ignore})) {
+        if (collider->FindInParents<Transformer>() != this) return false;
+    }
+    return true;
+}
+
+bool Transformer::EnoughSpaceForRobot() {
+    if (currentForm == TransformerForm::Robot) return true;
+    if (!Owner().Parent()) return true;
+    const engine::Vec3 car = Owner().Parent()->Position();
+    const engine::Vec3 from = transformer::RobotPlace(car, Rotation(), carOffset) + engine::kUp * 0.2f;
+    auto hit = engine::App().State<engine::Physics>().Raycast({from, engine::kUp}, kRobotRoomHeight,
+                                                              {SpaceCheckMask.Mask, engine::QueryTriggers::Ignore});
+    return !hit || hit->Collider->FindInParents<DrivableVehicle>() == Owner().Parent()->Get<DrivableVehicle>();
+}
+
+engine::Routine Transformer::ToCar() {
+    transformating = true;
+    if (DebugLog) engine::LogInfo("Начал проигрывать трансформацию");
+    co_await engine::Seconds(timeToTPose);
+    if (mainAnimator) mainAnimator->SetEnabled(false);
+    transformationStartTime = World().Time().Now();
+    if (transformationCollider) {
+        transformationCollider->SetSize(engine::Vec3(0.001f));
+        transformationCollider->Owner().SetActive(true);
+    }
+    if (rb) {
+        rb->SetIsKinematic(true);
+        rb->SetVelocity(engine::kZero);
+    }
+    if (robotModel) robotModel->SetActive(false);
+    if (transformationModel) transformationModel->SetActive(true);
+    if (transformAnimator) {
+        transformAnimator->SetFloat("SpeedMultipler", -animationDirection);
+        transformAnimator->SetBool("Transformating", true);
+    }
+    co_await engine::Seconds(timeToTransformation);
+    if (transformAnimator) transformAnimator->SetBool("Transformating", false);
+    if (transformationModel) transformationModel->SetActive(false);
+    currentForm = TransformerForm::Car;
+    if (transformationCollider) transformationCollider->Owner().SetActive(false);
+    if (DebugLog) engine::LogInfo("Закончил проигрывать трансформацию");
+    if (!carPrefab) {
+        transformating = false;
+        co_return;
+    }
+    engine::Object* copy = PoolManager::Instance().GetFromPool(
+        *carPrefab, transformer::CarPlace(Position(), Rotation(), carOffset), Rotation());
+    car = copy ? copy->Get<DrivableVehicle>() : nullptr;
+    if (!car) {
+        transformating = false;
+        co_return;
+    }
+    if (VehicleStatus* status = car->GetVehicleStatus(); status && owner) {
+        // One health for both forms while the car is out: the car takes the robot's and gives it back.
+        status->Health = owner->Health;
+        status->SharedHealthWith(owner.Get());
+        status->Faction = owner->Faction;
+    }
+    if (engine::Rigidbody* body = car->MainRigidbody(); body && rb) body->SetVelocity(rb->Velocity());
+    Owner().SetParent(&car->Owner(), true);
+    if (isPlayer) {
+        if (auto* interactions = PlayerInteractionsManager::Instance()) interactions->InstantEnterVehicle(*car, true);
+    }
+    transformating = false;
+}
+
+void Transformer::PlaceBesideCar() {
+    if (!car) return;
+    const engine::Vec3 forward = car->Forward();
+    const engine::Vec3 flat = engine::SqrLength(engine::Vec3{forward.x, 0, forward.z}) > 1e-6f
+                                  ? engine::Normalized(engine::Vec3{forward.x, 0, forward.z})
+                                  : engine::kForward;
+    const engine::Quat heading = engine::LookRotation(flat);
+    SetPosition(transformer::RobotPlace(car->Position(), heading, carOffset));
+    SetRotation(heading);
+}
+
+void Transformer::ReleaseCar() {
+    if (!car) return;
+    engine::Ref<DrivableVehicle> released = car;
+    car = nullptr;
+    if (VehicleStatus* status = released->GetVehicleStatus()) {
+        if (owner) owner->Health = status->Health;
+        status->SharedHealthWith(nullptr);
+        status->Health.Setup();
+    }
+    if (!PoolManager::Instance().ReturnToPool(&released->Owner())) released->Owner().Destroy();
+}
+
+engine::Routine Transformer::ToRobot(engine::Ref<DrivableVehicle> existingCar, engine::Ref<HitEntity> /*target*/) {
+    transformating = true;
+    if (existingCar) {
+        Init(TransformerForm::Robot);
+        car = existingCar;
+    }
+    if (rb) rb->SetIsKinematic(true);
+    if (robotModel) robotModel->SetActive(false);
+    if (transformationModel) transformationModel->SetActive(true);
+    if (transformAnimator) {
+        transformAnimator->SetFloat("SpeedMultipler", animationDirection);
+        transformAnimator->SetBool("Transformating", true);
+    }
+    if (isPlayer) {
+        if (auto* interactions = PlayerInteractionsManager::Instance()) interactions->InstantExitVehicle(true);
+    } else {
+        Owner().SetParent(nullptr, true);
+    }
+    PlaceBesideCar();
+    ReleaseCar();
+    co_await engine::Seconds(timeToTransformation);
+    if (transformAnimator) transformAnimator->SetBool("Transformating", false);
+    if (robotModel) robotModel->SetActive(true);
+    if (transformationModel) transformationModel->SetActive(false);
+    if (mainAnimator) mainAnimator->SetEnabled(true);
+    currentForm = TransformerForm::Robot;
+    if (rb) rb->SetIsKinematic(false);
+    if (mainController) mainController->SetEnabled(true);
+    transformating = false;
+}
+
+void Transformer::ResetToRobotForm() {
+    if (currentForm == TransformerForm::Robot) return;
+    transformation.Stop();
+    if (isPlayer) {
+        if (auto* interactions = PlayerInteractionsManager::Instance()) interactions->InstantExitVehicle(false);
+    } else {
+        Owner().SetParent(nullptr, true);
+    }
+    PlaceBesideCar();
+    ReleaseCar();
+    if (mainAnimator) mainAnimator->SetEnabled(true);
+    if (robotModel) robotModel->SetActive(true);
+    if (rb) rb->SetIsKinematic(false);
+    currentForm = TransformerForm::Robot;
+    transformating = false;
+}
+
+void CarTransformer::Describe(engine::Fields<CarTransformer>& fields) {
+    fields.Add("NPCRobotPrefab", &CarTransformer::NPCRobotPrefab);
+}
+
+void CarTransformer::OnStart() {
+    if (!NPCRobotPrefab) return;
+    auto* robot = NPCRobotPrefab->Get<HitEntity>();
+    auto* status = FindInChildren<VehicleStatus>(true);
+    if (!robot || !status) return;
+    // A copy: the template's health must not take the car's damage, nor pass it to every other such car.
+    status->Health = robot->Health;
+    status->Health.Setup();
+}
+
+}  // namespace game

@@ -1,0 +1,128 @@
+#include "game/vehicles/DrivableMotorcycle.h"
+
+#include <cmath>
+
+#include "engine/core/Fields.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/World.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/player/SurfaceSensor.h"
+#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleStatus.h"
+#include "game/vehicles/controllers/VehicleController.h"
+#include "game/vehicles/weapons/CarWeaponController.h"
+
+namespace game {
+
+REGISTER_TYPE(DrivableMotorcycle);
+REGISTER_TYPE(DrivableBike);
+
+bool TwoWheelerExit(bool leftBlocked, bool rightBlocked, const engine::Vec3& leftDoor, const engine::Vec3& rightDoor,
+                    float upDistance, engine::Vec3& offset) {
+    offset = engine::kZero;
+    if (leftBlocked && rightBlocked) {
+        offset = engine::kUp * upDistance;
+        return true;
+    }
+    // A wall on one side sends the rider out of the other.
+    if (leftBlocked) offset = rightDoor;
+    if (rightBlocked) offset = leftDoor;
+    return false;
+}
+
+void DrivableMotorcycle::Describe(engine::Fields<DrivableMotorcycle>& fields) {
+    fields.Extends<DrivableVehicle>();
+}
+
+void DrivableMotorcycle::Init() {
+    if (VehicleStatus* status = GetVehicleStatus()) status->Initialization(true, true);
+    if (engine::Rigidbody* body = MainRigidbody()) {
+        body->SetRotationLocks(engine::kLockNone);
+        ApplyCenterOfMass(VehiclePoints.CenterOfMass.Get());
+    }
+    if (!WaterSensor) WaterSensor = FindInChildren<game::WaterSensor>(true);
+}
+
+bool DrivableMotorcycle::IsAbleToEnter() {
+    return !(DeepInWater && WaterSensor && WaterSensor->InWater()) && CanUse;
+}
+
+void DrivableMotorcycle::ConstraintsSetup(bool isIn) {
+    if (engine::Rigidbody* body = MainRigidbody()) body->SetRotationLocks(isIn ? engine::kLockZ : engine::kLockNone);
+}
+
+void DrivableMotorcycle::SteerStabilization(float steer) {
+    engine::Rigidbody* body = MainRigidbody();
+    if (!body) return;
+    const engine::Vec3 angles = engine::EulerAngles(body->BodyRotation());
+    const float roll = engine::LerpAngle(angles.z, steer * -0.5f, 15 * World().Time().Delta());
+    body->MoveRotation(engine::Euler(angles.x, angles.y, roll));
+}
+
+void DrivableMotorcycle::Drive(game::Player& driver) {
+    DrivableVehicle::Drive(driver);
+    ApplyCenterOfMass(VehiclePoints.CenterOfMass.Get());
+    ConstraintsSetup(true);
+}
+
+void DrivableMotorcycle::StopVehicle() {
+    for (engine::WheelCollider* wheel : AllWheels()) {
+        wheel->MotorTorque = 0;
+        wheel->BrakeTorque = kStopBrakeTorque;
+    }
+    if (engine::Rigidbody* body = MainRigidbody()) body->SetVelocity(engine::kZero);
+}
+
+engine::Vec3 DrivableMotorcycle::GetExitPosition(bool toLeft) {
+    engine::Object* point = VehiclePoints.EnterPoint(toLeft ? 0 : 1);
+    return point ? point->Position() : Position() + (toLeft ? -Right() : Right());
+}
+
+bool DrivableMotorcycle::IsDoorBlockedOffset(engine::LayerMask blockedLayerMask, engine::Object* driver,
+                                             engine::Vec3& offset, bool /*horizontalCheckOnly*/) {
+    auto& physics = engine::App().State<engine::Physics>();
+    const VehicleSpecific* specific = SpecificTemplate();
+    const float height = specific ? specific->MaxHeight : VehicleSpecific{}.MaxHeight;
+    const engine::Vec3 origin = Position() + Up() * height * 0.5f;
+    const engine::QueryOptions options{blockedLayerMask, engine::QueryTriggers::Ignore};
+    const bool left = physics.Raycast({origin, -Right()}, ExitLeftMinDistance, options).has_value();
+    const bool right = physics.Raycast({origin, Right()}, ExitRightMinDistance, options).has_value();
+    const engine::Vec3 from = driver ? driver->Position() : Position();
+    engine::Object* leftDoor = VehiclePoints.EnterPoint(0);
+    engine::Object* rightDoor = VehiclePoints.EnterPoint(1);
+    return TwoWheelerExit(left, right, leftDoor ? leftDoor->Position() - from : engine::kZero,
+                          rightDoor ? rightDoor->Position() - from : engine::kZero, ExitUpMinDistance, offset);
+}
+
+void DrivableMotorcycle::HandleContact(const engine::Contact& contact) {
+    DrivableVehicle::HandleContact(contact);
+    if (controller && !contact.Points.empty()) {
+        const float impact = contact.ApproachSpeed();
+        bool grounded = false;
+        for (engine::WheelCollider* wheel : AllWheels()) grounded |= wheel->IsGrounded();
+        constexpr float kDropSpeed = 15;
+        if (std::abs(impact) >= kDropSpeed || !grounded) controller->DropFrom();
+    }
+}
+
+void DrivableBike::Describe(engine::Fields<DrivableBike>& fields) {
+    fields.Extends<DrivableVehicle>();
+    fields.Add("metarig", &DrivableBike::metarig);
+    fields.Add("DriverStatPoint", &DrivableBike::DriverStatPoint);
+}
+
+void DrivableBike::HandleContact(const engine::Contact& contact) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    if (!interactions || !interactions->IsDrivingAVehicle() || !controller || contact.Points.empty()) return;
+    constexpr float kDropSpeed = 14.8f;
+    const float impact = std::abs(contact.ApproachSpeed());
+    bool grounded = false;
+    for (engine::WheelCollider* wheel : AllWheels()) grounded |= wheel->IsGrounded();
+    if (impact >= kDropSpeed || !grounded) controller->DropFrom();
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "game/vehicles/DrivableVehicle.h"
+
+namespace game {
+
+/// A motorcycle: its roll is locked while ridden and set by the controller, hard knocks throw the rider off, and its
+/// doors are its two sides.
+class DrivableMotorcycle : public DrivableVehicle {
+public:
+    static constexpr float SpeedForDrop = 5;
+    static constexpr float DamageForDropMultipler = 0.003f;
+    static constexpr float kStopBrakeTorque = 400;
+
+    static void Describe(engine::Fields<DrivableMotorcycle>& fields);
+
+    VehicleType GetVehicleType() const override { return VehicleType::Motorbike; }
+    void Init() override;
+    bool IsAbleToEnter() override;
+    void ConstraintsSetup(bool isIn) override;
+    void SteerStabilization(float steer) override;
+    void ApplyStabilization(float /*force*/) override {}
+    void Drive(game::Player& driver) override;
+    void StopVehicle() override;
+    engine::Vec3 GetExitPosition(bool toLeft) override;
+    /// Each side is tried; the rider goes out of the side that is free, up only when both are blocked.
+    bool IsDoorBlockedOffset(engine::LayerMask blockedLayerMask, engine::Object* driver, engine::Vec3& offset,
+                             bool horizontalCheckOnly) override;
+    void HandleContact(const engine::Contact& contact) override;
+};
+
+/// A bicycle: pedalled with the rider's stamina, it jumps, and its own animator poses the rider.
+class DrivableBike : public DrivableVehicle {
+public:
+    engine::Ref<engine::Object> metarig;
+    engine::Ref<engine::Object> DriverStatPoint;
+
+    static void Describe(engine::Fields<DrivableBike>& fields);
+
+    VehicleType GetVehicleType() const override { return VehicleType::Bicycle; }
+    bool HasExitAnimation() const override { return false; }
+    bool HasEnterAnimation() const override { return false; }
+    bool IsControlsPlayerAnimations() const override { return true; }
+    /// Bicycles make no crash sounds nor damage: a hard knock or a landing on neither wheel throws the rider.
+    void HandleContact(const engine::Contact& contact) override;
+};
+
+/// Where a rider leaving a two-wheeler goes: out of the free side, up when neither is free. `leftDoor` and
+/// `rightDoor` are the door points less the rider's position.
+bool TwoWheelerExit(bool leftBlocked, bool rightBlocked, const engine::Vec3& leftDoor, const engine::Vec3& rightDoor,
+                    float upDistance, engine::Vec3& offset);
+
+}  // namespace game

@@ -1,0 +1,334 @@
+#include "game/vehicles/VehicleStatus.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/core/Fields.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/World.h"
+#include "game/camera/collision/CameraCollision.h"
+#include "game/combat/DriverStatus.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/Transformer.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/controllers/VehicleController.h"
+
+namespace game {
+
+REGISTER_TYPE(VehicleStatus);
+REGISTER_TYPE(DestroyedCar);
+
+namespace {
+
+struct SmokeRate {
+    float Above;
+    SmokeState State;
+};
+constexpr std::array<SmokeRate, 4> SmokeRates{
+    {{0.75f, SmokeState::None}, {0.5f, SmokeState::Low}, {0.25f, SmokeState::Medium}, {0, SmokeState::Critical}}};
+
+bool PlayerSitsIn(const DrivableVehicle* vehicle) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    return vehicle && interactions && interactions->inVehicle && interactions->LastDrivableVehicle.Get() == vehicle;
+}
+
+bool PlayerIsTransformer() {
+    auto* manager = PlayerManager::Instance();
+    return manager && manager->Player && manager->Player->Get<Transformer>();
+}
+
+void ReturnOrDestroy(engine::Object* object) {
+    if (object && !PoolManager::Instance().ReturnToPool(object)) object->Destroy();
+}
+
+}  // namespace
+
+namespace vehicle {
+
+float HealthProcent(float current, float maximum) {
+    if (maximum <= 0) return 0;
+    // Tenths, halves to the even digit (the default rounding mode).
+    return std::nearbyint(current / maximum * 10) / 10;
+}
+
+SmokeState CalculateSmokeState(float rate, SmokeState current) {
+    if (rate <= 0) return current;
+    for (const SmokeRate& entry : SmokeRates) {
+        if (rate > entry.Above) return entry.State;
+    }
+    return current;
+}
+
+}  // namespace vehicle
+
+void Smoke::Describe(engine::Fields<Smoke>& fields) {
+    fields.Add("SmokeState", &Smoke::SmokeState);
+    fields.Add("SmokeParticle", &Smoke::SmokeParticle);
+}
+
+void VehicleStatus::Describe(engine::Fields<VehicleStatus>& fields) {
+    fields.Extends<HitEntity>();
+    fields.Add("IsArmored", &VehicleStatus::IsArmored);
+    fields.Add("AdditionalColliders", &VehicleStatus::AdditionalColliders);
+    fields.Add("DestroyReplace", &VehicleStatus::DestroyReplace);
+    fields.Add("DestroyOffset", &VehicleStatus::DestroyOffset);
+    fields.Add("Explosion", &VehicleStatus::Explosion);
+    fields.Add("ReplacementDestroyTime", &VehicleStatus::ReplacementDestroyTime);
+    fields.Add("SmokePoint", &VehicleStatus::SmokePoint);
+    fields.Add("CarSmokes", &VehicleStatus::CarSmokes);
+    fields.Add("isPlayerCar", &VehicleStatus::isPlayerCar);
+    fields.Add("KillExperience", &VehicleStatus::KillExperience);
+}
+
+float VehicleStatus::HealthProcent() const {
+    return vehicle::HealthProcent(Health.Current, Health.Max);
+}
+
+DrivableVehicle* VehicleStatus::RootVehicle() {
+    if (!rootDrivableVehicle) rootDrivableVehicle = FindInParents<DrivableVehicle>(true);
+    return rootDrivableVehicle.Get();
+}
+
+void VehicleStatus::OnStart() {
+    Initialization(false, true);
+}
+
+void VehicleStatus::OnEnable() {
+    DrivableVehicle* vehicle = RootVehicle();
+    if (!vehicle) return;
+    engine::Ref<VehicleStatus> self(this);
+    if (PoolManager* pool = engine::App().World().FindOfType<PoolManager>()) {
+        pool->AddBeforeReturnEvent(&vehicle->Owner(), PoolEvent(this, [self](engine::Object&) {
+            if (!self) return;
+            self->burning.Stop();
+            self->burned = false;
+            self->HitEntity::Initialization(true, true);
+            self->UpdateSmokeState();
+        }));
+    }
+}
+
+void VehicleStatus::Initialization(bool setUpHealth, bool reg) {
+    HitEntity::Initialization(false, reg);
+    if (setUpHealth) {
+        Health.Setup();
+        UpdateSmokeState();
+    }
+}
+
+void VehicleStatus::OnHit(DamageType type, HitEntity* owner, float damage, const engine::Vec3& hitPoint,
+                          const engine::Vec3& hitVector, float defenceReduction) {
+    DrivableVehicle* vehicle = RootVehicle();
+    const bool playersVehicle = PlayerSitsIn(vehicle);
+    HitEntity::OnHit(type, owner, damage, hitPoint, hitVector, defenceReduction);
+    if (sharedHealth) sharedHealth->Health.Current = Health.Current;
+    if (!IsActiveAndEnabled()) return;
+    if (playersVehicle) {
+        if (!PlayerIsTransformer()) {
+            UpdateSmokeState();
+            if (currentSmokeState == SmokeState::Critical) IgniteCar();
+        }
+        return;
+    }
+    UpdateSmokeState();
+    if (currentSmokeState == SmokeState::Critical) IgniteCar();
+    auto* manager = PlayerManager::Instance();
+    if (owner && manager && owner == manager->Player.Get()) WorsenRelations(owner);
+}
+
+void VehicleStatus::WorsenRelations(HitEntity* /*attacker*/) {
+    // The factions' crime rules hear of an attack on the driver; they come with the people of the city.
+}
+
+void VehicleStatus::UpdateSmokeState() {
+    if (!SmokePoint) return;
+    const SmokeState band = vehicle::CalculateSmokeState(HealthProcent(), currentSmokeState);
+    if (band == currentSmokeState) return;
+    currentSmokeState = band;
+    CreateSmoke();
+}
+
+void VehicleStatus::CreateSmokeByState(SmokeState state) {
+    currentSmokeState = state;
+    CreateSmoke();
+}
+
+void VehicleStatus::ReturnSmoke() {
+    if (!currentSmoke) return;
+    engine::Object* smoke = currentSmoke.Get();
+    currentSmoke = nullptr;
+    ReturnOrDestroy(smoke);
+}
+
+void VehicleStatus::CreateSmoke() {
+    ReturnSmoke();
+    if (!SmokePoint) return;
+    for (const Smoke& entry : CarSmokes) {
+        if (entry.SmokeState != currentSmokeState || !entry.SmokeParticle) continue;
+        engine::Object* smoke = PoolManager::Instance().GetFromPool(*entry.SmokeParticle);
+        if (!smoke) return;
+        smoke->SetParent(SmokePoint.Get(), false);
+        smoke->SetLocalPosition(engine::kZero);
+        smoke->SetLocalRotation(engine::kIdentity);
+        currentSmoke = smoke;
+        return;
+    }
+}
+
+void VehicleStatus::IgniteCar() {
+    if (!IsActiveAndEnabled() || burned) return;
+    burned = true;
+    if (DrivableVehicle* vehicle = RootVehicle()) {
+        if (VehicleController* controller = vehicle->Controller()) controller->DisableEngine();
+    }
+    burning = Start(Burning());
+}
+
+engine::Routine VehicleStatus::Burning() {
+    while (burned && !IsDead()) {
+        OnHit(DamageType::Instant, nullptr, kBurnDamage, Position(), Up(), 0);
+        co_await engine::Seconds(kBurnPeriod);
+    }
+}
+
+void VehicleStatus::Repair(float amount) {
+    Health.Change(amount);
+    if (sharedHealth) sharedHealth->Health.Current = Health.Current;
+    UpdateSmokeState();
+    if (!burned) return;
+    burned = false;
+    burning.Stop();
+    if (DrivableVehicle* vehicle = RootVehicle()) {
+        if (VehicleController* controller = vehicle->Controller()) controller->EnableEngine();
+    }
+}
+
+HitEntity* VehicleStatus::GetVehicleDriver() {
+    DrivableVehicle* vehicle = RootVehicle();
+    return vehicle ? vehicle->CurrentDriver.Get() : nullptr;
+}
+
+void VehicleStatus::SetCameraIgnoreCollision() {
+    RemoveCameraIgnoreCollision();
+    ignoreCollisionsInstance.push_back(&Owner().Add<IgnoreCollision>());
+    for (auto& collider : AdditionalColliders) {
+        if (collider) ignoreCollisionsInstance.push_back(&collider->Owner().Add<IgnoreCollision>());
+    }
+}
+
+void VehicleStatus::RemoveCameraIgnoreCollision() {
+    for (auto& marker : ignoreCollisionsInstance) {
+        if (marker) marker->Destroy();
+    }
+    ignoreCollisionsInstance.clear();
+}
+
+void VehicleStatus::OnDie() {
+    DrivableVehicle* vehicle = RootVehicle();
+    HitEntity* attacker = LastHitOwner.Get();
+    if (vehicle && vehicle->CurrentDriver) {
+        DriverStatus* driver = vehicle->CurrentDriver.Get();
+        driver->LastHitOwner = attacker;
+        if (!driver->IsDead()) driver->Die(attacker);
+    }
+    HitEntity::OnDie();
+    burned = false;
+    burning.Stop();
+    if (!vehicle) return;
+    const bool playerInside = PlayerSitsIn(vehicle);
+    auto* interactions = PlayerInteractionsManager::Instance();
+    if (playerInside && interactions) interactions->GetOutFromVehicle(false);
+    if (!DestroyReplace || !Explosion) return;
+    auto& pool = PoolManager::Instance();
+    const engine::Vec3 at = vehicle->Position();
+    engine::Object* wreck =
+        pool.GetFromPool(*DestroyReplace, at + vehicle->Rotation() * DestroyOffset, vehicle->Rotation());
+    destroyedObject = wreck;
+    if (wreck) {
+        if (auto* body = wreck->Get<engine::Rigidbody>()) {
+            auto& random = engine::App().Random();
+            body->AddForce(engine::kUp * DeadVelocity);
+            body->AddForce(LastHitVector * LastDamage);
+            body->AddTorque({random.Range(-DeadVelocity, DeadVelocity), random.Range(-DeadVelocity, DeadVelocity),
+                             random.Range(-DeadVelocity, DeadVelocity)});
+        }
+        if (auto* destroyed = wreck->Get<DestroyedCar>()) {
+            destroyed->Init();
+            destroyed->DeInitWithDelay(ReplacementDestroyTime);
+        } else {
+            pool.ReturnToPoolWithDelay(wreck, ReplacementDestroyTime);
+        }
+    }
+    if (engine::Object* blast = pool.GetFromPool(*Explosion, at, engine::kIdentity)) {
+        pool.ReturnToPoolWithDelay(blast, ReplacementDestroyTime);
+    }
+    if (playerInside && interactions) {
+        if (game::Player* player = interactions->Player()) {
+            player->FastDead(DamageType::Explosion, this, 10000, player->Position(), player->Up());
+        }
+        interactions->ResetGetInOutButtons();
+    }
+    DeInitOnExplosion();
+}
+
+void VehicleStatus::DeInitOnExplosion() {
+    DrivableVehicle* vehicle = RootVehicle();
+    if (!vehicle) return;
+    vehicle->GetOut();
+    ReturnSmoke();
+    currentSmokeState = SmokeState::None;
+    vehicle->DestroyVehicle();
+}
+
+void DestroyedCar::Describe(engine::Fields<DestroyedCar>& fields) {
+    fields.Add("LeftWheels", &DestroyedCar::LeftWheels);
+    fields.Add("RightWheels", &DestroyedCar::RightWheels);
+    fields.Add("WheelPushStrength", &DestroyedCar::WheelPushStrength);
+}
+
+void DestroyedCar::Init() {
+    if (startedTranforms.empty()) {
+        for (auto* side : {&LeftWheels, &RightWheels}) {
+            for (auto& wheel : *side) {
+                if (!wheel) continue;
+                engine::Object& object = wheel->Owner();
+                startedTranforms.push_back({&object, object.Parent(), object.LocalPosition(), object.LocalRotation()});
+            }
+        }
+    }
+    for (auto* side : {&LeftWheels, &RightWheels}) {
+        const float direction = side == &LeftWheels ? -1.0f : 1.0f;
+        for (auto& wheel : *side) {
+            if (!wheel) continue;
+            wheel->Owner().SetParent(nullptr, true);
+            wheel->AddForce(Right() * direction * WheelPushStrength, engine::ForceMode::Impulse);
+        }
+    }
+}
+
+void DestroyedCar::DeInitWithDelay(float delay) {
+    Start(DeInitAfter(delay));
+}
+
+engine::Routine DestroyedCar::DeInitAfter(float delay) {
+    co_await engine::Seconds(delay);
+    for (const StartedTranform& started : startedTranforms) {
+        if (!started.Object) continue;
+        started.Object->SetParent(started.Parent.Get(), false);
+        started.Object->SetLocalPosition(started.LocalPosition);
+        started.Object->SetLocalRotation(started.LocalRotation);
+        if (auto* body = started.Object->Get<engine::Rigidbody>()) {
+            body->SetVelocity(engine::kZero);
+            body->SetAngularVelocity(engine::kZero);
+        }
+    }
+    ReturnOrDestroy(&Owner());
+}
+
+}  // namespace game

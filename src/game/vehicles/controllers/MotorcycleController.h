@@ -1,0 +1,89 @@
+#pragma once
+
+#include "game/vehicles/controllers/CarController.h"
+
+namespace game {
+
+/// The two-wheelers' rules, apart from the world.
+namespace bike {
+
+/// The front wheel's steering: less of it the faster the bike goes, a quarter less at the top speed.
+float SteerAngle(float steerInput, float steerAngle, float speedKmh, float maxSpeed);
+/// The roll a rider leans into a turn: with the speed up to the first gear's, then the whole lean.
+float LeanRoll(float speedKmh, float steerInput, float leanAngle, float maxSpeed, float speedToNextGear);
+
+}  // namespace bike
+
+/// The motorcycle's controller: the car's gears and pitch, a rear wheel that drives, a front wheel that steers, and a
+/// body that leans into turns. A hard knock or a landing on no wheel throws the rider.
+class MotorcycleController : public CarController {
+public:
+    static constexpr float BikeMass = 500;
+    static constexpr float DropSpeed = 15;
+    static constexpr float MaxAngularSpeed = 2;
+    static constexpr float kLeanAngle = 35;
+
+    float EngineTorqueMoto = 1500;
+    float SteerAngle = 40;
+    float Brake = 2500;
+
+    static void Describe(engine::Fields<MotorcycleController>& fields);
+
+    game::VehicleType GetVehicleType() const override { return VehicleType::Motorbike; }
+    void Init(DrivableVehicle& vehicle) override;
+    void DeInit(DeInitCallback callbackAfterDeInit) override;
+    /// Throws the rider off as a ragdoll, when getting out is possible.
+    void DropFrom() override;
+    bool Crashed() const { return crashed; }
+
+protected:
+    void OnFrame() override;
+    void OnStep() override;
+    void OnAfterFrame() override;
+
+    engine::WheelCollider* front = nullptr;
+    engine::WheelCollider* rear = nullptr;
+    float motorInput = 0;
+    float steerInput = 0;
+    float leanInput = 0;
+    float maxSpeed = 180;
+    bool crashed = false;
+    bool reversing = false;
+    float savedMass = 0;
+};
+
+/// The bicycle's controller: pedalled with the rider's stamina, it jumps off its rear wheel.
+class BikeController : public VehicleController {
+public:
+    static constexpr float BikeMass = 500;
+    static constexpr float DropSpeed = 14.8f;
+    static constexpr float StaminaPerJump = 3;
+    static constexpr float jumpForce = 160000;
+    static constexpr float kMinStaminaToPedal = 10;
+
+    float EngineTorque = 1500;
+    float SteerAngle = 40;
+    float Brake = 2500;
+
+    static void Describe(engine::Fields<BikeController>& fields);
+
+    game::VehicleType GetVehicleType() const override { return VehicleType::Bicycle; }
+    void Init(DrivableVehicle& vehicle) override;
+    void DeInit(DeInitCallback callbackAfterDeInit) override;
+    void DropFrom() override;
+    /// Jumps off the rear wheel when it is on the ground; true when it did.
+    bool Jump();
+
+protected:
+    void OnFrame() override;
+    void OnAfterFrame() override;
+
+    engine::WheelCollider* front = nullptr;
+    engine::WheelCollider* rear = nullptr;
+    float maxSpeed = 180;
+    bool crashed = false;
+    bool jumpHeld = false;
+    float savedMass = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,280 @@
+#include "game/vehicles/controllers/TankController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Fields.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/World.h"
+#include "game/camera/CameraManager.h"
+#include "game/foundation/audio/SoundManager.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/player/Player.h"
+#include "game/vehicles/DrivableTank.h"
+
+namespace game {
+
+REGISTER_TYPE(TankController);
+REGISTER_TYPE(MechController);
+
+namespace tank {
+
+float WheelTorque(float motorInput, float steerInput, float steerFactor, bool reversing, bool grounded, float rpm,
+                  float speed, float engineTorque, float curve) {
+    constexpr float kReverseSpeed = 30;
+    if (reversing) return speed < kReverseSpeed ? motorInput * engineTorque : 0;
+    if (!grounded || std::abs(rpm) >= TankController::MaxWheelRpm) return 0;
+    const float drive =
+        std::clamp(std::clamp(motorInput, 0.0f, 1.0f) + std::clamp(steerInput * steerFactor, -1.0f, 1.0f), -1.0f, 1.0f);
+    return engineTorque * drive * curve;
+}
+
+float WheelBrake(float motorInput, float steerInput, float speed, float firstWheelRpm, float brakeTorque) {
+    constexpr float kHoldSpeed = 25;
+    constexpr float kHardBrakeRpm = 50;
+    if (motorInput == 0) return speed < kHoldSpeed && std::abs(steerInput) < 0.1f ? brakeTorque / 5 : 0;
+    if (motorInput < -0.1f && firstWheelRpm > kHardBrakeRpm) return brakeTorque * std::abs(motorInput);
+    return 0;
+}
+
+}  // namespace tank
+
+void TankController::Describe(engine::Fields<TankController>& fields) {
+    fields.Extends<VehicleController>();
+    fields.Add("EngineTorque", &TankController::EngineTorque);
+    fields.Add("BrakeTorque", &TankController::BrakeTorque);
+    fields.Add("MinEngineRPM", &TankController::MinEngineRPM);
+    fields.Add("MaxEngineRPM", &TankController::MaxEngineRPM);
+    fields.Add("MaxSpeed", &TankController::MaxSpeed);
+    fields.Add("SteerTorque", &TankController::SteerTorque);
+    fields.Add("EngineRunningAudioClip", &TankController::EngineRunningAudioClip);
+    fields.Add("NormalExhaustGas", &TankController::NormalExhaustGas);
+    fields.Add("HeavyExhaustGas", &TankController::HeavyExhaustGas);
+}
+
+void TankController::OnGameSoundChanged(float volume) {
+    currentVolume = SoundManager::instance().GetSoundValue() * volume;
+}
+
+void TankController::Init(DrivableVehicle& vehicle) {
+    engineEnabled = true;
+    VehicleController::Init(vehicle);
+    currentVolume = SoundManager::instance().EffectiveValue(SoundManager::SoundType::GameSound);
+    if (!volumeSubscribed) {
+        SoundManager::instance().GameSoundChanged.Add(this, &TankController::OnGameSoundChanged);
+        volumeSubscribed = true;
+    }
+    if (EngineAudioSource && EngineRunningAudioClip) {
+        EngineAudioSource->Clip = EngineRunningAudioClip;
+        EngineAudioSource->Loop = true;
+        EngineAudioSource->Volume = currentVolume;
+        EngineAudioSource->Play();
+    }
+    left.clear();
+    right.clear();
+    if (auto* driven = dynamic_cast<DrivableTank*>(&vehicle)) {
+        for (auto& wheel : driven->WheelCollidersLeft) {
+            if (wheel) left.push_back(wheel.Get());
+        }
+        for (auto& wheel : driven->WheelCollidersRight) {
+            if (wheel) right.push_back(wheel.Get());
+        }
+        const float stat = player ? player->stats.GetPlayerStat(StatsList::DrivingMaxSpeed) : 1;
+        MaxSpeed = vehicle.MaxSpeed * (stat > 0 ? stat : 1);
+        auto& pool = PoolManager::Instance();
+        if (driven->ExhaustGasPoint) {
+            for (auto [prefab, slot] : {std::pair{&HeavyExhaustGas, &initedHeavyExhaustGas},
+                                        std::pair{&NormalExhaustGas, &initedNormalExhaustGas}}) {
+                if (!*prefab) continue;
+                if (engine::Object* gas = pool.GetFromPool(**prefab)) {
+                    gas->SetParent(driven->ExhaustGasPoint.Get(), false);
+                    gas->SetLocalPosition(engine::kZero);
+                    gas->SetLocalRotation(engine::kIdentity);
+                    *slot = gas;
+                }
+            }
+        }
+    }
+    if (mainRigidbody) mainRigidbody->MaxAngularVelocity = MaxAngularVelocity;
+}
+
+size_t TankController::ParticlesInUse() const {
+    return (initedNormalExhaustGas ? 1 : 0) + (initedHeavyExhaustGas ? 1 : 0);
+}
+
+void TankController::ReturnParticles() {
+    // Forgotten as they go back, so that nothing uses or returns them a second time.
+    for (auto* gas : {&initedNormalExhaustGas, &initedHeavyExhaustGas}) {
+        if (!*gas) continue;
+        engine::Object* copy = gas->Get();
+        *gas = nullptr;
+        if (!PoolManager::Instance().ReturnToPool(copy)) copy->Destroy();
+    }
+}
+
+void TankController::OnStep() {
+    VehicleController::OnStep();
+    if (!initialized || !engineEnabled || !mainRigidbody || left.empty() || right.empty()) return;
+    const VehicleInputs inputs = ReadInputs();
+    motorInput = inputs.Throttle;
+    steerInput = inputs.Steer;
+    reversing = motorInput < 0 && left.front()->Rpm() < 50;
+    if (left.front()->Rpm() < -10 && right.front()->Rpm() < -10 && !reversing) steerInput = -steerInput;
+    speed = engine::Length(mainRigidbody->Velocity()) * 3;
+    const bool underLimit = speed <= MaxSpeed;
+    for (auto [side, factor] : {std::pair{&left, 1.0f}, std::pair{&right, -1.0f}}) {
+        for (engine::WheelCollider* wheel : *side) {
+            wheel->MotorTorque = underLimit
+                                     ? tank::WheelTorque(motorInput, steerInput, factor, reversing, wheel->IsGrounded(),
+                                                         wheel->Rpm(), speed, EngineTorque, 1)
+                                     : 0;
+            wheel->BrakeTorque = tank::WheelBrake(motorInput, steerInput, speed, left.front()->Rpm(), BrakeTorque);
+        }
+    }
+    const size_t middle = std::min<size_t>(2, left.size() - 1);
+    const bool grounded = left[middle]->IsGrounded() || right[std::min<size_t>(2, right.size() - 1)]->IsGrounded();
+    if (grounded && std::abs(engine::Dot(mainRigidbody->AngularVelocity(), mainRigidbody->Owner().Up())) < 1) {
+        mainRigidbody->AddRelativeTorque({0, steerInput * SteerTorque * (reversing ? -1.0f : 1.0f), 0},
+                                         engine::ForceMode::Acceleration);
+    }
+    if (EngineAudioSource) {
+        const float dt = World().Time().Delta();
+        const float load =
+            std::clamp(std::clamp(motorInput, 0.0f, 1.0f) + std::clamp(std::abs(steerInput), 0.0f, 0.5f), 0.35f, 0.85f);
+        EngineAudioSource->Pitch = std::lerp(EngineAudioSource->Pitch, std::lerp(0.4f, 1.0f, load), 2 * dt);
+        EngineAudioSource->Volume = std::lerp(EngineAudioSource->Volume, load * currentVolume, 2 * dt);
+    }
+    if (initedNormalExhaustGas) initedNormalExhaustGas->SetActive(speed < NormalExhaustMaxSpeed);
+    if (initedHeavyExhaustGas) {
+        initedHeavyExhaustGas->SetActive(std::abs(motorInput) > 0.1f || std::abs(steerInput) > 0.1f);
+    }
+}
+
+void TankController::DisableEngine() {
+    VehicleController::DisableEngine();
+    ReturnParticles();
+    if (EngineAudioSource) EngineAudioSource->Stop();
+    engineEnabled = false;
+}
+
+void TankController::Drowning() {
+    VehicleController::Drowning();
+    for (auto* side : {&left, &right}) {
+        for (engine::WheelCollider* wheel : *side) wheel->BrakeTorque = BrakeTorque;
+    }
+}
+
+void TankController::DeInit(DeInitCallback callbackAfterDeInit) {
+    engineEnabled = false;
+    if (volumeSubscribed) {
+        SoundManager::instance().GameSoundChanged.Remove(this, &TankController::OnGameSoundChanged);
+        volumeSubscribed = false;
+    }
+    if (EngineAudioSource) EngineAudioSource->Stop();
+    ReturnParticles();
+    for (auto* side : {&left, &right}) {
+        for (engine::WheelCollider* wheel : *side) {
+            wheel->MotorTorque = 0;
+            wheel->BrakeTorque = BrakeTorque * DeInitBrakeMultipler;
+        }
+    }
+    left.clear();
+    right.clear();
+    VehicleController::DeInit(std::move(callbackAfterDeInit));
+}
+
+void MechController::Describe(engine::Fields<MechController>& fields) {
+    fields.Extends<VehicleController>();
+    fields.Add("WalkSpeed", &MechController::WalkSpeed);
+    fields.Add("TurnSpeed", &MechController::TurnSpeed);
+    fields.Add("QuarterTurnTime", &MechController::QuarterTurnTime);
+    fields.Add("ClimbsSlopes", &MechController::ClimbsSlopes);
+    fields.Add("FootStepsClip", &MechController::FootStepsClip);
+    fields.Add("IdleClip", &MechController::IdleClip);
+}
+
+void MechController::Init(DrivableVehicle& vehicle) {
+    VehicleController::Init(vehicle);
+    turnLeft = 0;
+    turnHeld = false;
+    standing = true;
+    if (EngineAudioSource && IdleClip) {
+        EngineAudioSource->Clip = IdleClip;
+        EngineAudioSource->Loop = true;
+        EngineAudioSource->Play();
+    }
+}
+
+void MechController::OnStep() {
+    VehicleController::OnStep();
+    if (!initialized || !mainRigidbody || !drivableVehicle) return;
+    if (drivableVehicle->DeepInWater) return;
+    const float dt = World().Time().Delta();
+    const VehicleInputs inputs = ReadInputs();
+    const bool turnButton = inputs.TurnLeft || inputs.TurnRight;
+    if (turnButton && !turnHeld && turnLeft == 0) turnLeft = inputs.TurnRight ? 90.0f : -90.0f;
+    turnHeld = turnButton;
+    const engine::Quat rotation = mainRigidbody->BodyRotation();
+    float yaw = inputs.Steer * TurnSpeed * dt;
+    if (turnLeft != 0) {
+        const float step = std::copysign(std::min(std::abs(turnLeft), 90.0f / QuarterTurnTime * dt), turnLeft);
+        yaw += step;
+        turnLeft -= step;
+    }
+    engine::Quat turned = engine::AngleAxis(yaw, engine::kUp) * rotation;
+    if (ClimbsSlopes) {
+        // The spider stands on what is under it: its up follows the ground's normal.
+        constexpr float kRayDistance = 2;
+        const engine::Object& body = mainRigidbody->Owner();
+        auto hit =
+            engine::App().State<engine::Physics>().Raycast({body.Position() + body.Up() * 0.5f, -body.Up()},
+                                                           kRayDistance, {.Triggers = engine::QueryTriggers::Ignore});
+        const engine::Vec3 up = hit ? hit->Normal : engine::kUp;
+        const engine::Quat onGround = engine::FromToRotation(turned * engine::kUp, up) * turned;
+        turned = engine::Slerp(turned, onGround, std::clamp(5 * dt, 0.0f, 1.0f));
+    }
+    mainRigidbody->MoveRotation(turned);
+    // The mech walks towards its front, its -z.
+    const engine::Vec3 forward = turned * engine::kBack;
+    const engine::Vec3 velocity = mainRigidbody->Velocity();
+    const engine::Vec3 walk = engine::Flat(forward) * (inputs.Throttle * WalkSpeed);
+    mainRigidbody->SetVelocity({walk.x, velocity.y, walk.z});
+    mainRigidbody->SetAngularVelocity(engine::kZero);
+    standing = std::abs(inputs.Throttle) < 0.1f && std::abs(inputs.Steer) < 0.1f && turnLeft == 0;
+    if (EngineAudioSource) {
+        const auto& wanted = standing ? IdleClip : FootStepsClip;
+        if (wanted && EngineAudioSource->Clip != wanted) {
+            EngineAudioSource->Clip = wanted;
+            EngineAudioSource->Play();
+        }
+        EngineAudioSource->Pitch = standing ? 0.8f : 0.4f + std::abs(inputs.Throttle) * 0.8f;
+    }
+}
+
+void MechController::SetCameraFollowTarget(DrivableVehicle& vehicle) {
+    auto* mech = dynamic_cast<DrivableMech*>(&vehicle);
+    auto* camera = CameraManager::Instance();
+    if (!mech || !mech->fixCameraTarget || !camera) {
+        VehicleController::SetCameraFollowTarget(vehicle);
+        return;
+    }
+    camera->SetCameraTarget(mech->fixCameraTarget.Get());
+    if (CameraMode* mode = camera->SetMode(CameraModeType, true)) mode->SetCameraConfigMode(ConfigName);
+}
+
+void MechController::DeInit(DeInitCallback callbackAfterDeInit) {
+    if (mainRigidbody) {
+        mainRigidbody->ResetInertiaTensor();
+        const engine::Vec3 velocity = mainRigidbody->Velocity();
+        mainRigidbody->SetVelocity({0, velocity.y, 0});
+    }
+    standing = true;
+    VehicleController::DeInit(std::move(callbackAfterDeInit));
+}
+
+}  // namespace game

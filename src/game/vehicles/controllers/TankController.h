@@ -1,0 +1,104 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Curve.h"
+#include "engine/core/Event.h"
+#include "engine/scene/Template.h"
+#include "game/vehicles/controllers/VehicleController.h"
+
+namespace engine {
+class AudioClip;
+class WheelCollider;
+}  // namespace engine
+
+namespace game {
+
+/// The tank's rules, apart from the world.
+namespace tank {
+
+/// A wheel's motor torque: forward and steering add on one side and oppose on the other (`steerFactor` +1 left,
+/// -1 right); a wheel in the air or spinning past 1000 rpm gets none; reversing pushes back below speed 30.
+float WheelTorque(float motorInput, float steerInput, float steerFactor, bool reversing, bool grounded, float rpm,
+                  float speed, float engineTorque, float curve);
+/// A wheel's brake: a gentle hold at rest that lets it pivot, the brake while pulling back on a rolling tank.
+float WheelBrake(float motorInput, float steerInput, float speed, float firstWheelRpm, float brakeTorque);
+
+}  // namespace tank
+
+/// Drives a tank on its two tracks: the throttle and steering shared between the sides, a yaw torque to turn on the
+/// spot, exhaust that smokes by load, and an engine sound that follows the revs and the game's volume.
+class TankController : public VehicleController {
+public:
+    static constexpr float MaxAngularVelocity = 5;
+    static constexpr float MaxWheelRpm = 1000;
+    static constexpr float SmokeInitMinSpeed = 25;
+    static constexpr float NormalExhaustMaxSpeed = 15;
+    static constexpr float DeInitBrakeMultipler = 10;
+
+    float EngineTorque = 250;
+    float BrakeTorque = 250;
+    float MinEngineRPM = 1000;
+    float MaxEngineRPM = 5000;
+    float MaxSpeed = 80;
+    float SteerTorque = 3;
+    std::shared_ptr<engine::AudioClip> EngineRunningAudioClip;
+    engine::TemplateRef NormalExhaustGas;
+    engine::TemplateRef HeavyExhaustGas;
+
+    static void Describe(engine::Fields<TankController>& fields);
+
+    game::VehicleType GetVehicleType() const override { return game::VehicleType::Tank; }
+    void Init(DrivableVehicle& vehicle) override;
+    void DeInit(DeInitCallback callbackAfterDeInit) override;
+    void DisableEngine() override;
+    void Drowning() override;
+    /// Exhaust particles in use (none after the engine stops).
+    size_t ParticlesInUse() const;
+    float CurrentVolume() const { return currentVolume; }
+
+protected:
+    void OnStep() override;
+    void ReturnParticles();
+    void OnGameSoundChanged(float volume);
+
+    std::vector<engine::WheelCollider*> left;
+    std::vector<engine::WheelCollider*> right;
+    engine::Ref<engine::Object> initedNormalExhaustGas;
+    engine::Ref<engine::Object> initedHeavyExhaustGas;
+    float motorInput = 0;
+    float steerInput = 0;
+    float speed = 0;
+    float currentVolume = 1;
+    bool reversing = false;
+    bool volumeSubscribed = false;
+};
+
+/// A mech's walk: its front is its -z. The move input turns and carries the body that way at a walking pace, the turn
+/// buttons turn it a quarter at a time, and the feet sound as it goes. It fires only while standing still.
+class MechController : public VehicleController {
+public:
+    float WalkSpeed = 4;   ///< metres a second at full input
+    float TurnSpeed = 70;  ///< degrees a second at full input
+    float QuarterTurnTime = 0.8f;
+    bool ClimbsSlopes = false;  ///< the spider: it stands on what is under it
+    std::shared_ptr<engine::AudioClip> FootStepsClip;
+    std::shared_ptr<engine::AudioClip> IdleClip;
+
+    static void Describe(engine::Fields<MechController>& fields);
+
+    void Init(DrivableVehicle& vehicle) override;
+    void DeInit(DeInitCallback callbackAfterDeInit) override;
+    /// The camera follows the mech's camera target, which looks the way the mech walks and shoots.
+    void SetCameraFollowTarget(DrivableVehicle& vehicle) override;
+    bool Standing() const { return standing; }
+
+protected:
+    void OnStep() override;
+
+    float turnLeft = 0;  ///< degrees of a quarter turn still to make
+    bool turnHeld = false;
+    bool standing = true;
+};
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+
+namespace game {
+
+class RangedCarWeapon;
+class VehicleLauncher;
+class WeaponControlPanel;
+
+/// The HUD side of a car's guns: which launchers the weapon panel shows, and the screen crosshair that follows the
+/// turrets. One in the game scene; the static forms do nothing without it.
+class CarWeaponController : public engine::Component {
+public:
+    using WeaponMap = std::map<RangedCarWeapon*, std::vector<VehicleLauncher*>>;
+
+    bool DebugLog = false;
+    engine::Ref<WeaponControlPanel> WeaponPanel;
+    engine::Ref<engine::Object> crosshairTransform;
+
+    static void Describe(engine::Fields<CarWeaponController>& fields);
+    static CarWeaponController* Instance();
+
+    /// Fills the panel with the launchers of the map; null empties it (the plain cars).
+    static void InitWeapons(const WeaponMap* weapons);
+    static void DeinitWeapons();
+    static void SetUI(bool active);
+    /// A launcher fired: its place's reload indicator runs.
+    static void Shot(VehicleLauncher& launcher);
+
+    size_t RegisteredCount() const { return weaponsDictionary.size(); }
+
+private:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void AddWeapons(const WeaponMap* weapons);
+    void ClearWeapons();
+
+    std::map<VehicleLauncher*, int> weaponsDictionary;  ///< launcher to its place
+};
+
+}  // namespace game

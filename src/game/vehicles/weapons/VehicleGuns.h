@@ -1,0 +1,253 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Template.h"
+#include "game/foundation/pool/IInitable.h"
+#include "game/input/panels/WeaponControlPanel.h"
+
+namespace engine {
+struct AudioClip;
+class Image;
+class Rigidbody;
+}  // namespace engine
+
+namespace game {
+
+class DrivableHelicopter;
+class DrivableMech;
+class DrivableTank;
+class DrivableVehicle;
+class HitEntity;
+class VehicleStatus;
+
+/// A gun mounted on a vehicle, on one barrel end: it fires along its own forward, at most once each `AttackDelay`
+/// seconds. A shot is a ray that hurts the first thing it meets, or, with `ExplosionRadius`, a shell that bursts
+/// there and hurts everything round the point, less with distance. Its owner is credited with the hits.
+class VehicleLauncher : public engine::Component, public IInitable {
+public:
+    float Damage = 10;
+    float AttackDelay = 0.1f;  ///< seconds between shots
+    float AttackDistance = 150;
+    float ExplosionRadius = 0;  ///< metres; 0 for a bullet
+    float ExplosionForce = 0;
+    float Scatter = 0;  ///< degrees of spread each way
+    engine::LayerSet ShootingLayerMask;
+    engine::TemplateRef MuzzleFlash;
+    engine::TemplateRef ImpactEffect;
+    std::shared_ptr<engine::AudioClip> SoundAttack;
+
+    static void Describe(engine::Fields<VehicleLauncher>& fields);
+
+    engine::Ref<HitEntity> WeaponOwner;
+    /// Shots fired since it was taken.
+    int Shots() const { return shots; }
+    bool IsOnCooldown() const;
+    /// 0 just after a shot, 1 once it may fire again.
+    float RechargeStatus() const;
+    /// Fires along `direction` when off cooldown; true when it fired. Nothing of the owner's own vehicle is hit.
+    bool Attack(const engine::Vec3& direction);
+
+    void Init() override;
+    void DeInit() override;
+
+private:
+    void Burst(const engine::Vec3& point, const engine::Vec3& direction);
+
+    double lastShot = -1000;
+    int shots = 0;
+};
+
+/// Whether a launcher may shoot at a point: inside `maxAngle` degrees of its forward and within `range`.
+bool InFiringCone(const engine::Vec3& muzzle, const engine::Vec3& forward, const engine::Vec3& target, float maxAngle,
+                  float range);
+
+/// The tank's turret while the player drives it: it turns towards the camera's aim, the barrel follows within its
+/// elevation limits, and "Fire" shoots the cannon, kicking the turret back.
+class TankGunController : public engine::Component, public IInitable {
+public:
+    engine::TemplateRef LauncherPrefab;
+    float FirekickForce = 500;
+    float MainGunSlerpSpeed = 5;
+    float MinElevationLimit = 10;
+    float MaxElevationLimit = 25;
+    float TurretSpeed = 100;  ///< degrees a second
+
+    static void Describe(engine::Fields<TankGunController>& fields);
+
+    void Init(DrivableTank& tank, HitEntity* driver);
+    void Init() override {}
+    void DeInit() override;
+    VehicleLauncher* Cannon() const { return cannon.Get(); }
+
+private:
+    void OnFrame() override;
+    void OnStep() override;
+
+    engine::Ref<DrivableTank> tank;
+    engine::Ref<engine::Object> tower;
+    engine::Ref<engine::Object> mainGun;
+    engine::Ref<VehicleLauncher> cannon;
+};
+
+/// The helicopter's minigun ("Fire") and rockets ("Fire2", leaving from each rocket point in turn), aimed where the
+/// camera looks, never backwards; nothing fires on the ground.
+class HelicopterGunController : public engine::Component, public IInitable {
+public:
+    engine::TemplateRef MinigunPrefab;
+    engine::TemplateRef LauncherPrefab;
+
+    static void Describe(engine::Fields<HelicopterGunController>& fields);
+
+    void Init(DrivableHelicopter& helicopter, HitEntity* driver);
+    void Init() override {}
+    void DeInit() override;
+    VehicleLauncher* Minigun() const { return minigun.Get(); }
+    VehicleLauncher* Rockets() const { return launcher.Get(); }
+    int RocketPoint() const { return currentLauncherPointIndex; }
+
+private:
+    void OnStep() override;
+    engine::Vec3 AimDirection(const engine::Vec3& from) const;
+
+    engine::Ref<DrivableHelicopter> helicopter;
+    engine::Ref<VehicleLauncher> minigun;
+    engine::Ref<VehicleLauncher> launcher;
+    int currentLauncherPointIndex = 0;
+};
+
+/// The mech's two arm guns ("Fire") and its launcher ("Fire2"). The guns face -z of the mech: they shoot only within
+/// `PermittedAngleForShooting` of that axis.
+class MechGunController : public engine::Component, public IInitable {
+public:
+    engine::TemplateRef RangedWeaponPrefab;
+    engine::TemplateRef LauncherPrefab;
+    bool LimitedShotDirections = true;
+    float PermittedAngleForShooting = 25;
+
+    static void Describe(engine::Fields<MechGunController>& fields);
+
+    void Init(DrivableMech& mech, HitEntity* driver);
+    void Init() override {}
+    void DeInit() override;
+    bool DirectionPermittedForShooting(const engine::Vec3& direction) const;
+    const std::vector<engine::Ref<VehicleLauncher>>& Guns() const { return guns; }
+    VehicleLauncher* Launcher() const { return launcher.Get(); }
+
+private:
+    void OnFrame() override;
+
+    engine::Ref<DrivableMech> mech;
+    std::vector<engine::Ref<VehicleLauncher>> guns;
+    engine::Ref<VehicleLauncher> launcher;
+};
+
+/// What a car's slot holds.
+enum class PartType { None = -1, Detail = 0, Weapon = 1 };
+
+/// A slot of a car: a part type, a place, and the points a fitted part hangs from. The car shop saves fittings by
+/// the slot's code, part type × 1000 + place.
+struct CarSlot {
+    PartType partType = PartType::None;
+    CarPlaceType detailType = CarPlaceType::None;
+    std::vector<engine::Ref<engine::Object>> slotPoints;
+
+    static void Describe(engine::Fields<CarSlot>& fields);
+    bool operator==(const CarSlot& other) const { return partType == other.partType && detailType == other.detailType; }
+};
+
+/// A gun fitted to a car at a place, with the turret and barrel ends it fires from.
+class RangedCarWeapon : public engine::Component {
+public:
+    CarPlaceType Place = CarPlaceType::Roof;
+    bool towerIsRotated = false;
+    engine::Ref<engine::Object> Tower;
+    engine::Ref<engine::Object> MainGun;
+    std::vector<engine::Ref<engine::Object>> MainGunOut;
+    engine::TemplateRef LauncherPrefab;
+    float MainGunSlerpSpeed = 5;
+    float MinElevationLimit = 10;
+    float MaxElevationLimit = 25;
+    float MinRotateAngle = -180;
+    float MaxRotateAngle = 180;
+
+    static void Describe(engine::Fields<RangedCarWeapon>& fields);
+};
+
+/// The slots of a car model and the gun controller that arms what is fitted while the player drives.
+class SlotsOnCar : public engine::Component {
+public:
+    engine::TemplateRef GunCtrlPrefab;
+    std::vector<CarSlot> Slots;
+
+    static void Describe(engine::Fields<SlotsOnCar>& fields);
+
+    static int GetCodeBySlot(const CarSlot& slot);
+    bool GetSlotByCode(int code, CarSlot& slot) const;
+    void SetDriver(DrivableVehicle& car, HitEntity* driver);
+    void Deactivate();
+    bool HasRotatedGuns() const { return hasRotatedGuns; }
+    class CarTowerGunController* GunController() const {
+        return gunControllerLocal.Get();
+    }
+
+private:
+    engine::Ref<class CarTowerGunController> gunControllerLocal;
+    bool hasRotatedGuns = false;
+};
+
+/// Arms every gun fitted to a car with a launcher on each barrel end while the player drives, turns the turrets to the
+/// camera's aim, and fires the hood, roof and trunk guns on "FireTowers1", "FireTowers2" and "FireTowers3" (the
+/// back bumper's when there is no trunk gun). A barrel that points at the player does not fire.
+class CarTowerGunController : public engine::Component, public IInitable {
+public:
+    static constexpr const char* shootStateName1 = "FireTowers1";
+    static constexpr const char* shootStateName2 = "FireTowers2";
+    static constexpr const char* shootStateName3 = "FireTowers3";
+
+    static void Describe(engine::Fields<CarTowerGunController>& fields);
+
+    bool InitTower(DrivableVehicle& car, HitEntity* driver);
+    void DeactivateTower();
+    void ShootFromWeapon(CarPlaceType place);
+    void Init() override {}
+    void DeInit() override { DeactivateTower(); }
+    /// The launchers of the gun at a place, empty for none.
+    std::vector<VehicleLauncher*> LaunchersAt(CarPlaceType place) const;
+
+private:
+    void OnFrame() override;
+    void OnStep() override;
+
+    engine::Ref<HitEntity> driverHitEntity;
+    std::map<CarPlaceType, engine::Ref<RangedCarWeapon>> weaponsByTypeDictionary;
+    std::map<RangedCarWeapon*, std::vector<engine::Ref<VehicleLauncher>>> towerWeaponParametersDictionary;
+    bool isEnabled = false;
+};
+
+/// Automatic guns of a car that traffic drives: once armed, they follow the player and fire at him while he is
+/// wanted. `Init` arms them once; `DeInit` gives the launchers back so that a later `Init` arms them afresh.
+class BaseAutoPilotGunController : public engine::Component {
+public:
+    static constexpr float angleBetween = 35;
+
+    static void Describe(engine::Fields<BaseAutoPilotGunController>& fields);
+
+    void Init(DrivableVehicle& vehicle, HitEntity* driver);
+    void DeInit();
+    bool IsInit() const { return isInit; }
+    size_t LauncherCount() const { return rangedWeaponProjectilesList.size(); }
+
+private:
+    std::vector<engine::Ref<RangedCarWeapon>> rangedCarWeaponsList;
+    std::vector<engine::Ref<VehicleLauncher>> rangedWeaponProjectilesList;
+    bool isInit = false;
+};
+
+}  // namespace game

@@ -1,0 +1,147 @@
+#include <cmath>
+
+#include "VehicleFixture.h"
+#include "engine/physics/WheelCollider.h"
+#include "game/vehicles/DrivableCar.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kSedan = "templates/vehicles/Sedan.yaml";
+
+float Kmh(DrivableVehicle& car) {
+    return car.Speed();
+}
+float Uprightness(const DrivableVehicle& car) {
+    return engine::Dot(car.Up(), engine::kUp);
+}
+
+TEST(CarRulesTest, ThrottleAgainstTheRollBrakesAndTheLimitNeverBlocksBraking) {
+    EXPECT_TRUE(car::IsBraking(-1, 30));
+    EXPECT_TRUE(car::IsBraking(1, -5));
+    EXPECT_FALSE(car::IsBraking(1, 30));
+    EXPECT_FALSE(car::IsBraking(-1, 0.9f)) << "under 1 km/h nothing counts as braking";
+
+    EXPECT_TRUE(car::MayDrive(99, 1, 100, 50));
+    EXPECT_FALSE(car::MayDrive(100, 1, 100, 50));
+    EXPECT_TRUE(car::MayDrive(120, -1, 100, 50)) << "braking at the limit";
+    EXPECT_FALSE(car::MayDrive(-50, -1, 100, 50)) << "reversing stops at half";
+    EXPECT_TRUE(car::MayDrive(-50, 1, 100, 50)) << "forward while rolling back at the cap";
+}
+
+TEST(CarRulesTest, AtTheLimitTheWheelsGetNoMotorTorque) {
+    // A torque left from the step before would keep driving a car whose throttle is released.
+    const car::WheelTorques limited = car::WheelTorque(false, false, 1, 600, 800000, 4);
+    EXPECT_EQ(limited.Motor, 0);
+    EXPECT_EQ(limited.Brake, 0);
+    const car::WheelTorques driving = car::WheelTorque(true, false, 1, 600, 800000, 4);
+    EXPECT_FLOAT_EQ(driving.Motor, 150);
+    const car::WheelTorques braking = car::WheelTorque(true, true, -1, 600, 800000, 4);
+    EXPECT_EQ(braking.Motor, 0);
+    EXPECT_EQ(braking.Brake, 800000);
+}
+
+TEST(CarRulesTest, TheGearboxShiftsUpOneGearAPerTimeoutAndHalvesThePullEachTime) {
+    const float step = car::SpeedToNextGear(100);
+    EXPECT_FLOAT_EQ(step, 14);
+    car::Gearbox box;
+    box.Shift(1, 0, step, 0.9f, 0.02f);
+    EXPECT_EQ(box.currGear, 0) << "at rest nothing shifts";
+    box.Shift(1, 15, step, 0.9f, 0.02f);
+    EXPECT_EQ(box.currGear, 1);
+    EXPECT_LT(box.gearEffect, 0.6f);
+    box.Shift(1, 40, step, 0.9f, 0.02f);
+    EXPECT_EQ(box.currGear, 1) << "the next change waits for the timeout";
+    for (int i = 0; i < 50; ++i) box.Shift(1, 40, step, 0.9f, 0.02f);
+    EXPECT_EQ(box.currGear, 2);
+}
+
+TEST_F(VehicleTest, ACarReachesAHundredRoundsACornerWithoutRollingAndBrakesToAStop) {
+    DrivableVehicle& car = Take(kSedan);
+    Seconds(1);
+    Drive(car);
+    inputs.Throttle = 1;
+    EXPECT_TRUE(SecondsUntil(12, [&] { return Kmh(car) >= 100; })) << Kmh(car) << " km/h";
+    const float heading = engine::EulerAngles(car.Rotation()).y;
+
+    // A turn at speed: it turns, it does not roll, and the tail slides a little.
+    inputs.Throttle = 0.3f;
+    inputs.Steer = 1;
+    float leastUpright = 1;
+    float mostSlip = 0;
+    for (int i = 0; i < 150; ++i) {
+        Steps(1);
+        leastUpright = std::min(leastUpright, Uprightness(car));
+        const engine::Vec3 velocity = car.MainRigidbody()->Velocity();
+        mostSlip = std::max(mostSlip, std::abs(engine::Dot(velocity, car.Right())));
+    }
+    EXPECT_GT(std::abs(engine::DeltaAngle(heading, engine::EulerAngles(car.Rotation()).y)), 45);
+    EXPECT_GT(leastUpright, 0.95f) << "it rolled";
+    EXPECT_GT(mostSlip, 0.5f) << "it grips without a hint of drift";
+    EXPECT_LT(mostSlip, 12) << "it slides like ice";
+
+    inputs = {};
+    inputs.Throttle = -1;
+    inputs.Steer = 0;
+    EXPECT_TRUE(SecondsUntil(8, [&] { return Kmh(car) < 1; })) << Kmh(car) << " km/h";
+    inputs.Throttle = 0;
+    Seconds(1);
+    EXPECT_LT(std::abs(Kmh(car)), 2);
+}
+
+TEST_F(VehicleTest, AtTheSpeedLimitTheEngineLetsGoAndReleasingTheThrottleSlowsTheCar) {
+    DrivableVehicle& car = Take(kSedan);
+    car.MaxSpeed = 40;
+    Seconds(1);
+    VehicleController& controller = Drive(car);
+    inputs.Throttle = 1;
+    ASSERT_TRUE(SecondsUntil(10, [&] { return Kmh(car) >= 40; }));
+    Steps(1);
+    for (const engine::WheelCollider* wheel : dynamic_cast<CarController&>(controller).WheelColliders()) {
+        EXPECT_EQ(wheel->MotorTorque, 0);
+    }
+    inputs.Throttle = 0;
+    const float atLimit = Kmh(car);
+    Seconds(3);
+    EXPECT_LT(Kmh(car), atLimit - 1) << "something still drives it";
+}
+
+TEST_F(VehicleTest, ACarLeftUnderThrottleStaysWhereItWasLeft) {
+    DrivableVehicle& car = Take(kSedan);
+    Seconds(1);
+    Drive(car);
+    inputs.Throttle = 1;
+    Seconds(0.5f);
+    car.GetOut();
+    EXPECT_EQ(events.Out, 1);
+    const engine::Vec3 left = car.Position();
+    Seconds(6);
+    EXPECT_LT(std::abs(Kmh(car)), 1);
+    EXPECT_LT(engine::Distance(car.Position(), left), 12) << "it drove off on its own";
+    for (engine::WheelCollider* wheel : car.Owner().FindAllInChildren<engine::WheelCollider>()) {
+        EXPECT_EQ(wheel->MotorTorque, 0);
+    }
+}
+
+/// A wall of the city, and the car launched at it square at a speed.
+class WallTest : public VehicleTest, public testing::WithParamInterface<std::pair<float, float>> {};
+
+TEST_P(WallTest, AHeadOnHitCostsTenHealthPerMetreASecondFromSeven) {
+    const auto [speed, damage] = GetParam();
+    engine::Object& wall = World().Create("wall");
+    wall.Layer = engine::LayerNamed("SimpleStaticObject");
+    wall.SetPosition({0, 1.5f, 8});
+    wall.Add<engine::BoxCollider>().SetSize({20, 3, 1});
+    DrivableVehicle& car = Take(kSedan);
+    Seconds(1);
+    VehicleStatus& status = *car.GetVehicleStatus();
+    const float before = status.Health.Current;
+    car.MainRigidbody()->SetVelocity({0, 0, speed});
+    Seconds(1.5f);
+    EXPECT_NEAR(before - status.Health.Current, damage, damage * 0.12f + 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, WallTest, testing::Values(std::pair{10.0f, 100.0f}, std::pair{6.0f, 0.0f}));
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,73 @@
+#include "VehicleFixture.h"
+#include "engine/render/scene/MeshRenderer.h"
+#include "game/player/Transformer.h"
+#include "game/vehicles/DrivableTank.h"
+
+namespace game {
+namespace {
+
+class TransformerTest : public VehicleTest {
+protected:
+    TransformerTest() {
+        engine::Object& body = World().Create("robot");
+        body.SetPosition({20, 0.1f, 0});
+        body.Add<engine::CapsuleCollider>();
+        body.Add<engine::Rigidbody>().SetMass(200);
+        robot = &body.Add<HitEntity>();
+        robot->Health.Setup(300, 300);
+        transformer = &body.Add<Transformer>();
+        transformer->carPrefab = Load("templates/vehicles/RoboCar.yaml");
+        transformer->timeToTPose = 0.1f;
+        transformer->timeToTransformation = 0.5f;
+        Steps(2);
+    }
+
+    HitEntity* robot = nullptr;
+    Transformer* transformer = nullptr;
+};
+
+TEST_F(TransformerTest, TheRobotBecomesACarThatSharesItsHealthAndComesBackFromIt) {
+    transformer->Transform();
+    transformer->Transform();
+    EXPECT_TRUE(transformer->Transformating());
+    Seconds(1);
+    ASSERT_NE(transformer->Car(), nullptr) << "no car after the transformation";
+    EXPECT_EQ(transformer->currentForm, TransformerForm::Car);
+    DrivableVehicle& car = *transformer->Car();
+    EXPECT_EQ(robot->Owner().Parent(), &car.Owner());
+    EXPECT_FLOAT_EQ(car.GetVehicleStatus()->Health.Current, 300);
+
+    car.GetVehicleStatus()->OnHit(DamageType::Bullet, nullptr, 100, car.Position(), engine::kUp);
+    EXPECT_FLOAT_EQ(robot->Health.Current, 200) << "the car's damage is the robot's";
+
+    Seconds(0.5f);  // tries are a second apart
+    transformer->Transform();
+    Seconds(1);
+    EXPECT_EQ(transformer->currentForm, TransformerForm::Robot);
+    EXPECT_EQ(transformer->Car(), nullptr);
+    EXPECT_FALSE(car.Owner().ActiveInHierarchy()) << "the car went back to the pool";
+    EXPECT_EQ(robot->Owner().Parent(), nullptr);
+    EXPECT_FLOAT_EQ(robot->Health.Current, 200);
+    EXPECT_FLOAT_EQ(car.GetVehicleStatus()->Health.Current, car.GetVehicleStatus()->Health.Max)
+        << "the pooled car has its own health again";
+}
+
+TEST_F(VehicleTest, AnInstantExitFromATankShowsTheHeroAndGivesTheWeaponPanelBack) {
+    engine::Object& look = player->Owner().AddChild("look");
+    auto& renderer = look.Add<engine::MeshRenderer>();
+    engine::Object& panel = World().Create("weapons");
+    Interactions().WeaponPanel = &panel;
+    DrivableVehicle& tank = Take("templates/vehicles/Tank.yaml");
+    Steps(5);
+    Seat(tank);
+    EXPECT_FALSE(renderer.Enabled()) << "the hero shows through the hull";
+    EXPECT_FALSE(panel.ActiveSelf());
+    interactions->InstantExitVehicle(false);
+    EXPECT_TRUE(renderer.Enabled()) << "the hero stays unseen after leaving";
+    EXPECT_TRUE(panel.ActiveSelf());
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_EQ(tank.Controller(), nullptr);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,109 @@
+#include "VehicleFixture.h"
+#include "engine/physics/WheelCollider.h"
+#include "game/vehicles/DrivableMotorcycle.h"
+#include "game/vehicles/controllers/MotorcycleController.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kMotorcycle = "templates/vehicles/Motorcycle.yaml";
+constexpr const char* kBicycle = "templates/vehicles/Bicycle.yaml";
+
+TEST(TwoWheelerExitTest, TheRiderLeavesByTheFreeSideAndUpOnlyWhenBothAreBlocked) {
+    const engine::Vec3 left{-1, 0, 0};
+    const engine::Vec3 right{1, 0, 0};
+    struct Case {
+        bool leftBlocked;
+        bool rightBlocked;
+        engine::Vec3 offset;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {false, false, engine::kZero, false},
+        {true, false, right, false},
+        {false, true, left, false},
+        {true, true, engine::kUp * 3.0f, true},
+    };
+    for (const Case& one : cases) {
+        engine::Vec3 offset;
+        EXPECT_EQ(TwoWheelerExit(one.leftBlocked, one.rightBlocked, left, right, 3, offset), one.blocked);
+        EXPECT_EQ(offset, one.offset) << one.leftBlocked << one.rightBlocked;
+    }
+}
+
+class MotorcycleTest : public VehicleTest {
+protected:
+    engine::Object& Wall(const engine::Vec3& at, const engine::Vec3& size) {
+        engine::Object& wall = World().Create("wall");
+        wall.Layer = engine::LayerNamed("SimpleStaticObject");
+        wall.SetPosition(at);
+        wall.Add<engine::BoxCollider>().SetSize(size);
+        return wall;
+    }
+};
+
+TEST_F(MotorcycleTest, AWallOnTheLeftSendsTheRiderOutOnTheRight) {
+    Wall({-0.75f, 1, 0}, {0.3f, 2, 4});
+    DrivableVehicle& bike = Take(kMotorcycle);
+    Seconds(0.5f);
+    engine::Object& rider = World().Create("rider");
+    rider.SetPosition(bike.Position() + engine::kUp);
+    engine::Vec3 offset;
+    EXPECT_FALSE(
+        bike.IsDoorBlockedOffset(engine::MaskOf(engine::LayerNamed("SimpleStaticObject")), &rider, offset, false));
+    EXPECT_GT(engine::Dot(rider.Position() + offset - bike.Position(), bike.Right()), 0.5f) << "into the wall";
+}
+
+TEST_F(MotorcycleTest, ACrashThrowsTheRiderOffAsARagdoll) {
+    Wall({0, 1, 60}, {10, 2, 1});
+    DrivableVehicle& bike = Take(kMotorcycle);
+    Seconds(0.5f);
+    Seat(bike);
+    inputs.Throttle = 1;
+    ASSERT_TRUE(SecondsUntil(8, [&] { return !interactions->inVehicle; }))
+        << bike.Speed() << " km/h at " << bike.Position().x << ", " << bike.Position().z;
+    EXPECT_NE(player->CurrentRagdoll(), nullptr) << "the rider was put down on his feet";
+    EXPECT_EQ(bike.Controller(), nullptr);
+    EXPECT_EQ(events.Out, 1);
+}
+
+TEST_F(MotorcycleTest, ARiderRidesOffStaysUpAndLeansIntoATurn) {
+    DrivableVehicle& bike = Take(kMotorcycle);
+    Seconds(0.5f);
+    Seat(bike);
+    inputs.Throttle = 1;
+    Seconds(4);
+    EXPECT_GT(bike.Position().z, 30) << "it went nowhere";
+    EXPECT_GT(bike.Speed(), 40);
+    inputs.Throttle = 0.4f;
+    inputs.Steer = 1;
+    float mostRoll = 0;
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        mostRoll = std::max(mostRoll, std::abs(engine::DeltaAngle(0, engine::EulerAngles(bike.Rotation()).z)));
+    }
+    EXPECT_GT(mostRoll, 10) << "it turns bolt upright";
+    EXPECT_LT(mostRoll, 60);
+    EXPECT_TRUE(interactions->inVehicle);
+}
+
+TEST_F(MotorcycleTest, TheBicycleJumpsOffItsRearWheelAndCostsStamina) {
+    DrivableVehicle& bike = Take(kBicycle);
+    Seconds(1);
+    Seat(bike);
+    player->stats.stamina.Setup(100, 100);
+    Seconds(0.5f);
+    const float ground = bike.Position().y;
+    const float stamina = player->stats.stamina.Current;
+    inputs.Jump = true;
+    float highest = ground;
+    for (int i = 0; i < 60; ++i) {
+        Steps(1);
+        highest = std::max(highest, bike.Position().y);
+    }
+    EXPECT_GT(highest - ground, 0.3f);
+    EXPECT_LT(player->stats.stamina.Current, stamina);
+}
+
+}  // namespace
+}  // namespace game

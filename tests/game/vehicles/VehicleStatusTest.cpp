@@ -1,0 +1,200 @@
+#include "VehicleFixture.h"
+#include "engine/core/Fields.h"
+#include "game/player/Transformer.h"
+#include "game/vehicles/DrivableCar.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kSedan = "templates/vehicles/Sedan.yaml";
+
+/// A controller that finishes a second after it is told to, as one that waits for a door clip does.
+class SlowController : public VehicleController {
+public:
+    static void Describe(engine::Fields<SlowController>& fields) { fields.Extends<VehicleController>(); }
+
+    void DeInit(DeInitCallback callback) override {
+        auto later = [](SlowController& self, DeInitCallback done) -> engine::Routine {
+            co_await engine::Seconds(1);
+            self.VehicleController::DeInit(std::move(done));
+        };
+        Start(later(*this, std::move(callback)));
+    }
+};
+REGISTER_TYPE(SlowController);
+
+TEST(VehicleHealthRulesTest, HealthIsReadInTenthsWithHalvesToEvenAndEachBandNeedsMoreThanItsThreshold) {
+    struct Case {
+        float current;
+        float rounded;
+        SmokeState band;
+    };
+    const Case cases[] = {
+        {100, 1, SmokeState::None},     {75, 0.8f, SmokeState::None},     {74, 0.7f, SmokeState::Low},
+        {50, 0.5f, SmokeState::Medium}, {25, 0.2f, SmokeState::Critical}, {26, 0.3f, SmokeState::Medium},
+        {4, 0, SmokeState::Low},  // at 0 the band stays as it was
+    };
+    for (const Case& one : cases) {
+        const float rounded = vehicle::HealthProcent(one.current, 100);
+        EXPECT_FLOAT_EQ(rounded, one.rounded) << one.current;
+        EXPECT_EQ(vehicle::CalculateSmokeState(rounded, SmokeState::Low), one.band) << one.current;
+    }
+    EXPECT_EQ(vehicle::ImpactDamage(7, 7, 10), 70) << "exactly the threshold hurts";
+    EXPECT_EQ(vehicle::ImpactDamage(6.99f, 7, 10), 0);
+}
+
+TEST_F(VehicleTest, ACarSmokesBurnsExplodesIntoAWreckAndItsCopyComesBackAsNew) {
+    DrivableVehicle& car = Take(kSedan);
+    Seconds(0.5f);
+    VehicleStatus& status = *car.GetVehicleStatus();
+    const float full = status.Health.Max;
+    engine::Object* carObject = &car.Owner();
+
+    status.OnHit(DamageType::Bullet, nullptr, full * 0.35f, car.Position(), engine::kUp);
+    EXPECT_EQ(status.CurrentSmokeState(), SmokeState::Low);
+    EXPECT_FALSE(status.Burned());
+    status.OnHit(DamageType::Bullet, nullptr, full * 0.45f, car.Position(), engine::kUp);
+    EXPECT_EQ(status.CurrentSmokeState(), SmokeState::Critical);
+    ASSERT_TRUE(status.Burned()) << "critical health sets it alight, with nobody inside";
+
+    // It burns down by itself, 10 a second, blows up and goes back to the pool.
+    const float burnTime = full * 0.2f / VehicleStatus::kBurnDamage;
+    Seconds(burnTime - 1.5f);
+    EXPECT_TRUE(carObject->ActiveInHierarchy());
+    EXPECT_TRUE(SecondsUntil(2.5f, [&] { return !carObject->ActiveInHierarchy(); })) << "it did not blow up";
+    ASSERT_NE(status.DestroyedObject(), nullptr);
+    EXPECT_TRUE(status.DestroyedObject()->ActiveInHierarchy()) << "a wreck took its place";
+    Seconds(status.ReplacementDestroyTime + 0.5f);
+    EXPECT_FALSE(status.DestroyedObject()->ActiveInHierarchy()) << "the wreck went back after its time";
+
+    DrivableVehicle& again = Take(kSedan, {10, 0.05f, 0});
+    EXPECT_EQ(&again.Owner(), carObject) << "the pool gives the same copy back";
+    Steps(1);
+    EXPECT_FALSE(again.GetVehicleStatus()->IsDead());
+    EXPECT_FLOAT_EQ(again.GetVehicleStatus()->Health.Current, full);
+    EXPECT_EQ(again.GetVehicleStatus()->CurrentSmokeState(), SmokeState::None);
+    EXPECT_FALSE(again.GetVehicleStatus()->Burned());
+}
+
+TEST_F(VehicleTest, RepairPutsOutTheFireAndLiftsTheSmoke) {
+    DrivableVehicle& car = Take(kSedan);
+    Steps(2);
+    VehicleStatus& status = *car.GetVehicleStatus();
+    status.OnHit(DamageType::Bullet, nullptr, status.Health.Max * 0.8f, car.Position(), engine::kUp);
+    ASSERT_TRUE(status.Burned());
+    status.Repair(status.Health.Max);
+    EXPECT_FALSE(status.Burned());
+    EXPECT_EQ(status.CurrentSmokeState(), SmokeState::None);
+    const float repaired = status.Health.Current;
+    Seconds(3);
+    EXPECT_FLOAT_EQ(status.Health.Current, repaired);
+}
+
+class PendingReleaseTest : public VehicleTest {
+protected:
+    PendingReleaseTest() {
+        folder.Write("templates/test/SlowController.yaml", "components:\n  SlowController: {}\n");
+        folder.Write("templates/test/SlowCar.yaml",
+                     "extends: templates/vehicles/Sedan.yaml\n"
+                     "components:\n"
+                     "  DrivableCar: {VehicleControllerPrefab: templates/test/SlowController.yaml, "
+                     "SimpleModel: sedan/Cabin}\n");
+    }
+};
+
+TEST_F(PendingReleaseTest, ACarPooledWhileItsDriverGetsOutStillReleasesItsControllerOnce) {
+    DrivableVehicle& car = Take("templates/test/SlowCar.yaml");
+    Steps(2);
+    Drive(car);
+    EXPECT_EQ(events.In, 1);
+    EXPECT_FALSE(car.SimpleModel->ActiveSelf());
+    car.GetOut();
+    Steps(5);
+    EXPECT_EQ(events.Out, 0) << "the controller is still finishing";
+
+    // It blows up before the controller is done.
+    ASSERT_TRUE(pool->ReturnToPool(&car.Owner()));
+    EXPECT_EQ(events.Out, 1) << "the release finished as it went back";
+    Seconds(2);
+    EXPECT_EQ(events.Out, 1) << "and only once";
+
+    DrivableVehicle& again = Take("templates/test/SlowCar.yaml");
+    EXPECT_EQ(&again, &car);
+    Steps(1);
+    EXPECT_TRUE(again.SimpleModel->ActiveSelf()) << "the body shows again on reuse";
+    EXPECT_EQ(again.Controller(), nullptr);
+    Drive(again);
+    EXPECT_EQ(events.In, 2);
+    again.GetOut();
+    Seconds(1.5f);
+    EXPECT_EQ(events.Out, 2);
+}
+
+TEST_F(PendingReleaseTest, ANewDriveFinishesTheReleaseStillPending) {
+    DrivableVehicle& car = Take("templates/test/SlowCar.yaml");
+    Steps(2);
+    Drive(car);
+    car.GetOut();
+    Steps(2);
+    Drive(car);
+    EXPECT_EQ(events.Out, 1);
+    EXPECT_NE(car.Controller(), nullptr);
+    Seconds(2);
+    EXPECT_EQ(events.Out, 1);
+    EXPECT_NE(car.Controller(), nullptr) << "the old controller's late finish took nothing of the new drive";
+    EXPECT_TRUE(car.Controller()->IsInitialized());
+}
+
+TEST_F(VehicleTest, CarsOfARobotTakeACopyOfItsHealthNotTheTemplatesOwn) {
+    folder.Write("templates/test/Robot.yaml", "components:\n  HitEntity: {Health: {Max: 300}}\n");
+    folder.Write("templates/test/RobotCar.yaml",
+                 "extends: templates/vehicles/Sedan.yaml\n"
+                 "components:\n  CarTransformer: {NPCRobotPrefab: templates/test/Robot.yaml}\n");
+    const auto robot = Load("templates/test/Robot.yaml");
+    DrivableVehicle& first = Take("templates/test/RobotCar.yaml");
+    DrivableVehicle& second = Take("templates/test/RobotCar.yaml", {10, 0.05f, 0});
+    Steps(2);
+    EXPECT_FLOAT_EQ(first.GetVehicleStatus()->Health.Max, 300);
+    first.GetVehicleStatus()->OnHit(DamageType::Bullet, nullptr, 50, first.Position(), engine::kUp);
+    EXPECT_FLOAT_EQ(first.GetVehicleStatus()->Health.Current, 250);
+    EXPECT_FLOAT_EQ(second.GetVehicleStatus()->Health.Current, 300);
+    EXPECT_FLOAT_EQ(robot->Get<HitEntity>()->Health.Max, 300);
+    EXPECT_NE(robot->Get<HitEntity>()->Health.Current, 250);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(VehicleTest, ACarDrivenIntoDeepWaterSinksItsEngineDiesAndItsDriverDrowns) {
+    engine::Object& sea = World().Create("sea");
+    sea.Layer = engine::LayerNamed("Water");
+    sea.SetPosition({0, 3, 40});
+    auto& water = sea.Add<engine::BoxCollider>();
+    water.SetSize({60, 40, 40});
+    water.SetCenter({0, -20, 0});
+    water.SetIsTrigger(true);
+    struct Drowned : IEvent {
+        int count = 0;
+        void VehicleDrawingEvent(DrivableVehicle*) override { ++count; }
+    } drowned;
+    hub->AddAchievement(drowned);
+    DrivableVehicle& car = Take("templates/vehicles/Sedan.yaml", {0, 0.05f, 0});
+    Steps(2);
+    VehicleController& controller = Seat(car);
+    player->Health.Setup(100, 100);
+    EXPECT_TRUE(controller.EngineEnabled());
+    car.MainRigidbody()->MovePosition({0, 1, 40});
+    ASSERT_TRUE(SecondsUntil(3, [&] { return car.DeepInWater; }));
+    Seconds(1);
+    EXPECT_FALSE(controller.EngineEnabled());
+    EXPECT_GT(drowned.count, 10) << "every step the driver drowns";
+    EXPECT_LT(player->Health.Current, 100);
+    EXPECT_FALSE(car.IsAbleToEnter()) << "a sunk car cannot be taken";
+    hub->RemoveAchievement(drowned);
+}
+
+}  // namespace
+}  // namespace game

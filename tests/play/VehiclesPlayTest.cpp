@@ -1,0 +1,286 @@
+#include <gmock/gmock.h>
+
+#include "StandIn.h"
+#include "engine/assets/Node.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/DrivableCar.h"
+#include "game/vehicles/DrivableHelicopter.h"
+#include "game/vehicles/DrivableTank.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleParking.h"
+#include "game/vehicles/VehicleStatus.h"
+#include "game/vehicles/weapons/VehicleGuns.h"
+#include "game/world/StaticColliders.h"
+#include "support/PlayTest.h"
+
+namespace game {
+namespace {
+
+using engine::Key;
+using engine::Vec3;
+
+/// The vehicles in the game scene, played with the keys: the hero walks to a parked car, gets in with E, and drives
+/// it with WASD.
+class VehiclesPlayTest : public support::PlayTest {
+protected:
+    void SetUp() override {
+        Launch("Game");
+        // Until the game scene carries the city's colliders and the hero's own body, the test lays the one and
+        // walks the other with the stand-in.
+        if (!World().FindOfType<StaticColliders>()) {
+            colliders = engine::Template::FromNode(
+                World(),
+                engine::Node::Parse("{model: world/colliders.glb, components: {StaticColliders: {}}}", "Colliders"),
+                "Colliders");
+            World().Instantiate(*colliders);
+        }
+        hero = World().Find("Hero");
+        ASSERT_NE(hero, nullptr);
+        if (!hero->Get<AnimationController>()) hero->Add<StandIn>();
+        player = hero->Get<Player>();
+        interactions = PlayerInteractionsManager::Instance();
+        ASSERT_NE(interactions, nullptr);
+        Seconds(1);
+    }
+
+    DrivableVehicle& Parked(const char* name) {
+        engine::Object* place = World().Find(std::string("Vehicles/") + name);
+        EXPECT_NE(place, nullptr) << name;
+        DrivableVehicle* vehicle = place->Get<VehicleParking>()->Parked();
+        EXPECT_NE(vehicle, nullptr) << name;
+        return *vehicle;
+    }
+
+    /// Holds the keys that steer towards `target` and keep `speed` km/h, for one frame.
+    void DriveTowards(DrivableVehicle& car, const Vec3& target, float speed) {
+        const Vec3 to = engine::Flat(target - car.Position());
+        const float angle = engine::SignedAngle(engine::Flat(car.Forward()), to, engine::kUp);
+        Hold(Key::D, angle > 4);
+        Hold(Key::A, angle < -4);
+        Hold(Key::W, car.Speed() < speed);
+        Hold(Key::S, car.Speed() > speed + 12);
+        Frames(1);
+    }
+    void Hold(Key key, bool down) {
+        if (down && !held[static_cast<int>(key)]) Press(key);
+        if (!down && held[static_cast<int>(key)]) Release(key);
+        held[static_cast<int>(key)] = down;
+    }
+    void ReleaseAll() {
+        for (Key key : {Key::W, Key::A, Key::S, Key::D}) Hold(key, false);
+    }
+
+    /// Puts the hero a few steps from a vehicle's left side and gets in with E.
+    void GetIn(DrivableVehicle& car) {
+        hero->SetPosition(car.Position() - car.Right() * (car.GetVehicleType() == VehicleType::Tank ? 4.5f : 3.0f) +
+                          car.Forward() * 0.4f);
+        Frames(10);
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "the hero did not get in";
+    }
+
+    std::shared_ptr<engine::Template> colliders;
+    engine::Object* hero = nullptr;
+    Player* player = nullptr;
+    PlayerInteractionsManager* interactions = nullptr;
+    bool held[256] = {};
+};
+
+TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOut) {
+    DrivableVehicle& car = Parked("Sedan");
+    GetIn(car);
+    Screenshot("seated");
+    EXPECT_TRUE(interactions->IsDrivingAVehicle());
+
+    // North up the avenue to the street at z = 40, then right three times round the block east of the avenue, and
+    // north again.
+    const Vec3 route[] = {{7.5f, 0, 37}, {77, 0, 37}, {77, 0, -35}, {7.5f, 0, -35}, {7.5f, 0, 10}};
+    float fastest = 0;
+    float leastUpright = 1;
+    int reached = 0;
+    for (int frame = 0; frame < 60 * 60 && reached < static_cast<int>(std::size(route)); ++frame) {
+        const Vec3& target = route[reached];
+        const float distance = engine::Distance(engine::Flat(car.Position()), engine::Flat(target));
+        // Fast on the straights, slow into each corner and until it points down the next street.
+        const float off = std::abs(
+            engine::SignedAngle(engine::Flat(car.Forward()), engine::Flat(target - car.Position()), engine::kUp));
+        const float speed = off > 25 ? 30 : distance > 40 ? 110 : 35;
+        DriveTowards(car, target, speed);
+        fastest = std::max(fastest, car.Speed());
+        leastUpright = std::min(leastUpright, engine::Dot(car.Up(), engine::kUp));
+        if (distance < 9) ++reached;
+        if (frame == 240) Screenshot("speed");
+    }
+    EXPECT_EQ(reached, static_cast<int>(std::size(route)))
+        << "stuck at " << car.Position().x << ", " << car.Position().z;
+    EXPECT_GE(fastest, 95) << "km/h";
+    EXPECT_GT(leastUpright, 0.9f) << "it rolled in a turn";
+
+    ReleaseAll();
+    Press(Key::S);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(car.Speed()) < 1; }, 8)) << car.Speed() << " km/h";
+    Release(Key::S);
+    Tap(Key::E);
+    Frames(5);
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_EQ(car.Controller(), nullptr);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "a standing car throws nobody";
+    EXPECT_LT(engine::Distance(hero->Position(), car.Position()), 4);
+    Screenshot("out");
+}
+
+TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {
+    DrivableVehicle& car = Parked("Sedan");
+    GetIn(car);
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return car.Speed() > 30; }, 6));
+    Release(Key::W);
+    Tap(Key::E);
+    Frames(3);
+    EXPECT_FALSE(interactions->inVehicle);
+    if (player->Ragdoll) {
+        EXPECT_NE(player->CurrentRagdoll(), nullptr) << "he stepped out at speed";
+    }
+    EXPECT_GT(engine::Distance(hero->Position(), car.Position()), 1);
+}
+
+TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
+    DrivableVehicle& bike = Parked("Motorcycle");
+    // Taken 45 m behind the taxi parked on the avenue, facing it.
+    DrivableVehicle& taxi = Parked("Taxi");
+    bike.MainRigidbody()->MovePosition(taxi.Position() - engine::kForward * 45.0f + engine::kUp * 0.05f);
+    bike.MainRigidbody()->MoveRotation(engine::kIdentity);
+    Frames(2);
+    GetIn(bike);
+    Press(Key::W);
+    EXPECT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 8))
+        << "still riding at " << bike.Speed() << " km/h at " << bike.Position().x << ", " << bike.Position().z;
+    Release(Key::W);
+    if (player->Ragdoll) {
+        EXPECT_NE(player->CurrentRagdoll(), nullptr);
+    }
+    Screenshot("thrown");
+}
+
+TEST_F(VehiclesPlayTest, TheBicycleJumps) {
+    DrivableVehicle& bike = Parked("Bicycle");
+    GetIn(bike);
+    Frames(20);
+    Screenshot("riding");
+    const float ground = bike.Position().y;
+    float highest = ground;
+    Tap(Key::Space);
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        highest = std::max(highest, bike.Position().y);
+    }
+    EXPECT_GT(highest - ground, 0.3f);
+}
+
+TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
+    DrivableVehicle& heli = Parked("Helicopter");
+    const float ground = heli.Position().y;
+    GetIn(heli);
+    Seconds(2.5f);
+    Press(Key::Space);
+    EXPECT_TRUE(WaitFor([&] { return heli.Position().y > ground + 12; }, 12)) << heli.Position().y;
+    Release(Key::Space);
+    Screenshot("flying");
+    auto* guns = dynamic_cast<DrivableHelicopter&>(heli).Gun()->Get<HelicopterGunController>();
+    Press(Key::MouseLeft);
+    Seconds(1);
+    Release(Key::MouseLeft);
+    EXPECT_GT(guns->Minigun()->Shots(), 3);
+    Press(Key::Control);
+    EXPECT_TRUE(WaitFor([&] { return heli.Position().y < ground + 0.6f; }, 25)) << heli.Position().y;
+    Release(Key::Control);
+    Seconds(1);
+    Tap(Key::E);
+    Frames(5);
+    EXPECT_FALSE(interactions->inVehicle);
+}
+
+TEST_F(VehiclesPlayTest, TheTankPivotsAndFires) {
+    DrivableVehicle& tank = Parked("Tank");
+    GetIn(tank);
+    const Vec3 start = tank.Position();
+    const float heading = engine::EulerAngles(tank.Rotation()).y;
+    Press(Key::D);
+    Seconds(3);
+    Release(Key::D);
+    EXPECT_GT(std::abs(engine::DeltaAngle(heading, engine::EulerAngles(tank.Rotation()).y)), 45);
+    EXPECT_LT(engine::Distance(engine::Flat(tank.Position()), engine::Flat(start)), 2.5f);
+    auto* turret = dynamic_cast<DrivableTank&>(tank).Gun()->Get<TankGunController>();
+    Press(Key::MouseLeft);
+    Seconds(0.3f);
+    Release(Key::MouseLeft);
+    EXPECT_EQ(turret->Cannon()->Shots(), 1);
+    Screenshot("fired");
+}
+
+TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
+    for (const char* name : {"Spider", "Bigfoot"}) {
+        DrivableVehicle& mech = Parked(name);
+        GetIn(mech);
+        const Vec3 start = mech.Position();
+        Press(Key::W);
+        Seconds(2);
+        Release(Key::W);
+        EXPECT_GT(engine::Distance(mech.Position(), start), 4) << name;
+        Seconds(1);
+        auto* guns = dynamic_cast<DrivableMech&>(mech).GunController();
+        Press(Key::MouseLeft);
+        Seconds(1);
+        Release(Key::MouseLeft);
+        int shots = 0;
+        for (const auto& gun : guns->Guns()) shots += gun->Shots();
+        EXPECT_GT(shots, 0) << name;
+        Screenshot(name);
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 2));
+        Seconds(1);
+    }
+}
+
+TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
+    DrivableVehicle& car = Parked("Armored");
+    GetIn(car);
+    auto* slots = dynamic_cast<DrivableCarWithGuns&>(car).SlotsController.Get();
+    ASSERT_NE(slots->GunController(), nullptr);
+    auto shots = [&](CarPlaceType place) {
+        int total = 0;
+        for (VehicleLauncher* launcher : slots->GunController()->LaunchersAt(place)) total += launcher->Shots();
+        return total;
+    };
+    Seconds(0.5f);
+    Screenshot("buttons");
+    const struct {
+        Key key;
+        CarPlaceType place;
+    } buttons[] = {
+        {Key::MouseLeft, CarPlaceType::Hood}, {Key::MouseRight, CarPlaceType::Roof}, {Key::V, CarPlaceType::Trunk}};
+    for (const auto& button : buttons) {
+        const int before[] = {shots(CarPlaceType::Hood), shots(CarPlaceType::Roof), shots(CarPlaceType::Trunk)};
+        Press(button.key);
+        Frames(3);
+        Release(button.key);
+        Frames(2);
+        const int after[] = {shots(CarPlaceType::Hood), shots(CarPlaceType::Roof), shots(CarPlaceType::Trunk)};
+        for (int i = 0; i < 3; ++i) {
+            const bool fired = after[i] > before[i];
+            EXPECT_EQ(fired, static_cast<int>(buttons[i].place) == static_cast<int>(button.place))
+                << "button for place " << static_cast<int>(button.place) << ", gun " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace game
