@@ -1,0 +1,15 @@
+#include "game/combat/DriverStatus.h"
+
+namespace game {
+
+REGISTER_TYPE(DriverStatus);
+
+void DriverStatus::Describe(engine::Fields<DriverStatus>&) {}
+
+void DriverStatus::Init(engine::Object& originalDriverGO, bool isVulnerable) {
+    driver = &originalDriverGO;
+    vulnerable = isVulnerable;
+    Initialization(true, false);
+}
+
+}  // namespace game
