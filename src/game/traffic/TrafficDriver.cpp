@@ -93,9 +93,15 @@ void TrafficDriver::Init(std::shared_ptr<RoadMap> map, engine::Rigidbody& rb, en
     RootBody = &rb;
     InitialPoint = &initialPoint;
     Owner().SetPose(initialPoint.Position(), initialPoint.Rotation());
+    noseOffset = 0;
+    if (const VehicleSpecific* specific =
+            rb.Get<DrivableVehicle>() ? rb.Get<DrivableVehicle>()->SpecificTemplate() : nullptr)
+        noseOffset =
+            std::max(0.0f, specific->MaxLength * 0.5f - rb.Owner().InverseTransformPoint(initialPoint.Position()).z);
     if (trigger) {
         const engine::Vec3 size = trigger->Size();
-        trigger->SetCenter((engine::kForward * size.z + engine::kUp * size.y) * kTriggerLead);
+        trigger->SetCenter((engine::kForward * size.z + engine::kUp * size.y) * kTriggerLead +
+                           engine::kForward * noseOffset);
     }
     const LaneEnds ends = TrafficManager::Instance().CalcTargetPoint(*m_Map, fromPoint, toPoint, line);
     startLine = ends.startLine;
@@ -291,7 +297,7 @@ void TrafficDriver::SlowUpdate() {
         size.z = depth;
         trigger->SetSize(size);
         engine::Vec3 centre = trigger->Center();
-        centre.z = depth * 0.5f;
+        centre.z = noseOffset + depth * 0.5f;
         trigger->SetCenter(centre);
     }
     if (!RootBody) return;

@@ -138,6 +138,8 @@ private:
     engine::Ref<engine::Object> pseudoObsacleObject;
     bool calculateStartSpeed = false;
     float onBrakeForceMultiplier = OnBrakeForceMultiplier;
+    /// From the seat to the car's nose, where the look-ahead box begins, so that it never lies inside its own car.
+    float noseOffset = 0;
     engine::Random random;
 
     static inline int PseudoObstacleLayerNumber = -1;
