@@ -4,7 +4,9 @@ namespace game {
 
 REGISTER_TYPE(DriverStatus);
 
-void DriverStatus::Describe(engine::Fields<DriverStatus>&) {}
+void DriverStatus::Describe(engine::Fields<DriverStatus>& fields) {
+    fields.Extends<HitEntity>();
+}
 
 void DriverStatus::Init(engine::Object& originalDriverGO, bool isVulnerable) {
     driver = &originalDriverGO;

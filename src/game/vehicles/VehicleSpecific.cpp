@@ -26,6 +26,7 @@ void VehicleSpecific::Describe(engine::Fields<VehicleSpecific>& fields) {
 }
 
 void CarSpecific::Describe(engine::Fields<CarSpecific>& fields) {
+    fields.Extends<VehicleSpecific>();
     fields.Add("EngineSounds", &CarSpecific::EngineSounds);
 }
 

@@ -8,6 +8,7 @@ namespace game {
 REGISTER_TYPE(VehicleStatus);
 
 void VehicleStatus::Describe(engine::Fields<VehicleStatus>& fields) {
+    fields.Extends<HitEntity>();
     fields.Add("IsArmored", &VehicleStatus::IsArmored);
 }
 

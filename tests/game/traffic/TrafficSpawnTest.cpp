@@ -7,8 +7,10 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/PedestrianHumanoidController.h"
+#include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/traffic/Autopilot.h"
+#include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -26,10 +28,12 @@ protected:
         folder.Write("templates/car.yaml", R"(layer: BigDynamic
 components:
   Rigidbody: {Mass: 1500}
-  DrivableCar: {MaxSpeed: 120, VehiclePoints: {TrafficDriverPosition: Seat}}
+  DrivableCar: {MaxSpeed: 120, VehiclePoints: {TrafficDriverPosition: Seat, EnterFromPositions: [DoorLeft, DoorRight]}}
 children:
   Hull: {layer: BigDynamic, position: [0, 0.9, 0], components: {BoxCollider: {Size: [1.8, 0.6, 4.2]}, VehicleStatus: {}}}
   Seat: {position: [0, 1, 2.1]}
+  DoorLeft: {position: [-1.5, 0, 0.3]}
+  DoorRight: {position: [1.5, 0, 0.3]}
   FL: {position: [-0.8, 0.6, 1.35], components: {WheelCollider: {}}}
   FR: {position: [0.8, 0.6, 1.35], components: {WheelCollider: {}}}
   RL: {position: [-0.8, 0.6, -1.35], components: {WheelCollider: {}}}
@@ -43,11 +47,20 @@ children:
         folder.Write("templates/walker.yaml", R"(layer: Character
 components:
   BaseNPC:
-    Controllers: [{ControllerType: Pedestrian, Controller: templates/walk.yaml}]
+    Controllers:
+      - {ControllerType: Pedestrian, Controller: templates/walk.yaml}
+      - {ControllerType: Smart, Controller: templates/fight.yaml}
     StatusNpc: Status
 children:
   Status: {components: {BaseStatusNPC: {Faction: Civilian}}}
 )");
+        folder.Write("templates/fight.yaml", "components:\n  SmartHumanoidController: {}\n");
+        folder.Write("templates/model.yaml", "children:\n  metarig: {children: {hips: {}}}\n");
+        folder.Write("templates/seat.yaml", "components:\n  DriverStatus: {Faction: Civilian}\n");
+        folder.Write(
+            "templates/dummy.yaml",
+            "components:\n  DummyDriver: {DriverModel: templates/model.yaml, DriverNPC: templates/walker.yaml, "
+            "DriverVehStatusPrefab: templates/seat.yaml, getOutAnimationLength: 2.8}\n");
         folder.Write("lists/cars.yaml", "type: CarList\nm_Details: [templates/car.yaml]\n");
         folder.Write("lists/citizens.yaml",
                      "m_AutoPilotPrefab: templates/driver.yaml\nm_VehicleList: lists/cars.yaml\n");
@@ -85,6 +98,9 @@ children:
         traffic->MaxCountVehicles = 4;
         traffic->MaxCountPedestrians = 3;
         traffic->CopsSpawnCooldown = 0;
+        auto& drivers = traffic->Owner().Add<VehicleDriversWeight>();
+        drivers.DefaultDriver = app->Assets().Get<engine::Template>("templates/dummy.yaml");
+        traffic->VehicleDriversWeight = &drivers;
         Seconds(0.1f);
     }
 
@@ -172,6 +188,55 @@ TEST_F(TrafficSpawn, StarsBringPoliceCarsAndCalmingDownSendsThemAllAwayButThePla
     EXPECT_EQ(left, 1) << "only the police car the player took stays";
     EXPECT_EQ(Cars().size(), 3U);
     EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1);
+}
+
+TEST_F(TrafficSpawn, AHijackedDriverGetsOutAsAPedestrianAndADeadOneIsNeverCounted) {
+    traffic->MaxCountPedestrians = 0;
+    Seconds(20);
+    auto cars = Cars();
+    ASSERT_EQ(cars.size(), 4U);
+    HitEntity& hero = World().Create("Hero").Add<HitEntity>();
+    hero.Faction = Faction::Player;
+
+    DrivableVehicle& car = *cars[0];
+    engine::Ref<DummyDriver> dummy = car.DummyDriver;
+    ASSERT_TRUE(dummy && dummy->HaveDriver());
+    ASSERT_NE(car.CurrentDriver, nullptr);
+    // The hero has stopped it to get in.
+    car.FindInChildren<TrafficDriver>()->DisableControll();
+    car.MainRigidbody()->SetVelocity(engine::kZero);
+    int exits = 0;
+    dummy->DummyExitEvent.Add(traffic, [&exits] { ++exits; });
+    dummy->InitOutOfVehicle(true, &hero, false);
+    Seconds(1);
+    EXPECT_EQ(exits, 0) << "still getting out";
+    Seconds(2.5f);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(car.DummyDriver, nullptr);
+    EXPECT_EQ(car.CurrentDriver, nullptr);
+    EXPECT_EQ(car.FindInChildren<TrafficDriver>(), nullptr) << "the car keeps no traffic driver";
+    EXPECT_EQ(traffic->CurrentPedestrianCount(), 1);
+    // The car asked for a forced exit's door and has only two: the driver's door serves.
+    BaseNPC* out = World().FindAllOfType<BaseNPC>().at(0);
+    EXPECT_LT(engine::Distance(out->Position(), car.VehiclePoints.EnterFromPositions[0]->Position()), 0.5f);
+    EXPECT_EQ(out->Owner().Parent(), nullptr) << "left the car behind";
+    auto* fighter = dynamic_cast<SmartHumanoidController*>(out->CurrentController());
+    ASSERT_NE(fighter, nullptr);
+    EXPECT_EQ(fighter->PrimaryTarget(), &hero);
+    EXPECT_FLOAT_EQ(FactionsManager::Instance().GetPlayerRelationsValue(Faction::Police), -1) << "a hijack is a crime";
+
+    // A driver killed in the seat falls out uncounted, and going back to the pool lowers nothing.
+    DrivableVehicle& other = *cars[1];
+    other.DummyDriver->DriverDie();
+    EXPECT_EQ(other.FindInChildren<TrafficDriver>(), nullptr);
+    other.DummyDriver->InitOutOfVehicle(false, nullptr, false);
+    Seconds(2.5f);
+    EXPECT_EQ(traffic->CurrentPedestrianCount(), 1);
+    for (BaseNPC* npc : World().FindAllOfType<BaseNPC>())
+        if (npc != out) PoolManager::Instance().ReturnToPool(npc);
+    EXPECT_EQ(traffic->CurrentPedestrianCount(), 1);
+    PoolManager::Instance().ReturnToPool(out);
+    EXPECT_EQ(traffic->CurrentPedestrianCount(), 0);
 }
 
 }  // namespace
