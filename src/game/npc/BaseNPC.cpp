@@ -2,12 +2,16 @@
 
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/controllers/BaseControllerNPC.h"
-#include "game/npc/status/BaseStatusNPC.h"
+#include "game/npc/BaseStatusNPC.h"
 #include "game/player/SurfaceSensor.h"
 
 namespace game {
 
 REGISTER_TYPE(BaseNPC);
+
+void SpecificNpcLinks::Describe(engine::Fields<SpecificNpcLinks>& fields) {
+    fields.Add("SmartActionType", &SpecificNpcLinks::SmartActionType);
+}
 
 void BaseNPC::NPCControllerLink::Describe(engine::Fields<NPCControllerLink>& fields) {
     fields.Add("ControllerType", &NPCControllerLink::ControllerType);
@@ -15,6 +19,7 @@ void BaseNPC::NPCControllerLink::Describe(engine::Fields<NPCControllerLink>& fie
 }
 
 void BaseNPC::Describe(engine::Fields<BaseNPC>& fields) {
+    fields.Add("SpecificNpcLinks", &BaseNPC::SpecificNpcLinks);
     fields.Add("Controllers", &BaseNPC::Controllers);
     fields.Add("QuietControllerType", &BaseNPC::QuietControllerType);
     fields.Add("StatusNpc", &BaseNPC::StatusNpc);

@@ -15,6 +15,16 @@ class BaseStatusNPC;
 class HitEntity;
 class WaterSensor;
 
+/// An NPC's temperament.
+enum class ActionType { Coward = 0, Neutral = 1, Agressive = 2 };
+
+/// What content says of one NPC beyond its controllers.
+struct SpecificNpcLinks {
+    ActionType SmartActionType = ActionType::Neutral;
+
+    static void Describe(engine::Fields<SpecificNpcLinks>& fields);
+};
+
 /// The root of every person on foot: a pooled body whose behaviour is a separately pooled controller that it
 /// borrows, hangs under itself and swaps to change its mind.
 class BaseNPC : public engine::Component, public IInitable {
@@ -28,6 +38,7 @@ public:
         static void Describe(engine::Fields<NPCControllerLink>& fields);
     };
 
+    game::SpecificNpcLinks SpecificNpcLinks;
     std::vector<NPCControllerLink> Controllers;
     NPCControllerType QuietControllerType = NPCControllerType::Simple;
     engine::Ref<BaseStatusNPC> StatusNpc;

@@ -8,7 +8,7 @@
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/factions/FactionsManager.h"
-#include "game/npc/status/BaseStatusNPC.h"
+#include "game/npc/BaseStatusNPC.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/TrafficDriver.h"

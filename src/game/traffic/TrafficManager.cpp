@@ -16,7 +16,7 @@
 #include "game/npc/controllers/PedestrianHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/factions/FactionsManager.h"
-#include "game/npc/status/BaseStatusNPC.h"
+#include "game/npc/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"

@@ -2,20 +2,19 @@
 
 #include "engine/core/Ref.h"
 #include "game/combat/HitEntity.h"
-#include "game/foundation/pool/IInitable.h"
 
 namespace game {
 
 class BaseNPC;
 
-/// The health of an NPC.
-class BaseStatusNPC : public HitEntity, public IInitable {
+/// The damageable status of an NPC; only what the alarms need of it so far.
+class BaseStatusNPC : public HitEntity {
 public:
+    engine::Ref<game::BaseNPC> BaseNPC;
+
     static void Describe(engine::Fields<BaseStatusNPC>& fields);
 
-    game::BaseNPC* BaseNPC() const;
-    void Init() override;
-    void DeInit() override {}
+    /// Someone attacked near this NPC.
     virtual void OnStatusAlarm(HitEntity* disturber);
 };
 
