@@ -76,6 +76,9 @@ public:
     static constexpr float ExitBlockedCheckFreq = 2;
     static constexpr float CheckDistance = 10;
     static constexpr float kPathSampleDistance = 50;
+    static constexpr float kSensorPeriod = 0.5f;
+    static constexpr float kDefaultWidth = 2;  ///< of a car without specifics, metres
+    static constexpr float kDefaultHeight = 1.5f;
     static constexpr std::array<float, kSensorCount> SensorsExpanders{2, 1, 1, 1, 1};
     static constexpr std::array<float, kSensorCount> SensorsShift{0, 0, 0, 3, 3};
 
@@ -153,6 +156,7 @@ protected:
     float exitBlockTime = 0;
     float stackSteerSign = 0;
     std::array<engine::Ref<engine::BoxCollider>, kSensorCount> sensors;
+    engine::Listener<> officerDeath;  ///< on the dropped officer's death
     engine::Random random;
 };
 
