@@ -77,6 +77,10 @@ bool SensorContactCounts(float closingSpeed, float distance) {
     return closingSpeed <= kClosingDistance - distance;
 }
 
+float ApproachSpeedKmh(float distance) {
+    return std::sqrt(2 * Autopilot::kApproachDeceleration * std::max(distance, 0.0f)) * 3.6f;
+}
+
 bool PathEndsEarly(bool sampled, bool reachedEnd) {
     return sampled && !reachedEnd;
 }
@@ -398,6 +402,9 @@ void Autopilot::ChaseStep(float step) {
             desired = cruiseVel * 0.1f;
         }
         if (engine::Distance(engine::Flat(carAt), engine::Flat(aim)) < CheckChaseDistance) desired = 0;
+        // Towards a player who stands still, no faster than it can stop by the time it is near enough to get out.
+        if (engine::Length(chased->Velocity()) * kKmh < MaxTargetVelocityToDrop)
+            desired = std::min(desired, ApproachSpeedKmh(distance - MaxDistanceToDrop * 0.5f));
         ProceedSensors(flags, CurrentSpeedKmh(), throttle, steer, desired);
         if (isStacked) isStacked = ProceedStack(step, stackTimer, stackSteerSign, throttle, steer);
     }
@@ -425,8 +432,12 @@ void Autopilot::ThrottleFixedUpdate(float throttle, float step) {
         const bool braking = (throttle < 0 ? -1 : 1) * (speed < 0 ? -1 : 1) < 0;
         rootBody->AddForce(rootBody->Owner().Forward() *
                            (throttle * PullForce * step * (braking ? OnBrakeForceMultiplier : 1.0f)));
+        // The wheels brake too, or a heavy car would take a block to stop on the pull alone.
         for (const auto& wheel : wheels)
-            if (wheel) wheel->MotorTorque = step * throttle * EngineTorque * wheelsKoef;
+            if (wheel) {
+                wheel->MotorTorque = step * throttle * EngineTorque * wheelsKoef;
+                wheel->BrakeTorque = braking ? std::fabs(throttle) * kBrakeTorquePerThrottle : 0;
+            }
         if (NavMeshAgent && NavMeshAgent->IsStopped()) StopAgent(false);
     } else {
         for (const auto& wheel : wheels)
