@@ -54,6 +54,10 @@ void TrafficChecker::CheckVehicle(DrivableVehicle& vehicle) {
 
 void TrafficChecker::Forget(DrivableVehicle& vehicle) {
     const engine::Ref<DrivableVehicle> key(&vehicle);
+    // Its chase driver goes with it, so that neither the pool's next copy nor the player's car drives itself.
+    if (const auto found = autopilotsDictionary.find(key); found != autopilotsDictionary.end() && found->second)
+        if (found->second->Owner().IsChildOf(vehicle.Owner()))
+            PoolManager::Instance().ReturnToPool(found->second.Get());
     std::erase(vehiclesList, key);
     std::erase(agressiveVehiclesList, key);
     autopilotsDictionary.erase(key);

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
+#include "game/combat/DriverStatus.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
@@ -15,6 +16,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/DummyDriver.h"
+#include "game/traffic/TrafficChecker.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -128,6 +130,64 @@ TEST_F(Chase, FarOffTheCarKeepsChasing) {
     EXPECT_TRUE(pilot->IsWorking());
     EXPECT_FALSE(pilot->DriverExit);
     EXPECT_GT(car.Body->Owner().Position().z, -40) << "did not drive towards the player";
+}
+
+TEST_F(Chase, AnArmedCarNearThePlayerGivesChaseAndIsForgottenOncePooledOrTaken) {
+    folder.Write("templates/armed.yaml", R"(layer: BigDynamic
+components:
+  Rigidbody: {Mass: 1500}
+  DrivableCarWithGuns: {MaxSpeed: 120}
+children:
+  Hull: {layer: BigDynamic, position: [0, 0.9, 0], components: {BoxCollider: {Size: [1.8, 0.6, 4.2]}}}
+  FL: {position: [-0.8, 0.6, 1.35], components: {WheelCollider: {}}}
+  FR: {position: [0.8, 0.6, 1.35], components: {WheelCollider: {}}}
+  RL: {position: [-0.8, 0.6, -1.35], components: {WheelCollider: {}}}
+  RR: {position: [0.8, 0.6, -1.35], components: {WheelCollider: {}}}
+)");
+    folder.Write("templates/pilot.yaml", R"(components:
+  Autopilot: {NavMeshAgent: Agent, Triggers: Sensors, IsCopCar: false}
+children:
+  Agent: {active: false, components: {NavAgent: {UpdatePosition: false, UpdateRotation: false}}}
+  Sensors: {}
+)");
+    const auto armed = app->Assets().Get<engine::Template>("templates/armed.yaml");
+    engine::Object& checkerObject = World().Create("Checker");
+    checkerObject.SetActive(false);
+    TrafficChecker& checker = checkerObject.Add<TrafficChecker>();
+    checker.TrafficManager = traffic;
+    checker.TrafficVehicles = {armed};
+    checker.AutopilotPrefab = app->Assets().Get<engine::Template>("templates/pilot.yaml");
+    checkerObject.SetActive(true);
+    Seconds(0.1f);
+
+    DrivableVehicle* car =
+        PoolManager::Instance().GetFromPool(*armed, {0, 0.2f, -8}, engine::kIdentity)->Get<DrivableVehicle>();
+    traffic->GetSpawnedVehicleEvent.Raise(*car);
+    // A plain car is never watched.
+    traffic->GetSpawnedVehicleEvent.Raise(*this->car.Vehicle);
+    checker.Check();
+    ASSERT_TRUE(checker.HasAutopilot(*car));
+    EXPECT_EQ(checker.AgressiveVehicles().size(), 1U);
+    Autopilot* chaser = car->FindInChildren<Autopilot>();
+    ASSERT_NE(chaser, nullptr);
+    EXPECT_TRUE(chaser->IsWorking());
+
+    // Back in the pool, it is forgotten: its next use is a new car to the checker.
+    PoolManager::Instance().ReturnToPool(&car->Owner());
+    EXPECT_FALSE(checker.HasAutopilot(*car));
+    EXPECT_TRUE(checker.AgressiveVehicles().empty());
+
+    // Taken by the player, it is forgotten and never relaunched.
+    car = PoolManager::Instance().GetFromPool(*armed, {0, 0.2f, -8}, engine::kIdentity)->Get<DrivableVehicle>();
+    traffic->GetSpawnedVehicleEvent.Raise(*car);
+    checker.Check();
+    ASSERT_TRUE(checker.HasAutopilot(*car));
+    car->CurrentDriver = &World().Create("PlayerSeat").Add<DriverStatus>();
+    car->MainRigidbody()->SetVelocity(engine::kZero);
+    checker.Check();
+    EXPECT_FALSE(checker.HasAutopilot(*car));
+    EXPECT_EQ(car->FindInChildren<Autopilot>(), nullptr);
+    EXPECT_LT(engine::Length(car->MainRigidbody()->Velocity()), 0.01f) << "launched under the player";
 }
 
 }  // namespace
