@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "game/foundation/app/GameManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
 #include "game/npc/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -255,7 +256,8 @@ void Autopilot::DropPassangers() {
             officerDeath = engine::Listener<>(this, [this] { DropedCopKillEvent(); });
             officer->DiedEvent.Add(officerDeath);
             PoolManager& pool = PoolManager::Instance();
-            engine::Object& officerRoot = officer->Owner().Root();
+            game::BaseNPC* officerNpc = officer->FindInParents<game::BaseNPC>(true);
+            engine::Object& officerRoot = officerNpc ? officerNpc->Owner() : officer->Owner();
             if (!DriverWasKilled && IsCopCar && traffic)
                 pool.AddBeforeReturnEvent(
                     &officerRoot, PoolEvent(traffic, [traffic](engine::Object&) { traffic->FreeCopVehicleSlot(); }));

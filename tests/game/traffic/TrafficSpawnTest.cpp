@@ -190,6 +190,42 @@ TEST_F(TrafficSpawn, StarsBringPoliceCarsAndCalmingDownSendsThemAllAwayButThePla
     EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1);
 }
 
+TEST_F(TrafficSpawn, APoliceCarsSlotIsFreedOnceWhetherItsOfficerLeftAliveOrDiedInside) {
+    traffic->CopsPerStar = 2;
+    traffic->MaxCountVehicles = 2;
+    traffic->MaxCountPedestrians = 0;
+    FactionsManager::Instance().ChangePlayerRelations(Faction::Police, -4.5f);
+    Seconds(20);
+    auto cars = Cars();
+    ASSERT_EQ(cars.size(), 2U);
+    ASSERT_EQ(traffic->CurrentCopsVehicleCount(), 2);
+    traffic->EnableTrafficSpawn(false);
+    Autopilot* first = cars[0]->FindInChildren<Autopilot>();
+    Autopilot* second = cars[1]->FindInChildren<Autopilot>();
+    ASSERT_TRUE(first && second);
+
+    // Alive: the officer gets out and the slot is his until he is gone.
+    first->StopWorking();
+    Seconds(3.5f);
+    EXPECT_TRUE(first->DriverExit);
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 2);
+    const auto officers = World().FindAllOfType<BaseNPC>();
+    ASSERT_EQ(officers.size(), 1U);
+    PoolManager::Instance().ReturnToPool(officers[0]);
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1);
+    PoolManager::Instance().ReturnToPool(&cars[0]->Owner());
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1) << "freed twice";
+
+    // Killed in the seat: freed at once, and never again.
+    cars[1]->DummyDriver->DriverDie();
+    EXPECT_TRUE(second->DriverWasKilled);
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 0);
+    Seconds(2.5f);
+    for (BaseNPC* body : World().FindAllOfType<BaseNPC>()) PoolManager::Instance().ReturnToPool(body);
+    PoolManager::Instance().ReturnToPool(&cars[1]->Owner());
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 0) << "freed twice";
+}
+
 TEST_F(TrafficSpawn, AHijackedDriverGetsOutAsAPedestrianAndADeadOneIsNeverCounted) {
     traffic->MaxCountPedestrians = 0;
     Seconds(20);
