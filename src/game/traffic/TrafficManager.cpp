@@ -624,6 +624,14 @@ bool TrafficManager::SpawnPedestrian(int point) {
             smart->InitBackToDummyLogic();
         }
     } else {
+        // A kind without a walking controller keeps its own quiet one rather than failing the switch.
+        const bool walks = std::any_of(npc->Controllers.begin(), npc->Controllers.end(), [](const auto& link) {
+            return link.ControllerType == BaseNPC::NPCControllerType::Pedestrian && link.Controller;
+        });
+        if (!walks) {
+            npc->ChangeController(npc->QuietControllerType);
+            return true;
+        }
         BaseControllerNPC* controller = nullptr;
         npc->ChangeController(BaseNPC::NPCControllerType::Pedestrian, controller);
         npc->QuietControllerType = BaseNPC::NPCControllerType::Pedestrian;
