@@ -17,7 +17,7 @@
 namespace game {
 
 TrafficFixture::TrafficFixture() {
-    engine::ApplicationSettings settings{{folder.Path(), UPDRAFT_CONTENT}};
+    engine::ApplicationSettings settings{{folder.Path(), UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}};
     settings.Platform.Preferences = store;
     app = std::make_unique<engine::Application>(std::move(settings));
 }
@@ -26,7 +26,11 @@ TrafficFixture::~TrafficFixture() = default;
 
 void TrafficFixture::Start(const std::string& points) {
     folder.Write("roads.yaml", "type: RoadMap\nm_Details:\n" + points);
-    map = app->Assets().Get<RoadMap>("roads.yaml");
+    StartOn("roads.yaml");
+}
+
+void TrafficFixture::StartOn(const std::string& roads) {
+    map = app->Assets().Get<RoadMap>(roads);
     World().Create("Pool").Add<PoolManager>();
     // Horns sound through it; the clip is left out.
     PointSoundManager& sounds = World().Create("Sounds").Add<PointSoundManager>();

@@ -22,8 +22,8 @@ class RoadMap;
 class TrafficDriver;
 class TrafficManager;
 
-/// A flat world with the game's layers, a sector grid centred on the origin and a traffic manager over a road map
-/// written by the test.
+/// A flat world with the game's layers and content, a sector grid centred on the origin and a traffic manager over a
+/// road map written by the test.
 class TrafficFixture : public testing::Test {
 protected:
     TrafficFixture();
@@ -31,6 +31,8 @@ protected:
 
     /// Loads the map from `points` (YAML list items, indented by two) and makes the grid, pool and manager.
     void Start(const std::string& points);
+    /// The same over a road map of the content.
+    void StartOn(const std::string& roads);
     engine::World& World() const { return app->World(); }
     void Seconds(float seconds);
 
