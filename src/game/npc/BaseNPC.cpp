@@ -1,8 +1,8 @@
 #include "game/npc/BaseNPC.h"
 
 #include "game/foundation/pool/PoolManager.h"
-#include "game/npc/controllers/BaseControllerNPC.h"
 #include "game/npc/BaseStatusNPC.h"
+#include "game/npc/controllers/BaseControllerNPC.h"
 #include "game/player/SurfaceSensor.h"
 
 namespace game {
