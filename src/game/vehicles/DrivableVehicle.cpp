@@ -12,6 +12,7 @@
 
 namespace game {
 
+REGISTER_TYPE(VehicleSource);
 REGISTER_TYPE(DrivableVehicle);
 REGISTER_TYPE(DrivableCar);
 REGISTER_TYPE(DrivableCarWithGuns);
@@ -21,7 +22,15 @@ void VehiclePointsContainer::Describe(engine::Fields<VehiclePointsContainer>& fi
     fields.Add("EnterFromPositions", &VehiclePointsContainer::EnterFromPositions);
 }
 
+void VehicleSource::Describe(engine::Fields<VehicleSource>&) {}
+
+DrivableVehicle* VehicleSource::RootVehicle() {
+    if (!rootVehicle) rootVehicle = FindInParents<DrivableVehicle>(true);
+    return rootVehicle.Get();
+}
+
 void DrivableVehicle::Describe(engine::Fields<DrivableVehicle>& fields) {
+    fields.Add("VehicleControllerPrefab", &DrivableVehicle::VehicleControllerPrefab);
     fields.Add("VehicleSpecificPrefab", &DrivableVehicle::VehicleSpecificPrefab);
     fields.Add("Acceleration", &DrivableVehicle::Acceleration);
     fields.Add("MaxSpeed", &DrivableVehicle::MaxSpeed);

@@ -19,6 +19,7 @@ class WheelCollider;
 namespace game {
 
 class DriverStatus;
+class DrivableVehicle;
 class DummyDriver;
 class VehicleSpecific;
 class VehicleStatus;
@@ -32,12 +33,24 @@ struct VehiclePointsContainer {
     static void Describe(engine::Fields<VehiclePointsContainer>& fields);
 };
 
+/// Marks the child whose box stands for the whole vehicle, so that sensors find the vehicle from a collider.
+class VehicleSource : public engine::Component {
+public:
+    static void Describe(engine::Fields<VehicleSource>& fields);
+
+    DrivableVehicle* RootVehicle();
+
+private:
+    engine::Ref<DrivableVehicle> rootVehicle;
+};
+
 /// The root of everything the player can drive. While nobody drives it is a plain body, perhaps with a traffic
 /// driver. Vehicles are pooled: `Init` and `DeInit` reset them on take and return.
 class DrivableVehicle : public engine::Component, public IInitable {
 public:
     static constexpr float kStopBrakeTorque = 100;
 
+    engine::TemplateRef VehicleControllerPrefab;  ///< the driving controller the player's driving hangs under it
     engine::TemplateRef VehicleSpecificPrefab;
     float Acceleration = 1;
     float MaxSpeed = 100;  ///< km/h forward

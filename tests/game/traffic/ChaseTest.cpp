@@ -133,12 +133,13 @@ TEST_F(Chase, FarOffTheCarKeepsChasing) {
 }
 
 TEST_F(Chase, AnArmedCarNearThePlayerGivesChaseAndIsForgottenOncePooledOrTaken) {
+    folder.Write("templates/controller.yaml", "# A driving controller that drives nothing.\ncomponents: {}\n");
     folder.Write("templates/armed.yaml", R"(layer: BigDynamic
 components:
   Rigidbody: {Mass: 1500}
-  DrivableCarWithGuns: {MaxSpeed: 120}
+  DrivableCarWithGuns: {VehicleControllerPrefab: templates/controller.yaml, MaxSpeed: 120}
 children:
-  Hull: {layer: BigDynamic, position: [0, 0.9, 0], components: {BoxCollider: {Size: [1.8, 0.6, 4.2]}}}
+  Hull: {layer: BigDynamic, position: [0, 0.9, 0], components: {BoxCollider: {Size: [1.8, 0.6, 4.2]}, VehicleSource: {}}}
   FL: {position: [-0.8, 0.6, 1.35], components: {WheelCollider: {}}}
   FR: {position: [0.8, 0.6, 1.35], components: {WheelCollider: {}}}
   RL: {position: [-0.8, 0.6, -1.35], components: {WheelCollider: {}}}

@@ -19,12 +19,16 @@ class CityTraffic : public TrafficFixture {
 protected:
     void SetUp() override {
         if (!app->Assets().Exists("world/roads.yaml")) GTEST_SKIP() << "the content has not been baked";
+        folder.Write("templates/controller.yaml", "# A driving controller that drives nothing.\ncomponents: {}\n");
         folder.Write("templates/car.yaml", R"(layer: BigDynamic
 components:
   Rigidbody: {Mass: 1400}
-  DrivableCar: {MaxSpeed: 130, VehiclePoints: {TrafficDriverPosition: Seat}}
+  DrivableCar:
+    VehicleControllerPrefab: templates/controller.yaml
+    MaxSpeed: 130
+    VehiclePoints: {TrafficDriverPosition: Seat}
 children:
-  Hull: {layer: BigDynamic, position: [0, 0.55, 0], components: {BoxCollider: {Size: [1.8, 0.5, 4.4]}, VehicleStatus: {}}}
+  Hull: {layer: BigDynamic, position: [0, 0.55, 0], components: {BoxCollider: {Size: [1.8, 0.5, 4.4]}, VehicleStatus: {}, VehicleSource: {}}}
   Roof: {layer: BigDynamic, position: [0, 1.15, -0.15], components: {BoxCollider: {Size: [1.55, 0.6, 2.2]}}}
   Seat: {position: [-0.4, 0.55, 0.1]}
   FL: {position: [-0.82, 0.56, 1.38], components: {WheelCollider: {Radius: 0.34}}}

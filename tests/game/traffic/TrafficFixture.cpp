@@ -71,6 +71,7 @@ TrafficFixture::Car TrafficFixture::MakeCar(const engine::Vec3& position, const 
     chassis.Layer = engine::layers::kBigDynamic;
     chassis.SetLocalPosition({0, 0.9f, 0});
     chassis.Add<engine::BoxCollider>().SetSize({1.8f, 0.6f, 4.2f});
+    chassis.Add<VehicleSource>();
     engine::Rigidbody& body = root.Add<engine::Rigidbody>();
     body.SetMass(1500);
     body.SetCenterOfMass({0, 0.5f, 0});

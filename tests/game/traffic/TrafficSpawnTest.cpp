@@ -25,12 +25,16 @@ protected:
     static constexpr float kHalf = 130;
 
     void SetUp() override {
+        folder.Write("templates/controller.yaml", "# A driving controller that drives nothing.\ncomponents: {}\n");
         folder.Write("templates/car.yaml", R"(layer: BigDynamic
 components:
   Rigidbody: {Mass: 1500}
-  DrivableCar: {MaxSpeed: 120, VehiclePoints: {TrafficDriverPosition: Seat, EnterFromPositions: [DoorLeft, DoorRight]}}
+  DrivableCar:
+    VehicleControllerPrefab: templates/controller.yaml
+    MaxSpeed: 120
+    VehiclePoints: {TrafficDriverPosition: Seat, EnterFromPositions: [DoorLeft, DoorRight]}
 children:
-  Hull: {layer: BigDynamic, position: [0, 0.9, 0], components: {BoxCollider: {Size: [1.8, 0.6, 4.2]}, VehicleStatus: {}}}
+  Hull: {layer: BigDynamic, position: [0, 0.9, 0], components: {BoxCollider: {Size: [1.8, 0.6, 4.2]}, VehicleStatus: {}, VehicleSource: {}}}
   Seat: {position: [0, 1, 2.1]}
   DoorLeft: {position: [-1.5, 0, 0.3]}
   DoorRight: {position: [1.5, 0, 0.3]}
