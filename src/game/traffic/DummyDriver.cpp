@@ -202,7 +202,7 @@ void DummyDriver::Finish(HitEntity* disturber, bool force, BaseNPC* npc) {
     if (disturber && npc) {
         if (npc->StatusNpc) npc->StatusNpc->OnStatusAlarm(disturber);
         if (auto* smart = dynamic_cast<SmartHumanoidController*>(npc->CurrentController()))
-            smart->AddTarget(disturber, false);
+            smart->AddPersonalTarget(disturber);
     }
     if (disturber && disturber->Faction == Faction::Player && force)
         if (FactionsManager* factions = FactionsManager::Find()) factions->CommitedACrime();
@@ -227,7 +227,7 @@ void DummyDriver::DropRagdoll(HitEntity* disturber, const engine::Vec3& /*direct
             npc->ChangeController(BaseNPC::NPCControllerType::Smart, controller);
             if (npc->StatusNpc) npc->StatusNpc->OnStatusAlarm(disturber);
             if (auto* smart = dynamic_cast<SmartHumanoidController*>(controller)) {
-                smart->AddTarget(disturber, false);
+                smart->AddPersonalTarget(disturber);
                 smart->InitBackToDummyLogic();
             }
         }

@@ -117,7 +117,7 @@ TEST_F(Chase, APoliceCarDrivesUpToAStandingPlayerStopsAndItsOfficerGetsOutToFigh
     ASSERT_EQ(people.size(), 1U);
     auto* fighter = dynamic_cast<SmartHumanoidController*>(people[0]->CurrentController());
     ASSERT_NE(fighter, nullptr);
-    EXPECT_EQ(fighter->PrimaryTarget(), player);
+    EXPECT_THAT(fighter->PersonalTargets(), testing::Contains(engine::Ref<HitEntity>(player)));
     // A car whose officer has left is not chased again.
     pilot->InitChase(*car.Body);
     EXPECT_FALSE(pilot->IsWorking());

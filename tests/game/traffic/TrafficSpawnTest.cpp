@@ -262,7 +262,7 @@ TEST_F(TrafficSpawn, AHijackedDriverGetsOutAsAPedestrianAndADeadOneIsNeverCounte
     EXPECT_EQ(out->Owner().Parent(), nullptr) << "left the car behind";
     auto* fighter = dynamic_cast<SmartHumanoidController*>(out->CurrentController());
     ASSERT_NE(fighter, nullptr);
-    EXPECT_EQ(fighter->PrimaryTarget(), &hero);
+    EXPECT_THAT(fighter->PersonalTargets(), testing::Contains(engine::Ref<HitEntity>(&hero)));
     EXPECT_FLOAT_EQ(FactionsManager::Instance().GetPlayerRelationsValue(Faction::Police), -1) << "a hijack is a crime";
 
     // A driver killed in the seat falls out uncounted, and going back to the pool lowers nothing.

@@ -10,8 +10,12 @@ void SmartHumanoidController::Describe(engine::Fields<SmartHumanoidController>& 
     fields.Extends<BaseControllerNPC>();
 }
 
+void SmartHumanoidController::AddPersonalTarget(HitEntity* target) {
+    if (target) personalTargets.emplace_back(target);
+}
+
 void SmartHumanoidController::AddTarget(HitEntity* newTarget, bool toSecondary) {
-    if (!toSecondary) primaryTarget = newTarget;
+    if (!toSecondary) enemyTarget = newTarget;
 }
 
 void SmartHumanoidController::InitBackToDummyLogic() {
@@ -19,7 +23,8 @@ void SmartHumanoidController::InitBackToDummyLogic() {
 }
 
 void SmartHumanoidController::DeInit() {
-    primaryTarget = nullptr;
+    enemyTarget = nullptr;
+    personalTargets.clear();
     backToDummy = false;
     BaseControllerNPC::DeInit();
 }
