@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/DriverStatus.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/foundation/sectors/SectorManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/PedestrianHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
@@ -148,6 +149,19 @@ TEST_F(TrafficSpawn, NothingComesForTenSecondsThenTheStreetsFillToTheLimitsBeyon
     PoolManager::Instance().ReturnToPool(&Cars()[0]->Owner());
     Seconds(2);
     EXPECT_EQ(traffic->CurrentVehicleCount(), 3);
+}
+
+TEST_F(TrafficSpawn, CarsLeftBehindOutsideTheActiveSectorsGoBackToThePool) {
+    traffic->MaxCountPedestrians = 0;
+    Seconds(20);
+    ASSERT_EQ(Cars().size(), 4U);
+    traffic->EnableTrafficSpawn(false);
+    // Far off, with no camera to see them: once the grid follows, they go.
+    viewer->SetPosition({-450, 0, -450});
+    Seconds(SectorManager::kFirstPeriod + 2.5f);
+    EXPECT_TRUE(Cars().empty());
+    EXPECT_EQ(traffic->CurrentVehicleCount(), 0);
+    EXPECT_TRUE(traffic->SpawnedVehicles().empty());
 }
 
 TEST_F(TrafficSpawn, ClearingLeavesOnlyTheCarThePlayerSitsIn) {
