@@ -4,11 +4,24 @@
 
 #include "engine/assets/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/navigation/NavAgent.h"
+#include "engine/navigation/Navigation.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/foundation/app/GameManager.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/BaseStatusNPC.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/traffic/DummyDriver.h"
+#include "game/traffic/TrafficManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleSpecific.h"
 
 namespace game {
 namespace {
@@ -65,6 +78,10 @@ bool SensorContactCounts(float closingSpeed, float distance) {
     return closingSpeed <= kClosingDistance - distance;
 }
 
+float ApproachSpeedKmh(float distance) {
+    return std::sqrt(2 * Autopilot::kApproachDeceleration * std::max(distance, 0.0f)) * 3.6f;
+}
+
 bool PathEndsEarly(bool sampled, bool reachedEnd) {
     return sampled && !reachedEnd;
 }
@@ -77,47 +94,423 @@ void Autopilot::Describe(engine::Fields<Autopilot>& fields) {
     fields.Add("MaxDistanceToDrop", &Autopilot::MaxDistanceToDrop);
 }
 
-void Autopilot::InitChase(engine::Rigidbody&) {}
-void Autopilot::InitWaypointTour(std::vector<engine::Ref<engine::Object>>, engine::Rigidbody&) {}
-void Autopilot::Init(Tactic newTactic, engine::Rigidbody*) {
-    tactic = newTactic;
+namespace {
+
+/// What the chase follows: the car the player drives, else the player's own body.
+engine::Rigidbody* ChaseTarget() {
+    const PlayerManager* players = PlayerManager::Instance();
+    Player* player = players ? players->Player.Get() : nullptr;
+    if (!player) return nullptr;
+    if (DrivableVehicle* car = player->FindInParents<DrivableVehicle>())
+        if (engine::Rigidbody* body = car->MainRigidbody()) return body;
+    return player->Get<engine::Rigidbody>();
 }
+
+constexpr float kKmh = 3.6f;
+constexpr float kMs = 0.2777778f;
+constexpr float kTankSteerFactor = 2000;
+constexpr float kLeastSensorDepth = 0.1f;
+
+}  // namespace
+
+void Autopilot::OnCreate() {
+    if (const auto* navigation = engine::App().FindState<engine::Navigation>())
+        waterMask = static_cast<int>(navigation->AreaMask(WaterAreaName));
+    if (!NavMeshAgent && GameManager::ShowDebugs()) engine::LogInfo("NavMeshAgent not found");
+    engineAudioSource = FindInChildren<engine::AudioSource>(true);
+    slowUpdateProc.emplace([this] { UpdateSensorLengths(); }, kSensorPeriod);
+    if (Triggers)
+        for (CollisionTrigger* sensor : Triggers->FindAllInChildren<CollisionTrigger>(true))
+            sensors[static_cast<size_t>(sensor->SensorType)] = sensor->Get<engine::BoxCollider>();
+}
+
+void Autopilot::InitChase(engine::Rigidbody& vehicleBody) {
+    if (DriverExit || DriverWasKilled) return;
+    Init(Tactic::Chase, &vehicleBody);
+    const float top = drivableVehicle ? drivableVehicle->MaxSpeed : SpeedLimit;
+    const float current = engine::Length(vehicleBody.Velocity()) * kKmh;
+    if (IsCopCar)
+        cruiseVel = top * random.Range(0.8f, 1.0f);
+    else if (current < top * 0.5f)
+        cruiseVel = top * random.Range(0.55f, 0.75f);
+    else if (current < top * 0.7f)
+        cruiseVel = top * 0.75f;
+    else
+        cruiseVel = current;
+    vehicleBody.SetVelocity(vehicleBody.Owner().Forward() * (std::min(cruiseVel, SpeedLimit) * kMs));
+}
+
+void Autopilot::InitWaypointTour(std::vector<engine::Ref<engine::Object>> newWaypoints, engine::Rigidbody& body) {
+    if (DriverExit || DriverWasKilled) return;
+    Init(Tactic::WaypointTour, &body);
+    waypoints = std::move(newWaypoints);
+    waypointIndex = 0;
+    float best = 0;
+    for (int i = 0; i < static_cast<int>(waypoints.size()); ++i) {
+        if (!waypoints[static_cast<size_t>(i)]) continue;
+        const float distance = engine::Distance(waypoints[static_cast<size_t>(i)]->Position(), body.Owner().Position());
+        if (i == 0 || distance < best) {
+            best = distance;
+            waypointIndex = i;
+        }
+    }
+    if (waypoints.size() >= 2 && waypoints[static_cast<size_t>(waypointIndex)])
+        SetDestination(waypoints[static_cast<size_t>(waypointIndex)]->Position(), 0);
+    const float top = drivableVehicle ? drivableVehicle->MaxSpeed : SpeedLimit;
+    cruiseVel = std::min(top * (0.2f + static_cast<float>(random.Range(0, 1001) % 50) * 0.01f), SpeedLimit);
+}
+
+void Autopilot::Init(Tactic newTactic, engine::Rigidbody* vehicleBody) {
+    tactic = newTactic;
+    if (tactic == Tactic::None || !vehicleBody) {
+        if (NavMeshAgent) NavMeshAgent->Owner().SetActive(false);
+        KeepNavigatorPlace();
+        isWorking = false;
+        return;
+    }
+    rootBody = vehicleBody;
+    drivableVehicle = vehicleBody->Get<DrivableVehicle>();
+    wheels.clear();
+    steeringWheels.clear();
+    for (engine::WheelCollider* wheel : vehicleBody->Owner().FindAllInChildren<engine::WheelCollider>(true)) {
+        wheels.emplace_back(wheel);
+        if (vehicleBody->Owner().InverseTransformPoint(wheel->Owner().Position()).z > 0)
+            steeringWheels.emplace_back(wheel);
+    }
+    wheelsKoef = wheels.empty() ? 0.25f : 1.0f / static_cast<float>(wheels.size());
+    const auto* specific =
+        drivableVehicle ? dynamic_cast<const CarSpecific*>(drivableVehicle->SpecificTemplate()) : nullptr;
+    if (engineAudioSource && specific && !specific->EngineSounds.empty()) {
+        engineAudioSource->Clip = specific->EngineSounds.front();
+        engineAudioSource->Loop = true;
+        engineAudioSource->Play();
+    }
+    SetBrakeTorque(0);
+    InitSensors();
+    if (NavMeshAgent) {
+        NavMeshAgent->UpdatePosition = false;
+        NavMeshAgent->Owner().SetActive(true);
+        NavMeshAgent->SetStopped(false);
+    }
+    KeepNavigatorPlace();
+    isWorking = true;
+}
+
 void Autopilot::DeInit() {
     isWorking = false;
+    if (NavMeshAgent) {
+        NavMeshAgent->SetStopped(true);
+        NavMeshAgent->Owner().SetActive(false);
+    }
+    speed = 0;
+    stackTimer = 0;
+    isStacked = false;
+    exitBlockTime = 0;
+    stackSteerSign = 0;
+    KeepNavigatorPlace();
+    if (engineAudioSource) {
+        engineAudioSource->Stop();
+        engineAudioSource->Clip = nullptr;
+    }
+    for (const auto& wheel : wheels) {
+        if (!wheel) continue;
+        wheel->BrakeTorque = 0;
+        wheel->MotorTorque = 0;
+        wheel->SteerAngle = 0;
+    }
+    drivableVehicle = nullptr;
+    wheels.clear();
+    steeringWheels.clear();
+    rootBody = nullptr;
+    target = nullptr;
+    waypoints.clear();
+    ChangeDropedCopKillEvent();
+    instanceDriver = nullptr;
+    DriverExit = false;
+    DriverWasKilled = false;
+    tactic = Tactic::None;
 }
+
 void Autopilot::StopWorking() {
     isWorking = false;
     DropPassangers();
     DropPassengersEvent.Raise();
 }
-void Autopilot::DropPassangers() {}
+
+void Autopilot::DropPassangers() {
+    DriverExit = true;
+    isWorking = false;
+    if (rootBody) rootBody->SetVelocity(engine::kZero);
+    DrivableVehicle* car = drivableVehicle.Get();
+    DummyDriver* dummy = car ? car->DummyDriver.Get() : nullptr;
+    if (dummy && dummy->HaveDriver()) {
+        DriverWasKilled = dummy->DriverDead;
+        TrafficManager* traffic = TrafficManager::Find();
+        // A police car's slot goes exactly once: here for a driver found dead, else when the officer is gone.
+        if (DriverWasKilled && IsCopCar && traffic) traffic->FreeCopVehicleSlot();
+        const PlayerManager* players = PlayerManager::Instance();
+        dummy->InitOutOfVehicle(false, players ? players->Player.Get() : nullptr, false);
+        car->OpenVehicleDoor(VehicleDoor::LeftDoor, false);
+        instanceDriver = dummy->InitedStatusNPC();
+        if (BaseStatusNPC* officer = instanceDriver.Get()) {
+            officerDeath = engine::Listener<>(this, [this] { DropedCopKillEvent(); });
+            officer->DiedEvent.Add(officerDeath);
+            PoolManager& pool = PoolManager::Instance();
+            game::BaseNPC* officerNpc = officer->FindInParents<game::BaseNPC>(true);
+            engine::Object& officerRoot = officerNpc ? officerNpc->Owner() : officer->Owner();
+            if (!DriverWasKilled && IsCopCar && traffic)
+                pool.AddBeforeReturnEvent(
+                    &officerRoot, PoolEvent(traffic, [traffic](engine::Object&) { traffic->FreeCopVehicleSlot(); }));
+            engine::Ref<engine::Object> keptOfficer(&officerRoot);
+            pool.AddBeforeReturnEvent(&car->Owner(), PoolEvent(this, [this, keptOfficer](engine::Object& copy) {
+                if (keptOfficer && Owner().IsChildOf(copy)) PoolManager::Instance().ReturnToPool(keptOfficer.Get());
+            }));
+        }
+    }
+    SetBrakeTorque(BrakeTorque);
+    StopAgent(true);
+    Init(Tactic::None, nullptr);
+}
+
 void Autopilot::DropedCopKillEvent() {
     DriverWasKilled = true;
 }
-void Autopilot::ChangeDropedCopKillEvent() {}
-void Autopilot::SetDestination(const engine::Vec3&, float) {}
-void Autopilot::OnSensorStay(engine::Collider&, Sensor) {}
-void Autopilot::SetBrakeTorque(float) {}
-void Autopilot::KeepNavigatorPlace() {}
-void Autopilot::OnCreate() {}
-void Autopilot::OnFrame() {}
-void Autopilot::OnStep() {}
-void Autopilot::ChaseStep(float) {}
-void Autopilot::WaypointStep() {}
-void Autopilot::ThrottleFixedUpdate(float, float) {}
-void Autopilot::SteeringFixedUpdate(float, float) {}
-void Autopilot::InitSensors() {}
-void Autopilot::UpdateSensorLengths() {}
-float Autopilot::CurrentSpeedKmh() const {
-    return 0;
+
+void Autopilot::ChangeDropedCopKillEvent() {
+    if (instanceDriver) instanceDriver->DiedEvent.Remove(officerDeath);
+    officerDeath = {};
 }
-void Autopilot::StopAgent(bool) {}
+
+void Autopilot::SetDestination(const engine::Vec3& point, float timeOut) {
+    const double now = World().Time().Now();
+    if (now - lastTimeSetDestination < timeOut || !NavMeshAgent) return;
+    lastTimeSetDestination = now;
+    NavMeshAgent->SetDestination(point);
+}
+
+void Autopilot::OnSensorStay(engine::Collider& otherCollider, Sensor sensor) {
+    if (!rootBody) {
+        flags = {};
+        return;
+    }
+    if (otherCollider.Owner().IsChildOf(rootBody->Owner())) return;
+    if (const engine::Rigidbody* other = otherCollider.AttachedBody()) {
+        const engine::Vec3 forward = rootBody->Owner().Forward();
+        const float closing = engine::Dot(other->Velocity() - rootBody->Velocity(), forward);
+        const float distance = engine::Distance(other->Owner().Position(), rootBody->Owner().Position());
+        if (!SensorContactCounts(closing, distance)) return;
+    }
+    switch (sensor) {
+        case Sensor::Front: flags.frontS = true; break;
+        case Sensor::Right: flags.rightS = true; break;
+        case Sensor::Left: flags.leftS = true; break;
+        case Sensor::RightBlocking: flags.rightBlockS = true; break;
+        case Sensor::LeftBlocking: flags.leftBlockS = true; break;
+    }
+}
+
+void Autopilot::SetBrakeTorque(float brakeTorque) {
+    for (const auto& wheel : wheels)
+        if (wheel) wheel->BrakeTorque = brakeTorque;
+}
+
+void Autopilot::KeepNavigatorPlace() {
+    if (NavMeshAgent) NavMeshAgent->Owner().SetLocalPosition(engine::kZero);
+}
+
+void Autopilot::OnFrame() {
+    if (isWorking) KeepNavigatorPlace();
+}
+
+float Autopilot::CurrentSpeedKmh() const {
+    return rootBody ? engine::Length(rootBody->Velocity()) * kKmh : 0;
+}
+
+void Autopilot::StopAgent(bool stop) {
+    if (NavMeshAgent && NavMeshAgent->Owner().ActiveInHierarchy()) NavMeshAgent->SetStopped(stop);
+}
+
+void Autopilot::OnStep() {
+    if (!isWorking || !rootBody) return;
+    const float step = World().Time().Delta();
+    if (drivableVehicle && drivableVehicle->DeepInWater) {
+        isWorking = false;
+        rootBody->SetVelocity(engine::kZero);
+        SetBrakeTorque(BrakeTorque);
+        StopAgent(true);
+        return;
+    }
+    if (slowUpdateProc) slowUpdateProc->ProceedOnFixedUpdate(step);
+    speed = rootBody->Owner().InverseTransformDirection(rootBody->Velocity()).z;
+    if (CurrentSpeedKmh() < StackVelocity && !isStacked) {
+        stackTimer += step;
+        if (stackTimer > StackTimeToAction) isStacked = true;
+    }
+    if (tactic == Tactic::Chase)
+        ChaseStep(step);
+    else if (tactic == Tactic::WaypointTour)
+        WaypointStep();
+    if (drivableVehicle) drivableVehicle->ApplyStabilization(step * StabilizationForce);
+    DropSensorsStatus();
+}
+
+void Autopilot::ChaseStep(float step) {
+    if (!NavMeshAgent || !NavMeshAgent->Owner().ActiveInHierarchy() || !isWorking) return;
+    engine::Rigidbody* chased = ChaseTarget();
+    target = chased;
+    if (!chased) return;
+    GetTargetEvent.Raise(chased->Owner());
+    engine::Object& car = rootBody->Owner();
+    const engine::Vec3 carAt = car.Position();
+    const engine::Vec3 targetAt = chased->Owner().Position();
+    const float distance = engine::Length(engine::Flat(targetAt - carAt));
+    float throttle = 0;
+    float steer = 0;
+    const bool onGround = !drivableVehicle || drivableVehicle->OnGround;
+
+    if (distance < MaxDistanceToDrop && engine::Length(chased->Velocity()) * kKmh < MaxTargetVelocityToDrop) {
+        steer = car.InverseTransformDirection(chased->Owner().Forward()).x;
+        ProceedSensors(flags, CurrentSpeedKmh(), throttle, steer, 0);
+        if (CurrentSpeedKmh() < MaxTargetVelocityToDrop && exitBlockTime <= 0) {
+            exitBlockTime = ExitBlockedCheckFreq;
+            engine::Vec3 offset{0};
+            const bool doorBlocked = drivableVehicle && drivableVehicle->IsDoorBlockedOffset(
+                                                            DropPassengersBlockingLayer, &car, offset, true);
+            engine::NavHit hit;
+            const bool endsEarly =
+                NavMeshAgent->SamplePath(static_cast<uint32_t>(NavMeshAgent->AreaMask), kPathSampleDistance, hit);
+            const bool onWater = waterMask != 0 && hit.AreaMask() == static_cast<uint32_t>(waterMask);
+            const bool tank = drivableVehicle && drivableVehicle->GetVehicleType() == VehicleType::Tank;
+            if (!doorBlocked && !endsEarly && !drivableVehicle->DeepInWater && !onWater && !tank) {
+                StopWorking();
+                return;
+            }
+        }
+    } else {
+        const engine::Vec3 aim = targetAt + chased->Owner().Forward() * TargetForwardShift;
+        engine::Vec3 heading;
+        if (distance > NavigatorToUseDistance) {
+            SetDestination(aim, 1);
+            heading = NavMeshAgent->DesiredVelocity();
+            if (engine::SqrLength(engine::Flat(heading)) < 1e-4f) heading = aim - carAt;
+        } else {
+            heading = aim - carAt;
+        }
+        heading = engine::Normalized(engine::Flat(heading));
+        steer = car.InverseTransformDirection(heading).x;
+        float desired = cruiseVel;
+        if (engine::Dot(heading, car.Forward()) < 0) {
+            steer = steer < 0 ? -1.0f : 1.0f;
+            desired = cruiseVel * 0.1f;
+        }
+        if (engine::Distance(engine::Flat(carAt), engine::Flat(aim)) < CheckChaseDistance) desired = 0;
+        // Towards a player who stands still, no faster than it can stop by the time it is near enough to get out.
+        if (engine::Length(chased->Velocity()) * kKmh < MaxTargetVelocityToDrop)
+            desired = std::min(desired, ApproachSpeedKmh(distance - MaxDistanceToDrop * 0.5f));
+        ProceedSensors(flags, CurrentSpeedKmh(), throttle, steer, desired);
+        if (isStacked) isStacked = ProceedStack(step, stackTimer, stackSteerSign, throttle, steer);
+    }
+    StopAgent(!onGround);
+    if (onGround) {
+        ThrottleFixedUpdate(throttle, step);
+        SteeringFixedUpdate(steer, step);
+    }
+    if (exitBlockTime > 0) exitBlockTime -= step;
+}
+
+void Autopilot::WaypointStep() {
+    if (waypoints.size() < 2 || !rootBody) return;
+    engine::Object* next = waypoints[static_cast<size_t>(waypointIndex)].Get();
+    if (next && engine::Distance(next->Position(), rootBody->Owner().Position()) < CheckDistance) {
+        waypointIndex = (waypointIndex + 1) % static_cast<int>(waypoints.size());
+        next = waypoints[static_cast<size_t>(waypointIndex)].Get();
+    }
+    if (next) SetDestination(next->Position(), 1);
+}
+
+void Autopilot::ThrottleFixedUpdate(float throttle, float step) {
+    if (!rootBody || !drivableVehicle) return;
+    if (drivableVehicle->OnGround) {
+        const bool braking = (throttle < 0 ? -1 : 1) * (speed < 0 ? -1 : 1) < 0;
+        rootBody->AddForce(rootBody->Owner().Forward() *
+                           (throttle * PullForce * step * (braking ? OnBrakeForceMultiplier : 1.0f)));
+        // The wheels brake too, or a heavy car would take a block to stop on the pull alone.
+        for (const auto& wheel : wheels)
+            if (wheel) {
+                wheel->MotorTorque = step * throttle * EngineTorque * wheelsKoef;
+                wheel->BrakeTorque = braking ? std::fabs(throttle) * kBrakeTorquePerThrottle : 0;
+            }
+        if (NavMeshAgent && NavMeshAgent->IsStopped()) StopAgent(false);
+    } else {
+        for (const auto& wheel : wheels)
+            if (wheel) wheel->MotorTorque = 0;
+        StopAgent(true);
+    }
+}
+
+void Autopilot::SteeringFixedUpdate(float steer, float step) {
+    if (!rootBody) return;
+    const bool tank = drivableVehicle && drivableVehicle->GetVehicleType() == VehicleType::Tank;
+    const float sign = speed < 0 ? -1.0f : 1.0f;
+    rootBody->AddTorque(rootBody->Owner().Up() * (sign * steer * RotateForce * step * (tank ? kTankSteerFactor : 1)));
+    const float top = std::max(drivableVehicle ? drivableVehicle->MaxSpeed * kMs : 1.0f, 1.0f);
+    const float factor = 1 - std::fabs(speed) / (1.2f * top);
+    for (const auto& wheel : steeringWheels)
+        if (wheel) wheel->SteerAngle = std::min(steer * SteerMaxAngle * factor, SteerMaxAngle);
+}
+
+void Autopilot::InitSensors() {
+    const VehicleSpecific* specific = drivableVehicle ? drivableVehicle->SpecificTemplate() : nullptr;
+    const float width = specific ? specific->MaxWidth : kDefaultWidth;
+    const float height = specific ? specific->MaxHeight : kDefaultHeight;
+    const float front = width / 2;
+    const float side = width / 4;
+    const float blocking = width / 4;
+    const float xs[kSensorCount] = {0, (front + side) / 2, -(front + side) / 2, (width + blocking) / 2,
+                                    -(width + blocking) / 2};
+    const float widths[kSensorCount] = {front, side, side, blocking, blocking};
+    for (int i = 0; i < kSensorCount; ++i) {
+        engine::BoxCollider* box = sensors[static_cast<size_t>(i)].Get();
+        if (!box) continue;
+        box->SetIsTrigger(true);
+        box->SetSize({widths[i], height, kLeastSensorDepth});
+        box->SetCenter({xs[i], height / 2, kLeastSensorDepth / 2});
+    }
+    UpdateSensorLengths();
+}
+
+void Autopilot::UpdateSensorLengths() {
+    const float velocity = std::min(std::fabs(speed), MaxSensorVelocity);
+    for (int i = 0; i < kSensorCount; ++i) {
+        engine::BoxCollider* box = sensors[static_cast<size_t>(i)].Get();
+        if (!box) continue;
+        const float depth = std::max(velocity * SensorSizeVelocityFactor * SensorsExpanders[static_cast<size_t>(i)] +
+                                         SensorsShift[static_cast<size_t>(i)] + MinSensorSize,
+                                     kLeastSensorDepth);
+        engine::Vec3 size = box->Size();
+        size.z = depth;
+        box->SetSize(size);
+        engine::Vec3 centre = box->Center();
+        centre.z = depth / 2;
+        box->SetCenter(centre);
+    }
+}
 
 void TransformerAutopilot::Describe(engine::Fields<TransformerAutopilot>& fields) {
     fields.Extends<Autopilot>();
 }
-void TransformerAutopilot::DropPassangers() {}
-void TransformerAutopilot::ChangeDropedCopKillEvent() {}
+void TransformerAutopilot::DropPassangers() {
+    // Robots are not part of this game's traffic: no car is ever given this driver, so it only stops.
+    DriverExit = true;
+    if (rootBody) rootBody->SetVelocity(engine::kZero);
+    isWorking = false;
+    SetBrakeTorque(BrakeTorque);
+    StopAgent(true);
+}
+
+void TransformerAutopilot::ChangeDropedCopKillEvent() {
+    Autopilot::ChangeDropedCopKillEvent();
+}
 
 void CollisionTrigger::Describe(engine::Fields<CollisionTrigger>& fields) {
     fields.Add("SensorType", &CollisionTrigger::SensorType);
@@ -141,17 +534,61 @@ void PoliceSiren::Describe(engine::Fields<PoliceSiren>& fields) {
     fields.Add("SirenAudioSource", &PoliceSiren::SirenAudioSource);
     fields.Add("SirenSound", &PoliceSiren::SirenSound);
 }
-void PoliceSiren::Init() {}
-void PoliceSiren::DeInit() {}
-void PoliceSiren::OnCreate() {}
-void PoliceSiren::OnStep() {}
+void PoliceSiren::OnCreate() {
+    slowUpdateProc.emplace([this] { ToggleLights(); }, ChangeLightTime);
+    DeInit();
+}
+
+void PoliceSiren::Init() {
+    if (SirenAudioSource && SirenSound) SirenAudioSource->Clip = SirenSound;
+    Start(InitDummyDriver());
+}
+
 engine::Routine PoliceSiren::InitDummyDriver() {
-    co_return;
+    co_await engine::Seconds(kFindDriverDelay);
+    DrivableVehicle* car = FindInParents<DrivableVehicle>(true);
+    DummyDriver* dummy = car ? car->DummyDriver.Get() : nullptr;
+    if (!dummy) co_return;
+    currentDummyDriver = dummy;
+    dummy->DummyExitEvent.Add(this, [this] { DeInit(); });
+    if (SirenAudioSource) {
+        SirenAudioSource->Loop = true;
+        SirenAudioSource->Play();
+    }
+    Start(MarkRoutine());
+    working = true;
 }
+
 engine::Routine PoliceSiren::MarkRoutine() {
-    co_return;
+    while (true) {
+        activeRedMark = !activeRedMark;
+        if (RedMark) RedMark->SetActive(activeRedMark);
+        if (BlueMark) BlueMark->SetActive(!activeRedMark);
+        for (int frame = 0; frame < ChangeMarkerWaitingFrame; ++frame) co_await engine::NextFrame();
+    }
 }
-void PoliceSiren::ToggleLights() {}
+
+void PoliceSiren::OnStep() {
+    if (working && slowUpdateProc) slowUpdateProc->ProceedOnFixedUpdate();
+}
+
+void PoliceSiren::ToggleLights() {
+    activeRedLight = !activeRedLight;
+    if (RedLight) RedLight->SetActive(activeRedLight);
+    if (BlueLight) BlueLight->SetActive(!activeRedLight);
+}
+
+void PoliceSiren::DeInit() {
+    if (SirenAudioSource) {
+        SirenAudioSource->Stop();
+        SirenAudioSource->Clip = nullptr;
+    }
+    for (const auto* part : {&BlueLight, &RedLight, &BlueMark, &RedMark})
+        if (*part) (*part)->SetActive(false);
+    currentDummyDriver = nullptr;
+    working = false;
+    StopRoutines();
+}
 
 void BotCarSaver::Describe(engine::Fields<BotCarSaver>& fields) {
     fields.Add("MaxDistanceToTarget", &BotCarSaver::MaxDistanceToTarget);

@@ -47,6 +47,8 @@ bool ProceedStack(float stepTime, float& stackTimer, float& stackSteerSign, floa
 /// Whether a body in a sensor counts: it closes in faster than its distance minus 5 m, or is within 5 m and not
 /// pulling away. `closingSpeed` is its velocity minus ours along our forward axis.
 bool SensorContactCounts(float closingSpeed, float distance);
+/// The speed from which a car braking at `Autopilot::kApproachDeceleration` stops within `distance` metres, km/h.
+float ApproachSpeedKmh(float distance);
 /// Whether sampling the agent's path ended early: only a path that reaches a point and stops short of its end
 /// does; a short path, or none, is no early end.
 bool PathEndsEarly(bool sampled, bool reachedEnd);
@@ -76,6 +78,11 @@ public:
     static constexpr float ExitBlockedCheckFreq = 2;
     static constexpr float CheckDistance = 10;
     static constexpr float kPathSampleDistance = 50;
+    static constexpr float kSensorPeriod = 0.5f;
+    static constexpr float kApproachDeceleration = 4;       ///< m/s² a chaser plans to brake at near a still player
+    static constexpr float kBrakeTorquePerThrottle = 5000;  ///< wheel brake, N m, at full opposite throttle
+    static constexpr float kDefaultWidth = 2;               ///< of a car without specifics, metres
+    static constexpr float kDefaultHeight = 1.5f;
     static constexpr std::array<float, kSensorCount> SensorsExpanders{2, 1, 1, 1, 1};
     static constexpr std::array<float, kSensorCount> SensorsShift{0, 0, 0, 3, 3};
 
@@ -153,6 +160,7 @@ protected:
     float exitBlockTime = 0;
     float stackSteerSign = 0;
     std::array<engine::Ref<engine::BoxCollider>, kSensorCount> sensors;
+    engine::Listener<> officerDeath;  ///< on the dropped officer's death
     engine::Random random;
 };
 

@@ -1,6 +1,21 @@
 #include "game/traffic/DummyDriver.h"
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/combat/DriverStatus.h"
 #include "game/combat/HitEntity.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/BaseStatusNPC.h"
+#include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/player/SurfaceSensor.h"
+#include "game/traffic/Autopilot.h"
+#include "game/traffic/TrafficDriver.h"
+#include "game/traffic/TrafficManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace game {
 namespace {
@@ -39,16 +54,204 @@ void DummyDriver::Describe(engine::Fields<DummyDriver>& fields) {
     fields.Add("getOutAnimationLength", &DummyDriver::getOutAnimationLength);
 }
 
-void DummyDriver::InitDriver(DrivableVehicle&) {}
-void DummyDriver::DeInitDriver() {}
-void DummyDriver::DriverDie() {}
-void DummyDriver::InitOutOfVehicle(bool, HitEntity*, bool) {}
-void DummyDriver::DropRagdoll(HitEntity*, const engine::Vec3&, bool, bool, float) {}
-void DummyDriver::DeInitTrafficDriver() {}
-void DummyDriver::DeInit() {}
-engine::Routine DummyDriver::OutOfVehicle(bool, engine::Ref<HitEntity>, bool) {
-    co_return;
+void DummyDriver::InitDriver(DrivableVehicle& drivableVehicle) {
+    if (!DriverModel) return;
+    PoolManager& pool = PoolManager::Instance();
+    engine::Object* model = pool.GetFromPool(*DriverModel, drivableVehicle.Position(), drivableVehicle.Rotation());
+    if (!model) return;
+    driverOnVehicle = true;
+    model->SetParent(&Owner());
+    initedDriverModel = model;
+    localDrivableVehicle = &drivableVehicle;
+    const VehicleSpecific* specific = drivableVehicle.SpecificTemplate();
+
+    if (!driverStatusGO && DriverVehStatusPrefab) {
+        if (engine::Object* seat = pool.GetFromPool(*DriverVehStatusPrefab)) {
+            engine::Object* hips = model->Find(kHipsBone);
+            seat->SetParent(hips ? hips : model, false);
+            if (specific)
+                seat->SetLocalPose(specific->DriverStatusPosition, engine::Euler(specific->DriverStatusRotation));
+            driverStatusGO = seat;
+            pool.AddBeforeReturnEvent(seat, PoolEvent(this, [this](engine::Object&) {
+                                          driverStatusGO = nullptr;
+                                          DriverStatus = nullptr;
+                                      }));
+        }
+    }
+    DriverStatus = driverStatusGO ? driverStatusGO->Get<game::DriverStatus>() : nullptr;
+    if (DriverStatus) DriverStatus->Init(Owner(), drivableVehicle.DriverIsVulnerable());
+    drivableVehicle.SetDummyDriver(this);
+    pool.AddBeforeReturnEvent(this, PoolEvent(this, [this](engine::Object&) {
+                                  if (driverStatusGO) PoolManager::Instance().ReturnToPool(driverStatusGO.Get());
+                              }));
+    DriverDead = false;
+    if (specific && specific->Skeleton) {
+        driverIdeal = specific->Skeleton;
+        CopyTransformRecurse(*specific->Skeleton, *model);
+    }
 }
-void DummyDriver::Finish(HitEntity*, bool) {}
+
+void DummyDriver::DeInitDriver() {
+    PoolManager& pool = PoolManager::Instance();
+    if (initedDriverModel && !pool.ReturnToPool(initedDriverModel.Get())) initedDriverModel->Destroy();
+    initedDriverModel = nullptr;
+    driverIdeal = nullptr;
+    initedStatusNpc = nullptr;
+    if (driverStatusGO) pool.ReturnToPool(driverStatusGO.Get());
+}
+
+void DummyDriver::DeInitTrafficDriver() {
+    DrivableVehicle* car = localDrivableVehicle.Get();
+    if (!car) return;
+    if (TrafficDriver* driver = car->FindInChildren<TrafficDriver>(true)) PoolManager::Instance().ReturnToPool(driver);
+}
+
+void DummyDriver::DriverDie() {
+    DrivableVehicle* car = localDrivableVehicle.Get();
+    const VehicleSpecific* specific = car ? car->SpecificTemplate() : nullptr;
+    if (specific && specific->SkeletonDead && initedDriverModel)
+        CopyTransformRecurse(*specific->SkeletonDead, *initedDriverModel);
+    DriverDead = true;
+    DeInitTrafficDriver();
+    if (!car) return;
+    if (Autopilot* autopilot = car->FindInChildren<Autopilot>(true)) autopilot->DropPassangers();
+    car->StopVehicle();
+}
+
+BaseNPC* DummyDriver::TakeNpc(bool counted) {
+    if (!DriverNPC) return nullptr;
+    PoolManager& pool = PoolManager::Instance();
+    engine::Object* copy = pool.GetFromPool(*DriverNPC);
+    BaseNPC* npc = copy ? copy->Get<BaseNPC>() : nullptr;
+    if (!npc) {
+        if (copy) pool.ReturnToPool(copy);
+        return nullptr;
+    }
+    if (npc->WaterSensor) npc->WaterSensor->Reset();
+    if (npc->StatusNpc && DriverStatus) npc->StatusNpc->Health.Current = DriverStatus->Health.Current;
+    initedStatusNpc = npc->StatusNpc.Get();
+    // Only a driver who was counted lowers the count when it goes.
+    TrafficManager* traffic = TrafficManager::Find();
+    if (counted && traffic) traffic->TakePedestrianSlot(npc);
+    engine::Ref<BaseNPC> kept(npc);
+    pool.AddBeforeReturnEvent(copy, PoolEvent(this, [counted, kept](engine::Object&) {
+                                  if (kept && kept->WaterSensor) kept->WaterSensor->Reset();
+                                  if (!counted) return;
+                                  if (TrafficManager* manager = TrafficManager::Find()) manager->FreePedestrianSlot();
+                              }));
+    return npc;
+}
+
+void DummyDriver::InitOutOfVehicle(bool force, HitEntity* disturber, bool isReplaceOnRagdoll) {
+    if (!HaveDriver() || !driverOnVehicle) return;
+    driverOnVehicle = false;
+    Start(OutOfVehicle(force, disturber, isReplaceOnRagdoll));
+}
+
+engine::Routine DummyDriver::OutOfVehicle(bool force, engine::Ref<HitEntity> disturber, bool isReplaceOnRagdoll) {
+    engine::Ref<DrivableVehicle> car = localDrivableVehicle;
+    if (!car) co_return;
+    if (!car->CurrentDriver || car->CurrentDriver.Get() == DriverStatus.Get())
+        if (VehicleStatus* status = car->GetVehicleStatus()) status->Faction = Faction::NoneFaction;
+    engine::Ref<BaseNPC> npc = TakeNpc(!DriverDead);
+    if (npc) {
+        BaseControllerNPC* controller = nullptr;
+        npc->ChangeController(BaseNPC::NPCControllerType::Smart, controller);
+        if (auto* smart = dynamic_cast<SmartHumanoidController*>(controller)) smart->InitBackToDummyLogic();
+        npc->Owner().SetParent(&car->Owner());
+        SetSolid(*npc, false);
+    }
+    co_await engine::EndOfFrame();
+
+    if (!car) co_return;
+    const auto& entries = car->VehiclePoints.EnterFromPositions;
+    const int exit = ExitEntryPoint(force, DriverDead, static_cast<int>(entries.size()));
+    if (npc) {
+        engine::Object* door = exit >= 0 ? entries[static_cast<size_t>(exit)].Get() : nullptr;
+        npc->Owner().SetPose(door ? door->Position() : car->Position(), door ? door->Rotation() : car->Rotation());
+    }
+    if (initedDriverModel && !PoolManager::Instance().ReturnToPool(initedDriverModel.Get()))
+        initedDriverModel->Destroy();
+    initedDriverModel = nullptr;
+    const VehicleSpecific* specific = car->SpecificTemplate();
+    const float wait = DriverDead ? CorpseFallAnimationLength
+                       : force    ? (specific ? specific->forceGetOutAnimationLength : forceGetOutAnimationLength)
+                                  : getOutAnimationLength;
+    co_await engine::Seconds(wait);
+
+    if (npc) {
+        SetSolid(*npc, true);
+        npc->Owner().SetParent(nullptr);
+        if (!DriverDead) {
+            npc->QuietControllerType = BaseNPC::NPCControllerType::Pedestrian;
+            if (auto* smart = dynamic_cast<SmartHumanoidController*>(npc->CurrentController()))
+                smart->InitBackToDummyLogic();
+        }
+        (void)isReplaceOnRagdoll;
+    }
+    Finish(disturber.Get(), force, npc.Get());
+}
+
+void DummyDriver::SetSolid(BaseNPC& npc, bool solid) {
+    for (engine::Collider* collider : npc.Owner().FindAllInChildren<engine::Collider>(true))
+        collider->SetIsTrigger(!solid);
+    if (engine::Rigidbody* body = npc.Owner().Get<engine::Rigidbody>()) body->SetIsKinematic(!solid);
+}
+
+void DummyDriver::Finish(HitEntity* disturber, bool force, BaseNPC* npc) {
+    if (disturber && npc) {
+        if (npc->StatusNpc) npc->StatusNpc->OnStatusAlarm(disturber);
+        if (auto* smart = dynamic_cast<SmartHumanoidController*>(npc->CurrentController()))
+            smart->AddPersonalTarget(disturber);
+    }
+    if (disturber && disturber->Faction == Faction::Player && force)
+        if (FactionsManager* factions = FactionsManager::Find()) factions->CommitedACrime();
+    const engine::Event<> exit = std::exchange(DummyExitEvent, {});
+    exit.Raise();
+    if (DrivableVehicle* car = localDrivableVehicle.Get()) car->StopVehicle();
+    DeInitTrafficDriver();
+    DeInitDriver();
+    PoolManager::Instance().ReturnToPool(this);
+}
+
+void DummyDriver::DropRagdoll(HitEntity* disturber, const engine::Vec3& /*direction*/, bool canWakeUp,
+                              bool /*isOnWater*/, float /*waterHight*/) {
+    if (!HaveDriver() || !driverOnVehicle) return;
+    driverOnVehicle = false;
+    BaseNPC* npc = TakeNpc(!DriverDead);
+    if (npc) {
+        npc->Owner().SetPose(initedDriverModel->Position(), initedDriverModel->Rotation());
+        npc->QuietControllerType = BaseNPC::NPCControllerType::Pedestrian;
+        if (disturber) {
+            BaseControllerNPC* controller = nullptr;
+            npc->ChangeController(BaseNPC::NPCControllerType::Smart, controller);
+            if (npc->StatusNpc) npc->StatusNpc->OnStatusAlarm(disturber);
+            if (auto* smart = dynamic_cast<SmartHumanoidController*>(controller)) {
+                smart->AddPersonalTarget(disturber);
+                smart->InitBackToDummyLogic();
+            }
+        }
+    }
+    if (disturber && disturber->Faction == Faction::Player)
+        if (FactionsManager* factions = FactionsManager::Find()) {
+            if (!canWakeUp)
+                factions->CommitedACrime();
+            else if (DriverStatus)
+                factions->PlayerAttackHuman(*DriverStatus);
+        }
+    if (DrivableVehicle* car = localDrivableVehicle.Get()) car->StopVehicle();
+    DeInitTrafficDriver();
+    DeInitDriver();
+    PoolManager::Instance().ReturnToPool(this);
+}
+
+void DummyDriver::DeInit() {
+    StopRoutines();
+    DeInitDriver();
+    driverOnVehicle = false;
+    DriverDead = false;
+    DummyExitEvent = {};
+    localDrivableVehicle = nullptr;
+}
 
 }  // namespace game

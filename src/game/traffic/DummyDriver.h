@@ -15,6 +15,7 @@ class DrivableVehicle;
 class DriverStatus;
 class HitEntity;
 class BaseStatusNPC;
+class BaseNPC;
 
 /// The entry point a driver gets out at: the first when it leaves of its own will, the third when forced, the
 /// fifth when dead; the first when the car lacks the one asked for. -1 for a car without entry points.
@@ -32,6 +33,7 @@ public:
     static constexpr float GetOutAlarmRange = 20;
     static constexpr float DropForce = 20000;
     static constexpr int kRagdollPushSteps = 4;
+    static constexpr const char* kHipsBone = "metarig/hips";
 
     engine::TemplateRef DriverModel;            ///< the seated model
     engine::TemplateRef DriverNPC;              ///< who replaces it outside the car
@@ -67,7 +69,10 @@ public:
 
 private:
     engine::Routine OutOfVehicle(bool force, engine::Ref<HitEntity> disturber, bool isReplaceOnRagdoll);
-    void Finish(HitEntity* disturber, bool force);
+    void Finish(HitEntity* disturber, bool force, BaseNPC* npc);
+    /// The NPC that replaces the driver outside; counted as a pedestrian when `counted`, and uncounted only then.
+    BaseNPC* TakeNpc(bool counted);
+    static void SetSolid(BaseNPC& npc, bool solid);
 
     engine::Ref<engine::Object> driverIdeal;
     engine::Ref<engine::Object> initedDriverModel;

@@ -1,7 +1,15 @@
 #include "game/traffic/TrafficChecker.h"
 
+#include "engine/physics/Rigidbody.h"
+#include "game/combat/DriverStatus.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
 #include "game/traffic/Autopilot.h"
+#include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficManager.h"
+#include "game/vehicles/DrivableCar.h"
+#include "game/vehicles/DrivableVehicle.h"
 
 namespace game {
 
@@ -15,14 +23,100 @@ void TrafficChecker::Describe(engine::Fields<TrafficChecker>& fields) {
     fields.Add("PauseTime", &TrafficChecker::PauseTime);
 }
 
-void TrafficChecker::CheckVehicle(DrivableVehicle&) {}
-void TrafficChecker::Check() {}
-void TrafficChecker::Forget(DrivableVehicle&) {}
-bool TrafficChecker::HasAutopilot(const DrivableVehicle&) const {
-    return false;
+void TrafficChecker::OnStart() {
+    if (TrafficVehicles.empty()) return;
+    game::TrafficManager* traffic = TrafficManager ? TrafficManager.Get() : TrafficManager::Find();
+    if (!traffic) return;
+    traffic->GetSpawnedVehicleEvent.Add(this, &TrafficChecker::CheckVehicle);
+    sqrDistance = Distance * Distance;
+    updateProc.emplace([this] { Check(); }, PauseTime);
+    inited = true;
 }
-void TrafficChecker::OnStart() {}
-void TrafficChecker::OnStep() {}
-void TrafficChecker::OnDestroy() {}
+
+void TrafficChecker::OnStep() {
+    if (inited && updateProc) updateProc->ProceedOnFixedUpdate();
+}
+
+void TrafficChecker::OnDestroy() {
+    inited = false;
+}
+
+void TrafficChecker::CheckVehicle(DrivableVehicle& vehicle) {
+    if (!dynamic_cast<DrivableCarWithGuns*>(&vehicle)) return;
+    if (std::find(vehiclesList.begin(), vehiclesList.end(), engine::Ref<DrivableVehicle>(&vehicle)) !=
+        vehiclesList.end())
+        return;
+    vehiclesList.emplace_back(&vehicle);
+    // A car that goes back to the pool is no longer watched, or its next use would be chased again.
+    PoolManager::Instance().AddBeforeReturnEvent(&vehicle, PoolEvent(this, [this](engine::Object& copy) {
+        if (DrivableVehicle* gone = copy.Get<DrivableVehicle>()) Forget(*gone);
+    }));
+}
+
+void TrafficChecker::Forget(DrivableVehicle& vehicle) {
+    const engine::Ref<DrivableVehicle> key(&vehicle);
+    // Its chase driver goes with it, so that neither the pool's next copy nor the player's car drives itself.
+    if (const auto found = autopilotsDictionary.find(key); found != autopilotsDictionary.end() && found->second)
+        if (found->second->Owner().IsChildOf(vehicle.Owner()))
+            PoolManager::Instance().ReturnToPool(found->second.Get());
+    std::erase(vehiclesList, key);
+    std::erase(agressiveVehiclesList, key);
+    autopilotsDictionary.erase(key);
+}
+
+bool TrafficChecker::HasAutopilot(const DrivableVehicle& vehicle) const {
+    return autopilotsDictionary.contains(engine::Ref<DrivableVehicle>(const_cast<DrivableVehicle*>(&vehicle)));
+}
+
+bool TrafficChecker::PlayerDrives(const DrivableVehicle& vehicle) const {
+    if (vehicle.CurrentDriver &&
+        (!vehicle.DummyDriver || vehicle.CurrentDriver.Get() != vehicle.DummyDriver->DriverStatus.Get()))
+        return true;
+    const PlayerManager* players = PlayerManager::Instance();
+    const Player* player = players ? players->Player.Get() : nullptr;
+    return player && player->Owner().IsChildOf(vehicle.Owner());
+}
+
+void TrafficChecker::Check() {
+    if (!playerTransform) {
+        const PlayerManager* players = PlayerManager::Instance();
+        if (players && players->Player) playerTransform = &players->Player->Owner();
+    }
+    if (!playerTransform || !AutopilotPrefab) return;
+    const engine::Vec3 playerAt = playerTransform->Position();
+    const std::vector<engine::Ref<DrivableVehicle>> watched = vehiclesList;
+    for (const auto& car : watched) {
+        if (!car) continue;
+        // The player took it: its guns are his now.
+        if (PlayerDrives(*car)) {
+            Forget(*car);
+            continue;
+        }
+        if (engine::SqrDistance(car->Position(), playerAt) > sqrDistance) continue;
+        engine::Rigidbody* body = car->MainRigidbody();
+        if (!body) continue;
+        const auto found = autopilotsDictionary.find(car);
+        if (found == autopilotsDictionary.end()) {
+            if (std::find(agressiveVehiclesList.begin(), agressiveVehiclesList.end(), car) !=
+                agressiveVehiclesList.end())
+                continue;
+            engine::Object* copy =
+                PoolManager::Instance().GetFromPool(*AutopilotPrefab, car->Position(), car->Rotation());
+            Autopilot* autopilot = copy ? copy->Get<Autopilot>() : nullptr;
+            if (!autopilot) continue;
+            copy->SetParent(&car->Owner());
+            autopilot->InitChase(*body);
+            autopilotsDictionary.emplace(car, autopilot);
+            agressiveVehiclesList.push_back(car);
+            continue;
+        }
+        Autopilot* autopilot = found->second.Get();
+        if (!autopilot || (autopilot->DriverWasKilled && autopilot->DriverExit)) {
+            autopilotsDictionary.erase(found);
+            continue;
+        }
+        autopilot->InitChase(*body);
+    }
+}
 
 }  // namespace game

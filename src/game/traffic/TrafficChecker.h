@@ -39,6 +39,7 @@ public:
     bool HasAutopilot(const DrivableVehicle& vehicle) const;
 
 private:
+    bool PlayerDrives(const DrivableVehicle& vehicle) const;
     void OnStart() override;
     void OnStep() override;
     void OnDestroy() override;

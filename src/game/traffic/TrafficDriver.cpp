@@ -6,7 +6,15 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraManager.h"
+#include "game/foundation/audio/PointSoundManager.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/foundation/sectors/SectorManager.h"
+#include "game/traffic/TrafficManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleSpecific.h"
 
 namespace game {
 namespace {
@@ -32,8 +40,11 @@ engine::Vec3 LaneHeading(const engine::Vec3& carPosition, const engine::Vec3& ca
     const engine::Vec3 side = engine::Cross(engine::Normalized(lane), engine::kUp);
     engine::Vec3 heading = engine::Normalized(target - carPosition);
     alignment = engine::Dot(heading, carForward);
-    const float laneLength = engine::Length(lane);
-    const float offLine = laneLength > 0 ? engine::Length(engine::Cross(target - carPosition, lane)) / laneLength : 0;
+    // Measured in the plane: lane points lie above the road, where the car's origin is not.
+    const engine::Vec3 flatLane = engine::Flat(lane);
+    const float laneLength = engine::Length(flatLane);
+    const float offLine =
+        laneLength > 0 ? engine::Length(engine::Cross(engine::Flat(target - carPosition), flatLane)) / laneLength : 0;
     if (offLine > TrafficDriver::LineFollowAccuracy * roadLineSize) {
         heading = engine::Normalized(heading + side * TrafficDriver::ReturnToLineSpeed * engine::Dot(side, heading));
         alignment *= 0.5f;
@@ -63,24 +74,239 @@ void TrafficDriver::Describe(engine::Fields<TrafficDriver>& fields) {
     fields.Add("steerMaxAngle", &TrafficDriver::steerMaxAngle);
 }
 
-void TrafficDriver::Init(std::shared_ptr<RoadMap>, engine::Rigidbody&, engine::Object&, int, int, int) {}
-void TrafficDriver::DeInit() {}
+void TrafficDriver::OnCreate() {
+    slowUpdateProc.emplace([this] { SlowUpdate(); }, kSlowUpdatePeriod);
+    trigger = Get<engine::BoxCollider>();
+    if (PseudoObstacleLayerNumber < 0) PseudoObstacleLayerNumber = engine::LayerNamed(PseudoObstaclesLayerName);
+}
+
+void TrafficDriver::Init(std::shared_ptr<RoadMap> map, engine::Rigidbody& rb, engine::Object& initialPoint,
+                         int newFromPoint, int newToPoint, int newLine) {
+    m_Map = std::move(map);
+    fromPoint = newFromPoint;
+    toPoint = newToPoint;
+    line = newLine;
+    initPoint = m_Map->At(fromPoint).Point;
+    IsControlled = true;
+    stayTimeout = 0;
+    initTime = World().Time().Now();
+    RootBody = &rb;
+    InitialPoint = &initialPoint;
+    Owner().SetPose(initialPoint.Position(), initialPoint.Rotation());
+    noseOffset = 0;
+    if (const VehicleSpecific* specific =
+            rb.Get<DrivableVehicle>() ? rb.Get<DrivableVehicle>()->SpecificTemplate() : nullptr)
+        noseOffset =
+            std::max(0.0f, specific->MaxLength * 0.5f - rb.Owner().InverseTransformPoint(initialPoint.Position()).z);
+    if (trigger) {
+        const engine::Vec3 size = trigger->Size();
+        trigger->SetCenter((engine::kForward * size.z + engine::kUp * size.y) * kTriggerLead +
+                           engine::kForward * noseOffset);
+    }
+    const LaneEnds ends = TrafficManager::Instance().CalcTargetPoint(*m_Map, fromPoint, toPoint, line);
+    startLine = ends.startLine;
+    target = ends.endLine;
+
+    drivableVehicle = rb.Get<DrivableVehicle>();
+    wheels.clear();
+    steeringWheels.clear();
+    for (engine::WheelCollider* wheel : rb.Owner().FindAllInChildren<engine::WheelCollider>(true)) {
+        wheels.emplace_back(wheel);
+        // The front wheels steer.
+        if (rb.Owner().InverseTransformPoint(wheel->Owner().Position()).z > 0) steeringWheels.emplace_back(wheel);
+    }
+    if (DrivableVehicle* car = drivableVehicle.Get()) {
+        car->ConstraintsSetup(true);
+        if (const VehicleSpecific* specific = car->SpecificTemplate()) {
+            pullForce = specific->PullForce;
+            engineTorque = specific->EngineTorque;
+            rotateForce = specific->RotateForce;
+            brakeTorque = specific->BrakeTorque;
+            steerMaxAngle = specific->SteerMaxAngle;
+        }
+        cruiseVel = CruiseVelocity(car->MaxSpeed, random.Range(kLeastCruisePercent, kMostCruisePercent + 1));
+    }
+    roadBlocked = false;
+    lastVehicle = nullptr;
+    pseudoObsacleObject = nullptr;
+    Start(CalculateSpeedForwardVehicles(CalculateStartSpeedTime));
+    for (const auto& wheel : wheels) {
+        wheel->MotorTorque = 0;
+        wheel->BrakeTorque = 0;
+    }
+    const auto* specific =
+        drivableVehicle ? dynamic_cast<const CarSpecific*>(drivableVehicle->SpecificTemplate()) : nullptr;
+    if (EngineAudioSource && specific && !specific->EngineSounds.empty()) {
+        EngineAudioSource->Clip = specific->EngineSounds.front();
+        EngineAudioSource->Loop = true;
+        EngineAudioSource->Play();
+    }
+}
+
+void TrafficDriver::DeInit() {
+    StopRoutines();
+    if (EngineAudioSource) {
+        EngineAudioSource->Stop();
+        EngineAudioSource->Clip = nullptr;
+    }
+    IsControlled = false;
+    RootBody = nullptr;
+    InitialPoint = nullptr;
+    drivableVehicle = nullptr;
+    wheels.clear();
+    steeringWheels.clear();
+    m_Map = nullptr;
+    calculateStartSpeed = false;
+}
+
 void TrafficDriver::DisableControll() {
     IsControlled = false;
+    for (const auto& wheel : wheels) {
+        if (!wheel) continue;
+        wheel->MotorTorque = 0;
+        wheel->BrakeTorque = brakeTorque;
+    }
 }
-void TrafficDriver::DestroyVehicle() {}
-void TrafficDriver::OnCreate() {}
-void TrafficDriver::OnFrame() {}
-void TrafficDriver::OnTriggerStay(engine::Collider&) {}
-float TrafficDriver::CalcCurrentCruiseVel() const {
-    return 0;
+
+void TrafficDriver::DestroyVehicle() {
+    DrivableVehicle* car = drivableVehicle ? drivableVehicle.Get() : FindInParents<DrivableVehicle>(true);
+    if (!car) return;
+    if (TrafficManager* traffic = TrafficManager::Find())
+        traffic->TrafficVehicleOutOfRange(*car, this);
+    else if (!PoolManager::Instance().ReturnToPool(&car->Owner()))
+        car->Owner().Destroy();
 }
-void TrafficDriver::SlowUpdate() {}
-engine::Routine TrafficDriver::CalculateSpeedForwardVehicles(float) {
-    co_return;
-}
+
 bool TrafficDriver::OnGround() const {
-    return false;
+    return drivableVehicle && drivableVehicle->OnGround;
+}
+
+float TrafficDriver::CalcCurrentCruiseVel() const {
+    if (!m_Map || toPoint < 0 || !RootBody) return 0;
+    const RoadMapPoint& next = m_Map->At(toPoint);
+    return CurrentCruiseVelocity(roadBlocked, cruiseVel, engine::Distance(RootBody->Owner().Position(), next.Point),
+                                 next.SpeedLimit);
+}
+
+void TrafficDriver::OnTriggerStay(engine::Collider& other) {
+    if (!IsControlled || !RootBody) return;
+    // Its own car is always in the box.
+    if (other.Owner().IsChildOf(RootBody->Owner())) return;
+    stayTimeout = StayTimeout;
+    roadBlocked = true;
+    if (!calculateStartSpeed) return;
+    lastVehicle = other.FindInParents<DrivableVehicle>(true);
+    pseudoObsacleObject = other.Owner().Layer == PseudoObstacleLayerNumber ? &other.Owner() : nullptr;
+}
+
+engine::Routine TrafficDriver::CalculateSpeedForwardVehicles(float seconds) {
+    calculateStartSpeed = true;
+    const double until = World().Time().Now() + seconds;
+    bool decided = false;
+    while (World().Time().Now() < until) {
+        engine::Rigidbody* body = RootBody.Get();
+        if (!body) break;
+        if (DrivableVehicle* ahead = lastVehicle.Get()) {
+            engine::Rigidbody* aheadBody = ahead->MainRigidbody();
+            if (aheadBody && ahead->Owner().Forward() == body->Owner().Forward()) {
+                body->SetVelocity(aheadBody->Velocity());
+                decided = true;
+                break;
+            }
+        }
+        if (pseudoObsacleObject) {
+            body->SetVelocity(engine::kZero);
+            decided = true;
+            break;
+        }
+        co_await engine::EndOfFrame();
+    }
+    if (!decided && RootBody) RootBody->SetVelocity(engine::Normalized(target - startLine) * cruiseVel * kKmhToMs);
+    calculateStartSpeed = false;
+}
+
+void TrafficDriver::OnFrame() {
+    if (!IsControlled || !RootBody || !OnGround()) return;
+    const float dt = World().Time().Delta();
+    engine::Rigidbody& body = *RootBody;
+    engine::Object& car = body.Owner();
+
+    if (!roadBlocked) {
+        klaxonTimeout = KlaxonTimeoutMin;
+    } else if ((klaxonTimeout -= dt) <= 0) {
+        if (PointSoundManager* sounds = PointSoundManager::Instance())
+            sounds->PlaySoundAtPoint(Position(), TypeOfSound::Klaxon);
+        klaxonTimeout = random.Range(KlaxonTimeoutMin, KlaxonTimeoutMax);
+    }
+
+    if (stayTimeout < 0) {
+        stayTimeout = 0;
+        roadBlocked = false;
+    } else if (stayTimeout > 0) {
+        stayTimeout -= dt;
+    }
+
+    if (engine::Distance(car.Position(), target) < kNextPointDistance) {
+        TrafficManager::Instance().GetNextRoute(*m_Map, fromPoint, toPoint, line);
+        const LaneEnds ends = TrafficManager::Instance().CalcTargetPoint(*m_Map, fromPoint, toPoint, line);
+        startLine = ends.startLine;
+        target = ends.endLine;
+    }
+
+    float alignment = 0;
+    const float laneWidth = TrafficManager::Instance().RoadLineSize;
+    const engine::Vec3 heading = LaneHeading(car.Position(), car.Forward(), startLine, target, laneWidth, alignment);
+    speed = car.InverseTransformDirection(body.Velocity()).z;
+    const float cruise = CalcCurrentCruiseVel();
+    const DriveCommand command = Throttle(cruise * std::max(std::fabs(alignment), MinSpeedValue), speed);
+
+    accelerationImitation =
+        cruise == 0 ? 0 : engine::LerpUnclamped(accelerationImitation, 1.0f, dt * AccelerationImitationRate);
+    onBrakeForceMultiplier =
+        command.braking ? engine::LerpUnclamped(onBrakeForceMultiplier, OnBrakeForceMultiplier, dt * OnBrakeForceRate)
+                        : 0;
+    if (EngineAudioSource)
+        EngineAudioSource->Pitch = engine::LerpUnclamped(
+            EngineAudioSource->Pitch, std::clamp(accelerationImitation + MinPitch, MinPitch, MaxPitch), dt);
+
+    const float multiplier = command.braking ? onBrakeForceMultiplier : accelerationImitation;
+    body.AddForce(car.Forward() * (command.throttle * static_cast<float>(pullForce) * dt * multiplier));
+    const float wheelCount = static_cast<float>(std::max<size_t>(wheels.size(), 1));
+    for (const auto& wheel : wheels)
+        if (wheel)
+            wheel->MotorTorque =
+                accelerationImitation * dt * command.throttle * static_cast<float>(engineTorque) / wheelCount;
+
+    steer = engine::Normalized(car.InverseTransformDirection(heading)).x;
+    body.AddTorque(car.Up() * (SignOf(speed) * steer * static_cast<float>(rotateForce) * dt));
+    if (!steeringWheels.empty() && drivableVehicle) {
+        const float topSpeed = std::max(drivableVehicle->MaxSpeed * kKmhToMs, 1.0f);
+        const float factor = 1 - std::fabs(speed) / (kSteerFadeSpeed * topSpeed);
+        drivableVehicle->SteerStabilization(steer * static_cast<float>(steerMaxAngle) * factor);
+        for (const auto& wheel : steeringWheels)
+            if (wheel) wheel->SteerAngle = factor * steer * static_cast<float>(steerMaxAngle);
+    }
+    if (drivableVehicle) drivableVehicle->ApplyStabilization(dt * StabilizationForce);
+    if (slowUpdateProc) slowUpdateProc->ProceedOnFixedUpdate(dt);
+}
+
+void TrafficDriver::SlowUpdate() {
+    if (trigger) {
+        const float depth = std::max(std::fabs(speed) * CollideTriggerSpeedCoef, MinTriggerSize);
+        engine::Vec3 size = trigger->Size();
+        size.z = depth;
+        trigger->SetSize(size);
+        engine::Vec3 centre = trigger->Center();
+        centre.z = noseOffset + depth * 0.5f;
+        trigger->SetCenter(centre);
+    }
+    if (!RootBody) return;
+    const engine::Vec3 at = RootBody->Owner().Position();
+    const SectorManager& sectors = SectorManager::Instance();
+    if (sectors.IsInActiveSector(at)) return;
+    if (World().Time().Now() - initTime < kStayInitGrace && sectors.IsInActiveSector(initPoint)) return;
+    if (const CameraManager* camera = CameraManager::Instance(); camera && camera->IsInCameraFrustrum(at)) return;
+    DestroyVehicle();
 }
 
 }  // namespace game

@@ -69,6 +69,11 @@ public:
     static constexpr float kKmhToMs = 0.2777778f;
     static constexpr float kNextPointDistance = 3;  ///< metres from a lane's end where the next segment starts
     static constexpr float kStayInitGrace = 2;      ///< seconds its spawn point keeps a new car alive
+    static constexpr float kSlowUpdatePeriod = 0.5f;
+    static constexpr float kTriggerLead = 0.51f;  ///< puts the look-ahead box just ahead of the seat
+    static constexpr int kLeastCruisePercent = 20;
+    static constexpr int kMostCruisePercent = 39;
+    static constexpr float kSteerFadeSpeed = 1.2f;  ///< steering fades out at this share of the top speed
 
     engine::Ref<engine::Rigidbody> RootBody;
     engine::Ref<engine::Object> InitialPoint;
@@ -133,6 +138,8 @@ private:
     engine::Ref<engine::Object> pseudoObsacleObject;
     bool calculateStartSpeed = false;
     float onBrakeForceMultiplier = OnBrakeForceMultiplier;
+    /// From the seat to the car's nose, where the look-ahead box begins, so that it never lies inside its own car.
+    float noseOffset = 0;
     engine::Random random;
 
     static inline int PseudoObstacleLayerNumber = -1;

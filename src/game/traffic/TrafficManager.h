@@ -50,7 +50,9 @@ public:
     static constexpr float kSpawnPeriod = 0.5f;
     static constexpr float kPedestrianClearance = 2;  ///< metres kept free round a pedestrian's spawn
     static constexpr int kTransformersLimit = 3;
-    static constexpr float NodesMaxDistance = 50;  ///< the longest baked segment
+    static constexpr float NodesMaxDistance = 50;        ///< the longest baked segment
+    static constexpr float kPoliceRelationToSpawn = -2;  ///< police cars come at this relation or below
+    static constexpr float kDefaultClearance = 3;        ///< metres kept free round a car of unknown length
 
     // Designer fields, in order.
     engine::LayerSet CollisionDetectionLayes{0};  ///< layers that keep a spawn point busy
@@ -120,6 +122,12 @@ public:
     LaneEnds CalcTargetSidewalkPoint(const RoadMap& map, int from, int to, int line) const;
     void GetNextRoute(const RoadMap& map, int& from, int& to, int& line);
     static int BestDestinationPoint(const RoadMap& map, int point) { return roads::BestDestinationPoint(map, point); }
+    // The same for walkers that hold the map's points themselves.
+    LaneEnds CalcTargetSidewalkPoint(const RoadMap& map, const RoadMapPoint& from, const RoadMapPoint& to,
+                                     int line) const;
+    void GetNextRoute(const RoadMap& map, const RoadMapPoint*& from, const RoadMapPoint*& to, int& line);
+    /// Null for a point without links.
+    static const RoadMapPoint* BestDestinationPoint(const RoadMap& map, const RoadMapPoint& point);
     /// Null when the map is not set or has no such point.
     const RoadMapPoint* FindClosestRoadPointFullSearch(const engine::Vec3& pos) const;
     const RoadMapPoint* FindClosestRoadPointFullSearch(const engine::Vec3& pos, float minSqrDistance) const;
@@ -157,15 +165,18 @@ private:
     void OnStep() override;
     void OnDestroy() override;
 
+    engine::Routine DeferredStart();
     void SortPoints(const RoadMap& map, std::map<int, std::vector<int>>& sectors) const;
     void InitDistribution();
     /// Offers points of the active sectors beyond the viewer's reach to `spawn` until it spawned `countToSpawn`.
-    template <class Spawn>
-    int SpawnTraffic(int countToSpawn, const std::map<int, std::vector<int>>& sectors, Spawn&& spawn);
+    int SpawnTraffic(int countToSpawn, const std::map<int, std::vector<int>>& sectors,
+                     bool (TrafficManager::*spawn)(int));
     bool SpawnVehicle(int point);
     bool SpawnPedestrian(int point);
     bool IsTransformerTime() const;
     bool IsFree(const engine::Vec3& position, float radius) const;
+    engine::Template* ChooseVehicle(SpawnKind& kind, const engine::Vec3& destination);
+    void TrackNpc(BaseNPC& npc, bool counted);
     /// The car the player sits in, which clearing leaves alone.
     bool IsPlayersCar(const DrivableVehicle& vehicle) const;
     double Now() const;
@@ -188,6 +199,7 @@ private:
     std::vector<engine::Ref<BaseNPC>> spawnedNpcs;
     std::vector<engine::Ref<DrivableVehicle>> spawnedVehicle;
     engine::Random random;
+    SpawnVehicleList* spawnList = nullptr;  ///< the list of the car being spawned
     bool awaked = false;
     bool trafficSpawnEnabled = true;
     bool registered = false;

@@ -88,6 +88,25 @@ std::string PlacesYaml(const City& city) {
     return text;
 }
 
+/// The lights at the crossings as one template: a child for each light prop, with the light's own template.
+std::string TrafficLightsYaml(const City& city) {
+    const std::pair<std::string_view, std::string_view> kinds[] = {
+        {"traffic_light", "templates/traffic/TrafficLight.yaml"},
+        {"traffic_light_cross", "templates/traffic/TrafficLightCross.yaml"},
+    };
+    std::string text =
+        "# The traffic lights at the crossings, one at each stop line, baked from the street plan.\nchildren:\n";
+    int count = 0;
+    for (const auto& [index, sector] : city.Sectors)
+        for (const Place& prop : sector.Props)
+            for (const auto& [name, light] : kinds)
+                if (prop.Name == name)
+                    text += fmt::format(
+                        "  Light{}: {{extends: {}, position: [{:.2f}, {:.2f}, {:.2f}], rotation: [0, {:.0f}, 0]}}\n",
+                        count++, light, prop.At.x, prop.At.y, prop.At.z, prop.Yaw);
+    return text;
+}
+
 }  // namespace
 
 Outputs BakeCity(const Recipe& recipe) {
@@ -111,7 +130,8 @@ Outputs BakeCity(const Recipe& recipe) {
             {"world/colliders.glb", WriteGlb(colliders)},
             {"world/roads.yaml", city.Roads.ToYaml()},
             {"world/sidewalks.yaml", city.Sidewalks.ToYaml()},
-            {"world/places.yaml", PlacesYaml(city)}};
+            {"world/places.yaml", PlacesYaml(city)},
+            {"world/traffic_lights.yaml", TrafficLightsYaml(city)}};
 }
 
 }  // namespace bake

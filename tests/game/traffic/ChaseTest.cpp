@@ -1,0 +1,195 @@
+#include <gmock/gmock.h>
+
+#include "TrafficFixture.h"
+#include "engine/assets/Assets.h"
+#include "engine/navigation/NavAgent.h"
+#include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Layers.h"
+#include "game/combat/DriverStatus.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/traffic/Autopilot.h"
+#include "game/traffic/DummyDriver.h"
+#include "game/traffic/TrafficChecker.h"
+#include "game/traffic/TrafficDriver.h"
+#include "game/traffic/TrafficManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+
+namespace game {
+namespace {
+
+/// A police car on open ground under a navigation mesh, with its officer in the seat, and the hero standing still.
+class Chase : public TrafficFixture {
+protected:
+    void SetUp() override {
+        folder.Write("templates/walker.yaml", R"(layer: Character
+components:
+  BaseNPC:
+    Controllers: [{ControllerType: Smart, Controller: templates/fight.yaml}]
+    StatusNpc: Status
+children:
+  Status: {components: {BaseStatusNPC: {Faction: Police}}}
+)");
+        folder.Write("templates/fight.yaml", "components:\n  SmartHumanoidController: {}\n");
+        folder.Write("templates/model.yaml", "children:\n  metarig: {children: {hips: {}}}\n");
+        folder.Write("templates/seat.yaml", "components:\n  DriverStatus: {Faction: Police}\n");
+        folder.Write(
+            "templates/officer.yaml",
+            "components:\n  DummyDriver: {DriverModel: templates/model.yaml, DriverNPC: templates/walker.yaml, "
+            "DriverVehStatusPrefab: templates/seat.yaml, getOutAnimationLength: 2.8}\n");
+        Start("  - {Point: [0, 0, 0], links: []}\n");
+        Ground();
+        engine::NavMeshBuilder builder;
+        builder.AddBox({0, -0.5f, 0}, {400, 1, 400}, engine::kIdentity);
+        app->State<engine::Navigation>().Build(builder);
+
+        engine::Object& hero = World().Create("Hero");
+        hero.SetActive(false);
+        hero.Layer = engine::layers::kCharacter;
+        hero.SetPosition({0, 0, 0});
+        hero.Add<engine::CapsuleCollider>();
+        hero.Add<engine::Rigidbody>().SetIsKinematic(true);
+        player = &hero.Add<Player>();
+        player->Faction = Faction::Player;
+        engine::Object& rules = World().Create("Players");
+        rules.SetActive(false);
+        rules.Add<PlayerManager>().Player = player;
+        hero.SetActive(true);
+        rules.SetActive(true);
+
+        car = MakeCar({0, 0.2f, -70}, engine::kForward);
+        car.Driver->Owner().Destroy();
+        engine::Object& pilotObject = car.Body->Owner().AddChild("pilot");
+        pilotObject.SetActive(false);
+        engine::Object& agentObject = pilotObject.AddChild("agent");
+        agentObject.Add<engine::NavAgent>();
+        engine::Object& sensors = pilotObject.AddChild("sensors");
+        sensors.SetLocalPosition({0, 0, 2.2f});
+        for (const Sensor kind :
+             {Sensor::Front, Sensor::Right, Sensor::Left, Sensor::RightBlocking, Sensor::LeftBlocking}) {
+            engine::Object& box = sensors.AddChild("sensor");
+            box.Layer = engine::LayerNamed("CollisionSensor");
+            box.Add<engine::BoxCollider>().SetIsTrigger(true);
+            box.Add<CollisionTrigger>().SensorType = kind;
+        }
+        pilot = &pilotObject.Add<Autopilot>();
+        pilot->NavMeshAgent = agentObject.Get<engine::NavAgent>();
+        pilot->Triggers = &sensors;
+        pilotObject.SetActive(true);
+
+        engine::Object* officerObject =
+            PoolManager::Instance().GetFromPool(*app->Assets().Get<engine::Template>("templates/officer.yaml"));
+        officerObject->SetParent(&car.Body->Owner(), false);
+        officer = officerObject->Get<DummyDriver>();
+        officer->InitDriver(*car.Vehicle);
+        Seconds(0.5f);
+    }
+
+    Player* player = nullptr;
+    Car car;
+    Autopilot* pilot = nullptr;
+    DummyDriver* officer = nullptr;
+};
+
+TEST_F(Chase, APoliceCarDrivesUpToAStandingPlayerStopsAndItsOfficerGetsOutToFightHim) {
+    ASSERT_TRUE(officer->HaveDriver());
+    pilot->InitChase(*car.Body);
+    ASSERT_TRUE(pilot->IsWorking());
+    EXPECT_GT(car.Body->Velocity().z, 5) << "launched towards the player";
+    bool closed = false;
+    for (int i = 0; i < 30 && !pilot->DriverExit; ++i) {
+        Seconds(0.5f);
+        closed |= engine::Distance(engine::Flat(car.Body->Owner().Position()), engine::kZero) < 25;
+    }
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(pilot->DriverExit) << "never let its officer out";
+    EXPECT_FALSE(pilot->IsWorking());
+    EXPECT_LT(engine::Distance(engine::Flat(car.Body->Owner().Position()), engine::kZero), 20.5f);
+    EXPECT_GT(engine::Distance(engine::Flat(car.Body->Owner().Position()), engine::kZero), 3) << "ran the player over";
+    Seconds(3.5f);
+    const auto people = World().FindAllOfType<BaseNPC>();
+    ASSERT_EQ(people.size(), 1U);
+    auto* fighter = dynamic_cast<SmartHumanoidController*>(people[0]->CurrentController());
+    ASSERT_NE(fighter, nullptr);
+    EXPECT_THAT(fighter->PersonalTargets(), testing::Contains(engine::Ref<HitEntity>(player)));
+    // A car whose officer has left is not chased again.
+    pilot->InitChase(*car.Body);
+    EXPECT_FALSE(pilot->IsWorking());
+}
+
+TEST_F(Chase, FarOffTheCarKeepsChasing) {
+    player->Owner().SetPosition({0, 0, 200});
+    pilot->InitChase(*car.Body);
+    Seconds(4);
+    EXPECT_TRUE(pilot->IsWorking());
+    EXPECT_FALSE(pilot->DriverExit);
+    EXPECT_GT(car.Body->Owner().Position().z, -40) << "did not drive towards the player";
+}
+
+TEST_F(Chase, AnArmedCarNearThePlayerGivesChaseAndIsForgottenOncePooledOrTaken) {
+    folder.Write("templates/controller.yaml", "# A driving controller that drives nothing.\ncomponents: {}\n");
+    folder.Write("templates/armed.yaml", R"(layer: BigDynamic
+components:
+  Rigidbody: {Mass: 1500}
+  DrivableCarWithGuns: {VehicleControllerPrefab: templates/controller.yaml, MaxSpeed: 120}
+children:
+  Hull: {layer: BigDynamic, position: [0, 0.9, 0], components: {BoxCollider: {Size: [1.8, 0.6, 4.2]}, VehicleSource: {}}}
+  FL: {position: [-0.8, 0.6, 1.35], components: {WheelCollider: {}}}
+  FR: {position: [0.8, 0.6, 1.35], components: {WheelCollider: {}}}
+  RL: {position: [-0.8, 0.6, -1.35], components: {WheelCollider: {}}}
+  RR: {position: [0.8, 0.6, -1.35], components: {WheelCollider: {}}}
+)");
+    folder.Write("templates/pilot.yaml", R"(components:
+  Autopilot: {NavMeshAgent: Agent, Triggers: Sensors, IsCopCar: false}
+children:
+  Agent: {active: false, components: {NavAgent: {UpdatePosition: false, UpdateRotation: false}}}
+  Sensors: {}
+)");
+    const auto armed = app->Assets().Get<engine::Template>("templates/armed.yaml");
+    engine::Object& checkerObject = World().Create("Checker");
+    checkerObject.SetActive(false);
+    TrafficChecker& checker = checkerObject.Add<TrafficChecker>();
+    checker.TrafficManager = traffic;
+    checker.TrafficVehicles = {armed};
+    checker.AutopilotPrefab = app->Assets().Get<engine::Template>("templates/pilot.yaml");
+    checkerObject.SetActive(true);
+    Seconds(0.1f);
+
+    DrivableVehicle* car =
+        PoolManager::Instance().GetFromPool(*armed, {0, 0.2f, -8}, engine::kIdentity)->Get<DrivableVehicle>();
+    traffic->GetSpawnedVehicleEvent.Raise(*car);
+    // A plain car is never watched.
+    traffic->GetSpawnedVehicleEvent.Raise(*this->car.Vehicle);
+    checker.Check();
+    ASSERT_TRUE(checker.HasAutopilot(*car));
+    EXPECT_EQ(checker.AgressiveVehicles().size(), 1U);
+    Autopilot* chaser = car->FindInChildren<Autopilot>();
+    ASSERT_NE(chaser, nullptr);
+    EXPECT_TRUE(chaser->IsWorking());
+
+    // Back in the pool, it is forgotten: its next use is a new car to the checker.
+    PoolManager::Instance().ReturnToPool(&car->Owner());
+    EXPECT_FALSE(checker.HasAutopilot(*car));
+    EXPECT_TRUE(checker.AgressiveVehicles().empty());
+
+    // Taken by the player, it is forgotten and never relaunched.
+    car = PoolManager::Instance().GetFromPool(*armed, {0, 0.2f, -8}, engine::kIdentity)->Get<DrivableVehicle>();
+    traffic->GetSpawnedVehicleEvent.Raise(*car);
+    checker.Check();
+    ASSERT_TRUE(checker.HasAutopilot(*car));
+    car->CurrentDriver = &World().Create("PlayerSeat").Add<DriverStatus>();
+    car->MainRigidbody()->SetVelocity(engine::kZero);
+    checker.Check();
+    EXPECT_FALSE(checker.HasAutopilot(*car));
+    EXPECT_EQ(car->FindInChildren<Autopilot>(), nullptr);
+    EXPECT_LT(engine::Length(car->MainRigidbody()->Velocity()), 0.01f) << "launched under the player";
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,112 @@
+#include <gmock/gmock.h>
+
+#include "TrafficFixture.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Layers.h"
+#include "game/traffic/TrafficDriver.h"
+#include "game/traffic/TrafficManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+
+namespace game {
+namespace {
+
+/// The distance of a point from the line through a lane's ends, in the plane.
+float OffLane(const engine::Vec3& at, const engine::Vec3& start, const engine::Vec3& end) {
+    const engine::Vec3 lane = engine::Flat(end - start);
+    const engine::Vec3 offset = engine::Flat(at - start);
+    return engine::Length(engine::Cross(offset, engine::Normalized(lane)));
+}
+
+/// A square loop of 160 m sides, corners slowed to 25 km/h, points every 40 m, anticlockwise seen from above.
+std::string Loop() {
+    std::string points;
+    const int perSide = 4;
+    std::vector<engine::Vec3> at;
+    for (int side = 0; side < 4; ++side)
+        for (int i = 0; i < perSide; ++i) {
+            const float t = static_cast<float>(i) * 40 - 80;
+            const engine::Vec3 corners[] = {{80, 0, t}, {-t, 0, 80}, {-80, 0, -t}, {t, 0, -80}};
+            at.push_back(corners[side]);
+        }
+    const int count = static_cast<int>(at.size());
+    for (int i = 0; i < count; ++i) {
+        const bool corner = i % perSide == 0;
+        points += "  - {Point: [" + std::to_string(at[i].x) + ", 0, " + std::to_string(at[i].z) + "], LineCount: 2, " +
+                  (corner ? "SpeedLimit: 25, " : "") + "links: [{index: " + std::to_string((i + count - 1) % count) +
+                  ", SpacerLineWidth: 1}, {index: " + std::to_string((i + 1) % count) + ", SpacerLineWidth: 1}]}\n";
+    }
+    return points;
+}
+
+TEST_F(TrafficFixture, ADriverKeepsItsLaneRoundTheBlockWithoutFlipping) {
+    Start(Loop());
+    Ground();
+    const LaneEnds first = traffic->CalcTargetPoint(*map, 1, 2, 1);
+    Car car = MakeCar(first.startLine - engine::kUp * 0.3f, first.endLine - first.startLine);
+    car.Driver->Init(map, *car.Body, *car.Seat, 1, 2, 1);
+    float worst = 0;
+    float travelled = 0;
+    engine::Vec3 last = car.Body->Owner().Position();
+    for (int i = 0; i < 60 * 50; ++i) {
+        Seconds(1.0f / 50);
+        const engine::Vec3 at = car.Body->Owner().Position();
+        travelled += engine::Distance(at, last);
+        last = at;
+        // Away from the bends, where the lane is a straight line.
+        const float fromEnd = engine::Distance(engine::Flat(at), engine::Flat(car.Driver->Target()));
+        const float fromStart = engine::Distance(engine::Flat(at), engine::Flat(car.Driver->StartLine()));
+        if (fromEnd > 12 && fromStart > 12)
+            worst = std::max(worst, OffLane(at, car.Driver->StartLine(), car.Driver->Target()));
+        ASSERT_GT(engine::Dot(car.Body->Owner().Up(), engine::kUp), 0.9f) << "flipped after " << i << " steps";
+    }
+    EXPECT_LT(worst, 1.2f) << "strayed from its lane";
+    EXPECT_GT(travelled, 200) << "hardly moved";
+    // Still on the loop's road, not off into the fields.
+    const engine::Vec3 at = car.Body->Owner().Position();
+    EXPECT_GT(std::max(std::fabs(at.x), std::fabs(at.z)), 70);
+    EXPECT_LT(std::max(std::fabs(at.x), std::fabs(at.z)), 90);
+}
+
+TEST_F(TrafficFixture, CarsQueueAtARedLightAndLeaveOnGreen) {
+    std::string points;
+    for (int i = 0; i <= 8; ++i) {
+        points += "  - {Point: [0, 0, " + std::to_string(i * 40 - 40) + "], LineCount: 1, links: [";
+        if (i > 0) points += "{index: " + std::to_string(i - 1) + "}";
+        if (i > 0 && i < 8) points += ", ";
+        if (i < 8) points += "{index: " + std::to_string(i + 1) + "}";
+        points += "]}\n";
+    }
+    Start(points);
+    Ground();
+    // The red light's box across the lane.
+    engine::Object& red = World().Create("red");
+    red.Layer = engine::LayerNamed("TrafficPseudoObstacles");
+    red.SetPosition({1.5f, 1, 100});
+    auto& box = red.Add<engine::BoxCollider>();
+    box.SetIsTrigger(true);
+    box.SetSize({3, 2, 0.5f});
+
+    const LaneEnds lane = traffic->CalcTargetPoint(*map, 1, 2, 1);
+    Car leader = MakeCar(lane.startLine + engine::kForward * 30.0f - engine::kUp * 0.3f, engine::kForward);
+    leader.Driver->Init(map, *leader.Body, *leader.Seat, 1, 2, 1);
+    Car follower = MakeCar(lane.startLine - engine::kUp * 0.3f, engine::kForward);
+    follower.Driver->Init(map, *follower.Body, *follower.Seat, 1, 2, 1);
+    Seconds(25);
+    const float leaderAt = leader.Body->Owner().Position().z;
+    const float followerAt = follower.Body->Owner().Position().z;
+    EXPECT_LT(leaderAt, 100) << "ran the red light";
+    EXPECT_GT(leaderAt, 85) << "stopped far short of the light";
+    EXPECT_LT(engine::Length(leader.Body->Velocity()), 0.5f);
+    EXPECT_LT(followerAt, leaderAt - 4.2f) << "drove into the car ahead";
+    EXPECT_GT(followerAt, leaderAt - 15) << "did not close up behind it";
+    EXPECT_TRUE(leader.Driver->RoadBlocked());
+
+    red.SetActive(false);
+    Seconds(12);
+    EXPECT_GT(leader.Body->Owner().Position().z, 110) << "did not leave on green";
+    EXPECT_GT(follower.Body->Owner().Position().z, 100);
+}
+
+}  // namespace
+}  // namespace game

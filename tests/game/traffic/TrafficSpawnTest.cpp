@@ -1,0 +1,297 @@
+#include <gmock/gmock.h>
+
+#include "TrafficFixture.h"
+#include "engine/assets/Assets.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/combat/DriverStatus.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/foundation/sectors/SectorManager.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/PedestrianHumanoidController.h"
+#include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/traffic/Autopilot.h"
+#include "game/traffic/DummyDriver.h"
+#include "game/traffic/TrafficDriver.h"
+#include "game/traffic/TrafficManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+
+namespace game {
+namespace {
+
+/// A square ring road of 260 m round the centre of the viewer's sector, whose points all lie farther than a sector
+/// from the viewer, with a sidewalk on the same points; civilian and police cars and a walker to spawn.
+class TrafficSpawn : public TrafficFixture {
+protected:
+    static constexpr float kHalf = 130;
+
+    void SetUp() override {
+        folder.Write("templates/controller.yaml", "# A driving controller that drives nothing.\ncomponents: {}\n");
+        folder.Write("templates/car.yaml", R"(layer: BigDynamic
+components:
+  Rigidbody: {Mass: 1500}
+  DrivableCar:
+    VehicleControllerPrefab: templates/controller.yaml
+    MaxSpeed: 120
+    VehiclePoints: {TrafficDriverPosition: Seat, EnterFromPositions: [DoorLeft, DoorRight]}
+children:
+  Hull: {layer: BigDynamic, position: [0, 0.9, 0], components: {BoxCollider: {Size: [1.8, 0.6, 4.2]}, VehicleStatus: {}, VehicleSource: {}}}
+  Seat: {position: [0, 1, 2.1]}
+  DoorLeft: {position: [-1.5, 0, 0.3]}
+  DoorRight: {position: [1.5, 0, 0.3]}
+  FL: {position: [-0.8, 0.6, 1.35], components: {WheelCollider: {}}}
+  FR: {position: [0.8, 0.6, 1.35], components: {WheelCollider: {}}}
+  RL: {position: [-0.8, 0.6, -1.35], components: {WheelCollider: {}}}
+  RR: {position: [0.8, 0.6, -1.35], components: {WheelCollider: {}}}
+)");
+        folder.Write("templates/driver.yaml",
+                     "layer: CollisionSensor\ncomponents:\n  BoxCollider: {Size: [1.6, 1, 2], IsTrigger: true}\n"
+                     "  TrafficDriver: {}\n");
+        folder.Write("templates/autopilot.yaml", "components:\n  Autopilot: {}\n");
+        folder.Write("templates/walk.yaml", "components:\n  PedestrianHumanoidController: {}\n");
+        folder.Write("templates/walker.yaml", R"(layer: Character
+components:
+  BaseNPC:
+    Controllers:
+      - {ControllerType: Pedestrian, Controller: templates/walk.yaml}
+      - {ControllerType: Smart, Controller: templates/fight.yaml}
+    StatusNpc: Status
+children:
+  Status: {components: {BaseStatusNPC: {Faction: Civilian}}}
+)");
+        folder.Write("templates/fight.yaml", "components:\n  SmartHumanoidController: {}\n");
+        folder.Write("templates/model.yaml", "children:\n  metarig: {children: {hips: {}}}\n");
+        folder.Write("templates/seat.yaml", "components:\n  DriverStatus: {Faction: Civilian}\n");
+        folder.Write(
+            "templates/dummy.yaml",
+            "components:\n  DummyDriver: {DriverModel: templates/model.yaml, DriverNPC: templates/walker.yaml, "
+            "DriverVehStatusPrefab: templates/seat.yaml, getOutAnimationLength: 2.8}\n");
+        folder.Write("lists/cars.yaml", "type: CarList\nm_Details: [templates/car.yaml]\n");
+        folder.Write("lists/citizens.yaml",
+                     "m_AutoPilotPrefab: templates/driver.yaml\nm_VehicleList: lists/cars.yaml\n");
+        folder.Write("lists/cops.yaml",
+                     "m_AutoPilotPrefab: templates/autopilot.yaml\nm_VehicleList: lists/cars.yaml\n");
+
+        std::string points;
+        const int perSide = 6;
+        std::vector<engine::Vec3> at;
+        for (int side = 0; side < 4; ++side)
+            for (int i = 0; i < perSide; ++i) {
+                const float t = static_cast<float>(i) * (2 * kHalf / perSide) - kHalf;
+                const engine::Vec3 corners[] = {{kHalf, 0, t}, {-t, 0, kHalf}, {-kHalf, 0, -t}, {t, 0, -kHalf}};
+                at.push_back(corners[side] + engine::Vec3(50, 0, 50));
+            }
+        const int count = static_cast<int>(at.size());
+        for (int i = 0; i < count; ++i)
+            points += "  - {Point: [" + std::to_string(at[i].x) + ", 0, " + std::to_string(at[i].z) +
+                      "], LineCount: 2, links: [{index: " + std::to_string((i + count - 1) % count) +
+                      "}, {index: " + std::to_string((i + 1) % count) + "}]}\n";
+        Start(points);
+        Ground();
+        viewer->SetPosition({50, 0, 50});
+        World().Create("Rules").Add<FactionsManager>().m_RelationManager =
+            app->Assets().Get<RelationManager>("data/factions/relations.yaml");
+        traffic->m_CitizenSpawnVehicles = app->Assets().Get<SpawnVehicleList>("lists/citizens.yaml");
+        traffic->m_CopsSpawnList.m_Details = {app->Assets().Get<SpawnVehicleList>("lists/cops.yaml")};
+        engine::Object& weights = World().Create("Weights");
+        weights.SetPosition({50, 0, 50});
+        weights.Add<CivilianWeightObject>().Distribution.Chances.push_back(
+            {app->Assets().Get<engine::Template>("templates/walker.yaml"), 100});
+        traffic->CiviliansWeightPoints = &weights;
+        traffic->CollisionDetectionLayes =
+            engine::MaskOf(engine::layers::kBigDynamic) | engine::MaskOf(engine::layers::kCharacter);
+        traffic->MaxCountVehicles = 4;
+        traffic->MaxCountPedestrians = 3;
+        traffic->CopsSpawnCooldown = 0;
+        auto& drivers = traffic->Owner().Add<VehicleDriversWeight>();
+        drivers.DefaultDriver = app->Assets().Get<engine::Template>("templates/dummy.yaml");
+        traffic->VehicleDriversWeight = &drivers;
+        Seconds(0.1f);
+    }
+
+    std::vector<DrivableVehicle*> Cars() const { return World().FindAllOfType<DrivableVehicle>(); }
+};
+
+TEST_F(TrafficSpawn, NothingComesForTenSecondsThenTheStreetsFillToTheLimitsBeyondTheViewersReach) {
+    Seconds(8);
+    EXPECT_FALSE(traffic->Awaked());
+    EXPECT_TRUE(Cars().empty());
+    Seconds(5);
+    ASSERT_TRUE(traffic->Awaked());
+    Seconds(7);
+    EXPECT_EQ(traffic->CurrentVehicleCount(), 4);
+    EXPECT_EQ(traffic->CurrentPedestrianCount(), 3);
+    const auto cars = Cars();
+    ASSERT_EQ(cars.size(), 4U);
+    for (DrivableVehicle* car : cars) {
+        EXPECT_GT(engine::Distance(engine::Flat(car->Position()), viewer->Position()), 100);
+        TrafficDriver* driver = car->FindInChildren<TrafficDriver>();
+        ASSERT_NE(driver, nullptr);
+        EXPECT_TRUE(driver->IsControlled);
+    }
+    const auto walkers = World().FindAllOfType<BaseNPC>();
+    ASSERT_EQ(walkers.size(), 3U);
+    for (BaseNPC* walker : walkers) {
+        const auto* path = dynamic_cast<PedestrianHumanoidController*>(walker->CurrentController());
+        ASSERT_NE(path, nullptr) << "a civilian walks the sidewalk";
+        EXPECT_NE(path->CurrentToPoint(), nullptr);
+        EXPECT_EQ(walker->QuietControllerType, BaseNPC::NPCControllerType::Pedestrian);
+    }
+
+    // A car that goes back to the pool frees its place, and another comes.
+    PoolManager::Instance().ReturnToPool(&cars[0]->Owner());
+    EXPECT_EQ(traffic->CurrentVehicleCount(), 3);
+    EXPECT_EQ(traffic->SpawnedVehicles().size(), 3U);
+    Seconds(1);
+    EXPECT_EQ(traffic->CurrentVehicleCount(), 4);
+    // Switched off, nothing more spawns.
+    traffic->EnableTrafficSpawn(false);
+    PoolManager::Instance().ReturnToPool(&Cars()[0]->Owner());
+    Seconds(2);
+    EXPECT_EQ(traffic->CurrentVehicleCount(), 3);
+}
+
+TEST_F(TrafficSpawn, CarsLeftBehindOutsideTheActiveSectorsGoBackToThePool) {
+    traffic->MaxCountPedestrians = 0;
+    Seconds(20);
+    ASSERT_EQ(Cars().size(), 4U);
+    traffic->EnableTrafficSpawn(false);
+    // Far off, with no camera to see them: once the grid follows, they go.
+    viewer->SetPosition({-450, 0, -450});
+    Seconds(SectorManager::kFirstPeriod + 2.5f);
+    EXPECT_TRUE(Cars().empty());
+    EXPECT_EQ(traffic->CurrentVehicleCount(), 0);
+    EXPECT_TRUE(traffic->SpawnedVehicles().empty());
+}
+
+TEST_F(TrafficSpawn, ClearingLeavesOnlyTheCarThePlayerSitsIn) {
+    Seconds(20);
+    auto cars = Cars();
+    ASSERT_EQ(cars.size(), 4U);
+    // The player's seat, as driving gives it.
+    DrivableVehicle* stolen = cars[1];
+    stolen->CurrentDriver = &World().Create("PlayerSeat").Add<DriverStatus>();
+    traffic->EnableTrafficSpawn(false);
+    traffic->ClearTraffic();
+    cars = Cars();
+    ASSERT_EQ(cars.size(), 1U);
+    EXPECT_EQ(cars[0], stolen);
+    EXPECT_TRUE(World().FindAllOfType<BaseNPC>().empty());
+    EXPECT_EQ(traffic->CurrentVehicleCount(), 1);
+    EXPECT_EQ(traffic->CurrentPedestrianCount(), 0);
+}
+
+TEST_F(TrafficSpawn, StarsBringPoliceCarsAndCalmingDownSendsThemAllAwayButThePlayers) {
+    traffic->CopsPerStar = 2;
+    traffic->MaxCountVehicles = 6;
+    traffic->MaxCountPedestrians = 0;
+    FactionsManager::Instance().ChangePlayerRelations(Faction::Police, -4.5f);
+    Seconds(20);
+    EXPECT_EQ(traffic->CurrStarsCount(), 2);
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 4);
+    int police = 0;
+    DrivableVehicle* policeCar = nullptr;
+    for (DrivableVehicle* car : Cars())
+        if (car->FindInChildren<Autopilot>()) {
+            ++police;
+            policeCar = car;
+        }
+    EXPECT_EQ(police, 4);
+    ASSERT_EQ(Cars().size(), 6U);
+    policeCar->CurrentDriver = &World().Create("PlayerSeat").Add<DriverStatus>();
+    traffic->EnableTrafficSpawn(false);
+    traffic->CalmDownCops();
+    int left = 0;
+    for (DrivableVehicle* car : Cars()) left += car->FindInChildren<Autopilot>() ? 1 : 0;
+    EXPECT_EQ(left, 1) << "only the police car the player took stays";
+    EXPECT_EQ(Cars().size(), 3U);
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1);
+}
+
+TEST_F(TrafficSpawn, APoliceCarsSlotIsFreedOnceWhetherItsOfficerLeftAliveOrDiedInside) {
+    traffic->CopsPerStar = 2;
+    traffic->MaxCountVehicles = 2;
+    traffic->MaxCountPedestrians = 0;
+    FactionsManager::Instance().ChangePlayerRelations(Faction::Police, -4.5f);
+    Seconds(20);
+    auto cars = Cars();
+    ASSERT_EQ(cars.size(), 2U);
+    ASSERT_EQ(traffic->CurrentCopsVehicleCount(), 2);
+    traffic->EnableTrafficSpawn(false);
+    Autopilot* first = cars[0]->FindInChildren<Autopilot>();
+    Autopilot* second = cars[1]->FindInChildren<Autopilot>();
+    ASSERT_TRUE(first && second);
+
+    // Alive: the officer gets out and the slot is his until he is gone.
+    first->StopWorking();
+    Seconds(3.5f);
+    EXPECT_TRUE(first->DriverExit);
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 2);
+    const auto officers = World().FindAllOfType<BaseNPC>();
+    ASSERT_EQ(officers.size(), 1U);
+    PoolManager::Instance().ReturnToPool(officers[0]);
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1);
+    PoolManager::Instance().ReturnToPool(&cars[0]->Owner());
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1) << "freed twice";
+
+    // Killed in the seat: freed at once, and never again.
+    cars[1]->DummyDriver->DriverDie();
+    EXPECT_TRUE(second->DriverWasKilled);
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 0);
+    Seconds(2.5f);
+    for (BaseNPC* body : World().FindAllOfType<BaseNPC>()) PoolManager::Instance().ReturnToPool(body);
+    PoolManager::Instance().ReturnToPool(&cars[1]->Owner());
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 0) << "freed twice";
+}
+
+TEST_F(TrafficSpawn, AHijackedDriverGetsOutAsAPedestrianAndADeadOneIsNeverCounted) {
+    traffic->MaxCountPedestrians = 0;
+    Seconds(20);
+    auto cars = Cars();
+    ASSERT_EQ(cars.size(), 4U);
+    HitEntity& hero = World().Create("Hero").Add<HitEntity>();
+    hero.Faction = Faction::Player;
+
+    DrivableVehicle& car = *cars[0];
+    engine::Ref<DummyDriver> dummy = car.DummyDriver;
+    ASSERT_TRUE(dummy && dummy->HaveDriver());
+    ASSERT_NE(car.CurrentDriver, nullptr);
+    // The hero has stopped it to get in.
+    car.FindInChildren<TrafficDriver>()->DisableControll();
+    car.MainRigidbody()->SetVelocity(engine::kZero);
+    int exits = 0;
+    dummy->DummyExitEvent.Add(traffic, [&exits] { ++exits; });
+    dummy->InitOutOfVehicle(true, &hero, false);
+    Seconds(1);
+    EXPECT_EQ(exits, 0) << "still getting out";
+    Seconds(2.5f);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(car.DummyDriver, nullptr);
+    EXPECT_EQ(car.CurrentDriver, nullptr);
+    EXPECT_EQ(car.FindInChildren<TrafficDriver>(), nullptr) << "the car keeps no traffic driver";
+    EXPECT_EQ(traffic->CurrentPedestrianCount(), 1);
+    // The car asked for a forced exit's door and has only two: the driver's door serves.
+    BaseNPC* out = World().FindAllOfType<BaseNPC>().at(0);
+    EXPECT_LT(engine::Distance(out->Position(), car.VehiclePoints.EnterFromPositions[0]->Position()), 0.5f);
+    EXPECT_EQ(out->Owner().Parent(), nullptr) << "left the car behind";
+    auto* fighter = dynamic_cast<SmartHumanoidController*>(out->CurrentController());
+    ASSERT_NE(fighter, nullptr);
+    EXPECT_THAT(fighter->PersonalTargets(), testing::Contains(engine::Ref<HitEntity>(&hero)));
+    EXPECT_FLOAT_EQ(FactionsManager::Instance().GetPlayerRelationsValue(Faction::Police), -1) << "a hijack is a crime";
+
+    // A driver killed in the seat falls out uncounted, and going back to the pool lowers nothing.
+    DrivableVehicle& other = *cars[1];
+    other.DummyDriver->DriverDie();
+    EXPECT_EQ(other.FindInChildren<TrafficDriver>(), nullptr);
+    other.DummyDriver->InitOutOfVehicle(false, nullptr, false);
+    Seconds(2.5f);
+    EXPECT_EQ(traffic->CurrentPedestrianCount(), 1);
+    for (BaseNPC* npc : World().FindAllOfType<BaseNPC>())
+        if (npc != out) PoolManager::Instance().ReturnToPool(npc);
+    EXPECT_EQ(traffic->CurrentPedestrianCount(), 1);
+    PoolManager::Instance().ReturnToPool(out);
+    EXPECT_EQ(traffic->CurrentPedestrianCount(), 0);
+}
+
+}  // namespace
+}  // namespace game
