@@ -10,6 +10,7 @@ void HitEntity::Describe(engine::Fields<HitEntity>& fields) {
     fields.Add("Faction", &HitEntity::Faction);
     fields.Add("Health", &HitEntity::Health);
     fields.Add("Immortal", &HitEntity::Immortal);
+    fields.Add("NPCShootVectorOffset", &HitEntity::NPCShootVectorOffset);
 }
 
 void HitEntity::Initialization(bool setUpHealth, bool /*reg*/) {
@@ -25,6 +26,7 @@ void HitEntity::OnHit(DamageType type, HitEntity* owner, float damage, const eng
     lastDamage = damage;
     lastHitVector = hitVector;
     lastOwner = owner;
+    OnHitEvent.Raise(owner);
     if (Immortal) return;
     Health.Change(-damage);
     if (Health.Current <= 0) OnDie();

@@ -21,6 +21,10 @@ public:
     /// Once for each death, however many hits land on the dead.
     engine::Event<> DiedEvent;
     engine::Event<> ResurrectEvent;
+    /// Every hit that lands, with the attacker (null for none).
+    engine::Event<HitEntity*> OnHitEvent;
+    /// Added to its position when NPCs shoot at it or from it: the chest, not the feet.
+    engine::Vec3 NPCShootVectorOffset{0, 1.2f, 0};
 
     static void Describe(engine::Fields<HitEntity>& fields);
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include "game/npc/status/BaseStatusNPC.h"
+
+namespace engine {
+class Template;
+}
+
+namespace game {
+
+class CharacterWaterSensor;
+
+/// The health of a person: a crime when the player hurts it, a ragdoll when knocked over or killed, drowning in water.
+class HumanoidStatusNPC : public BaseStatusNPC {
+public:
+    static constexpr float DeductedHpForDrowning = 12;
+    static constexpr float VelocityTreshold = 30;
+    static constexpr float VelocityReduction = 5;
+    static constexpr const char* HipsPath = "metarig/hips";
+    static constexpr float kDefaultWakeUpTime = 3;
+
+    engine::Ref<CharacterWaterSensor> WaterSensor;
+    bool Ragdollable = true;
+    std::shared_ptr<engine::Template> Ragdoll;
+    float RagdollDestroyTime = 10;  ///< seconds a corpse lies before it goes
+    float WakeUpTime = kDefaultWakeUpTime;
+    bool IsTransformer = false;
+    float LastWaterHeight = 0;
+
+    static void Describe(engine::Fields<HumanoidStatusNPC>& fields);
+
+    void Init() override;
+    void DeInit() override;
+    void OnHit(DamageType type, HitEntity* owner, float damage, const engine::Vec3& hitPoint,
+               const engine::Vec3& hitVector, float defenceReduction = 0) override;
+    void KnockOver(bool byCollision, const engine::Vec3& force) override;
+    void Drowning(float waterHeight, float drowningDamageCounter);
+    /// The NPC as a ragdoll, pushed by `force`; one that may wake up stands again after `WakeUpTime`.
+    virtual void ReplaceOnRagdoll(bool canWakeUp, const engine::Vec3& force = engine::kZero);
+    engine::Object* GetRagdollHips() const;
+    engine::Object* CurrentRagdoll() const { return currentRagdoll.Get(); }
+    bool LiesAsRagdoll() const { return currentRagdoll.Get() != nullptr; }
+
+protected:
+    void OnDie() override;
+    engine::Routine WakeUp(engine::Ref<engine::Object> ragdoll, float seconds);
+    void ShowBody(bool shown);
+
+    engine::Ref<engine::Object> currentRagdoll;
+    engine::Vec3 ragdollStartVelocity = engine::kZero;
+};
+
+}  // namespace game
