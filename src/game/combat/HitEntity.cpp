@@ -1,6 +1,7 @@
 #include "game/combat/HitEntity.h"
 
 #include "engine/core/Fields.h"
+#include "game/combat/EntityManager.h"
 
 namespace game {
 
@@ -13,10 +14,12 @@ void HitEntity::Describe(engine::Fields<HitEntity>& fields) {
     fields.Add("NPCShootVectorOffset", &HitEntity::NPCShootVectorOffset);
 }
 
-void HitEntity::Initialization(bool setUpHealth, bool /*reg*/) {
+void HitEntity::Initialization(bool setUpHealth, bool reg) {
     if (setUpHealth) Health.Setup();
     dead = false;
     diedRaised = false;
+    lastDamageType = DamageType::Instant;
+    if (EntityManager* manager = EntityManager::Instance(); reg && manager) manager->Register(*this);
 }
 
 void HitEntity::OnHit(DamageType type, HitEntity* owner, float damage, const engine::Vec3& /*hitPoint*/,
@@ -41,6 +44,7 @@ void HitEntity::OnDie() {
     dead = true;
     if (diedRaised) return;
     diedRaised = true;
+    if (EntityManager* manager = EntityManager::Instance()) manager->OnDeath(*this);
     DiedEvent.Raise();
 }
 

@@ -21,7 +21,6 @@ class BaseControllerNPC;
 class BaseStatusNPC;
 class HitEntity;
 class TalkingObject;
-class WaterSensor;
 enum class PhraseType;
 
 /// How the smart controller fights: runs, fights while strong, or always fights.
@@ -70,7 +69,6 @@ public:
     engine::Ref<game::SpecificNPCLinks> SpecificNpcLinks;
     engine::Ref<BaseStatusNPC> StatusNpc;
     engine::Ref<TalkingObject> NPCPhrases;
-    engine::Ref<game::WaterSensor> WaterSensor;
 
     static void Describe(engine::Fields<BaseNPC>& fields);
 

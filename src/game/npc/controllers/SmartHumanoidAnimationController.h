@@ -1,14 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Layers.h"
 #include "game/player/AttackState.h"
 
 namespace engine {
@@ -57,7 +56,7 @@ public:
     float StationaryTurnSpeed = 180;  ///< degrees a second
     float MovingTurnSpeed = 360;
     float MoveSpeedMultiplier = 1;
-    std::vector<std::string> GroundLayerMask{"Default", "Terrain", "SimpleStaticObject", "ComplexStaticObject"};
+    engine::LayerSet GroundLayerMask;
     float GroundStickyEffect = 5;
     float GravityMultiplier = 2;
     std::shared_ptr<engine::Template> SmashPrefab;
@@ -72,7 +71,7 @@ public:
     bool CantMove() const;
     void StartInCar(int vehicleType, bool force, bool driverDead);
     void Smash(HitEntity* owner, const std::vector<engine::Object*>& ignored);
-    uint32_t GroundMask() const;
+    engine::LayerMask GroundMask() const { return GroundLayerMask; }
 
     bool OnGround() const { return onGround; }
     float ForwardAmount() const { return forwardAmount; }

@@ -40,7 +40,8 @@ public:
 
     virtual void TakePickUp();
     void ReturnPickup();
-    void Init() override {}
+    /// A copy taken again is a fresh pickup, whatever became of its last use.
+    void Init() override;
     void DeInit() override {}
 
 protected:

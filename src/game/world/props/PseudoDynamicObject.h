@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/DataAsset.h"
+#include "game/foundation/pool/IInitable.h"
 
 namespace engine {
 class Rigidbody;
@@ -95,10 +96,12 @@ protected:
 };
 
 /// The broken model of a complex prop: parts that fly apart, put back together when it returns to the pool.
-class PhysModelPseudoDynamicObject : public engine::Component {
+class PhysModelPseudoDynamicObject : public engine::Component, public IInitable {
 public:
     static void Describe(engine::Fields<PhysModelPseudoDynamicObject>& fields);
 
+    void Init() override {}
+    void DeInit() override { Restore(); }
     void Destroy(const engine::Vec3& force);
     void Restore();
 

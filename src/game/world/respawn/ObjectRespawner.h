@@ -46,7 +46,7 @@ public:
 
     engine::Object* ControlledObject() const { return controlledObject.Get(); }
     double LostControllTime() const { return lostControllTime; }
-    /// The template it places; a multiple respawner's is the one it chose last.
+    /// The template it places; a multiple respawner's first.
     virtual const engine::Template* PlacedTemplate() const { return ObjectPrefab.get(); }
 
 protected:
@@ -69,8 +69,9 @@ public:
     static void Describe(engine::Fields<MultipleObjectRespawner>& fields);
 
     bool CheckPrefabs() const override;
-    void CheckObject() override;
-    const engine::Template* PlacedTemplate() const override { return chosen.get(); }
+    const engine::Template* PlacedTemplate() const override {
+        return ObjectsPrefabArray.empty() ? nullptr : ObjectsPrefabArray.front().get();
+    }
 
 protected:
     void FirstEnable() override;

@@ -1,0 +1,153 @@
+#include "game/npc/BaseNPC.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Enum.h"
+#include "engine/core/Fields.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "game/combat/HitEntity.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/foundation/sectors/SectorManager.h"
+#include "game/npc/controllers/BaseControllerNPC.h"
+#include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/npc/sensors/TalkingObject.h"
+#include "game/npc/status/BaseStatusNPC.h"
+
+namespace game {
+
+REGISTER_TYPE(SpecificNPCLinks);
+REGISTER_TYPE(BaseNPC);
+REGISTER_TYPE(HumanoidNPC);
+
+void SpecificNPCLinks::Describe(engine::Fields<SpecificNPCLinks>& fields) {
+    fields.Add("Hips", &SpecificNPCLinks::Hips);
+    fields.Add("Head", &SpecificNPCLinks::Head);
+    fields.Add("LeftHand", &SpecificNPCLinks::LeftHand);
+    fields.Add("RightHand", &SpecificNPCLinks::RightHand);
+    fields.Add("UsingWeapons", &SpecificNPCLinks::UsingWeapons);
+    fields.Add("SmartActionType", &SpecificNPCLinks::SmartActionType);
+    fields.Add("SmartSprintTime", &SpecificNPCLinks::SmartSprintTime);
+}
+
+void BaseNPC::NPCControllerLink::Describe(engine::Fields<NPCControllerLink>& fields) {
+    fields.Add("ControllerType", &NPCControllerLink::ControllerType);
+    fields.Add("Controller", &NPCControllerLink::Controller);
+}
+
+void BaseNPC::Describe(engine::Fields<BaseNPC>& fields) {
+    fields.Add("Controllers", &BaseNPC::Controllers);
+    fields.Add("QuietControllerType", &BaseNPC::QuietControllerType);
+    fields.Add("NPCRigidbody", &BaseNPC::NPCRigidbody);
+    fields.Add("NPCAnimator", &BaseNPC::NPCAnimator);
+    fields.Add("RootModel", &BaseNPC::RootModel);
+    fields.Add("SpecificNpcLinks", &BaseNPC::SpecificNpcLinks);
+    fields.Add("StatusNpc", &BaseNPC::StatusNpc);
+    fields.Add("NPCPhrases", &BaseNPC::NPCPhrases);
+}
+
+void BaseNPC::OnCreate() {
+    slowUpdateProc.emplace([this] { SlowUpdate(); }, kSlowUpdatePeriod);
+    // The links a template leaves unset are the ones on the NPC's own object.
+    if (!SpecificNpcLinks) SpecificNpcLinks = Get<game::SpecificNPCLinks>();
+    if (!StatusNpc) StatusNpc = Get<BaseStatusNPC>();
+    if (!NPCPhrases) NPCPhrases = FindInChildren<TalkingObject>();
+}
+
+void BaseNPC::Init() {
+    ChangeController(QuietControllerType);
+    toCheckSectorTimer = ToCheckSectorTime;
+}
+
+void BaseNPC::DeInit() {
+    DeInitCurrentController();
+}
+
+void BaseNPC::ChangeController(NPCControllerType type) {
+    BaseControllerNPC* discarded = nullptr;
+    ChangeController(type, discarded);
+}
+
+void BaseNPC::ChangeController(NPCControllerType type, BaseControllerNPC*& controller) {
+    if (currentControllerType == type) {
+        controller = currentNpcController.Get();
+        return;
+    }
+    DeInitCurrentController();
+    controller = nullptr;
+    if (type == NPCControllerType::None) return;
+    const auto link = std::ranges::find_if(Controllers, [type](const auto& l) { return l.ControllerType == type; });
+    if (link == Controllers.end() || !link->Controller) {
+        throw std::runtime_error(std::string("Controller type '") + std::string(engine::EnumName(type)) +
+                                 "' for NPC '" + Owner().Name + "' not assigned!");
+    }
+    engine::Object* copy = PoolManager::Instance().GetFromPool(*link->Controller, Position(), Rotation());
+    // A full pool gives nothing: the NPC stays without a controller rather than driving a null one.
+    if (copy == nullptr) return;
+    auto* instance = copy->Get<BaseControllerNPC>();
+    if (instance == nullptr) {
+        PoolManager::Instance().ReturnToPool(copy);
+        return;
+    }
+    currentNpcController = instance;
+    copy->SetParent(&Owner());
+    currentControllerType = type;
+    instance->Init(*this);
+    controller = instance;
+}
+
+void BaseNPC::DeInitCurrentController() {
+    BaseControllerNPC* running = currentNpcController.Get();
+    currentNpcController = nullptr;
+    currentControllerType = NPCControllerType::None;
+    if (running == nullptr) return;
+    running->DeInit();
+    if (!PoolManager::Instance().ReturnToPool(&running->Owner())) running->Owner().Destroy();
+}
+
+void BaseNPC::OnAlarm(HitEntity* disturber) {
+    if (disturber == nullptr || !StatusNpc) return;
+    FactionsManager* factions = FactionsManager::Find();
+    if (factions && factions->GetRelations(disturber->Faction, StatusNpc->Faction) == Relations::Friendly) return;
+    BaseControllerNPC* controller = nullptr;
+    ChangeController(NPCControllerType::Smart, controller);
+    if (auto* smart = dynamic_cast<SmartHumanoidController*>(controller)) {
+        smart->AddPersonalTarget(disturber);
+        smart->InitBackToDummyLogic();
+    }
+}
+
+void BaseNPC::TryTalk(PhraseType type) {
+    if (NPCPhrases) NPCPhrases->TalkPhraseOfType(type);
+}
+
+void BaseNPC::OnStep() {
+    slowUpdateProc->ProceedOnFixedUpdate();
+}
+
+void BaseNPC::SlowUpdate() {
+    if (toCheckSectorTimer > 0) {
+        toCheckSectorTimer -= slowUpdateProc->DeltaTime();
+        return;
+    }
+    bool inActiveSector = true;
+    try {
+        inActiveSector = SectorManager::Instance().IsInActiveSector(Position());
+    } catch (const std::runtime_error&) {
+        // A scene without sectors keeps its people.
+    }
+    // The metro's riders leave the city behind them; the metro is not in the game yet, so only the sector counts.
+    if (!inActiveSector && !PoolManager::Instance().ReturnToPool(&Owner())) Owner().Destroy();
+}
+
+void HumanoidNPC::Smash() {
+    auto* smart = dynamic_cast<SmartHumanoidController*>(CurrentController());
+    if (smart == nullptr || !smart->AnimationController) return;
+    smart->AnimationController->Smash(StatusNpc.Get(), {&Owner()});
+}
+
+}  // namespace game
