@@ -10,6 +10,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
+#include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/npc/controllers/BaseControllerNPC.h"
@@ -134,12 +135,9 @@ void BaseNPC::SlowUpdate() {
         toCheckSectorTimer -= slowUpdateProc->DeltaTime();
         return;
     }
-    bool inActiveSector = true;
-    try {
-        inActiveSector = SectorManager::Instance().IsInActiveSector(Position());
-    } catch (const std::runtime_error&) {
-        // A scene without sectors keeps its people.
-    }
+    // A scene without sectors keeps its people.
+    const SectorManager* sectors = Instances::Find<SectorManager>();
+    const bool inActiveSector = sectors == nullptr || sectors->IsInActiveSector(Position());
     // The metro's riders leave the city behind them; the metro is not in the game yet, so only the sector counts.
     if (!inActiveSector && !PoolManager::Instance().ReturnToPool(&Owner())) Owner().Destroy();
 }

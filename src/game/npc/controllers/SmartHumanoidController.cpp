@@ -13,6 +13,7 @@
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/weapons/RangedWeapon.h"
+#include "game/foundation/Instances.h"
 #include "game/foundation/app/GameManager.h"
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
@@ -412,11 +413,8 @@ void SmartHumanoidController::RunAwayFromTarget(HitEntity* target) {
         startRunTime = now;
         if (currentControlledNpc) currentControlledNpc->TryTalk(PhraseType::RunOut);
     }
-    bool inActiveSector = true;
-    try {
-        inActiveSector = SectorManager::Instance().IsInActiveSector(rootTransform->Position());
-    } catch (const std::runtime_error&) {
-    }
+    const SectorManager* sectors = Instances::Find<SectorManager>();
+    const bool inActiveSector = sectors == nullptr || sectors->IsInActiveSector(rootTransform->Position());
     if (inActiveSector) {
         previousAim = false;
         moveToDestination = true;

@@ -17,6 +17,7 @@
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/items/ItemsManager.h"
 #include "game/economy/shop/ShopManager.h"
+#include "game/foundation/Instances.h"
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/sectors/SectorManager.h"
@@ -91,11 +92,8 @@ void PickUp::OnFrame() {
 }
 
 void PickUp::SlowUpdate() {
-    try {
-        if (SectorManager::Instance().IsInActiveSector(Position())) return;
-    } catch (const std::runtime_error&) {
-        return;
-    }
+    const SectorManager* sectors = Instances::Find<SectorManager>();
+    if (sectors == nullptr || sectors->IsInActiveSector(Position())) return;
     // Gone with its sector: neither taken nor still lying where it was dropped.
     PickUpManager::Instance().OnReturnedPickup(*this);
     ReturnPickup();

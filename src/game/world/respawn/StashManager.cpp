@@ -6,6 +6,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "game/foundation/Instances.h"
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/ObjectRespawner.h"
@@ -43,12 +44,8 @@ bool StashManager::WantedActive(int sector) const {
 }
 
 void StashManager::OnStart() {
-    SectorManager* sectors = nullptr;
-    try {
-        sectors = &SectorManager::Instance();
-    } catch (const std::runtime_error&) {
-        engine::LogWarning("StashManager: no sectors in the scene, every managed object stays on");
-    }
+    SectorManager* sectors = Instances::Find<SectorManager>();
+    if (sectors == nullptr) engine::LogWarning("StashManager: no sectors in the scene, every managed object stays on");
     std::vector<int> active;
     if (sectors) active = sectors->GetAllActiveSectors();
     for (const auto& entry : ObjectsToManage) {
