@@ -14,6 +14,7 @@
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/sensors/VolumeSensor.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
+#include "game/npc/status/BaseStatusNPC.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/respawn/ObjectRespawner.h"
 
@@ -239,6 +240,80 @@ TEST_F(People, AFullPoolLeavesThePersonWithoutAControllerInsteadOfANullOne) {
     EXPECT_EQ(controller, nullptr);
     EXPECT_EQ(walker.npc->CurrentControllerType(), Type::None);
     EXPECT_NO_THROW(Steps(10));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(NpcBodies, ABodyFromBehindHitsTwiceAsHardAndOneMovingAwayDoesNoHarm) {
+    const engine::Vec3 forward(0, 0, 1);
+    const engine::Vec3 normal(0, 0, 1);  // into the person, from behind
+    const struct {
+        engine::Vec3 velocity;
+        engine::Vec3 normal;
+        bool big;
+        float impact;
+    } cases[] = {
+        {{0, 0, 6}, normal, false, 12},     // from behind: doubled, enough to knock down
+        {{0, 0, -6}, -normal, false, 6},    // from the front: as it is
+        {{0, 0, -6}, -normal, true, 18},    // a big body: tripled
+        {{0, 0, -6}, normal, false, 0},     // leaving: nothing, never a heal
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(CollisionImpact(c.velocity, c.normal, forward, c.big), c.impact) << c.velocity.z;
+    }
+    EXPECT_GE(CollisionImpact({0, 0, 6}, normal, forward, false), BaseStatusNPC::kKnockDownImpact);
+    EXPECT_LT(CollisionImpact({0, 0, -6}, -normal, forward, false), BaseStatusNPC::kKnockDownImpact);
+}
+
+TEST(NpcBodies, ADeathDropsMoneyOnlyWhileThePlayerHasMoreThanAQuarterOfHisHealth) {
+    const struct {
+        float health, healthStat, armorStat, draw;
+        bool kit, armor, money;
+    } cases[] = {
+        {25.01f, 0, 0, 0.99f, false, false, true},  // stats at 0: thresholds 1, nothing but money
+        {25, 0, 0, 0.99f, false, false, false},     // exactly a quarter: no money
+        {80, 50, 50, 0.01f, true, true, true},      // stats at 50: any draw above 0 drops
+        {10, 50, 25, 0.4f, true, false, false},     // low health: kits and armour still, no money
+    };
+    for (const auto& c : cases) {
+        const DropDecision drop = DecideDrop(c.health, 100, c.healthStat, c.armorStat, c.draw, c.draw, false, false);
+        EXPECT_EQ(drop.HealthPack, c.kit) << c.health;
+        EXPECT_EQ(drop.BodyArmor, c.armor) << c.health;
+        EXPECT_EQ(drop.Money, c.money) << c.health;
+    }
+    // A transformers game drops energy from its robots and nothing from anyone else.
+    EXPECT_TRUE(DecideDrop(80, 100, 50, 50, 0.9f, 0.9f, true, true).Energy);
+    const DropDecision other = DecideDrop(80, 100, 50, 50, 0.9f, 0.9f, false, true);
+    EXPECT_FALSE(other.Money || other.HealthPack || other.BodyArmor || other.Energy);
+}
+
+TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop) {
+    StartStreet();
+    const Person walker = Take("civilian", {0, 0, 0});
+    Steps(5);
+    // A glancing knock: down as a ragdoll, up again once the body rests.
+    walker.status->OnCollision({0, 0, -12}, {0, 0, -1}, {0, 1, 0.3f}, nullptr);
+    EXPECT_FALSE(walker.object->ActiveSelf());
+    EXPECT_EQ(InUse("ragdoll"), 1);
+    EXPECT_LT(walker.status->Health.Current, 100);
+    Steps(300);
+    EXPECT_TRUE(walker.object->ActiveSelf());
+    EXPECT_FALSE(walker.status->IsDead());
+    EXPECT_EQ(InUse("ragdoll"), 0);
+
+    // A killing one: a single body lies there, the person goes back to the pool, and money is dropped.
+    walker.status->OnCollision({0, 0, -300}, {0, 0, -1}, {0, 1, 0.3f}, nullptr);
+    EXPECT_TRUE(walker.status->IsDead());
+    EXPECT_EQ(InUse("ragdoll"), 1);
+    EXPECT_FALSE(Pool().IsInUse(*walker.object));
+    EXPECT_EQ(InUse("money"), 1);
+    EXPECT_TRUE(EntityManager::Instance()->EntityWasKilled(*walker.status));
+    Steps(300);
+    EXPECT_EQ(InUse("ragdoll"), 0);
 }
 
 }  // namespace

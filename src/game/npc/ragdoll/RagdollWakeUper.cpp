@@ -25,9 +25,16 @@ void RagdollWakeUper::OnStep() {
     if (!inited || CurrentState != RagdollState::Ragdolled) return;
     const double lying = World().Time().Now() - knockdownTime;
     if (lying < kFirstCheck) return;
-    const auto* body = Owner().Get<engine::Rigidbody>();
+    const auto* body = RagdollRoot().Get<engine::Rigidbody>();
     const bool atRest = body == nullptr || engine::Length(body->Velocity()) <= kRestSpeed;
     if (atRest || lying >= ForceWakeupTime) DeInitRagdoll(false, true, false);
+}
+
+engine::Object& RagdollWakeUper::RagdollRoot() const {
+    engine::Object* at = &Owner();
+    const PoolManager& pool = PoolManager::Instance();
+    while (at->Parent() && !pool.IsInUse(*at)) at = at->Parent();
+    return *at;
 }
 
 void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bool /*instantly*/) {
@@ -37,17 +44,18 @@ void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bo
     CurrentState = RagdollState::Animated;
     if (character == nullptr) return;
     PoolManager& pool = PoolManager::Instance();
+    engine::Object& ragdoll = RagdollRoot();
     if (mainObjectDead) {
         if (callOnDieEvent && mainHitEntity) mainHitEntity->DiedEvent.Raise();
-        if (ragDollDestroyTime > 0) pool.ReturnToPoolWithDelay(&Owner(), ragDollDestroyTime);
+        if (ragDollDestroyTime > 0) pool.ReturnToPoolWithDelay(&ragdoll, ragDollDestroyTime);
         return;
     }
     // Up where the body lies, facing where it faced, only upright.
-    const engine::Vec3 forward = engine::Flat(Owner().Forward());
-    character->SetPosition(Owner().Position());
+    const engine::Vec3 forward = engine::Flat(ragdoll.Forward());
+    character->SetPosition(ragdoll.Position());
     if (engine::SqrLength(forward) > 1e-6f) character->LookAt(character->Position() + forward);
     if (mainHitEntity) mainHitEntity->Health.Current = currentHp;
-    if (!pool.ReturnToPool(&Owner())) Owner().SetActive(false);
+    if (!pool.ReturnToPool(&ragdoll)) ragdoll.SetActive(false);
     character->SetActive(true);
 }
 

@@ -30,6 +30,8 @@ public:
 
 private:
     void OnStep() override;
+    /// The ragdoll's root: the pooled copy this component hangs under.
+    engine::Object& RagdollRoot() const;
 
     engine::Ref<engine::Object> mainObject;
     engine::Ref<HitEntity> mainHitEntity;

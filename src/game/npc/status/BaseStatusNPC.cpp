@@ -124,13 +124,13 @@ void BaseStatusNPC::OnContactEnter(const engine::Contact& contact) {
 
 void BaseStatusNPC::OnCollision(const engine::Vec3& relativeVelocity, const engine::Vec3& normal,
                                 const engine::Vec3& point, engine::Object* other) {
-    if (IsDead() || other == nullptr) return;
+    if (IsDead()) return;
     static const int bigDynamic = engine::LayerNamed("BigDynamic");
-    const float impact = CollisionImpact(relativeVelocity, normal, Forward(), other->Layer == bigDynamic);
+    const float impact = CollisionImpact(relativeVelocity, normal, Forward(), other && other->Layer == bigDynamic);
     if (impact < kKnockDownImpact) return;
     // The driver of the car that struck, when one did; the vehicles' own health is not in the city yet.
     HitEntity* attacker = nullptr;
-    if (auto* player = other->FindInParents<Player>()) attacker = player;
+    if (auto* player = other ? other->FindInParents<Player>() : nullptr) attacker = player;
     OnHit(DamageType::Collision, attacker, impact * kCollisionDamageFactor, point, engine::Normalized(normal), 0);
     // A hit that killed has laid the body down already; a second ragdoll would be a second corpse.
     if (IsDead()) return;
@@ -140,8 +140,9 @@ void BaseStatusNPC::OnCollision(const engine::Vec3& relativeVelocity, const engi
 void BaseStatusNPC::KnockOver(bool /*byCollision*/, const engine::Vec3& /*force*/) {}
 
 void BaseStatusNPC::DropPickup() {
-    float health = 0;
-    float maxHealth = 0;
+    // Without a player (a street under test) the drop is a healthy player's.
+    float health = 1;
+    float maxHealth = 1;
     if (PlayerManager* players = PlayerManager::Instance(); players && players->Player) {
         health = players->Player->Health.Current;
         maxHealth = players->Player->Health.Max;
