@@ -49,9 +49,10 @@ children:
   Wake: {components: {RagdollWakeUper: {}}}
 )");
     const auto person = [](const char* faction, const char* temper, const char* smart, const char* weapons) {
-        return std::string("layer: Character\ncomponents:\n  Rigidbody: {Mass: 70, RotationLocks: 7}\n"
-                           "  CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}\n"
-                           "  SpecificNPCLinks: {SmartActionType: ") +
+        return std::string(
+                   "layer: Character\ncomponents:\n  Rigidbody: {Mass: 70, RotationLocks: 7}\n"
+                   "  CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}\n"
+                   "  SpecificNPCLinks: {SmartActionType: ") +
                temper + weapons +
                "}\n"
                "  HumanoidStatusNPC: {Faction: " +
@@ -65,19 +66,21 @@ children:
     folder.Write("templates/civilian.yaml", person("Civilian", "Coward", "smart", ""));
     folder.Write("templates/thug.yaml", person("Gang", "Agressive", "smart", ", UsingWeapons: templates/gunset.yaml"));
     folder.Write("templates/guardsman.yaml", person("Gang", "Agressive", "guard", ""));
-    folder.Write("templates/money.yaml", "components:\n  MoneyPickup: {}\n  SphereCollider: {Radius: 0.5, IsTrigger: true}\n");
+    folder.Write("templates/money.yaml",
+                 "components:\n  MoneyPickup: {}\n  SphereCollider: {Radius: 0.5, IsTrigger: true}\n");
     folder.Write("templates/kit.yaml", "components:\n  HealthPickup: {HealthPackType: Large}\n");
     folder.Write("templates/plates.yaml", "components:\n  BodyArmorPickUp: {}\n");
     folder.Write("templates/rounds.yaml", "components:\n  BulletsPickup: {BulletType: mm9}\n");
 }
 
 void PeopleFixture::StartStreet(const std::string& objects) {
-    Start("  Managers:\n    components:\n      PoolManager: {}\n      EntityManager: {}\n"
-          "      FactionsManager: {m_RelationManager: data/relations.yaml}\n"
-          "      PickUpManager: {Pickups: [templates/money.yaml, templates/kit.yaml, templates/plates.yaml, "
-          "templates/rounds.yaml]}\n"
-          "  Ground: {position: [0, -0.5, 0], components: {BoxCollider: {Size: [200, 1, 200]}}}\n" +
-          objects);
+    Start(
+        "  Managers:\n    components:\n      PoolManager: {}\n      EntityManager: {}\n"
+        "      FactionsManager: {m_RelationManager: data/relations.yaml}\n"
+        "      PickUpManager: {Pickups: [templates/money.yaml, templates/kit.yaml, templates/plates.yaml, "
+        "templates/rounds.yaml]}\n"
+        "  Ground: {position: [0, -0.5, 0], components: {BoxCollider: {Size: [200, 1, 200]}}}\n" +
+        objects);
 }
 
 engine::Object* PeopleFixture::Spawn(const std::string& name, const engine::Vec3& at) {

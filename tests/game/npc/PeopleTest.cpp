@@ -13,8 +13,8 @@
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/sensors/VolumeSensor.h"
-#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/npc/status/BaseStatusNPC.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/respawn/ObjectRespawner.h"
 
@@ -106,7 +106,7 @@ TEST(SmartTemper, ANeutralFleesAtThirtyPercentAndBelowACowardAlwaysAndAnAggressi
         float health;
         bool flees;
     } cases[] = {
-        {ActionType::Neutral, 31, false}, {ActionType::Neutral, 30, true}, {ActionType::Neutral, 5, true},
+        {ActionType::Neutral, 31, false}, {ActionType::Neutral, 30, true},   {ActionType::Neutral, 5, true},
         {ActionType::Coward, 100, true},  {ActionType::Agressive, 1, false},
     };
     for (const auto& c : cases) EXPECT_EQ(ShouldFlee(c.type, c.health, 100), c.flees) << c.health;
@@ -257,10 +257,10 @@ TEST(NpcBodies, ABodyFromBehindHitsTwiceAsHardAndOneMovingAwayDoesNoHarm) {
         bool big;
         float impact;
     } cases[] = {
-        {{0, 0, 6}, normal, false, 12},     // from behind: doubled, enough to knock down
-        {{0, 0, -6}, -normal, false, 6},    // from the front: as it is
-        {{0, 0, -6}, -normal, true, 18},    // a big body: tripled
-        {{0, 0, -6}, normal, false, 0},     // leaving: nothing, never a heal
+        {{0, 0, 6}, normal, false, 12},   // from behind: doubled, enough to knock down
+        {{0, 0, -6}, -normal, false, 6},  // from the front: as it is
+        {{0, 0, -6}, -normal, true, 18},  // a big body: tripled
+        {{0, 0, -6}, normal, false, 0},   // leaving: nothing, never a heal
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(CollisionImpact(c.velocity, c.normal, forward, c.big), c.impact) << c.velocity.z;

@@ -20,7 +20,7 @@ class HitEntity;
 class PseudoDynamicObject;
 
 /// Tuning shared by many props.
-class PdoConfiguration : public engine::DataAsset {
+class PdoConfiguration : public engine::Data<PdoConfiguration> {
 public:
     int BodyMass = 190;
     float StayImpulse = 9000;  ///< collision impulses below it leave a prop standing

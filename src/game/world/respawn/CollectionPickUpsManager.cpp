@@ -45,7 +45,6 @@ void CollectionPickUpsManager::OnCreate() {
 }
 
 void CollectionPickUpsManager::OnDestroy() {
-    SaveCollections();
     if (registered.Get() == this) registered = nullptr;
 }
 
