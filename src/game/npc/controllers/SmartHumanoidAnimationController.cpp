@@ -165,8 +165,8 @@ void SmartHumanoidAnimationController::Move(const Input& wanted) {
     // Root motion carries the body on the ground; the motor's own velocity covers the air and the stops.
     if (rbody) {
         if (onGround && moving) {
-            const engine::Vec3 flat =
-                engine::Flat(rootTransform->Forward()) * (std::max(0.0f, forwardAmount) * MoveSpeedMultiplier);
+            const float speed = std::min(std::max(0.0f, forwardAmount) * MoveSpeedMultiplier, kMaxGroundSpeed);
+            const engine::Vec3 flat = engine::Flat(rootTransform->Forward()) * speed;
             velocity.x = flat.x;
             velocity.z = flat.z;
         }

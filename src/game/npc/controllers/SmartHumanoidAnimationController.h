@@ -39,6 +39,7 @@ public:
     static constexpr float kGroundedBelowVelocity = 2.5f;
     static constexpr float kObstacleAhead = 0.4f;
     static constexpr float kSmashReach = 5;
+    static constexpr float kMaxGroundSpeed = 7;  ///< metres a second: the sprint clip's pace
 
     /// What the smart controller wants this frame.
     struct Input {
