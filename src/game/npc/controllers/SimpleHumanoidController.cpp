@@ -5,6 +5,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
 #include "game/foundation/app/GameManager.h"
@@ -82,7 +83,9 @@ void SimpleHumanoidController::OnFrame() {
     if (npc->NPCAnimator) npc->NPCAnimator->SetBool("Walk", isMoving);
 }
 
-void DummyNPCSensor::OnTriggerStay(engine::Collider& /*other*/) {
+void DummyNPCSensor::OnTriggerStay(engine::Collider& other) {
+    // Another sensor, or the walker's own body, stops nobody.
+    if (other.IsTrigger() || other.Owner().IsChildOf(Owner().Root())) return;
     counter = kBlockTime;
 }
 

@@ -623,8 +623,13 @@ void SmartHumanoidCollisionTrigger::Describe(engine::Fields<SmartHumanoidCollisi
     fields.Add("HumanoidController", &SmartHumanoidCollisionTrigger::HumanoidController);
 }
 
-void SmartHumanoidCollisionTrigger::OnTriggerStay(engine::Collider& /*other*/) {
-    if (HumanoidController) HumanoidController->UpdateSensorInfo(SensorType);
+void SmartHumanoidCollisionTrigger::OnTriggerStay(engine::Collider& other) {
+    // Its own body and the other sensors are no obstacle.
+    if (!HumanoidController || other.IsTrigger()) return;
+    if (const BaseNPC* npc = HumanoidController->CurrentControlledNpc(); npc && other.Owner().IsChildOf(npc->Owner())) {
+        return;
+    }
+    HumanoidController->UpdateSensorInfo(SensorType);
 }
 
 }  // namespace game
