@@ -77,7 +77,7 @@ TEST_F(PeoplePlay, AHitCivilianFleesAndTheHitIsACrime) {
     ASSERT_NE(clerk, nullptr);
     MoveHero(clerk->Position() + Vec3(0, 0, -1.2f));
     const float before = game::FactionsManager::Instance().GetPlayerRelationsValue(game::Faction::Police);
-    clerk->StatusNpc->OnHit(game::DamageType::Melee, player, 10, clerk->Position() + Vec3(0, 1, 0), Vec3(0, 0, 1));
+    clerk->StatusNpc->OnHit(game::DamageType::MeleeHit, player, 10, clerk->Position() + Vec3(0, 1, 0), Vec3(0, 0, 1));
     EXPECT_LT(game::FactionsManager::Instance().GetPlayerRelationsValue(game::Faction::Police), before);
     ASSERT_EQ(clerk->CurrentControllerType(), Type::Smart);
     const float start = engine::Distance(clerk->Position(), hero->Position());

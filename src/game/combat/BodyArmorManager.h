@@ -12,8 +12,15 @@ public:
 
     static void Describe(engine::Fields<BodyArmorManager>& fields);
 
+    /// The scene's, or null.
+    static BodyArmorManager* Instance();
+
+    /// Changes the armour by `amount`, within its range.
+    void Change(float amount) { BodyArmorStat.Change(amount); }
+
 private:
-    void OnCreate() override { BodyArmorStat.Setup(BodyArmorStat.Current, BodyArmorStat.Max); }
+    void OnCreate() override;
+    void OnDestroy() override;
 };
 
 }  // namespace game

@@ -5,56 +5,95 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "game/combat/DamageType.h"
+#include "game/combat/Defence.h"
+#include "game/economy/items/ItemsTypes.h"
 #include "game/economy/stats/CharacterStat.h"
 #include "game/npc/factions/Faction.h"
 
+namespace engine {
+class Collider;
+}
+
 namespace game {
 
-/// The base of everything that takes damage. Here only what the economy and the hero's body need of it so far:
-/// faction, health, a hit, and death, raised once. Defences, registration and kill rewards come with the damage rules.
+/// The damage that a hit deals after the victim's defence for its type, lowered by the attacker's defence
+/// ignorance. The removed fraction is capped at 1, so defences added past it never turn a hit into healing, and an
+/// ignorance beyond the defence never raises the damage.
+float DamageAfterDefence(float damage, float defence, float defenceReduction);
+
+/// The base of everything that takes damage: the player and other humans, NPCs, their parts and ragdolls, vehicles,
+/// drivers and static objects. `OnHit` is the single way damage comes in.
 class HitEntity : public engine::Component {
 public:
-    game::Faction Faction = game::Faction::NoneFaction;
-    CharacterStat Health;
-    bool Immortal = false;
+    static constexpr float kDefaultExperienceForAKill = 100;
 
-    /// Once for each death, however many hits land on the dead.
-    engine::Event<> DiedEvent;
-    engine::Event<> ResurrectEvent;
-    /// Every hit that lands, with the attacker (null for none).
+    game::Faction Faction = game::Faction::NoneFaction;
+    engine::Ref<engine::Collider> MainCollider;
+    HitEffectType HitEffect = HitEffectType::None;
+    bool Immortal = false;  ///< hits are recorded and shown but change nothing
+    engine::Vec3 LastHitVector = engine::kZero;
+    float LastDamage = 0;  ///< after the defence
+    engine::Ref<HitEntity> LastHitOwner;
+    DamageType LastDamageType = DamageType::Instant;
+    bool IsInWater = false;  ///< kept by the water sensor
+    CharacterStat Health;
+    /// Set by an ability on the victim it hits, so that the kill counts for it; cleared by `Initialization`.
+    WeaponNameList KilledByAbillity = WeaponNameList::None;
+    game::Defence Defence;
+    float ExperienceForAKill = kDefaultExperienceForAKill;
+    bool IsDebug = false;
+
+    /// After damage is applied (after a death, too), with the damage dealt and the attacker.
+    engine::Event<float, HitEntity*> DamageEvent;
+    /// On every hit that is not ignored, with the attacker; its listeners see the new health, not yet the death.
     engine::Event<HitEntity*> OnHitEvent;
-    /// Added to its position when NPCs shoot at it or from it: the chest, not the feet.
-    engine::Vec3 NPCShootVectorOffset{0, 1.2f, 0};
+    /// Once for each death. `Initialization` drops its listeners, so listeners subscribe after it.
+    engine::Event<> DiedEvent;
+    engine::Event<> ResurrectedEvent;
 
     static void Describe(engine::Fields<HitEntity>& fields);
 
-    bool IsDead() const { return dead; }
-    DamageType LastDamageType() const { return lastDamageType; }
-    float LastDamage() const { return lastDamage; }
-    engine::Vec3 LastHitVector() const { return lastHitVector; }
-    engine::Ref<HitEntity> LastOwner() const { return lastOwner; }
+    bool IsDead() const { return isDead; }
+    /// The point attackers aim at, in world axes: the stored offset is in the entity's own.
+    engine::Vec3 NPCShootVectorOffset() const;
+    void SetNPCShootVectorOffset(const engine::Vec3& local) { npcShootVectorOffset = local; }
 
-    /// Clears the dead flag; `setUpHealth` refills.
-    virtual void Initialization(bool setUpHealth, bool reg);
-    /// Takes `damage` health (defences are not in yet); dies at 0. A dead entity takes nothing.
-    virtual void OnHit(DamageType type, HitEntity* owner, float damage, const engine::Vec3& hitPoint,
+    /// Alive again with its death listeners dropped; `setUpHealth` refills, `registerIManager` registers it.
+    virtual void Initialization(bool setUpHealth, bool registerIManager);
+    /// Called while it lies in water deep enough to drown; nothing for a thing that cannot.
+    virtual void Drowning(float waterHeight, float drowningDamageCounter);
+    /// Only for the dead: full health, alive, registered when asked, then `ResurrectedEvent`.
+    virtual void Resurrect(bool registerInManager);
+    /// Kills through `OnHit` with twice the health, so armour and immortality still hold.
+    virtual void Die();
+    virtual void Die(HitEntity* lastHitOwner);
+    /// The damage entry point: defence, the last-hit record, armour or health, a health kit, the events, death and
+    /// the hit particles. A dead entity ignores it.
+    virtual void OnHit(DamageType damageType, HitEntity* owner, float damage, const engine::Vec3& hitPos,
                        const engine::Vec3& hitVector, float defenceReduction = 0);
-    virtual void Resurrect(bool reg);
+    virtual void SpecifficEffect(const engine::Vec3& hitPos);
+    /// Heals a living, hurt entity by `hp`; the base always answers false.
+    virtual bool OnHealthPickUp(float hp);
+    /// For animation events.
+    virtual void OnDieEventCaller() { OnDie(); }
+    float GetHealthRate() const { return Health.Max > 0 ? Health.Current / Health.Max : 0; }
+    bool DeadByDamage(float damage) const { return damage >= Health.Current; }
 
 protected:
-    void OnCreate() override { Health.Setup(); }
-    /// Sets the dead flag and raises `DiedEvent`, unless this death has raised it already.
+    void OnCreate() override;
+    /// Once a death: marks it dead, lets the registry book it, raises `DiedEvent` and tells the quest hub.
     virtual void OnDie();
-    void SetDead(bool value) { dead = value; }
-
-    float lastDamage = 0;
-    engine::Vec3 lastHitVector = engine::kZero;
-    DamageType lastDamageType = DamageType::Instant;
-    engine::Ref<HitEntity> lastOwner;
+    void SetDead(bool value) { isDead = value; }
+    /// The raise and the reports of a death, for a subclass that has set the dead flag itself.
+    void ReportDeath();
 
 private:
-    bool dead = false;
-    bool diedRaised = false;
+    /// A stored kit saves the player from a bullet or a blow; true when one was used.
+    bool UsedHealthKit(DamageType damageType);
+    bool IsCurrentPlayer() const;
+
+    bool isDead = false;
+    engine::Vec3 npcShootVectorOffset = engine::kZero;
 };
 
 }  // namespace game

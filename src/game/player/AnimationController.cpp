@@ -6,12 +6,23 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/CameraMode.h"
+#include "game/foundation/audio/PointSoundManager.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/player/abilities/ClimbingSensors.h"
+#include "game/player/abilities/IDraggable.h"
+#include "game/player/abilities/Rope.h"
+#include "game/player/abilities/RopeDragAbility.h"
+#include "game/player/abilities/Tweener.h"
 
 namespace game {
 namespace {
@@ -27,6 +38,26 @@ constexpr float kCentreChangeSpeed = 2;
 constexpr float kCapsuleTolerance = 0.01f;
 constexpr float kAirForwardPush = 0.1f;  ///< metres a second added along the facing in each airborne step
 constexpr float kSmallestStickSpeed = 0.1f;
+constexpr float kStickDeadZone = 0.1f;       ///< stick travel below which flight holds its heading
+constexpr float kAimTurnRate = 10;           ///< share of a smooth aim turn taken each second
+constexpr float kGlideProbeLift = 0.1f;      ///< metres above the feet that the glide's height probe starts
+constexpr float kRopeSkipDistance = 1;       ///< metres: a rope hit this near is the hero's own reach
+constexpr float kRopeLaunchRise = 10;        ///< metres a second up when a fly shot leaves the ground
+constexpr float kRopeArriveSteps = 10;       ///< steps of travel within which a rope flight has arrived
+constexpr float kRopeLevelHeight = 0.5f;     ///< metres: a target this level with the body is flown to flat
+constexpr float kRopeCling = 0.5f;           ///< metres off the wall that a rope flight ends
+constexpr float kRopeButtonDelay = 0.5f;     ///< seconds before a hidden rope button shows again
+constexpr float kClimbOverTime = 0.2f;       ///< seconds of the move over a wall's top
+constexpr float kClimbOverReach = 1 / 1.5f;  ///< metres past the head onto the top
+constexpr float kVaultTurnTime = 0.3f;       ///< seconds to face the obstacle
+constexpr float kVaultLift = 0.1f;           ///< metres above the top that a vault ends
+constexpr float kVaultSearch = 3;            ///< metres ahead and up that an obstacle is looked for
+constexpr float kFlyCapsuleCentre = 0.55f;   ///< metres up of a capsule lying along the flight
+constexpr float kWaterRise = 2;              ///< share of the way to the surface taken each second in flight
+constexpr float kVehicleDragAcross = 1.5f;   ///< how much harder a car is pulled across than up
+
+const int kSimpleObjects = engine::LayerNamed("SimpleStaticObject");
+const int kComplexObjects = engine::LayerNamed("ComplexStaticObject");
 
 const Vec3 kGravity{0, -9.81f, 0};
 
@@ -53,6 +84,22 @@ struct Ids {
     int RangedWeaponShoot = engine::Animator::ParameterId("RangedWeaponShoot");
     int RangedWeaponRecharge = engine::Animator::ParameterId("RangedWeaponRecharge");
     int RangedWeaponType = engine::Animator::ParameterId("RangedWeaponType");
+    int ShootRopeFly = engine::Animator::ParameterId("ShootRopeFly");
+    int ShootRopeDrag = engine::Animator::ParameterId("ShootRopeDrag");
+    int RopeFail = engine::Animator::ParameterId("RopeFail");
+    int ClimbLow = engine::Animator::ParameterId("ClimbLow");
+    int ClimbMedium = engine::Animator::ParameterId("ClimbMedium");
+    int Melee = engine::Animator::ParameterId("Melee");
+    int MeleeWeaponType = engine::Animator::ParameterId("MeleeWeaponType");
+    int MeleeWeaponAttackSpeed = engine::Animator::ParameterId("MeleeWeaponAttackSpeed");
+    int GetIn = engine::Animator::ParameterId("GetIn");
+    int GetOut = engine::Animator::ParameterId("GetOut");
+    int StartInCar = engine::Animator::ParameterId("StartInCar");
+    int JumpOut = engine::Animator::ParameterId("JumpOut");
+    int ForceGet = engine::Animator::ParameterId("ForceGet");
+    int DeadInCar = engine::Animator::ParameterId("DeadInCar");
+    int CharacterLeftFromVehicle = engine::Animator::ParameterId("CharacterLeftFromVehicle");
+    int VehicleType = engine::Animator::ParameterId("VehicleType");
 };
 
 const Ids& Parameters() {
@@ -62,6 +109,14 @@ const Ids& Parameters() {
 
 bool InAnyOf(AnimState state, std::initializer_list<AnimState> states) {
     return std::ranges::find(states, state) != states.end();
+}
+
+CameraManager* Director() {
+    return CameraManager::Instance();
+}
+
+bool NonZero(const Vec3& v) {
+    return engine::SqrLength(v) > 0;
 }
 
 }  // namespace
@@ -83,6 +138,12 @@ void AdvancedSettings::Describe(engine::Fields<AdvancedSettings>& fields) {
     fields.Add("runCycleLegOffset", &AdvancedSettings::runCycleLegOffset);
     fields.Add("GroundLayerMask", &AdvancedSettings::GroundLayerMask);
     fields.Add("groundStickyEffect", &AdvancedSettings::groundStickyEffect);
+    fields.Add("climbVelocityLow", &AdvancedSettings::climbVelocityLow);
+    fields.Add("climbVelocityMedium", &AdvancedSettings::climbVelocityMedium);
+    fields.Add("climbVelocityHigh", &AdvancedSettings::climbVelocityHigh);
+    fields.Add("IdlelookAtWeights", &AdvancedSettings::IdlelookAtWeights);
+    fields.Add("AimlookAtWeights", &AdvancedSettings::AimlookAtWeights);
+    fields.Add("FlyAimlookAtWeights", &AdvancedSettings::FlyAimlookAtWeights);
     fields.Add("DefaultSpeedMult", &AdvancedSettings::DefaultSpeedMult);
     fields.Add("UnderWaterSpeedMult", &AdvancedSettings::UnderWaterSpeedMult);
 }
@@ -105,6 +166,90 @@ void AnimationController::Describe(engine::Fields<AnimationController>& fields) 
     fields.Add("SurfaceSensor", &AnimationController::SurfaceSensor);
     fields.Add("CharacterModel", &AnimationController::CharacterModel);
     fields.Add("useIKLook", &AnimationController::useIKLook);
+    fields.Add("SmashPrefab", &AnimationController::SmashPrefab);
+    fields.Add("SmashOffset", &AnimationController::SmashOffset);
+    fields.Add("useRope", &AnimationController::useRope);
+    fields.Add("UseRopeWhileFlying", &AnimationController::UseRopeWhileFlying);
+    fields.Add("ShootRopeButtons", &AnimationController::ShootRopeButtons);
+    fields.Add("SprintButton", &AnimationController::SprintButton);
+    fields.Add("WallsLayerMask", &AnimationController::WallsLayerMask);
+    fields.Add("DragLayerMask", &AnimationController::DragLayerMask);
+    fields.Add("DoNotShootThroughThisLayerMask", &AnimationController::DoNotShootThroughThisLayerMask);
+    fields.Add("maxRopeXZDistance", &AnimationController::maxRopeXZDistance);
+    fields.Add("ropeStartForce", &AnimationController::ropeStartForce);
+    fields.Add("ropeForce", &AnimationController::ropeForce);
+    fields.Add("dragDelay", &AnimationController::dragDelay);
+    fields.Add("flyStartDelay", &AnimationController::flyStartDelay);
+    fields.Add("cooldownTime", &AnimationController::cooldownTime);
+    fields.Add("StaminaCost", &AnimationController::StaminaCost);
+    fields.Add("rope", &AnimationController::rope);
+    fields.Add("ropeExpandTime", &AnimationController::ropeExpandTime);
+    fields.Add("ropeStraighteningTime", &AnimationController::ropeStraighteningTime);
+    fields.Add("targetOffset", &AnimationController::targetOffset);
+    fields.Add("climbDotParameter", &AnimationController::climbDotParameter);
+    fields.Add("UseSuperFly", &AnimationController::UseSuperFly);
+    fields.Add("SuperFlyDefaultSpeed", &AnimationController::SuperFlyDefaultSpeed);
+    fields.Add("SuperFlyDefaultSprintSpeed", &AnimationController::SuperFlyDefaultSprintSpeed);
+    fields.Add("FlyRotationLerpMult", &AnimationController::FlyRotationLerpMult);
+    fields.Add("MaxAngleNearTheGround", &AnimationController::MaxAngleNearTheGround);
+    fields.Add("FlyInputs", &AnimationController::FlyInputs);
+    fields.Add("FlyInputsCD", &AnimationController::FlyInputsCD);
+    fields.Add("RDExpInvulOnFly", &AnimationController::RDExpInvulOnFly);
+    fields.Add("RDCollInvulOnFly", &AnimationController::RDCollInvulOnFly);
+    fields.Add("KeepFlyingAfterRagdoll", &AnimationController::KeepFlyingAfterRagdoll);
+    fields.Add("MaxHigh", &AnimationController::MaxHigh);
+    fields.Add("OverHighDamagePerTic", &AnimationController::OverHighDamagePerTic);
+    fields.Add("superheroAirSpeed", &AnimationController::superheroAirSpeed);
+    fields.Add("superheroFastAirSpeed", &AnimationController::superheroFastAirSpeed);
+    fields.Add("fallToGlideSpeed", &AnimationController::fallToGlideSpeed);
+    fields.Add("MinHeightForGlide", &AnimationController::MinHeightForGlide);
+    fields.Add("EnableClimbWalls", &AnimationController::EnableClimbWalls);
+    fields.Add("JumpOffTheWallForce", &AnimationController::JumpOffTheWallForce);
+    fields.Add("ClimbingForwardSpeed", &AnimationController::ClimbingForwardSpeed);
+    fields.Add("ClimbingSpeed", &AnimationController::ClimbingSpeed);
+    fields.Add("EnableClimbOverObstacles", &AnimationController::EnableClimbOverObstacles);
+    fields.Add("ObstaclesLayerMask", &AnimationController::ObstaclesLayerMask);
+    fields.Operation("ClimbStart", &AnimationController::ClimbStart);
+    fields.Operation("ClimbEnd", &AnimationController::ClimbEnd);
+    fields.Operation("RopeFlyReshoot", &AnimationController::RopeFlyReshoot);
+    fields.Operation("Smash", &AnimationController::Smash);
+    fields.Operation("StartTweak", &AnimationController::StartTweak);
+    fields.Operation("ExitAnimStart", &AnimationController::ExitAnimStart);
+    fields.Operation("ExitAnimEnd", &AnimationController::ExitAnimEnd);
+}
+
+double SwitchButtonsState(const std::vector<engine::Ref<engine::Object>>& buttons, double cdStartTime, float cd,
+                          double now) {
+    if (now - cdStartTime < cd) return cdStartTime;
+    for (const auto& button : buttons) {
+        if (button) button->SetActive(!button->ActiveSelf());
+    }
+    return now;
+}
+
+void AutoResetButtonsState(const std::vector<engine::Ref<engine::Object>>& buttons, double cdStartTime, float cd,
+                           double now) {
+    if (buttons.empty() || !buttons.front() || buttons.front()->ActiveSelf() || now - cdStartTime < cd) return;
+    for (const auto& button : buttons) {
+        if (button) button->SetActive(true);
+    }
+}
+
+float RopeRayLength(const Vec3& direction, float maxXZ) {
+    const float up = engine::Clamp(engine::Dot(engine::Normalized(direction), engine::kUp), -1.0f, 1.0f);
+    return maxXZ / std::cos(std::asin(up));
+}
+
+bool IsClimbAngle(const Vec3& normal, float climbDot) {
+    return std::abs(engine::Dot(normal, engine::kUp)) < climbDot;
+}
+
+FlightSpeeds FlightSpeedsFor(float defaultSpeed, float defaultSprintSpeed, float statMultiplier) {
+    const float forward = defaultSpeed * statMultiplier;
+    return {.forward = forward,
+            .backwards = forward / 2,
+            .strafe = forward / 2,
+            .sprint = defaultSprintSpeed * statMultiplier};
 }
 
 DriveAmounts ComputeDriveAmounts(const Vec3& local, const Vec3& inputMove, bool aiming) {
@@ -132,7 +277,23 @@ void AnimationController::Initialization() {
     }
     if (rbody && !measured) defaultDrag = rbody->Drag;
     measured = measured || capsule;
+    if (!climbingSensors) climbingSensors = FindInChildren<ClimbingSensors>(true);
     if (MainAnimator) MainAnimator->SetRootMotionReceiver(this);
+    UpdatePlayerStats();
+}
+
+void AnimationController::UpdatePlayerStats() {
+    if (!isPlayer) return;
+    meleeWeaponAttackSpeedMultipler = player->stats.GetPlayerStat(StatsList::MeleeWeaponAttackSpeed);
+    float flight = player->stats.GetPlayerStat(StatsList::SuperFlySpeedMult);
+    // A stat the upgrades do not name yet reads 0; flight must still go.
+    if (flight <= 0) flight = 1;
+    const FlightSpeeds speeds = FlightSpeedsFor(SuperFlyDefaultSpeed, SuperFlyDefaultSprintSpeed, flight);
+    SuperFlySpeed = speeds.forward;
+    SuperFlyBackwardsSpeed = speeds.backwards;
+    SuperFlyStrafeSpeed = speeds.strafe;
+    SuperFlySprintSpeed = speeds.sprint;
+    if (meleeWeaponAttackSpeedMultipler <= 0) meleeWeaponAttackSpeedMultipler = 1;
 }
 
 void AnimationController::OnStep() {
@@ -142,7 +303,9 @@ void AnimationController::OnStep() {
 void AnimationController::Move(const MotorInput& next) {
     if (!MainAnimator || !rbody) return;
     input = next;
+    if (isPlayer && UseSuperFly) ManageSuperFly();
     UpdateState();
+    if (!isSuperFlying) CheckObstacle();
     lookPos = input.lookPos;
     velocity = rbody->Velocity();
     ConvertMoveInput();
@@ -151,11 +314,14 @@ void AnimationController::Move(const MotorInput& next) {
     ApplyExtraTurn();
     CheckGround();
     SetFriction();
-    const bool swimming = isPlayer && player->IsSwiming;
-    if (!animOnGround && !swimming) {
-        HandleAirborneVelocities();
-    } else if (StateSticksToGround()) {
+    if (!animOnGround && !Swimming()) {
+        if (!isSuperFlying) HandleAirborneVelocities();
+    } else if (StateSticksToGround() && !isSuperFlying) {
         HandleGroundedVelocities();
+    }
+    if (isPlayer) {
+        if (EnableClimbWalls && !isSuperFlying) CheckWallClimb();
+        if (RopeUsable() && !(animState == AnimState::Fly && input.sprint)) RopeStage();
     }
     UpdateAnimator();
     rbody->SetVelocity(velocity);
@@ -170,6 +336,10 @@ void AnimationController::Reset() {
     forwardAmount = turnAmount = strafeAmount = 0;
     velocity = prevFallVelocity = engine::kZero;
     if (SurfaceSensor) SurfaceSensor->SetAboveGround(true);
+    SetHasWall(false);
+    // Flight ends without its stop actions, but what it holds of the body's immunities goes back.
+    HoldFlightImmunities(false);
+    isSuperFlying = false;
     Move(input);
 }
 
@@ -183,16 +353,22 @@ void AnimationController::SetCapsuleToVertical() {
     capsule->SetCenter({0, 1, 0});
 }
 
+bool AnimationController::Swimming() const {
+    return isPlayer && player->IsSwiming;
+}
+
 bool AnimationController::CanShootInCurrentState() const {
-    return IsSuperFlying() || (isPlayer && player->IsSwiming) || animOnGround;
+    if (ropeIsActive || IsWallClimbing()) return false;
+    return IsSuperFlying() || Swimming() || animOnGround;
 }
 
 bool AnimationController::NeedSpeedCheckInCurrentState() const {
-    return !IsSuperFlying() && animOnGround && isGetinOutState;
+    return !IsSuperFlying() && !useRope && animOnGround && isGetinOutState;
 }
 
 bool AnimationController::NeedCollisionCheckInCurrentState() const {
-    return true;
+    if (ropeIsActive || gliding) return false;
+    return !(IsSuperFlying() && RDCollInvulOnFly);
 }
 
 bool AnimationController::CanRotate() const {
@@ -200,7 +376,7 @@ bool AnimationController::CanRotate() const {
 }
 
 bool AnimationController::StateSticksToGround() const {
-    if (isPlayer && player->IsSwiming) return false;
+    if (Swimming() || ropeIsActive) return false;
     return !InAnyOf(animState, {AnimState::Jump, AnimState::WallClimb, AnimState::Fly, AnimState::FlyAim});
 }
 
@@ -277,14 +453,15 @@ void AnimationController::ApplyExtraTurn() {
 void AnimationController::CheckGround() {
     if (animState == AnimState::Obstacle) return;
     const bool wasOnGround = animOnGround;
-    const bool swimming = isPlayer && player->IsSwiming;
-    if (swimming) {
+    const bool swimming = Swimming();
+    if (swimming && !ropeIsActive) {
         rbody->SetUseGravity(false);
         animState = AnimState::Move;
+        SetGliding(false);
     }
     if (velocity.y < jumpPower / 2 || IsSuperFlying()) {
         animOnGround = false;
-        if (!swimming) rbody->SetUseGravity(true);
+        if (!swimming && !IsSuperFlying()) rbody->SetUseGravity(true);
         animOnGround = SurfaceSensor && SurfaceSensor->AboveGround();
     }
     const double now = World().Time().Now();
@@ -308,6 +485,7 @@ void AnimationController::CheckGround() {
             const float yaw = engine::EulerAngles(rbody->BodyRotation()).y;
             Turn(engine::Inverse(rbody->BodyRotation()) * engine::Euler(0, yaw, 0));
         }
+        SetGliding(false);
         rbody->SetUseGravity(false);
         if (animState == AnimState::Jump) animState = DefaultState();
     }
@@ -361,7 +539,7 @@ bool AnimationController::CanJump() const {
 }
 
 void AnimationController::HandleAirborneVelocities() {
-    rbody->SetUseGravity(animState != AnimState::WallClimb);
+    rbody->SetUseGravity(!ropeIsActive && animState != AnimState::WallClimb);
     if (useGravityMults) {
         gravityMultiplier = animState == AnimState::Move ? fallGravityMultiplier : jumpGravityMultiplier;
     } else {
@@ -380,6 +558,7 @@ void AnimationController::HandleAirborneVelocities() {
     if (!isPlayer) return;
     velocity += Forward() * kAirForwardPush;
     if (animState == AnimState::Jump && velocity.y < -jumpToFallSpeed) animState = AnimState::Move;
+    UpdateGliding();
     velocity.y = std::max(velocity.y, -MaxFallSpeed);
 }
 
@@ -387,11 +566,11 @@ void AnimationController::UpdateAnimator() {
     engine::Animator& animator = *MainAnimator;
     const Ids& ids = Parameters();
     const float dt = World().Time().Delta();
-    const bool swimming = isPlayer && player->IsSwiming;
-    animator.SetBool(ids.Flying, false);
+    const bool swimming = Swimming();
+    animator.SetBool(ids.Flying, ropeState == RopeShootState::FlyStarting || ropeState == RopeShootState::Flying);
     animator.ApplyRootMotion = animOnGround || IsSuperFlying() || swimming;
-    animator.SetBool(ids.NearWall, false);
-    animator.SetBool(ids.Gliding, false);
+    animator.SetBool(ids.NearWall, hasWallNow);
+    animator.SetBool(ids.Gliding, gliding);
     animator.SetBool(ids.Strafe, input.AttackState.Aim);
     animator.SetFloat(ids.StrafeDir, strafeAmount);
     animator.SetFloat(ids.Forward, forwardAmount, kForwardDamp, dt);
@@ -400,7 +579,7 @@ void AnimationController::UpdateAnimator() {
     animator.SetBool(ids.IsFlying, IsSuperFlying());
     animator.SetBool(ids.IsMoving, strafeAmount != 0 || std::abs(forwardAmount) > kMovingForward);
     if (!isAiming) {
-        animator.SetFloat(ids.Turn, turnAmount, kForwardDamp, dt);
+        animator.SetFloat(ids.Turn, turnAmount * static_cast<float>(turnAnimMult), kForwardDamp, dt);
         animator.SetBool(ids.Crouch, animState == AnimState::Crouch);
     }
     if (input.reset) {
@@ -413,6 +592,10 @@ void AnimationController::UpdateAnimator() {
     }
     animator.SetBool(ids.OnGround, animOnGround);
     if (!animOnGround && !swimming) animator.SetFloat(ids.Jump, velocity.y);
+    if (climbTrigger) {
+        animator.SetTrigger(climbTriggerHash);
+        climbTrigger = false;
+    }
     if (animOnGround) {
         const float phase = engine::Repeat(animator.NormalisedTime(BaseLayer) + advancedSettings.runCycleLegOffset, 1);
         animator.SetFloat(ids.JumpLeg, phase < 0.5f ? forwardAmount : -forwardAmount);
@@ -422,8 +605,24 @@ void AnimationController::UpdateAnimator() {
     }
     useIKLook = true;
     animator.SetBool(ids.DoSmash, false);
-    animator.SetBool(ids.DoMelee, input.AttackState.MeleeAttackState != MeleeAttackState::None &&
-                                      input.AttackState.MeleeAttackState != MeleeAttackState::Idle);
+    const MeleeAttackState melee = input.AttackState.MeleeAttackState;
+    if (melee == MeleeAttackState::None) {
+        if (meleePerformed) {
+            animator.SetBool(ids.DoMelee, false);
+            meleePerformed = false;
+        }
+    } else if (!SmashPrefab) {
+        animator.SetBool(ids.DoMelee, true);
+        animator.SetFloat(ids.MeleeWeaponAttackSpeed, meleeWeaponAttackSpeedMultipler);
+        animator.SetInt(ids.Melee, static_cast<int>(melee));
+        animator.SetInt(ids.MeleeWeaponType, input.AttackState.MeleeWeaponType);
+        meleePerformed = true;
+    } else {
+        // A big body with no one close in front smashes the ground instead.
+        useIKLook = false;
+        animator.SetBool(ids.DoMelee, false);
+        animator.SetBool(ids.DoSmash, true);
+    }
     animator.SetBool(ids.RangedWeaponShoot, input.AttackState.RangedAttackState == RangedAttackState::Shoot);
     animator.SetInt(ids.RangedWeaponType, input.AttackState.RangedWeaponType);
     animator.SetBool(ids.RangedWeaponRecharge, input.AttackState.RangedAttackState == RangedAttackState::Recharge);
@@ -433,21 +632,711 @@ void AnimationController::OnAnimatorMove(engine::Animator& /*animator*/, const V
                                          const engine::Quat& deltaRotation) {
     if (isGetinOutState || !rbody) return;
     const float dt = World().Time().Delta();
-    if (animState == AnimState::MoveAim) {
+    if (animState == AnimState::WallClimb) {
+        if (dt > 0) {
+            Vec3 local = Owner().InverseTransformDirection(deltaPosition / dt);
+            local.z = reverseTurn ? 0 : ClimbingForwardSpeed;
+            rbody->SetVelocity(Owner().TransformDirection(local));
+        }
+    } else if (animState == AnimState::Obstacle) {
+        if (startClimbEvent && dt > 0) {
+            const Vec3 goal = obstacle.WallPoint + engine::kUp * kVaultLift;
+            rbody->MovePosition(
+                engine::SmoothDamp(rbody->BodyPosition(), goal, obstacleVelocity, dt * climbVelocity, dt));
+        }
+    } else if (isSuperFlying) {
+        FlyMotion();
+    } else if (animState == AnimState::MoveAim) {
         const Vec3 local = Owner().InverseTransformPoint(lookPos);
         float angle = std::atan2(local.x, local.z) * engine::kRadToDeg;
         if (input.smoothAimRotation) angle *= dt * 10;
         Turn(engine::AngleAxis(angle, engine::kUp));
     } else {
         Turn(deltaRotation);
-        const bool swimming = isPlayer && player->IsSwiming;
-        if ((animOnGround || swimming) && dt > 0) {
+        if ((animOnGround || Swimming()) && dt > 0) {
             const Vec3 moved = Vec3(deltaPosition.x, 0, deltaPosition.z) * (moveSpeedMultiplier / dt);
             rbody->SetVelocity(engine::WithY(moved, rbody->Velocity().y));
         }
     }
     isAiming = InAnyOf(animState, {AnimState::MoveAim, AnimState::FlyAim}) &&
                input.AttackState.RangedAttackState != RangedAttackState::Recharge;
+}
+
+void AnimationController::OnAnimatorIk(engine::Animator& animator) {
+    if (!useIKLook) return;
+    const bool aiming = isAiming || input.AttackState.CanAttack;
+    const LookAtWeights& weights = !aiming         ? advancedSettings.IdlelookAtWeights
+                                   : isSuperFlying ? advancedSettings.FlyAimlookAtWeights
+                                                   : advancedSettings.AimlookAtWeights;
+    animator.SetLookAtWeight(weights.weight, weights.bodyWeight, weights.headWeight, weights.eyesWeight,
+                             weights.clampWeight);
+    if (const engine::Object* looked = lookTargetObject.Get()) lookPos = looked->Position();
+    animator.SetLookAtPosition(lookPos);
+}
+
+void AnimationController::SetCapsuleToHorizontal() {
+    if (!capsule) return;
+    capsule->SetAxis(2);
+    capsule->SetCenter({0, kFlyCapsuleCentre, 0});
+}
+
+void AnimationController::SetAnimation(int hash, bool value) {
+    if (MainAnimator) MainAnimator->SetBool(hash, value);
+}
+
+void AnimationController::SetAnimation(std::string_view name, bool value) {
+    SetAnimation(engine::Animator::ParameterId(name), value);
+}
+
+void AnimationController::SetAnimator(engine::Animator& newAnimator) {
+    MainAnimator = newAnimator;
+    newAnimator.SetRootMotionReceiver(this);
+}
+
+void AnimationController::SetSpeedMults(const engine::Vec2& mults) {
+    moveSpeedMultiplier = mults.x;
+    animSpeedMultiplier = mults.y;
+}
+
+// Super flight.
+
+void AnimationController::ManageSuperFly() {
+    const double now = World().Time().Now();
+    AutoResetButtonsState(FlyInputs, flyInputsCDstart, FlyInputsCD, now);
+    if (input.fly && gliding) SetGliding(false);
+    if (input.fly && !isSuperFlying) {
+        StartSuperFly();
+    } else if (!input.fly && isSuperFlying) {
+        StopSuperFly();
+    }
+}
+
+void AnimationController::HoldFlightImmunities(bool on) {
+    if (!isPlayer) return;
+    const bool coll = on && RDCollInvulOnFly;
+    const bool exp = on && RDExpInvulOnFly;
+    if (coll != heldCollImmunity) player->SetRDCollInvul(coll);
+    if (exp != heldExpImmunity) player->SetRDExpInvul(exp);
+    heldCollImmunity = coll;
+    heldExpImmunity = exp;
+}
+
+void AnimationController::StartSuperFly() {
+    rbody->Drag = 1;
+    HoldFlightImmunities(true);
+    flyInputsCDstart = SwitchButtonsState(FlyInputs, flyInputsCDstart, FlyInputsCD, World().Time().Now());
+    isSuperFlying = true;
+    StartSuperFlyEvent.Raise();
+}
+
+void AnimationController::StopSuperFly() {
+    rbody->Drag = defaultDrag;
+    collisionNormal = engine::kZero;
+    resetNearWalls = true;
+    HoldFlightImmunities(false);
+    flyInputsCDstart = SwitchButtonsState(FlyInputs, flyInputsCDstart, FlyInputsCD, World().Time().Now());
+    isSuperFlying = false;
+    StopSuperFlyEvent.Raise();
+    const float yaw = engine::EulerAngles(rbody->BodyRotation()).y;
+    Turn(engine::Inverse(rbody->BodyRotation()) * engine::Euler(0, yaw, 0));
+    SetCapsuleToVertical();
+}
+
+void AnimationController::SetExplosionInvulStatus(bool status) {
+    RDExpInvulOnFly = status;
+    if (!status && heldExpImmunity && isPlayer) {
+        player->SetRDExpInvul(false);
+        heldExpImmunity = false;
+    }
+}
+
+void AnimationController::SetCollisionInvulStatus(bool status) {
+    RDCollInvulOnFly = status;
+    if (!status && heldCollImmunity && isPlayer) {
+        player->SetRDCollInvul(false);
+        heldCollImmunity = false;
+    }
+}
+
+void AnimationController::ResetCollisionNormal() {
+    collisionNormal = engine::kZero;
+    resetNearWalls = true;
+}
+
+bool AnimationController::CanStartSuperFly() const {
+    return !IsWallClimbing() && !ropeIsActive;
+}
+
+void AnimationController::FlyMotion() {
+    const float dt = World().Time().Delta();
+    rbody->SetUseGravity(false);
+    flyNearWalls = NonZero(collisionNormal);
+    if (resetNearWalls) {
+        flyNearWalls = true;
+        resetNearWalls = false;
+    }
+    const Vec3 look = Owner().InverseTransformPoint(lookPos);
+    const bool stick = std::abs(input.inputMove.x) >= kStickDeadZone || std::abs(input.inputMove.y) >= kStickDeadZone;
+    engine::Quat wish = engine::kIdentity;
+    if (input.sprint) {
+        float angle = -std::atan2(look.y, look.z) * engine::kRadToDeg;
+        if (input.smoothAimRotation) angle *= dt * kAimTurnRate;
+        wish = engine::AngleAxis(angle, {1, 0, 0});
+    } else if (stick || input.AttackState.Aim) {
+        float angle = std::atan2(look.x, look.z) * engine::kRadToDeg;
+        if (input.smoothAimRotation) angle *= dt * kAimTurnRate;
+        wish = engine::AngleAxis(angle, engine::kUp);
+    }
+    const engine::Quat current = rbody->BodyRotation();
+    const Vec3 euler = engine::EulerAngles(current * wish);
+    float pitch = euler.x;
+    const float yaw = euler.y;
+    const engine::Camera* eye = engine::Camera::Main();
+    Vec3 f = eye ? eye->Owner().Forward() : Forward();
+    const Vec3 camRight = eye ? eye->Owner().Right() : Right();
+    const bool inWater = SurfaceSensor && SurfaceSensor->InWater();
+    const bool nearGround = animOnGround || (SurfaceSensor && SurfaceSensor->AboveWater()) || inWater;
+    if (nearGround) {
+        // Nose down no further than the limit; nose up (above 180) is free.
+        if (pitch > MaxAngleNearTheGround && pitch < 180) pitch = MaxAngleNearTheGround;
+        if (f.y < 0 && input.inputMove.y > 0) f.y = 0;
+    }
+    if (inWater && SurfaceSensor) {
+        const Vec3 here = rbody->BodyPosition();
+        const float rise = (SurfaceSensor->CurrWaterSurfaceHeight() - here.y) * engine::Clamp01(kWaterRise * dt);
+        rbody->MovePosition(here + engine::kUp * rise);
+    }
+    engine::Quat next = engine::Euler(pitch, yaw, 0);
+    if (flyNearWalls) {
+        turnAnimMult = -1;
+        if (engine::Dot(f, collisionNormal) < 0 && input.inputMove.y > 0) {
+            f = engine::Normalized(engine::ProjectOnPlane(f, collisionNormal));
+        }
+        next = current;
+    } else {
+        turnAnimMult = 1;
+    }
+    float speed = 0;
+    float strafeSpeed = 0;
+    if (input.sprint) {
+        rbody->MoveRotation(next);
+        SetCapsuleToHorizontal();
+        speed = SuperFlySprintSpeed;
+    } else {
+        rbody->MoveRotation(
+            engine::Slerp(current, engine::Euler(0, yaw, 0), engine::Clamp01(dt * FlyRotationLerpMult)));
+        SetCapsuleToVertical();
+        speed = input.inputMove.y >= 0 ? SuperFlySpeed : SuperFlyBackwardsSpeed;
+        strafeSpeed = SuperFlyStrafeSpeed;
+    }
+    turnedAt = -1;
+    if (!stick) return;  // the drag of flight slows him
+    Vec3 wanted;
+    if (!input.sprint) {
+        wanted = f * (forwardAmount * speed) + camRight * (strafeAmount * strafeSpeed);
+    } else if (nearGround) {
+        wanted = f * (forwardAmount * speed);
+    } else {
+        wanted = (next * Vec3{0, 0, 1}) * (forwardAmount * speed);
+    }
+    rbody->SetVelocity(wanted);
+}
+
+void AnimationController::OnContactEnter(const engine::Contact& contact) {
+    OnContactStay(contact);
+}
+
+void AnimationController::OnContactStay(const engine::Contact& contact) {
+    if (!contact.Other) return;
+    const int layer = contact.Other->Owner().Layer;
+    if (isSuperFlying && (layer == kSimpleObjects || layer == kComplexObjects) && NonZero(contact.Impulse)) {
+        collisionNormal = engine::Normalized(contact.Impulse);
+    }
+    if (ropeState == RopeShootState::Flying && !contact.Points.empty() &&
+        WallsLayerMask.Has(contact.Other->Owner().Layer)) {
+        const engine::ContactPoint& first = contact.Points.front();
+        target.Point = first.Point;
+        target.Normal = first.Normal;
+        if (IsClimbAngle(first.Normal, climbDotParameter)) {
+            FinishRope();
+        } else {
+            CancelRope();
+        }
+    }
+    if (animState == AnimState::WallClimb) FaceTheWall(contact);
+}
+
+void AnimationController::OnContactExit(const engine::Contact& contact) {
+    if (!contact.Other) return;
+    const int layer = contact.Other->Owner().Layer;
+    if (layer == kSimpleObjects || layer == kComplexObjects) collisionNormal = engine::kZero;
+}
+
+// Gliding.
+
+void AnimationController::SetGliding(bool value) {
+    if (value == gliding) return;
+    gliding = value;
+    CameraManager* director = Director();
+    if (!director) return;
+    if (value) {
+        director->SetMode(Type::Fly, false);
+        flyCameraEnabled = true;
+    } else {
+        director->ResetCameraMode();
+    }
+}
+
+void AnimationController::UpdateGliding() {
+    const bool falling = rbody->Velocity().y < -fallToGlideSpeed;
+    bool glide = falling && gliding;
+    if (falling && !gliding) {
+        // Only with room below: a probe of the glide's height that meets nothing solid.
+        const auto hit = engine::App().State<engine::Physics>().Raycast(
+            {Position() + engine::kUp * kGlideProbeLift, engine::kDown}, MinHeightForGlide,
+            {.Mask = advancedSettings.GroundLayerMask, .Triggers = engine::QueryTriggers::Ignore});
+        glide = !hit.has_value();
+    }
+    SetGliding(glide);
+    if (!gliding) return;
+    const Vec3 facing = engine::Normalized(engine::Flat(Forward()));
+    const Vec3 across = facing * superheroAirSpeed + engine::Flat(input.camMove) * superheroFastAirSpeed;
+    velocity = engine::WithY(across, velocity.y);
+}
+
+// Walls.
+
+void AnimationController::SetHasWall(bool value) {
+    if (value == hasWallNow) return;
+    hasWallNow = value;
+    CameraManager* director = Director();
+    if (CameraMode* mode = director ? director->GetCurrentCameraMode() : nullptr) {
+        mode->SetCameraConfigMode(value ? "WallClimb" : "Default");
+    }
+}
+
+void AnimationController::CheckWallClimb() {
+    if (animOnGround) {
+        SetHasWall(false);
+    } else {
+        SenseWall();
+    }
+    if (animState != AnimState::WallClimb) return;
+    if (input.jump && NonZero(WallNormal)) {
+        JumpOffTheWall();
+    } else if (animOnGround || !hasWallNow) {
+        animState = AnimState::Move;
+    }
+}
+
+void AnimationController::SenseWall() {
+    bool wall = false;
+    bool top = false;
+    if (climbingSensors) {
+        climbingSensors->CheckWall(wall, top);
+        SetHasWall(wall);
+    }
+    if (input.jump && hasWallNow && velocity.y > 0) return;
+    if (top && animState == AnimState::WallClimb && !tweening) {
+        tweening = true;
+        const Vec3 reach = climbingSensors->TopPoint->LocalPosition() + Vec3{0, 0, 1} * kClimbOverReach;
+        Tweener::Instance().MoveTo(Owner(), Owner().TransformPoint(reach), kClimbOverTime, [this, life = Life()] {
+            if (life.Alive()) tweening = false;
+        });
+        return;
+    }
+    if (hasWallNow && !animOnGround && !tweening && !input.jump && ropeState != RopeShootState::FlyStarting) {
+        ropeState = RopeShootState::Default;
+        animState = AnimState::WallClimb;
+        rbody->SetUseGravity(false);
+        strafeAmount = input.inputMove.x;
+        forwardAmount = input.inputMove.y;
+        if (rope && rope->RopeEnabled()) rope->Disable();
+    }
+}
+
+void AnimationController::JumpOffTheWall() {
+    animState = DefaultState();
+    if (climbingSensors) climbingSensors->DisableSensorsForJumpOffTheWall();
+    rbody->SetUseGravity(true);
+    rbody->AddForce(WallNormal * JumpOffTheWallForce, engine::ForceMode::Impulse);
+    velocity = rbody->Velocity();
+}
+
+void AnimationController::FaceTheWall(const engine::Contact& contact) {
+    WallNormal = engine::kZero;
+    reverseTurn = false;
+    for (const engine::ContactPoint& point : contact.Points) {
+        if (NonZero(WallNormal) && engine::Dot(engine::Normalized(WallNormal), point.Normal) < 0.8f) reverseTurn = true;
+        if (IsClimbAngle(point.Normal, climbDotParameter)) WallNormal += point.Normal;
+    }
+    if (!NonZero(WallNormal) || !hasWallNow) return;
+    WallNormal = engine::Normalized(engine::Flat(WallNormal));
+    if (!NonZero(WallNormal)) return;
+    rbody->MoveRotation(engine::LookRotation(-WallNormal, engine::kUp));
+    turnedAt = -1;
+}
+
+// Obstacles.
+
+void AnimationController::CheckObstacle() {
+    if (!EnableClimbOverObstacles || !input.jump || !animOnGround || ropeIsActive) return;
+    if (InAnyOf(animState, {AnimState::Crouch, AnimState::Death, AnimState::Obstacle, AnimState::Jump,
+                            AnimState::WallClimb, AnimState::Fly, AnimState::FlyAim})) {
+        return;
+    }
+    const Obstacle found =
+        ObstacleHelper::FindObstacle(Position(), Forward(), kVaultSearch, kVaultSearch, ObstaclesLayerMask);
+    if (found.Type != ObstacleType::ObstacleLow && found.Type != ObstacleType::ObstacleMedium) return;
+    obstacle = found;
+    animState = AnimState::Obstacle;
+    const bool low = found.Type == ObstacleType::ObstacleLow;
+    climbTriggerHash = low ? Parameters().ClimbLow : Parameters().ClimbMedium;
+    climbTrigger = true;
+    climbVelocity = low ? advancedSettings.climbVelocityLow : advancedSettings.climbVelocityMedium;
+    startClimbEvent = false;
+    obstacleVelocity = engine::kZero;
+    const Vec3 face = engine::Flat(-found.WallNormal);
+    if (NonZero(face))
+        Tweener::Instance().RotateTo(Owner(), engine::LookRotation(engine::Normalized(face)), kVaultTurnTime);
+}
+
+void AnimationController::ClimbStart() {
+    if (animState != AnimState::Obstacle) return;
+    startClimbEvent = true;
+    rbody->SetUseGravity(false);
+    if (capsule) capsule->SetEnabled(false);
+}
+
+void AnimationController::ClimbEnd() {
+    startClimbEvent = false;
+    if (animState == AnimState::Obstacle) animState = DefaultState();
+    if (rbody) {
+        rbody->SetUseGravity(true);
+        rbody->SetVelocity(engine::kZero);
+    }
+    if (capsule) capsule->SetEnabled(true);
+}
+
+// The rope.
+
+bool AnimationController::RopeUsable() const {
+    return useRope || (isSuperFlying && UseRopeWhileFlying);
+}
+
+Vec3 AnimationController::TargetDirection() const {
+    return engine::Normalized(target.Point - rbody->BodyPosition());
+}
+
+float AnimationController::TargetDistance() const {
+    return engine::Distance(target.Point, rbody->BodyPosition());
+}
+
+void AnimationController::EndRopeAction() {
+    ropeState = RopeShootState::Default;
+    ropeIsActive = false;
+}
+
+void AnimationController::RopeStage() {
+    if (!gliding && CharacterModel) CharacterModel->SetLocalRotation(engine::kIdentity);
+    if (!ropeIsActive) ropeState = RopeShootState::Default;
+    if (flyCameraEnabled && !gliding && (animOnGround || IsWallClimbing())) {
+        if (CameraManager* director = Director()) {
+            director->ResetCameraMode();
+            if (hasWallNow) {
+                if (CameraMode* mode = director->GetCurrentCameraMode()) mode->SetCameraConfigMode("WallClimb");
+            }
+        }
+        flyCameraEnabled = false;
+    }
+    if (SprintButton) SprintButton->SetActive(!ropeIsActive && !IsWallClimbing());
+    const float dt = World().Time().Delta();
+    if (player->Stamina() >= StaminaCost && animState != AnimState::MoveAim) {
+        for (const auto& button : ShootRopeButtons) {
+            if (!button || button->ActiveSelf()) continue;
+            activateTimer += dt;
+            if (activateTimer > kRopeButtonDelay) {
+                button->SetActive(true);
+                activateTimer = 0;
+            }
+        }
+    } else {
+        for (const auto& button : ShootRopeButtons) {
+            if (button) button->SetActive(false);
+        }
+        activateTimer = 0;
+    }
+    const double now = World().Time().Now();
+    const bool wanted = input.shootRope && now - cooldownStartTime > cooldownTime;
+    if (wanted && !ropeIsActive) {
+        ropeIsActive = true;
+        if (IsWallClimbing()) JumpOffTheWall();
+    }
+    if (!ropeIsActive) return;
+    switch (ropeState) {
+        case RopeShootState::FlyStarting: RopeFlyStart(); break;
+        case RopeShootState::DragStarting: RopeDrag(); break;
+        case RopeShootState::Flying: RopeFlying(); break;
+        case RopeShootState::Default:
+            if (input.shootRope) {
+                ShootRope();
+            } else {
+                EndRopeAction();
+            }
+            break;
+    }
+}
+
+void AnimationController::ShootRope() {
+    const std::string_view current = MainAnimator->CurrentStateName(BaseLayer);
+    if (current == "RopeDrag" || current == "Fail") {
+        EndRopeAction();
+        return;
+    }
+    const double now = World().Time().Now();
+    if (now - cooldownStartTime <= cooldownTime) return;
+    cooldownStartTime = now;
+    const engine::Camera* eye = engine::Camera::Main();
+    const Vec3 origin = eye ? eye->Owner().Position() : Position() + engine::kUp;
+    const Vec3 direction = eye ? eye->Owner().Forward() : Forward();
+    const float length = RopeRayLength(direction, maxRopeXZDistance);
+    const engine::LayerMask mask = WallsLayerMask.Mask | DragLayerMask.Mask | DoNotShootThroughThisLayerMask.Mask;
+    auto hits = engine::App().State<engine::Physics>().RaycastAll(
+        {origin, direction}, length, {.Mask = mask, .Triggers = engine::QueryTriggers::Ignore});
+    std::ranges::sort(hits, RayHitComparer{});
+    const Vec3 across = engine::Flat(direction);
+    if (NonZero(across)) {
+        rbody->MoveRotation(engine::LookRotation(engine::Normalized(across)));
+        turnedAt = -1;
+    }
+    PointSoundManager* sounds = PointSoundManager::Instance();
+    for (const engine::RaycastHit& hit : hits) {
+        engine::Object& hitObject = hit.Collider->Owner();
+        if (DoNotShootThroughThisLayerMask.Has(hitObject.Layer)) break;
+        if (hitObject.Tag == "Player" || engine::Distance(hit.Point, rbody->BodyPosition()) <= kRopeSkipDistance) {
+            continue;
+        }
+        if (!isSuperFlying && WallsLayerMask.Has(hitObject.Layer) && IsClimbAngle(hit.Normal, climbDotParameter) &&
+            EnableClimbWalls) {
+            target = hit;
+            targetObject = hitObject;
+            target.Point -= targetOffset;
+            if (rope) rope->ShootTarget(target.Point + targetOffset, ropeExpandTime, ropeStraighteningTime);
+            BeginFlyStage();
+            if (sounds) sounds->PlaySoundAtPoint(Position(), TypeOfSound::RopeShoot);
+            return;
+        }
+        if (DragLayerMask.Has(hitObject.Layer) && !IsWallClimbing() && !gliding) {
+            target = hit;
+            targetObject = hitObject;
+            if (sounds) sounds->PlaySoundAtPoint(Position(), TypeOfSound::RopeShoot);
+            movingTargetOffset = hit.Point - hitObject.Position();
+            if (rope) rope->ShootMovingTarget(hitObject, movingTargetOffset, ropeExpandTime, ropeStraighteningTime);
+            BeginDragStage();
+            return;
+        }
+    }
+    if (sounds) sounds->PlaySoundAtPoint(Position(), TypeOfSound::RopeShoot);
+    if (rope) rope->ShootFail(direction, length, ropeExpandTime, ropeStraighteningTime);
+    if (animOnGround || isSuperFlying) MainAnimator->SetTrigger(Parameters().RopeFail);
+    EndRopeAction();
+}
+
+void AnimationController::BeginFlyStage() {
+    if (ropeState != RopeShootState::Default) return;
+    rbody->SetUseGravity(false);
+    CharacterStat& stamina = player->stats.stamina;
+    stamina.Set(std::max(stamina.Current - StaminaCost, 0.0f));
+    startTime = World().Time().Now();
+    ropeState = RopeShootState::FlyStarting;
+    MainAnimator->SetTrigger(Parameters().ShootRopeFly);
+    if (animOnGround) {
+        velocity.y = kRopeLaunchRise;
+        animOnGround = false;
+        JumpEvent.Raise();
+    }
+}
+
+void AnimationController::BeginDragStage() {
+    if (ropeState != RopeShootState::Default) return;
+    CharacterStat& stamina = player->stats.stamina;
+    stamina.Set(std::max(stamina.Current - StaminaCost, 0.0f));
+    startTime = World().Time().Now();
+    ropeState = RopeShootState::DragStarting;
+    MainAnimator->SetTrigger(Parameters().ShootRopeDrag);
+}
+
+void AnimationController::RopeFlyStart() {
+    if (World().Time().Now() < startTime + flyStartDelay) return;
+    if (hasWallNow) {
+        MainAnimator->ResetTrigger(Parameters().ShootRopeFly);
+        animState = AnimState::WallClimb;
+        if (rope) rope->Disable();
+        EndRopeAction();
+        return;
+    }
+    velocity = engine::kZero;
+    rbody->SetVelocity(engine::kZero);
+    rbody->SetAngularVelocity(engine::kZero);
+    if (CameraManager* director = Director()) {
+        director->SetMode(Type::Fly, true);
+        flyCameraEnabled = true;
+    }
+    rbody->AddForce(TargetDirection() * ropeStartForce, engine::ForceMode::Impulse);
+    velocity = rbody->Velocity();
+    ropeState = RopeShootState::Flying;
+}
+
+void AnimationController::RopeFlying() {
+    const Vec3 direction = TargetDirection();
+    const Vec3 across = engine::Flat(direction);
+    if (NonZero(across)) {
+        rbody->MoveRotation(engine::LookRotation(engine::Normalized(across)));
+        turnedAt = -1;
+    }
+    rbody->AddForce(direction * ropeForce);
+    if (std::abs(target.Point.y - rbody->BodyPosition().y) < kRopeLevelHeight && velocity.y != 0) {
+        velocity = engine::Flat(velocity);
+    }
+    if (animOnGround || hasWallNow || input.jump) {
+        CancelRope();
+        return;
+    }
+    const float dt = World().Time().Delta();
+    if (TargetDistance() < engine::Length(rbody->Velocity()) * dt * kRopeArriveSteps) {
+        FinishRope();
+    } else if (input.shootRope && World().Time().Now() - cooldownStartTime > cooldownTime) {
+        ropeState = RopeShootState::Default;
+        ShootRope();
+    }
+}
+
+void AnimationController::CancelRope() {
+    const Vec3 across = engine::Flat(Forward());
+    if (NonZero(across)) rbody->MoveRotation(engine::LookRotation(engine::Normalized(across)));
+    turnedAt = -1;
+    EndRopeAction();
+    rbody->SetUseGravity(true);
+    if (rope) rope->Disable();
+}
+
+void AnimationController::FinishRope() {
+    velocity = engine::kZero;
+    rbody->SetVelocity(engine::kZero);
+    rbody->SetAngularVelocity(engine::kZero);
+    ropeState = RopeShootState::Default;
+    animState = AnimState::WallClimb;
+    ropeIsActive = false;
+    const Vec3 normal = engine::Normalized(engine::Flat(target.Normal));
+    rbody->MovePosition(target.Point + target.Normal * kRopeCling);
+    if (NonZero(normal)) rbody->MoveRotation(engine::LookRotation(-normal));
+    turnedAt = -1;
+    WallNormal = normal;
+    if (rope) rope->Disable();
+}
+
+void AnimationController::RopeDrag() {
+    if (World().Time().Now() < startTime + dragDelay) return;
+    if (rope) rope->Decrease();
+    EndRopeAction();
+    engine::Object* held = targetObject.Get();
+    if (!held) return;
+    target.Collider = held->Get<engine::Collider>();
+    if (auto* draggable = held->FindInParents<engine::Component>(); draggable) {
+        for (const auto& component : held->Components()) {
+            if (auto* one = dynamic_cast<IDraggable*>(component.get())) {
+                one->Drag(target, *rbody);
+                return;
+            }
+        }
+    }
+    // A vehicle or any other plain body is pulled by its own rigid body at the hit.
+    if (engine::Rigidbody* body = held->FindInParents<engine::Rigidbody>()) {
+        RopeDragAbility::Push(*body, kVehicleDragAcross, 1, target.Point - body->BodyPosition(), target, *rbody);
+    }
+}
+
+void AnimationController::RopeFlyReshoot() {
+    ropeState = RopeShootState::Default;
+    ShootRope();
+}
+
+// Smash and vehicles.
+
+void AnimationController::Smash() {
+    if (!SmashPrefab) return;
+    const Vec3 at = Position() + Right() * SmashOffset.x + Up() * SmashOffset.y + Forward() * SmashOffset.z;
+    PoolManager::Instance().GetFromPool(*SmashPrefab, at, Rotation());
+}
+
+void AnimationController::SetGetInTrigger(int vehicleType) {
+    if (!MainAnimator) return;
+    MainAnimator->SetTrigger(Parameters().GetIn);
+    MainAnimator->SetInt(Parameters().VehicleType, vehicleType);
+}
+
+void AnimationController::GetInOutVehicle(int vehicleType, bool isGettingIn, bool force, bool isLeft, bool jump,
+                                          bool jumpInAir) {
+    if (!MainAnimator) return;
+    engine::Animator& animator = *MainAnimator;
+    const Ids& ids = Parameters();
+    animator.SetInt(ids.VehicleType, vehicleType);
+    animator.SetBool(ids.CharacterLeftFromVehicle, isLeft);
+    animator.SetBool(ids.JumpOut, jump);
+    if (isGettingIn) {
+        animator.SetTrigger(ids.GetIn);
+        animator.SetBool(ids.ForceGet, force);
+        return;
+    }
+    animator.SetTrigger(ids.GetOut);
+    if (!jump) {
+        animator.SetBool(ids.ForceGet, force);
+    } else if (jumpInAir) {
+        animator.SetBool(ids.OnGround, false);
+    }
+    if (!animator.Owner().ActiveInHierarchy()) return;
+    isGetinOutState = true;
+    const float length = animator.CurrentClipLength(BaseLayer);
+    Start([](AnimationController* self, float seconds) -> engine::Routine {
+        co_await engine::Seconds(seconds);
+        self->ExitAnimEnd();
+    }(this, length > 0 ? ExitTimeMultipler * length : World().Time().Delta()));
+}
+
+void AnimationController::StartInCar(int vehicleType, bool force, bool driverDead) {
+    if (!MainAnimator) return;
+    engine::Animator& animator = *MainAnimator;
+    const Ids& ids = Parameters();
+    animator.SetInt(ids.VehicleType, vehicleType);
+    animator.SetBool(ids.ForceGet, force);
+    animator.SetBool(ids.DeadInCar, driverDead);
+    animator.SetTrigger(ids.StartInCar);
+    isGetinOutState = true;
+    const float length = animator.CurrentClipLength(BaseLayer);
+    Start([](AnimationController* self, float seconds) -> engine::Routine {
+        co_await engine::Seconds(seconds);
+        self->ExitAnimEnd();
+    }(this, length > 0 ? ExitTimeMultipler * length : World().Time().Delta()));
+}
+
+void AnimationController::ExitAnimStart() {
+    if (isGetinOutState) return;
+    if (isPlayer) player->SetEnabled(false);
+    isGetinOutState = true;
+}
+
+void AnimationController::ExitAnimEnd() {
+    if (!isGetinOutState || !isPlayer) return;
+    player->SetEnabled(true);
+    if (capsule) capsule->SetEnabled(true);
+    player->Owner().SetParent(nullptr);
+    const float yaw = engine::EulerAngles(player->Rotation()).y;
+    player->SetRotation(engine::Euler(0, yaw, 0));
+    isGetinOutState = false;
+}
+
+void AnimationController::NotAnimatedGetInOutVehicle(bool on, engine::Object& hidedObject) {
+    hidedObject.SetActive(!on);
 }
 
 }  // namespace game

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Layers.h"
+#include "engine/scene/Template.h"
 #include "game/player/AttackState.h"
+#include "game/player/abilities/IK.h"
+#include "game/player/abilities/ObstacleHelper.h"
 
 namespace engine {
 class CapsuleCollider;
@@ -16,11 +21,16 @@ class Rigidbody;
 
 namespace game {
 
+class ClimbingSensors;
 class Player;
+class Rope;
 class SurfaceSensor;
 
 /// The hero's motion states.
 enum class AnimState { Move, MoveAim, Crouch, Death, Obstacle, Jump, WallClimb, GetInOutVehicle, Fly, FlyAim };
+
+/// The rope's stage.
+enum class RopeShootState { FlyStarting, DragStarting, Flying, Default };
 
 /// What the player asks of the motor in one physics step.
 struct MotorInput {
@@ -55,6 +65,12 @@ struct AdvancedSettings {
     float runCycleLegOffset = 0.2f;
     engine::LayerSet GroundLayerMask;
     float groundStickyEffect = 1;
+    float climbVelocityLow = 1;  ///< smoothing factors of a vault's move onto the top
+    float climbVelocityMedium = 1;
+    float climbVelocityHigh = 1;
+    LookAtWeights IdlelookAtWeights;
+    LookAtWeights AimlookAtWeights;
+    LookAtWeights FlyAimlookAtWeights;
     float DefaultSpeedMult = 1;
     float UnderWaterSpeedMult = 0.5f;
 
@@ -64,10 +80,11 @@ struct AdvancedSettings {
 /// The hero's motor. Each physics step the player hands it one `MotorInput`; it picks the motion state, turns the
 /// input into the rigid body's velocity and rotation, and drives the animator through the parameters named in
 /// content/animators/Hero.yaml. On the ground (and swimming) root motion moves the body; in the air physics does.
-class AnimationController : public engine::Component, public engine::RootMotionReceiver {
+class AnimationController : public engine::Component, public engine::RootMotionReceiver, public engine::IkReceiver {
 public:
     static constexpr int BaseLayer = 0;
     static constexpr float ExitTimeMultipler = 0.7f;
+    static constexpr float MaxmaxHeightObstacle = 3;
 
     float jumpPower = 12;  ///< metres a second up
     float airSpeed = 6;    ///< metres a second across, for a jump and for air control
@@ -86,11 +103,68 @@ public:
     engine::Ref<game::SurfaceSensor> SurfaceSensor;
     engine::Ref<engine::Object> CharacterModel;
     bool useIKLook = true;
+    engine::TemplateRef SmashPrefab;
+    engine::Vec3 SmashOffset{0, 0, 1};
+
+    // The rope.
+    bool useRope = false;
+    bool UseRopeWhileFlying = false;
+    std::vector<engine::Ref<engine::Object>> ShootRopeButtons;
+    engine::Ref<engine::Object> SprintButton;
+    engine::LayerSet WallsLayerMask;
+    engine::LayerSet DragLayerMask;
+    engine::LayerSet DoNotShootThroughThisLayerMask;
+    float maxRopeXZDistance = 100;  ///< metres across
+    float ropeStartForce = 1000;    ///< newton seconds of the launch
+    float ropeForce = 800;          ///< newtons of the pull in flight
+    float dragDelay = 0.5f;         ///< seconds from a drag shot to the yank
+    float flyStartDelay = 0.4f;     ///< seconds from a fly shot to the launch
+    float cooldownTime = 1;
+    float StaminaCost = 10;
+    engine::Ref<game::Rope> rope;
+    float ropeExpandTime = 0.2f;
+    float ropeStraighteningTime = 0.2f;
+    engine::Vec3 targetOffset{0, 1, 0};  ///< the fly target lies this far below the rope's end
+    float climbDotParameter = 0.5f;      ///< a surface is a wall while |normal · up| is below this
+
+    // Super flight, in metres a second.
+    bool UseSuperFly = false;
+    float SuperFlyDefaultSpeed = 10;
+    float SuperFlySpeed = 10;
+    float SuperFlyBackwardsSpeed = 5;
+    float SuperFlyStrafeSpeed = 5;
+    float SuperFlyDefaultSprintSpeed = 30;
+    float SuperFlySprintSpeed = 30;
+    float FlyRotationLerpMult = 10;
+    float MaxAngleNearTheGround = 5;  ///< degrees of pitch near ground or water
+    std::vector<engine::Ref<engine::Object>> FlyInputs;
+    float FlyInputsCD = 1;
+    bool RDExpInvulOnFly = false;
+    bool RDCollInvulOnFly = false;
+    bool KeepFlyingAfterRagdoll = true;
+    float MaxHigh = 100;  ///< metres; above it the hero takes damage
+    float OverHighDamagePerTic = 25;
+
+    // Gliding.
+    float superheroAirSpeed = 5;
+    float superheroFastAirSpeed = 10;
+    float fallToGlideSpeed = 10;
+    float MinHeightForGlide = 5;
+
+    // Wall and obstacle climbing.
+    bool EnableClimbWalls = false;
+    float JumpOffTheWallForce = 500;
+    float ClimbingForwardSpeed = 3;
+    float ClimbingSpeed = 2;
+    bool EnableClimbOverObstacles = true;
+    engine::LayerSet ObstaclesLayerMask;
 
     /// The landing handler: the local velocity sampled up to five steps before touch-down.
     std::function<void(const engine::Vec3&)> OnFallImpactCallback;
     /// Raised on every jump from the ground.
     engine::Event<> JumpEvent;
+    engine::Event<> StartSuperFlyEvent;
+    engine::Event<> StopSuperFlyEvent;
 
     static void Describe(engine::Fields<AnimationController>& fields);
 
@@ -103,12 +177,57 @@ public:
     void Reset();
     void ResetDrag();
     void SetCapsuleToVertical();
+    void SetCapsuleToHorizontal();
+    /// Re-reads the melee speed and the flight speeds from the player's stats.
+    void UpdatePlayerStats();
+    void SetAnimation(int hash, bool value);
+    void SetAnimation(std::string_view name, bool value);
+    void SetAnimator(engine::Animator& newAnimator);
+
+    // Super flight and climbing.
+    void SetExplosionInvulStatus(bool status);
+    void SetCollisionInvulStatus(bool status);
+    void ResetCollisionNormal();
+    bool CanStartSuperFly() const;
+    bool FlyNearWalls() const { return flyNearWalls; }
+    bool IsWallClimbing() const { return animState == AnimState::WallClimb; }
+    bool hasWall() const { return hasWallNow; }
+    void SetHasWall(bool value);
+    bool IsGliding() const { return gliding; }
+    void SetGliding(bool value);
+    bool IsRopeFlying() const { return ropeIsActive; }
+    RopeShootState RopeState() const { return ropeState; }
+    engine::Vec3 TargetDirection() const;
+    float TargetDistance() const;
+    const Obstacle& CurrentObstacle() const { return obstacle; }
+
+    // Called by the clips' animation events.
+    void ClimbStart();
+    void ClimbEnd();
+    void RopeFlyReshoot();
+    void Smash();
+    void StartTweak() { tweakStart = true; }
+    void ExitAnimStart();
+    void ExitAnimEnd();
+
+    // Vehicle animations.
+    void SetGetInTrigger(int vehicleType);
+    void GetInOutVehicle(int vehicleType, bool isGettingIn, bool force, bool isLeft, bool jump, bool jumpInAir);
+    void StartInCar(int vehicleType, bool force, bool driverDead);
+    void NotAnimatedGetInOutVehicle(bool on, engine::Object& hidedObject);
+    bool TweakStarted() const { return tweakStart; }
 
     AnimState CurAnimState() const { return animState; }
     bool AnimOnGround() const { return animOnGround; }
     bool IsAming() const { return isAiming; }
     bool IsGettingInOrOut() const { return isGetinOutState; }
-    bool IsSuperFlying() const { return false; }
+    bool IsSuperFlying() const { return isSuperFlying; }
+    float AirSpeed() const { return airSpeed; }
+    void SetAirSpeed(float speed) { airSpeed = speed; }
+    engine::Vec2 SpeedMults() const { return {moveSpeedMultiplier, animSpeedMultiplier}; }
+    void SetSpeedMults(const engine::Vec2& mults);
+    engine::Object* lookTarget() const { return lookTargetObject.Get(); }
+    void SetLookTarget(engine::Object* target) { lookTargetObject = target; }
     float GetForwardAmount() const { return forwardAmount; }
     float GetStrafeAmount() const { return strafeAmount; }
     float GetTurnAmount() const { return turnAmount; }
@@ -123,6 +242,7 @@ public:
 
     void OnAnimatorMove(engine::Animator& animator, const engine::Vec3& deltaPosition,
                         const engine::Quat& deltaRotation) override;
+    void OnAnimatorIk(engine::Animator& animator) override;
 
 private:
     static constexpr int kStepsPerFallSample = 5;
@@ -132,6 +252,9 @@ private:
     static constexpr float kStickSnapHeight = 0.2f;
 
     void OnStep() override;
+    void OnContactEnter(const engine::Contact& contact) override;
+    void OnContactStay(const engine::Contact& contact) override;
+    void OnContactExit(const engine::Contact& contact) override;
 
     /// Turns the body by `by`, in its own axes, at the next step; turns within a step add up.
     void Turn(const engine::Quat& by);
@@ -146,7 +269,35 @@ private:
     void HandleAirborneVelocities();
     bool CanJump() const;
     void UpdateAnimator();
-    AnimState DefaultState() const { return AnimState::Move; }
+    AnimState DefaultState() const { return isSuperFlying ? AnimState::Fly : AnimState::Move; }
+
+    // Super flight.
+    void ManageSuperFly();
+    void StartSuperFly();
+    void StopSuperFly();
+    void FlyMotion();
+    void HoldFlightImmunities(bool on);
+    // Gliding and walls.
+    void UpdateGliding();
+    void CheckWallClimb();
+    void SenseWall();
+    void JumpOffTheWall();
+    void FaceTheWall(const engine::Contact& contact);
+    // Obstacles.
+    void CheckObstacle();
+    // The rope.
+    void RopeStage();
+    void ShootRope();
+    void BeginFlyStage();
+    void BeginDragStage();
+    void RopeFlyStart();
+    void RopeFlying();
+    void RopeDrag();
+    void CancelRope();
+    void FinishRope();
+    void EndRopeAction();
+    bool RopeUsable() const;
+    bool Swimming() const;
 
     AnimState animState = AnimState::Move;
     MotorInput input;
@@ -170,7 +321,66 @@ private:
     engine::Ref<engine::CapsuleCollider> capsule;
     engine::Quat turned = engine::kIdentity;
     double turnedAt = -1;
+    engine::Ref<engine::Object> lookTargetObject;
+    engine::Ref<game::ClimbingSensors> climbingSensors;
+    float meleeWeaponAttackSpeedMultipler = 1;
+    bool meleePerformed = false;
+    bool tweakStart = false;
+    int turnAnimMult = 1;
+
+    bool isSuperFlying = false;
+    bool heldCollImmunity = false;  ///< flight holds at most one of each of the body's counted immunities
+    bool heldExpImmunity = false;
+    engine::Vec3 collisionNormal = engine::kZero;
+    bool flyNearWalls = false;
+    bool resetNearWalls = false;
+    double flyInputsCDstart = -1000;
+
+    bool gliding = false;
+    bool flyCameraEnabled = false;
+
+    bool hasWallNow = false;
+    engine::Vec3 WallNormal = engine::kZero;
+    bool reverseTurn = false;
+    bool tweening = false;
+
+    Obstacle obstacle;
+    int climbTriggerHash = 0;
+    bool climbTrigger = false;
+    float climbVelocity = 1;
+    bool startClimbEvent = false;
+    engine::Vec3 obstacleVelocity = engine::kZero;
+
+    RopeShootState ropeState = RopeShootState::Default;
+    bool ropeIsActive = false;
+    engine::RaycastHit target;
+    engine::Ref<engine::Object> targetObject;  ///< the object the rope holds, as the hit's pointers may die
+    engine::Vec3 movingTargetOffset = engine::kZero;
+    double startTime = 0;
+    double cooldownStartTime = -1000;
+    float activateTimer = 0;
 };
+
+/// Flips every object of `buttons` when `cd` seconds have passed since `cdStartTime`; the new start time.
+double SwitchButtonsState(const std::vector<engine::Ref<engine::Object>>& buttons, double cdStartTime, float cd,
+                          double now);
+/// Shows them all again once the cooldown has passed, when the first is hidden.
+void AutoResetButtonsState(const std::vector<engine::Ref<engine::Object>>& buttons, double cdStartTime, float cd,
+                           double now);
+
+/// The rope's reach along a ray of direction `direction` so that it goes `maxXZ` metres across.
+float RopeRayLength(const engine::Vec3& direction, float maxXZ);
+/// Whether a surface with this normal may be climbed.
+bool IsClimbAngle(const engine::Vec3& normal, float climbDot);
+
+/// The flight speeds for a stat multiplier.
+struct FlightSpeeds {
+    float forward = 0;
+    float backwards = 0;
+    float strafe = 0;
+    float sprint = 0;
+};
+FlightSpeeds FlightSpeedsFor(float defaultSpeed, float defaultSprintSpeed, float statMultiplier);
 
 /// The motor's forward, strafe and turn for a step: camera-relative unless aiming, when the stick is used as is.
 /// `local` is the wanted move in the body's own axes. Turn is in radians.

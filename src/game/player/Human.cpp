@@ -3,15 +3,36 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/combat/EntityManager.h"
+#include "game/combat/weapons/WeaponController.h"
+#include "game/foundation/Instances.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/ragdoll/RagdollDrowning.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/AnimationController.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/SurfaceSensor.h"
 
 namespace game {
+namespace {
+
+/// Copies of the wake-up component made ready when the first body is created.
+constexpr int kWakeUpersInAdvance = 2;
+/// Metres a second the rope gives a dragged body, towards its source and up.
+constexpr float kDragPull = 6;
+constexpr float kDragLift = 6;
+
+}  // namespace
 
 REGISTER_TYPE(Human);
 
@@ -26,16 +47,29 @@ bool KnocksDown(float strength, float threshold) {
     return std::abs(strength) >= threshold;
 }
 
+engine::Vec3 RagdollStartVelocity(const engine::Vec3& lastHitVector, float lastDamage) {
+    return lastHitVector * (std::min(lastDamage, Human::VelocityTreshold) / Human::VelocityReduction);
+}
+
 void Human::Describe(engine::Fields<Human>& fields) {
     fields.Extends<HitEntity>();
+    fields.Add("footsteps", &Human::footsteps);
+    fields.Add("SwimSplashes", &Human::SwimSplashes);
+    fields.Add("SwimOffset", &Human::SwimOffset);
+    fields.Add("SwimLerpMult", &Human::SwimLerpMult);
+    fields.Add("DamagePerDrow", &Human::DamagePerDrow);
+    fields.Add("WaterEffect", &Human::WaterEffect);
     fields.Add("Ragdoll", &Human::Ragdoll);
+    fields.Add("RagdollWakeUper", &Human::RagdollWakeUper);
     fields.Add("DestroyTime", &Human::DestroyTime);
     fields.Add("LayerNumber", &Human::LayerNumber);
     fields.Add("OnCollisionKnockingTreshold", &Human::OnCollisionKnockingTreshold);
     fields.Add("rootModel", &Human::rootModel);
+    fields.Add("IsTransformer", &Human::IsTransformer);
+    fields.Operation("Footstep", &Human::Footstep);
 }
 
-void Human::Initialization(bool setUpHealth, bool /*reg*/) {
+void Human::Initialization(bool setUpHealth, bool /*registerIManager*/) {
     HitEntity::Initialization(setUpHealth, true);
     if (!rootModel) {
         auto* own = Get<engine::Animator>();
@@ -47,7 +81,17 @@ void Human::Initialization(bool setUpHealth, bool /*reg*/) {
         }
         if (!rootModel) rootModel = &Owner();
     }
+    InitializationWithoutHPAndAnimator();
+    audioSource = Get<engine::AudioSource>();
+    if (!audioSource) {
+        audioSource = &Owner().Add<engine::AudioSource>();
+        audioSource->PlayOnEnable = false;
+    }
+}
+
+void Human::InitializationWithoutHPAndAnimator() {
     animController = Get<AnimationController>();
+    weaponController = Get<WeaponController>();
     mainRigidbody = Get<engine::Rigidbody>();
 }
 
@@ -59,18 +103,36 @@ void Human::SetRDExpInvul(bool on) {
     rdExpInvulCount = std::max(0, rdExpInvulCount + (on ? 1 : -1));
 }
 
+void Human::SetRDFullInvul(bool on) {
+    SetRDCollInvul(on);
+    SetRDExpInvul(on);
+}
+
 engine::Object* Human::GetHips() const {
     return rootModel ? rootModel->Find("metarig/hips") : nullptr;
+}
+
+engine::Object* Human::GetMetarig() const {
+    return rootModel ? rootModel->Find("metarig") : nullptr;
 }
 
 engine::Object* Human::GetRagdollHips() const {
     return currentRagdoll ? currentRagdoll->Find("metarig/hips") : nullptr;
 }
 
+SurfaceSensor* Human::SurfaceSensor() const {
+    if (animController && animController->SurfaceSensor) return animController->SurfaceSensor.Get();
+    return FindInChildren<game::SurfaceSensor>(true);
+}
+
 void Human::OnCreate() {
     HitEntity::OnCreate();
+    if (!WaterEffect) WaterEffect = FindInChildren<engine::ParticleSystem>(true);
     lastPosition = Position();
     mainRigidbody = Get<engine::Rigidbody>();
+    if (RagdollWakeUper) {
+        if (auto* pool = Instances::Find<PoolManager>()) pool->InitPoolingPrefab(*RagdollWakeUper, kWakeUpersInAdvance);
+    }
 }
 
 void Human::OnEnable() {
@@ -84,6 +146,11 @@ void Human::OnStep() {
     if (speedCheckClock <= 0) {
         speedCheckClock += kSpeedCheckPeriod;
         VelocityCheck();
+    }
+    if (const game::SurfaceSensor* sensor = SurfaceSensor()) IsInWater = sensor->InWater();
+    if (DestroyRagdollTime != 0 && World().Time().Now() >= DestroyRagdollTime) {
+        ClearCurrentRagdoll();
+        DestroyRagdollTime = 0;
     }
 }
 
@@ -103,12 +170,13 @@ bool Human::ConsidersContact(const engine::Contact& /*contact*/) const {
 }
 
 void Human::OnContactEnter(const engine::Contact& contact) {
-    if (!Ragdoll || !ConsidersContact(contact) || contact.Points.empty()) return;
+    if (!RagdollWakeUper || !ConsidersContact(contact) || contact.Points.empty()) return;
     static const int bigDynamic = engine::LayerNamed("BigDynamic");
     const bool big = contact.Other && contact.Other->Owner().Layer == bigDynamic && !IsPlayerBody();
     const bool behind = engine::Dot(Forward(), engine::Normalized(contact.RelativeVelocity)) > kBehindCosine;
     const float strength = CollisionStrength(contact.ApproachSpeed(), big, behind);
     if (!KnocksDown(strength, OnCollisionKnockingTreshold)) return;
+    // The vehicle's driver, as the owner of a run-over, comes with the vehicles.
     OnHit(DamageType::Collision, nullptr, std::abs(strength), contact.Points.front().Point,
           engine::Normalized(contact.Points.front().Normal), 0);
     OnCollisionSpecific();
@@ -118,34 +186,155 @@ void Human::OnCollisionSpecific() {
     if (!IsDead() && !RDCollInvul()) ReplaceOnRagdoll(true);
 }
 
-engine::Object* Human::ReplaceOnRagdoll(bool canWakeUp, bool /*isDrowning*/) {
-    if (!currentRagdoll) {
-        if (!ownRagdoll && Ragdoll) {
-            ownRagdoll = &World().Instantiate(*Ragdoll, Position(), Rotation());
-            ownRagdoll->SetActive(false);
-        }
-        currentRagdoll = ownRagdoll;
+void Human::OnHit(DamageType damageType, HitEntity* owner, float damage, const engine::Vec3& hitPos,
+                  const engine::Vec3& hitVector, float defenceReduction) {
+    HitEntity::OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
+    if (owner) EntityManager::Instance().OverallAlarm(owner, this, Position(), AlarmShoutRange);
+}
+
+void Human::Drowning(float /*waterHight*/, float drowningDamageMult) {
+    if (IsDead()) return;
+    OnHit(DamageType::Water, nullptr, DamagePerDrow * drowningDamageMult * World().Time().Delta(), engine::kZero,
+          engine::kZero, 0);
+}
+
+void Human::FastDead(DamageType damageType, HitEntity* owner, float damage, const engine::Vec3& hitPos,
+                     const engine::Vec3& hitVector) {
+    LastHitOwner = owner;
+    LastHitVector = hitVector;
+    LastDamageType = damageType;
+    LastDamage = std::max(damage, Health.Current);
+    if (!Immortal) {
+        Health.Change(-LastDamage);
+        OnHitEvent.Raise(owner);
+        OnDie();
     }
-    if (!currentRagdoll) return nullptr;
+    SpecifficEffect(hitPos);
+}
+
+void Human::OnDie() {
+    if (IsDead()) return;
+    SetDead(true);
+    AfterDeath();
+}
+
+void Human::AfterDeath() {
+    ReportDeath();
+    // A body parked in the pool has gone already; it drops nothing and lies nowhere.
+    if (!Owner().ActiveInHierarchy()) return;
+    DropPickup();
+    OnDieSpecific();
+}
+
+void Human::OnDieSpecific() {
+    if (!currentRagdoll) ReplaceOnRagdoll(false, IsInWater);
+    if (auto* pool = Instances::Find<PoolManager>()) {
+        if (!pool->ReturnToPool(this)) Owner().SetActive(false);
+    }
+}
+
+void Human::CheckReloadOnWakeUp() {
+    // The weapon controller re-checks its reload as it is enabled again with the body.
+}
+
+void Human::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody* source) {
+    engine::Object* ragdoll = ReplaceOnRagdoll(true);
+    if (!ragdoll || !source) return;
+    engine::Rigidbody* body = ragdoll->FindInChildren<engine::Rigidbody>();
+    if (!body) return;
+    // Towards the rope's source and up, as the rope drags everything it yanks.
+    const engine::Vec3 along = engine::Normalized(engine::Flat(source->Position() - raycastHit.Point));
+    body->AddForce(along * kDragPull + engine::kUp * kDragLift, engine::ForceMode::VelocityChange);
+}
+
+void Human::Swim(float waterHeight) {
+    const engine::Vec3 here = Position();
+    const engine::Vec3 target{here.x, waterHeight + SwimOffset, here.z};
+    SetPosition(engine::Lerp(here, target, std::clamp(SwimLerpMult * World().Time().Delta(), 0.0f, 1.0f)));
+}
+
+engine::Object* Human::ReplaceOnRagdoll(bool canWakeUp, bool isDrowning) {
+    engine::Object* ragdoll = nullptr;
+    if (IsTransformer && canWakeUp) return nullptr;
+    ReplaceOnRagdoll(canWakeUp, ragdoll, isDrowning);
+    return ragdoll;
+}
+
+engine::Object* Human::ReplaceOnRagdoll(bool canWakeUp, const engine::Vec3& forceVector, bool isDrowning) {
+    if (IsTransformer && canWakeUp) return nullptr;
+    engine::Object* ragdoll = nullptr;
+    ReplaceOnRagdoll(canWakeUp, ragdoll, isDrowning);
+    if (!ragdoll) return nullptr;
+    engine::Object* hips = ragdoll->Find("hips");
+    if (!hips) hips = ragdoll->Find("metarig/hips");
+    if (auto* body = hips ? hips->Get<engine::Rigidbody>() : nullptr)
+        body->AddForce(forceVector, engine::ForceMode::Impulse);
+    return ragdoll;
+}
+
+void Human::ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool isDrowning) {
+    initRagdoll = nullptr;
+    if (!currentRagdoll) {
+        PlayerManager* manager = PlayerManager::Instance();
+        currentRagdoll = manager ? manager->PlayerRagdoll() : nullptr;
+    }
+    if (!currentRagdoll) return;
     engine::Object& ragdoll = *currentRagdoll;
     ragdoll.SetPosition(Position());
     ragdoll.SetRotation(Rotation());
-    lastDamage = std::min(lastDamage, VelocityTreshold);
-    const engine::Vec3 velocityDamage = lastHitVector * (lastDamage / VelocityReduction);
+    LastDamage = std::min(LastDamage, VelocityTreshold);
+    const engine::Vec3 velocityDamage = RagdollStartVelocity(LastHitVector, LastDamage);
     ragdoll.SetActive(false);
     if (rootModel) CopyTransformRecurse(*rootModel, ragdoll, velocityDamage);
     ragdoll.SetActive(true);
     ragdoll.SetParent(Owner().Parent());
+    initRagdoll = &ragdoll;
     Owner().SetActive(false);
     if (mainRigidbody) mainRigidbody->SetVelocity(engine::kZero);
     if (animController) animController->Reset();
-    (void)canWakeUp;
-    return &ragdoll;
+
+    if (isDrowning) {
+        engine::Object* hips = ragdoll.Find("metarig/hips");
+        if (!hips) hips = ragdoll.Find("hips");
+        if (hips) {
+            ragdollDrowning = &hips->Add<RagdollDrowning>();
+            const game::SurfaceSensor* sensor = SurfaceSensor();
+            ragdollDrowning->Init(*hips, sensor ? sensor->CurrWaterSurfaceHeight() : hips->Position().y);
+        }
+    }
+    if (!canWakeUp) {
+        if (DestroyTime > 0) DestroyRagdollTime = World().Time().Now() + DestroyTime;
+        return;
+    }
+    if (!RagdollWakeUper) return;
+    game::RagdollWakeUper* wakeUper = ragdoll.FindInChildren<game::RagdollWakeUper>(true);
+    if (!wakeUper) {
+        engine::Object* hips = ragdoll.Find("metarig/hips");
+        if (!hips) hips = &ragdoll;
+        engine::Object* copy = nullptr;
+        if (auto* pool = Instances::Find<PoolManager>()) copy = pool->GetFromPool(*RagdollWakeUper);
+        if (!copy) copy = &World().Instantiate(*RagdollWakeUper, hips->Position(), hips->Rotation());
+        copy->SetParent(hips);
+        copy->SetLocalPose(engine::kZero, engine::kIdentity);
+        wakeUper = copy->Get<game::RagdollWakeUper>();
+    }
+    if (wakeUper) wakeUper->Init(Owner(), Health.Max, Health.Current, Defence, Faction);
 }
 
 void Human::ClearCurrentRagdoll() {
     if (!currentRagdoll) return;
-    currentRagdoll->SetActive(false);
+    if (ragdollDrowning) {
+        ragdollDrowning->Destroy();
+        ragdollDrowning = nullptr;
+    }
+    if (specificRagdoll && specificRagdoll == currentRagdoll) {
+        if (auto* pool = Instances::Find<PoolManager>(); !pool || !pool->ReturnToPool(currentRagdoll.Get())) {
+            currentRagdoll->Destroy();
+        }
+        specificRagdoll = nullptr;
+    } else {
+        currentRagdoll->SetActive(false);
+    }
     currentRagdoll = nullptr;
 }
 
@@ -158,6 +347,22 @@ void Human::CopyTransformRecurse(engine::Object& model, engine::Object& ragdoll,
     for (const auto& child : ragdoll.Children()) {
         if (engine::Object* twin = model.Find(child->Name)) CopyTransformRecurse(*twin, *child, velocity);
     }
+}
+
+bool Human::OnSurfaceForSteps() const {
+    const game::SurfaceSensor* sensor = SurfaceSensor();
+    return sensor && (sensor->AboveGround() || sensor->InWater());
+}
+
+void Human::Footstep() {
+    if (!audioSource || !OnSurfaceForSteps()) return;
+    const bool inWater = IsInWater;
+    auto& clips = inWater ? SwimSplashes : footsteps;
+    if (clips.empty()) return;
+    int& index = inWater ? SplashIndex : footstepIndex;
+    index = index % static_cast<int>(clips.size());
+    if (const auto& clip = clips[static_cast<size_t>(index)]) audioSource->PlayOneShot(clip);
+    index = (index + 1) % static_cast<int>(clips.size());
 }
 
 }  // namespace game

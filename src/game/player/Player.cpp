@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/CameraMode.h"
+#include "game/combat/EntityManager.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/services/help/HelpfullAdsManager.h"
 
@@ -42,6 +49,14 @@ StaminaResult ProceedStamina(const StaminaStep& step, float seconds) {
     return result;
 }
 
+float DrowningDamage(float maxHealth, float damagePerDrow, float seconds) {
+    return damagePerDrow > 0 ? maxHealth / damagePerDrow * seconds : 0;
+}
+
+bool SwimsAt(bool inWater, bool flying, float bodyHeight, float waterHeight, float swimOffset) {
+    return inWater && !flying && waterHeight - bodyHeight > std::abs(swimOffset);
+}
+
 float FallDamage(float verticalSpeed, float mass) {
     const float speed = std::abs(verticalSpeed);
     if (speed <= Player::FallVelocityTreshhold) return 0;
@@ -67,27 +82,90 @@ void Player::Initialization(bool setUpHealth, bool reg) {
     Human::Initialization(setUpHealth, reg);
     stats.Init();
     stats.UpdateStats(true);
+    EntityManager::Instance().RegisterPlayer(this);
     state = MoveState::Default;
     if (AnimationController* motor = animController.Get()) {
-        motor->OnFallImpactCallback = [this](const engine::Vec3& velocity) { OnFallImpact(velocity); };
+        UpdateOnFallImpact(false);
         // A body initialised again (after a body swap) must still pay for a jump only once.
-        motor->JumpEvent.Remove(this, &Player::ChangeStaminaForJump);
-        motor->JumpEvent.Add(this, &Player::ChangeStaminaForJump);
+        if (!jumpCostSubscribed) motor->JumpEvent.Add(this, &Player::ChangeStaminaForJump);
+        jumpCostSubscribed = true;
+    }
+    if (WaterEffect) WaterEffect->Stop();
+}
+
+void Player::UpdateOnFallImpact(bool superLanding) {
+    AnimationController* motor = animController.Get();
+    if (!motor) return;
+    if (superLanding) {
+        motor->OnFallImpactCallback = [this](const engine::Vec3& velocity) { OnFallImpactSuperhero(velocity); };
+    } else {
+        motor->OnFallImpactCallback = [this](const engine::Vec3& velocity) { OnFallImpact(velocity); };
     }
 }
 
+void Player::AddHealth(float amount) {
+    Health.Change(amount);
+    if (engine::Object* ragdoll = CurrentRagdoll()) {
+        if (auto* status = ragdoll->FindInChildren<RagdollStatus>(true)) status->Health.Change(amount);
+    }
+}
+
+void Player::ResetRotation() {
+    const engine::Vec3 facing = engine::Flat(Forward());
+    if (engine::Length(facing) > 0) SetRotation(engine::LookRotation(engine::Normalized(facing)));
+}
+
+bool Player::CheckSwiming() {
+    const game::SurfaceSensor* sensor = SurfaceSensor();
+    if (IsTransformer || !sensor) return false;
+    if (!SwimsAt(IsInWater, IsFlying(), Position().y, sensor->CurrWaterSurfaceHeight(), SwimOffset)) return false;
+    Swim(sensor->CurrWaterSurfaceHeight());
+    return true;
+}
+
+bool Player::CheckDrowning() {
+    if (!IsInWater || IsFlying()) return false;
+    const bool drowns = IsTransformer || (IsSwiming && stats.stamina.Current <= 0);
+    if (!drowns) return false;
+    OnHit(DamageType::Water, nullptr, DrowningDamage(Health.Max, DamagePerDrow, World().Time().Delta()), engine::kZero,
+          engine::kZero, 0);
+    return true;
+}
+
+void Player::Swim(float waterHeight) {
+    Human::Swim(waterHeight);
+}
+
 void Player::Resurrect(bool reg) {
-    Human::Resurrect(reg);
+    Human::Resurrect(true);
+    (void)reg;
     ClearCurrentRagdoll();
+    StopRoutines();
     Owner().SetActive(true);
     Owner().SetParent(nullptr);
+    if (auto* collider = Get<engine::Collider>()) collider->SetEnabled(true);
     if (mainRigidbody) {
         mainRigidbody->SetIsKinematic(false);
         mainRigidbody->SetVelocity(engine::kZero);
     }
+    SetEnabled(true);
+    SetDead(false);
+    Health.Setup();
     stats.stamina.Setup();
-    if (animController) animController->Reset();
+    if (auto* animator = Get<engine::Animator>()) {
+        animator->SetEnabled(true);
+        animator->Rebind();
+    }
+    if (animController) {
+        animController->SetEnabled(true);
+        animController->Reset();
+    }
+    if (CameraManager* camera = CameraManager::Instance()) {
+        camera->SetCameraTarget(&Owner());
+        camera->ResetCameraMode();
+    }
     ResetMoveState();
+    if (game::SurfaceSensor* sensor = SurfaceSensor()) sensor->Reset();
 }
 
 void Player::ResetMoveState() {
@@ -96,7 +174,13 @@ void Player::ResetMoveState() {
 }
 
 void Player::ResetRagdoll() {
-    ClearCurrentRagdoll();
+    engine::Object* ragdoll = CurrentRagdoll();
+    if (!ragdoll) return;
+    if (auto* wakeUper = ragdoll->FindInChildren<game::RagdollWakeUper>(true)) {
+        wakeUper->DeInitRagdoll(IsDead(), false, true);
+    }
+    // A ragdoll that could not wake up has no one to end it.
+    if (CurrentRagdoll()) ClearCurrentRagdoll();
 }
 
 engine::Vec3 Player::LookVector() const {
@@ -132,18 +216,35 @@ PlayerInputs Player::ReadInputs() const {
 
 void Player::OnStep() {
     Human::OnStep();
-    Health.DoFixedUpdate();
-    if (auto* sensor = animController ? animController->SurfaceSensor.Get() : nullptr) IsInWater = sensor->InWater();
+    IsSwiming = CheckSwiming();
+    IsDrowning = CheckDrowning();
+    if (WaterEffect) {
+        const game::SurfaceSensor* sensor = SurfaceSensor();
+        if (sensor && (IsInWater || (IsFlying() && sensor->AboveWater()))) {
+            const engine::Vec3 here = Position();
+            WaterEffect->Owner().SetPosition({here.x, sensor->CurrWaterSurfaceHeight(), here.z});
+            WaterEffect->Emit(1);
+        } else {
+            WaterEffect->Stop();
+        }
+    }
     if (Remote || !animController) return;
     inputs = ReadInputs();
     ProceedStamina();
+    Health.DoFixedUpdate();
     MoveFromCamera();
     if (engine::Length(move) > 1) move = engine::Normalized(move);
     const bool walkInput = inputs.walk;
     float gait = walkInput ? kWalkFactor : 1;
     if (WalkByDefault) gait = walkInput ? 1 : kWalkFactor;
     move *= gait;
-    if (inputs.reset) Resurrect(true);
+    if (IsDead()) {
+        if (CameraManager* camera = CameraManager::Instance()) camera->SetMode(Type::Dead, false);
+    }
+    if (inputs.reset) {
+        if (CameraManager* camera = CameraManager::Instance()) camera->ResetCameraMode();
+        Resurrect(true);
+    }
     const bool aimWithGun = false;  // no ranged weapon is held yet
     UpdateMoveState(aimWithGun);
     attackState.Aim = state == MoveState::Aim || state == MoveState::FlyAim;
@@ -229,12 +330,40 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
     if (!RDCollInvul()) ReplaceOnRagdoll(true);
 }
 
+void Player::OnFallImpactSuperhero(const engine::Vec3& velocity) {
+    // The landing blast comes with the super landing ability; without it a landing never hurts.
+    (void)velocity;
+}
+
 void Player::OnDie() {
     if (IsDead()) return;
+    // The flag goes first so that hits landing during the death start no other; the death is reported once.
     SetDead(true);
-    // The flag is set first so that hits landing during the death do not start another; the event still goes.
-    Human::OnDie();
-    if (!CurrentRagdoll()) ReplaceOnRagdoll(false, IsSwiming);
+    AfterDeath();
+}
+
+void Player::OnDieSpecific() {
+    engine::Object* ragdoll = CurrentRagdoll();
+    if (auto* wakeUper = ragdoll ? ragdoll->FindInChildren<game::RagdollWakeUper>(true) : nullptr) {
+        wakeUper->DeInitRagdoll(true, false, false);
+    } else if (!ragdoll) {
+        ReplaceOnRagdoll(false, IsSwiming);
+    }
+}
+
+void Player::ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool isDrowning) {
+    ResetMoveState();
+    Human::ReplaceOnRagdoll(canWakeUp, initRagdoll, isDrowning);
+    engine::Object* hips = GetRagdollHips();
+    CameraManager* camera = CameraManager::Instance();
+    if (!hips || !camera) return;
+    camera->SetCameraTarget(hips);
+    if (!canWakeUp) {
+        camera->SetMode(Type::Dead, false);
+    } else if (CameraMode* mode = camera->GetCurrentCameraMode()) {
+        mode->SetCameraTarget(hips);
+        mode->SetCameraConfigMode("Ragdoll");
+    }
 }
 
 bool Player::ConsidersContact(const engine::Contact& contact) const {

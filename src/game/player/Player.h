@@ -50,6 +50,11 @@ struct StaminaResult {
 /// Spends stamina on sprinting and swimming and says whether it may regenerate this step.
 StaminaResult ProceedStamina(const StaminaStep& step, float seconds);
 
+/// Health a drowning body loses in a step of `seconds`: all of it in `damagePerDrow` seconds.
+float DrowningDamage(float maxHealth, float damagePerDrow, float seconds);
+/// Whether the hero swims: in water, with the surface more than |swimOffset| above his feet, and not flying.
+bool SwimsAt(bool inWater, bool flying, float bodyHeight, float waterHeight, float swimOffset);
+
 /// Health taken by a landing at `verticalSpeed` (metres a second): none up to the threshold, then growing with the
 /// square of the excess and the body's mass.
 float FallDamage(float verticalSpeed, float mass);
@@ -81,7 +86,18 @@ public:
     float Stamina() const { return stats.stamina.Current; }
     void Resurrect(bool reg) override;
     void ResetMoveState();
+    /// Ends a ragdoll in use at once, through its wake-up component.
     void ResetRagdoll();
+    /// Keeps only the turn about the vertical, as after a ragdoll.
+    void ResetRotation();
+    /// Health changes by `amount`, within its range; so do the driver figure's and the ragdoll's.
+    void AddHealth(float amount);
+    /// Swimming: in water, deep enough, not flying; pulls the body to its depth.
+    bool CheckSwiming();
+    /// Drowns a body with no stamina left in the water, or any in a vehicle there; true while it does.
+    bool CheckDrowning();
+    bool UseSuperLandingExplosion = false;
+    using Human::ReplaceOnRagdoll;
 
     MoveState State() const { return state; }
     bool IsFlying() const { return defMoveState == MoveState::Fly; }
@@ -94,6 +110,10 @@ public:
     bool Remote = false;
 
     void OnFallImpact(const engine::Vec3& velocity);
+    /// The landing with the super landing ability on: a blast where he lands, when fast enough.
+    void OnFallImpactSuperhero(const engine::Vec3& velocity);
+    /// Chooses the landing handler again, after the super landing ability was switched.
+    void UpdateOnFallImpact(bool superLanding);
 
 protected:
     void OnCreate() override;
@@ -101,6 +121,9 @@ protected:
     void OnDisable() override;
     void OnStep() override;
     void OnDie() override;
+    void OnDieSpecific() override;
+    void ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool isDrowning) override;
+    void Swim(float waterHeight) override;
     bool ConsidersContact(const engine::Contact& contact) const override;
     void OnCollisionSpecific() override;
     void VelocityCheck() override;
@@ -117,6 +140,7 @@ private:
     MoveState state = MoveState::Default;
     MoveState defMoveState = MoveState::Default;
     bool needToSwitchDefMoveState = false;
+    bool jumpCostSubscribed = false;
     float staminaRefillDelay = 0;
     engine::Vec3 move = engine::kZero;
     engine::Vec3 lookPos = engine::kZero;

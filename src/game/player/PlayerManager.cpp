@@ -1,12 +1,17 @@
 #include "game/player/PlayerManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Fields.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/stuff/StuffHelper.h"
 #include "game/foundation/Instances.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerActions.h"
 #include "game/player/PlayerInitializer.h"
 
 namespace game {
@@ -14,6 +19,8 @@ namespace game {
 REGISTER_TYPE(PlayerManager);
 
 void PlayerManager::Describe(engine::Fields<PlayerManager>& fields) {
+    fields.Add("PlayerSignlineMask", &PlayerManager::PlayerSignlineMask);
+    fields.Add("PlayerSignlineRadius", &PlayerManager::PlayerSignlineRadius);
     fields.Add("Player", &PlayerManager::Player);
     fields.Add("DefaultPlayer", &PlayerManager::DefaultPlayer);
     fields.Add("DefaultStuffHelper", &PlayerManager::DefaultStuffHelper);
@@ -46,9 +53,12 @@ void PlayerManager::SetDefualtPlayer() {
     if (!Player) return;
     DefaultPlayer = Player;
     if (!DefaultStuffHelper) DefaultStuffHelper = Player->Get<StuffHelper>();
-    if (!DefaultWeaponController) DefaultWeaponController = Player->Get<WeaponController>();
+    if (!DefaultWeaponController) DefaultWeaponController = Player->Get<game::WeaponController>();
     CurrentStuffHelper = DefaultStuffHelper;
+    if (!DefaultActionController) DefaultActionController = Player->Get<PlayerActionController>();
+    CurrentActionController = DefaultActionController;
     AnimationController = Player->Get<game::AnimationController>();
+    WeaponController = DefaultWeaponController;
     defaultPlayerInstance = currPlayerInstance = &Player->Owner();
     if (!defaultRagdollInstance && Player->Ragdoll) {
         defaultRagdollInstance = &World().Instantiate(*Player->Ragdoll, Player->Position(), Player->Rotation());
@@ -70,6 +80,44 @@ engine::Object* PlayerManager::PlayerRagdoll() {
         playerRagdollInstance->SetActive(false);
     }
     return playerRagdollInstance.Get();
+}
+
+HitEntity* PlayerManager::PlayerAsTarget() const {
+    if (!Player) return nullptr;
+    if (engine::Object* ragdoll = Player->CurrentRagdoll()) {
+        if (auto* status = ragdoll->FindInChildren<RagdollStatus>(true)) return status;
+    }
+    return Player.Get();
+}
+
+bool PlayerManager::IsGettingInOrOut() const {
+    return AnimationController && AnimationController->IsGettingInOrOut();
+}
+
+game::AnimationController* PlayerManager::DefaulAnimationController() const {
+    return DefaultPlayer ? DefaultPlayer->Get<game::AnimationController>() : nullptr;
+}
+
+bool PlayerManager::OnPlayerSignline(const engine::Object& target) const {
+    if (!Player) return false;
+    const engine::Vec3 from = Player->Position();
+    const engine::Vec3 to = target.Position();
+    const float distance = engine::Length(to - from);
+    if (distance <= 0) return true;
+    return !engine::App().State<engine::Physics>().Raycast(
+        {from, (to - from) / distance}, distance,
+        {.Mask = PlayerSignlineMask, .Triggers = engine::QueryTriggers::Ignore});
+}
+
+bool PlayerManager::OnPlayerSignline(const HitEntity& target, float maxDistance) const {
+    if (!Player) return false;
+    const engine::Vec3 from = Player->Position() + Player->NPCShootVectorOffset();
+    const engine::Vec3 to = target.Position() + target.NPCShootVectorOffset();
+    const float distance = engine::Length(to - from);
+    if (distance <= 0) return true;
+    return !engine::App().State<engine::Physics>().Raycast(
+        {from, (to - from) / distance}, std::min(distance, maxDistance),
+        {.Mask = PlayerSignlineMask, .Triggers = engine::QueryTriggers::Ignore});
 }
 
 PlayerSetuperHelper* PlayerManager::GetDefaultHelper() {
@@ -98,7 +146,9 @@ void PlayerManager::SwitchPlayer(const engine::Template& newPlayerPrefab) {
     helper->FindParts();
     Player = helper->PlayerScript;
     AnimationController = helper->AnimationController;
+    WeaponController = body.Get<game::WeaponController>();
     CurrentStuffHelper = body.Get<StuffHelper>();
+    CurrentActionController = body.Get<PlayerActionController>();
     if (playerRagdollInstance && playerRagdollInstance != defaultRagdollInstance) {
         playerRagdollInstance->Destroy();
     } else if (playerRagdollInstance) {
@@ -122,7 +172,9 @@ void PlayerManager::ResetPlayer() {
     // Every part of the current body goes back to the default body's, so nothing is left on the destroyed one.
     Player = defaultHelper->PlayerScript;
     AnimationController = defaultHelper->AnimationController;
+    WeaponController = DefaultWeaponController;
     CurrentStuffHelper = DefaultStuffHelper;
+    CurrentActionController = DefaultActionController;
     if (playerRagdollInstance && playerRagdollInstance != defaultRagdollInstance) playerRagdollInstance->Destroy();
     playerRagdollInstance = defaultRagdollInstance;
     if (playerRagdollInstance) playerRagdollInstance->SetActive(false);

@@ -2,12 +2,15 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 
 namespace game {
 
 class AnimationController;
+class HitEntity;
 class Player;
+class PlayerActionController;
 class PlayerSetuperHelper;
 class StuffHelper;
 class WeaponController;
@@ -17,15 +20,20 @@ class WeaponController;
 /// another template and back. Other code reaches the player through it.
 class PlayerManager : public engine::Component {
 public:
+    engine::LayerSet PlayerSignlineMask;
+    float PlayerSignlineRadius = 100;  ///< metres, the reach of the line-of-sight test to an entity
     engine::Ref<game::Player> Player;
+    engine::Ref<game::WeaponController> WeaponController;
     engine::Ref<game::AnimationController> AnimationController;
     /// The body placed in the scene and its parts; content may name them, else they are found on the body.
     engine::Ref<game::Player> DefaultPlayer;
     engine::Ref<StuffHelper> DefaultStuffHelper;
     engine::Ref<StuffHelper> DefaultRagdollStuffHelper;
     engine::Ref<game::WeaponController> DefaultWeaponController;
-    /// The current body's accessories, back on the default body's after a reset.
+    engine::Ref<PlayerActionController> DefaultActionController;
+    /// The current body's accessories and actions, back on the default body's after a reset.
     engine::Ref<StuffHelper> CurrentStuffHelper;
+    engine::Ref<PlayerActionController> CurrentActionController;
 
     static void Describe(engine::Fields<PlayerManager>& fields);
 
@@ -33,7 +41,18 @@ public:
     static PlayerManager* Instance();
 
     engine::Object* PlayerRagdoll();
+    /// What attackers aim at: the ragdoll's status while he lies, else the player.
+    HitEntity* PlayerAsTarget() const;
+    bool PlayerIsDefault() const { return Player == DefaultPlayer; }
     bool IsOriginalPlayer() const { return currPlayerInstance == defaultPlayerInstance; }
+    bool IsGettingInOrOut() const;
+    game::Player* DefaulPlayer() const { return DefaultPlayer.Get(); }
+    game::AnimationController* DefaulAnimationController() const;
+    /// A clear line from the player to the target on `PlayerSignlineMask`.
+    bool OnPlayerSignline(const engine::Object& target) const;
+    /// From aim point to aim point, over at most `maxDistance`.
+    bool OnPlayerSignline(const HitEntity& target, float maxDistance) const;
+    bool OnPlayerSignline(const HitEntity& target) const { return OnPlayerSignline(target, PlayerSignlineRadius); }
     PlayerSetuperHelper* GetDefaultHelper();
 
     void SetDefualtPlayer();

@@ -45,8 +45,10 @@ children:
     folder.Write("templates/ragdoll.yaml", R"(components:
   Rigidbody: {Mass: 70}
   CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}
+  RagdollStatus: {}
+  RagdollWakeUper: {WakeUpFromChestAnimLength: 1, WakeUpFromBackAnimationLength: 1}
 children:
-  Wake: {components: {RagdollWakeUper: {}}}
+  metarig: {position: [0, 0.9, 0], children: {hips: {}}}
 )");
     const auto person = [](const char* faction, const char* temper, const char* smart, const char* weapons) {
         return std::string(
@@ -75,7 +77,7 @@ children:
 
 void PeopleFixture::StartStreet(const std::string& objects) {
     Start(
-        "  Managers:\n    components:\n      PoolManager: {}\n      EntityManager: {}\n"
+        "  Managers:\n    components:\n      PoolManager: {}\n"
         "      FactionsManager: {m_RelationManager: data/relations.yaml}\n"
         "      PickUpManager: {Pickups: [templates/money.yaml, templates/kit.yaml, templates/plates.yaml, "
         "templates/rounds.yaml]}\n"

@@ -78,7 +78,7 @@ TEST_F(People, AHitCivilianBecomesAFighterThatFleesItsAttacker) {
     StartStreet();
     const Person walker = Take("civilian");
     const Person thug = Take("thug", {3, 0, 0});
-    walker.status->OnHit(DamageType::Melee, thug.status, 5, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    walker.status->OnHit(DamageType::MeleeHit, thug.status, 5, Vec3(0, 1, 0), Vec3(1, 0, 0));
     ASSERT_EQ(walker.npc->CurrentControllerType(), Type::Smart);
     SmartHumanoidController* smart = Smart(walker);
     ASSERT_NE(smart, nullptr);
@@ -95,7 +95,7 @@ TEST_F(People, AFriendsAlarmChangesNothingButAFriendsBlowStillWakesAQuietPersonW
     const Person other = Take("civilian", {2, 0, 0});
     walker.npc->OnAlarm(other.status);
     EXPECT_EQ(walker.npc->CurrentControllerType(), Type::Simple);
-    walker.status->OnHit(DamageType::Melee, other.status, 1, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    walker.status->OnHit(DamageType::MeleeHit, other.status, 1, Vec3(0, 1, 0), Vec3(1, 0, 0));
     ASSERT_EQ(walker.npc->CurrentControllerType(), Type::Smart);
     EXPECT_TRUE(Smart(walker)->PersonalTargets().empty());
 }
@@ -214,7 +214,7 @@ TEST_F(People, TheSearchHandsBackToTheQuietControllerAndStopsThere) {
     StartStreet();
     const Person walker = Take("civilian");
     const Person thug = Take("thug", {30, 0, 0});
-    walker.status->OnHit(DamageType::Melee, thug.status, 1, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    walker.status->OnHit(DamageType::MeleeHit, thug.status, 1, Vec3(0, 1, 0), Vec3(1, 0, 0));
     ASSERT_EQ(walker.npc->CurrentControllerType(), Type::Smart);
     // The attacker vanishes. The wait before searching falls by a physics step each half second, so it lasts
     // 12.5 s; then three seconds of searching, and the person is quiet again.
@@ -311,7 +311,7 @@ TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop
     EXPECT_EQ(InUse("ragdoll"), 1);
     EXPECT_FALSE(Pool().IsInUse(*walker.object));
     EXPECT_EQ(InUse("money"), 1);
-    EXPECT_TRUE(EntityManager::Instance()->EntityWasKilled(*walker.status));
+    EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(walker.status));
     Steps(300);
     EXPECT_EQ(InUse("ragdoll"), 0);
 }

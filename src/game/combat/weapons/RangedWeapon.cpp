@@ -28,8 +28,8 @@ RangedAttackState RangedWeapon::GetRangedAttackState(HitEntity* owner, HitEntity
     if (IsOnCooldown()) return RangedAttackState::Idle;
     if (owner && victim) {
         // The first body between the muzzle and the victim decides: a friend of the shooter there refuses the shot.
-        const engine::Vec3 from = owner->Position() + owner->NPCShootVectorOffset;
-        const engine::Vec3 to = victim->Position() + victim->NPCShootVectorOffset;
+        const engine::Vec3 from = owner->Position() + owner->NPCShootVectorOffset();
+        const engine::Vec3 to = victim->Position() + victim->NPCShootVectorOffset();
         const float length = engine::Distance(from, to);
         if (length > 0) {
             auto& physics = engine::App().State<engine::Physics>();

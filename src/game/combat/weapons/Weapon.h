@@ -44,7 +44,7 @@ public:
     game::AmmoTypes AmmoType = game::AmmoTypes::None;
     std::string WeaponNameInList;
     float Damage = 10;
-    DamageType WeaponDamageType = DamageType::Melee;
+    DamageType WeaponDamageType = DamageType::MeleeHit;
     float DefenceIgnorence = 0;  ///< fraction of the victim's defence ignored
     float AttackDelay = 0.5f;    ///< seconds between attacks
 

@@ -384,8 +384,8 @@ void SmartHumanoidController::UpdateEnemyState(float range) {
 
 bool SmartHumanoidController::TargetInSightLine(HitEntity& target) const {
     if (!AnimationController || !currentStatus) return true;
-    const engine::Vec3 from = rootTransform->Position() + currentStatus->NPCShootVectorOffset;
-    const engine::Vec3 to = target.Position() + target.NPCShootVectorOffset;
+    const engine::Vec3 from = rootTransform->Position() + currentStatus->NPCShootVectorOffset();
+    const engine::Vec3 to = target.Position() + target.NPCShootVectorOffset();
     auto& physics = engine::App().State<engine::Physics>();
     const auto hit = physics.Linecast(
         from, to, {.Mask = AnimationController->GroundMask(), .Triggers = engine::QueryTriggers::Ignore});

@@ -108,11 +108,7 @@ void BaseStatusNPC::OnStatusAlarm(HitEntity* disturber) {
 
 void BaseStatusNPC::OnHit(DamageType type, HitEntity* owner, float damage, const engine::Vec3& hitPoint,
                           const engine::Vec3& hitVector, float defenceReduction) {
-    if (owner) {
-        if (EntityManager* entities = EntityManager::Instance()) {
-            entities->OverallAlarm(owner, this, Position(), AlarmShoutRange);
-        }
-    }
+    if (owner) EntityManager::Instance().OverallAlarm(owner, this, Position(), AlarmShoutRange);
     HitEntity::OnHit(type, owner, damage, hitPoint, hitVector, defenceReduction);
 }
 

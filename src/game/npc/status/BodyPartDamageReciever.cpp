@@ -15,7 +15,7 @@ void BodyPartDamageReciever::Describe(engine::Fields<BodyPartDamageReciever>& fi
 void BodyPartDamageReciever::OnHit(DamageType type, HitEntity* owner, float damage, const engine::Vec3& hitPoint,
                                    const engine::Vec3& hitVector, float defenceReduction) {
     if (!RerouteEntity) return;
-    const float scaled = type == DamageType::Melee ? damage : damage * DamageCounter;
+    const float scaled = type == DamageType::MeleeHit ? damage : damage * DamageCounter;
     RerouteEntity->OnHit(type, owner, scaled, hitPoint, hitVector, defenceReduction);
 }
 

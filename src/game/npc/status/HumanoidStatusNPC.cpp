@@ -79,7 +79,7 @@ engine::Object* HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, const engine
     pool.AddBeforeReturnEvent(ragdoll, {this, [this](engine::Object& copy) {
                                             if (currentRagdoll.Get() == &copy) currentRagdoll = nullptr;
                                         }});
-    const engine::Vec3 velocity = lastHitVector * (std::min(lastDamage, VelocityTreshold) / VelocityReduction);
+    const engine::Vec3 velocity = LastHitVector * (std::min(LastDamage, VelocityTreshold) / VelocityReduction);
     ragdoll->SetActive(false);
     engine::Object& model = baseNpc && baseNpc->RootModel ? *baseNpc->RootModel : Owner();
     for (const auto& child : ragdoll->Children()) {
@@ -98,24 +98,26 @@ engine::Object* HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, const engine
     }
     auto* wakeUper = ragdoll->FindInChildren<RagdollWakeUper>(true);
     if (canWakeUp && wakeUper) {
-        wakeUper->Init(Owner(), Health.Max, Health.Current, Faction);
+        wakeUper->Init(Owner(), Health.Max, Health.Current, Defence, Faction);
     } else if (RagdollDestroyTime > 0) {
         pool.ReturnToPoolWithDelay(ragdoll, RagdollDestroyTime);
     }
-    if (wakeUper) wakeUper->ragDollDestroyTime = RagdollDestroyTime;
     Owner().SetActive(false);
     return ragdoll;
 }
 
 void HumanoidStatusNPC::OnDie() {
     if (IsDead()) return;
-    if (lastOwner && lastOwner->Faction == Faction::Player) {
+    if (LastHitOwner && LastHitOwner->Faction == Faction::Player) {
         if (FactionsManager* factions = FactionsManager::Find()) factions->CommitedACrime();
     }
     if (!currentRagdoll) {
         if (Ragdollable) ReplaceOnRagdoll(false);
-    } else if (auto* wakeUper = currentRagdoll->FindInChildren<RagdollWakeUper>(true)) {
-        wakeUper->DeInitRagdoll(true, false, false);
+    } else {
+        engine::Object* body = currentRagdoll.Get();
+        if (auto* wakeUper = body->FindInChildren<RagdollWakeUper>(true)) wakeUper->DeInitRagdoll(true, false, false);
+        // The body lies where it fell for a while, then goes, as one that was killed outright does.
+        if (RagdollDestroyTime > 0) PoolManager::Instance().ReturnToPoolWithDelay(body, RagdollDestroyTime);
     }
     BaseStatusNPC::OnDie();
 }

@@ -19,7 +19,6 @@ public:
     static constexpr const char* HipsPath = "metarig/hips";
     static constexpr float kTopple = 2;  ///< radians a second the body starts to fall with
 
-    bool IsInWater = false;
     bool Ragdollable = true;
     std::shared_ptr<engine::Template> Ragdoll;
     float RagdollDestroyTime = 10;  ///< seconds a corpse lies before it goes
@@ -33,7 +32,7 @@ public:
     void OnHit(DamageType type, HitEntity* owner, float damage, const engine::Vec3& hitPoint,
                const engine::Vec3& hitVector, float defenceReduction = 0) override;
     void KnockOver(bool byCollision, const engine::Vec3& force) override;
-    void Drowning(float waterHeight, float drowningDamageCounter);
+    void Drowning(float waterHeight, float drowningDamageCounter) override;
     /// The NPC hidden and its ragdoll lying in its place, pushed by `force`; one that may wake up stands again once
     /// it has come to rest. Null when it has no ragdoll, lies as one already, or the pool is full.
     virtual engine::Object* ReplaceOnRagdoll(bool canWakeUp, const engine::Vec3& force = engine::kZero);

@@ -179,7 +179,7 @@ void ComplexPseudoDynamicObject::InitPhysModel() {
     model->SetLocalScale(Owner().LocalScale());
     Owner().SetActive(false);
     if (auto* broken = model->Get<PhysModelPseudoDynamicObject>()) {
-        broken->Destroy(HitEntity ? HitEntity->LastHitVector() * DamageCoeff : engine::kZero);
+        broken->Destroy(HitEntity ? HitEntity->LastHitVector * DamageCoeff : engine::kZero);
     }
     pool.ReturnToPoolWithDelay(model, _destroyDelay);
 }

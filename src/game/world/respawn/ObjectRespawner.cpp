@@ -98,8 +98,7 @@ void ObjectRespawner::OnObjectReturned(engine::Object& object) {
     bool wait = false;
     if (ObjectType == RespawnedObjectType::Entity) {
         const auto* entity = object.FindInChildren<HitEntity>(true);
-        const EntityManager* entities = EntityManager::Instance();
-        wait = entity && entities && entities->EntityWasKilled(*entity);
+        wait = entity && EntityManager::Instance().EntityWasKilled(entity);
     } else if (const auto* pickup = object.FindInChildren<PickUp>(true)) {
         wait = PickUpManager::Instance().PickupWasTaked(*pickup);
     }

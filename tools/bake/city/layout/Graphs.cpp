@@ -5,7 +5,7 @@
 namespace bake::city {
 namespace {
 
-constexpr float kJunctionSpeed = 7;
+constexpr float kJunctionSpeed = 25;  ///< km/h, as drivers read a point's limit
 constexpr int kWalkingLines = 3;
 
 /// The corners of a junction, in the order that puts arm n between corners n and n + 1.

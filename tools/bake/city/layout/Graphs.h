@@ -18,7 +18,7 @@ struct Graph {
     struct Point {
         Vec3 At;
         int Lanes = 1;
-        float SpeedLimit = 0;  ///< metres a second; 0 for none
+        float SpeedLimit = 0;  ///< km/h; 0 for none
         std::vector<Link> Links;
     };
     std::vector<Point> Points;

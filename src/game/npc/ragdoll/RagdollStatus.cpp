@@ -1,0 +1,141 @@
+#include "game/npc/ragdoll/RagdollStatus.h"
+
+#include <algorithm>
+
+#include "engine/core/Fields.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
+#include "game/combat/EntityManager.h"
+#include "game/foundation/Instances.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/ragdoll/RagdollDamageReciever.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
+#include "game/player/CharacterWaterSensor.h"
+#include "game/player/Player.h"
+
+namespace game {
+
+REGISTER_TYPE(RagdollStatus);
+
+void RagdollStatus::Describe(engine::Fields<RagdollStatus>& fields) {
+    fields.Extends<HitEntity>();
+    fields.Add("BoneSource", &RagdollStatus::BoneSource);
+    fields.Add("WaterSensor", &RagdollStatus::WaterSensor);
+}
+
+void RagdollStatus::Init(float maxHp, float currentHp, const game::Defence& defence, engine::Object* rootObject,
+                         game::Faction faction) {
+    mainRootObject = rootObject;
+    EntityManager::Instance().RegisterLivingRagdoll(this);
+    if (!wakeUper) wakeUper = FindInChildren<RagdollWakeUper>(true);
+    Health.Setup(currentHp, maxHp);
+    Defence.Set(defence);
+    Faction = faction;
+    SetDead(false);
+    const bool player = rootObject && rootObject->Get<game::Player>();
+    canNotWakeUpSpeed = player ? CanNotWakeUpSpeedPlayer : CanNotWakeUpSpeedNpc;
+    if (!WaterSensor) WaterSensor = FindInChildren<CharacterWaterSensor>(true);
+    if (WaterSensor) WaterSensor->Init(this);
+
+    rigidbodies.clear();
+    damageRecievers.clear();
+    for (engine::Rigidbody* body : Owner().FindAllInChildren<engine::Rigidbody>(true)) {
+        rigidbodies.emplace_back(body);
+        const std::string& name = body->Owner().Name;
+        if (std::ranges::find(SourcedBonesNames, name) == std::end(SourcedBonesNames)) continue;
+        auto* reciever = body->Get<RagdollDamageReciever>();
+        if (!reciever) reciever = &body->Owner().Add<RagdollDamageReciever>();
+        reciever->RdStatus = this;
+        reciever->Faction = faction;
+        reciever->SetNPCShootVectorOffset(engine::kZero);
+        reciever->rootParent = &Owner();
+        reciever->DamageMultiplier = name == HeadName ? HeadDamageMultiplier : DefaultDamageMultiplier;
+        if (name == ChestName && BoneSource && !reciever->RecieverSensor) {
+            auto* pool = Instances::Find<PoolManager>();
+            engine::Object* sensor = pool ? pool->GetFromPool(*BoneSource) : nullptr;
+            if (sensor) {
+                sensor->SetParent(&body->Owner());
+                sensor->SetLocalPose(engine::kZero, engine::kIdentity);
+                reciever->RecieverSensor = sensor;
+            }
+        }
+        damageRecievers.emplace_back(reciever);
+    }
+}
+
+void RagdollStatus::DeInit() {
+    auto* pool = Instances::Find<PoolManager>();
+    for (const auto& reciever : damageRecievers) {
+        if (!reciever) continue;
+        if (reciever->RecieverSensor) {
+            if (!pool || !pool->ReturnToPool(reciever->RecieverSensor.Get())) reciever->RecieverSensor->Destroy();
+            reciever->RecieverSensor = nullptr;
+        }
+        reciever->Destroy();
+    }
+    damageRecievers.clear();
+    rigidbodies.clear();
+    EntityManager::Instance().UnregisterRagdoll(this);
+}
+
+void RagdollStatus::ApplyForce(engine::Rigidbody* bone, const engine::Vec3& force) {
+    for (const auto& body : rigidbodies) {
+        if (!body) continue;
+        const float share = body.Get() == bone ? ToSpecificBodyForceCounter : 1;
+        body->AddForce(force * share, engine::ForceMode::VelocityChange);
+    }
+}
+
+bool RagdollStatus::BonesAtRest() const {
+    for (const auto& reciever : damageRecievers) {
+        if (reciever && reciever->Magnitude() > canNotWakeUpSpeed) return false;
+    }
+    return true;
+}
+
+void RagdollStatus::OnHit(DamageType damageType, HitEntity* owner, float damage, const engine::Vec3& hitPos,
+                          const engine::Vec3& hitVector, float defenceReduction) {
+    HitEntity* main = wakeUper ? wakeUper->OriginHitEntity() : nullptr;
+    if (main) main->KilledByAbillity = KilledByAbillity;
+    const float before = Health.Current;
+    HitEntity::OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
+    if (wakeUper) wakeUper->OnHealthChange(before - Health.Current);
+}
+
+void RagdollStatus::OnDie() {
+    if (IsDead()) return;
+    SetDead(true);
+    HitEntity* main = wakeUper ? wakeUper->OriginHitEntity() : nullptr;
+    if (main) {
+        main->KilledByAbillity = KilledByAbillity;
+        main->Die(LastHitOwner.Get());
+    }
+    if (wakeUper && !dynamic_cast<game::Player*>(main)) wakeUper->DeInitRagdoll(true, true, false);
+}
+
+void RagdollStatus::Drowning(float waterHeight, float /*drowningDamageCounter*/) {
+    if (wakeUper) wakeUper->Drowning(waterHeight);
+    if (IsDead()) return;
+    OnDie();
+    for (const auto& body : rigidbodies) {
+        if (body) body->SetVelocity(engine::kZero);
+    }
+}
+
+void RagdollStatus::OnEnable() {
+    (void)Start(CheckWakeUpAbility());
+}
+
+engine::Routine RagdollStatus::CheckWakeUpAbility() {
+    co_await engine::Seconds(BeginCheckWakeUpAbilityTime);
+    while (true) {
+        if (wakeUper && wakeUper->CurrentState == RagdollState::Ragdolled && !IsDead() && BonesAtRest()) {
+            wakeUper->SetRagdollWakeUpStatus(true);
+            co_return;
+        }
+        if (wakeUper) wakeUper->TryWakeup();
+        co_await engine::Seconds(CheckWakeUpAbilityPeriod);
+    }
+}
+
+}  // namespace game

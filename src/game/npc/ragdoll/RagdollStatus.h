@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Template.h"
+#include "game/combat/HitEntity.h"
+
+namespace engine {
+class Rigidbody;
+}
+
+namespace game {
+
+class CharacterWaterSensor;
+class RagdollDamageReciever;
+class RagdollWakeUper;
+
+/// A ragdoll's motion: lying as physics, blending its bones into the get-up clip, or playing that clip.
+enum class RagdollState { Animated = 0, Ragdolled = 1, BlendToAnim = 2 };
+
+/// The health of a body lying as a ragdoll. Its main bones take hits through `RagdollDamageReciever`s; once the
+/// bones are at rest it asks its wake-up component to stand the body up. Registered as a living ragdoll between
+/// `Init` and `DeInit`.
+class RagdollStatus : public HitEntity {
+public:
+    static constexpr float CanNotWakeUpSpeedPlayer = 0.3f;  ///< metres a second every bone must be under
+    static constexpr float CanNotWakeUpSpeedNpc = 0.1f;
+    static constexpr float BeginCheckWakeUpAbilityTime = 1;
+    static constexpr float CheckWakeUpAbilityPeriod = 1;
+    static constexpr float HeadDamageMultiplier = 5;
+    static constexpr float DefaultDamageMultiplier = 1;
+    static constexpr std::string_view HeadName = "head";
+    static constexpr std::string_view ChestName = "chest";
+    static constexpr float ToSpecificBodyForceCounter = 1.5f;
+    /// The bones that take damage.
+    static constexpr std::string_view SourcedBonesNames[] = {"hips",        "head",   "chest", "upper_arm.L",
+                                                             "upper_arm.R", "shin.L", "shin.R"};
+
+    engine::Ref<RagdollWakeUper> wakeUper;
+    engine::TemplateRef BoneSource;  ///< the chest's hit sensor
+    engine::Ref<CharacterWaterSensor> WaterSensor;
+    std::vector<engine::Ref<RagdollDamageReciever>> damageRecievers;
+    float canNotWakeUpSpeed = CanNotWakeUpSpeedNpc;
+    engine::Ref<engine::Object> mainRootObject;
+
+    static void Describe(engine::Fields<RagdollStatus>& fields);
+
+    /// Binds the ragdoll to the body it stands in for: health, defence and faction, a receiver on each main bone.
+    void Init(float maxHp, float currentHp, const game::Defence& defence, engine::Object* rootObject,
+              game::Faction faction);
+    void DeInit();
+    /// Every bone gets `force` as a change of velocity, the hit one more.
+    void ApplyForce(engine::Rigidbody* bone, const engine::Vec3& force);
+    /// Whether every bone moves slower than `canNotWakeUpSpeed`.
+    bool BonesAtRest() const;
+    const std::vector<engine::Ref<engine::Rigidbody>>& Rigidbodies() const { return rigidbodies; }
+
+    void OnHit(DamageType damageType, HitEntity* owner, float damage, const engine::Vec3& hitPos,
+               const engine::Vec3& hitVector, float defenceReduction = 0) override;
+    void Drowning(float waterHeight, float drowningDamageCounter) override;
+
+protected:
+    void OnEnable() override;
+    void OnDie() override;
+
+private:
+    engine::Routine CheckWakeUpAbility();
+
+    std::vector<engine::Ref<engine::Rigidbody>> rigidbodies;
+};
+
+}  // namespace game

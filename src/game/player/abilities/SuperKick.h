@@ -1,0 +1,119 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+}  // namespace engine
+
+namespace game {
+
+class AnimationController;
+class Player;
+
+/// How hard a kick throws each kind of target.
+struct ForceMultipliers {
+    float car = 2;
+    float motorcycle = 1.5f;
+    float human = 5;
+    float ragdoll = 5;
+    float PDO = 1.5f;  ///< loose props and plain rigid bodies
+    float hevyVehicle = 0.3f;
+
+    static void Describe(engine::Fields<ForceMultipliers>& fields);
+};
+
+/// What a kick needs at the moment of the button.
+struct KickReadiness {
+    bool isAbleToKick = false;  ///< something kickable is in front
+    bool isGrounded = false;
+    bool isEnoughStamina = false;
+    bool isEnoughClose = false;
+    bool playerActive = false;
+    bool movingToCar = false;
+    bool transforming = false;
+    float kickTimer = 0;  ///< seconds until the next kick; negative: allowed
+};
+bool KickConditions(const KickReadiness& readiness);
+
+/// The hero's super kick, on a trigger in front of him. The button shows while something kickable stands there; a
+/// press plays the kick and, `TimeOffsetForAnimation` later, damages and hurls the target.
+class SuperKick : public engine::Component {
+public:
+    static constexpr std::string_view SuperKickAxisName = "SuperKick";
+    static constexpr float MaxKickDistance = 5;  ///< metres
+    static constexpr float KickCooldown = 3;     ///< seconds between kicks
+
+    /// A kick is under way; getting into vehicles waits for it.
+    static bool isInKickState;
+
+    engine::Ref<engine::Object> SuperKickButton;
+    float TimeOffsetForAnimation = 0.5f;
+    float kickDamage = 100;
+    float HorizontalPushForce = 700;  ///< newtons per kilogram along the hero's facing
+    float VerticalPushForce = 250;
+    bool IgnoreMass = true;
+    int staminaForKick = 50;
+    ForceMultipliers multipliers;
+    int CharacterLayerIndex = 15;
+    int SmallDynamicLayerIndex = 12;
+    int BigDynamicLayerIndex = 13;
+
+    static void Describe(engine::Fields<SuperKick>& fields);
+
+    bool KickConditions() const;
+    /// Forgets the target and hides the button, as when the hero's body changes.
+    void Reset();
+    /// Hurls `r` along the hero's facing and up; ends the kick.
+    void Push(engine::Rigidbody& r, float multiplier);
+    engine::Collider* Target() const { return targetCollider.Get(); }
+    float KickTimer() const { return kickTimer; }
+
+protected:
+    void OnCreate() override;
+    void OnStep() override;
+    void OnFrame() override;
+    void OnTriggerStay(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+    void OnDisable() override;
+
+private:
+    void Kick();
+    engine::Routine HitLater();
+    void Hit();
+    void DropTarget();
+    void KickPerson(engine::Rigidbody* r);
+    void KickSmallDynamic(engine::Rigidbody* r);
+    void KickBigDynamic(engine::Rigidbody* r);
+
+    engine::Ref<engine::Collider> targetCollider;
+    engine::Vec3 hitPosition = engine::kZero;
+    float distance = 0;
+    float kickTimer = -1;
+    bool isAbleToKick = false;
+    bool isGrounded = false;
+    bool isEnoughStamina = false;
+    bool isEnoughClose = false;
+    engine::Ref<AnimationController> animationController;
+    engine::Ref<Player> player;
+};
+
+/// The superhero landing: the animator plays the heavy landings and the player's landing handler is the superhero
+/// one while the ability is owned.
+class SuperLandingAbility {
+public:
+    static bool IsEnabled() { return isEnabled; }
+    static void SetEnabled(bool value, AnimationController& animationController);
+    /// Sets the animator's "UseSuperheroLandings" alone.
+    static void RunAbility(bool value, AnimationController& animationController);
+
+private:
+    static bool isEnabled;
+};
+
+}  // namespace game

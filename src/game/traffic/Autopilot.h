@@ -1,0 +1,236 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Layers.h"
+#include "game/foundation/pool/IInitable.h"
+#include "game/foundation/timers/SlowUpdateProc.h"
+
+namespace engine {
+class AudioSource;
+struct AudioClip;
+class BoxCollider;
+class NavAgent;
+class Rigidbody;
+class WheelCollider;
+}  // namespace engine
+
+namespace game {
+
+class DrivableVehicle;
+class HitEntity;
+class BaseStatusNPC;
+
+enum class Tactic { None = -1, Chase = 0, WaypointTour = 1 };
+enum class Sensor { Front = 0, Right = 1, Left = 2, RightBlocking = 3, LeftBlocking = 4 };
+inline constexpr int kSensorCount = 5;
+
+/// What the five sensor boxes touched this step.
+struct SensorFlags {
+    bool frontS = false, rightS = false, leftS = false, rightBlockS = false, leftBlockS = false;
+};
+
+/// Throttle and steering after the sensors: a front contact slows to 95 % of the current speed, a blocking side
+/// forbids steering towards it, a side contact nudges away. Speeds in km/h.
+void ProceedSensors(const SensorFlags& sensors, float currentSpeedKmh, float& throttle, float& steer, float desired);
+/// One step of backing out of a jam: about 2 s in reverse with full steering, then about 1 s forwards steering the
+/// other way. Returns whether the manoeuvre is still under way after this step.
+bool ProceedStack(float stepTime, float& stackTimer, float& stackSteerSign, float& throttle, float& steer);
+/// Whether a body in a sensor counts: it closes in faster than its distance minus 5 m, or is within 5 m and not
+/// pulling away. `closingSpeed` is its velocity minus ours along our forward axis.
+bool SensorContactCounts(float closingSpeed, float distance);
+/// Whether sampling the agent's path ended early: only a path that reaches a point and stops short of its end
+/// does; a short path, or none, is no early end.
+bool PathEndsEarly(bool sampled, bool reachedEnd);
+
+/// The driver of police, robot and armed chase cars: steers after the player with a navigation agent, avoids what
+/// its sensors touch, backs out when stuck, and once close to a slow player stops and lets its passengers out.
+class Autopilot : public engine::Component, public IInitable {
+public:
+    static constexpr const char* WaterAreaName = "Water";
+    static constexpr float SteerMaxAngle = 30;
+    static constexpr float RotateForce = 10000;
+    static constexpr float PullForce = 300000;
+    static constexpr float EngineTorque = 10000;
+    static constexpr float BrakeTorque = 10;
+    static constexpr float OnBrakeForceMultiplier = 3;
+    static constexpr float StabilizationForce = 1000000;
+    static constexpr float SpeedLimit = 100;
+    static constexpr float CheckChaseDistance = 2;
+    static constexpr float NavigatorToUseDistance = 30;
+    static constexpr float TargetForwardShift = 5;
+    static constexpr float SensorSizeVelocityFactor = 0.6f;
+    static constexpr float MaxSensorVelocity = 50;
+    static constexpr float MinSensorSize = 0;
+    static constexpr float StackVelocity = 3;
+    static constexpr float StackTimeToAction = 3;
+    static constexpr float MaxTargetVelocityToDrop = 10;
+    static constexpr float ExitBlockedCheckFreq = 2;
+    static constexpr float CheckDistance = 10;
+    static constexpr float kPathSampleDistance = 50;
+    static constexpr std::array<float, kSensorCount> SensorsExpanders{2, 1, 1, 1, 1};
+    static constexpr std::array<float, kSensorCount> SensorsShift{0, 0, 0, 3, 3};
+
+    engine::Ref<engine::Object> Triggers;  ///< holds the sensor boxes
+    engine::Ref<engine::NavAgent> NavMeshAgent;
+    engine::LayerSet DropPassengersBlockingLayer{0};
+    bool DriverExit = false;
+    bool DriverWasKilled = false;
+    bool IsCopCar = true;
+    float MaxDistanceToDrop = 20;
+
+    static void Describe(engine::Fields<Autopilot>& fields);
+
+    void InitChase(engine::Rigidbody& vehicleBody);
+    void InitWaypointTour(std::vector<engine::Ref<engine::Object>> waypoints, engine::Rigidbody& vehicleBody);
+    void Init(Tactic tactic, engine::Rigidbody* vehicleBody);
+    void Init() override {}
+    void DeInit() override;
+    /// Stops, lets the passengers out and tells the listeners.
+    void StopWorking();
+    virtual void DropPassangers();
+    virtual void DropedCopKillEvent();
+    virtual void ChangeDropedCopKillEvent();
+    void SetDestination(const engine::Vec3& point, float timeOut);
+    void OnSensorStay(engine::Collider& otherCollider, Sensor sensor);
+    void DropSensorsStatus() { flags = {}; }
+    void SetBrakeTorque(float brakeTorque);
+    void KeepNavigatorPlace();
+
+    DrivableVehicle* Vehicle() const { return drivableVehicle.Get(); }
+    engine::Rigidbody* Root() const { return rootBody.Get(); }
+    bool IsWorking() const { return isWorking; }
+    Tactic CurrentTactic() const { return tactic; }
+    float CruiseVel() const { return cruiseVel; }
+    const SensorFlags& Flags() const { return flags; }
+    BaseStatusNPC* InstanceDriver() const { return instanceDriver.Get(); }
+
+    engine::Event<> DropPassengersEvent;
+    engine::Event<engine::Object&> GetTargetEvent;
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnStep() override;
+
+    void ChaseStep(float step);
+    void WaypointStep();
+    void ThrottleFixedUpdate(float throttle, float step);
+    void SteeringFixedUpdate(float steer, float step);
+    void InitSensors();
+    void UpdateSensorLengths();
+    float CurrentSpeedKmh() const;
+    void StopAgent(bool stop);
+
+    double lastTimeSetDestination = -1e9;
+    std::vector<engine::Ref<engine::Object>> waypoints;
+    int waypointIndex = 0;
+    Tactic tactic = Tactic::None;
+    engine::Ref<engine::Rigidbody> target;
+    int waterMask = 0;
+    float wheelsKoef = 0.2f;
+    engine::Ref<DrivableVehicle> drivableVehicle;
+    std::vector<engine::Ref<engine::WheelCollider>> wheels;
+    std::vector<engine::Ref<engine::WheelCollider>> steeringWheels;
+    engine::Ref<engine::Rigidbody> rootBody;
+    engine::Ref<engine::AudioSource> engineAudioSource;
+    engine::Ref<BaseStatusNPC> instanceDriver;
+    float speed = 0;
+    std::optional<SlowUpdateProc> slowUpdateProc;
+    float cruiseVel = 20;  ///< km/h
+    SensorFlags flags;
+    float stackTimer = 0;
+    bool isStacked = false;
+    bool isWorking = false;
+    float exitBlockTime = 0;
+    float stackSteerSign = 0;
+    std::array<engine::Ref<engine::BoxCollider>, kSensorCount> sensors;
+    engine::Random random;
+};
+
+/// The driver of a robot car: at the player the car turns into a hostile robot, which keeps the car's slot.
+class TransformerAutopilot : public Autopilot {
+public:
+    static void Describe(engine::Fields<TransformerAutopilot>& fields);
+
+    void DropPassangers() override;
+    void ChangeDropedCopKillEvent() override;
+
+    engine::Object* Transformer() const { return transformer.Get(); }
+
+private:
+    engine::Ref<engine::Object> transformer;
+};
+
+/// A sensor box of an autopilot: reports what stays in it.
+class CollisionTrigger : public engine::Component {
+public:
+    Sensor SensorType = Sensor::Front;
+
+    static void Describe(engine::Fields<CollisionTrigger>& fields);
+
+private:
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnTriggerStay(engine::Collider& other) override;
+
+    engine::Ref<game::Autopilot> autopilot;
+};
+
+/// A police car's lights, minimap marks and siren, on while its driver is in.
+class PoliceSiren : public engine::Component, public IInitable {
+public:
+    static constexpr int ChangeMarkerWaitingFrame = 15;
+    static constexpr float kFindDriverDelay = 0.2f;
+
+    engine::Ref<engine::Object> BlueLight;
+    engine::Ref<engine::Object> RedLight;
+    engine::Ref<engine::Object> BlueMark;
+    engine::Ref<engine::Object> RedMark;
+    float ChangeLightTime = 0.5f;
+    engine::Ref<engine::AudioSource> SirenAudioSource;
+    std::shared_ptr<engine::AudioClip> SirenSound;
+
+    static void Describe(engine::Fields<PoliceSiren>& fields);
+
+    void Init() override;
+    void DeInit() override;
+    bool Working() const { return working; }
+
+private:
+    void OnCreate() override;
+    void OnStep() override;
+    engine::Routine InitDummyDriver();
+    engine::Routine MarkRoutine();
+    void ToggleLights();
+
+    bool working = false;
+    bool activeRedLight = false;
+    bool activeRedMark = false;
+    std::optional<SlowUpdateProc> slowUpdateProc;
+    engine::Ref<engine::Component> currentDummyDriver;
+};
+
+/// Would send a chase driver who strayed too far back to its car; its start does nothing, so it never works.
+class BotCarSaver : public engine::Component {
+public:
+    float MaxDistanceToTarget = 100;
+
+    static void Describe(engine::Fields<BotCarSaver>& fields);
+    void StartSaver() {}
+    void SetTarget() {}
+    bool IsWorking() const { return isWorking; }
+
+private:
+    bool isWorking = false;
+};
+
+}  // namespace game

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
+#include "game/foundation/pool/IInitable.h"
+
+namespace game {
+
+class DrivableVehicle;
+class DriverStatus;
+class HitEntity;
+class BaseStatusNPC;
+
+/// The entry point a driver gets out at: the first when it leaves of its own will, the third when forced, the
+/// fifth when dead; the first when the car lacks the one asked for. -1 for a car without entry points.
+int ExitEntryPoint(bool forced, bool dead, int entryPointCount);
+
+/// Copies local position, rotation and scale from `ideal` to `model`, then into each child of `model` that has a
+/// namesake under `ideal`.
+void CopyTransformRecurse(const engine::Object& ideal, engine::Object& model);
+
+/// The visible driver of a traffic or plain police car: a seated model with a damageable driver seat, which turns
+/// into a real NPC when the player hijacks the car, when the car is attacked or sinks, or when the driver dies.
+class DummyDriver : public engine::Component, public IInitable {
+public:
+    static constexpr float CorpseFallAnimationLength = 1.7f;
+    static constexpr float GetOutAlarmRange = 20;
+    static constexpr float DropForce = 20000;
+    static constexpr int kRagdollPushSteps = 4;
+
+    engine::TemplateRef DriverModel;            ///< the seated model
+    engine::TemplateRef DriverNPC;              ///< who replaces it outside the car
+    engine::TemplateRef DriverVehStatusPrefab;  ///< the driver seat, with a `DriverStatus`
+    float forceGetOutAnimationLength = 3;
+    float getOutAnimationLength = 2.8f;
+    bool DriverDead = false;
+    engine::Ref<game::DriverStatus> DriverStatus;
+
+    static void Describe(engine::Fields<DummyDriver>& fields);
+
+    /// Seats the model in the car; nothing without a model.
+    void InitDriver(DrivableVehicle& drivableVehicle);
+    void DeInitDriver();
+    /// The seat died: the driver slumps, the car stops and loses its driver.
+    void DriverDie();
+    /// The driver gets out as an NPC (only while seated); `force` for a hijack.
+    void InitOutOfVehicle(bool force, HitEntity* disturber, bool isReplaceOnRagdoll);
+    /// The driver falls out as a ragdoll pushed along `direction`.
+    void DropRagdoll(HitEntity* disturber, const engine::Vec3& direction, bool canWakeUp, bool isOnWater,
+                     float waterHight);
+    /// Gives the car's traffic driver back, if it has one.
+    void DeInitTrafficDriver();
+
+    bool HaveDriver() const { return initedDriverModel.Get() != nullptr; }
+    bool DriverOnVehicle() const { return driverOnVehicle; }
+    BaseStatusNPC* InitedStatusNPC() const { return initedStatusNpc.Get(); }
+    /// Raised once when the driver has left the car, then cleared.
+    engine::Event<> DummyExitEvent;
+
+    void Init() override {}
+    void DeInit() override;
+
+private:
+    engine::Routine OutOfVehicle(bool force, engine::Ref<HitEntity> disturber, bool isReplaceOnRagdoll);
+    void Finish(HitEntity* disturber, bool force);
+
+    engine::Ref<engine::Object> driverIdeal;
+    engine::Ref<engine::Object> initedDriverModel;
+    engine::Ref<engine::Object> driverStatusGO;
+    engine::Ref<DrivableVehicle> localDrivableVehicle;
+    engine::Ref<BaseStatusNPC> initedStatusNpc;
+    bool driverOnVehicle = false;
+};
+
+}  // namespace game

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "game/foundation/pool/IInitable.h"
+#include "game/foundation/timers/SlowUpdateProc.h"
+#include "game/traffic/RoadMap.h"
+
+namespace engine {
+class AudioSource;
+class BoxCollider;
+class Rigidbody;
+class WheelCollider;
+}  // namespace engine
+
+namespace game {
+
+class DrivableVehicle;
+
+/// What the lane-following driver decides in one frame.
+struct DriveCommand {
+    float throttle = 0;  ///< -1, 0 or 1
+    bool braking = false;
+    float steer = 0;  ///< -1 to 1, positive to the right
+};
+
+/// The speed a driver aims for, m/s: none while blocked; the cruise speed, kept within the next point's limit when
+/// the car is within `kSpeedLimitDistance` of it.
+float CurrentCruiseVelocity(bool roadBlocked, float cruiseVelKmh, float distanceToPoint, float pointSpeedLimitKmh);
+/// The heading towards the lane's end, bent back towards the lane line when the car has drifted off it.
+/// `alignment` is the heading's agreement with the car's forward axis, halved while returning.
+engine::Vec3 LaneHeading(const engine::Vec3& carPosition, const engine::Vec3& carForward, const engine::Vec3& startLine,
+                         const engine::Vec3& target, float roadLineSize, float& alignment);
+/// Throttle and braking for a desired and a current forward speed, m/s.
+DriveCommand Throttle(float desiredSpeed, float speed);
+/// A cruise speed of 20 % to 39 % of the car's top speed (by `percent`, 20 to 39), at most 100 km/h.
+float CruiseVelocity(float maxSpeedKmh, int percent);
+
+/// The invisible driver of a civilian car: follows the lanes of the car map with forces on the car's body and
+/// wheels, keeps its cruise speed and the map's limits, stops behind whatever its look-ahead trigger meets (cars,
+/// people, the red lights' pseudo-obstacles), honks while blocked, and takes its car away once the car has left
+/// the active sectors and the camera's view.
+class TrafficDriver : public engine::Component, public IInitable {
+public:
+    static constexpr float StabilizationForce = 1000000;
+    static constexpr float ReturnToLineSpeed = 3;
+    static constexpr float LineFollowAccuracy = 0.1f;
+    static constexpr float SpeedAccuracy = 0.1f;
+    static constexpr float MinSpeedValue = 0.2f;
+    static constexpr float StayTimeout = 0.3f;
+    static constexpr float CollideTriggerSpeedCoef = 1.2f;
+    static constexpr float MinTriggerSize = 2;
+    static constexpr float KlaxonTimeoutMin = 3;
+    static constexpr float KlaxonTimeoutMax = 15;
+    static constexpr float SpeedLimitDistance = 30;
+    static constexpr float SpeedLimit = 100;
+    static constexpr float OnBrakeForceMultiplier = 3;
+    static constexpr float OnBrakeForceRate = 3;
+    static constexpr float AccelerationImitationRate = 0.4f;
+    static constexpr float MinPitch = 0.35f;
+    static constexpr float MaxPitch = 1.1f;
+    static constexpr const char* PseudoObstaclesLayerName = "TrafficPseudoObstacles";
+    static constexpr float CalculateStartSpeedTime = 1;
+    static constexpr float kKmhToMs = 0.2777778f;
+    static constexpr float kNextPointDistance = 3;  ///< metres from a lane's end where the next segment starts
+    static constexpr float kStayInitGrace = 2;      ///< seconds its spawn point keeps a new car alive
+
+    engine::Ref<engine::Rigidbody> RootBody;
+    engine::Ref<engine::Object> InitialPoint;
+    engine::Ref<engine::AudioSource> EngineAudioSource;
+    bool IsControlled = true;
+    int pullForce = 300000;
+    int engineTorque = 10000;
+    int rotateForce = 10000;
+    float brakeTorque = 50;
+    int steerMaxAngle = 60;
+
+    static void Describe(engine::Fields<TrafficDriver>& fields);
+
+    void Init(std::shared_ptr<RoadMap> map, engine::Rigidbody& rb, engine::Object& initialPoint, int fromPoint,
+              int toPoint, int line);
+    void Init() override {}
+    void DeInit() override;
+    void DisableControll();
+    /// Hands the car to the traffic, which gives it back to the pool.
+    void DestroyVehicle();
+
+    bool RoadBlocked() const { return roadBlocked; }
+    float CruiseVel() const { return cruiseVel; }
+    int FromPoint() const { return fromPoint; }
+    int ToPoint() const { return toPoint; }
+    int Line() const { return line; }
+    const engine::Vec3& Target() const { return target; }
+    const engine::Vec3& StartLine() const { return startLine; }
+    DrivableVehicle* Vehicle() const { return drivableVehicle.Get(); }
+
+private:
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnTriggerStay(engine::Collider& other) override;
+
+    float CalcCurrentCruiseVel() const;
+    void SlowUpdate();
+    engine::Routine CalculateSpeedForwardVehicles(float seconds);
+    bool OnGround() const;
+
+    int fromPoint = -1;
+    int toPoint = -1;
+    std::shared_ptr<RoadMap> m_Map;
+    engine::Vec3 target{0};
+    engine::Vec3 startLine{0};
+    int line = 1;
+    float cruiseVel = 20;  ///< km/h
+    engine::Ref<DrivableVehicle> drivableVehicle;
+    std::vector<engine::Ref<engine::WheelCollider>> wheels;
+    std::vector<engine::Ref<engine::WheelCollider>> steeringWheels;
+    float speed = 0;
+    float stayTimeout = 0;
+    std::optional<SlowUpdateProc> slowUpdateProc;
+    engine::Ref<engine::BoxCollider> trigger;
+    float klaxonTimeout = KlaxonTimeoutMin;
+    double initTime = 0;
+    engine::Vec3 initPoint{0};
+    bool roadBlocked = false;
+    float accelerationImitation = 1;
+    float steer = 0;
+    engine::Ref<DrivableVehicle> lastVehicle;
+    engine::Ref<engine::Object> pseudoObsacleObject;
+    bool calculateStartSpeed = false;
+    float onBrakeForceMultiplier = OnBrakeForceMultiplier;
+    engine::Random random;
+
+    static inline int PseudoObstacleLayerNumber = -1;
+};
+
+}  // namespace game

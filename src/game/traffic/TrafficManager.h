@@ -1,0 +1,196 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Template.h"
+#include "game/foundation/timers/SlowUpdateProc.h"
+#include "game/traffic/RoadMap.h"
+#include "game/traffic/SpawnLists.h"
+
+namespace game {
+
+class BaseNPC;
+class BaseStatusNPC;
+class DrivableVehicle;
+class TrafficDriver;
+
+/// Gets a car that traffic spawned or removed.
+using GetSpawnedVehicle = engine::Listener<DrivableVehicle&>;
+
+/// How many police cars the player's standing with the police allows.
+struct CopsAllowance {
+    int stars = 0;
+    int maxCopsVehicle = 0;
+};
+/// Stars from a police relation value: half its size, where a size between 1 and 2 counts one more.
+CopsAllowance PoliceStars(float policeRelation, int copsPerStar);
+
+/// The limits that a density setting gives: the value truncated.
+int TrafficDensityLimit(float value);
+
+/// The kind of car a spawn chooses.
+enum class SpawnKind { Civilian, Police, Transformer };
+
+/// The scene's traffic: fills the active sectors beyond the viewer's own with cars and pedestrians from the pool, at
+/// points of the road and sidewalk maps, within the quality settings' limits, and keeps its counts by the pool's
+/// before-return callbacks. The kind of car follows the police relation, the robots' cooldown and the zones. It also
+/// holds the maps' lane geometry and route choice for everyone who walks or drives them.
+class TrafficManager : public engine::Component {
+public:
+    static constexpr float kAwakeDelay = 10;  ///< seconds after the scene starts before anything spawns
+    static constexpr float kSpawnPeriod = 0.5f;
+    static constexpr float kPedestrianClearance = 2;  ///< metres kept free round a pedestrian's spawn
+    static constexpr int kTransformersLimit = 3;
+    static constexpr float NodesMaxDistance = 50;  ///< the longest baked segment
+
+    // Designer fields, in order.
+    engine::LayerSet CollisionDetectionLayes{0};  ///< layers that keep a spawn point busy
+    float RoadLineSize = 3;
+    float OffsetFromCrossRoadPoint = 0;
+    float SideWalkLineSize = 0.3f;
+    bool DebugShowLines = false;
+    engine::TemplateRef TransformerAutopilotPrefab;
+    std::shared_ptr<SpawnVehicleList> m_CitizenSpawnVehicles;
+    CopsSpawnLists m_CopsSpawnList;
+    std::vector<engine::TemplateRef> TransformerVehiclesPrefab;
+    std::vector<engine::TemplateRef> OnlyPlayerVehicles;  ///< not read by the spawning
+    engine::Ref<game::VehicleDriversWeight> VehicleDriversWeight;
+    int MaxCountVehicles = 7;
+    int MaxCountPedestrians = 10;
+    std::shared_ptr<RoadMap> m_RoadMapCars;
+    std::shared_ptr<RoadMap> m_RoadMapPedestrian;
+    engine::Ref<engine::Object> CiviliansWeightPoints;
+    float CopsSpawnCooldown = 1;
+    int CopsPerStar = 1;
+    float TransformerSpawnCooldown = 0;
+    int TransformersMaxCountOnHighLevel = 3;
+    bool UseZones = false;
+    std::vector<engine::Ref<TrafficVehicleZone>> VehicleZones;
+    std::vector<engine::Ref<TrafficVehicleZone>> PoliceVehicleZones;
+
+    static void Describe(engine::Fields<TrafficManager>& fields);
+
+    /// Throws "TrafficManager is not initialized" when none has registered.
+    static TrafficManager& Instance();
+    /// The registered manager, or null.
+    static TrafficManager* Find();
+
+    engine::Event<DrivableVehicle&> GetSpawnedVehicleEvent;
+    engine::Event<DrivableVehicle&> DestroyVehicleEvent;
+
+    bool Awaked() const { return awaked; }
+    void EnableTrafficSpawn(bool value) { trafficSpawnEnabled = value; }
+    bool TrafficSpawnEnabled() const { return trafficSpawnEnabled; }
+    /// Both limits, the value truncated.
+    void ChangeTrafficDensity(float value);
+    /// Always 3; the setter keeps a multiple of 3.
+    int TransformersMaxCount() const { return kTransformersLimit; }
+    void SetTransformersMaxCount(int count);
+
+    /// Removes every car and pedestrian traffic spawned, except the car the player sits in.
+    void ClearTraffic();
+    /// Police go back to their quiet ways and every chasing car goes, except the one the player sits in.
+    void CalmDownCops();
+    /// A chosen NPC from the pool at a point, tracked until it goes back; the pedestrian count stays.
+    BaseStatusNPC* SpawnConcreteNpcAtPoint(const engine::Template& baseNpc, const engine::Vec3& bestPoint);
+    void ResetTransformersSpawnTime();
+
+    // Slots for drivers that leave their cars as NPCs.
+    void TakePedestrianSlot(BaseNPC* npc);
+    void FreePedestrianSlot();
+    void TakeCopVehicleSlot() { ++currentCopsVehicleCount; }
+    void FreeCopVehicleSlot() { --currentCopsVehicleCount; }
+    void TakeTransformerVehicleSlot() { ++currentTransformersCount; }
+    void FreeTransformerVehicleSlot() { --currentTransformersCount; }
+    /// Gives a civilian car back to the pool.
+    void TrafficVehicleOutOfRange(DrivableVehicle& vehicle, TrafficDriver* trafficDriver);
+
+    // Map services.
+    LaneWidths Widths() const { return {RoadLineSize, OffsetFromCrossRoadPoint, SideWalkLineSize}; }
+    LaneEnds CalcTargetPoint(const RoadMap& map, int from, int to, int line) const;
+    LaneEnds CalcTargetSidewalkPoint(const RoadMap& map, int from, int to, int line) const;
+    void GetNextRoute(const RoadMap& map, int& from, int& to, int& line);
+    static int BestDestinationPoint(const RoadMap& map, int point) { return roads::BestDestinationPoint(map, point); }
+    /// Null when the map is not set or has no such point.
+    const RoadMapPoint* FindClosestRoadPointFullSearch(const engine::Vec3& pos) const;
+    const RoadMapPoint* FindClosestRoadPointFullSearch(const engine::Vec3& pos, float minSqrDistance) const;
+    const RoadMapPoint* FindClosestPedestrianPointFullSearch(const engine::Vec3& pos) const;
+    const RoadMapPoint* FindClosestPedestrianPointFullSearch(const engine::Vec3& pos, float minSqrDistance) const;
+    /// Among the sidewalk points of the position's own sector only.
+    const RoadMapPoint* FindClosestPedestrianPoint(const engine::Vec3& pos) const;
+
+    /// Sector number to the map's points there, in map order; -1 holds those outside the grid.
+    const std::map<int, std::vector<int>>& SectorToRoadPoints() const { return sectorToRoadPoints; }
+    const std::map<int, std::vector<int>>& SectorToSidewalkPoints() const { return sectorToSidewalkPoints; }
+    const std::map<int, PrefabDistribution>& SectorToPedestrianDestribution() const {
+        return sectorToPedestrianDestribution;
+    }
+
+    int CurrentVehicleCount() const { return currentVehicleCount; }
+    int CurrentPedestrianCount() const { return currentPedestrianCount; }
+    int CurrentCopsVehicleCount() const { return currentCopsVehicleCount; }
+    int CurrentTransformersCount() const { return currentTransformersCount; }
+    int CurrStarsCount() const { return currStarsCount; }
+    int MaxCopsVehicle() const { return maxCopsVehicle; }
+    const std::vector<engine::Ref<DrivableVehicle>>& SpawnedVehicles() const { return spawnedVehicle; }
+    const std::vector<engine::Ref<BaseNPC>>& SpawnedNpcs() const { return spawnedNpcs; }
+
+    /// The deferred start, at once: sorts the maps, builds the mixes and wakes up.
+    void AwakeDeferred();
+    /// One spawn tick.
+    void SlowUpdate();
+    /// Whether police cars may spawn now; records the stars and the police car limit.
+    bool CheckCopsSpawn();
+
+private:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnStep() override;
+    void OnDestroy() override;
+
+    void SortPoints(const RoadMap& map, std::map<int, std::vector<int>>& sectors) const;
+    void InitDistribution();
+    /// Offers points of the active sectors beyond the viewer's reach to `spawn` until it spawned `countToSpawn`.
+    template <class Spawn>
+    int SpawnTraffic(int countToSpawn, const std::map<int, std::vector<int>>& sectors, Spawn&& spawn);
+    bool SpawnVehicle(int point);
+    bool SpawnPedestrian(int point);
+    bool IsTransformerTime() const;
+    bool IsFree(const engine::Vec3& position, float radius) const;
+    /// The car the player sits in, which clearing leaves alone.
+    bool IsPlayersCar(const DrivableVehicle& vehicle) const;
+    double Now() const;
+
+    int currentVehicleCount = 0;
+    int currentCopsVehicleCount = 0;
+    int maxCopsVehicle = 0;
+    int currStarsCount = 0;
+    int currentTransformersCount = 0;
+    int currentPedestrianCount = 0;
+    double lastTransformerSpawnTime = 0;
+    double lastCopsSpawnTime = 0;
+    float deffTransformerSpawnTime = 0;
+    std::optional<SlowUpdateProc> slowUpdateProc;
+    std::map<int, std::vector<int>> sectorToRoadPoints;
+    std::map<int, std::vector<int>> sectorToSidewalkPoints;
+    std::map<int, PrefabDistribution> sectorToPedestrianDestribution;
+    std::vector<engine::Ref<CivilianWeightObject>> civilianWeightObjects;
+    std::vector<int> currentActiveSectors;
+    std::vector<engine::Ref<BaseNPC>> spawnedNpcs;
+    std::vector<engine::Ref<DrivableVehicle>> spawnedVehicle;
+    engine::Random random;
+    bool awaked = false;
+    bool trafficSpawnEnabled = true;
+    bool registered = false;
+};
+
+}  // namespace game

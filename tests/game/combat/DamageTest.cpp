@@ -1,0 +1,196 @@
+#include <gmock/gmock.h>
+
+#include "engine/scene/Application.h"
+#include "engine/scene/World.h"
+#include "game/combat/BodyArmorManager.h"
+#include "game/combat/Defence.h"
+#include "game/combat/EntityManager.h"
+#include "game/combat/HitEntity.h"
+#include "game/economy/counters/PlayerInfoManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "support/TempFolder.h"
+
+namespace game {
+namespace {
+
+using engine::kZero;
+
+TEST(DefenceTest, TheRemovedFractionNeverPassesTheWholeHitNorGrowsTheDamage) {
+    struct Case {
+        float defence, reduction, dealt;
+    };
+    const Case cases[] = {
+        {0.25f, 0, 75},       // a quarter of 100 removed
+        {0.25f, 0.25f, 100},  // ignorance equal to the defence: full damage
+        {0.25f, 0.6f, 100},   // ignorance beyond it never adds damage
+        {1, 0, 0},            // a full defence stops the hit
+        {1.6f, 0, 0},         // defences added past 1 must not heal
+        {1.6f, 0.3f, 0},
+    };
+    for (const Case& one : cases) {
+        EXPECT_FLOAT_EQ(DamageAfterDefence(100, one.defence, one.reduction), one.dealt)
+            << "defence " << one.defence << " less " << one.reduction;
+    }
+}
+
+TEST(DefenceTest, ReadsTheLastEntryWritesTheFirstAndAddThenSubRestores) {
+    Defence designer;
+    designer.defencePrimitives = {{DamageType::Bullet, 0.1f}, {DamageType::Bullet, 0.3f}};
+    EXPECT_FLOAT_EQ(designer.GetValue(DamageType::Bullet), 0.3f);
+    designer.SetValue(DamageType::Bullet, 0.5f);
+    EXPECT_FLOAT_EQ(designer.defencePrimitives[0].DefenceMultiplier, 0.5f);
+    EXPECT_FLOAT_EQ(designer.GetValue(DamageType::Bullet), 0.3f);
+    EXPECT_FLOAT_EQ(designer.GetValue(DamageType::Water), 0);
+
+    Defence body;
+    body.SetValue(DamageType::Explosion, 0.4f);
+    Defence part;
+    part.MaxLimit = 0.5f;
+    part.SetValue(DamageType::Explosion, 0.3f);
+    part.SetValue(DamageType::Energy, 0.2f);
+    body.Add(part);
+    EXPECT_FLOAT_EQ(body.MaxLimit, 1.5f);
+    EXPECT_FLOAT_EQ(body.GetValue(DamageType::Explosion), 0.7f);
+    body.Sub(part);
+    EXPECT_FLOAT_EQ(body.MaxLimit, 1);
+    EXPECT_FLOAT_EQ(body.MinLimit, 0);
+    EXPECT_NEAR(body.GetValue(DamageType::Explosion), 0.4f, 1e-6f);
+    EXPECT_NEAR(body.GetValue(DamageType::Energy), 0, 1e-6f);
+
+    Defence shop;
+    shop.SetValue(DamageType::Bullet, 0.25f);
+    shop.SetValue(DamageType::Explosion, 0.5f);
+    EXPECT_EQ(shop.GetDefensesAsText(), "Bullet 25.0%\nExplosion 50.0%\n");
+    EXPECT_FLOAT_EQ((shop * 4).GetValue(DamageType::Bullet), 1) << "scaled within the limits";
+}
+
+/// A scene with the counters and level rules, the player manager and a hero wearing armour, and a civilian.
+class DamageFixture : public testing::Test {
+protected:
+    DamageFixture() {
+        folder.Write("scenes/Game.yaml", R"(objects:
+  Counters: {components: {PlayerInfoManager: {}, LevelManager: {}}}
+  Manager: {components: {PlayerManager: {}}}
+  Hero:
+    tag: Player
+    components:
+      Rigidbody: {Mass: 75}
+      CapsuleCollider: {Radius: 0.3, Height: 1.8}
+      AnimationController: {}
+      Player: {Faction: Player}
+      BodyArmorManager: {BodyArmorStat: {Name: BodyArmor, Max: 100, Current: 0}}
+  Civilian:
+    position: [3, 0, 0]
+    components:
+      HitEntity: {Faction: Civilian, ExperienceForAKill: 250}
+  Cop:
+    position: [-3, 0, 0]
+    components:
+      HitEntity: {Faction: Player}
+)");
+        app = std::make_unique<engine::Application>(engine::ApplicationSettings{{folder.Path()}});
+        app->World().LoadScene("Game");
+        for (int i = 0; i < 3; ++i) app->World().Frame(1.0f / 60);
+        hero = app->World().Find("Hero")->Get<Player>();
+        civilian = app->World().Find("Civilian")->Get<HitEntity>();
+        friendly = app->World().Find("Cop")->Get<HitEntity>();
+        civilian->Initialization(true, true);
+        friendly->Initialization(true, true);
+    }
+
+    support::TempFolder folder;
+    std::unique_ptr<engine::Application> app;
+    Player* hero = nullptr;
+    HitEntity* civilian = nullptr;
+    HitEntity* friendly = nullptr;
+};
+
+TEST_F(DamageFixture, AFullDefenceStillRecordsAndReportsAndImmortalsChangeNothing) {
+    civilian->Defence.SetValue(DamageType::Bullet, 1);
+    std::vector<float> dealt;
+    int hits = 0;
+    civilian->DamageEvent.Add(civilian, [&](float damage, HitEntity*) { dealt.push_back(damage); });
+    civilian->OnHitEvent.Add(civilian, [&](HitEntity* by) {
+        EXPECT_EQ(by, hero);
+        ++hits;
+    });
+    civilian->OnHit(DamageType::Bullet, hero, 40, kZero, engine::kForward);
+    EXPECT_EQ(hits, 1);
+    EXPECT_THAT(dealt, testing::ElementsAre(0.0f));
+    EXPECT_FLOAT_EQ(civilian->Health.Current, 100);
+    EXPECT_EQ(civilian->LastHitOwner, hero);
+    EXPECT_EQ(civilian->LastDamageType, DamageType::Bullet);
+
+    civilian->Immortal = true;
+    civilian->OnHit(DamageType::Explosion, nullptr, 500, kZero, engine::kUp);
+    EXPECT_FALSE(civilian->IsDead());
+    EXPECT_EQ(hits, 1) << "an immortal raises nothing";
+    EXPECT_EQ(civilian->LastDamageType, DamageType::Explosion) << "but its record updates";
+    EXPECT_EQ(civilian->LastHitOwner, nullptr);
+}
+
+TEST_F(DamageFixture, KillExperienceIsPaidOnceForTheHerosKillOfAStranger) {
+    std::vector<HitEntity*> kills;
+    EntityManager::Instance().PlayerKillEvent.Add(civilian, [&](HitEntity* victim) { kills.push_back(victim); });
+    const int before = PlayerInfoManager::Experience();
+    civilian->OnHit(DamageType::Bullet, hero, 60, kZero, engine::kForward);
+    civilian->OnHit(DamageType::Bullet, hero, 60, kZero, engine::kForward);
+    civilian->OnHit(DamageType::Bullet, hero, 60, kZero, engine::kForward);  // on the dead: ignored
+    civilian->Die(hero);
+    EXPECT_TRUE(civilian->IsDead());
+    EXPECT_EQ(PlayerInfoManager::Experience() - before, 250);
+    EXPECT_THAT(kills, testing::ElementsAre(civilian));
+    EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(civilian));
+
+    // A friend of the hero's side raises the kill but pays nothing; a kill by nobody does neither.
+    friendly->Die(hero);
+    EXPECT_EQ(PlayerInfoManager::Experience() - before, 250);
+    EXPECT_THAT(kills, testing::ElementsAre(civilian, friendly));
+
+    civilian->Initialization(true, true);
+    EXPECT_FALSE(EntityManager::Instance().EntityWasKilled(civilian)) << "registered again, it lives";
+    civilian->Die();
+    EXPECT_EQ(kills.size(), 2u);
+    EXPECT_EQ(PlayerInfoManager::Experience() - before, 250);
+}
+
+TEST_F(DamageFixture, AReusedBodyForgetsItsDeathListenersAndTheAbilityThatKilledIt) {
+    int deaths = 0;
+    civilian->DiedEvent.Add(civilian, [&] { ++deaths; });
+    civilian->KilledByAbillity = WeaponNameList::Ability;
+    civilian->Die(hero);
+    EXPECT_EQ(deaths, 1);
+    civilian->Initialization(true, true);
+    EXPECT_EQ(civilian->KilledByAbillity, WeaponNameList::None);
+    EXPECT_EQ(civilian->LastDamageType, DamageType::Instant);
+    civilian->Die(hero);
+    EXPECT_EQ(deaths, 1) << "listeners from before the initialisation are dropped";
+}
+
+TEST_F(DamageFixture, ArmourTakesTheWholeHitButNotDrowning) {
+    hero->Initialization(true, true);
+    auto* armour = hero->Get<BodyArmorManager>();
+    armour->BodyArmorStat.Setup(10, 100);
+    hero->OnHit(DamageType::Bullet, civilian, 50, kZero, engine::kForward);
+    EXPECT_FLOAT_EQ(armour->BodyArmorStat.Current, 0);
+    EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max) << "what armour was left swallowed the hit";
+    armour->BodyArmorStat.Setup(10, 100);
+    hero->OnHit(DamageType::Water, nullptr, 5, kZero, kZero);
+    EXPECT_FLOAT_EQ(armour->BodyArmorStat.Current, 10);
+    EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max - 5);
+}
+
+TEST_F(DamageFixture, TheHerosDeathIsReportedOnceThoughTheFlagIsSetFirst) {
+    hero->Initialization(true, true);
+    int deaths = 0;
+    hero->DiedEvent.Add(hero, [&] { ++deaths; });
+    hero->OnHit(DamageType::Explosion, civilian, 1000, kZero, engine::kUp);
+    hero->OnHit(DamageType::Explosion, civilian, 1000, kZero, engine::kUp);
+    EXPECT_TRUE(hero->IsDead());
+    EXPECT_EQ(deaths, 1);
+    EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(hero));
+}
+
+}  // namespace
+}  // namespace game

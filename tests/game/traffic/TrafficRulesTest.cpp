@@ -1,0 +1,188 @@
+#include <gmock/gmock.h>
+
+#include "engine/core/Random.h"
+#include "engine/scene/Template.h"
+#include "game/traffic/Autopilot.h"
+#include "game/traffic/DummyDriver.h"
+#include "game/traffic/TrafficDriver.h"
+#include "game/traffic/TrafficManager.h"
+#include "support/Near.h"
+
+namespace game {
+namespace {
+
+TEST(PoliceStars, HalfTheRelationWithOneMoreBetweenOneAndTwo) {
+    const std::tuple<float, int, int> cases[] = {
+        // relation, cops per star, stars
+        {0, 1, 0}, {-0.9f, 1, 0}, {-1.5f, 1, 1}, {-2, 1, 1}, {-3.9f, 1, 1}, {-4.5f, 1, 2}, {-10, 2, 5}, {3, 1, 1},
+    };
+    for (const auto& [relation, perStar, stars] : cases) {
+        const CopsAllowance allowance = PoliceStars(relation, perStar);
+        EXPECT_EQ(allowance.stars, stars) << relation;
+        EXPECT_EQ(allowance.maxCopsVehicle, stars * perStar) << relation;
+    }
+    EXPECT_EQ(TrafficDensityLimit(5.9f), 5);
+    EXPECT_EQ(TrafficDensityLimit(3), 3);
+}
+
+TEST(PedestrianMixes, NormaliseAverageAndWeighByDistance) {
+    const auto a = std::make_shared<engine::Template>();
+    const auto b = std::make_shared<engine::Template>();
+    const auto c = std::make_shared<engine::Template>();
+    PrefabDistribution first{{{a, 1}, {b, 3}}};
+    first.Normalize();
+    EXPECT_FLOAT_EQ(first.Chances[0].Percent, 25);
+    EXPECT_FLOAT_EQ(first.Chances[1].Percent, 75);
+    PrefabDistribution thirds{{{a, 1}, {b, 1}, {c, 1}}};
+    thirds.Normalize();
+    EXPECT_FLOAT_EQ(thirds.Chances[0].Percent, 33.33f);
+
+    // The same template adds up; a new one is appended.
+    const PrefabDistribution second{{{b, 50}, {c, 50}}};
+    const PrefabDistribution average = PrefabDistribution::Average({&first, &second});
+    ASSERT_EQ(average.Chances.size(), 3U);
+    EXPECT_FLOAT_EQ(average.Chances[0].Percent, 12.5f);
+    EXPECT_FLOAT_EQ(average.Chances[1].Percent, 62.5f);
+    EXPECT_FLOAT_EQ(average.Chances[2].Percent, 25);
+
+    // One mix at distance 1 and one at 3: the near one weighs three times as much.
+    const PrefabDistribution onlyA{{{a, 10}}};
+    const PrefabDistribution onlyC{{{c, 10}}};
+    const PrefabDistribution weighted = PrefabDistribution::DistanceWeighted({{&onlyA, 1}, {&onlyC, 3}});
+    ASSERT_EQ(weighted.Chances.size(), 2U);
+    EXPECT_FLOAT_EQ(weighted.Chances[0].Percent, 75);
+    EXPECT_FLOAT_EQ(weighted.Chances[1].Percent, 25);
+
+    // Draws follow the percents; an empty mix draws nothing.
+    engine::Random random(3);
+    int drawnA = 0;
+    for (int i = 0; i < 4000; ++i) drawnA += first.GetRandom(random) == a.get() ? 1 : 0;
+    EXPECT_NEAR(drawnA / 4000.0, 0.25, 0.03);
+    EXPECT_EQ(PrefabDistribution{}.GetRandom(random), nullptr);
+}
+
+TEST(SpawnLists, StarsPickTheirListAndZonesCoverTheirRectangle) {
+    CopsSpawnLists lists;
+    EXPECT_EQ(lists.GetListByStar(2), nullptr);
+    for (int i = 0; i < 3; ++i) lists.m_Details.push_back(std::make_shared<SpawnVehicleList>());
+    EXPECT_EQ(lists.GetListByStar(0), lists.m_Details[0].get());
+    EXPECT_EQ(lists.GetListByStar(2), lists.m_Details[1].get());
+    EXPECT_EQ(lists.GetListByStar(5), lists.m_Details[2].get());
+
+    TrafficVehicleZone zone;
+    zone.LeftCorner = {10, 0, 20};
+    zone.RightCorner = {-10, 5, -20};
+    EXPECT_TRUE(zone.Covers({10, 100, -20}));
+    EXPECT_TRUE(zone.Covers({0, -50, 0}));
+    EXPECT_FALSE(zone.Covers({10.01f, 0, 0}));
+}
+
+TEST(TrafficDriving, CruiseKeepsTheLimitNearAPointAndStopsWhenBlocked) {
+    EXPECT_FLOAT_EQ(CurrentCruiseVelocity(true, 40, 100, 25), 0);
+    EXPECT_NEAR(CurrentCruiseVelocity(false, 40, 100, 25), 40 / 3.6f, 1e-3f);
+    EXPECT_NEAR(CurrentCruiseVelocity(false, 40, 29, 25), 25 / 3.6f, 1e-3f);
+    EXPECT_NEAR(CurrentCruiseVelocity(false, 20, 29, 25), 20 / 3.6f, 1e-3f);
+    EXPECT_FLOAT_EQ(CruiseVelocity(100, 20), 20);
+    EXPECT_FLOAT_EQ(CruiseVelocity(100, 39), 39);
+    EXPECT_FLOAT_EQ(CruiseVelocity(400, 39), 100);
+
+    const DriveCommand hold = Throttle(10, 9.95f);
+    EXPECT_EQ(hold.throttle, 0);
+    const DriveCommand faster = Throttle(10, 5);
+    EXPECT_EQ(faster.throttle, 1);
+    EXPECT_FALSE(faster.braking);
+    const DriveCommand slower = Throttle(0, 5);
+    EXPECT_EQ(slower.throttle, -1);
+    EXPECT_TRUE(slower.braking);
+    // Reversing and told to go forward is braking too.
+    EXPECT_TRUE(Throttle(5, -2).braking);
+}
+
+TEST(TrafficDriving, ACarOffItsLaneSteersBackHarderAndSlower) {
+    const engine::Vec3 start{3.5f, 0.5f, 0}, target{3.5f, 0.5f, 40};
+    float alignment = 0;
+    // On the lane, facing along it.
+    engine::Vec3 heading = LaneHeading({3.5f, 0.5f, 10}, engine::kForward, start, target, 3, alignment);
+    EXPECT_THAT(heading, support::Near(engine::kForward));
+    EXPECT_NEAR(alignment, 1, 1e-4f);
+    // 0.25 m off (within a tenth of a 3 m lane): plain heading to the end.
+    const engine::Vec3 nearCar{3.25f, 0.5f, 10};
+    heading = LaneHeading(nearCar, engine::kForward, start, target, 3, alignment);
+    EXPECT_THAT(heading, support::Near(engine::Normalized(target - nearCar)));
+    // 1 m off to the left: the heading turns right towards the lane more than the plain heading does.
+    const engine::Vec3 offCar{2.5f, 0.5f, 10};
+    const float plain = engine::Dot(engine::Normalized(target - offCar), engine::kForward);
+    heading = LaneHeading(offCar, engine::kForward, start, target, 3, alignment);
+    EXPECT_GT(heading.x, engine::Normalized(target - offCar).x);
+    EXPECT_NEAR(alignment, plain * 0.5f, 1e-4f);
+}
+
+TEST(ChaseDriving, SensorsSlowAndKeepOffTheBlockedSide) {
+    float throttle = 0, steer = 0.8f;
+    ProceedSensors({.rightBlockS = true}, 30, throttle, steer, 60);
+    EXPECT_LE(steer, 0) << "steered into the right blocking sensor";
+    EXPECT_FLOAT_EQ(throttle, 0.2f);
+    steer = -0.8f;
+    ProceedSensors({.leftBlockS = true}, 30, throttle, steer, 60);
+    EXPECT_GE(steer, 0);
+    steer = 0;
+    ProceedSensors({.rightS = true, .leftS = true}, 30, throttle, steer, 30);
+    EXPECT_FLOAT_EQ(steer, 0.5f) << "a left contact nudges right first";
+    steer = 0;
+    ProceedSensors({.rightS = true}, 30, throttle, steer, 30);
+    EXPECT_FLOAT_EQ(steer, -0.5f);
+    steer = 0;
+    ProceedSensors({.frontS = true}, 40, throttle, steer, 80);
+    EXPECT_FLOAT_EQ(throttle, -0.2f) << "something ahead: slow to 95 %";
+    ProceedSensors({}, 40, throttle, steer, 40.5f);
+    EXPECT_FLOAT_EQ(throttle, 0.1f);
+
+    EXPECT_TRUE(SensorContactCounts(0, 4));
+    EXPECT_FALSE(SensorContactCounts(2, 4)) << "pulling away within 5 m";
+    EXPECT_TRUE(SensorContactCounts(-10, 12)) << "closing in fast from afar";
+    EXPECT_FALSE(SensorContactCounts(-5, 12));
+}
+
+TEST(ChaseDriving, AStuckCarBacksOutForTwoSecondsThenDrivesOnTurningAway) {
+    constexpr float kStep = 0.02f;
+    float stackTimer = Autopilot::StackTimeToAction + kStep;
+    float sign = 0;
+    float backwards = 0, forwards = 0;
+    float backSteer = 0, forwardSteer = 0;
+    bool going = true;
+    while (going) {
+        float throttle = 0, steer = 0.3f;
+        going = ProceedStack(kStep, stackTimer, sign, throttle, steer);
+        if (throttle < 0) {
+            backwards += kStep;
+            backSteer = steer;
+        } else {
+            forwards += kStep;
+            forwardSteer = steer;
+        }
+    }
+    EXPECT_NEAR(backwards, 2, 0.05f);
+    EXPECT_NEAR(forwards, 1, 0.05f);
+    EXPECT_FLOAT_EQ(backSteer, -1) << "full steering away from where it was heading";
+    EXPECT_FLOAT_EQ(forwardSteer, 1);
+    EXPECT_EQ(sign, 0) << "the next jam chooses its side afresh";
+}
+
+TEST(ChaseDriving, OnlyAPathThatStopsShortCountsAsAnEarlyEnd) {
+    EXPECT_TRUE(PathEndsEarly(true, false));
+    EXPECT_FALSE(PathEndsEarly(true, true));
+    EXPECT_FALSE(PathEndsEarly(false, false)) << "a short or missing path keeps the officers in";
+}
+
+TEST(DummyDriverExit, DriversLeaveByTheirDoorOrTheFirstWhenItIsMissing) {
+    const std::tuple<bool, bool, int, int> cases[] = {
+        // forced, dead, entry points, exit
+        {false, false, 5, 0}, {true, false, 5, 2}, {false, true, 5, 4}, {true, true, 5, 4},
+        {true, false, 2, 0},  {false, true, 4, 0}, {false, true, 3, 0}, {false, false, 0, -1},
+    };
+    for (const auto& [forced, dead, count, exit] : cases)
+        EXPECT_EQ(ExitEntryPoint(forced, dead, count), exit) << forced << dead << count;
+}
+
+}  // namespace
+}  // namespace game
