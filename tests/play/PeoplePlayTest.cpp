@@ -37,6 +37,7 @@ protected:
         player = hero->Get<game::Player>();
         ASSERT_NE(player, nullptr);
         if (!hero->Get<engine::CapsuleCollider>()) hero->Add<engine::CapsuleCollider>();
+        player->SetNPCShootVectorOffset({0, 1.3f, 0});
         // Past the waiting panel of the scene's start.
         Seconds(2.5f);
     }
