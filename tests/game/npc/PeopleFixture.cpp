@@ -59,7 +59,8 @@ children:
                "}\n"
                "  HumanoidStatusNPC: {Faction: " +
                faction +
-               ", Health: {Max: 100}, NpcShootVectorOffset: [0, 1.2, 0], Ragdoll: templates/ragdoll.yaml, RagdollDestroyTime: 5}\n"
+               ", Health: {Max: 100}, NpcShootVectorOffset: [0, 1.2, 0], Ragdoll: templates/ragdoll.yaml, "
+               "RagdollDestroyTime: 5}\n"
                "  HumanoidNPC:\n    QuietControllerType: Simple\n    NPCRigidbody: .\n    Controllers:\n"
                "      - {ControllerType: Simple, Controller: templates/simple.yaml}\n"
                "      - {ControllerType: Smart, Controller: templates/" +
