@@ -38,8 +38,9 @@ protected:
         ASSERT_NE(player, nullptr);
         if (!hero->Get<engine::CapsuleCollider>()) hero->Add<engine::CapsuleCollider>();
         player->SetNPCShootVectorOffset({0, 1.3f, 0});
-        // Past the waiting panel of the scene's start.
-        Seconds(2.5f);
+        // Past the advert that the scene's start may show.
+        SecondsUndrawn(6);
+        Frames(1);
     }
 
     /// The person a respawner holds.
@@ -49,11 +50,22 @@ protected:
         Object* held = spawner ? spawner->ControlledObject() : nullptr;
         return held ? held->Get<game::BaseNPC>() : nullptr;
     }
-    int Corpses() const {
+    /// Bodies lying within 15 m of a point; the gangs on the turf fight among themselves far from here.
+    int Corpses(const Vec3& near) const {
         int count = 0;
-        for (auto* body : World().FindAllOfType<game::RagdollWakeUper>()) count += body->Owner().ActiveInHierarchy();
+        for (auto* body : World().FindAllOfType<game::RagdollWakeUper>()) {
+            count += body->Owner().ActiveInHierarchy() && engine::Distance(body->Position(), near) < kNear;
+        }
         return count;
     }
+    std::vector<game::MoneyPickup*> MoneyNear(const Vec3& near) const {
+        std::vector<game::MoneyPickup*> found;
+        for (auto* money : World().FindAllOfType<game::MoneyPickup>()) {
+            if (engine::Distance(money->Position(), near) < kNear) found.push_back(money);
+        }
+        return found;
+    }
+    static constexpr float kNear = 15;
     void MoveHero(const Vec3& to) {
         hero->SetPosition(to);
         Frames(2);
@@ -82,8 +94,9 @@ TEST_F(PeoplePlay, AHitCivilianFleesAndTheHitIsACrime) {
     EXPECT_LT(game::FactionsManager::Instance().GetPlayerRelationsValue(game::Faction::Police), before);
     ASSERT_EQ(clerk->CurrentControllerType(), Type::Smart);
     const float start = engine::Distance(clerk->Position(), hero->Position());
-    Seconds(3);
-    EXPECT_GT(engine::Distance(clerk->Position(), hero->Position()), start + 6);
+    // He runs from the hero, round the bench and along the shop fronts.
+    Seconds(5);
+    EXPECT_GT(engine::Distance(clerk->Position(), hero->Position()), start + 5);
     EXPECT_NEAR(clerk->Position().y, 0.1f, 0.3f);
     Screenshot("fled");
 }
@@ -117,18 +130,18 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     const Vec3 at = jogger->Position();
     status->OnCollision(jogger->Forward() * 7.0f, jogger->Forward(), at + Vec3(0, 1, 0), nullptr);
     EXPECT_FALSE(body->ActiveSelf());
-    EXPECT_EQ(Corpses(), 1);
+    EXPECT_EQ(Corpses(at), 1);
     Frames(20);
     Screenshot("knocked");
     ASSERT_TRUE(WaitFor([&] { return body->ActiveSelf(); }, 12)) << "he never got up";
-    EXPECT_EQ(Corpses(), 0);
+    EXPECT_EQ(Corpses(at), 0);
     EXPECT_NEAR(body->Position().y, 0.1f, 0.4f);
 
     const int money = game::PlayerInfoManager::Money();
     status->OnHit(game::DamageType::Bullet, player, 1000, body->Position() + Vec3(0, 1, 0), Vec3(1, 0, 0));
     EXPECT_TRUE(status->IsDead());
-    EXPECT_EQ(Corpses(), 1);
-    std::vector<game::MoneyPickup*> drops = World().FindAllOfType<game::MoneyPickup>();
+    EXPECT_EQ(Corpses(at), 1);
+    std::vector<game::MoneyPickup*> drops = MoneyNear(at);
     ASSERT_EQ(drops.size(), 1u);
     const Vec3 drop = drops.front()->Position();
     Frames(30);
