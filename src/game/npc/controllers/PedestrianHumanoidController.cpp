@@ -1,6 +1,10 @@
 #include "game/npc/controllers/PedestrianHumanoidController.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Application.h"
+#include "game/traffic/RoadMap.h"
+#include "game/traffic/TrafficManager.h"
 #include "game/npc/BaseNPC.h"
 
 namespace game {
@@ -26,9 +30,19 @@ void PedestrianHumanoidController::InitPedestrianPath(RoadMap* map, const RoadMa
 
 void PedestrianHumanoidController::Init(BaseNPC& npc) {
     SimpleHumanoidController::Init(npc);
-    // Without a path from the spawner the pedestrian looks for the nearest sidewalk point; the city has no sidewalk
-    // graph yet, so it finds none and stands where it is, as the quiet controller does.
     stayingTime = 0;
+    // A path from the spawner is kept; otherwise the walk starts at the nearest sidewalk point. None found (or no
+    // traffic in the scene): the pedestrian stands where it is, as the quiet controller does.
+    if (currentFromPoint) return;
+    TrafficManager* traffic = TrafficManager::Find();
+    if (traffic == nullptr || !traffic->m_RoadMapPedestrian) return;
+    m_Map = traffic->m_RoadMapPedestrian.get();
+    currentFromPoint = traffic->FindClosestPedestrianPoint(npc.Position());
+    if (currentFromPoint == nullptr) return;
+    currentLine = engine::App().Random().Range(0, std::max(1, currentFromPoint->LineCount)) + 1;
+    const int to = TrafficManager::BestDestinationPoint(*m_Map, m_Map->IndexOf(*currentFromPoint));
+    currentToPoint = to >= 0 ? &m_Map->At(to) : nullptr;
+    RecalcMovePoint();
 }
 
 void PedestrianHumanoidController::DeInit() {
@@ -44,7 +58,18 @@ void PedestrianHumanoidController::OnStep() {
 
 void PedestrianHumanoidController::SlowUpdate() {
     if (currentFromPoint == nullptr || currentToPoint == nullptr) return;
-    if (!isMoving && CanMove()) RecalcMovePoint();
+    if (!isMoving && CanMove()) {
+        if (TrafficManager* traffic = TrafficManager::Find(); traffic && m_Map) {
+            int from = m_Map->IndexOf(*currentFromPoint);
+            int to = m_Map->IndexOf(*currentToPoint);
+            traffic->GetNextRoute(*m_Map, from, to, currentLine);
+            if (from >= 0 && to >= 0) {
+                currentFromPoint = &m_Map->At(from);
+                currentToPoint = &m_Map->At(to);
+            }
+        }
+        RecalcMovePoint();
+    }
     if (stayingTime > StayTimeout) {
         std::swap(currentFromPoint, currentToPoint);
         RecalcMovePoint();
@@ -54,6 +79,11 @@ void PedestrianHumanoidController::SlowUpdate() {
 
 void PedestrianHumanoidController::RecalcMovePoint() {
     stayingTime = 0;
+    TrafficManager* traffic = TrafficManager::Find();
+    if (traffic == nullptr || m_Map == nullptr || currentFromPoint == nullptr || currentToPoint == nullptr) return;
+    const LaneEnds lane = traffic->CalcTargetSidewalkPoint(*m_Map, m_Map->IndexOf(*currentFromPoint),
+                                                         m_Map->IndexOf(*currentToPoint), currentLine);
+    MovePoint = lane.endLine;
 }
 
 }  // namespace game

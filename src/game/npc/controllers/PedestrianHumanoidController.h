@@ -8,7 +8,7 @@
 namespace game {
 
 class RoadMap;
-class RoadMapPoint;
+struct RoadMapPoint;
 
 /// Quiet, walking the sidewalk graph: from one sidewalk point to the next along its lane, turning back after 4 s
 /// blocked. The route choice is the traffic system's.
