@@ -1,9 +1,15 @@
+#include <set>
+
 #include <gmock/gmock.h>
 
+#include "engine/assets/Assets.h"
+#include "engine/core/Enum.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
 #include "game/combat/EntityManager.h"
+#include "game/combat/weapons/RangedWeapon.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
@@ -14,6 +20,7 @@
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/world/pickups/PickUp.h"
+#include "game/world/pickups/PickUpManager.h"
 #include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/CollectionPickUpsManager.h"
 #include "game/world/respawn/ObjectRespawner.h"
@@ -202,6 +209,31 @@ TEST_F(PeoplePlay, ACollectibleOnARoofPaysAndStaysGoneAfterARestart) {
     ASSERT_NE(roof, nullptr);
     EXPECT_EQ(roof->Get<game::ObjectRespawner>()->ControlledObject(), nullptr);
     EXPECT_NE(World().Find("Roofs/TowerTop")->Get<game::ObjectRespawner>()->ControlledObject(), nullptr);
+}
+
+}  // namespace
+}  // namespace support
+
+namespace support {
+namespace {
+
+TEST_F(PeoplePlay, EveryRoundAnArmedPersonCarriesHasAPickupToDrop) {
+    std::set<game::AmmoTypes> carried;
+    for (const char* kind : {"police", "gang_red_1", "gang_red_2", "gang_plum_1", "soldier", "TurfGuard"}) {
+        auto person = App().Assets().Get<engine::Template>(std::string("templates/npc/") + kind + ".yaml");
+        const auto* links = person->Get<game::SpecificNPCLinks>();
+        ASSERT_TRUE(links && links->UsingWeapons) << kind;
+        for (const auto* gun : links->UsingWeapons->Root().FindAllInChildren<game::RangedWeapon>(true)) {
+            carried.insert(gun->AmmoType);
+        }
+    }
+    EXPECT_FALSE(carried.empty());
+    for (game::AmmoTypes type : carried) {
+        game::PickUp* drop = nullptr;
+        EXPECT_NO_THROW(drop = game::PickUpManager::Instance().GenerateBulletsOnPoint(hero->Position(), type))
+            << engine::EnumName(type);
+        EXPECT_NE(drop, nullptr);
+    }
 }
 
 }  // namespace
