@@ -2,6 +2,7 @@
 
 #include "../npc/PeopleFixture.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/Mesh.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
@@ -10,6 +11,7 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/props/EnemyTurrel.h"
+#include "game/world/props/MeshCombiner.h"
 #include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/CollectionPickUpsManager.h"
 #include "game/world/respawn/ObjectRespawner.h"
@@ -215,6 +217,34 @@ TEST_F(Props, ATumblingPropNeverMovesFasterThanItsCap) {
 TEST(Turret, ThePitchIsHeldWithinItsLimitsEitherSide) {
     const std::pair<float, float> cases[] = {{5, 5}, {30, 10}, {0, 0}, {180, 180}, {350, -10}, {300, -25}};
     for (const auto& [in, out] : cases) EXPECT_FLOAT_EQ(LimitTurretPitch(in, 10, 25), out) << in;
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(MeshCombining, EachPartKeepsItsOwnPlaceSeenFromTheCombiner) {
+    // A combiner 10 m east turned a quarter; two one-vertex parts 2 m north and 3 m south of the world origin.
+    const engine::Mat4 combiner = engine::Compose({10, 0, 0}, engine::Euler(0, 90, 0), engine::kOne);
+    const engine::Mat4 north = engine::Compose({0, 0, 2}, engine::kIdentity, engine::kOne);
+    const engine::Mat4 south = engine::Compose({0, 0, -3}, engine::kIdentity, engine::kOne);
+    engine::Mesh part;
+    part.Positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    part.Indices = {0, 1, 2};
+    engine::Mesh combined;
+    AppendMesh(combined, part, PartToCombiner(combiner, north));
+    AppendMesh(combined, part, PartToCombiner(combiner, south));
+    ASSERT_EQ(combined.Positions.size(), 6u);
+    EXPECT_THAT(combined.Indices, testing::ElementsAre(0, 1, 2, 3, 4, 5));
+    // Drawn by the combiner, every vertex is back where its part had it.
+    const auto world = [&](size_t i) { return Vec3(combiner * glm::vec4(combined.Positions[i], 1)); };
+    const float near = 1e-4f;
+    EXPECT_LT(engine::Distance(world(0), Vec3(0, 0, 2)), near);
+    EXPECT_LT(engine::Distance(world(1), Vec3(1, 0, 2)), near);
+    EXPECT_LT(engine::Distance(world(3), Vec3(0, 0, -3)), near);
+    EXPECT_LT(engine::Distance(world(5), Vec3(0, 1, -3)), near);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Application.h"
+#include "game/npc/BaseNPC.h"
 #include "game/traffic/RoadMap.h"
 #include "game/traffic/TrafficManager.h"
-#include "game/npc/BaseNPC.h"
 
 namespace game {
 
@@ -82,7 +82,7 @@ void PedestrianHumanoidController::RecalcMovePoint() {
     TrafficManager* traffic = TrafficManager::Find();
     if (traffic == nullptr || m_Map == nullptr || currentFromPoint == nullptr || currentToPoint == nullptr) return;
     const LaneEnds lane = traffic->CalcTargetSidewalkPoint(*m_Map, m_Map->IndexOf(*currentFromPoint),
-                                                         m_Map->IndexOf(*currentToPoint), currentLine);
+                                                           m_Map->IndexOf(*currentToPoint), currentLine);
     MovePoint = lane.endLine;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/sectors/SectorManager.h"
+#include "game/world/props/MeshCombiner.h"
 #include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/ObjectRespawner.h"
 
@@ -89,6 +90,7 @@ void StashManager::UpdateObjects() {
     std::vector<engine::Object*> gathered;
     size_t props = 0;
     if (RootCity) {
+        for (auto* city : RootCity->FindAllInChildren<CityObject>(true)) gathered.push_back(&city->Owner());
         for (auto* prop : RootCity->FindAllInChildren<PseudoDynamicObject>(true)) {
             gathered.push_back(&prop->Owner());
             ++props;
