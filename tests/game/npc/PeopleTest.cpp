@@ -2,6 +2,7 @@
 
 #include "PeopleFixture.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/AudioClip.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/EntityManager.h"
@@ -12,10 +13,12 @@
 #include "game/npc/controllers/SimpleHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
+#include "game/npc/sensors/TalkingObject.h"
 #include "game/npc/sensors/VolumeSensor.h"
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/world/pickups/PickUpManager.h"
+#include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/ObjectRespawner.h"
 
 namespace game {
@@ -314,6 +317,52 @@ TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop
     EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(walker.status));
     Steps(300);
     EXPECT_EQ(InUse("ragdoll"), 0);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(People, APhraseAtItsChanceIsSaidAndBlocksTalkingForTwiceItsLengthOtherwiseForItsLength) {
+    folder.Write("templates/talker.yaml", "components:\n  TalkingObject: {}\n");
+    StartStreet();
+    engine::Object* talker = Spawn("talker");
+    auto* voice = talker->Get<TalkingObject>();
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->Samples.resize(44100);  // one second
+    voice->Phrases = {{PhraseType::Alarm, {clip}, 0}};
+    float draw = 0.5f;
+    voice->Draw = [&] { return draw; };
+    const double start = World().Time().Now();
+
+    EXPECT_FALSE(voice->TalkPhraseOfType(PhraseType::Attack)) << "no phrase of that kind";
+    EXPECT_FALSE(voice->TalkPhraseOfType(PhraseType::Alarm)) << "a chance of 0 says it only on a draw of 0";
+    EXPECT_DOUBLE_EQ(voice->NextAvaibleTalkTime(), start + 1);
+    draw = 0;
+    EXPECT_FALSE(voice->TalkPhraseOfType(PhraseType::Alarm)) << "still blocked";
+    Frames(70);
+    EXPECT_TRUE(voice->TalkPhraseOfType(PhraseType::Alarm));
+    EXPECT_DOUBLE_EQ(voice->NextAvaibleTalkTime(), World().Time().Now() + 2);
+}
+
+TEST_F(People, AComplexPropIsNeverHealedByACollisionAndFallsAsAPlainOneWithoutABrokenModel) {
+    StartStreet(
+        "  Hydrant:\n    components:\n      BoxCollider: {Size: [0.4, 0.8, 0.4]}\n"
+        "      HitEntity: {Health: {Max: 50}}\n      ComplexPseudoDynamicObject: {}\n");
+    engine::Object* hydrant = Named("Hydrant");
+    auto* prop = hydrant->Get<ComplexPseudoDynamicObject>();
+    auto* health = hydrant->Get<HitEntity>();
+    health->OnHit(DamageType::Instant, nullptr, 10, {}, {});
+    ASSERT_FLOAT_EQ(health->Health.Current, 40);
+    // A body moving away from it along the normal.
+    prop->HandleCollision(100, {0, 0, -5}, nullptr, {}, {0, 0, 1}, nullptr);
+    EXPECT_FLOAT_EQ(health->Health.Current, 40);
+    prop->HandleCollision(100, {0, 0, 45}, nullptr, {}, {0, 0, 1}, nullptr);
+    EXPECT_TRUE(health->IsDead());
+    EXPECT_TRUE(prop->AlreadyDynamic());
+    EXPECT_TRUE(hydrant->ActiveSelf());
 }
 
 }  // namespace
