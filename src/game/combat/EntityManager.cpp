@@ -9,10 +9,10 @@
 #include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
-#include "game/npc/BaseStatusNPC.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
+#include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -156,8 +156,9 @@ void EntityManager::OverallAlarm(HitEntity* disturber, HitEntity* victim, const 
     if (now - entry->second < CallOverallReloadTime) return;
     for (BaseStatusNPC* npc : FindAllClosestNPCs(position, range, true)) {
         if (npc == disturber) continue;
-        const game::BaseNPC* body = npc->BaseNPC.Get();
-        const bool coward = body && body->SpecificNpcLinks.SmartActionType == ActionType::Coward;
+        const game::BaseNPC* body = npc->BaseNPC();
+        const bool coward =
+            body && body->SpecificNpcLinks && body->SpecificNpcLinks->SmartActionType == ActionType::Coward;
         if (coward || npc->Faction == Faction::Police) npc->OnStatusAlarm(disturber);
         if (victim && npc != victim && RelationOf(npc->Faction, victim->Faction) == Relations::Friendly) {
             npc->OnStatusAlarm(disturber);

@@ -15,7 +15,7 @@
 #include "game/foundation/app/GameManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
-#include "game/npc/BaseStatusNPC.h"
+#include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/traffic/DummyDriver.h"

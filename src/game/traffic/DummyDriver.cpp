@@ -6,7 +6,7 @@
 #include "game/combat/HitEntity.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
-#include "game/npc/BaseStatusNPC.h"
+#include "game/npc/status/BaseStatusNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/player/SurfaceSensor.h"

@@ -13,7 +13,7 @@
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/npc/BaseNPC.h"
-#include "game/npc/BaseStatusNPC.h"
+#include "game/npc/status/BaseStatusNPC.h"
 #include "game/npc/controllers/PedestrianHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/factions/FactionsManager.h"

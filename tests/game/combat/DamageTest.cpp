@@ -12,7 +12,7 @@
 #include "game/economy/stats/StatsManager.h"
 #include "game/economy/stats/UpgradeList.h"
 #include "game/foundation/pool/PoolManager.h"
-#include "game/npc/BaseStatusNPC.h"
+#include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "support/TempFolder.h"

@@ -1,26 +1,89 @@
 #include "game/npc/controllers/PedestrianHumanoidController.h"
 
+#include "engine/core/Fields.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Application.h"
+#include "game/npc/BaseNPC.h"
+#include "game/traffic/RoadMap.h"
+#include "game/traffic/TrafficManager.h"
+
 namespace game {
 
 REGISTER_TYPE(PedestrianHumanoidController);
 
 void PedestrianHumanoidController::Describe(engine::Fields<PedestrianHumanoidController>& fields) {
-    fields.Extends<BaseControllerNPC>();
+    fields.Extends<SimpleHumanoidController>();
+}
+
+void PedestrianHumanoidController::OnCreate() {
+    slowUpdateProc.emplace([this] { SlowUpdate(); }, kSlowUpdatePeriod);
 }
 
 void PedestrianHumanoidController::InitPedestrianPath(RoadMap* map, const RoadMapPoint* fromPoint,
                                                       const RoadMapPoint* toPoint, int line) {
-    currentMap = map;
+    m_Map = map;
     currentFromPoint = fromPoint;
     currentToPoint = toPoint;
     currentLine = line;
+    RecalcMovePoint();
+}
+
+void PedestrianHumanoidController::Init(BaseNPC& npc) {
+    SimpleHumanoidController::Init(npc);
+    stayingTime = 0;
+    // A path from the spawner is kept; otherwise the walk starts at the nearest sidewalk point. None found (or no
+    // traffic in the scene): the pedestrian stands where it is, as the quiet controller does.
+    if (currentFromPoint) return;
+    TrafficManager* traffic = TrafficManager::Find();
+    if (traffic == nullptr || !traffic->m_RoadMapPedestrian) return;
+    m_Map = traffic->m_RoadMapPedestrian.get();
+    currentFromPoint = traffic->FindClosestPedestrianPoint(npc.Position());
+    if (currentFromPoint == nullptr) return;
+    currentLine = engine::App().Random().Range(0, std::max(1, currentFromPoint->LineCount)) + 1;
+    const int to = TrafficManager::BestDestinationPoint(*m_Map, m_Map->IndexOf(*currentFromPoint));
+    currentToPoint = to >= 0 ? &m_Map->At(to) : nullptr;
+    RecalcMovePoint();
 }
 
 void PedestrianHumanoidController::DeInit() {
-    currentMap = nullptr;
     currentFromPoint = nullptr;
     currentToPoint = nullptr;
-    BaseControllerNPC::DeInit();
+    m_Map = nullptr;
+    SimpleHumanoidController::DeInit();
+}
+
+void PedestrianHumanoidController::OnStep() {
+    slowUpdateProc->ProceedOnFixedUpdate();
+}
+
+void PedestrianHumanoidController::SlowUpdate() {
+    if (currentFromPoint == nullptr || currentToPoint == nullptr) return;
+    if (!isMoving && CanMove()) {
+        if (TrafficManager* traffic = TrafficManager::Find(); traffic && m_Map) {
+            int from = m_Map->IndexOf(*currentFromPoint);
+            int to = m_Map->IndexOf(*currentToPoint);
+            traffic->GetNextRoute(*m_Map, from, to, currentLine);
+            if (from >= 0 && to >= 0) {
+                currentFromPoint = &m_Map->At(from);
+                currentToPoint = &m_Map->At(to);
+            }
+        }
+        RecalcMovePoint();
+    }
+    if (stayingTime > StayTimeout) {
+        std::swap(currentFromPoint, currentToPoint);
+        RecalcMovePoint();
+    }
+    stayingTime = isMoving ? 0 : stayingTime + slowUpdateProc->DeltaTime();
+}
+
+void PedestrianHumanoidController::RecalcMovePoint() {
+    stayingTime = 0;
+    TrafficManager* traffic = TrafficManager::Find();
+    if (traffic == nullptr || m_Map == nullptr || currentFromPoint == nullptr || currentToPoint == nullptr) return;
+    const LaneEnds lane = traffic->CalcTargetSidewalkPoint(*m_Map, m_Map->IndexOf(*currentFromPoint),
+                                                           m_Map->IndexOf(*currentToPoint), currentLine);
+    MovePoint = lane.endLine;
 }
 
 }  // namespace game

@@ -1,28 +1,45 @@
 #pragma once
 
-#include "game/npc/controllers/BaseControllerNPC.h"
+#include <optional>
+
+#include "game/foundation/timers/SlowUpdateProc.h"
+#include "game/npc/controllers/SimpleHumanoidController.h"
 
 namespace game {
 
 class RoadMap;
 struct RoadMapPoint;
 
-/// Quiet, walking the sidewalk graph from one sidewalk point to the next along its lane.
-class PedestrianHumanoidController : public BaseControllerNPC {
+/// Quiet, walking the sidewalk graph: from one sidewalk point to the next along its lane, turning back after 4 s
+/// blocked. The route choice is the traffic system's.
+class PedestrianHumanoidController : public SimpleHumanoidController {
 public:
+    static constexpr float StayTimeout = 4;  ///< seconds standing before it turns back
+    static constexpr float kSlowUpdatePeriod = 0.5f;
+
     static void Describe(engine::Fields<PedestrianHumanoidController>& fields);
 
+    /// The path the traffic spawner gives a pedestrian it has just placed; `line` is 1-based.
     void InitPedestrianPath(RoadMap* map, const RoadMapPoint* fromPoint, const RoadMapPoint* toPoint, int line);
+    void Init(BaseNPC& npc) override;
     void DeInit() override;
 
     const RoadMapPoint* CurrentFromPoint() const { return currentFromPoint; }
     const RoadMapPoint* CurrentToPoint() const { return currentToPoint; }
+    float StayingTime() const { return stayingTime; }
 
-private:
-    RoadMap* currentMap = nullptr;
+protected:
+    void OnCreate() override;
+    void OnStep() override;
+    void SlowUpdate();
+    void RecalcMovePoint();
+
+    std::optional<SlowUpdateProc> slowUpdateProc;
     const RoadMapPoint* currentFromPoint = nullptr;
     const RoadMapPoint* currentToPoint = nullptr;
+    RoadMap* m_Map = nullptr;
     int currentLine = 1;
+    float stayingTime = 0;
 };
 
 }  // namespace game

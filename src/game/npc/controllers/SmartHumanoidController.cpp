@@ -1,32 +1,635 @@
 #include "game/npc/controllers/SmartHumanoidController.h"
 
+#include <algorithm>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/navigation/NavAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/foundation/Instances.h"
+#include "game/foundation/app/GameManager.h"
+#include "game/foundation/sectors/SectorManager.h"
+#include "game/npc/controllers/SmartHumanoidWeaponController.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/npc/sensors/TalkingObject.h"
+#include "game/npc/status/BaseStatusNPC.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/world/pickups/PickUpManager.h"
 
 namespace game {
 
 REGISTER_TYPE(SmartHumanoidController);
+REGISTER_TYPE(SmartHumanoidCollisionTrigger);
+
+namespace {
+
+Relations RelationOf(Faction own, Faction other) {
+    FactionsManager* factions = FactionsManager::Find();
+    if (factions == nullptr) return own == other ? Relations::Friendly : Relations::Neutral;
+    return factions->GetRelations(own, other);
+}
+
+bool Contains(const std::vector<engine::Ref<HitEntity>>& list, const HitEntity* entity) {
+    return std::ranges::any_of(list, [entity](const auto& entry) { return entry.Get() == entity; });
+}
+
+void Erase(std::vector<engine::Ref<HitEntity>>& list, const HitEntity* entity) {
+    std::erase_if(list, [entity](const auto& entry) { return entry.Get() == entity; });
+}
+
+bool IsPlayer(const HitEntity* entity) {
+    return dynamic_cast<const Player*>(entity) != nullptr;
+}
+
+}  // namespace
+
+bool PassesSightFilter(Relations relation, bool maniac) {
+    return maniac ? relation != Relations::Friendly : relation == Relations::Hostile;
+}
+
+bool ShouldFlee(ActionType type, float health, float maxHealth) {
+    switch (type) {
+        case ActionType::Coward: return true;
+        case ActionType::Neutral: return !(health > SmartHumanoidController::kNeutralFleeFraction * maxHealth);
+        case ActionType::Agressive: return false;
+    }
+    return false;
+}
 
 void SmartHumanoidController::Describe(engine::Fields<SmartHumanoidController>& fields) {
     fields.Extends<BaseControllerNPC>();
+    fields.Add("DebugLog", &SmartHumanoidController::DebugLog);
+    fields.Add("NPCActionType", &SmartHumanoidController::NPCActionType);
+    fields.Add("WalkSpeed", &SmartHumanoidController::WalkSpeed);
+    fields.Add("RunSpeed", &SmartHumanoidController::RunSpeed);
+    fields.Add("SprintDurationTime", &SmartHumanoidController::SprintDurationTime);
+    fields.Add("RangeAttackDistance", &SmartHumanoidController::RangeAttackDistance);
+    fields.Add("MeleeWeaponDistance", &SmartHumanoidController::MeleeWeaponDistance);
+    fields.Add("MeleeAttackDistance", &SmartHumanoidController::MeleeAttackDistance);
+    fields.Add("IsFCKingManiac", &SmartHumanoidController::IsFCKingManiac);
+    fields.Add("VehiclesAsTargets", &SmartHumanoidController::VehiclesAsTargets);
+    fields.Add("AnimationController", &SmartHumanoidController::AnimationController);
+    fields.Add("WeaponController", &SmartHumanoidController::WeaponController);
+    fields.Add("AutoAimTrigger", &SmartHumanoidController::AutoAimTrigger);
+    fields.Add("NavMeshAgent", &SmartHumanoidController::NavMeshAgent);
+    fields.Add("DistanceForSearch", &SmartHumanoidController::DistanceForSearch);
 }
 
-void SmartHumanoidController::AddPersonalTarget(HitEntity* target) {
-    if (target) personalTargets.emplace_back(target);
+void SmartHumanoidController::OnCreate() {
+    slowUpdateProc.emplace([this] { SlowUpdate(); }, SlowUpdatePeriod);
+    // A copy is created with the template's values; this is the one every later borrower must start from.
+    templateManiac = IsFCKingManiac;
+    if (!AnimationController) AnimationController = Get<SmartHumanoidAnimationController>();
+    if (!WeaponController) WeaponController = Get<SmartHumanoidWeaponController>();
+    if (!NavMeshAgent) NavMeshAgent = Get<engine::NavAgent>();
 }
 
-void SmartHumanoidController::AddTarget(HitEntity* newTarget, bool toSecondary) {
-    if (!toSecondary) enemyTarget = newTarget;
-}
-
-void SmartHumanoidController::InitBackToDummyLogic() {
-    backToDummy = true;
+void SmartHumanoidController::Init(BaseNPC& npc) {
+    BaseControllerNPC::Init(npc);
+    if (npc.SpecificNpcLinks) {
+        NPCActionType = npc.SpecificNpcLinks->SmartActionType;
+        SprintDurationTime = npc.SpecificNpcLinks->SmartSprintTime;
+    }
+    currentStatus = npc.StatusNpc;
+    if (currentStatus) {
+        currentStatus->OnHitEvent.Add(this, &SmartHumanoidController::AggroOnHitEvent);
+        currentStatus->DiedEvent.Add(this, &SmartHumanoidController::DropGunOnDeath);
+    }
+    rootTransform = &npc.Owner();
+    if (AnimationController) AnimationController->Init(npc);
+    if (WeaponController) WeaponController->Init(npc);
+    attackDistance = MeleeAttackDistance;
+    SwitchOnComfortWeapon(0);
+    if (AutoAimTrigger) AutoAimTrigger->SetEnabled(true);
+    if (NavMeshAgent) NavMeshAgent->SetEnabled(true);
+    if (WeaponController) {
+        for (const auto& weapon : WeaponController->Weapons) {
+            if (auto* ranged = dynamic_cast<RangedWeapon*>(weapon.Get());
+                ranged && ranged->Archetype == WeaponArchetype::Ranged) {
+                RangeAttackDistance = ranged->RangedFireDistanceNPC;
+            }
+        }
+    }
+    slowUpdateProc->CallTick(true);
 }
 
 void SmartHumanoidController::DeInit() {
-    enemyTarget = nullptr;
+    if (currentStatus) {
+        if (changeOnDummy) currentStatus->OnHitEvent.Remove(this, &SmartHumanoidController::ResetSearchTimer);
+        currentStatus->OnHitEvent.Remove(this, &SmartHumanoidController::AggroOnHitEvent);
+        currentStatus->DiedEvent.Remove(this, &SmartHumanoidController::DropGunOnDeath);
+    }
+    BackToTargetSearching = 0;
+    changeOnDummy = false;
+    SearchingStartTime = 0;
+    currentStatus = nullptr;
+    rootTransform = nullptr;
+    previousAim = false;
+    smoothAim = false;
+    stashedMoveVector = engine::kZero;
+    evadeTimer = 0;
+    strafeTimer = 0;
     personalTargets.clear();
-    backToDummy = false;
+    targetInSightSensor.clear();
+    secondaryTargetInSightSensor.clear();
+    enemyTarget = nullptr;
+    attackEnemy = false;
+    moveToDestination = false;
+    currentActionState = ActionState::None;
+    // A guard's spawner makes its controller a maniac; the next NPC to borrow it gets the template's temper.
+    IsFCKingManiac = templateManiac;
+    if (AnimationController) AnimationController->DeInit();
+    if (WeaponController) WeaponController->DeInit();
+    if (AutoAimTrigger) AutoAimTrigger->SetEnabled(false);
+    if (NavMeshAgent) {
+        if (NavMeshAgent->IsOnNavMesh()) NavMeshAgent->ResetPath();
+        NavMeshAgent->SetEnabled(false);
+    }
+    velocityFilter.clear();
     BaseControllerNPC::DeInit();
+}
+
+void SmartHumanoidController::InitBackToDummyLogic() {
+    if (!isInited || changeOnDummy || !currentStatus) return;
+    currentStatus->OnHitEvent.Add(this, &SmartHumanoidController::ResetSearchTimer);
+    changeOnDummy = true;
+    BackToTargetSearching = BackToTargetSearchingTime;
+}
+
+void SmartHumanoidController::ResetSearchTimer(HitEntity* /*attacker*/) {
+    BackToTargetSearching = BackToTargetSearchingTime;
+}
+
+void SmartHumanoidController::AggroOnHitEvent(HitEntity* attacker) {
+    AddPersonalTarget(attacker);
+}
+
+void SmartHumanoidController::AddPersonalTarget(HitEntity* target) {
+    if (!isInited || target == nullptr || !currentStatus) return;
+    if (RelationOf(currentStatus->Faction, target->Faction) == Relations::Friendly) return;
+    if (!Contains(personalTargets, target)) personalTargets.emplace_back(target);
+    AddTarget(target, false);
+}
+
+void SmartHumanoidController::AddTarget(HitEntity* newTarget, bool toSecondary) {
+    if (!isInited || newTarget == nullptr || !currentStatus) return;
+    if (RelationOf(currentStatus->Faction, newTarget->Faction) == Relations::Friendly) return;
+    if (newTarget == currentStatus.Get()) return;
+    if (rootTransform && newTarget->Owner().IsChildOf(*rootTransform)) return;
+    auto& list = toSecondary ? secondaryTargetInSightSensor : targetInSightSensor;
+    if (!Contains(list, newTarget)) list.emplace_back(newTarget);
+}
+
+void SmartHumanoidController::RemoveTarget(HitEntity* oldTarget, bool fromSighnLine) {
+    if (!isInited || oldTarget == nullptr) return;
+    if (fromSighnLine && IsPlayer(oldTarget)) return;
+    if (Contains(targetInSightSensor, oldTarget) && currentActionState != ActionState::RunOut) {
+        Erase(targetInSightSensor, oldTarget);
+    } else if (Contains(secondaryTargetInSightSensor, oldTarget)) {
+        Erase(secondaryTargetInSightSensor, oldTarget);
+    }
+}
+
+void SmartHumanoidController::SetTarget(const engine::Vec3& point) {
+    if (CalculatePathToPoint(point)) {
+        personalTargets.clear();
+        targetInSightSensor.clear();
+        secondaryTargetInSightSensor.clear();
+        if (NavMeshAgent && NavMeshAgent->IsOnNavMesh()) NavMeshAgent->SetDestination(point);
+        enemyTargetPosition = point;
+        moveToDestination = true;
+        moveSpeed = RunSpeed;
+        if (DebugLog) engine::LogInfo("SetTarget: move to target!!!");
+    } else if (DebugLog) {
+        engine::LogInfo("SetTarget: can't move to target");
+    }
+}
+
+void SmartHumanoidController::RemoveEverywhere(HitEntity* target) {
+    Erase(personalTargets, target);
+    Erase(targetInSightSensor, target);
+    Erase(secondaryTargetInSightSensor, target);
+}
+
+engine::Vec3 SmartHumanoidController::ClosestPointOf(HitEntity& target) const {
+    const engine::Vec3 own = rootTransform ? rootTransform->Position() : Position();
+    if (auto* collider = target.Owner().Get<engine::Collider>()) return collider->WorldBounds().ClosestPoint(own);
+    return target.Position();
+}
+
+HitEntity* SmartHumanoidController::ChooseFrom(std::vector<engine::Ref<HitEntity>>& candidates, bool personal,
+                                               float& range) {
+    HitEntity* best = nullptr;
+    const engine::Vec3 own = rootTransform ? rootTransform->Position() : Position();
+    for (const auto& entry : candidates) {
+        HitEntity* candidate = entry.Get();
+        if (candidate == nullptr) continue;
+        if (!candidate->Owner().ActiveInHierarchy()) {
+            // The player out of sight in a car or a ragdoll is still the player: aim at what stands for him now.
+            if (IsPlayer(candidate)) {
+                if (PlayerManager* players = PlayerManager::Instance();
+                    players && players->Player && players->Player.Get() != candidate) {
+                    if (personal) {
+                        AddPersonalTarget(players->Player.Get());
+                    } else {
+                        AddTarget(players->Player.Get(), false);
+                    }
+                }
+            }
+            RemoveEverywhere(candidate);
+            continue;
+        }
+        if (candidate->IsDead()) {
+            RemoveEverywhere(candidate);
+            continue;
+        }
+        const float candidateRange = engine::SqrDistance(own, ClosestPointOf(*candidate));
+        if (candidateRange < range) {
+            range = candidateRange;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+HitEntity* SmartHumanoidController::FindNearesEnemyTarget(float& range) {
+    range = engine::kInfinity;
+    if (personalTargets.empty() && targetInSightSensor.empty() && secondaryTargetInSightSensor.empty()) return nullptr;
+    if (!currentStatus) return nullptr;
+    const Faction own = currentStatus->Faction;
+    const auto fill = [&](const std::vector<engine::Ref<HitEntity>>& from, std::vector<engine::Ref<HitEntity>>& into,
+                          bool personal) {
+        into.clear();
+        for (const auto& entry : from) {
+            HitEntity* entity = entry.Get();
+            if (entity == nullptr) continue;
+            const Relations relation = RelationOf(own, entity->Faction);
+            if (personal ? relation != Relations::Friendly : PassesSightFilter(relation, IsFCKingManiac)) {
+                into.push_back(entry);
+            }
+        }
+    };
+    // Each pass is a copy, since choosing may drop entries from the lists themselves.
+    std::erase_if(personalTargets, [](const auto& entry) { return !entry; });
+    std::erase_if(targetInSightSensor, [](const auto& entry) { return !entry; });
+    std::erase_if(secondaryTargetInSightSensor, [](const auto& entry) { return !entry; });
+    fill(personalTargets, personalTargetsToAttack, true);
+    HitEntity* found = ChooseFrom(personalTargetsToAttack, true, range);
+    if (found == nullptr) {
+        fill(targetInSightSensor, targetsToAttack, false);
+        found = ChooseFrom(targetsToAttack, false, range);
+    }
+    if (found == nullptr) {
+        fill(secondaryTargetInSightSensor, secondaryTargetsToAttack, false);
+        found = ChooseFrom(secondaryTargetsToAttack, false, range);
+    }
+    if (DebugLog && GameManager::ShowDebugs()) {
+        engine::LogInfo("{}", found ? "Chose a target: " + found->Owner().Name : std::string("No target fits"));
+    }
+    return found;
+}
+
+void SmartHumanoidController::OnStep() {
+    if (isInited) slowUpdateProc->ProceedOnFixedUpdate();
+}
+
+void SmartHumanoidController::SlowUpdate() {
+    if (!isInited || !currentStatus) return;
+    enemyTarget = FindNearesEnemyTarget(rangeToNearestTarget);
+    attackEnemy = false;
+    moveToDestination = false;
+    if (HitEntity* target = enemyTarget.Get()) {
+        BackToTargetSearching = BackToTargetSearchingTime;
+        SearchingStartTime = 0;
+        if (ShouldFlee(NPCActionType, currentStatus->Health.Current, currentStatus->Health.Max)) {
+            RunAwayFromTarget(target);
+        } else {
+            UpdateEnemyState(rangeToNearestTarget);
+        }
+        return;
+    }
+    if (changeOnDummy && BackToTargetSearching <= 0) {
+        SearchForTarget();
+        // The search may have handed the NPC back to its quiet controller, which de-initialised this one.
+        if (!isInited) return;
+    } else if (BackToTargetSearching > 0) {
+        BackToTargetSearching -= World().Time().Delta();
+    }
+    if (currentActionState == ActionState::Enemy) {
+        UpdateEnemyLostState();
+    } else {
+        currentActionState = ActionState::None;
+    }
+}
+
+bool SmartHumanoidController::CalculatePathToPoint(const engine::Vec3& point) {
+    if (NavMeshAgent && NavMeshAgent->IsActiveAndEnabled() && NavMeshAgent->IsOnNavMesh()) {
+        engine::NavPath path;
+        return NavMeshAgent->CalculatePath(point, path) && path.Status() != engine::NavPathStatus::Invalid;
+    }
+    // A street without a navigation mesh: the straight line is the way.
+    return true;
+}
+
+void SmartHumanoidController::UpdateEnemyState(float range) {
+    HitEntity* target = enemyTarget.Get();
+    if (target == nullptr) return;
+    const engine::Vec3 targetPosition = target->Position();
+    enemyTargetPosition = targetPosition;
+    auto& physics = engine::App().State<engine::Physics>();
+    if (AnimationController) {
+        if (const auto ground = physics.Raycast(
+                {targetPosition + engine::Vec3(0, 0.01f, 0), engine::kDown}, engine::kInfinity,
+                {.Mask = AnimationController->GroundMask(), .Triggers = engine::QueryTriggers::Ignore})) {
+            enemyTargetPosition = ground->Point;
+        }
+    }
+    const float height = engine::SqrDistance(targetPosition, enemyTargetPosition);
+    const bool airborne = height >= FlyingCheckHigh;
+    if (WeaponController && WeaponController->CurrentArchetype() == WeaponArchetype::Ranged) {
+        attackDistance = RangeAttackDistance * (airborne ? AirAttackDistanceCounter : 1);
+    }
+    moveToDestination =
+        CalculatePathToPoint(enemyTargetPosition) && (!airborne || height <= attackDistance * attackDistance);
+    if (moveToDestination) {
+        moveSpeed = RunSpeed;
+        if (NavMeshAgent && NavMeshAgent->IsActiveAndEnabled() && NavMeshAgent->IsOnNavMesh()) {
+            NavMeshAgent->SetDestination(enemyTargetPosition);
+        }
+    }
+    SwitchOnComfortWeapon(engine::Distance(rootTransform->Position(), ClosestPointOf(*target)));
+    if (attackDistance * attackDistance > range && TargetInSightLine(*target)) {
+        bool nearDestination = true;
+        if (NavMeshAgent && NavMeshAgent->IsActiveAndEnabled() && NavMeshAgent->HasPath()) {
+            nearDestination =
+                engine::SqrDistance(NavMeshAgent->SteeringTarget(), NavMeshAgent->Destination()) < TargetCornersError;
+        }
+        attackEnemy = airborne || nearDestination;
+        const float follow = attackDistance - 2;
+        if (follow * follow > range && attackEnemy) moveToDestination = false;
+        if (currentControlledNpc) currentControlledNpc->TryTalk(PhraseType::Attack);
+    } else if (currentControlledNpc) {
+        currentControlledNpc->TryTalk(PhraseType::Alarm);
+    }
+    currentActionState = ActionState::Enemy;
+}
+
+bool SmartHumanoidController::TargetInSightLine(HitEntity& target) const {
+    if (!AnimationController || !currentStatus) return true;
+    const engine::Vec3 from = rootTransform->Position() + currentStatus->NPCShootVectorOffset();
+    const engine::Vec3 to = target.Position() + target.NPCShootVectorOffset();
+    auto& physics = engine::App().State<engine::Physics>();
+    const auto hit = physics.Linecast(
+        from, to, {.Mask = AnimationController->GroundMask(), .Triggers = engine::QueryTriggers::Ignore});
+    if (!hit) return true;
+    // The player's car is a body with the player among its children: it counts as the target in sight.
+    if (hit->Body == nullptr) return false;
+    for (const auto& child : hit->Body->Owner().Children()) {
+        if (child->Tag == "Player") return true;
+    }
+    return false;
+}
+
+void SmartHumanoidController::UpdateEnemyLostState() {
+    if (engine::SqrDistance(rootTransform->Position(), enemyTargetPosition) > 1) {
+        moveToDestination = true;
+        moveSpeed = RunSpeed;
+    } else {
+        currentActionState = ActionState::None;
+    }
+}
+
+void SmartHumanoidController::RunAwayFromTarget(HitEntity* target) {
+    const double now = World().Time().Now();
+    if (currentActionState != ActionState::RunOut) {
+        startRunTime = now;
+        if (currentControlledNpc) currentControlledNpc->TryTalk(PhraseType::RunOut);
+    }
+    const SectorManager* sectors = Instances::Find<SectorManager>();
+    const bool inActiveSector = sectors == nullptr || sectors->IsInActiveSector(rootTransform->Position());
+    if (inActiveSector) {
+        previousAim = false;
+        moveToDestination = true;
+        moveSpeed = now < startRunTime + SprintDurationTime ? RunSpeed * RunOutSpeedCounter : RunSpeed;
+        currentActionState = ActionState::RunOut;
+    } else {
+        RemoveTarget(target, false);
+        IsFCKingManiac = false;
+        moveSpeed = WalkSpeed;
+    }
+}
+
+void SmartHumanoidController::SearchForTarget() {
+    const double now = World().Time().Now();
+    if (SearchingStartTime == 0) SearchingStartTime = now;
+    if (now >= SearchingStartTime + BackToDummyTime) {
+        SearchingStartTime = 0;
+        if (BaseNPC* npc = currentControlledNpc.Get()) {
+            npc->ChangeController(npc->QuietControllerType);
+            return;
+        }
+    }
+    auto& random = engine::App().Random();
+    const engine::Vec3 point =
+        rootTransform->Position() + engine::Vec3(random.Range(-DistanceForSearch, DistanceForSearch), 0,
+                                                 random.Range(-DistanceForSearch, DistanceForSearch));
+    moveToDestination = CalculatePathToPoint(point);
+    if (moveToDestination) {
+        enemyTargetPosition = point;
+        moveSpeed = RunSpeed;
+        if (NavMeshAgent && NavMeshAgent->IsActiveAndEnabled() && NavMeshAgent->IsOnNavMesh()) {
+            NavMeshAgent->SetDestination(point);
+        }
+    }
+}
+
+void SmartHumanoidController::SwitchOnComfortWeapon(float range) {
+    if (!WeaponController) return;
+    if (MeleeWeaponDistance < range && range < RangeAttackDistance &&
+        WeaponController->CurrentArchetype() != WeaponArchetype::Ranged) {
+        if (WeaponController->ActivateWeaponByType(WeaponArchetype::Ranged)) attackDistance = RangeAttackDistance;
+    } else if (range < MeleeWeaponDistance && WeaponController->CurrentArchetype() != WeaponArchetype::Melee) {
+        if (WeaponController->ActivateWeaponByType(WeaponArchetype::Melee)) {
+            previousAim = false;
+            attackDistance = MeleeAttackDistance;
+        }
+    }
+}
+
+void SmartHumanoidController::OnFrame() {
+    if (!isInited || !rootTransform) return;
+    if (AnimationController && AnimationController->CantMove()) return;
+    Owner().SetLocalPose(engine::kZero, engine::kIdentity);
+    currentAttackState = WeaponController ? WeaponController->UpdateAttackState(attackEnemy) : AttackState{};
+    UpdateAttack(currentAttackState);
+    ProceedMove();
+}
+
+void SmartHumanoidController::UpdateAttack(AttackState& state) {
+    const double now = World().Time().Now();
+    if (state.Aim) {
+        previousAim = true;
+    } else if (previousAim) {
+        lastAimTime = now;
+        smoothAim = true;
+        previousAim = false;
+    }
+    if (smoothAim) {
+        if (now < lastAimTime + AimDelay) {
+            state.Aim = true;
+        } else {
+            smoothAim = false;
+        }
+    }
+    if (state.RangedAttackState == RangedAttackState::ShootInFriendly) strafeTimer = StrafeTime;
+    if (WeaponController) {
+        if (auto* ranged = dynamic_cast<RangedWeapon*>(WeaponController->CurrentWeapon());
+            ranged && ranged->AmmoCount() <= 0 && WeaponController->ActivateWeaponByType(WeaponArchetype::Melee)) {
+            previousAim = false;
+            attackDistance = MeleeAttackDistance;
+        }
+        if (state.CanAttack) WeaponController->Attack(enemyTarget.Get());
+    }
+}
+
+engine::Vec3 SmartHumanoidController::FilteredDirection(const engine::Vec3& direction) {
+    velocityFilter.push_back(direction);
+    while (velocityFilter.size() > kVelocitySamples) velocityFilter.pop_front();
+    engine::Vec3 sum = engine::kZero;
+    for (const auto& sample : velocityFilter) sum += sample;
+    return engine::SqrLength(sum) > 1e-8f ? engine::Normalized(sum) : engine::kZero;
+}
+
+engine::Vec3 SmartHumanoidController::CalculateMoveVectorWithObstaclesAvoid(engine::Vec3 move, bool reset,
+                                                                            float evadeTime) {
+    if (evadeTimer > 0) {
+        if (stashedMoveVector == engine::kZero) {
+            stashedMoveVector = move;
+        } else {
+            move = stashedMoveVector;
+        }
+        if (reset) {
+            evadeTimer -= World().Time().Delta();
+            if (evadeTimer <= 0) stashedMoveVector = engine::kZero;
+        }
+    }
+    if (frontBlocked) {
+        const engine::Vec3 right = rootTransform->Right();
+        move = engine::Normalized(leftBlocked || !rightBlocked ? move + right : move - right);
+        evadeTimer = evadeTime;
+        stashedMoveVector = move;
+    }
+    return move;
+}
+
+void SmartHumanoidController::ProceedMove() {
+    const engine::Vec3 position = rootTransform->Position();
+    engine::Vec3 lookPoint = position + rootTransform->Forward() + engine::Vec3(0, TargetHeightOffset, 0);
+    float speed = 0;
+    engine::Vec3 direction = engine::kZero;
+    float strafe = 0;
+    if (moveToDestination) {
+        engine::Vec3 corner = enemyTargetPosition;
+        if (NavMeshAgent && NavMeshAgent->IsActiveAndEnabled() && NavMeshAgent->HasPath()) {
+            corner = NavMeshAgent->SteeringTarget();
+        }
+        const engine::Vec3 flat = engine::Flat(corner - position);
+        if (engine::SqrLength(flat) > 1e-6f) {
+            direction = FilteredDirection(engine::Normalized(flat));
+            if (!attackEnemy) direction = CalculateMoveVectorWithObstaclesAvoid(direction, true, EvadeTime);
+            speed = moveSpeed;
+            lookPoint = position + direction + engine::Vec3(0, TargetHeightOffset, 0);
+        }
+        if (currentActionState == ActionState::RunOut && enemyTarget) {
+            const engine::Vec3 away = engine::Flat(position - enemyTarget->Position());
+            if (engine::SqrLength(away) > 1e-6f) {
+                direction = FilteredDirection(engine::Normalized(away));
+                direction = CalculateMoveVectorWithObstaclesAvoid(direction, true, RunOutEvadeTime);
+                speed = moveSpeed;
+                lookPoint = position + direction + engine::Vec3(0, TargetHeightOffset, 0);
+            }
+        }
+    } else {
+        if (NavMeshAgent && NavMeshAgent->IsActiveAndEnabled() && NavMeshAgent->IsOnNavMesh()) {
+            NavMeshAgent->SetStopped(true);
+        }
+        lookPoint = enemyTargetPosition + engine::Vec3(0, TargetHeightOffset, 0);
+        if (enemyTarget) {
+            const engine::Vec3 flat = engine::Flat(enemyTargetPosition - position);
+            if (engine::SqrLength(flat) > 1e-6f) direction = engine::Normalized(flat);
+            moveSpeed = 0.01f;
+        }
+    }
+    if (strafeTimer > 0) {
+        const engine::Vec3 flat = engine::Flat(enemyTargetPosition - position);
+        if (engine::SqrLength(flat) > 1e-6f) direction = engine::Normalized(flat);
+        strafe = engine::Dot(rootTransform->Right(),
+                             engine::Normalized(engine::Cross(engine::kUp, direction) + engine::Vec3(1e-4f, 0, 0)));
+        strafeTimer -= World().Time().Delta();
+    }
+    smoothedSpeed = engine::Lerp(smoothedSpeed, speed, LerpMult * World().Time().Delta());
+    input.CamMove = direction * moveSpeed;
+    input.InputMove = engine::Vec3(strafe, smoothedSpeed, 0);
+    input.LookPos = lookPoint;
+    input.SmoothAimRotation = true;
+    input.AimTurn = true;
+    input.AttackState = currentAttackState;
+    if (AnimationController) AnimationController->Move(input);
+    DropSensorStatus();
+}
+
+void SmartHumanoidController::UpdateSensorInfo(HumanoidSensorType type) {
+    switch (type) {
+        case HumanoidSensorType::Front: frontBlocked = true; break;
+        case HumanoidSensorType::Right: rightBlocked = true; break;
+        case HumanoidSensorType::Left: leftBlocked = true; break;
+    }
+}
+
+void SmartHumanoidController::DropSensorStatus() {
+    frontBlocked = false;
+    rightBlocked = false;
+    leftBlocked = false;
+}
+
+void SmartHumanoidController::DropGunOnDeath() {
+    if (!currentStatus || !rootTransform) return;
+    GameManager* game = GameManager::Instance();
+    const bool transformersGame = game && game->IsTransformersGame;
+    const engine::Vec3 at = rootTransform->Position() - rootTransform->Right();
+    try {
+        if (currentStatus->isTransformer && transformersGame) {
+            PickUpManager::Instance().GenerateEnergyOnPoint(at);
+        } else if (!transformersGame && WeaponController) {
+            if (auto* ranged = dynamic_cast<RangedWeapon*>(WeaponController->CurrentWeapon())) {
+                PickUpManager::Instance().GenerateBulletsOnPoint(at, ranged->AmmoType);
+            }
+        }
+    } catch (const std::runtime_error& error) {
+        engine::LogError("{}", error.what());
+    }
+}
+
+void SmartHumanoidCollisionTrigger::Describe(engine::Fields<SmartHumanoidCollisionTrigger>& fields) {
+    fields.Add("SensorType", &SmartHumanoidCollisionTrigger::SensorType);
+    fields.Add("HumanoidController", &SmartHumanoidCollisionTrigger::HumanoidController);
+}
+
+void SmartHumanoidCollisionTrigger::OnTriggerStay(engine::Collider& other) {
+    // Its own body and the other sensors are no obstacle.
+    if (!HumanoidController || other.IsTrigger()) return;
+    if (const BaseNPC* npc = HumanoidController->CurrentControlledNpc(); npc && other.Owner().IsChildOf(npc->Owner())) {
+        return;
+    }
+    HumanoidController->UpdateSensorInfo(SensorType);
 }
 
 }  // namespace game

@@ -1,33 +1,181 @@
 #pragma once
 
+#include <deque>
+#include <optional>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/foundation/timers/SlowUpdateProc.h"
+#include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/BaseControllerNPC.h"
+#include "game/npc/controllers/SmartHumanoidAnimationController.h"
+#include "game/npc/factions/Faction.h"
+#include "game/player/AttackState.h"
+
+namespace engine {
+class Collider;
+class NavAgent;
+}  // namespace engine
 
 namespace game {
 
+class BaseStatusNPC;
 class HitEntity;
+class SmartHumanoidWeaponController;
 
-/// The fighter: chases and attacks its targets, and turns quiet again once it has none for a while.
+enum class ActionState { None = 0, Waypoints = 1, Enemy = 2, RunOut = 3 };
+
+/// Whether a sighted entity with relation `relation` to the NPC is worth attacking: a hostile one always, any one
+/// that is not a friend for a maniac.
+bool PassesSightFilter(Relations relation, bool maniac);
+/// Whether an NPC of temperament `type` at `health` of `maxHealth` runs instead of fighting: a coward always, a
+/// neutral one at 30 % or less.
+bool ShouldFlee(ActionType type, float health, float maxHealth);
+
+/// The fighting brain of a humanoid. Three target lists (personal grudges, hostiles its sensors see, secondary
+/// sightings), the nearest valid target chosen twice a second, then a chase on the navigation mesh, a shot or a blow
+/// with the weapon that suits the range, or flight, by temperament. With no target for a while it searches around
+/// and hands the NPC back to its quiet controller.
 class SmartHumanoidController : public BaseControllerNPC {
 public:
+    static constexpr float TargetHeightOffset = 1.4f;
+    static constexpr float LerpMult = 2;
+    static constexpr float RunOutSpeedCounter = 2.5f;
+    static constexpr float TargetCornersError = 1;
+    static constexpr float AimDelay = 2;
+    static constexpr float StrafeTime = 1;
+    static constexpr float BackToTargetSearchingTime = 0.5f;
+    static constexpr float BackToDummyTime = 3;
+    static constexpr float EvadeTime = 1;
+    static constexpr float RunOutEvadeTime = 5;
+    static constexpr float AirAttackDistanceCounter = 2;
+    static constexpr float SlowUpdatePeriod = 0.5f;
+    static constexpr float FlyingCheckHigh = 1;
+    static constexpr float kNeutralFleeFraction = 0.3f;
+    static constexpr int kVelocitySamples = 10;
+
+    bool DebugLog = false;
+    ActionType NPCActionType = ActionType::Neutral;
+    float WalkSpeed = 0.5f;
+    float RunSpeed = 1;
+    float SprintDurationTime = 2;
+    float RangeAttackDistance = 15;
+    float MeleeWeaponDistance = 2;
+    float MeleeAttackDistance = 3.4f;
+    bool IsFCKingManiac = false;
+    bool VehiclesAsTargets = false;
+    engine::Ref<SmartHumanoidAnimationController> AnimationController;
+    engine::Ref<SmartHumanoidWeaponController> WeaponController;
+    engine::Ref<engine::Collider> AutoAimTrigger;
+    engine::Ref<engine::NavAgent> NavMeshAgent;
+    float DistanceForSearch = 1;
+
     static void Describe(engine::Fields<SmartHumanoidController>& fields);
 
-    /// A grudge: it is fought whatever the relations say.
-    void AddPersonalTarget(HitEntity* target);
-    void AddTarget(HitEntity* newTarget, bool toSecondary);
-    void InitBackToDummyLogic();
-
-    HitEntity* EnemyTarget() const { return enemyTarget.Get(); }
-    const std::vector<engine::Ref<HitEntity>>& PersonalTargets() const { return personalTargets; }
-    bool BackToDummy() const { return backToDummy; }
+    void Init(BaseNPC& npc) override;
     void DeInit() override;
 
-private:
-    engine::Ref<HitEntity> enemyTarget;
+    void AddPersonalTarget(HitEntity* target);
+    void AddTarget(HitEntity* newTarget, bool toSecondary);
+    void RemoveTarget(HitEntity* oldTarget, bool fromSighnLine);
+    void SetTarget(const engine::Vec3& point);
+    void InitBackToDummyLogic();
+
+    enum class HumanoidSensorType { Front = 0, Right = 1, Left = 2 };
+    void UpdateSensorInfo(HumanoidSensorType type);
+    void DropSensorStatus();
+
+    /// The nearest valid target: personal grudges first, then sightings, then secondary sightings; `range` is its
+    /// squared distance. Drops dead and destroyed entries on the way.
+    HitEntity* FindNearesEnemyTarget(float& range);
+    /// One slow tick: choose the target and decide what to do about it.
+    void SlowUpdate();
+
+    /// The value the designer set on the template, restored on every return to the pool.
+    bool TemplateManiac() const { return templateManiac; }
+    ActionState CurrentActionState() const { return currentActionState; }
+    HitEntity* EnemyTarget() const { return enemyTarget.Get(); }
+    bool AttackEnemy() const { return attackEnemy; }
+    bool MoveToDestination() const { return moveToDestination; }
+    float MoveSpeed() const { return moveSpeed; }
+    float BackToTargetSearchingTimer() const { return BackToTargetSearching; }
+    bool ChangeOnDummy() const { return changeOnDummy; }
+    const std::vector<engine::Ref<HitEntity>>& PersonalTargets() const { return personalTargets; }
+    const std::vector<engine::Ref<HitEntity>>& TargetsInSight() const { return targetInSightSensor; }
+    const std::vector<engine::Ref<HitEntity>>& SecondaryTargets() const { return secondaryTargetInSightSensor; }
+
+protected:
+    void OnCreate() override;
+    void OnStep() override;
+    void OnFrame() override;
+
+    void AggroOnHitEvent(HitEntity* attacker);
+    void ResetSearchTimer(HitEntity* attacker);
+    void DropGunOnDeath();
+    void UpdateEnemyState(float range);
+    void UpdateEnemyLostState();
+    void RunAwayFromTarget(HitEntity* target);
+    void SearchForTarget();
+    void SwitchOnComfortWeapon(float range);
+    void UpdateAttack(AttackState& state);
+    void ProceedMove();
+    engine::Vec3 CalculateMoveVectorWithObstaclesAvoid(engine::Vec3 move, bool reset, float evadeTime);
+    bool TargetInSightLine(HitEntity& target) const;
+    bool CalculatePathToPoint(const engine::Vec3& point);
+    engine::Vec3 ClosestPointOf(HitEntity& target) const;
+    engine::Vec3 FilteredDirection(const engine::Vec3& direction);
+    void RemoveEverywhere(HitEntity* target);
+    HitEntity* ChooseFrom(std::vector<engine::Ref<HitEntity>>& candidates, bool personal, float& range);
+
     std::vector<engine::Ref<HitEntity>> personalTargets;
-    bool backToDummy = false;
+    std::vector<engine::Ref<HitEntity>> targetInSightSensor;
+    std::vector<engine::Ref<HitEntity>> secondaryTargetInSightSensor;
+    std::vector<engine::Ref<HitEntity>> personalTargetsToAttack;
+    std::vector<engine::Ref<HitEntity>> targetsToAttack;
+    std::vector<engine::Ref<HitEntity>> secondaryTargetsToAttack;
+
+    engine::Ref<BaseStatusNPC> currentStatus;
+    engine::Ref<engine::Object> rootTransform;
+    ActionState currentActionState = ActionState::None;
+    bool attackEnemy = false;
+    bool moveToDestination = false;
+    engine::Ref<HitEntity> enemyTarget;
+    float rangeToNearestTarget = 0;
+    std::deque<engine::Vec3> velocityFilter;
+    float moveSpeed = 1;
+    float smoothedSpeed = 0;
+    SmartHumanoidAnimationController::Input input;
+    double startRunTime = 0;
+    engine::Vec3 enemyTargetPosition = engine::kZero;
+    float attackDistance = 0;
+    bool previousAim = false;
+    double lastAimTime = 0;
+    bool smoothAim = false;
+    AttackState currentAttackState;
+    float strafeTimer = 0;
+    float BackToTargetSearching = 0;
+    bool changeOnDummy = false;
+    double SearchingStartTime = 0;
+    bool frontBlocked = false;
+    bool rightBlocked = false;
+    bool leftBlocked = false;
+    engine::Vec3 stashedMoveVector = engine::kZero;
+    float evadeTimer = 0;
+    bool templateManiac = false;
+    std::optional<SlowUpdateProc> slowUpdateProc;
+};
+
+/// One of the three obstacle triggers around a fighting NPC.
+class SmartHumanoidCollisionTrigger : public engine::Component {
+public:
+    SmartHumanoidController::HumanoidSensorType SensorType = SmartHumanoidController::HumanoidSensorType::Front;
+    engine::Ref<SmartHumanoidController> HumanoidController;
+
+    static void Describe(engine::Fields<SmartHumanoidCollisionTrigger>& fields);
+
+private:
+    void OnTriggerStay(engine::Collider& other) override;
 };
 
 }  // namespace game

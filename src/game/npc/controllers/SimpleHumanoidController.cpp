@@ -1,0 +1,96 @@
+#include "game/npc/controllers/SimpleHumanoidController.h"
+
+#include <algorithm>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/World.h"
+#include "game/combat/HitEntity.h"
+#include "game/foundation/app/GameManager.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/npc/status/BaseStatusNPC.h"
+
+namespace game {
+
+REGISTER_TYPE(SimpleHumanoidController);
+REGISTER_TYPE(DummyNPCSensor);
+
+float TurnFraction(const engine::Vec3& forward, const engine::Vec3& direction, float rotateSpeed, float frameTime) {
+    const float away = 0.5f - 0.5f * engine::Dot(direction, forward);
+    if (away <= std::numeric_limits<float>::min()) return 0;
+    return std::min(1.0f, rotateSpeed * frameTime / away);
+}
+
+void SimpleHumanoidController::Describe(engine::Fields<SimpleHumanoidController>& fields) {
+    fields.Extends<BaseControllerNPC>();
+    fields.Add("DebugLog_SimpleHumanoidController", &SimpleHumanoidController::DebugLog_SimpleHumanoidController);
+    fields.Add("StoppingDistance", &SimpleHumanoidController::StoppingDistance);
+    fields.Add("RotateSpeed", &SimpleHumanoidController::RotateSpeed);
+    fields.Add("ObstacleSensor", &SimpleHumanoidController::ObstacleSensor);
+}
+
+void SimpleHumanoidController::Init(BaseNPC& npc) {
+    BaseControllerNPC::Init(npc);
+    MovePoint = npc.Position();
+    if (npc.StatusNpc) npc.StatusNpc->OnHitEvent.Add(this, &SimpleHumanoidController::BecomeSmartOnHit);
+}
+
+void SimpleHumanoidController::DeInit() {
+    if (BaseNPC* npc = CurrentControlledNpc(); npc && npc->StatusNpc) {
+        npc->StatusNpc->OnHitEvent.Remove(this, &SimpleHumanoidController::BecomeSmartOnHit);
+    }
+    isMoving = false;
+    BaseControllerNPC::DeInit();
+}
+
+bool SimpleHumanoidController::CanMove() const {
+    return !ObstacleSensor || ObstacleSensor->CanMove();
+}
+
+void SimpleHumanoidController::BecomeSmartOnHit(HitEntity* disturber) {
+    BaseNPC* npc = CurrentControlledNpc();
+    if (npc == nullptr) return;
+    const bool debug = DebugLog_SimpleHumanoidController && GameManager::ShowDebugs();
+    BaseControllerNPC* controller = nullptr;
+    // This de-initialises this controller; from here on only the new one is touched.
+    npc->ChangeController(BaseNPC::NPCControllerType::Smart, controller);
+    auto* smart = dynamic_cast<SmartHumanoidController*>(controller);
+    if (smart == nullptr) return;
+    smart->InitBackToDummyLogic();
+    if (debug && disturber) engine::LogInfo("Hit by {}", disturber->Owner().Name);
+    smart->AddPersonalTarget(disturber);
+}
+
+void SimpleHumanoidController::OnFrame() {
+    BaseNPC* npc = CurrentControlledNpc();
+    if (!isInited || npc == nullptr) return;
+    const engine::Vec3 position = npc->Position();
+    isMoving = engine::Distance(position, MovePoint) > StoppingDistance && CanMove();
+    const engine::Vec3 toPoint = MovePoint - position;
+    if (engine::SqrLength(engine::Flat(toPoint)) > 1e-6f) {
+        // Turns about the vertical only, so that a point on a kerb does not tip the body.
+        const engine::Vec3 direction = engine::Normalized(engine::Flat(toPoint));
+        const engine::Vec3 forward = npc->Forward();
+        const float t = TurnFraction(forward, direction, RotateSpeed, World().Time().Delta());
+        if (t > 0) {
+            const engine::Vec3 turned = engine::Slerp(forward, direction, t);
+            if (engine::SqrLength(engine::Flat(turned)) > 1e-6f) npc->Owner().LookAt(position + engine::Flat(turned));
+        }
+    }
+    if (npc->NPCAnimator) npc->NPCAnimator->SetBool("Walk", isMoving);
+}
+
+void DummyNPCSensor::OnTriggerStay(engine::Collider& other) {
+    // Another sensor, or the walker's own body, stops nobody.
+    if (other.IsTrigger() || other.Owner().IsChildOf(Owner().Root())) return;
+    counter = kBlockTime;
+}
+
+void DummyNPCSensor::OnFrame() {
+    if (counter > 0) counter -= World().Time().Delta();
+}
+
+}  // namespace game

@@ -1,0 +1,177 @@
+#include "game/npc/controllers/SmartHumanoidAnimationController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Fields.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
+
+namespace game {
+
+REGISTER_TYPE(SmartHumanoidAnimationController);
+
+float AirControlFraction(float frameTime) {
+    return engine::Clamp01(frameTime * SmartHumanoidAnimationController::AirControl);
+}
+
+void SmartHumanoidAnimationController::Describe(engine::Fields<SmartHumanoidAnimationController>& fields) {
+    fields.Add("DebugLog", &SmartHumanoidAnimationController::DebugLog);
+    fields.Add("AutoTurnThresholdAngle", &SmartHumanoidAnimationController::AutoTurnThresholdAngle);
+    fields.Add("AutoTurnSpeed", &SmartHumanoidAnimationController::AutoTurnSpeed);
+    fields.Add("StationaryTurnSpeed", &SmartHumanoidAnimationController::StationaryTurnSpeed);
+    fields.Add("MovingTurnSpeed", &SmartHumanoidAnimationController::MovingTurnSpeed);
+    fields.Add("MoveSpeedMultiplier", &SmartHumanoidAnimationController::MoveSpeedMultiplier);
+    fields.Add("GroundLayerMask", &SmartHumanoidAnimationController::GroundLayerMask);
+    fields.Add("GroundStickyEffect", &SmartHumanoidAnimationController::GroundStickyEffect);
+    fields.Add("GravityMultiplier", &SmartHumanoidAnimationController::GravityMultiplier);
+    fields.Add("SmashPrefab", &SmartHumanoidAnimationController::SmashPrefab);
+}
+
+void SmartHumanoidAnimationController::Init(BaseNPC& npc) {
+    controlledAnimator = npc.NPCAnimator;
+    rbody = npc.NPCRigidbody;
+    rootTransform = &npc.Owner();
+    onGround = true;
+    velocity = engine::kZero;
+}
+
+void SmartHumanoidAnimationController::DeInit() {
+    if (rbody) rbody->SetUseGravity(true);
+    if (controlledAnimator) controlledAnimator->ApplyRootMotion = true;
+    controlledAnimator = nullptr;
+    rbody = nullptr;
+    rootTransform = nullptr;
+}
+
+bool SmartHumanoidAnimationController::CantMove() const {
+    return controlledAnimator && controlledAnimator->GetBool("ForceGet");
+}
+
+void SmartHumanoidAnimationController::StartInCar(int vehicleType, bool force, bool driverDead) {
+    if (!controlledAnimator) return;
+    controlledAnimator->SetInt("VehicleType", vehicleType);
+    controlledAnimator->SetBool("ForceGet", force);
+    controlledAnimator->SetBool("DeadInCar", driverDead);
+    controlledAnimator->SetTrigger("StartInCar");
+}
+
+void SmartHumanoidAnimationController::Smash(HitEntity* /*owner*/, const std::vector<engine::Object*>& /*ignored*/) {
+    if (!SmashPrefab || !rootTransform) return;
+    // The blast itself is the combat code's explosion; placing its template is all that is asked of the body here.
+    PoolManager::Instance().GetFromPool(*SmashPrefab, rootTransform->Position() + rootTransform->Forward(),
+                                        rootTransform->Rotation());
+}
+
+void SmartHumanoidAnimationController::CheckGround() {
+    const bool wasOnGround = onGround;
+    if (velocity.y >= kGroundedBelowVelocity) return;
+    onGround = false;
+    if (rbody) rbody->SetUseGravity(true);
+    auto& physics = engine::App().State<engine::Physics>();
+    const engine::Vec3 start = rootTransform->Position() + engine::Vec3(0, kGroundRayStart, 0);
+    for (const auto& hit : physics.RaycastAll({start, engine::kDown}, kGroundRayLength,
+                                              {.Mask = GroundMask(), .Triggers = engine::QueryTriggers::Ignore})) {
+        if (hit.Collider && hit.Collider->Owner().IsChildOf(*rootTransform)) continue;
+        onGround = true;
+        if (velocity.y <= 0) {
+            const engine::Vec3 ahead = engine::Flat(rootTransform->Forward());
+            const bool blockedAhead = physics
+                                          .Raycast({start, ahead}, kObstacleAhead,
+                                                   {.Mask = GroundMask(), .Triggers = engine::QueryTriggers::Ignore})
+                                          .has_value();
+            if (!blockedAhead) {
+                const engine::Vec3 position = rootTransform->Position();
+                const float step = std::min(1.0f, GroundStickyEffect * World().Time().Delta());
+                rootTransform->SetPosition(
+                    engine::Vec3(position.x, engine::Lerp(position.y, hit.Point.y, step), position.z));
+            }
+        }
+        if (rbody) rbody->SetUseGravity(false);
+        break;
+    }
+    if (!wasOnGround && onGround && OnFallImpactCallback) OnFallImpactCallback(std::abs(velocity.y));
+}
+
+void SmartHumanoidAnimationController::Move(const Input& wanted) {
+    if (!rootTransform) return;
+    input = wanted;
+    lookPos = input.LookPos;
+    velocity = rbody ? rbody->Velocity() : engine::kZero;
+    const float delta = World().Time().Delta();
+
+    const engine::Vec3 local = rootTransform->InverseTransformDirection(input.CamMove);
+    turnAmount = std::atan2(local.x, local.z);
+    forwardAmount = local.z;
+    strafeAmount = local.x;
+    if (input.AttackState.Aim) {
+        forwardAmount = input.InputMove.y;
+        strafeAmount = input.InputMove.x;
+    }
+    if (std::abs(forwardAmount) < 0.01f) {
+        const engine::Vec3 toLook = rootTransform->InverseTransformPoint(lookPos);
+        const float angle = std::atan2(toLook.x, toLook.z) * engine::kRadToDeg;
+        if (std::abs(angle) > AutoTurnThresholdAngle) turnAmount += angle * AutoTurnSpeed * 0.001f;
+    }
+    const float turnSpeed = engine::Lerp(StationaryTurnSpeed, MovingTurnSpeed, engine::Clamp01(forwardAmount));
+    rootTransform->Rotate(engine::AngleAxis(turnAmount * turnSpeed * delta, engine::kUp));
+
+    CheckGround();
+    const bool moving = engine::Length(input.CamMove) >= engine::kSmallestFloat;
+    if (onGround) {
+        velocity.y = 0;
+        if (!moving) velocity.x = velocity.z = 0;
+    } else {
+        const engine::Vec3 wantedAir = input.CamMove * AirSpeed;
+        const float t = AirControlFraction(delta);
+        velocity.x = engine::Lerp(velocity.x, wantedAir.x, t);
+        velocity.z = engine::Lerp(velocity.z, wantedAir.z, t);
+        if (rbody) {
+            auto& physics = engine::App().State<engine::Physics>();
+            rbody->AddForce(physics.Gravity() * (GravityMultiplier - 1), engine::ForceMode::Acceleration);
+        }
+    }
+
+    if (controlledAnimator) {
+        engine::Animator& animator = *controlledAnimator;
+        // The body is moved by its velocity below, as the hero's is; the clips only show the gait.
+        animator.ApplyRootMotion = false;
+        animator.SetBool("Strafe", input.AttackState.Aim);
+        animator.SetFloat("StrafeDir", strafeAmount);
+        animator.SetFloat("Forward", forwardAmount, 0.1f, delta);
+        animator.SetBool("IsMoving", std::abs(strafeAmount) >= 0.1f || std::abs(forwardAmount) > 0.1f);
+        if (!input.AttackState.Aim) animator.SetFloat("Turn", turnAmount, 0.1f, delta);
+        animator.SetBool("OnGround", onGround);
+        animator.Speed = AnimSpeedMultiplier;
+        animator.SetBool("DoMelee", false);
+        const auto& attack = input.AttackState;
+        if (attack.MeleeAttackState == MeleeAttackState::None) {
+            animator.SetInt("RangedWeaponType", attack.RangedWeaponType);
+            animator.SetBool("RangedWeaponShoot", attack.RangedAttackState == RangedAttackState::Shoot);
+            animator.SetBool("RangedWeaponRecharge", attack.RangedAttackState == RangedAttackState::Recharge);
+        } else {
+            animator.SetBool("DoMelee", true);
+            animator.SetInt("Melee", static_cast<int>(attack.MeleeAttackState));
+            animator.SetInt("MeleeWeaponType", attack.MeleeWeaponType);
+        }
+    }
+    // Root motion carries the body on the ground; the motor's own velocity covers the air and the stops.
+    if (rbody) {
+        if (onGround && moving) {
+            const float speed = std::min(std::max(0.0f, forwardAmount) * MoveSpeedMultiplier, kMaxGroundSpeed);
+            const engine::Vec3 flat = engine::Flat(rootTransform->Forward()) * speed;
+            velocity.x = flat.x;
+            velocity.z = flat.z;
+        }
+        rbody->SetVelocity(velocity);
+    }
+}
+
+}  // namespace game

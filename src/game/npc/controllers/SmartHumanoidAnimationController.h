@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Layers.h"
+#include "game/player/AttackState.h"
+
+namespace engine {
+class Animator;
+class Collider;
+class Rigidbody;
+class Template;
+}  // namespace engine
+
+namespace game {
+
+class BaseNPC;
+class HitEntity;
+
+/// How far an airborne NPC's horizontal velocity closes on the wanted one in a frame: clamp01(2 × frameTime).
+float AirControlFraction(float frameTime);
+
+/// The body of a fighting NPC: a root-motion motor. Each frame the smart controller hands it where to go, how fast,
+/// where to look and the attack state; it turns the NPC, keeps it on the ground, picks the friction, steers it in the
+/// air and sets the animator's parameters, whose root motion moves the body.
+class SmartHumanoidAnimationController : public engine::Component {
+public:
+    static constexpr float AirSpeed = 6;
+    static constexpr float AirControl = 2;
+    static constexpr float AnimSpeedMultiplier = 1;
+    static constexpr float MaxCheckGroundVerticalVelocity = 5;
+    static constexpr float kGroundRayStart = 0.1f;
+    static constexpr float kGroundRayLength = 0.5f;
+    static constexpr float kGroundedBelowVelocity = 2.5f;
+    static constexpr float kObstacleAhead = 0.4f;
+    static constexpr float kSmashReach = 5;
+    static constexpr float kMaxGroundSpeed = 7;  ///< metres a second: the sprint clip's pace
+
+    /// What the smart controller wants this frame.
+    struct Input {
+        engine::Vec3 CamMove = engine::kZero;    ///< wanted direction × speed, world space
+        engine::Vec3 InputMove = engine::kZero;  ///< x strafe, y forward, while aiming
+        engine::Vec3 LookPos = engine::kZero;
+        bool SmoothAimRotation = false;
+        bool AimTurn = false;
+        game::AttackState AttackState;
+    };
+
+    bool DebugLog = false;
+    float AutoTurnThresholdAngle = 10;  ///< degrees
+    float AutoTurnSpeed = 20;
+    float StationaryTurnSpeed = 180;  ///< degrees a second
+    float MovingTurnSpeed = 360;
+    float MoveSpeedMultiplier = 1;
+    engine::LayerSet GroundLayerMask;
+    float GroundStickyEffect = 5;
+    float GravityMultiplier = 2;
+    std::shared_ptr<engine::Template> SmashPrefab;
+    std::function<void(float)> OnFallImpactCallback;
+
+    static void Describe(engine::Fields<SmartHumanoidAnimationController>& fields);
+
+    void Init(BaseNPC& npc);
+    void DeInit();
+    void Move(const Input& input);
+    /// While the NPC is being pulled out of a vehicle.
+    bool CantMove() const;
+    void StartInCar(int vehicleType, bool force, bool driverDead);
+    void Smash(HitEntity* owner, const std::vector<engine::Object*>& ignored);
+    engine::LayerMask GroundMask() const { return GroundLayerMask; }
+
+    bool OnGround() const { return onGround; }
+    float ForwardAmount() const { return forwardAmount; }
+    float TurnAmount() const { return turnAmount; }
+
+private:
+    void CheckGround();
+
+    engine::Ref<engine::Animator> controlledAnimator;
+    engine::Ref<engine::Rigidbody> rbody;
+    engine::Ref<engine::Object> rootTransform;
+    Input input;
+    engine::Vec3 velocity = engine::kZero;
+    engine::Vec3 lookPos = engine::kZero;
+    float turnAmount = 0;
+    float forwardAmount = 0;
+    float strafeAmount = 0;
+    bool onGround = true;
+};
+
+}  // namespace game

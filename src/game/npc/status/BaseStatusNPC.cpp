@@ -1,0 +1,174 @@
+#include "game/npc/status/BaseStatusNPC.h"
+
+#include <algorithm>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/World.h"
+#include "game/combat/EntityManager.h"
+#include "game/economy/stats/StatsManager.h"
+#include "game/foundation/app/GameManager.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/world/pickups/PickUpManager.h"
+
+namespace game {
+
+REGISTER_TYPE(BaseStatusNPC);
+
+namespace {
+
+constexpr float kBehindDot = 0.2f;
+
+}  // namespace
+
+float CollisionImpact(const engine::Vec3& relativeVelocity, const engine::Vec3& normal, const engine::Vec3& forward,
+                      bool bigDynamic) {
+    float impact = engine::Dot(relativeVelocity, normal);
+    // A body moving away, or one whose normal faces the other way, hurts nobody; a negative hit would heal.
+    if (impact <= 0) return 0;
+    if (bigDynamic) impact *= BaseStatusNPC::OnBigDynamicCollisionForceCounter;
+    if (engine::SqrLength(relativeVelocity) > 0 &&
+        engine::Dot(forward, engine::Normalized(relativeVelocity)) > kBehindDot) {
+        impact *= BaseStatusNPC::OnBackCollisionRelativeForceCouter;
+    }
+    return impact;
+}
+
+DropDecision DecideDrop(float playerHealth, float playerMaxHealth, float healthChanceStat, float armorChanceStat,
+                        float draw1, float draw2, bool transformerNpc, bool transformersGame) {
+    DropDecision drop;
+    const float healthThreshold = 1 - healthChanceStat / BaseStatusNPC::kPickupStatScale;
+    const float armorThreshold = 1 - armorChanceStat / BaseStatusNPC::kPickupStatScale;
+    if (playerHealth > BaseStatusNPC::MinPlayerHealthProcentForHealthPack * playerMaxHealth) {
+        if (transformersGame) {
+            drop.Energy = transformerNpc;
+            return drop;
+        }
+        drop.HealthPack = draw1 > healthThreshold;
+        drop.BodyArmor = draw2 > armorThreshold;
+        drop.Money = true;
+        return drop;
+    }
+    drop.HealthPack = draw1 > healthThreshold;
+    drop.BodyArmor = draw2 > armorThreshold;
+    return drop;
+}
+
+void BaseStatusNPC::Describe(engine::Fields<BaseStatusNPC>& fields) {
+    fields.Extends<HitEntity>();
+    fields.Add("canDropEnergy", &BaseStatusNPC::canDropEnergy);
+    fields.Add("isTransformer", &BaseStatusNPC::isTransformer);
+}
+
+void BaseStatusNPC::OnCreate() {
+    HitEntity::OnCreate();
+    baseNpc = Get<game::BaseNPC>();
+    slowUpdateProc.emplace([this] { SlowUpdate(); }, 1.0f);
+}
+
+void BaseStatusNPC::Init() {
+    Initialization(true, true);
+}
+
+void BaseStatusNPC::DeInit() {}
+
+void BaseStatusNPC::OnEnable() {
+    lastPosition = Position();
+    checkSpeedTimer = CheckSpeedTime;
+}
+
+void BaseStatusNPC::OnStep() {
+    slowUpdateProc->ProceedOnFixedUpdate();
+}
+
+void BaseStatusNPC::SlowUpdate() {
+    const float delta = slowUpdateProc->DeltaTime();
+    const engine::Vec3 position = Position();
+    const float speed = delta > 0 ? engine::Length(engine::Flat(position - lastPosition)) / delta : 0;
+    lastPosition = position;
+    if (checkSpeedTimer > 0) {
+        checkSpeedTimer -= delta;
+        return;
+    }
+    if (speed > MinVelocityToFall && !IsDead()) KnockOver(false, engine::kZero);
+}
+
+void BaseStatusNPC::OnStatusAlarm(HitEntity* disturber) {
+    if (baseNpc) baseNpc->OnAlarm(disturber);
+}
+
+void BaseStatusNPC::OnHit(DamageType type, HitEntity* owner, float damage, const engine::Vec3& hitPoint,
+                          const engine::Vec3& hitVector, float defenceReduction) {
+    if (owner) EntityManager::Instance().OverallAlarm(owner, this, Position(), AlarmShoutRange);
+    HitEntity::OnHit(type, owner, damage, hitPoint, hitVector, defenceReduction);
+}
+
+void BaseStatusNPC::OnContactEnter(const engine::Contact& contact) {
+    if (contact.Points.empty() || contact.Other == nullptr) return;
+    OnCollision(contact.RelativeVelocity, contact.Points.front().Normal, contact.Points.front().Point,
+                &contact.Other->Owner());
+}
+
+void BaseStatusNPC::OnCollision(const engine::Vec3& relativeVelocity, const engine::Vec3& normal,
+                                const engine::Vec3& point, engine::Object* other) {
+    if (IsDead()) return;
+    static const int bigDynamic = engine::LayerNamed("BigDynamic");
+    const float impact = CollisionImpact(relativeVelocity, normal, Forward(), other && other->Layer == bigDynamic);
+    if (impact < kKnockDownImpact) return;
+    // The driver of the car that struck, when one did; the vehicles' own health is not in the city yet.
+    HitEntity* attacker = nullptr;
+    if (auto* player = other ? other->FindInParents<Player>() : nullptr) attacker = player;
+    OnHit(DamageType::Collision, attacker, impact * kCollisionDamageFactor, point, engine::Normalized(normal), 0);
+    // A hit that killed has laid the body down already; a second ragdoll would be a second corpse.
+    if (IsDead()) return;
+    KnockOver(true, relativeVelocity);
+}
+
+void BaseStatusNPC::KnockOver(bool /*byCollision*/, const engine::Vec3& /*force*/) {}
+
+void BaseStatusNPC::DropPickup() {
+    // Without a player (a street under test) the drop is a healthy player's.
+    float health = 1;
+    float maxHealth = 1;
+    if (PlayerManager* players = PlayerManager::Instance(); players && players->Player) {
+        health = players->Player->Health.Current;
+        maxHealth = players->Player->Health.Max;
+    }
+    const StatsManager* stats = StatsManager::Instance();
+    const float healthStat = stats ? stats->GetPlayerStat(StatsList::HealthPickupChance) : 0;
+    const float armorStat = stats ? stats->GetPlayerStat(StatsList::BodyArmorPickupChance) : 0;
+    auto& random = engine::App().Random();
+    const float draw1 = random.Value();
+    const float draw2 = random.Value();
+    GameManager* game = GameManager::Instance();
+    const DropDecision drop = DecideDrop(health, maxHealth, healthStat, armorStat, draw1, draw2, isTransformer,
+                                         game && game->IsTransformersGame);
+    PickUpManager& pickups = PickUpManager::Instance();
+    const engine::Vec3 position = Position();
+    try {
+        if (drop.Energy) pickups.GenerateEnergyOnPoint(position + Right());
+        if (drop.HealthPack) pickups.GenerateHealthPackOnPoint(position + Forward(), HealthPackType::Large);
+        if (drop.BodyArmor) pickups.GenerateBodyArmorOnPoint(position - Forward());
+        if (drop.Money) pickups.GenerateMoneyOnPoint(position + Right());
+    } catch (const std::runtime_error& error) {
+        engine::LogError("{}", error.what());
+    }
+}
+
+void BaseStatusNPC::OnDie() {
+    if (IsDead()) return;
+    HitEntity::OnDie();
+    DropPickup();
+    if (!PoolManager::Instance().ReturnToPool(&Owner())) Owner().SetActive(false);
+}
+
+}  // namespace game

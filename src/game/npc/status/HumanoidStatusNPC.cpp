@@ -1,0 +1,125 @@
+#include "game/npc/status/HumanoidStatusNPC.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Fields.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
+
+namespace game {
+
+REGISTER_TYPE(HumanoidStatusNPC);
+
+void HumanoidStatusNPC::Describe(engine::Fields<HumanoidStatusNPC>& fields) {
+    fields.Extends<BaseStatusNPC>();
+    fields.Add("Ragdollable", &HumanoidStatusNPC::Ragdollable);
+    fields.Add("Ragdoll", &HumanoidStatusNPC::Ragdoll);
+    fields.Add("RagdollDestroyTime", &HumanoidStatusNPC::RagdollDestroyTime);
+    fields.Add("IsTransformer", &HumanoidStatusNPC::IsTransformer);
+}
+
+void HumanoidStatusNPC::Init() {
+    BaseStatusNPC::Init();
+}
+
+void HumanoidStatusNPC::DeInit() {
+    currentRagdoll = nullptr;
+    IsInWater = false;
+    BaseStatusNPC::DeInit();
+}
+
+void HumanoidStatusNPC::OnHit(DamageType type, HitEntity* owner, float damage, const engine::Vec3& hitPoint,
+                              const engine::Vec3& hitVector, float defenceReduction) {
+    if (owner && owner->Faction == Faction::Player) {
+        if (FactionsManager* factions = FactionsManager::Find()) factions->PlayerAttackHuman(*this);
+    }
+    BaseStatusNPC::OnHit(type, owner, damage, hitPoint, hitVector, defenceReduction);
+}
+
+void HumanoidStatusNPC::KnockOver(bool /*byCollision*/, const engine::Vec3& force) {
+    if (Ragdollable) ReplaceOnRagdoll(!IsDead(), force);
+}
+
+void HumanoidStatusNPC::Drowning(float waterHeight, float drowningDamageCounter) {
+    IsInWater = true;
+    OnHit(DamageType::Water, nullptr, drowningDamageCounter * DeductedHpForDrowning, engine::kZero, engine::kZero, 0);
+    LastWaterHeight = waterHeight;
+}
+
+engine::Object* HumanoidStatusNPC::GetRagdollHips() const {
+    return currentRagdoll ? currentRagdoll->Find(HipsPath) : nullptr;
+}
+
+void HumanoidStatusNPC::CopyTransformRecurse(engine::Object& model, engine::Object& ragdoll,
+                                             const engine::Vec3& velocity) const {
+    static const int smallDynamic = engine::LayerNamed("SmallDynamic");
+    ragdoll.SetPosition(model.Position());
+    ragdoll.SetRotation(model.Rotation());
+    ragdoll.SetLocalScale(model.LocalScale());
+    if (smallDynamic >= 0) ragdoll.Layer = smallDynamic;
+    if (auto* body = ragdoll.Get<engine::Rigidbody>()) body->SetVelocity(velocity);
+    for (const auto& child : ragdoll.Children()) {
+        if (engine::Object* twin = model.Find(child->Name)) CopyTransformRecurse(*twin, *child, velocity);
+    }
+}
+
+engine::Object* HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, const engine::Vec3& force) {
+    if (!Ragdoll || currentRagdoll) return nullptr;
+    PoolManager& pool = PoolManager::Instance();
+    engine::Object* ragdoll = pool.GetFromPool(*Ragdoll, Position(), Rotation());
+    if (ragdoll == nullptr) throw std::runtime_error("Current ragdoll for object " + Owner().Name + " not inited!");
+    currentRagdoll = ragdoll;
+    pool.AddBeforeReturnEvent(ragdoll, {this, [this](engine::Object& copy) {
+                                            if (currentRagdoll.Get() == &copy) currentRagdoll = nullptr;
+                                        }});
+    const engine::Vec3 velocity = LastHitVector * (std::min(LastDamage, VelocityTreshold) / VelocityReduction);
+    ragdoll->SetActive(false);
+    engine::Object& model = baseNpc && baseNpc->RootModel ? *baseNpc->RootModel : Owner();
+    for (const auto& child : ragdoll->Children()) {
+        if (engine::Object* twin = model.Find(child->Name)) CopyTransformRecurse(*twin, *child, velocity);
+    }
+    ragdoll->SetPose(Position(), Rotation());
+    ragdoll->SetActive(true);
+    if (auto* body = ragdoll->Get<engine::Rigidbody>()) {
+        body->SetVelocity(velocity);
+        // A body that stands on its feet does not fall by itself: it starts to topple the way it was struck.
+        const engine::Vec3 push = engine::SqrLength(engine::Flat(force + velocity)) > 1e-6f
+                                      ? engine::Normalized(engine::Flat(force + velocity))
+                                      : -Forward();
+        body->SetAngularVelocity(engine::Cross(engine::kUp, push) * kTopple);
+        if (engine::SqrLength(force) > 0) body->AddForce(force, engine::ForceMode::Impulse);
+    }
+    auto* wakeUper = ragdoll->FindInChildren<RagdollWakeUper>(true);
+    if (canWakeUp && wakeUper) {
+        wakeUper->Init(Owner(), Health.Max, Health.Current, Defence, Faction);
+    } else if (RagdollDestroyTime > 0) {
+        pool.ReturnToPoolWithDelay(ragdoll, RagdollDestroyTime);
+    }
+    Owner().SetActive(false);
+    return ragdoll;
+}
+
+void HumanoidStatusNPC::OnDie() {
+    if (IsDead()) return;
+    if (LastHitOwner && LastHitOwner->Faction == Faction::Player) {
+        if (FactionsManager* factions = FactionsManager::Find()) factions->CommitedACrime();
+    }
+    if (!currentRagdoll) {
+        if (Ragdollable) ReplaceOnRagdoll(false);
+    } else {
+        engine::Object* body = currentRagdoll.Get();
+        if (auto* wakeUper = body->FindInChildren<RagdollWakeUper>(true)) wakeUper->DeInitRagdoll(true, false, false);
+        // The body lies where it fell for a while, then goes, as one that was killed outright does.
+        if (RagdollDestroyTime > 0) PoolManager::Instance().ReturnToPoolWithDelay(body, RagdollDestroyTime);
+    }
+    BaseStatusNPC::OnDie();
+}
+
+}  // namespace game

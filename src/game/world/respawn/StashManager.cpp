@@ -1,0 +1,112 @@
+#include "game/world/respawn/StashManager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "game/foundation/Instances.h"
+#include "game/foundation/sectors/SectorManager.h"
+#include "game/world/props/MeshCombiner.h"
+#include "game/world/props/PseudoDynamicObject.h"
+#include "game/world/respawn/ObjectRespawner.h"
+
+namespace game {
+
+REGISTER_TYPE(StashManager);
+
+namespace {
+
+engine::Ref<StashManager> registered;
+
+}  // namespace
+
+void StashManager::Describe(engine::Fields<StashManager>& fields) {
+    fields.Add("RootCity", &StashManager::RootCity);
+    fields.Add("ObjectsToManage", &StashManager::ObjectsToManage);
+}
+
+StashManager* StashManager::Instance() {
+    return registered.Get();
+}
+
+void StashManager::OnCreate() {
+    if (!registered) registered = this;
+}
+
+void StashManager::OnDestroy() {
+    if (registered.Get() == this) registered = nullptr;
+}
+
+bool StashManager::WantedActive(int sector) const {
+    const auto found = wanted.find(sector);
+    return found != wanted.end() && found->second;
+}
+
+void StashManager::OnStart() {
+    SectorManager* sectors = Instances::Find<SectorManager>();
+    if (sectors == nullptr) engine::LogWarning("StashManager: no sectors in the scene, every managed object stays on");
+    std::vector<int> active;
+    if (sectors) active = sectors->GetAllActiveSectors();
+    for (const auto& entry : ObjectsToManage) {
+        engine::Object* object = entry.Get();
+        if (object == nullptr) continue;
+        const int sector = sectors ? sectors->GetSector(object->Position()) : 0;
+        objectsMap[sector].emplace_back(object);
+        const bool on = sectors == nullptr || std::ranges::find(active, sector) != active.end();
+        wanted[sector] = on;
+        object->SetActive(on);
+    }
+    if (sectors) {
+        sectors->AddOnActivateListener({this, &StashManager::SectorsToUnstash});
+        sectors->AddOnDeactivateListener({this, &StashManager::SectorsToStash});
+    }
+    ObjectsToManage.clear();
+}
+
+void StashManager::ToggleSectorsObjects(const std::vector<int>& sectors, bool toggle) {
+    if (sectors.empty()) return;
+    for (int sector : sectors) wanted[sector] = toggle;
+    Start(Toggle(sectors));
+}
+
+engine::Routine StashManager::Toggle(std::vector<int> sectors) {
+    for (int sector : sectors) {
+        const auto found = objectsMap.find(sector);
+        if (found != objectsMap.end()) {
+            for (const auto& entry : found->second) {
+                // Each step applies the sector's latest request, so an older routine that is still walking never
+                // empties a sector that was switched on again since.
+                if (engine::Object* object = entry.Get()) object->SetActive(WantedActive(sector));
+                co_await engine::EndOfFrame();
+            }
+        }
+        co_await engine::EndOfFrame();
+    }
+}
+
+void StashManager::UpdateObjects() {
+    std::vector<engine::Object*> gathered;
+    size_t props = 0;
+    if (RootCity) {
+        for (auto* city : RootCity->FindAllInChildren<CityObject>(true)) gathered.push_back(&city->Owner());
+        for (auto* prop : RootCity->FindAllInChildren<PseudoDynamicObject>(true)) {
+            gathered.push_back(&prop->Owner());
+            ++props;
+        }
+    }
+    for (const auto& scene : {&Owner().Root()}) {
+        for (auto* respawner : scene->FindAllInChildren<ObjectRespawner>(true)) gathered.push_back(&respawner->Owner());
+    }
+    std::erase_if(ObjectsToManage, [](const auto& entry) { return !entry; });
+    size_t added = 0;
+    for (engine::Object* object : gathered) {
+        if (std::ranges::find(ObjectsToManage, engine::Ref<engine::Object>(object)) != ObjectsToManage.end()) continue;
+        ObjectsToManage.emplace_back(object);
+        ++added;
+    }
+    engine::LogInfo("Added {}/{} Managing objects found. \nManaging objects: {}", added, props, ObjectsToManage.size());
+}
+
+}  // namespace game

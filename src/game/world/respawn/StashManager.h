@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+
+namespace game {
+
+/// Switches the city's respawners and props on and off with their sectors, one object a frame. Each object's sector
+/// is fixed by its position at start.
+class StashManager : public engine::Component {
+public:
+    engine::Ref<engine::Object> RootCity;
+    std::vector<engine::Ref<engine::Object>> ObjectsToManage;
+
+    static void Describe(engine::Fields<StashManager>& fields);
+
+    static StashManager* Instance();
+
+    void SectorsToUnstash(const std::vector<int>& sectors) { ToggleSectorsObjects(sectors, true); }
+    void SectorsToStash(const std::vector<int>& sectors) { ToggleSectorsObjects(sectors, false); }
+    void ToggleSectorsObjects(const std::vector<int>& sectors, bool toggle);
+    /// Adds every respawner and prop of the scene not yet listed.
+    void UpdateObjects();
+    const std::map<int, std::vector<engine::Ref<engine::Object>>>& ObjectsMap() const { return objectsMap; }
+    /// The state each sector was last asked for.
+    bool WantedActive(int sector) const;
+
+private:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+    engine::Routine Toggle(std::vector<int> sectors);
+
+    std::map<int, std::vector<engine::Ref<engine::Object>>> objectsMap;
+    std::map<int, bool> wanted;
+};
+
+}  // namespace game

@@ -1,0 +1,122 @@
+#include "PeopleFixture.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
+#include "game/foundation/pool/PoolManager.h"
+
+namespace game {
+
+void PeopleFixture::SetUp() {
+    folder.Write("data/players.yaml", R"(Items:
+  - {NpcFaction: Gang, RelationValue: -15}
+  - {NpcFaction: Civilian, RelationValue: 0}
+  - {NpcFaction: Police, RelationValue: 0}
+)");
+    folder.Write("data/npcs.yaml", R"(Items:
+  - {FirstFaction: Police, SecondFaction: Civilian, TheirRelations: Friendly}
+  - {FirstFaction: Gang, SecondFaction: Police, TheirRelations: Hostile}
+  - {FirstFaction: Gang, SecondFaction: Civilian, TheirRelations: Hostile}
+)");
+    folder.Write("data/relations.yaml",
+                 "m_DefaultPlayerRaltions: data/players.yaml\nm_DefaultNPCRelations: data/npcs.yaml\n");
+    folder.Write("templates/simple.yaml", "components:\n  SimpleHumanoidController: {}\n");
+    folder.Write("templates/smart.yaml", R"(components:
+  SmartHumanoidController: {RunSpeed: 1, MeleeWeaponDistance: 2, MeleeAttackDistance: 3.4}
+  SmartHumanoidAnimationController: {MoveSpeedMultiplier: 4, GroundLayerMask: [Default]}
+  SmartHumanoidWeaponController: {}
+)");
+    folder.Write("templates/guard.yaml", R"(components:
+  SmartHumanoidController: {IsFCKingManiac: false}
+  SmartHumanoidAnimationController: {GroundLayerMask: [Default]}
+  SmartHumanoidWeaponController: {}
+)");
+    folder.Write("templates/gunset.yaml", R"(components:
+  WeaponForSmartHumanoidNPC: {}
+children:
+  Pistol:
+    components:
+      RangedWeapon: {Archetype: Ranged, AmmoType: mm9, Damage: 10, WeaponDamageType: Bullet, AttackDelay: 0.5,
+                     RangedFireDistanceNPC: 12, AmmoInCartridgeCount: 2, AmmoOutOfCartridgeCount: 4}
+  Bat:
+    components:
+      MeleeWeapon: {Archetype: Melee, Damage: 20, AttackDelay: 1}
+)");
+    folder.Write("templates/ragdoll.yaml", R"(components:
+  Rigidbody: {Mass: 70}
+  CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}
+  RagdollStatus: {}
+  RagdollWakeUper: {WakeUpFromChestAnimLength: 1, WakeUpFromBackAnimationLength: 1}
+children:
+  metarig: {position: [0, 0.9, 0], children: {hips: {}}}
+)");
+    const auto person = [](const char* faction, const char* temper, const char* smart, const char* weapons) {
+        return std::string(
+                   "layer: Character\ncomponents:\n  Rigidbody: {Mass: 70, RotationLocks: 7}\n"
+                   "  CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}\n"
+                   "  SpecificNPCLinks: {SmartActionType: ") +
+               temper + weapons +
+               "}\n"
+               "  HumanoidStatusNPC: {Faction: " +
+               faction +
+               ", Health: {Max: 100}, NpcShootVectorOffset: [0, 1.2, 0], Ragdoll: templates/ragdoll.yaml, "
+               "RagdollDestroyTime: 5}\n"
+               "  HumanoidNPC:\n    QuietControllerType: Simple\n    NPCRigidbody: .\n    Controllers:\n"
+               "      - {ControllerType: Simple, Controller: templates/simple.yaml}\n"
+               "      - {ControllerType: Smart, Controller: templates/" +
+               smart + ".yaml}\n";
+    };
+    folder.Write("templates/civilian.yaml", person("Civilian", "Coward", "smart", ""));
+    folder.Write("templates/thug.yaml", person("Gang", "Agressive", "smart", ", UsingWeapons: templates/gunset.yaml"));
+    folder.Write("templates/guardsman.yaml", person("Gang", "Agressive", "guard", ""));
+    folder.Write("templates/money.yaml",
+                 "components:\n  MoneyPickup: {}\n  SphereCollider: {Radius: 0.5, IsTrigger: true}\n");
+    folder.Write("templates/kit.yaml", "components:\n  HealthPickup: {HealthPackType: Large}\n");
+    folder.Write("templates/plates.yaml", "components:\n  BodyArmorPickUp: {}\n");
+    folder.Write("templates/rounds.yaml", "components:\n  BulletsPickup: {BulletType: mm9}\n");
+}
+
+void PeopleFixture::StartStreet(const std::string& objects) {
+    Start(
+        "  Managers:\n    components:\n      PoolManager: {}\n"
+        "      FactionsManager: {m_RelationManager: data/relations.yaml}\n"
+        "      PickUpManager: {Pickups: [templates/money.yaml, templates/kit.yaml, templates/plates.yaml, "
+        "templates/rounds.yaml]}\n"
+        "  Ground: {position: [0, -0.5, 0], components: {BoxCollider: {Size: [200, 1, 200]}}}\n" +
+        objects);
+}
+
+engine::Object* PeopleFixture::Spawn(const std::string& name, const engine::Vec3& at) {
+    auto prefab = app->Assets().Get<engine::Template>("templates/" + name + ".yaml");
+    return Pool().GetFromPool(*prefab, at, engine::kIdentity);
+}
+
+engine::Object* PeopleFixture::Named(const std::string& name) const {
+    engine::Object* found = nullptr;
+    World().VisitRoots([&](engine::Object& root) {
+        root.Visit([&](engine::Object& object) {
+            if (found == nullptr && object.Name == name) found = &object;
+        });
+    });
+    return found;
+}
+
+PoolManager& PeopleFixture::Pool() const {
+    return PoolManager::Instance();
+}
+
+int PeopleFixture::InUse(const std::string& name) const {
+    int count = 0;
+    World().VisitRoots([&](engine::Object& root) {
+        root.Visit([&](engine::Object& object) {
+            if (object.Name == name + "(Clone)" && object.ActiveInHierarchy() && Pool().IsInUse(object)) ++count;
+        });
+    });
+    return count;
+}
+
+void PeopleFixture::Steps(int count) {
+    Frames(count, engine::Time::kStep);
+}
+
+}  // namespace game

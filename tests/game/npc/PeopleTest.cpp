@@ -1,0 +1,369 @@
+#include <gmock/gmock.h>
+
+#include "PeopleFixture.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/AudioClip.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "game/combat/EntityManager.h"
+#include "game/combat/weapons/MeleeWeapon.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/SimpleHumanoidController.h"
+#include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/npc/controllers/SmartHumanoidWeaponController.h"
+#include "game/npc/sensors/TalkingObject.h"
+#include "game/npc/sensors/VolumeSensor.h"
+#include "game/npc/status/BaseStatusNPC.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
+#include "game/world/pickups/PickUpManager.h"
+#include "game/world/props/PseudoDynamicObject.h"
+#include "game/world/respawn/ObjectRespawner.h"
+
+namespace game {
+namespace {
+
+using Type = BaseNPC::NPCControllerType;
+using engine::Vec3;
+
+class People : public PeopleFixture {
+protected:
+    struct Person {
+        engine::Object* object = nullptr;
+        BaseNPC* npc = nullptr;
+        HumanoidStatusNPC* status = nullptr;
+    };
+    Person Take(const std::string& name, const Vec3& at = engine::kZero) {
+        Person person;
+        person.object = Spawn(name, at);
+        if (person.object == nullptr) return person;
+        person.npc = person.object->Get<BaseNPC>();
+        person.status = person.object->Get<HumanoidStatusNPC>();
+        return person;
+    }
+    SmartHumanoidController* Smart(const Person& person) const {
+        return dynamic_cast<SmartHumanoidController*>(person.npc->CurrentController());
+    }
+};
+
+TEST_F(People, ANewPersonStandsQuietAndTheSameControllerIsKeptWhenAskedAgain) {
+    StartStreet();
+    const Person walker = Take("civilian");
+    ASSERT_NE(walker.npc, nullptr);
+    EXPECT_EQ(walker.npc->CurrentControllerType(), Type::Simple);
+    BaseControllerNPC* first = walker.npc->CurrentController();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->CurrentControlledNpc(), walker.npc);
+    EXPECT_EQ(first->Owner().Parent(), walker.object);
+
+    BaseControllerNPC* again = nullptr;
+    walker.npc->ChangeController(Type::Simple, again);
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(first->IsInited());
+
+    // A kind it has no template for is a designer's mistake, said plainly, and leaves it with none.
+    EXPECT_THROW(
+        {
+            try {
+                walker.npc->ChangeController(Type::Pedestrian);
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "Controller type 'Pedestrian' for NPC 'civilian(Clone)' not assigned!");
+                throw;
+            }
+        },
+        std::runtime_error);
+    EXPECT_EQ(walker.npc->CurrentController(), nullptr);
+    EXPECT_FALSE(first->IsInited());
+}
+
+TEST_F(People, AHitCivilianBecomesAFighterThatFleesItsAttacker) {
+    StartStreet();
+    const Person walker = Take("civilian");
+    const Person thug = Take("thug", {3, 0, 0});
+    walker.status->OnHit(DamageType::MeleeHit, thug.status, 5, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    ASSERT_EQ(walker.npc->CurrentControllerType(), Type::Smart);
+    SmartHumanoidController* smart = Smart(walker);
+    ASSERT_NE(smart, nullptr);
+    EXPECT_THAT(smart->PersonalTargets(), testing::ElementsAre(engine::Ref<HitEntity>(thug.status)));
+    Steps(30);
+    EXPECT_EQ(smart->CurrentActionState(), ActionState::RunOut);
+    EXPECT_TRUE(smart->MoveToDestination());
+    EXPECT_FLOAT_EQ(smart->MoveSpeed(), smart->RunSpeed * SmartHumanoidController::RunOutSpeedCounter);
+}
+
+TEST_F(People, AFriendsAlarmChangesNothingButAFriendsBlowStillWakesAQuietPersonWithoutAGrudge) {
+    StartStreet();
+    const Person walker = Take("civilian");
+    const Person other = Take("civilian", {2, 0, 0});
+    walker.npc->OnAlarm(other.status);
+    EXPECT_EQ(walker.npc->CurrentControllerType(), Type::Simple);
+    walker.status->OnHit(DamageType::MeleeHit, other.status, 1, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    ASSERT_EQ(walker.npc->CurrentControllerType(), Type::Smart);
+    EXPECT_TRUE(Smart(walker)->PersonalTargets().empty());
+}
+
+TEST(SmartTemper, ANeutralFleesAtThirtyPercentAndBelowACowardAlwaysAndAnAggressiveNever) {
+    const struct {
+        ActionType type;
+        float health;
+        bool flees;
+    } cases[] = {
+        {ActionType::Neutral, 31, false}, {ActionType::Neutral, 30, true},   {ActionType::Neutral, 5, true},
+        {ActionType::Coward, 100, true},  {ActionType::Agressive, 1, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShouldFlee(c.type, c.health, 100), c.flees) << c.health;
+    EXPECT_TRUE(PassesSightFilter(Relations::Hostile, false));
+    EXPECT_FALSE(PassesSightFilter(Relations::Neutral, false));
+    EXPECT_TRUE(PassesSightFilter(Relations::Neutral, true));
+    EXPECT_FALSE(PassesSightFilter(Relations::Friendly, true));
+}
+
+TEST_F(People, AGrudgeIsChosenBeforeANearerSightingAndTheFirstOfEqualRangesWins) {
+    StartStreet();
+    const Person thug = Take("thug");
+    thug.npc->ChangeController(Type::Smart);
+    SmartHumanoidController* smart = Smart(thug);
+    ASSERT_NE(smart, nullptr);
+    const Person near = Take("civilian", {2, 0, 0});
+    const Person farLeft = Take("civilian", {-6, 0, 0});
+    const Person farRight = Take("civilian", {6, 0, 0});
+    smart->AddTarget(near.status, false);
+    smart->AddTarget(farLeft.status, false);
+    smart->AddTarget(farRight.status, false);
+    float range = 0;
+    EXPECT_EQ(smart->FindNearesEnemyTarget(range), near.status);
+    smart->AddPersonalTarget(farRight.status);
+    smart->AddPersonalTarget(farLeft.status);
+    EXPECT_EQ(smart->FindNearesEnemyTarget(range), farRight.status);
+    // The dead are dropped from every list.
+    farRight.status->OnHit(DamageType::Instant, nullptr, 1000, Vec3(6, 1, 0), Vec3(1, 0, 0));
+    EXPECT_EQ(smart->FindNearesEnemyTarget(range), farLeft.status);
+    EXPECT_THAT(smart->TargetsInSight(), testing::Not(testing::Contains(engine::Ref<HitEntity>(farRight.status))));
+}
+
+TEST_F(People, AnArmedEnemyShootsAtRangeAndStrikesWithItsBatUpClose) {
+    StartStreet();
+    const Person thug = Take("thug");
+    const Person victim = Take("civilian", {0, 0, 8});
+    thug.npc->OnAlarm(victim.status);
+    SmartHumanoidController* smart = Smart(thug);
+    ASSERT_NE(smart, nullptr);
+    EXPECT_FLOAT_EQ(smart->RangeAttackDistance, 12);
+    Steps(40);
+    auto* weapons = smart->WeaponController.Get();
+    EXPECT_EQ(weapons->CurrentArchetype(), WeaponArchetype::Ranged);
+    EXPECT_LT(victim.status->Health.Current, 100);
+
+    const Person second = Take("civilian", {0, 0, 1.5f});
+    thug.npc->OnAlarm(second.status);
+    Steps(60);
+    EXPECT_EQ(weapons->CurrentArchetype(), WeaponArchetype::Melee);
+    EXPECT_LT(second.status->Health.Current, 100);
+}
+
+TEST_F(People, AWeaponSetTakenAgainHasItsSpareAmmunitionBackAndEmptyGunsAreSkipped) {
+    StartStreet();
+    const Person thug = Take("thug");
+    thug.npc->ChangeController(Type::Smart);
+    SmartHumanoidWeaponController* weapons = Smart(thug)->WeaponController.Get();
+    ASSERT_EQ(weapons->Weapons.size(), 2u);
+    EXPECT_TRUE(weapons->ActivateWeaponByType(WeaponArchetype::Ranged));
+    auto* pistol = dynamic_cast<RangedWeapon*>(weapons->CurrentWeapon());
+    ASSERT_NE(pistol, nullptr);
+    pistol->SetAmmoInCartridgeCount(0);
+    pistol->AmmoOutOfCartridgeCount = 0;
+    EXPECT_TRUE(weapons->ActivateWeaponByType(WeaponArchetype::Melee));
+    EXPECT_FALSE(weapons->ActivateWeaponByType(WeaponArchetype::Ranged));
+    EXPECT_EQ(weapons->CurrentArchetype(), WeaponArchetype::Melee);
+
+    thug.npc->ChangeController(Type::Simple);
+    thug.npc->ChangeController(Type::Smart);
+    EXPECT_EQ(pistol->AmmoOutOfCartridgeCount, 4);
+}
+
+TEST_F(People, AGuardsTemperIsTheTemplatesAgainForTheNextBorrower) {
+    StartStreet(
+        "  Post:\n    active: false\n    components:\n"
+        "      ObjectRespawner: {ObjectPrefab: templates/guardsman.yaml, ObjectType: Entity, SpawnGuardNpc: true}\n");
+    engine::Object* post = Named("Post");
+    post->SetActive(true);
+    Frames(1);
+    auto* respawner = post->Get<ObjectRespawner>();
+    ASSERT_NE(respawner->ControlledObject(), nullptr);
+    auto* guard = respawner->ControlledObject()->Get<BaseNPC>();
+    auto* smart = dynamic_cast<SmartHumanoidController*>(guard->CurrentController());
+    ASSERT_NE(smart, nullptr);
+    EXPECT_TRUE(smart->IsFCKingManiac);
+    guard->ChangeController(Type::Simple);
+    EXPECT_FALSE(smart->IsFCKingManiac);
+}
+
+TEST_F(People, AGuardControllerBackInThePoolNoLongerGuardsThePlace) {
+    StartStreet(
+        "  Post:\n    active: false\n    components:\n"
+        "      ObjectRespawner: {ObjectPrefab: templates/guardsman.yaml, ObjectType: Entity, SpawnGuardNpc: true}\n"
+        "  Yard:\n    components:\n      VolumeSensor: {respawners: [/Post]}\n");
+    Named("Post")->SetActive(true);
+    Frames(1);
+    auto* volume = Named("Yard")->Get<VolumeSensor>();
+    ASSERT_EQ(volume->Guards().size(), 1u);
+    auto* guard = Named("Post")->Get<ObjectRespawner>()->ControlledObject()->Get<BaseNPC>();
+    guard->ChangeController(Type::Simple);
+    EXPECT_TRUE(volume->Guards().empty());
+}
+
+TEST_F(People, TheSearchHandsBackToTheQuietControllerAndStopsThere) {
+    StartStreet();
+    const Person walker = Take("civilian");
+    const Person thug = Take("thug", {30, 0, 0});
+    walker.status->OnHit(DamageType::MeleeHit, thug.status, 1, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    ASSERT_EQ(walker.npc->CurrentControllerType(), Type::Smart);
+    // The attacker vanishes. The wait before searching falls by a physics step each half second, so it lasts
+    // 12.5 s; then three seconds of searching, and the person is quiet again.
+    Pool().ReturnToPool(thug.object);
+    Steps(700);
+    EXPECT_EQ(walker.npc->CurrentControllerType(), Type::Smart);
+    Steps(200);
+    EXPECT_EQ(walker.npc->CurrentControllerType(), Type::Simple);
+    EXPECT_EQ(InUse("smart"), 0);
+}
+
+TEST_F(People, AFullPoolLeavesThePersonWithoutAControllerInsteadOfANullOne) {
+    StartStreet();
+    auto smart = app->Assets().Get<engine::Template>("templates/smart.yaml");
+    PoolConfig config;
+    config.Prefab = &smart->Root();
+    config.InitialCount = 0;
+    config.MaximumCount = 0;
+    Pool().InitCustomConfig(config);
+    const Person walker = Take("civilian");
+    BaseControllerNPC* controller = nullptr;
+    EXPECT_NO_THROW(walker.npc->ChangeController(Type::Smart, controller));
+    EXPECT_EQ(controller, nullptr);
+    EXPECT_EQ(walker.npc->CurrentControllerType(), Type::None);
+    EXPECT_NO_THROW(Steps(10));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(NpcBodies, ABodyFromBehindHitsTwiceAsHardAndOneMovingAwayDoesNoHarm) {
+    const engine::Vec3 forward(0, 0, 1);
+    const engine::Vec3 normal(0, 0, 1);  // into the person, from behind
+    const struct {
+        engine::Vec3 velocity;
+        engine::Vec3 normal;
+        bool big;
+        float impact;
+    } cases[] = {
+        {{0, 0, 6}, normal, false, 12},   // from behind: doubled, enough to knock down
+        {{0, 0, -6}, -normal, false, 6},  // from the front: as it is
+        {{0, 0, -6}, -normal, true, 18},  // a big body: tripled
+        {{0, 0, -6}, normal, false, 0},   // leaving: nothing, never a heal
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(CollisionImpact(c.velocity, c.normal, forward, c.big), c.impact) << c.velocity.z;
+    }
+    EXPECT_GE(CollisionImpact({0, 0, 6}, normal, forward, false), BaseStatusNPC::kKnockDownImpact);
+    EXPECT_LT(CollisionImpact({0, 0, -6}, -normal, forward, false), BaseStatusNPC::kKnockDownImpact);
+}
+
+TEST(NpcBodies, ADeathDropsMoneyOnlyWhileThePlayerHasMoreThanAQuarterOfHisHealth) {
+    const struct {
+        float health, healthStat, armorStat, draw;
+        bool kit, armor, money;
+    } cases[] = {
+        {25.01f, 0, 0, 0.99f, false, false, true},  // stats at 0: thresholds 1, nothing but money
+        {25, 0, 0, 0.99f, false, false, false},     // exactly a quarter: no money
+        {80, 50, 50, 0.01f, true, true, true},      // stats at 50: any draw above 0 drops
+        {10, 50, 25, 0.4f, true, false, false},     // low health: kits and armour still, no money
+    };
+    for (const auto& c : cases) {
+        const DropDecision drop = DecideDrop(c.health, 100, c.healthStat, c.armorStat, c.draw, c.draw, false, false);
+        EXPECT_EQ(drop.HealthPack, c.kit) << c.health;
+        EXPECT_EQ(drop.BodyArmor, c.armor) << c.health;
+        EXPECT_EQ(drop.Money, c.money) << c.health;
+    }
+    // A transformers game drops energy from its robots and nothing from anyone else.
+    EXPECT_TRUE(DecideDrop(80, 100, 50, 50, 0.9f, 0.9f, true, true).Energy);
+    const DropDecision other = DecideDrop(80, 100, 50, 50, 0.9f, 0.9f, false, true);
+    EXPECT_FALSE(other.Money || other.HealthPack || other.BodyArmor || other.Energy);
+}
+
+TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop) {
+    StartStreet();
+    const Person walker = Take("civilian", {0, 0, 0});
+    Steps(5);
+    // A glancing knock: down as a ragdoll, up again once the body rests.
+    walker.status->OnCollision({0, 0, -12}, {0, 0, -1}, {0, 1, 0.3f}, nullptr);
+    EXPECT_FALSE(walker.object->ActiveSelf());
+    EXPECT_EQ(InUse("ragdoll"), 1);
+    EXPECT_LT(walker.status->Health.Current, 100);
+    Steps(300);
+    EXPECT_TRUE(walker.object->ActiveSelf());
+    EXPECT_FALSE(walker.status->IsDead());
+    EXPECT_EQ(InUse("ragdoll"), 0);
+
+    // A killing one: a single body lies there, the person goes back to the pool, and money is dropped.
+    walker.status->OnCollision({0, 0, -300}, {0, 0, -1}, {0, 1, 0.3f}, nullptr);
+    EXPECT_TRUE(walker.status->IsDead());
+    EXPECT_EQ(InUse("ragdoll"), 1);
+    EXPECT_FALSE(Pool().IsInUse(*walker.object));
+    EXPECT_EQ(InUse("money"), 1);
+    EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(walker.status));
+    Steps(300);
+    EXPECT_EQ(InUse("ragdoll"), 0);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(People, APhraseAtItsChanceIsSaidAndBlocksTalkingForTwiceItsLengthOtherwiseForItsLength) {
+    folder.Write("templates/talker.yaml", "components:\n  TalkingObject: {}\n");
+    StartStreet();
+    engine::Object* talker = Spawn("talker");
+    auto* voice = talker->Get<TalkingObject>();
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->Samples.resize(44100);  // one second
+    voice->Phrases = {{PhraseType::Alarm, {clip}, 0}};
+    float draw = 0.5f;
+    voice->Draw = [&] { return draw; };
+    const double start = World().Time().Now();
+
+    EXPECT_FALSE(voice->TalkPhraseOfType(PhraseType::Attack)) << "no phrase of that kind";
+    EXPECT_FALSE(voice->TalkPhraseOfType(PhraseType::Alarm)) << "a chance of 0 says it only on a draw of 0";
+    EXPECT_DOUBLE_EQ(voice->NextAvaibleTalkTime(), start + 1);
+    draw = 0;
+    EXPECT_FALSE(voice->TalkPhraseOfType(PhraseType::Alarm)) << "still blocked";
+    Frames(70);
+    EXPECT_TRUE(voice->TalkPhraseOfType(PhraseType::Alarm));
+    EXPECT_DOUBLE_EQ(voice->NextAvaibleTalkTime(), World().Time().Now() + 2);
+}
+
+TEST_F(People, AComplexPropIsNeverHealedByACollisionAndFallsAsAPlainOneWithoutABrokenModel) {
+    StartStreet(
+        "  Hydrant:\n    components:\n      BoxCollider: {Size: [0.4, 0.8, 0.4]}\n"
+        "      HitEntity: {Health: {Max: 50}}\n      ComplexPseudoDynamicObject: {}\n");
+    engine::Object* hydrant = Named("Hydrant");
+    auto* prop = hydrant->Get<ComplexPseudoDynamicObject>();
+    auto* health = hydrant->Get<HitEntity>();
+    health->OnHit(DamageType::Instant, nullptr, 10, {}, {});
+    ASSERT_FLOAT_EQ(health->Health.Current, 40);
+    // A body moving away from it along the normal.
+    prop->HandleCollision(100, {0, 0, -5}, nullptr, {}, {0, 0, 1}, nullptr);
+    EXPECT_FLOAT_EQ(health->Health.Current, 40);
+    prop->HandleCollision(100, {0, 0, 45}, nullptr, {}, {0, 0, 1}, nullptr);
+    EXPECT_TRUE(health->IsDead());
+    EXPECT_TRUE(prop->AlreadyDynamic());
+    EXPECT_TRUE(hydrant->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace game

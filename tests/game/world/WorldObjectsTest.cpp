@@ -1,0 +1,251 @@
+#include <gmock/gmock.h>
+
+#include "../npc/PeopleFixture.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Mesh.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "game/combat/HitEntity.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/world/pickups/PickUpManager.h"
+#include "game/world/props/EnemyTurrel.h"
+#include "game/world/props/MeshCombiner.h"
+#include "game/world/props/PseudoDynamicObject.h"
+#include "game/world/respawn/CollectionPickUpsManager.h"
+#include "game/world/respawn/ObjectRespawner.h"
+#include "game/world/respawn/StashManager.h"
+#include "support/ExpectedLog.h"
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+
+class Pickups : public PeopleFixture {
+protected:
+    PickUpManager& Drops() const { return PickUpManager::Instance(); }
+};
+
+TEST_F(Pickups, TheTwentyFirstDropRemovesTheOldestWhichCountsAsTaken) {
+    StartStreet();
+    std::vector<PickUp*> dropped;
+    for (int i = 0; i < 21; ++i) dropped.push_back(Drops().GenerateMoneyOnPoint(Vec3(static_cast<float>(i), 0, 5)));
+    ASSERT_THAT(dropped, testing::Each(testing::NotNull()));
+    EXPECT_EQ(Drops().DropedPickups().size(), 20u);
+    EXPECT_TRUE(Drops().PickupWasTaked(*dropped.front()));
+    EXPECT_FALSE(Pool().IsInUse(dropped.front()->Owner()));
+    EXPECT_FALSE(Drops().PickupWasTaked(*dropped.back()));
+}
+
+TEST_F(Pickups, APickupGoneWithItsSectorIsUnlistedSoTheLimitNeverTakesItsNextUse) {
+    StartStreet();
+    PickUp* first = Drops().GenerateMoneyOnPoint({0, 0, 5});
+    // Its sector goes: back to the pool, not taken.
+    first->ReturnPickup();
+    EXPECT_TRUE(Drops().DropedPickups().empty());
+    EXPECT_FALSE(Drops().PickupWasTaked(*first));
+    // The copy is reused by a respawner, outside the drops; twenty drops later it is still lying there.
+    engine::Object* reused = Spawn("money", {3, 0, 3});
+    ASSERT_EQ(reused, &first->Owner());
+    for (int i = 0; i < 20; ++i) Drops().GenerateMoneyOnPoint(Vec3(static_cast<float>(i), 0, 9));
+    EXPECT_TRUE(Pool().IsInUse(*reused));
+}
+
+TEST_F(Pickups, ACopyTakenFromThePoolAgainIsNotTakenWhateverItsLastUse) {
+    StartStreet();
+    PickUp* kit = Drops().GenerateHealthPackOnPoint({0, 0, 5}, HealthPackType::Large);
+    ASSERT_NE(kit, nullptr);
+    kit->TakePickUp();
+    EXPECT_TRUE(Drops().PickupWasTaked(*kit));
+    engine::Object* again = Spawn("kit", {1, 0, 1});
+    ASSERT_EQ(again, &kit->Owner());
+    EXPECT_FALSE(Drops().PickupWasTaked(*kit));
+}
+
+TEST_F(Pickups, AMissingTemplateIsSaidByKindAndARandomKitNamesRandom) {
+    folder.Write("templates/kit.yaml", "components:\n  HealthPickup: {HealthPackType: Small}\n");
+    StartStreet();
+    const auto message = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+        return std::string("none");
+    };
+    EXPECT_EQ(message([&] { Drops().GenerateHealthPackOnPoint({}, HealthPackType::Medium); }),
+              "Pickup for Helathpack type of Medium not assigned!");
+    EXPECT_EQ(message([&] { Drops().GenerateBulletsOnPoint({}, AmmoTypes::cal12); }),
+              "Pickup bullets for weapon cal12 not assigned!");
+    EXPECT_EQ(message([&] { Drops().GenerateEnergyOnPoint({}); }), "Energy prefab not assigned!");
+    EXPECT_NE(Drops().GenerateBulletsOnPoint({}, AmmoTypes::mm9), nullptr);
+}
+
+TEST_F(Pickups, AKilledPersonIsReplacedOnlyAfterTheWaitAndOnlyWhenItsPointIsEnabledAgain) {
+    StartStreet(
+        "  Corner:\n    active: false\n    components:\n"
+        "      ObjectRespawner: {ObjectPrefab: templates/civilian.yaml, ObjectType: Entity, RespawnTime: 10}\n");
+    engine::Object* corner = Named("Corner");
+    auto* respawner = corner->Get<ObjectRespawner>();
+    corner->SetActive(true);
+    engine::Object* first = respawner->ControlledObject();
+    ASSERT_NE(first, nullptr);
+    // Gone with its sector: back at once on the next enabling.
+    corner->SetActive(false);
+    Pool().ReturnToPool(first);
+    corner->SetActive(true);
+    ASSERT_NE(respawner->ControlledObject(), nullptr);
+
+    first->Get<HitEntity>()->OnHit(DamageType::Instant, nullptr, 1000, {}, {});
+    EXPECT_EQ(respawner->ControlledObject(), nullptr);
+    corner->SetActive(false);
+    corner->SetActive(true);
+    EXPECT_EQ(respawner->ControlledObject(), nullptr);
+    Steps(510);
+    EXPECT_EQ(respawner->ControlledObject(), nullptr);
+    corner->SetActive(false);
+    corner->SetActive(true);
+    EXPECT_NE(respawner->ControlledObject(), nullptr);
+}
+
+TEST_F(Pickups, ACollectiblePaysOnceAndStaysGoneAfterARestart) {
+    folder.Write("templates/bottle.yaml",
+                 "components:\n  CollectionPickup: {CollectionType: Bottle}\n"
+                 "  SphereCollider: {Radius: 0.5, IsTrigger: true}\n");
+    const std::string scene =
+        "  Collectibles:\n    components:\n"
+        "      CollectionPickUpsManager: {collectionsContainer: /Tops, collectionTypesList: [Bottle]}\n"
+        "  Tops:\n    children:\n"
+        "      One: {active: false, components: {ObjectRespawner: {ObjectPrefab: templates/bottle.yaml}}}\n"
+        "      Two: {active: false, components: {ObjectRespawner: {ObjectPrefab: templates/bottle.yaml}}}\n";
+    StartStreet(scene);
+    auto* collections = CollectionPickUpsManager::Instance();
+    ASSERT_NE(collections, nullptr);
+    EXPECT_EQ(collections->Total(CollectionTypes::Bottle), 2);
+    engine::Object* one = Named("One");
+    one->SetActive(true);
+    auto* respawner = one->Get<ObjectRespawner>();
+    ASSERT_NE(respawner->ControlledObject(), nullptr);
+    respawner->ControlledObject()->Get<PickUp>()->TakePickUp();
+    EXPECT_EQ(collections->Collected(CollectionTypes::Bottle), 1);
+    EXPECT_EQ(collections->LastMessage(), "You have collected 1 / 2 of Bottle");
+
+    Restart();
+    collections = CollectionPickUpsManager::Instance();
+    EXPECT_EQ(collections->Collected(CollectionTypes::Bottle), 1);
+    Named("One")->SetActive(true);
+    Named("Two")->SetActive(true);
+    EXPECT_EQ(Named("One")->Get<ObjectRespawner>()->ControlledObject(), nullptr);
+    EXPECT_NE(Named("Two")->Get<ObjectRespawner>()->ControlledObject(), nullptr);
+}
+
+TEST_F(Pickups, TheLatestRequestForASectorWinsOverAnOlderRoutineStillWalkingIt) {
+    StartStreet(
+        "  Stash:\n    components:\n      StashManager: {ObjectsToManage: [/A, /B, /C]}\n"
+        "  A: {position: [1, 0, 1]}\n  B: {position: [2, 0, 2]}\n  C: {position: [3, 0, 3]}\n");
+    auto* stash = StashManager::Instance();
+    ASSERT_NE(stash, nullptr);
+    const int sector = stash->ObjectsMap().begin()->first;
+    stash->SectorsToStash({sector});
+    stash->SectorsToUnstash({sector});
+    Frames(10);
+    for (const char* name : {"A", "B", "C"}) EXPECT_TRUE(Named(name)->ActiveSelf()) << name;
+    // One object a frame, and one frame to close the sector.
+    stash->SectorsToStash({sector});
+    EXPECT_FALSE(Named("A")->ActiveSelf());
+    EXPECT_TRUE(Named("B")->ActiveSelf());
+    Frames(1);
+    EXPECT_FALSE(Named("B")->ActiveSelf());
+    EXPECT_TRUE(Named("C")->ActiveSelf());
+    Frames(1);
+    EXPECT_FALSE(Named("C")->ActiveSelf());
+}
+
+class Props : public PeopleFixture {
+protected:
+    void SetUp() override {
+        PeopleFixture::SetUp();
+        folder.Write("data/lamp.yaml", "BodyMass: 190\nStayImpulse: 9000\nMaxVelocity: 75\n");
+        StartStreet(
+            "  Lamp:\n    position: [0, 2, 10]\n    components:\n"
+            "      BoxCollider: {Size: [0.3, 4, 0.3]}\n      PseudoDynamicObject: {m_Config: data/lamp.yaml}\n"
+            "  Props: {components: {PDOManager: {m_PdoConfigs: [data/lamp.yaml]}}}\n"
+            "  Car:\n    position: [0, 1, 0]\n    components:\n"
+            "      Rigidbody: {Mass: 1200}\n      BoxCollider: {Size: [1.8, 1.4, 4]}\n");
+        lamp = Named("Lamp")->Get<PseudoDynamicObject>();
+    }
+    PseudoDynamicObject* lamp = nullptr;
+};
+
+TEST_F(Props, AnImpulseBelowTheThresholdLeavesTheLampAndOneAtItTopplesItWhileTheCarDrivesOn) {
+    lamp->HandleCollision(8999, {0, 0, 7.5f}, Named("Car")->Get<engine::Rigidbody>(), {}, {0, 0, 1}, Named("Car"));
+    EXPECT_FALSE(lamp->AlreadyDynamic());
+    lamp->HandleCollision(9000, {0, 0, 7.5f}, Named("Car")->Get<engine::Rigidbody>(), {}, {0, 0, 1}, Named("Car"));
+    ASSERT_TRUE(lamp->AlreadyDynamic());
+    ASSERT_NE(lamp->OwnRigidbody(), nullptr);
+    EXPECT_FLOAT_EQ(lamp->OwnRigidbody()->Mass(), 190);
+    EXPECT_EQ(Named("Car")->Get<engine::Rigidbody>()->Velocity(), Vec3(0, 0, 7.5f));
+    // A second knock only pushes.
+    engine::Rigidbody* body = lamp->OwnRigidbody();
+    lamp->ReplaceOnDynamic({0, 0, 1000}, {});
+    EXPECT_EQ(lamp->OwnRigidbody(), body);
+}
+
+TEST_F(Props, AFastCarKnocksTheLampOverAndItStandsAgainWhenItsSectorReturns) {
+    Named("Car")->Get<engine::Rigidbody>()->SetVelocity({0, 0, 20});
+    Steps(40);
+    ASSERT_TRUE(lamp->AlreadyDynamic());
+    Steps(100);
+    EXPECT_GT(engine::Distance(lamp->Position(), Vec3(0, 2, 10)), 0.5f);
+    lamp->Owner().SetActive(false);
+    Frames(1);
+    lamp->Owner().SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(lamp->AlreadyDynamic());
+    EXPECT_EQ(lamp->Position(), Vec3(0, 2, 10));
+    EXPECT_EQ(lamp->Owner().Get<engine::Rigidbody>(), nullptr);
+}
+
+TEST_F(Props, ATumblingPropNeverMovesFasterThanItsCap) {
+    lamp->ReplaceOnDynamic({0, 0, 190 * 200.0f}, {});
+    Steps(2);
+    EXPECT_LE(engine::Length(lamp->OwnRigidbody()->Velocity()), 75.01f);
+}
+
+TEST(Turret, ThePitchIsHeldWithinItsLimitsEitherSide) {
+    const std::pair<float, float> cases[] = {{5, 5}, {30, 10}, {0, 0}, {180, 180}, {350, -10}, {300, -25}};
+    for (const auto& [in, out] : cases) EXPECT_FLOAT_EQ(LimitTurretPitch(in, 10, 25), out) << in;
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(MeshCombining, EachPartKeepsItsOwnPlaceSeenFromTheCombiner) {
+    // A combiner 10 m east turned a quarter; two one-vertex parts 2 m north and 3 m south of the world origin.
+    const engine::Mat4 combiner = engine::Compose({10, 0, 0}, engine::Euler(0, 90, 0), engine::kOne);
+    const engine::Mat4 north = engine::Compose({0, 0, 2}, engine::kIdentity, engine::kOne);
+    const engine::Mat4 south = engine::Compose({0, 0, -3}, engine::kIdentity, engine::kOne);
+    engine::Mesh part;
+    part.Positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    part.Indices = {0, 1, 2};
+    engine::Mesh combined;
+    AppendMesh(combined, part, PartToCombiner(combiner, north));
+    AppendMesh(combined, part, PartToCombiner(combiner, south));
+    ASSERT_EQ(combined.Positions.size(), 6u);
+    EXPECT_THAT(combined.Indices, testing::ElementsAre(0, 1, 2, 3, 4, 5));
+    // Drawn by the combiner, every vertex is back where its part had it.
+    const auto world = [&](size_t i) { return Vec3(combiner * glm::vec4(combined.Positions[i], 1)); };
+    const float near = 1e-4f;
+    EXPECT_LT(engine::Distance(world(0), Vec3(0, 0, 2)), near);
+    EXPECT_LT(engine::Distance(world(1), Vec3(1, 0, 2)), near);
+    EXPECT_LT(engine::Distance(world(3), Vec3(0, 0, -3)), near);
+    EXPECT_LT(engine::Distance(world(5), Vec3(0, 1, -3)), near);
+}
+
+}  // namespace
+}  // namespace game
