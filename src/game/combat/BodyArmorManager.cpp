@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/scene/World.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
+#include "game/economy/displays/PlayerEquipmentItemDisplay.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
 #include "game/foundation/Instances.h"
@@ -16,12 +17,12 @@ REGISTER_TYPE(BodyArmorManager);
 
 namespace {
 
-const GameItem* ArmourItem() {
+GameItem* ArmourItem() {
     ShopManager* shop = ShopManager::Instance();
     return shop ? shop->armorGameItem.Get() : nullptr;
 }
 
-const GameItem* HealthKit() {
+GameItem* HealthKit() {
     ShopManager* shop = ShopManager::Instance();
     return shop ? shop->healthGameItem.Get() : nullptr;
 }
@@ -67,12 +68,14 @@ void BodyArmorManager::OnDisable() {
     BaseProfile::StoreValue(BodyArmorStat.Current, kSaveKey);
 }
 
-bool BodyArmorManager::Consume(const GameItem* item) {
+bool BodyArmorManager::Consume(GameItem* item) {
     if (!item) return false;
     const bool inGems = item->ShopVariables.gemPrice;
     const int owned = ShopManager::GetBIValue(item->ID, inGems);
     if (owned <= 0) return false;
     ShopManager::SetBIValue(item->ID, owned - 1, inGems);
+    // The HUD's use buttons show the count.
+    PlayerEquipmentItemDisplay::CallEvent(item, owned - 1);
     return true;
 }
 

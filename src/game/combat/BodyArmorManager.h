@@ -33,7 +33,7 @@ private:
     void OnDisable() override;
     void OnDestroy() override;
     /// Uses one owned item when there is one.
-    static bool Consume(const GameItem* item);
+    static bool Consume(GameItem* item);
     void Refill();
 
     bool sliderShown = false;

@@ -6,6 +6,7 @@
 #include "game/combat/HitEntity.h"
 #include "game/combat/death/PlayerDieManager.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/shop/ShopManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "support/Near.h"
@@ -61,6 +62,8 @@ protected:
   FarHospital: {position: [-80, 0, 0]}
   Police: {position: [0, 0, 200]}
   Gangster: {components: {HitEntity: {Faction: Gang}}}
+  Vest: {components: {GameItemBodyArmor: {ID: 401, Type: BodyArmor}}}
+  Shop: {components: {ShopManager: {armorGameItem: /Vest}}}
   Officer: {components: {HitEntity: {Faction: Police}}}
   Death:
     components:
@@ -140,6 +143,16 @@ TEST_F(DeathFixture, ArmourTakesWholeHitsBeforeHealth) {
     EXPECT_FLOAT_EQ(hero->Health.Current, 100) << "and the rest is lost";
     hero->OnHit(DamageType::Bullet, &Get<HitEntity>("Gangster"), 20, engine::kZero, engine::kForward);
     EXPECT_FLOAT_EQ(hero->Health.Current, 80);
+}
+
+TEST_F(DeathFixture, AnEmptiedArmourRefillsFromAnOwnedVestAtOnce) {
+    auto& armour = Get<BodyArmorManager>("Hero");
+    ShopManager::SetBIValue(401, 2, false);
+    armour.BodyArmorStat.Set(30);
+    hero->OnHit(DamageType::Bullet, &Get<HitEntity>("Gangster"), 50, engine::kZero, engine::kForward);
+    EXPECT_FLOAT_EQ(armour.BodyArmorStat.Current, armour.BodyArmorStat.Max);
+    EXPECT_EQ(ShopManager::GetBIValue(401, false), 1);
+    EXPECT_FLOAT_EQ(hero->Health.Current, 100);
 }
 
 }  // namespace

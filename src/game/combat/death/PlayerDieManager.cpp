@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/combat/EntityManager.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/Instances.h"
@@ -205,6 +206,8 @@ engine::Routine PlayerDieManager::DeathSequence() {
         co_await engine::NextFrame();
     }
 
+    if (const Player* body = player())
+        EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(body->Position(), ClearAroundRadius);
     if (SectorManager* sectors = Instances::Find<SectorManager>()) sectors->PlayerDieEvent();
     ChangeRessurectInfo();
     RessurectPlayer();

@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/combat/EntityManager.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/foundation/app/GameManager.h"
@@ -177,7 +178,8 @@ void MeleeWeapon::SetDamage(float damage) {
 }
 
 void MeleeWeapon::HitAlarm() {
-    // The alarm is raised through the entity registry, which is not in the game yet; nothing calls this.
+    if (auto* player = dynamic_cast<Player*>(WeaponOwner()))
+        EntityManager::Instance().OverallAlarm(player, nullptr, Position(), AlarmRange);
 }
 
 void MeleeHitAssistant::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& /*state*/,

@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "game/camera/MultiCamera.h"
 #include "game/combat/AmmoManager.h"
+#include "game/combat/EntityManager.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/effects/WeaponManager.h"
@@ -240,9 +241,9 @@ void RangedWeapon::MakeShootTrace(const engine::Vec3& direction, float length) {
     if (WeaponManager* effects = WeaponManager::Instance()) effects->StartTraceSfx(*Muzzle, direction, length);
 }
 
-void RangedWeapon::OnShootAlarm(HitEntity* /*victim*/) {
-    // The alarm around the shooter belongs to the entity registry, which calls the NPCs near it; without the
-    // registry in the game there is nobody to alarm.
+void RangedWeapon::OnShootAlarm(HitEntity* victim) {
+    if (!IsPlayersGun() || ShootAlarmRange <= 0) return;
+    EntityManager::Instance().OverallAlarm(WeaponOwner(), victim, MuzzlePosition(), ShootAlarmRange);
 }
 
 bool RangedWeapon::IsPlayersGun() const {
