@@ -7,6 +7,7 @@
 #include "game/combat/DriverStatus.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/stuff/StuffHelper.h"
+#include "game/player/BodyGuards.h"
 #include "game/player/CharacterWaterSensor.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
@@ -30,6 +31,16 @@ TEST(WaterRulesTest, DrowningAndSwimmingDepths) {
     // Drowning takes all his health in `DamagePerDrow` seconds.
     EXPECT_FLOAT_EQ(DrowningDamage(100, 10, 0.02f) * 500, 100);
     EXPECT_FLOAT_EQ(DrowningDamage(250, 10, 1), 25);
+}
+
+TEST(BodyGuardsTest, AFastBodyStopsShortOfWhatItWouldPassAndRagdollsFallNoFasterThanTheirCap) {
+    // Falling 3 m in a step through a floor met at y 1 by a ray one metre up: the body's origin ends 0.45 above it.
+    const engine::Vec3 at = StopShortOfHit({0, 1, 0}, {0, -3, 0}, 0.45f, {0, 1, 0});
+    EXPECT_NEAR(at.y, 0.45f, 1e-5f);
+    EXPECT_FLOAT_EQ(CappedRagdollVelocity({1, -30, 0}, -20).y, -20);
+    EXPECT_FLOAT_EQ(CappedRagdollVelocity({1, -30, 0}, -20).x, 1);
+    EXPECT_FLOAT_EQ(CappedRagdollVelocity({0, 30, 0}, -20).y, 30) << "rising is not capped";
+    EXPECT_FLOAT_EQ(CappedRagdollVelocity({0, -30, 0}, 0).y, -30) << "no cap at 0";
 }
 
 TEST(RagdollStartTest, TheLastHitsDamageCountsUpToItsThreshold) {

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Queries.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Layers.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+}  // namespace engine
+
+namespace game {
+
+class AnimationController;
+
+/// Where a body that would have passed through a surface between two steps is put instead: short of the hit by
+/// `partialExtent` along its move, with `offset` (the ray's height above the body's origin) taken off again.
+engine::Vec3 StopShortOfHit(const engine::Vec3& hitPoint, const engine::Vec3& movement, float partialExtent,
+                            const engine::Vec3& offset);
+
+/// Keeps a fast airborne body from tunnelling through colliders between two physics steps: a ray along the last
+/// step's move, at `offset` above the body, stops it at what it would have passed.
+class DontGoThroughThings : public engine::Component {
+public:
+    static constexpr float minDeltaTime = 0.3f;  ///< seconds; after a longer gap the guard starts over
+    static constexpr float kMaxSpeedAfterStop = 5;
+
+    bool sendTriggerMessage = false;
+    engine::LayerSet layerMask;
+    float skinWidth = 0.1f;  ///< share of the smallest half-extent kept free in front of a hit
+
+    static void Describe(engine::Fields<DontGoThroughThings>& fields);
+
+    /// After the body was moved on purpose, so that the jump is not taken for a tunnelling move.
+    void SetPrevPostion();
+    void SetPrevPostion(const engine::Vec3& newPosition);
+
+private:
+    void OnStart() override;
+    void OnStep() override;
+
+    float minimumExtent = 0;
+    float partialExtent = 0;
+    double previousTime = 0;
+    engine::Vec3 previousPosition = engine::kZero;
+    engine::Vec3 offset{0, 1, 0};
+    engine::Ref<engine::Rigidbody> myRigidbody;
+    engine::Ref<engine::Collider> myCollider;
+    engine::Ref<AnimationController> controller;
+};
+
+/// The vertical speed a ragdoll bone keeps: capped at `maxVelocityY` when it moves that way faster; none for 0.
+engine::Vec3 CappedRagdollVelocity(const engine::Vec3& velocity, float maxVelocityY);
+
+/// Caps the vertical speed of a ragdoll's bodies, so that a thrown body does not fly off.
+class RagdollPlayerChecker : public engine::Component {
+public:
+    float maxVelocityY = 0;  ///< metres a second with its sign; 0 caps nothing
+
+    static void Describe(engine::Fields<RagdollPlayerChecker>& fields);
+
+private:
+    void OnCreate() override;
+    void OnFrame() override;
+
+    std::vector<engine::Ref<engine::Rigidbody>> bodies;
+};
+
+}  // namespace game
