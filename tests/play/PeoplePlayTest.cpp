@@ -125,6 +125,9 @@ TEST_F(PeoplePlay, AnArmedGuardShootsAtRangeAndStrikesUpClose) {
     MoveHero(guard->Position() + guard->Forward() * 1.2f);
     ASSERT_TRUE(
         WaitFor([&] { return smart->WeaponController->CurrentArchetype() == game::WeaponArchetype::Melee; }, 3));
+    const float beforeBlows = player->Health.Current;
+    ASSERT_TRUE(WaitFor([&] { return player->Health.Current < beforeBlows; }, 3)) << "no blow landed";
+    EXPECT_EQ(smart->WeaponController->CurrentArchetype(), game::WeaponArchetype::Melee);
     Screenshot("striking");
 }
 

@@ -62,6 +62,7 @@ void WeaponForSmartHumanoidNPC::DeInit() {
 
 void SmartHumanoidWeaponController::Describe(engine::Fields<SmartHumanoidWeaponController>& fields) {
     fields.Add("DebugLog", &SmartHumanoidWeaponController::DebugLog);
+    fields.Add("StrikesOnAnimation", &SmartHumanoidWeaponController::StrikesOnAnimation);
     fields.Add("WeaponAudio", &SmartHumanoidWeaponController::WeaponAudio);
 }
 
@@ -172,9 +173,7 @@ AttackState SmartHumanoidWeaponController::UpdateAttackState(bool attack) {
 
 void SmartHumanoidWeaponController::Attack(HitEntity* victim) {
     attackVictim = victim;
-    // The animator's shooting and melee states strike on their cue; a body whose animator has no such states (the
-    // city's people for now) strikes at once.
-    AttackWithWeapon();
+    if (!StrikesOnAnimation) AttackWithWeapon();
 }
 
 void SmartHumanoidWeaponController::AttackWithWeapon() {
@@ -183,7 +182,11 @@ void SmartHumanoidWeaponController::AttackWithWeapon() {
 }
 
 void SmartHumanoidWeaponController::MeleeWeaponAttack(int state) {
-    if (auto* melee = dynamic_cast<MeleeWeapon*>(currentWeapon.Get())) melee->MeleeAttack(state);
+    auto* melee = dynamic_cast<MeleeWeapon*>(currentWeapon.Get());
+    // A swing begun while the weapon is still on its cooldown (Idle) or with no move at all strikes nothing.
+    if (melee == nullptr || !attackVictim || state < 0) return;
+    melee->Attack(controllerOwner.Get(), attackVictim.Get());
+    melee->MeleeAttack(state);
 }
 
 void SmartHumanoidWeaponController::OnPerformAttack(Weapon& /*weapon*/) {

@@ -44,6 +44,9 @@ private:
 class SmartHumanoidWeaponController : public engine::Component {
 public:
     bool DebugLog = false;
+    /// The blows land when the animator's shooting and melee states say so; off, they land as they are asked for
+    /// (a body whose animator has no such states).
+    bool StrikesOnAnimation = false;
     engine::Ref<engine::AudioSource> WeaponAudio;
     std::vector<engine::Ref<Weapon>> Weapons;
 
