@@ -6,6 +6,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/save/BaseProfile.h"
+#include "game/services/consent/PrivacyViewController.h"
 #include "kits/analytics/LocalAnalytics.h"
 #include "kits/consent/LocalConsent.h"
 #include "support/PlayTest.h"
@@ -59,6 +61,8 @@ TEST_F(ConsentPlay, AFreshStartAsksOnceWithTheGamesOwnPanel) {
     ASSERT_TRUE(WaitFor([&] { return SceneName() == "Menu" || SceneName() == "PerformanceDetecting"; }, 2));
     EXPECT_TRUE(WaitFor([&] { return !Analytics().Collected().empty(); }, 3));
     EXPECT_THAT(LoggedEvents(), testing::ElementsAre("T_Session_start"));
+    // Accepting is also the confirmation that the menu would otherwise ask for.
+    EXPECT_TRUE(game::BaseProfile::ResolveValue(game::PrivacyViewController::ConfirmedKey, false));
 
     Restart();
     EXPECT_TRUE(WaitFor([&] { return SceneName() != "Consent"; }, 0.5));

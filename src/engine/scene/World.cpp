@@ -537,6 +537,7 @@ void World::SwitchScenes() {
             load.From->progress = 1;
             load.From->done = true;
         }
+        LogInfo("Loaded the scene '{}'", added.name);
         SceneLoaded.Raise(added);
     }
 }
