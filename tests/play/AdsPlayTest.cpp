@@ -5,9 +5,12 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/foundation/quality/QualityManager.h"
+#include "game/foundation/save/BaseProfile.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/services/ads/AdsController.h"
+#include "game/services/consent/PrivacyViewController.h"
 #include "game/services/help/HelpfullAdsManager.h"
 #include "game/ui/feed/InGameLogManager.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
@@ -51,7 +54,57 @@ protected:
 
     /// A part of the advertising kit's card.
     static std::string Card(std::string_view part) { return fmt::format("AdCard(Clone)/Card/{}", part); }
+
+    /// The menu of a device measured already, whose player has confirmed the privacy policy, so that nothing comes
+    /// before it; `loadsFail` from its first frame.
+    void EnterTheMenu(bool loadsFail) {
+        Launch("WidgetSheet");
+        game::QualityManager::SetPerformanceDetected(true);
+        game::BaseProfile::StoreValue(true, game::PrivacyViewController::ConfirmedKey);
+        Restart("Menu");
+        Ads().LoadsFail = loadsFail;
+    }
+    /// From the menu's Play button into the game.
+    void PlayOn() {
+        Tap("Interface/Main/Buttons/Play");
+        ASSERT_TRUE(WaitFor([&] { return World().ActiveScene() && World().ActiveScene()->Name() == "Game"; }, 5));
+        Frames(3);
+    }
+    bool OwnBannerShown() const {
+        const Object* own = World().Find("AdsInterface/Banner/Offline");
+        return own && own->ActiveInHierarchy();
+    }
+    float Strip() const { return World().Find("AdsInterface/Banner")->Get<engine::Rect>()->Size.y; }
 };
+
+TEST_F(AdsPlay, TheBannerRunsAlongTheMenuAndLeavesTheGameFree) {
+    EnterTheMenu(false);
+    ASSERT_TRUE(WaitFor([&] { return Ads().BannerOnScreen(); }, 3));
+    EXPECT_FALSE(OwnBannerShown());
+    EXPECT_GT(Strip(), 0);
+    Seconds(2);
+    Screenshot("menu");
+
+    PlayOn();
+    EXPECT_FALSE(Ads().BannerOnScreen());
+    EXPECT_EQ(Strip(), 0);
+    SecondsUndrawn(5);
+    EXPECT_FALSE(Ads().BannerOnScreen());
+}
+
+TEST_F(AdsPlay, WithLoadsFailingTheMenuShowsTheGamesOwnBannerAndTheGameNone) {
+    EnterTheMenu(true);
+    ASSERT_TRUE(WaitFor([&] { return OwnBannerShown(); }, 3));
+    EXPECT_FALSE(Ads().BannerOnScreen());
+    EXPECT_EQ(TextOf("AdsInterface/Banner/Offline/Label"), "Play without adverts");
+    Seconds(2);
+    Screenshot("menu");
+
+    PlayOn();
+    SecondsUndrawn(2);
+    EXPECT_FALSE(OwnBannerShown());
+    EXPECT_EQ(Strip(), 0);
+}
 
 TEST_F(AdsPlay, OutOfBreathTheHeroIsOfferedStaminaForAnAdvertOnceInTwoMinutes) {
     // The hero who moves is in the first scene of the city until the game scene carries him; the stage gets the

@@ -1,8 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "engine/input/InputEvent.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
-#include "game/economy/NewGame.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
@@ -10,9 +11,12 @@
 #include "game/economy/stuff/PlayerAbilityManager.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/economy/stuff/StuffHelper.h"
+#include "game/foundation/app/GameplayUtils.h"
+#include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/services/consent/PrivacyViewController.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -58,6 +62,37 @@ protected:
         }
         return worn;
     }
+    /// Moves the mouse to a widget's middle and clicks it, as a player does; in play Alt frees the looking mouse.
+    void Click(std::string_view path) {
+        const engine::Object* widget = World().Find(path);
+        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
+        const glm::vec2 pixels = widget->Get<engine::Rect>()->ScreenBounds().PointAt({0.5f, 0.5f});
+        const bool captured = App().Input().CursorCaptured();
+        if (captured) {
+            Press(engine::Key::Alt);
+            Frames(1);
+        }
+        App().Input().Post(engine::MouseMoveEvent{pixels, pixels - App().Input().MousePosition()});
+        Frames(1);
+        Press(engine::Key::MouseLeft);
+        Frames(1);
+        Release(engine::Key::MouseLeft);
+        Frames(1);
+        if (captured) Release(engine::Key::Alt);
+        Frames(15);  // the next screen fades in
+    }
+    /// The stored counter, -1 when nothing is stored.
+    static int Stored(PlayerInfoType type) {
+        return game::BaseProfile::ResolveValue<int>(PlayerInfoManager::SaveKey(type), -1);
+    }
+    /// The wanted stars lit on the strip.
+    int StarsLit() const {
+        const engine::Color litColour = *engine::Color::Parse("#ffd36b");
+        int lit = 0;
+        for (const auto& star : World().Find("Hud/Strip/Stars")->Children())
+            lit += star->Get<engine::Text>()->Colour == litColour ? 1 : 0;
+        return lit;
+    }
     int Slotted() const {
         int slotted = 0;
         for (auto* slots :
@@ -70,8 +105,9 @@ protected:
 
 TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTheCounters) {
     Enter();
-    EXPECT_EQ(Slotted(), 5);
-    for (const int id : {201, 202, 203, 204, 205, kPistol}) EXPECT_TRUE(game::ShopManager::BoughtAlredy(id)) << id;
+    EXPECT_EQ(Slotted(), 4);
+    for (const int id : {201, 202, 203, 204, kPistol}) EXPECT_TRUE(game::ShopManager::BoughtAlredy(id)) << id;
+    EXPECT_FALSE(game::ShopManager::BoughtAlredy(205)) << "the super landing is bought in the shop";
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
     // The police must stand friendly with civilians and themselves, or no hit is a crime; one gang is hostile.
     game::FactionsManager& factions = game::FactionsManager::Instance();
@@ -95,6 +131,8 @@ TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTh
     EXPECT_EQ(Shown("Experience"), "90/1331");
     EXPECT_EQ(Shown("Money"), "$ 25k");
     EXPECT_EQ(factions.Stars(), 2);
+    EXPECT_EQ(StarsLit(), 2);
+    Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("strip");
 }
 
@@ -107,6 +145,7 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
     EXPECT_EQ(PlayerInfoManager::Money(), 900);
     EXPECT_EQ(CapsWorn(), 2);
     Frames(2);
+    Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("cap");
 
     Again();
@@ -116,37 +155,72 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
     EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 72);
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), kCap);
     EXPECT_EQ(CapsWorn(), 2);
-    EXPECT_EQ(Slotted(), 5);
+    EXPECT_EQ(Slotted(), 4);
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
 }
 
-TEST_F(EconomyPlay, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
+TEST_F(EconomyPlay, OpeningThePauseMenuStoresWhatWasSpent) {
+    Enter();
+    PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 1500, false);
+    EXPECT_EQ(Stored(PlayerInfoType::Money), 1500) << "a rise of 1000 or more is stored at once";
+    Buy("Accessories/Cap");
+    ASSERT_LT(PlayerInfoManager::Money(), 1500);
+    EXPECT_EQ(Stored(PlayerInfoType::Money), 1500) << "a fall waits for a save point";
+
+    Seconds(1);  // the game's own cover lifts
+    Click("Interface/Hud/Pause");
+    ASSERT_TRUE(game::GameplayUtils::OnPause());
+    EXPECT_EQ(Stored(PlayerInfoType::Money), PlayerInfoManager::Money());
+    EXPECT_EQ(Stored(PlayerInfoType::TotalSpentMoney), PlayerInfoManager::TotalSpentMoney());
+}
+
+TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     Enter();
     PlayerInfoManager& counters = *PlayerInfoManager::Instance();
     counters.ChangeInfoValue(PlayerInfoType::Money, 2000, false);
     counters.ChangeInfoValue(PlayerInfoType::Gems, 30, false);
     Buy("Accessories/Cap");
     game::LevelManager::Instance()->AddExperience(1500, false);
+    // As a reward with a relation entry does: the gang is won over, and that is stored.
+    game::FactionsManager::Instance().ChangePlayerRelations(game::Faction::Gang, 30.0f);
+    game::FactionsManager::Instance().SavePlayerRelations();
     game::BaseProfile::StoreValue(8, "QualityLevel");
+    game::QualityManager::SetPerformanceDetected(true);
+    game::BaseProfile::StoreValue(true, game::PrivacyViewController::ConfirmedKey);
     Again();
     ASSERT_EQ(CapsWorn(), 2);
+    ASSERT_EQ(PlayerInfoManager::Level(), 2);
+    ASSERT_EQ(game::FactionsManager::Instance().GetRelations(game::Faction::Player, game::Faction::Gang),
+              game::Relations::Friendly);
 
-    // As the menu's new-game command does.
-    game::ClearBaseProfileWithoutSystemSettings();
-    game::BaseProfile::StoreValue(true, game::ShopManager::ShopResetKey);
-    Again();
+    // The menu's own button and its question, then the game it loads.
+    Restart("Menu");
+    Seconds(3.5f);  // the stored quality preset is applied behind the waiting panel
+    Click("Interface/Main/Buttons/NewGame");
+    Click("Dialog/Content/Card/Buttons/Yes");
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Game") != nullptr; }, 5));
+    Seconds(1);
+
     EXPECT_EQ(PlayerInfoManager::Money(), 0);
     EXPECT_EQ(PlayerInfoManager::Level(), 1);
-    EXPECT_EQ(PlayerInfoManager::Gems(), 30);
+    EXPECT_EQ(PlayerInfoManager::Experience(), 0);
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 0);
+    EXPECT_EQ(PlayerInfoManager::Gems(), 30) << "every gem ever received";
     EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -400);
     EXPECT_EQ(PlayerInfoManager::TotalReceivedMoney(), 2000);
     EXPECT_EQ(game::BaseProfile::ResolveValue<int>("QualityLevel", 6), 8);
     EXPECT_FALSE(game::ShopManager::BoughtAlredy(kCap));
     EXPECT_EQ(CapsWorn(), 0);
     EXPECT_EQ(Shown("Level"), "Level 1");
+    EXPECT_EQ(Shown("Money"), "$ 0");
+    EXPECT_EQ(Shown("Experience"), "0/1100");
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    EXPECT_EQ(factions.GetRelations(game::Faction::Player, game::Faction::Gang), game::Relations::Hostile);
     // The starting items come again.
-    EXPECT_EQ(Slotted(), 5);
+    EXPECT_EQ(Slotted(), 4);
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
+    Seconds(4);  // the stored quality preset is applied behind its waiting panel
+    Screenshot("new-game");
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ std::vector<EnumMember> ParseSpelling(std::string_view spelling, int firstValue)
         const size_t comma = rest.find(", ");
         const std::string_view entry = rest.substr(0, comma);
         const std::string_view name = entry.substr(entry.find_last_of(":){< ") + 1);
-        if (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_') members.push_back({name, value});
+        // A byte above 127 starts a letter outside ASCII (content names some members in Cyrillic).
+        const auto first = static_cast<unsigned char>(name[0]);
+        if (std::isalpha(first) || first == '_' || first > 127) members.push_back({name, value});
         rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 2);
     }
     return members;

@@ -77,6 +77,16 @@ TEST_F(Levels, ExperienceAddedByALevelListenerWaitsUntilTheLevelIsSettled) {
     EXPECT_THAT(reward.Heard, testing::ElementsAre(std::pair(2, 0), std::pair(3, 0)));
 }
 
+TEST_F(Levels, ALevelGivenOutrightKeepsTheExperienceCollectedSoFar) {
+    Rules().AddExperience(500, false);
+    Rules().LevelUp();
+    EXPECT_EQ(PlayerInfoManager::Level(), 2);
+    EXPECT_EQ(PlayerInfoManager::Experience(), 500);
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 1);
+    EXPECT_EQ(Rules().ExpForNextLevel, 1210);
+    EXPECT_THAT(reward.Heard, testing::ElementsAre(std::pair(2, 500)));
+}
+
 TEST_F(Levels, AtTheTopEveryThresholdStillGivesAPointAndTheEvent) {
     PlayerInfoManager::SetLevel(50);
     Frames(1);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "EconomyFixture.h"
+#include "engine/core/Enum.h"
 #include "game/economy/NewGame.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
@@ -46,7 +47,14 @@ constexpr const char* kCatalogue = R"(  Hub: {components: {GameEventManager: {}}
   Catalogue:
     components: {ItemsManager: {}}
     children:
-      Hat: {components: {GameItemAccessory: {ID: 10, Type: Accessory, OccupiedSlots: [Hat], ShopVariables: {price: 100}}}}
+      Hat:
+        components:
+          GameItemAccessory:
+            ID: 10
+            Type: Accessory
+            OccupiedSlots: [Hat]
+            ShopVariables: {price: 100}
+            PreviewVariables: {CameraPosition: Сounter, ItemPosition: Сounter, PreviewAnimation: ShootRope}
       Kit: {components: {GameItemHealth: {ID: 11, Type: HealthKit, ShopVariables: {price: 60, MaxAmount: 10, PerStackAmount: 1}}}}
       Gems: {components: {GameItemBodyArmor: {ID: 12, Type: BodyArmor, ShopVariables: {price: 3, gemPrice: true, MaxAmount: 5, PerStackAmount: 2}}}}
       Twin: {components: {GameItemBodyArmor: {ID: 11, Type: BodyArmor}}}
@@ -123,7 +131,22 @@ TEST_F(Shop, AnUnknownIdIsNeitherOwnedNorFound) {
     EXPECT_FALSE(ShopManager::BoughtAlredy(999));
     EXPECT_EQ(ItemsManager::Instance()->GetItem(999), nullptr);
     EXPECT_EQ(TheShop().GetShopItemByType<GameItemAmmo>(ItemsTypes::PatronContainer, {0}), nullptr);
-    EXPECT_EQ(TheShop().GetShopItemByType<GameItemHealth>(ItemsTypes::HealthKit, {}), &Item("Kit"));
+    std::string category;
+    EXPECT_EQ(TheShop().GetShopItemByType<GameItemHealth>(ItemsTypes::HealthKit, {}, &category), &Item("Kit"));
+    EXPECT_EQ(category, "HealthKit");
+}
+
+TEST_F(Shop, PreviewSettingsReadTheDesignersSpellingAndDefaultToTheWeaponry) {
+    const PreviewVariables& hat = Item("Hat").PreviewVariables;
+    EXPECT_EQ(hat.CameraPosition, PreviewCameraPositions::Сounter);
+    EXPECT_EQ(hat.ItemPosition, PreviewItemPositions::Сounter);
+    EXPECT_EQ(hat.PreviewAnimation, PreviewAnimType::ShootRope);
+    EXPECT_EQ(engine::EnumName(PreviewCameraPositions::CarBackSide), "CarBackSide");
+    const PreviewVariables& kit = Item("Kit").PreviewVariables;
+    EXPECT_EQ(kit.CameraPosition, PreviewCameraPositions::Weaponry);
+    EXPECT_EQ(kit.DummyPosition, PreviewDummyPositions::Weaponry);
+    EXPECT_EQ(kit.ItemPosition, PreviewItemPositions::None);
+    EXPECT_EQ(kit.PreviewAnimation, PreviewAnimType::Idle);
 }
 
 TEST_F(Shop, ADuplicateIdIsGivenAnotherAndStaysInTheCatalogue) {

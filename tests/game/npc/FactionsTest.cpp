@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "../economy/EconomyFixture.h"
+#include "engine/assets/Assets.h"
+#include "engine/scene/Template.h"
 #include "game/combat/HitEntity.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/npc/factions/FactionsManager.h"
 
@@ -91,6 +94,24 @@ TEST_F(Factions, HittingAVictimCountsOnceAndOnlyForFriendsOfThePolice) {
     EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -1);
     Manager().PlayerAttackHuman(Entity("Thug"));
     EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -1);
+}
+
+TEST_F(Factions, APooledVictimCountsAgainOnceItHasBeenBackToThePool) {
+    folder.Write("templates/passer.yaml", "components:\n  HitEntity: {Faction: Civilian}\n");
+    Start(
+        "  Pool: {components: {PoolManager: {}}}\n"
+        "  Factions: {components: {FactionsManager: {m_RelationManager: data/relations.yaml}}}\n");
+    PoolManager& pool = PoolManager::Instance();
+    const auto passer = app->Assets().Get<engine::Template>("templates/passer.yaml");
+    engine::Object* copy = pool.GetFromPool(*passer);
+    ASSERT_NE(copy, nullptr);
+    for (int i = 0; i < 3; ++i) Manager().PlayerAttackHuman(*copy->Get<HitEntity>());
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -1);
+
+    ASSERT_TRUE(pool.ReturnToPool(copy));
+    ASSERT_EQ(pool.GetFromPool(*passer), copy) << "the pool hands the same body out again";
+    Manager().PlayerAttackHuman(*copy->Get<HitEntity>());
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -2);
 }
 
 TEST_F(Factions, ThirtySecondsAfterTheLastCrimeThePoliceWarmBackToZero) {

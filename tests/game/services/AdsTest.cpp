@@ -208,6 +208,21 @@ TEST_F(AdsTest, AdsThatKeepFailingAreReplacedByTheOfflineAd) {
     EXPECT_EQ(World().Find("AdsCanvas/Banner/Offline"), nullptr);
 }
 
+TEST_F(AdsTest, AfterTheAdFreePurchaseOnlyRewardedAdsAreMadeAndShown) {
+    AdsProfiler::SetAdsEnabled(false);
+    Open();
+    Run(1.5);
+    EXPECT_EQ(Ads().LoadRequests(), 1);
+    EXPECT_FALSE(Ads().BannerOnScreen());
+    ASSERT_TRUE(AdsManager::IsRewardReady());
+    AdsManager::ShowRewardAd(Record());
+    Run(AdsController::InterstitialFirstTime);
+    EXPECT_THAT(results, ElementsAre(AdsResult::Finished));
+    EXPECT_FALSE(AdsManager::IsFullscreenReady());
+    EXPECT_FALSE(Ads().BannerOnScreen());
+    EXPECT_EQ(Ads().LoadRequests(), 2);  // the next rewarded ad, made 3 s after the close
+}
+
 TEST_F(AdsTest, TheOfflineAdLeavesASlowedGameAsItIsAndKeepsTheSoundsThatWereMuted) {
     IgnoreThisDevice();
     Open();
@@ -276,6 +291,25 @@ TEST_F(AdsTest, TheBannerShowsWhereItsSceneWantsItWithRoomMadeForIt) {
     Run(0.1);
     EXPECT_FALSE(Ads().BannerOnScreen());
     EXPECT_EQ(size("AdsCanvas/Banner"), engine::Vec2(0, 0));
+}
+
+TEST_F(AdsTest, TurningTheScreenGivesTheGamesOwnBannerThePictureOfItsShape) {
+    Ads().LoadsFail = true;
+    Open();
+    Run(2);
+    engine::Object* own = World().Find("AdsCanvas/Banner/Offline");
+    ASSERT_NE(own, nullptr);
+    const auto picture = [&] { return own->Get<engine::Image>()->Sprite; };
+    const OfflineAdsBanner& banner = *own->Get<OfflineAdsBanner>();
+
+    App().Input().SetScreenSize({720, 1280});
+    Run(0.1);
+    EXPECT_EQ(picture(), banner.Port);
+    EXPECT_FLOAT_EQ(World().Find("AdsCanvas/Banner")->Get<engine::Rect>()->Size.y, 90 / (1280.0f / 1080));
+    App().Input().SetScreenSize({1280, 720});
+    Run(0.1);
+    EXPECT_EQ(picture(), banner.Land);
+    EXPECT_FLOAT_EQ(World().Find("AdsCanvas/Banner")->Get<engine::Rect>()->Size.y, 75);
 }
 
 TEST(AdsManagerTest, TheBannersHeightFollowsTheScreensHeightInDensityFreeUnits) {

@@ -6,6 +6,7 @@
 #include "game/foundation/audio/SoundManager.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
+#include "game/services/consent/ConsentManagerAndroid.h"
 #include "game/services/consent/PrivacyPolicyManager.h"
 #include "game/services/consent/PrivacyPolicyPrefs.h"
 #include "game/services/consent/PrivacyViewController.h"
@@ -93,6 +94,16 @@ TEST_F(ConsentTest, AEuropeanUserSettlesTheKitsFormAndPassesThroughItOnLaterStar
     EXPECT_EQ(SceneName(), "Menu");
     EXPECT_EQ(Consent().InfoRequests(), 1);
     EXPECT_EQ(Consent().FormsShown(), 0);
+
+    // With the choices forgotten, the form is required again.
+    ConsentManagerAndroid().ResetConsentState();
+    Start();
+    Consent().European = true;
+    Consent().Answerer = kits::LocalConsent::Chooser::Accepts;
+    Open();
+    Run(3);
+    EXPECT_EQ(SceneName(), "Menu");
+    EXPECT_EQ(Consent().FormsShown(), 1);
 }
 
 TEST_F(ConsentTest, FailuresLetThePlayerOnOrFallBackToTheOwnPanel) {

@@ -1,6 +1,9 @@
+#include <set>
+
 #include <gmock/gmock.h>
 
 #include "ServicesFixture.h"
+#include "engine/core/Enum.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/economy/counters/PlayerInfoManager.h"
@@ -8,6 +11,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/services/ads/AdsController.h"
 #include "game/services/help/FreeMoneyManager.h"
+#include "game/services/help/HelpfulAds.h"
 #include "game/services/help/HelpfullAdsManager.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
 #include "support/ExpectedLog.h"
@@ -123,6 +127,28 @@ TEST_F(HelpOffersTest, ASkippedAdvertGivesNothing) {
     EXPECT_FLOAT_EQ(Stamina().Current, 10);
 }
 
+TEST_F(HelpOffersTest, AWatchedAdvertHealsAQuarterAndRaisesHealthFromBelowNothingFirst) {
+    CharacterStat& health = PlayerManager::Instance()->Player->Health;
+    ASSERT_GT(health.Max, 0);
+    struct Case {
+        float before;
+        float after;
+    };
+    for (const Case& heal : {Case{50, 75}, Case{90, 100}, Case{-5, 26}}) {
+        LetTheAdLoad();
+        Run(AdsController::RewardShowMinTime);
+        health.Max = 100;
+        health.Current = heal.before;
+        Offers().OfferAssistance(HelpfullAdsType::Heal, Record());
+        Dialog().YesClick();
+        Run(Ads().AdSeconds + 0.5);
+        EXPECT_FLOAT_EQ(health.Current, heal.after) << "from " << heal.before;
+    }
+    EXPECT_THAT(answers, ElementsAre(true, true, true));
+    EXPECT_EQ(HealedText(0.25f), "25% ");
+    EXPECT_EQ(HealedText(0.333f), "33% ");
+}
+
 TEST_F(HelpOffersTest, MoneyAndGemsComeForAnAdvert) {
     const int money = PlayerInfoManager::Money();
     const int gems = PlayerInfoManager::Gems();
@@ -139,14 +165,52 @@ TEST_F(HelpOffersTest, MoneyAndGemsComeForAnAdvert) {
     EXPECT_EQ(PlayerInfoManager::Gems(), gems + 5);
 }
 
+TEST_F(HelpOffersTest, EveryKindTheGameAsksForIsOfferedWithAQuestionOfItsOwn) {
+    std::set<std::string> questions;
+    for (const HelpfullAdsType kind : {HelpfullAdsType::Stamina, HelpfullAdsType::Ammo, HelpfullAdsType::Ressurect,
+                                       HelpfullAdsType::FreeMoney, HelpfullAdsType::FreeGems}) {
+        Run(Offers().HelpTimerLength + 0.1);
+        ASSERT_TRUE(Offers().IsReady());
+        Offers().OfferAssistance(kind, Record());
+        ASSERT_TRUE(Dialog().IsShown()) << engine::EnumName(kind);
+        EXPECT_FALSE(Question().empty()) << engine::EnumName(kind);
+        questions.insert(Question());
+        Dialog().NoClick();
+    }
+    EXPECT_EQ(questions.size(), 5u);
+    EXPECT_THAT(answers, ElementsAre(false, false, false, false, false));
+}
+
+TEST_F(HelpOffersTest, MoneyForAnAdvertStopsAtTheMaximumOfAFullWallet) {
+    // Added in 32 bits, a million on a full wallet would wrap below zero and be clamped to nothing.
+    MoneyAds* offer = nullptr;
+    World().VisitRoots([&](engine::Object& root) {
+        root.Visit([&](engine::Object& object) {
+            auto* ads = object.Get<MoneyAds>();
+            if (ads && ads->AdsType == HelpfullAdsType::FreeMoney) offer = ads;
+        });
+    });
+    ASSERT_NE(offer, nullptr);
+    offer->AddedMoney = 1000000;
+    PlayerInfoManager::SetMoney(PlayerInfoManager::MoneyMaxValue - 100);
+    LetTheAdLoad();
+    Run(AdsController::RewardShowMinTime);
+    ASSERT_TRUE(Offers().IsReady());
+    Offers().OfferAssistance(HelpfullAdsType::FreeMoney, Record());
+    Dialog().YesClick();
+    Run(Ads().AdSeconds + 0.5);
+    EXPECT_THAT(answers, ElementsAre(true));
+    EXPECT_EQ(PlayerInfoManager::Money(), PlayerInfoManager::MoneyMaxValue);
+}
+
 TEST_F(HelpOffersTest, AKindThatNoChildOffersIsADesignersError) {
     LetTheAdLoad();
     EXPECT_THROW(
         {
             try {
-                Offers().OfferAssistance(HelpfullAdsType::Heal, Record());
+                Offers().OfferAssistance(HelpfullAdsType::None, Record());
             } catch (const std::invalid_argument& error) {
-                EXPECT_STREQ(error.what(), "HelpfullAds for Heal type not found!");
+                EXPECT_STREQ(error.what(), "HelpfullAds for None type not found!");
                 throw;
             }
         },

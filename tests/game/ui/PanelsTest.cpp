@@ -35,6 +35,10 @@ protected:
         yes.Add<engine::Button>();
         Object& no = Widget("No", &content);
         noImage = &no.Add<engine::Image>();
+        yesLabel = &Widget("Label", &yes).Add<engine::Text>();
+        yesLabel->Colour = kDark;
+        noLabel = &Widget("Label", &no).Add<engine::Text>();
+        noLabel->Colour = kLight;
         dialog->Content = content.Get<engine::Rect>();
         dialog->HeaderContent = header.Get<engine::Rect>();
         dialog->HeaderText = header.Get<engine::Text>();
@@ -50,6 +54,10 @@ protected:
     UniversalYesNoPanel* dialog = nullptr;
     engine::Image* yesImage = nullptr;
     engine::Image* noImage = nullptr;
+    engine::Text* yesLabel = nullptr;
+    engine::Text* noLabel = nullptr;
+    static constexpr engine::Color kDark{0.1f, 0.1f, 0.1f, 1};
+    static constexpr engine::Color kLight{0.9f, 0.9f, 0.9f, 1};
 };
 
 TEST_F(YesNo, AQuestionPausesARunningGameAndTheAnswerResumesIt) {
@@ -92,7 +100,12 @@ TEST_F(YesNo, TheColoursSwapOnRequestAndYesCanBeLocked) {
     dialog->DisplayOffer("Exit game", "Are you sure?", {}, true, {}, true);
     EXPECT_EQ(yesImage->Colour, dialog->m_SlaveColor);
     EXPECT_EQ(noImage->Colour, dialog->m_MasterColor);
+    EXPECT_EQ(yesLabel->Colour, kLight) << "each label goes with its background and stays readable";
+    EXPECT_EQ(noLabel->Colour, kDark);
     EXPECT_FALSE(dialog->YesButton->Interactable);
+    dialog->DisplayOffer("Exit game", "Are you sure?", {}, false, {}, false);
+    EXPECT_EQ(yesLabel->Colour, kDark);
+    EXPECT_EQ(noLabel->Colour, kLight);
 }
 
 TEST_F(YesNo, AQuestionAskedFromTheAnswerIsHiddenByTheSameClick) {

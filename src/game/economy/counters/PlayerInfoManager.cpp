@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "game/economy/counters/CounterMath.h"
 #include "game/foundation/save/BaseProfile.h"
+#include "game/ui/shell/UIGame.h"
 
 namespace game {
 
@@ -128,6 +129,15 @@ void PlayerInfoManager::SceneLoaded(engine::Scene& scene) {
     if (!KeepsTotals(scene)) return;
     AddOnValueChangedEvent(PlayerInfoType::Gems, OnInfoValueChanged(this, &PlayerInfoManager::CountReceivedGems));
     AddOnValueChangedEvent(PlayerInfoType::Money, OnInfoValueChanged(this, &PlayerInfoManager::CountReceivedMoney));
+    // Spending is stored only at save points, and opening the pause menu is one: the player may close the game there.
+    if (scene.Name() == "Game") {
+        if (UIGame* screen = UIGame::Instance())
+            screen->OnPausePanelOpen.Add(engine::Listener<>(this, &PlayerInfoManager::OnPausePanelOpen));
+    }
+}
+
+void PlayerInfoManager::OnPausePanelOpen() {
+    SaveAllInfoValues();
 }
 
 void PlayerInfoManager::SceneUnloaded(engine::Scene& scene) {

@@ -130,6 +130,7 @@ private:
     void AfterChange(PlayerInfoType type);
     void SceneLoaded(engine::Scene& scene);
     void SceneUnloaded(engine::Scene& scene);
+    void OnPausePanelOpen();
     void CountReceivedGems(int value);
     void CountReceivedMoney(int value);
 

@@ -1,5 +1,6 @@
 #include "game/economy/displays/PlayerInfoDisplay.h"
 
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/economy/counters/PlayerInfoManager.h"
@@ -10,6 +11,8 @@ namespace game {
 
 REGISTER_TYPE(PlayerIntInfoDisplay);
 REGISTER_TYPE(PlayerExperienceDisplay);
+REGISTER_TYPE(PlayerVipLevelDisplay);
+REGISTER_TYPE(UpgradeCount);
 
 void PlayerInfoDisplayBase::OnCreate() {
     PlayerInfoManager* counters = PlayerInfoManager::Instance();
@@ -29,12 +32,16 @@ void PlayerIntInfoDisplay::Describe(engine::Fields<PlayerIntInfoDisplay>& fields
     fields.Add("InfoType", &PlayerIntInfoDisplay::InfoType);
     fields.Add("TextLink", &PlayerIntInfoDisplay::TextLink);
     fields.Add("m_Prefix", &PlayerIntInfoDisplay::m_Prefix);
+    fields.Add("OnMax", &PlayerIntInfoDisplay::OnMaxCalls);
 }
 
 void PlayerIntInfoDisplay::Display() {
     if (engine::Text* text = TextLink.Get()) text->SetContent(m_Prefix + FormatNumber(InfoValue));
     const PlayerInfoManager* counters = PlayerInfoManager::Instance();
-    if (counters && InfoValue == counters->GetMaxValue(InfoType)) OnMax.Raise();
+    if (counters && InfoValue == counters->GetMaxValue(InfoType)) {
+        OnMax.Raise();
+        engine::Invoke(OnMaxCalls);
+    }
 }
 
 void PlayerExperienceDisplay::Describe(engine::Fields<PlayerExperienceDisplay>& fields) {
@@ -54,6 +61,25 @@ void PlayerExperienceDisplay::Display() {
         slider->Max = static_cast<float>(threshold);
         slider->SetValueSilently(static_cast<float>(InfoValue));
     }
+}
+
+void PlayerVipLevelDisplay::Describe(engine::Fields<PlayerVipLevelDisplay>& fields) {
+    fields.Add("ImageLink", &PlayerVipLevelDisplay::ImageLink);
+}
+
+void UpgradeCount::Describe(engine::Fields<UpgradeCount>& fields) {
+    fields.Extends<CountScriptable>();
+    fields.Add("InfoType", &UpgradeCount::InfoType);
+}
+
+bool UpgradeCount::NeedShow() {
+    const PlayerInfoManager* counters = PlayerInfoManager::Instance();
+    return counters && counters->GetInfoValue(InfoType) > 0;
+}
+
+std::string UpgradeCount::GetValue() {
+    const PlayerInfoManager* counters = PlayerInfoManager::Instance();
+    return counters ? std::to_string(counters->GetInfoValue(InfoType)) : "0";
 }
 
 }  // namespace game

@@ -5,7 +5,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/WiredCall.h"
 #include "game/economy/counters/PlayerInfoType.h"
+#include "game/ui/panels/SimpleCountView.h"
 
 namespace engine {
 class Image;
@@ -37,6 +39,7 @@ public:
     engine::Ref<engine::Text> TextLink;
     std::string m_Prefix;
     engine::Event<> OnMax;
+    std::vector<engine::WiredCall> OnMaxCalls;  ///< the designers' wiring of `OnMax`
 
     static void Describe(engine::Fields<PlayerIntInfoDisplay>& fields);
 
@@ -57,6 +60,30 @@ public:
 
     /// The shown text of an amount towards a threshold.
     static std::string Text(int experience, int threshold);
+};
+
+/// The VIP level's picture. The counter is followed; what is drawn for each level is the designers'.
+class PlayerVipLevelDisplay : public PlayerInfoDisplayBase {
+public:
+    engine::Ref<engine::Image> ImageLink;
+
+    static void Describe(engine::Fields<PlayerVipLevelDisplay>& fields);
+
+    PlayerInfoType GetInfoType() const override { return PlayerInfoType::VipLvL; }
+    void Display() override {}
+};
+
+/// The badge count of a counter, the unspent upgrade points unless the designer picks another.
+class UpgradeCount : public CountScriptable {
+public:
+    PlayerInfoType InfoType = PlayerInfoType::UpgradePoints;
+
+    static void Describe(engine::Fields<UpgradeCount>& fields);
+
+    /// Whether the counter is above 0; false without counters.
+    bool NeedShow() override;
+    /// The counter as a plain number; "0" without counters.
+    std::string GetValue() override;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/economy/items/GameItem.h"
 
+#include "engine/scene/Template.h"
 #include "engine/ui/Sprite.h"
 
 namespace game {
@@ -21,10 +22,21 @@ void ShopVariables::Describe(engine::Fields<ShopVariables>& fields) {
     fields.Add("VipLvl", &ShopVariables::VipLvl);
 }
 
+void PreviewVariables::Describe(engine::Fields<PreviewVariables>& fields) {
+    fields.Add("PreviewModel", &PreviewVariables::PreviewModel);
+    fields.Add("CameraPosition", &PreviewVariables::CameraPosition);
+    fields.Add("AdditionalCameraDistance", &PreviewVariables::AdditionalCameraDistance);
+    fields.Add("DummyPosition", &PreviewVariables::DummyPosition);
+    fields.Add("ItemPosition", &PreviewVariables::ItemPosition);
+    fields.Add("PositionOffset", &PreviewVariables::PositionOffset);
+    fields.Add("PreviewAnimation", &PreviewVariables::PreviewAnimation);
+}
+
 void GameItem::Describe(engine::Fields<GameItem>& fields) {
     fields.Add("ID", &GameItem::ID);
     fields.Add("Type", &GameItem::Type);
     fields.Add("ShopVariables", &GameItem::ShopVariables);
+    fields.Add("PreviewVariables", &GameItem::PreviewVariables);
 }
 
 bool GameItem::SameParametrWithOther(const std::vector<ItemParameter>&) const {

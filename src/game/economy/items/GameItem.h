@@ -10,7 +10,8 @@
 
 namespace engine {
 class Sprite;
-}
+class Template;
+}  // namespace engine
 
 namespace game {
 
@@ -36,6 +37,19 @@ struct ShopVariables {
     static void Describe(engine::Fields<ShopVariables>& fields);
 };
 
+/// How the shop's preview room shows the item. Distances in metres.
+struct PreviewVariables {
+    std::shared_ptr<engine::Template> PreviewModel;
+    PreviewCameraPositions CameraPosition = PreviewCameraPositions::Weaponry;
+    float AdditionalCameraDistance = 0;
+    PreviewDummyPositions DummyPosition = PreviewDummyPositions::Weaponry;
+    PreviewItemPositions ItemPosition = PreviewItemPositions::None;
+    engine::Vec3 PositionOffset{0};
+    PreviewAnimType PreviewAnimation = PreviewAnimType::Idle;
+
+    static void Describe(engine::Fields<PreviewVariables>& fields);
+};
+
 /// Everything the player can buy, own or equip. Its class gives the behaviour, its ID identifies it in the owned
 /// tables, the loadout, quests and sales.
 class GameItem : public engine::Component {
@@ -43,6 +57,7 @@ public:
     int ID = 0;
     ItemsTypes Type = ItemsTypes::None;
     game::ShopVariables ShopVariables;
+    game::PreviewVariables PreviewVariables;
 
     static void Describe(engine::Fields<GameItem>& fields);
 

@@ -63,11 +63,12 @@ const std::map<int, GameItem*>& ItemsManager::AssembleGameitems() {
 bool ItemsManager::AddItem(GameItem& item) {
     if (Items.contains(item.ID)) {
         if (ShowDebug)
-            engine::LogWarning("{} - an item with this ID already exists; giving it another", item.ShopVariables.Name);
+            engine::LogWarning("{} - предмет с таким ID уже сеществует. Пытаюсь переполучить ID.",
+                               item.ShopVariables.Name);
         item.ID = GenerateID(item);
     }
     if (Items.contains(item.ID)) {
-        if (ShowDebug) engine::LogError("{} is left out: an item with this ID already exists", item.ShopVariables.Name);
+        if (ShowDebug) engine::LogError("{} не добавлен. Предмет с таким ID уже сеществует.", item.ShopVariables.Name);
         return false;
     }
     Items[item.ID] = &item;

@@ -78,9 +78,62 @@ enum class WeaponNameList {
     Katana = 14,
 };
 
+/// Where the shop's preview room puts its camera for an item. The first letter of `Сounter` is a Cyrillic С, as the
+/// designers' data spells it.
+enum class PreviewCameraPositions {
+    Сounter = 0,
+    Wardrobe = 1,
+    Weaponry = 2,
+    Garage = 3,
+    WardrobeHead = 4,
+    WardrobeLegs = 5,
+    GarageRobot = 6,
+    CounterHigh = 7,
+    CarHood = 100,
+    CarRoof = 101,
+    CarTrunk = 102,
+    CarBumper = 103,
+    CarBackBumper = 104,
+    CarFrontSide = 105,
+    CarBackSide = 106,
+};
+
+/// Where the preview room's dummy stands.
+enum class PreviewDummyPositions { None = 0, Wardrobe = 1, Weaponry = 2, Garage = 3 };
+
+/// Where the preview room lays the item itself (`Сounter` with a Cyrillic С).
+enum class PreviewItemPositions { None = 0, Сounter = 1, Garage = 2 };
+
+/// The dummy's pose while it shows an item.
+enum class PreviewAnimType {
+    None = -1,
+    Idle = 0,
+    Rifle = 1,
+    Pistol = 2,
+    Melee = 3,
+    Shotgun = 4,
+    Minigun = 5,
+    RPG = 6,
+    Braslet = 7,
+    Body = 8,
+    Hands = 9,
+    Legs = 10,
+    Knife = 11,
+    BaseBoll = 12,
+    ShowMeThatShit = 13,
+    AXE = 14,
+    IronFly = 15,
+    ShootRope = 16,
+    SuperLanding = 17,
+    ClimbWalls = 18,
+    SuperKick = 19,
+};
+
 }  // namespace game
 
 template <>
 inline constexpr std::pair<int, int> engine::kEnumRange<game::SkinSlot>{-100, 201};
 template <>
 inline constexpr std::pair<int, int> engine::kEnumRange<game::WeaponNameList>{-11, 63};
+template <>
+inline constexpr std::pair<int, int> engine::kEnumRange<game::PreviewCameraPositions>{0, 106};

@@ -6,7 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/combat/BodyArmorManager.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/displays/PlayerEquipmentItemDisplay.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/items/ItemsManager.h"
 #include "game/economy/shop/SalesManager.h"
@@ -15,6 +17,7 @@
 #include "game/economy/stuff/StuffManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/quests/GameEventManager.h"
+#include "game/services/analytics/AnalyticsEventHelper.h"
 
 namespace game {
 
@@ -187,6 +190,12 @@ void ShopManager::Buy(GameItem* item, int discount) {
         counters.ChangeInfoValue(PlayerInfoType::Money, -static_cast<int64_t>(price), false);
         PlayerInfoManager::AddSpendMoney(-price);
     }
+    AnalyticsEventHelper::SendParameterizedEvent(
+        AnalyticsEventName::spend_virtual_currency,
+        {AdaptableParameter(AnalyticsParameterName::item_name, item->ShopVariables.Name),
+         AdaptableParameter(AnalyticsParameterName::virtual_currency_name,
+                            std::string(item->ShopVariables.gemPrice ? "gems" : "money")),
+         AdaptableParameter(AnalyticsParameterName::currency_value, price)});
     if (GameEventManager* hub = GameEventManager::Find()) {
         hub->Event.GetShopEvent();
         hub->Event.BuyItemEvent(item);
@@ -269,8 +278,18 @@ void ShopManager::Init() {
 
 void ShopManager::ResetAfterNewGame() {
     LoadedTables();
-    if (armorGameItem) TableOf(armorGameItem->ShopVariables.gemPrice)[armorGameItem->ID] = 0;
-    if (healthGameItem) TableOf(healthGameItem->ShopVariables.gemPrice)[healthGameItem->ID] = 0;
+    if (armorGameItem) {
+        TableOf(armorGameItem->ShopVariables.gemPrice)[armorGameItem->ID] = 0;
+        if (BodyArmorManager* armour = BodyArmorManager::Instance()) {
+            BaseProfile::ClearValue(armour->BodyArmorStat.Name);
+            armour->BodyArmorStat.Set(0);
+        }
+        PlayerEquipmentItemDisplay::CallEvent(armorGameItem.Get(), 0);
+    }
+    if (healthGameItem) {
+        TableOf(healthGameItem->ShopVariables.gemPrice)[healthGameItem->ID] = 0;
+        PlayerEquipmentItemDisplay::CallEvent(healthGameItem.Get(), 0);
+    }
     ClearBI(false);
     BaseProfile::StoreValue(false, ShopResetKey);
 }

@@ -68,15 +68,18 @@ public:
     void Equip(GameItem* item, bool equipOnly);
 
     /// The first catalogue item of the kind that is a `T` and matches the parameters; null when none does, or
-    /// when the kind has no entries at all.
+    /// when the kind has no entries at all. `category`, when given, gets the shop category it was found in.
     template <class T>
-    T* GetShopItemByType(ItemsTypes type, const std::vector<ItemParameter>& parametrs) const {
+    T* GetShopItemByType(ItemsTypes type, const std::vector<ItemParameter>& parametrs,
+                         std::string* category = nullptr) const {
         const auto found = ShopStuff.find(type);
         if (found == ShopStuff.end()) return nullptr;
-        for (const auto& [category, items] : found->second) {
+        for (const auto& [name, items] : found->second) {
             for (GameItem* item : items) {
-                if (auto* wanted = dynamic_cast<T*>(item); wanted && wanted->SameParametrWithOther(parametrs))
+                if (auto* wanted = dynamic_cast<T*>(item); wanted && wanted->SameParametrWithOther(parametrs)) {
+                    if (category) *category = name;
                     return wanted;
+                }
             }
         }
         return nullptr;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/foundation/app/GameManager.h"
 #include "game/quests/GameEventManager.h"
 
 namespace game {
@@ -65,10 +67,15 @@ void LevelManager::Drain() {
 
 void LevelManager::Settle(Addition addition) {
     PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Experience, addition.Exp, addition.UseVip);
-    while (PlayerInfoManager::Experience() >= ExpForNextLevel) LevelUp();
+    while (PlayerInfoManager::Experience() >= ExpForNextLevel) RaiseLevel(true);
 }
 
 void LevelManager::LevelUp() {
+    // A level given outright (bought, say) keeps the experience collected towards it.
+    RaiseLevel(false);
+}
+
+void LevelManager::RaiseLevel(bool spendThreshold) {
     // The threshold is subtracted and the next one set before anybody hears of the level, so that a listener sees
     // settled counters, and whatever experience it adds waits behind this level-up.
     PlayerInfoManager& counters = *PlayerInfoManager::Instance();
@@ -76,13 +83,16 @@ void LevelManager::LevelUp() {
     counters.ChangeInfoValue(PlayerInfoType::UpgradePoints, 1, false);
     counters.ChangeInfoValue(PlayerInfoType::LvL, 1, false);
     ExpForNextLevel = CalculateExpForLvl(PlayerInfoManager::Level(), ExpForFirstLevel);
-    counters.SetInfoValue(PlayerInfoType::Experience, 0);
-    counters.ChangeInfoValue(PlayerInfoType::Experience, carry, false);
+    if (spendThreshold) {
+        counters.SetInfoValue(PlayerInfoType::Experience, 0);
+        counters.ChangeInfoValue(PlayerInfoType::Experience, carry, false);
+    }
 
     const bool wasSettling = settling;
     settling = true;
     if (GameEventManager* hub = GameEventManager::Find()) hub->Event.GetLevelEvent(PlayerInfoManager::Level());
     OnLevelUpAction.Raise();
+    if (GameManager::ShowDebugs()) engine::LogInfo("new lvl: {}", PlayerInfoManager::Level());
     settling = wasSettling;
     Drain();
 }

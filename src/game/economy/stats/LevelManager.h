@@ -26,6 +26,7 @@ public:
 
     /// An addition made while a level-up is being settled (a reward of the level achievement, say) waits until it is.
     void AddExperience(int exp, bool useVIPmult);
+    /// One level more and its upgrade point; the experience collected so far stays.
     void LevelUp();
     int CalculateExpForLvl(int lvl, int exp) const;
 
@@ -38,6 +39,8 @@ private:
     void OnCreate() override;
     void OnDestroy() override;
     void Settle(Addition addition);
+    /// With `spendThreshold` the level is paid for by the experience its threshold asks.
+    void RaiseLevel(bool spendThreshold);
     void Drain();
 
     std::deque<Addition> pending;

@@ -29,6 +29,12 @@ void CurrentRelationsView::OnEnable() {
     UpdateValues();
 }
 
+void CurrentRelationsView::OnDisable() {
+    // Enabled again, it listens again: one listener at a time.
+    if (FactionsManager* factions = FactionsManager::Find())
+        factions->m_RelationChangeEvent.Remove(engine::Listener<>(this, &CurrentRelationsView::UpdateValues));
+}
+
 void CurrentRelationsView::UpdateValues() {
     if (!m_RelationManager) return;
     const float value = m_RelationManager->GetPlayerRelations(m_ObservedFaction).RelationValue;

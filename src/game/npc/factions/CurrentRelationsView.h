@@ -40,6 +40,7 @@ public:
 
 private:
     void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace game

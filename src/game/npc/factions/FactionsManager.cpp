@@ -5,6 +5,8 @@
 
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
+#include "game/foundation/Instances.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/save/BaseProfile.h"
 
 namespace game {
@@ -128,7 +130,7 @@ void FactionsManager::CommitedACrime() {
 }
 
 void FactionsManager::PlayerAttackHuman(HitEntity& victim) {
-    // A victim stays counted until its object is gone; pooled objects will leave through the pool's callback.
+    // A victim stays counted until its object goes back to the pool (or, outside any pool, is destroyed).
     std::erase_if(victimsList, [](const engine::Ref<HitEntity>& counted) { return !counted; });
     for (const engine::Ref<HitEntity>& counted : victimsList) {
         if (counted == &victim) return;
@@ -136,6 +138,11 @@ void FactionsManager::PlayerAttackHuman(HitEntity& victim) {
     if (GetNPCRelations(victim.Faction, Faction::Police) != Relations::Friendly) return;
     victimsList.emplace_back(victim);
     CommitedACrime();
+    if (PoolManager* pool = Instances::Find<PoolManager>()) {
+        const engine::Ref<HitEntity> counted(&victim);
+        pool->AddBeforeReturnEvent(
+            &victim, PoolEvent(this, [this, counted](engine::Object&) { std::erase(victimsList, counted); }));
+    }
 }
 
 void FactionsManager::ResetPoliceRelations() {

@@ -100,6 +100,7 @@ void AnalyticsEventHelper::SendParameterizedEvent(AnalyticsEventName name, const
 }
 
 void AnalyticsEventPerformer::Describe(engine::Fields<AnalyticsEventPerformer>& fields) {
+    fields.Add("ActionType", &AnalyticsEventPerformer::ActionType);
     fields.Add("Label", &AnalyticsEventPerformer::Label);
     fields.Add("SendEventOnEnable", &AnalyticsEventPerformer::SendEventOnEnable);
     fields.Add("SendEventOnClick", &AnalyticsEventPerformer::SendEventOnClick);

@@ -50,6 +50,8 @@ private:
 /// Sends a designer's event when its object is enabled, or when it is clicked.
 class AnalyticsEventPerformer : public engine::Component, public engine::PointerClickHandler {
 public:
+    /// The designer's note of the event's action; what is sent is the registered event's own.
+    AnalyticEventActionType ActionType = AnalyticEventActionType::UN;
     EventsLabels Label = EventsLabels::Disabled;
     bool SendEventOnEnable = false;
     bool SendEventOnClick = false;

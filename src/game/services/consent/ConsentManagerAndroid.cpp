@@ -39,6 +39,10 @@ void ConsentManagerAndroid::ShowForm() {
     kits::Consent().ShowForm();
 }
 
+void ConsentManagerAndroid::ResetConsentState() {
+    kits::Consent().ResetConsentState();
+}
+
 void ConsentManagerAndroid::OnConsentInfoUpdateSuccess(bool isConsentFormAvailable) {
     engine::LogInfo("###success");
     if (infoSuccess) infoSuccess(isConsentFormAvailable);

@@ -27,6 +27,8 @@ public:
     void RequestConsentInfo(bool useDEBUG_GEOGRAPHY_EEA, const std::string& testDeviceHashedId);
     void LoadForm();
     void ShowForm();
+    /// Forgets the user's choices, so that the next form is required again.
+    void ResetConsentState();
 
     // The kit's answers.
     void OnConsentInfoUpdateSuccess(bool isConsentFormAvailable);

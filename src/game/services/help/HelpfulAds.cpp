@@ -9,6 +9,7 @@
 
 namespace game {
 
+REGISTER_TYPE(HealingAds);
 REGISTER_TYPE(SecondBreathAds);
 REGISTER_TYPE(MoneyAds);
 REGISTER_TYPE(AmmoAds);
@@ -16,6 +17,28 @@ REGISTER_TYPE(RessurectAds);
 
 void HelpfulAds::Describe(engine::Fields<HelpfulAds>& fields) {
     fields.Add("Message", &HelpfulAds::Message);
+}
+
+void HealingAds::Describe(engine::Fields<HealingAds>& fields) {
+    fields.Extends<HelpfulAds>();
+    fields.Add("HealProcent", &HealingAds::HealProcent);
+}
+
+std::string HealedText(float healProcent) {
+    constexpr float kPercent = 100;
+    return std::to_string(static_cast<int>(healProcent * kPercent)) + "% ";
+}
+
+void HealingAds::HelpAccepted() {
+    PlayerManager* players = PlayerManager::Instance();
+    Player* player = players ? players->Player.Get() : nullptr;
+    if (!player) return;
+    // A player already past death comes back from a sliver of health.
+    if (player->Health.Current < 0) player->Health.Set(1);
+    player->AddHealth(HealProcent * player->Health.Max);
+    if (InGameLogManager::Exists()) {
+        InGameLogManager::Instance().RegisterNewMessage(MessageType::HealthPack, HealedText(HealProcent));
+    }
 }
 
 void SecondBreathAds::Describe(engine::Fields<SecondBreathAds>& fields) {
@@ -39,11 +62,14 @@ void MoneyAds::Describe(engine::Fields<MoneyAds>& fields) {
 }
 
 void MoneyAds::HelpAccepted() {
+    // Added in 64 bits and then clamped, so that a wallet near its maximum never wraps.
+    PlayerInfoManager* counters = PlayerInfoManager::Instance();
+    if (!counters) return;
     if (ByGems) {
-        PlayerInfoManager::SetGems(PlayerInfoManager::Gems() + AddedMoney);
+        counters->ChangeInfoValue(PlayerInfoType::Gems, AddedMoney, false);
         return;
     }
-    PlayerInfoManager::SetMoney(PlayerInfoManager::Money() + AddedMoney);
+    counters->ChangeInfoValue(PlayerInfoType::Money, AddedMoney, false);
     if (InGameLogManager::Exists()) {
         InGameLogManager::Instance().RegisterNewMessage(MessageType::Money, std::to_string(AddedMoney));
     }

@@ -19,6 +19,20 @@ public:
     virtual void HelpAccepted() {}
 };
 
+/// Gives back a share of the player's health, with a line in the feed.
+class HealingAds : public HelpfulAds {
+public:
+    float HealProcent = 0.25f;  ///< of the health's maximum
+
+    static void Describe(engine::Fields<HealingAds>& fields);
+
+    HelpfullAdsType HelpType() const override { return HelpfullAdsType::Heal; }
+    void HelpAccepted() override;
+};
+
+/// The feed's line for a heal of that share: its whole percent and "% ", as "25% ".
+std::string HealedText(float healProcent);
+
 /// Gives back a share of the player's stamina.
 class SecondBreathAds : public HelpfulAds {
 public:

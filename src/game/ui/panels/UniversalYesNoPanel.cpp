@@ -63,6 +63,7 @@ void UniversalYesNoPanel::DisplayOffer(const std::string& header, const std::str
                                        bool revertButtonsColor, Action onNoAction, bool disableYesBitton) {
     if (m_MasterBackground) m_MasterBackground->Colour = revertButtonsColor ? m_SlaveColor : m_MasterColor;
     if (m_SlaveBackground) m_SlaveBackground->Colour = revertButtonsColor ? m_MasterColor : m_SlaveColor;
+    SwapLabels(revertButtonsColor);
     if (Content) Content->Owner().SetActive(true);
     if (HeaderContent) HeaderContent->Owner().SetActive(!header.empty());
     if (!header.empty() && HeaderText) {
@@ -80,6 +81,27 @@ void UniversalYesNoPanel::DisplayOffer(const std::string& header, const std::str
         GameplayUtils::PauseGame();
         timeWasFrozen = true;
     }
+}
+
+namespace {
+
+engine::Text* LabelOf(const engine::Ref<engine::Image>& background) {
+    return background ? background->Owner().FindInChildren<engine::Text>(true) : nullptr;
+}
+
+}  // namespace
+
+void UniversalYesNoPanel::SwapLabels(bool reverted) {
+    engine::Text* master = LabelOf(m_MasterBackground);
+    engine::Text* slave = LabelOf(m_SlaveBackground);
+    if (!master || !slave) return;
+    if (!labelColoursKnown) {
+        masterLabelColour = master->Colour;
+        slaveLabelColour = slave->Colour;
+        labelColoursKnown = true;
+    }
+    master->Colour = reverted ? slaveLabelColour : masterLabelColour;
+    slave->Colour = reverted ? masterLabelColour : slaveLabelColour;
 }
 
 void UniversalYesNoPanel::YesClick() {

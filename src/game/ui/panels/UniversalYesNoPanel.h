@@ -54,6 +54,12 @@ public:
 private:
     void OnCreate() override;
     void HidePanel();
+    /// The labels' own colours go with their backgrounds, so that a swapped button stays readable.
+    void SwapLabels(bool reverted);
+
+    engine::Color masterLabelColour;
+    engine::Color slaveLabelColour;
+    bool labelColoursKnown = false;
 
     Action currentYesAction;
     Action currentNoAction;

@@ -1,0 +1,189 @@
+#include <gmock/gmock.h>
+
+#include "EconomyFixture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/combat/BodyArmorManager.h"
+#include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/displays/CharacterStatDisplay.h"
+#include "game/economy/displays/PlayerEquipmentItemDisplay.h"
+#include "game/economy/displays/PlayerInfoDisplay.h"
+#include "game/economy/items/GameItem.h"
+#include "game/economy/shop/ShopManager.h"
+#include "game/foundation/save/BaseProfile.h"
+#include "support/ExpectedLog.h"
+
+namespace game {
+namespace {
+
+/// Views of the counters and of a stat, with a blink whose flash lifts its image's alpha for a moment.
+constexpr const char* kViews =
+    R"(  Money: {components: {Text: {}, PlayerIntInfoDisplay: {InfoType: Money, TextLink: .}}}
+  Bar:
+    components: {Image: {}, StatBar: {fillImage: ., DoSetColor: true, BarColor: "#ff0000"}}
+    children:
+      Flash: {components: {Image: {Colour: "#ffffff00"}, Animator: {Controller: animators/Blink.yaml}}}
+  Number: {components: {Text: {}, StatText: {DoSlowUpdate: true, SlowUpdateRate: 0.5}}}
+  Floating:
+    components: {WorldStatBar: {SpriteFrontTrf: Front}}
+    children:
+      Front: {}
+      Label: {components: {Text: {}}}
+)";
+
+constexpr const char* kBlink = R"(parameters:
+  Blink: trigger
+layers:
+  Base:
+    default: Still
+    states:
+      Still:
+        transitions:
+          - {to: Flash, when: Blink, duration: 0}
+      Flash:
+        loop: false
+        clip:
+          length: 0.5
+          properties:
+            - {component: Image, field: Colour.a, keys: [[0, 1], [0.5, 1]]}
+)";
+
+class Displays : public EconomyFixture {
+protected:
+    void SetUp() override {
+        folder.Write("animators/Blink.yaml", kBlink);
+        Start(kViews);
+    }
+    template <class T>
+    T& View(const char* path) {
+        return *World().Find(path)->Get<T>();
+    }
+    std::string TextOf(const char* path) { return View<engine::Text>(path).Content; }
+};
+
+TEST_F(Displays, ACounterViewFollowsItsCounterAndTellsWhenItIsFull) {
+    int full = 0;
+    View<PlayerIntInfoDisplay>("Money").OnMax.Add(engine::Listener<>(&View<engine::Text>("Money"), [&] { ++full; }));
+    PlayerInfoManager::SetMoney(1234);
+    EXPECT_EQ(TextOf("Money"), "1234") << "no prefix, only the number";
+    EXPECT_EQ(full, 0);
+    PlayerInfoManager::SetMoney(PlayerInfoManager::MoneyMaxValue);
+    EXPECT_EQ(full, 1);
+}
+
+TEST_F(Displays, TheUpgradeBadgeShowsOnlyUnspentPoints) {
+    UpgradeCount badge;
+    EXPECT_FALSE(badge.NeedShow());
+    EXPECT_EQ(badge.GetValue(), "0");
+    PlayerInfoManager::SetUpgradePoints(3);
+    EXPECT_TRUE(badge.NeedShow());
+    EXPECT_EQ(badge.GetValue(), "3");
+}
+
+TEST_F(Displays, AStatDisplayWithNoMaximumKeepsItsOwnAndDoesNotClamp) {
+    StatBar& bar = View<StatBar>("Bar");
+    bar.Setup(200, 50);
+    EXPECT_FLOAT_EQ(View<engine::Image>("Bar").FillAmount, 0.25f);
+    bar.Setup(0, 150);
+    EXPECT_FLOAT_EQ(bar.max, 200);
+    EXPECT_FLOAT_EQ(bar.current, 150);
+    bar.SetMax(-5);
+    EXPECT_FLOAT_EQ(bar.max, 200);
+    bar.SetCurrent(500);
+    EXPECT_FLOAT_EQ(bar.current, 200);
+    EXPECT_FLOAT_EQ(View<engine::Image>("Bar").FillAmount, 1);
+    EXPECT_EQ(View<engine::Image>("Bar").Colour, *engine::Color::Parse("#ff0000")) << "the fill takes the bar colour";
+}
+
+TEST_F(Displays, ABarBlinksOnAChangeAndAHiddenOneWhenItIsShownAgain) {
+    StatBar& bar = View<StatBar>("Bar");
+    const engine::Image& flash = View<engine::Image>("Bar/Flash");
+    bar.OnChanged(-10);
+    Frames(2);
+    EXPECT_FLOAT_EQ(flash.Colour.a, 1) << "the flash runs";
+    EXPECT_FLOAT_EQ(flash.Colour.r, 1);
+    EXPECT_FLOAT_EQ(flash.Colour.g, 0) << "in the bar colour";
+    Frames(60);
+
+    engine::Object& owner = *World().Find("Bar");
+    owner.SetActive(false);
+    bar.BlinkGreen();
+    EXPECT_TRUE(bar.delayedBlink);
+    owner.SetActive(true);
+    EXPECT_FALSE(bar.delayedBlink);
+    Frames(2);
+    EXPECT_FLOAT_EQ(flash.Colour.a, 1);
+    EXPECT_FLOAT_EQ(flash.Colour.g, 1) << "in the colour it took when it was asked";
+    EXPECT_FLOAT_EQ(flash.Colour.r, 0);
+}
+
+TEST_F(Displays, ASlowUpdatingNumberRedrawsEveryPeriod) {
+    StatText& number = View<StatText>("Number");
+    number.SetCurrent(40);
+    EXPECT_EQ(TextOf("Number"), "40");
+    number.current = 55;  // as a regenerating stat moves it between redraws
+    Frames(20);           // a third of a second
+    EXPECT_EQ(TextOf("Number"), "40");
+    Frames(20);
+    EXPECT_EQ(TextOf("Number"), "55");
+}
+
+TEST_F(Displays, AFloatingBarHidesWhenEmptyOrFullAndShowsItsShareBetween) {
+    WorldStatBar& bar = View<WorldStatBar>("Floating");
+    const engine::Object& front = *World().Find("Floating/Front");
+    bar.Setup(100, 50);
+    EXPECT_TRUE(front.ActiveSelf());
+    EXPECT_FLOAT_EQ(front.LocalScale().x, 0.5f);
+    EXPECT_FLOAT_EQ(front.LocalScale().y, 1);
+    EXPECT_EQ(TextOf("Floating/Label"), "50/100");
+    bar.SetCurrent(100);
+    EXPECT_FALSE(front.ActiveSelf());
+    bar.SetCurrent(0);
+    EXPECT_FALSE(front.ActiveSelf());
+    bar.SetCurrent(25);
+    EXPECT_TRUE(front.ActiveSelf());
+    EXPECT_EQ(TextOf("Floating/Label"), "25/100");
+}
+
+constexpr const char* kEquipment =
+    R"(  Shop: {components: {ShopManager: {armorGameItem: /Catalogue/Armour, healthGameItem: /Catalogue/Kit}}}
+  Catalogue:
+    components: {ItemsManager: {}}
+    children:
+      Kit: {components: {GameItemHealth: {ID: 11, Type: HealthKit, ShopVariables: {MaxAmount: 10}}}}
+      Armour: {components: {GameItemBodyArmor: {ID: 12, Type: BodyArmor, ShopVariables: {MaxAmount: 10}}}}
+  Kits: {components: {Text: {}, PlayerEquipmentItemDisplay: {gameItem: /Catalogue/Kit, amountText: .}}}
+  Vests: {components: {Text: {}, PlayerEquipmentItemDisplay: {gameItem: /Catalogue/Armour, amountText: .}}}
+  Armour: {components: {BodyArmorManager: {BodyArmorStat: {Name: BodyArmor, Max: 100, Current: 60}}}}
+)";
+
+class EquipmentButton : public EconomyFixture {
+protected:
+    void SetUp() override { Start(kEquipment); }
+    std::string TextOf(const char* path) { return World().Find(path)->Get<engine::Text>()->Content; }
+};
+
+TEST_F(EquipmentButton, ShowsItsOwnedCountAndEveryChangeOfIt) {
+    ShopManager::SetBIValue(11, 4, false);
+    ShopManager::SetBIValue(12, 2, false);
+    BaseProfile::StoreValue(60.0f, "BodyArmor");
+    Restart();
+    EXPECT_EQ(TextOf("Kits"), "4");
+    PlayerEquipmentItemDisplay::CallEvent(World().Find("Catalogue/Armour")->Get<GameItem>(), 7);
+    EXPECT_EQ(TextOf("Kits"), "4") << "another item's count";
+    PlayerEquipmentItemDisplay::CallEvent(World().Find("Catalogue/Kit")->Get<GameItem>(), 3);
+    EXPECT_EQ(TextOf("Kits"), "3");
+
+    // The first shop start after a new game empties the kits, and the button hears of it.
+    BaseProfile::StoreValue(true, ShopManager::ShopResetKey);
+    Restart();
+    EXPECT_EQ(ShopManager::GetBIValue(11, false), 0);
+    EXPECT_EQ(ShopManager::GetBIValue(12, false), 0);
+    EXPECT_EQ(TextOf("Kits"), "0");
+    EXPECT_EQ(TextOf("Vests"), "0");
+    EXPECT_FLOAT_EQ(BodyArmorManager::Instance()->BodyArmorStat.Current, 0) << "the armour worn is gone too";
+    EXPECT_FALSE(BaseProfile::HasKey("BodyArmor"));
+}
+
+}  // namespace
+}  // namespace game
