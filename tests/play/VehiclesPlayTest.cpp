@@ -8,6 +8,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/foundation/audio/RadioManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -99,6 +100,8 @@ TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOu
     GetIn(car);
     Screenshot("seated");
     EXPECT_TRUE(interactions->IsDrivingAVehicle());
+    ASSERT_NE(RadioManager::Instance(), nullptr);
+    EXPECT_TRUE(RadioManager::Instance()->IsPlaying()) << "the car's radio is off";
 
     // North up the avenue to the street at z = 40, then right three times round the block east of the avenue, and
     // north again.
@@ -133,6 +136,7 @@ TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOu
     EXPECT_FALSE(interactions->inVehicle);
     EXPECT_EQ(car.Controller(), nullptr);
     EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "a standing car throws nobody";
+    EXPECT_FALSE(RadioManager::Instance()->IsPlaying());
     EXPECT_LT(engine::Distance(hero->Position(), car.Position()), 4);
     Screenshot("out");
 }

@@ -11,6 +11,7 @@
 #include "game/camera/collision/CameraCollision.h"
 #include "game/combat/DriverStatus.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/npc/factions/FactionsManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
@@ -143,7 +144,9 @@ void VehicleStatus::OnHit(DamageType type, HitEntity* owner, float damage, const
 }
 
 void VehicleStatus::WorsenRelations(HitEntity* /*attacker*/) {
-    // The factions' crime rules hear of an attack on the driver; they come with the people of the city.
+    HitEntity* driver = GetVehicleDriver();
+    auto* factions = FactionsManager::Find();
+    if (driver && factions) factions->PlayerAttackHuman(*driver);
 }
 
 void VehicleStatus::UpdateSmokeState() {
@@ -235,6 +238,9 @@ void VehicleStatus::OnDie() {
     if (vehicle && vehicle->CurrentDriver) {
         DriverStatus* driver = vehicle->CurrentDriver.Get();
         driver->LastHitOwner = attacker;
+        auto* manager = PlayerManager::Instance();
+        auto* factions = FactionsManager::Find();
+        if (factions && manager && attacker && attacker == manager->Player.Get()) factions->CommitedACrime();
         if (!driver->IsDead()) driver->Die(attacker);
     }
     HitEntity::OnDie();
