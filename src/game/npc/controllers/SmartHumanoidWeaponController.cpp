@@ -185,7 +185,7 @@ void SmartHumanoidWeaponController::MeleeWeaponAttack(int state) {
     auto* melee = dynamic_cast<MeleeWeapon*>(currentWeapon.Get());
     // A swing begun while the weapon is still on its cooldown (Idle) or with no move at all strikes nothing.
     if (melee == nullptr || !attackVictim || state < 0) return;
-    melee->Attack(controllerOwner.Get(), attackVictim.Get());
+    melee->Attack(controllerOwner.Get(), *attackVictim);
     melee->MeleeAttack(state);
 }
 
