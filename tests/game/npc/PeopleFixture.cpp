@@ -36,11 +36,11 @@ void PeopleFixture::SetUp() {
 children:
   Pistol:
     components:
-      RangedWeapon: {Archetype: Ranged, AmmoType: mm9, Damage: 10, WeaponDamageType: Bullet, AttackDelay: 0.5,
-                     RangedFireDistanceNPC: 12, AmmoInCartridgeCount: 2, AmmoOutOfCartridgeCount: 4}
+      RangedWeapon: {AmmoType: mm9, Damage: 10, WeaponDamageType: Bullet, AttackDelay: 0.5,
+                     RangedFireDistanceNPC: 12, AmmoCartridgeCapacity: 2, AmmoOutOfCartridgeCount: 4}
   Bat:
     components:
-      MeleeWeapon: {Archetype: Melee, Damage: 20, AttackDelay: 1}
+      MeleeWeapon: {Damage: 20, AttackDelay: 1}
 )");
     folder.Write("templates/ragdoll.yaml", R"(components:
   Rigidbody: {Mass: 70}

@@ -31,11 +31,14 @@ protected:
         folder.Write("templates/walker.yaml", R"(layer: Character
 components:
   BaseNPC:
-    Controllers: [{ControllerType: Smart, Controller: templates/fight.yaml}]
+    Controllers:
+      - {ControllerType: Simple, Controller: templates/stand.yaml}
+      - {ControllerType: Smart, Controller: templates/fight.yaml}
     StatusNpc: Status
 children:
   Status: {components: {BaseStatusNPC: {Faction: Police}}}
 )");
+        folder.Write("templates/stand.yaml", "components:\n  SimpleHumanoidController: {}\n");
         folder.Write("templates/fight.yaml", "components:\n  SmartHumanoidController: {}\n");
         folder.Write("templates/model.yaml", "children:\n  metarig: {children: {hips: {}}}\n");
         folder.Write("templates/seat.yaml", "components:\n  DriverStatus: {Faction: Police}\n");

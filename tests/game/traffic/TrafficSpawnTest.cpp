@@ -48,11 +48,13 @@ children:
                      "layer: CollisionSensor\ncomponents:\n  BoxCollider: {Size: [1.6, 1, 2], IsTrigger: true}\n"
                      "  TrafficDriver: {}\n");
         folder.Write("templates/autopilot.yaml", "components:\n  Autopilot: {}\n");
+        folder.Write("templates/stand.yaml", "components:\n  SimpleHumanoidController: {}\n");
         folder.Write("templates/walk.yaml", "components:\n  PedestrianHumanoidController: {}\n");
         folder.Write("templates/walker.yaml", R"(layer: Character
 components:
   BaseNPC:
     Controllers:
+      - {ControllerType: Simple, Controller: templates/stand.yaml}
       - {ControllerType: Pedestrian, Controller: templates/walk.yaml}
       - {ControllerType: Smart, Controller: templates/fight.yaml}
     StatusNpc: Status
