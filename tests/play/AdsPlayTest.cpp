@@ -4,16 +4,23 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
+#include "game/combat/AmmoManager.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/services/ads/AdsController.h"
 #include "game/services/consent/PrivacyViewController.h"
 #include "game/services/help/HelpfullAdsManager.h"
 #include "game/ui/feed/InGameLogManager.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleParking.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "kits/ads/LocalAds.h"
 #include "support/PlayTest.h"
 
@@ -107,27 +114,19 @@ TEST_F(AdsPlay, WithLoadsFailingTheMenuShowsTheGamesOwnBannerAndTheGameNone) {
 }
 
 TEST_F(AdsPlay, OutOfBreathTheHeroIsOfferedStaminaForAnAdvertOnceInTwoMinutes) {
-    // The hero who moves is in the first scene of the city until the game scene carries him; the stage gets the
-    // game scene's advertising, help offers and dialog.
-    Launch("Start");
-    for (const char* part :
-         {"templates/services/Ads.yaml", "templates/services/HelpOffers.yaml", "ui/menu/YesNoDialog.yaml"}) {
-        Object& made = World().Instantiate(*App().Assets().Get<engine::Template>(part));
-        // The banner is for the menu.
-        if (auto* ads = made.Get<game::AdsController>()) ads->InitialyEnableBanner = false;
-    }
+    Launch("Game");
     SecondsUndrawn(1.5f);  // the hero stands, and the rewarded ad loads
     NearlyOutOfBreath();
     Tap(engine::Key::Space);
     ASSERT_TRUE(WaitFor([&] { return Offered(); }, 2)) << "stamina " << Stamina().Current;
-    EXPECT_EQ(TextOf("YesNoDialog(Clone)/Content/Card/Message"),
+    EXPECT_EQ(TextOf("Dialog/Content/Card/Message"),
               "Out of breath? Watch an advert and get half your stamina back.");
     EXPECT_EQ(Scale(), 0);
     Frames(10);
     Screenshot("offer");
 
     const float before = Stamina().Current;
-    Tap("YesNoDialog(Clone)/Content/Card/Buttons/Yes");
+    Tap("Dialog/Content/Card/Buttons/Yes");
     ASSERT_TRUE(Ads().AdOnScreen());
     SecondsUndrawn(2);
     EXPECT_EQ(TextOf(Card("Status")), "Reward in 3 s");
@@ -156,7 +155,7 @@ TEST_F(AdsPlay, OutOfBreathTheHeroIsOfferedStaminaForAnAdvertOnceInTwoMinutes) {
     ASSERT_TRUE(WaitFor([&] { return Offered(); }, 1));
 
     // Closed before its end, the advert gives nothing.
-    Tap("YesNoDialog(Clone)/Content/Card/Buttons/Yes");
+    Tap("Dialog/Content/Card/Buttons/Yes");
     ASSERT_TRUE(Ads().AdOnScreen());
     SecondsUndrawn(1);
     const float skipped = Stamina().Current;
@@ -222,6 +221,64 @@ TEST_F(AdsPlay, TheFreeMoneyButtonPaysForAnAdvertWatchedToItsEnd) {
     EXPECT_THAT(feed->Shown().back()->Get<engine::Text>()->Content, testing::HasSubstr("300"));
     Frames(1);
     Screenshot("paid");
+}
+
+TEST_F(AdsPlay, ADryPistolOffersItsAmmunitionForAnAdvert) {
+    Launch("Game");
+    SecondsUndrawn(1.5f);
+    Tap(engine::Key::Digit3);
+    SecondsUndrawn(0.3f);
+    auto* pistol = dynamic_cast<game::RangedWeapon*>(Hero().Get<game::WeaponController>()->CurrentWeapon());
+    ASSERT_NE(pistol, nullptr) << "3 draws the pistol";
+    game::JointAmmoContainer* reserve = game::AmmoManager::Instance()->GetContainer(pistol->AmmoType);
+    ASSERT_NE(reserve, nullptr);
+
+    // The last round in the magazine and none in reserve.
+    reserve->SetAmmoCount(0);
+    pistol->SetAmmoInCartridgeCount(1);
+    Press(engine::Key::MouseLeft);
+    const bool offered = WaitFor([&] { return Offered(); }, 4);
+    Release(engine::Key::MouseLeft);
+    ASSERT_TRUE(offered) << pistol->AmmoInCartridgeCount() << " in the magazine, " << reserve->AmmoCount() << " left";
+    EXPECT_EQ(reserve->AmmoCount(), 0);
+    EXPECT_EQ(TextOf("Dialog/Content/Card/Message"), "Out of ammunition? Watch an advert for more.");
+    Frames(2);
+    Screenshot("offer");
+
+    Tap("Dialog/Content/Card/Buttons/Yes");
+    SecondsUndrawn(Ads().AdSeconds + 0.5f);
+    Tap(Card("Close"));
+    SecondsUndrawn(1.5f);
+    const int bought = reserve->AmmoCount();
+    EXPECT_GT(bought, 0) << "a purchase of 9 mm rounds";
+    Press(engine::Key::MouseLeft);
+    const bool reloaded = WaitFor([&] { return pistol->AmmoInCartridgeCount() > 0; }, 3);
+    Release(engine::Key::MouseLeft);
+    EXPECT_TRUE(reloaded) << "the pistol reloads from them";
+}
+
+TEST_F(AdsPlay, TheRepairOfferMendsHalfOfTheCarDrivenLast) {
+    Launch("Game");
+    SecondsUndrawn(2);
+    engine::Object* place = World().Find("Vehicles/Sedan");
+    ASSERT_NE(place, nullptr);
+    game::DrivableVehicle* car = place->Get<game::VehicleParking>()->Parked();
+    ASSERT_NE(car, nullptr);
+    game::VehicleStatus& status = *car->GetVehicleStatus();
+    game::PlayerInteractionsManager::Instance()->LastDrivableVehicle = car;
+    status.Health.Set(status.Health.Max * 0.2f);
+
+    // Nothing in the game asks for a repair yet; the offer is the designers' to place.
+    game::HelpfullAdsManager::Instance()->OfferAssistance(game::HelpfullAdsType::VehicleRepair, {});
+    ASSERT_TRUE(Offered());
+    EXPECT_EQ(TextOf("Dialog/Content/Card/Message"), "Car in pieces? Watch an advert to repair half of it.");
+    Frames(2);
+    Tap("Dialog/Content/Card/Buttons/Yes");
+    ASSERT_TRUE(Ads().AdOnScreen());
+    SecondsUndrawn(Ads().AdSeconds + 0.5f);
+    Tap(Card("Close"));
+    SecondsUndrawn(0.5f);
+    EXPECT_NEAR(status.Health.Current, status.Health.Max * 0.7f, 1);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/camera/CameraMode.h"
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/effects/Effects.h"
+#include "game/combat/AmmoManager.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -134,6 +135,13 @@ void Player::AddHealth(float amount) {
     if (engine::Object* ragdoll = CurrentRagdoll()) {
         if (auto* status = ragdoll->FindInChildren<RagdollStatus>(true)) status->Health.Change(amount);
     }
+}
+
+void Player::AddAmmoForCurrentWeapon() {
+    auto* weapons = Get<WeaponController>();
+    Weapon* weapon = weapons ? weapons->CurrentWeapon() : nullptr;
+    if (!weapon || weapon->AmmoType == AmmoTypes::None) return;
+    if (AmmoManager* ammo = AmmoManager::Instance()) ammo->AddAmmo(weapon->AmmoType);
 }
 
 void Player::ResetRotation() {

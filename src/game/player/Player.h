@@ -95,6 +95,8 @@ public:
     void ResetRotation();
     /// Health changes by `amount`, within its range; so do the driver figure's and the ragdoll's.
     void AddHealth(float amount);
+    /// One more purchase of the reserve ammunition the gun in hand fires; nothing for melee or an empty hand.
+    void AddAmmoForCurrentWeapon();
     /// Swimming: in water, deep enough, not flying; pulls the body to its depth.
     bool CheckSwiming();
     /// Drowns a body with no stamina left in the water, or any in a vehicle there; true while it does.

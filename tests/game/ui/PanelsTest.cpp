@@ -35,10 +35,17 @@ protected:
         yes.Add<engine::Button>();
         Object& no = Widget("No", &content);
         noImage = &no.Add<engine::Image>();
+        // An icon ahead of the label, and a key chip with a background of its own.
+        yesIcon = &Widget("Icon", &yes).Add<engine::Text>();
+        yesIcon->Colour = kDark;
         yesLabel = &Widget("Label", &yes).Add<engine::Text>();
         yesLabel->Colour = kDark;
         noLabel = &Widget("Label", &no).Add<engine::Text>();
         noLabel->Colour = kLight;
+        Object& chip = Widget("Key", &no);
+        chip.Add<engine::Image>();
+        chipText = &chip.Add<engine::Text>();
+        chipText->Colour = kChip;
         dialog->Content = content.Get<engine::Rect>();
         dialog->HeaderContent = header.Get<engine::Rect>();
         dialog->HeaderText = header.Get<engine::Text>();
@@ -54,10 +61,13 @@ protected:
     UniversalYesNoPanel* dialog = nullptr;
     engine::Image* yesImage = nullptr;
     engine::Image* noImage = nullptr;
+    engine::Text* yesIcon = nullptr;
     engine::Text* yesLabel = nullptr;
+    engine::Text* chipText = nullptr;
     engine::Text* noLabel = nullptr;
     static constexpr engine::Color kDark{0.1f, 0.1f, 0.1f, 1};
     static constexpr engine::Color kLight{0.9f, 0.9f, 0.9f, 1};
+    static constexpr engine::Color kChip{0.5f, 0.5f, 0.5f, 1};
 };
 
 TEST_F(YesNo, AQuestionPausesARunningGameAndTheAnswerResumesIt) {
@@ -101,10 +111,13 @@ TEST_F(YesNo, TheColoursSwapOnRequestAndYesCanBeLocked) {
     EXPECT_EQ(yesImage->Colour, dialog->m_SlaveColor);
     EXPECT_EQ(noImage->Colour, dialog->m_MasterColor);
     EXPECT_EQ(yesLabel->Colour, kLight) << "each label goes with its background and stays readable";
+    EXPECT_EQ(yesIcon->Colour, kLight) << "and so does its icon";
     EXPECT_EQ(noLabel->Colour, kDark);
+    EXPECT_EQ(chipText->Colour, kChip) << "a key chip keeps its own colours";
     EXPECT_FALSE(dialog->YesButton->Interactable);
     dialog->DisplayOffer("Exit game", "Are you sure?", {}, false, {}, false);
     EXPECT_EQ(yesLabel->Colour, kDark);
+    EXPECT_EQ(yesIcon->Colour, kDark);
     EXPECT_EQ(noLabel->Colour, kLight);
 }
 

@@ -1,17 +1,20 @@
 #include "game/services/help/HelpfulAds.h"
 
 #include "engine/core/Fields.h"
-#include "engine/core/Log.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/ui/feed/InGameLogManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace game {
 
 REGISTER_TYPE(HealingAds);
 REGISTER_TYPE(SecondBreathAds);
 REGISTER_TYPE(MoneyAds);
+REGISTER_TYPE(RepairAds);
 REGISTER_TYPE(AmmoAds);
 REGISTER_TYPE(RessurectAds);
 
@@ -75,8 +78,21 @@ void MoneyAds::HelpAccepted() {
     }
 }
 
+void RepairAds::Describe(engine::Fields<RepairAds>& fields) {
+    fields.Extends<HelpfulAds>();
+    fields.Add("RepairProcent", &RepairAds::RepairProcent);
+}
+
+void RepairAds::HelpAccepted() {
+    PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+    DrivableVehicle* vehicle = interactions ? interactions->LastDrivableVehicle.Get() : nullptr;
+    VehicleStatus* status = vehicle ? vehicle->GetVehicleStatus() : nullptr;
+    if (status) status->Repair(RepairProcent * status->Health.Max);
+}
+
 void AmmoAds::HelpAccepted() {
-    engine::LogWarning("AmmoAds: the player holds no ranged weapon to give ammunition for");
+    PlayerManager* players = PlayerManager::Instance();
+    if (Player* player = players ? players->Player.Get() : nullptr) player->AddAmmoForCurrentWeapon();
 }
 
 }  // namespace game

@@ -57,7 +57,18 @@ public:
     void HelpAccepted() override;
 };
 
-/// Would give ammunition for the weapon in hand; the player holds no ranged weapon yet, so it has none to give.
+/// Repairs the vehicle the player drove last by a share of its maximum health.
+class RepairAds : public HelpfulAds {
+public:
+    float RepairProcent = 0.5f;
+
+    static void Describe(engine::Fields<RepairAds>& fields);
+
+    HelpfullAdsType HelpType() const override { return HelpfullAdsType::VehicleRepair; }
+    void HelpAccepted() override;
+};
+
+/// Gives one purchase of reserve ammunition for the gun in hand.
 class AmmoAds : public HelpfulAds {
 public:
     HelpfullAdsType HelpType() const override { return HelpfullAdsType::Ammo; }

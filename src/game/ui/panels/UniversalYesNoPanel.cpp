@@ -85,23 +85,39 @@ void UniversalYesNoPanel::DisplayOffer(const std::string& header, const std::str
 
 namespace {
 
-engine::Text* LabelOf(const engine::Ref<engine::Image>& background) {
-    return background ? background->Owner().FindInChildren<engine::Text>(true) : nullptr;
+/// The texts drawn on a button's own background: its icon and label, not those on a chip of their own inside it.
+std::vector<engine::Text*> TextsOf(const engine::Ref<engine::Image>& background) {
+    std::vector<engine::Text*> texts;
+    if (!background) return texts;
+    for (engine::Text* text : background->Owner().FindAllInChildren<engine::Text>(true)) {
+        const engine::Object* holder = &text->Owner();
+        while (holder != &background->Owner() && !holder->Get<engine::Image>()) holder = holder->Parent();
+        if (holder == &background->Owner()) texts.push_back(text);
+    }
+    return texts;
+}
+
+/// The colour of a button's label, else of its first text.
+engine::Color LabelColourOf(const std::vector<engine::Text*>& texts) {
+    for (const engine::Text* text : texts) {
+        if (text->Owner().Name == "Label") return text->Colour;
+    }
+    return texts.front()->Colour;
 }
 
 }  // namespace
 
 void UniversalYesNoPanel::SwapLabels(bool reverted) {
-    engine::Text* master = LabelOf(m_MasterBackground);
-    engine::Text* slave = LabelOf(m_SlaveBackground);
-    if (!master || !slave) return;
+    const std::vector<engine::Text*> master = TextsOf(m_MasterBackground);
+    const std::vector<engine::Text*> slave = TextsOf(m_SlaveBackground);
+    if (master.empty() || slave.empty()) return;
     if (!labelColoursKnown) {
-        masterLabelColour = master->Colour;
-        slaveLabelColour = slave->Colour;
+        masterLabelColour = LabelColourOf(master);
+        slaveLabelColour = LabelColourOf(slave);
         labelColoursKnown = true;
     }
-    master->Colour = reverted ? slaveLabelColour : masterLabelColour;
-    slave->Colour = reverted ? masterLabelColour : slaveLabelColour;
+    for (engine::Text* text : master) text->Colour = reverted ? slaveLabelColour : masterLabelColour;
+    for (engine::Text* text : slave) text->Colour = reverted ? masterLabelColour : slaveLabelColour;
 }
 
 void UniversalYesNoPanel::YesClick() {
