@@ -105,9 +105,8 @@ protected:
 
 TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTheCounters) {
     Enter();
-    EXPECT_EQ(Slotted(), 4);
-    for (const int id : {201, 202, 203, 204, kPistol}) EXPECT_TRUE(game::ShopManager::BoughtAlredy(id)) << id;
-    EXPECT_FALSE(game::ShopManager::BoughtAlredy(205)) << "the super landing is bought in the shop";
+    EXPECT_EQ(Slotted(), 5);
+    for (const int id : {201, 202, 203, 204, 205, kPistol}) EXPECT_TRUE(game::ShopManager::BoughtAlredy(id)) << id;
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
     // The police must stand friendly with civilians and themselves, or no hit is a crime; one gang is hostile.
     game::FactionsManager& factions = game::FactionsManager::Instance();
@@ -155,7 +154,7 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
     EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 72);
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), kCap);
     EXPECT_EQ(CapsWorn(), 2);
-    EXPECT_EQ(Slotted(), 4);
+    EXPECT_EQ(Slotted(), 5);
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
 }
 
@@ -217,7 +216,7 @@ TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetime
     game::FactionsManager& factions = game::FactionsManager::Instance();
     EXPECT_EQ(factions.GetRelations(game::Faction::Player, game::Faction::Gang), game::Relations::Hostile);
     // The starting items come again.
-    EXPECT_EQ(Slotted(), 4);
+    EXPECT_EQ(Slotted(), 5);
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
     Seconds(4);  // the stored quality preset is applied behind its waiting panel
     Screenshot("new-game");
