@@ -119,8 +119,7 @@ TEST_F(AdsPlay, OutOfBreathTheHeroIsOfferedStaminaForAnAdvertOnceInTwoMinutes) {
     NearlyOutOfBreath();
     Tap(engine::Key::Space);
     ASSERT_TRUE(WaitFor([&] { return Offered(); }, 2)) << "stamina " << Stamina().Current;
-    EXPECT_EQ(TextOf("Dialog/Content/Card/Message"),
-              "Out of breath? Watch an advert and get half your stamina back.");
+    EXPECT_EQ(TextOf("Dialog/Content/Card/Message"), "Out of breath? Watch an advert and get half your stamina back.");
     EXPECT_EQ(Scale(), 0);
     Frames(10);
     Screenshot("offer");

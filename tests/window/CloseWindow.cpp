@@ -1,9 +1,9 @@
 // close-window WINDOW: asks an X11 window to close, as a window manager's close button does, by sending it
 // WM_DELETE_WINDOW. Xvfb runs no window manager, so the first-minute test needs this to close the game for real.
-#include <X11/Xlib.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include <X11/Xlib.h>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
