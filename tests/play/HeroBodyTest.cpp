@@ -12,6 +12,7 @@
 #include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
+#include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
@@ -69,15 +70,37 @@ protected:
         return best->first;
     }
 
+    static constexpr float kRoof = 11.7f;       ///< the roof south of the alley at x = 98
+    static constexpr float kParapet = -187.5f;  ///< the inner face of its south parapet, 0.6 m high
+
     engine::Object* hero = nullptr;
     game::Player* player = nullptr;
 };
 
 TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
-    // Twelve metres above the street by a building's wall, falling.
-    PutHeroAt({98.4f, 12, -169}, 0);
+    // On a roof 11.6 m above the sidewalk, six metres short of its low south parapet; the street beyond is open, so
+    // there is no wall ahead of him to cling to on the way down. He runs at the parapet, vaults onto it, runs off it
+    // and falls.
+    PutHeroAt({98.4f, kRoof, -181}, 180);
+    Seconds(0.5f);
     const float health = player->Health.Current;
-    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 5));
+    const Key south = KeyToward(engine::kBack);
+    Press(south);
+    ASSERT_TRUE(WaitFor([&] { return hero->Position().z < kParapet + 1.5f; }, 4)) << "he ran to the parapet";
+    Tap(Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return hero->Position().y > kRoof + 0.5f; }, 2)) << "and up onto it";
+    Screenshot("on-the-parapet");
+    ASSERT_TRUE(WaitFor([&] { return hero->Position().y < kRoof - 2; }, 3)) << "and off it";
+    Release(south);
+    Screenshot("falling");
+    auto* motor = hero->Get<game::AnimationController>();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            EXPECT_NE(motor->CurAnimState(), game::AnimState::WallClimb) << "nothing ahead to cling to";
+            return player->CurrentRagdoll() != nullptr;
+        },
+        3))
+        << "the landing threw him down";
     engine::Object* ragdoll = player->CurrentRagdoll();
     EXPECT_FALSE(hero->ActiveSelf());
     EXPECT_LT(player->Health.Current, health) << "the landing hurt";
@@ -103,7 +126,7 @@ TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
     EXPECT_FALSE(ragdoll->ActiveSelf());
     EXPECT_FALSE(game::EntityManager::Instance().IsLivingRagdoll(status));
     EXPECT_EQ(game::PlayerManager::Instance()->PlayerAsTarget(), player);
-    // He stands where the ragdoll lay, on the street by the wall, upright, and walks away from it.
+    // He stands where the ragdoll lay, on the sidewalk below the roof, upright, and walks away from it.
     EXPECT_NEAR(hero->Position().y, 0.1f, 0.3f);
     EXPECT_GT(engine::Dot(hero->Up(), engine::kUp), 0.99f);
     Seconds(0.5f);
