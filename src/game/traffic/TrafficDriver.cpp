@@ -60,6 +60,10 @@ DriveCommand Throttle(float desiredSpeed, float speed) {
     return command;
 }
 
+bool SameWay(const engine::Vec3& forward, const engine::Vec3& otherForward) {
+    return engine::Dot(forward, otherForward) >= TrafficDriver::kSameWayCosine;
+}
+
 float CruiseVelocity(float maxSpeedKmh, int percent) {
     return std::min(maxSpeedKmh * static_cast<float>(percent) * 0.01f, TrafficDriver::SpeedLimit);
 }
@@ -208,7 +212,7 @@ engine::Routine TrafficDriver::CalculateSpeedForwardVehicles(float seconds) {
         if (!body) break;
         if (DrivableVehicle* ahead = lastVehicle.Get()) {
             engine::Rigidbody* aheadBody = ahead->MainRigidbody();
-            if (aheadBody && ahead->Owner().Forward() == body->Owner().Forward()) {
+            if (aheadBody && SameWay(ahead->Owner().Forward(), body->Owner().Forward())) {
                 body->SetVelocity(aheadBody->Velocity());
                 decided = true;
                 break;

@@ -38,6 +38,10 @@ engine::Vec3 LaneHeading(const engine::Vec3& carPosition, const engine::Vec3& ca
                          const engine::Vec3& target, float roadLineSize, float& alignment);
 /// Throttle and braking for a desired and a current forward speed, m/s.
 DriveCommand Throttle(float desiredSpeed, float speed);
+/// Whether a car ahead drives the same way as a new one behind it, which then takes its speed. A car that has
+/// driven a little never points exactly along its lane again, and launching the new one at full cruise into it
+/// would be a crash.
+bool SameWay(const engine::Vec3& forward, const engine::Vec3& otherForward);
 /// A cruise speed of 20 % to 39 % of the car's top speed (by `percent`, 20 to 39), at most 100 km/h.
 float CruiseVelocity(float maxSpeedKmh, int percent);
 
@@ -73,7 +77,8 @@ public:
     static constexpr float kTriggerLead = 0.51f;  ///< puts the look-ahead box just ahead of the seat
     static constexpr int kLeastCruisePercent = 20;
     static constexpr int kMostCruisePercent = 39;
-    static constexpr float kSteerFadeSpeed = 1.2f;  ///< steering fades out at this share of the top speed
+    static constexpr float kSteerFadeSpeed = 1.2f;   ///< steering fades out at this share of the top speed
+    static constexpr float kSameWayCosine = 0.995f;  ///< within about 6 degrees a car ahead goes the same way
 
     engine::Ref<engine::Rigidbody> RootBody;
     engine::Ref<engine::Object> InitialPoint;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
@@ -13,10 +14,10 @@
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/npc/BaseNPC.h"
-#include "game/npc/status/BaseStatusNPC.h"
 #include "game/npc/controllers/PedestrianHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
@@ -419,6 +420,20 @@ bool TrafficManager::IsFree(const engine::Vec3& position, float radius) const {
     return engine::App().State<engine::Physics>().OverlapSphere(position, radius, options).empty();
 }
 
+bool TrafficManager::CarComingUp(const engine::Vec3& start, const engine::Vec3& end, float clearance) const {
+    const engine::Vec3 along = engine::Normalized(engine::Flat(end - start));
+    engine::QueryOptions options;
+    options.Mask = CollisionDetectionLayes;
+    options.Triggers = engine::QueryTriggers::Ignore;
+    const engine::Vec3 behind = start - along * (clearance + kSpawnLookBehind);
+    for (engine::Collider* collider :
+         engine::App().State<engine::Physics>().OverlapCapsule(start, behind, RoadLineSize * 0.5f, options)) {
+        const engine::Rigidbody* body = collider->AttachedBody();
+        if (body && engine::Dot(body->Velocity(), along) > kComingUpSpeed) return true;
+    }
+    return false;
+}
+
 engine::Template* TrafficManager::ChooseVehicle(SpawnKind& kind, const engine::Vec3& destination) {
     const auto civilian = [&]() -> engine::Template* {
         kind = SpawnKind::Civilian;
@@ -480,7 +495,8 @@ bool TrafficManager::SpawnVehicle(int point) {
     for (int i = 1; i <= lanes && line == 0; ++i) {
         const int candidate = (firstLane + i - 1) % lanes + 1;
         const LaneEnds candidateEnds = CalcTargetPoint(map, point, to, candidate);
-        if (IsFree(candidateEnds.startLine, clearance)) {
+        if (IsFree(candidateEnds.startLine, clearance) &&
+            !CarComingUp(candidateEnds.startLine, candidateEnds.endLine, clearance)) {
             line = candidate;
             ends = candidateEnds;
         }

@@ -53,6 +53,10 @@ public:
     static constexpr float NodesMaxDistance = 50;        ///< the longest baked segment
     static constexpr float kPoliceRelationToSpawn = -2;  ///< police cars come at this relation or below
     static constexpr float kDefaultClearance = 3;        ///< metres kept free round a car of unknown length
+    /// Metres of lane behind a car's spawn point, beyond its clearance, that must hold no car driving up to it: a
+    /// car left there at rest would be rammed before anyone could brake.
+    static constexpr float kSpawnLookBehind = 20;
+    static constexpr float kComingUpSpeed = 1;  ///< m/s along the lane above which a body behind is driving up
 
     // Designer fields, in order.
     engine::LayerSet CollisionDetectionLayes{0};  ///< layers that keep a spawn point busy
@@ -175,6 +179,8 @@ private:
     bool SpawnPedestrian(int point);
     bool IsTransformerTime() const;
     bool IsFree(const engine::Vec3& position, float radius) const;
+    /// Whether a body drives along the lane towards its start from behind.
+    bool CarComingUp(const engine::Vec3& start, const engine::Vec3& end, float clearance) const;
     engine::Template* ChooseVehicle(SpawnKind& kind, const engine::Vec3& destination);
     void TrackNpc(BaseNPC& npc, bool counted);
     /// The car the player sits in, which clearing leaves alone.

@@ -65,6 +65,8 @@ children:
     }
 };
 
+// The fixture's sounds hold a horn and no crash: a car that hits another logs the missing crash sound, which fails
+// the run.
 TEST_F(CityTraffic, OverFiveMinutesNoCarPilesUpFlipsOrLeavesTheRoad) {
     Seconds(20);
     ASSERT_EQ(traffic->CurrentVehicleCount(), 10) << "the streets did not fill within 20 s";

@@ -108,5 +108,40 @@ TEST_F(TrafficFixture, CarsQueueAtARedLightAndLeaveOnGreen) {
     EXPECT_GT(follower.Body->Owner().Position().z, 100);
 }
 
+TEST_F(TrafficFixture, ACarThatStartsBehindAQueueTakesItsSpeedInsteadOfRammingIt) {
+    std::string points;
+    for (int i = 0; i <= 8; ++i) {
+        points += "  - {Point: [0, 0, " + std::to_string(i * 40 - 40) + "], LineCount: 1, links: [";
+        if (i > 0) points += "{index: " + std::to_string(i - 1) + "}";
+        if (i > 0 && i < 8) points += ", ";
+        if (i < 8) points += "{index: " + std::to_string(i + 1) + "}";
+        points += "]}\n";
+    }
+    Start(points);
+    Ground();
+    engine::Object& red = World().Create("red");
+    red.Layer = engine::LayerNamed("TrafficPseudoObstacles");
+    red.SetPosition({1.5f, 1, 60});
+    auto& box = red.Add<engine::BoxCollider>();
+    box.SetIsTrigger(true);
+    box.SetSize({3, 2, 0.5f});
+    const LaneEnds lane = traffic->CalcTargetPoint(*map, 1, 2, 1);
+    // A little askew, so that it steers and never points exactly along the lane again.
+    Car leader = MakeCar(lane.startLine + engine::kForward * 20.0f - engine::kUp * 0.3f, {0.05f, 0, 1});
+    leader.Driver->Init(map, *leader.Body, *leader.Seat, 1, 2, 1);
+    Seconds(15);
+    ASSERT_LT(engine::Length(leader.Body->Velocity()), 0.5f) << "the leader does not wait at the light";
+    const engine::Vec3 behind = leader.Body->Owner().Position() - engine::kForward * 6.0f;
+    Car follower = MakeCar(behind, engine::kForward);
+    follower.Driver->Init(map, *follower.Body, *follower.Seat, 1, 2, 1);
+    float closest = engine::kInfinity;
+    for (int i = 0; i < 150; ++i) {
+        Seconds(0.02f);
+        closest = std::min(closest, leader.Body->Owner().Position().z - follower.Body->Owner().Position().z);
+    }
+    EXPECT_GT(closest, 4.3f) << "drove into the car ahead";
+    EXPECT_LT(engine::Length(follower.Body->Velocity()), 0.5f) << "did not take its speed";
+}
+
 }  // namespace
 }  // namespace game

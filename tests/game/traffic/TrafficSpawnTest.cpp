@@ -2,7 +2,11 @@
 
 #include "TrafficFixture.h"
 #include "engine/assets/Assets.h"
+#include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Layers.h"
 #include "game/combat/DriverStatus.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/sectors/SectorManager.h"
@@ -10,6 +14,8 @@
 #include "game/npc/controllers/PedestrianHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
@@ -47,7 +53,12 @@ children:
         folder.Write("templates/driver.yaml",
                      "layer: CollisionSensor\ncomponents:\n  BoxCollider: {Size: [1.6, 1, 2], IsTrigger: true}\n"
                      "  TrafficDriver: {}\n");
-        folder.Write("templates/autopilot.yaml", "components:\n  Autopilot: {}\n");
+        folder.Write("templates/autopilot.yaml", R"(components:
+  Autopilot: {NavMeshAgent: Agent, Triggers: Sensors}
+children:
+  Agent: {active: false, components: {NavAgent: {UpdatePosition: false, UpdateRotation: false}}}
+  Sensors: {}
+)");
         folder.Write("templates/stand.yaml", "components:\n  SimpleHumanoidController: {}\n");
         folder.Write("templates/walk.yaml", "components:\n  PedestrianHumanoidController: {}\n");
         folder.Write("templates/walker.yaml", R"(layer: Character
@@ -184,6 +195,25 @@ TEST_F(TrafficSpawn, ClearingLeavesOnlyTheCarThePlayerSitsIn) {
 }
 
 TEST_F(TrafficSpawn, StarsBringPoliceCarsAndCalmingDownSendsThemAllAwayButThePlayers) {
+    // Police chase the hero standing in the middle; without him they would coast off at their launch speed and
+    // leave the active sectors.
+    engine::NavMeshBuilder builder;
+    builder.AddBox({50, -0.5f, 50}, {400, 1, 400}, engine::kIdentity);
+    app->State<engine::Navigation>().Build(builder);
+    engine::Object& hero = World().Create("Hero");
+    hero.SetActive(false);
+    hero.Layer = engine::layers::kCharacter;
+    hero.SetPosition(viewer->Position());
+    hero.Add<engine::CapsuleCollider>();
+    hero.Add<engine::Rigidbody>().SetIsKinematic(true);
+    Player& player = hero.Add<Player>();
+    player.Faction = Faction::Player;
+    engine::Object& players = World().Create("Players");
+    players.SetActive(false);
+    players.Add<PlayerManager>().Player = &player;
+    hero.SetActive(true);
+    players.SetActive(true);
+
     traffic->CopsPerStar = 2;
     traffic->MaxCountVehicles = 6;
     traffic->MaxCountPedestrians = 0;
