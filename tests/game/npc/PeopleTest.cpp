@@ -3,6 +3,8 @@
 #include "PeopleFixture.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/AudioClip.h"
+#include "engine/physics/Queries.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/EntityManager.h"
@@ -317,6 +319,30 @@ TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop
     EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(walker.status));
     Steps(300);
     EXPECT_EQ(InUse("ragdoll"), 0);
+}
+
+TEST_F(People, TheRopeFellsAPersonWhoTurnsFighterAndIsYankedTowardsThePuller) {
+    StartStreet();
+    const Person walker = Take("civilian", {0, 0, 10});
+    engine::Object& puller = World().Create("Puller");
+    auto& pull = puller.Add<engine::Rigidbody>();
+    Steps(2);
+    engine::RaycastHit hold;
+    hold.Point = Vec3(0, 1.2f, 10);
+    hold.Normal = Vec3(0, 0, -1);
+    walker.status->Drag(hold, pull);
+    EXPECT_EQ(walker.npc->CurrentControllerType(), Type::Smart);
+    EXPECT_TRUE(Smart(walker)->ChangeOnDummy()) << "it goes back to its walk once nobody is left to fight";
+    ASSERT_NE(walker.status->CurrentRagdoll(), nullptr);
+    EXPECT_FALSE(walker.object->ActiveSelf());
+    Steps(1);
+    const engine::Vec3 flung = walker.status->CurrentRagdoll()->Get<engine::Rigidbody>()->Velocity();
+    EXPECT_LT(flung.z, -1) << "towards the puller";
+    EXPECT_GT(flung.y, 0) << "and off its feet";
+    // The rope's ragdoll is one that gets up again.
+    Steps(400);
+    EXPECT_TRUE(walker.object->ActiveSelf());
+    EXPECT_FALSE(walker.status->IsDead());
 }
 
 }  // namespace
