@@ -15,10 +15,12 @@
 #include "game/npc/controllers/SimpleHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
+#include "game/npc/factions/FactionsManager.h"
 #include "game/npc/sensors/TalkingObject.h"
 #include "game/npc/sensors/VolumeSensor.h"
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
+#include "game/npc/status/StaticObject.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/ObjectRespawner.h"
@@ -319,6 +321,31 @@ TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop
     EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(walker.status));
     Steps(300);
     EXPECT_EQ(InUse("ragdoll"), 0);
+}
+
+TEST_F(People, ANamedThingThePlayerHurtsIsACrimeAndItsTemplateIsFoundByName) {
+    folder.Write("templates/kiosk.yaml",
+                 "components:\n  StaticObject: {ObjectName: Kiosk, Faction: Civilian, Health: {Max: 50}}\n");
+    folder.Write("templates/stall.yaml", "components:\n  StaticObject: {ObjectName: Kiosk, Health: {Max: 80}}\n");
+    folder.Write("templates/mast.yaml", "components:\n  StaticObject: {ObjectName: Mast}\n");
+    StartStreet(
+        "  Registry:\n    components:\n      StaticObjectController:\n"
+        "        Prefabs: [templates/kiosk.yaml, templates/stall.yaml, templates/mast.yaml]\n"
+        "  Hero: {components: {HitEntity: {Faction: Player}}}\n");
+    Frames(1);
+    const StaticObject* kiosk = StaticObjectController::GetObjectByName("Kiosk");
+    ASSERT_NE(kiosk, nullptr);
+    EXPECT_FLOAT_EQ(kiosk->Health.Max, 50) << "the first of equal names is kept";
+    EXPECT_NE(StaticObjectController::GetObjectByName("Mast"), nullptr);
+    EXPECT_EQ(StaticObjectController::GetObjectByName("Bridge"), nullptr);
+
+    auto* thing = Spawn("kiosk")->Get<StaticObject>();
+    thing->Initialization(true, true);
+    auto* hero = Named("Hero")->Get<HitEntity>();
+    const float before = FactionsManager::Instance().GetPlayerRelationsValue(Faction::Police);
+    thing->OnHit(DamageType::MeleeHit, hero, 20, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    EXPECT_FLOAT_EQ(thing->Health.Current, 30);
+    EXPECT_LT(FactionsManager::Instance().GetPlayerRelationsValue(Faction::Police), before);
 }
 
 TEST_F(People, TheRopeFellsAPersonWhoTurnsFighterAndIsYankedTowardsThePuller) {
