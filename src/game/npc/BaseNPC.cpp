@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "engine/animation/Animator.h"
+#include "engine/assets/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Rigidbody.h"
@@ -143,6 +145,24 @@ void BaseNPC::SlowUpdate() {
     const bool inActiveSector = sectors == nullptr || sectors->IsInActiveSector(Position());
     // The metro's riders leave the city behind them; the metro is not in the game yet, so only the sector counts.
     if (!inActiveSector && !PoolManager::Instance().ReturnToPool(&Owner())) Owner().Destroy();
+}
+
+void HumanoidNPC::Describe(engine::Fields<HumanoidNPC>& fields) {
+    fields.Extends<BaseNPC>();
+    fields.Add("Footsteps", &HumanoidNPC::Footsteps);
+    fields.Operation("Footstep", &HumanoidNPC::Footstep);
+}
+
+void HumanoidNPC::OnCreate() {
+    BaseNPC::OnCreate();
+    stepsAudio = Get<engine::AudioSource>();
+}
+
+void HumanoidNPC::Footstep() {
+    if (!stepsAudio || Footsteps.empty()) return;
+    nextStep %= Footsteps.size();
+    if (const auto& clip = Footsteps[nextStep]) stepsAudio->PlayOneShot(clip);
+    ++nextStep;
 }
 
 void HumanoidNPC::Smash() {

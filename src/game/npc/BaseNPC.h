@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 
 namespace engine {
 class Animator;
+class AudioClip;
+class AudioSource;
 class Rigidbody;
 class Template;
 }  // namespace engine
@@ -102,8 +105,22 @@ protected:
 /// A person: the NPC root of every humanoid.
 class HumanoidNPC : public BaseNPC {
 public:
+    /// Played in turn at each footfall of the walking clips, on the audio source of the NPC's object.
+    std::vector<std::shared_ptr<engine::AudioClip>> Footsteps;
+
+    static void Describe(engine::Fields<HumanoidNPC>& fields);
+
     /// The robot's smash, when the smart controller runs; for designer-wired events.
     void Smash();
+    /// The footfall event of the walking clips.
+    void Footstep();
+
+protected:
+    void OnCreate() override;
+
+private:
+    engine::Ref<engine::AudioSource> stepsAudio;
+    size_t nextStep = 0;
 };
 
 }  // namespace game

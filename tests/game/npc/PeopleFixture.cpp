@@ -38,9 +38,20 @@ children:
     components:
       RangedWeapon: {AmmoType: mm9, Damage: 10, WeaponDamageType: Bullet, AttackDelay: 0.5,
                      RangedFireDistanceNPC: 12, AmmoCartridgeCapacity: 2, AmmoOutOfCartridgeCount: 4}
+    children:
+      Muzzle: {position: [0, 1.2, 0.4]}
   Bat:
     components:
-      MeleeWeapon: {Damage: 20, AttackDelay: 1}
+      MeleeWeapon:
+        Damage: 20
+        AttackDelay: 1
+        MeleeAnimations: [{AnimationState: DoubleArmHit1, DamageTrigger: Reach, AnimationLength: 0.5}]
+    children:
+      Reach:
+        position: [0, 1, 0.8]
+        components:
+          SphereCollider: {Radius: 0.6, IsTrigger: true}
+          MeleeDamageTrigger: {}
 )");
     folder.Write("templates/ragdoll.yaml", R"(components:
   Rigidbody: {Mass: 70}
@@ -82,6 +93,7 @@ void PeopleFixture::StartStreet(const std::string& objects) {
         "      FactionsManager: {m_RelationManager: data/relations.yaml}\n"
         "      PickUpManager: {Pickups: [templates/money.yaml, templates/kit.yaml, templates/plates.yaml, "
         "templates/rounds.yaml]}\n"
+        "      TargetManager: {ShootingLayerMask: [Default, Character]}\n"
         "  Ground: {position: [0, -0.5, 0], components: {BoxCollider: {Size: [200, 1, 200]}}}\n" +
         objects);
 }

@@ -12,8 +12,8 @@ class HumanoidStatusNPC;
 class PoolManager;
 
 /// A street with the pool, the factions (the police friendly with civilians, the gang hostile to both), the entity
-/// registry and the drop service, and templates of a civilian, a gang member with a pistol and a bat, their
-/// controllers, a ragdoll and the pickups.
+/// registry, the drop service and the shot caster, and templates of a civilian, a gang member with a pistol and a bat,
+/// their controllers, a ragdoll and the pickups.
 class PeopleFixture : public EconomyFixture {
 protected:
     void SetUp() override;

@@ -3,6 +3,8 @@
 #include "PeopleFixture.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/AudioClip.h"
+#include "engine/physics/Queries.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/EntityManager.h"
@@ -13,10 +15,12 @@
 #include "game/npc/controllers/SimpleHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
+#include "game/npc/factions/FactionsManager.h"
 #include "game/npc/sensors/TalkingObject.h"
 #include "game/npc/sensors/VolumeSensor.h"
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
+#include "game/npc/status/StaticObject.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/ObjectRespawner.h"
@@ -317,6 +321,55 @@ TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop
     EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(walker.status));
     Steps(300);
     EXPECT_EQ(InUse("ragdoll"), 0);
+}
+
+TEST_F(People, ANamedThingThePlayerHurtsIsACrimeAndItsTemplateIsFoundByName) {
+    folder.Write("templates/kiosk.yaml",
+                 "components:\n  StaticObject: {ObjectName: Kiosk, Faction: Civilian, Health: {Max: 50}}\n");
+    folder.Write("templates/stall.yaml", "components:\n  StaticObject: {ObjectName: Kiosk, Health: {Max: 80}}\n");
+    folder.Write("templates/mast.yaml", "components:\n  StaticObject: {ObjectName: Mast}\n");
+    StartStreet(
+        "  Registry:\n    components:\n      StaticObjectController:\n"
+        "        Prefabs: [templates/kiosk.yaml, templates/stall.yaml, templates/mast.yaml]\n"
+        "  Hero: {components: {HitEntity: {Faction: Player}}}\n");
+    Frames(1);
+    const StaticObject* kiosk = StaticObjectController::GetObjectByName("Kiosk");
+    ASSERT_NE(kiosk, nullptr);
+    EXPECT_FLOAT_EQ(kiosk->Health.Max, 50) << "the first of equal names is kept";
+    EXPECT_NE(StaticObjectController::GetObjectByName("Mast"), nullptr);
+    EXPECT_EQ(StaticObjectController::GetObjectByName("Bridge"), nullptr);
+
+    auto* thing = Spawn("kiosk")->Get<StaticObject>();
+    thing->Initialization(true, true);
+    auto* hero = Named("Hero")->Get<HitEntity>();
+    const float before = FactionsManager::Instance().GetPlayerRelationsValue(Faction::Police);
+    thing->OnHit(DamageType::MeleeHit, hero, 20, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    EXPECT_FLOAT_EQ(thing->Health.Current, 30);
+    EXPECT_LT(FactionsManager::Instance().GetPlayerRelationsValue(Faction::Police), before);
+}
+
+TEST_F(People, TheRopeFellsAPersonWhoTurnsFighterAndIsYankedTowardsThePuller) {
+    StartStreet();
+    const Person walker = Take("civilian", {0, 0, 10});
+    engine::Object& puller = World().Create("Puller");
+    auto& pull = puller.Add<engine::Rigidbody>();
+    Steps(2);
+    engine::RaycastHit hold;
+    hold.Point = Vec3(0, 1.2f, 10);
+    hold.Normal = Vec3(0, 0, -1);
+    walker.status->Drag(hold, pull);
+    EXPECT_EQ(walker.npc->CurrentControllerType(), Type::Smart);
+    EXPECT_TRUE(Smart(walker)->ChangeOnDummy()) << "it goes back to its walk once nobody is left to fight";
+    ASSERT_NE(walker.status->CurrentRagdoll(), nullptr);
+    EXPECT_FALSE(walker.object->ActiveSelf());
+    Steps(1);
+    const engine::Vec3 flung = walker.status->CurrentRagdoll()->Get<engine::Rigidbody>()->Velocity();
+    EXPECT_LT(flung.z, -1) << "towards the puller";
+    EXPECT_GT(flung.y, 0) << "and off its feet";
+    // The rope's ragdoll is one that gets up again.
+    Steps(400);
+    EXPECT_TRUE(walker.object->ActiveSelf());
+    EXPECT_FALSE(walker.status->IsDead());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Template.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/effects/WeaponManager.h"
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -96,6 +97,7 @@ void SmartHumanoidWeaponController::Init(BaseNPC& npc) {
 void SmartHumanoidWeaponController::DeInit() {
     controllerOwner = nullptr;
     attackVictim = nullptr;
+    requestedMove = MeleeAttackState::None;
     DeInitWeapon();
     if (engine::Object* set = currentInitedWeapons.Get()) {
         if (auto* weapons = set->Get<WeaponForSmartHumanoidNPC>()) weapons->DeInit();
@@ -132,9 +134,14 @@ void SmartHumanoidWeaponController::ChangeWeapon(Weapon* weapon) {
 void SmartHumanoidWeaponController::InitWeapon(Weapon& weapon) {
     currentWeapon = &weapon;
     weapon.Owner().SetActive(true);
+    // The set may have served another NPC last time: its weapons belong to this one now.
+    weapon.SetWeaponOwner(controllerOwner.Get());
     weapon.Init();
     weapon.PerformAttackEvent = {this, &SmartHumanoidWeaponController::OnPerformAttack};
     weapon.InflictDamageEvent = {this, &SmartHumanoidWeaponController::OnInflictDamage};
+    if (auto* ranged = dynamic_cast<RangedWeapon*>(&weapon)) {
+        ranged->RechargeStartedEvent = {this, &SmartHumanoidWeaponController::OnRecharge};
+    }
 }
 
 void SmartHumanoidWeaponController::DeInitWeapon() {
@@ -143,6 +150,7 @@ void SmartHumanoidWeaponController::DeInitWeapon() {
     if (weapon == nullptr) return;
     weapon->PerformAttackEvent = {};
     weapon->InflictDamageEvent = {};
+    if (auto* ranged = dynamic_cast<RangedWeapon*>(weapon)) ranged->RechargeStartedEvent = {};
     weapon->DeInit();
     weapon->Owner().SetActive(false);
 }
@@ -165,6 +173,7 @@ AttackState SmartHumanoidWeaponController::UpdateAttackState(bool attack) {
         state.Aim = false;
         state.MeleeWeaponType = static_cast<int>(melee->MeleeType);
         state.MeleeAttackState = melee->IsOnCooldown() ? MeleeAttackState::Idle : melee->GetMeleeAttackState();
+        requestedMove = state.MeleeAttackState;
         state.CanAttack =
             state.MeleeAttackState != MeleeAttackState::None && state.MeleeAttackState != MeleeAttackState::Idle;
     }
@@ -173,7 +182,13 @@ AttackState SmartHumanoidWeaponController::UpdateAttackState(bool attack) {
 
 void SmartHumanoidWeaponController::Attack(HitEntity* victim) {
     attackVictim = victim;
-    if (!StrikesOnAnimation) AttackWithWeapon();
+    if (StrikesOnAnimation) return;
+    // A melee weapon strikes through the move it was asked for; a gun shoots the victim.
+    if (dynamic_cast<MeleeWeapon*>(currentWeapon.Get())) {
+        MeleeWeaponAttack(static_cast<int>(requestedMove));
+    } else {
+        AttackWithWeapon();
+    }
 }
 
 void SmartHumanoidWeaponController::AttackWithWeapon() {
@@ -189,8 +204,15 @@ void SmartHumanoidWeaponController::MeleeWeaponAttack(int state) {
     melee->MeleeAttack(state);
 }
 
-void SmartHumanoidWeaponController::OnPerformAttack(Weapon& /*weapon*/) {
-    if (WeaponAudio) WeaponAudio->Play();
+void SmartHumanoidWeaponController::OnPerformAttack(Weapon& weapon) {
+    weapon.PlayAttackSound(WeaponAudio.Get());
+    auto* ranged = dynamic_cast<RangedWeapon*>(&weapon);
+    WeaponManager* effects = ranged ? WeaponManager::Instance() : nullptr;
+    if (effects && ranged->Muzzle) effects->StartShootSFX(*ranged->Muzzle, ranged->ShotSfx);
+}
+
+void SmartHumanoidWeaponController::OnRecharge(Weapon& weapon) {
+    if (auto* ranged = dynamic_cast<RangedWeapon*>(&weapon)) ranged->PlayRechargeSound(WeaponAudio.Get());
 }
 
 void SmartHumanoidWeaponController::OnInflictDamage(Weapon& weapon, HitEntity* owner, HitEntity& victim,

@@ -74,6 +74,7 @@ private:
     void InitWeapon(Weapon& weapon);
     void DeInitWeapon();
     void OnPerformAttack(Weapon& weapon);
+    void OnRecharge(Weapon& weapon);
     void OnInflictDamage(Weapon& weapon, HitEntity* owner, HitEntity& victim, const engine::Vec3& point,
                          const engine::Vec3& vector, float defenceReduction);
 
@@ -81,6 +82,7 @@ private:
     engine::Ref<engine::Object> currentInitedWeapons;
     engine::Ref<Weapon> currentWeapon;
     engine::Ref<HitEntity> attackVictim;
+    MeleeAttackState requestedMove = MeleeAttackState::None;  ///< the last move the melee weapon offered
 };
 
 }  // namespace game

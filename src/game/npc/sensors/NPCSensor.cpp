@@ -3,9 +3,12 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "game/combat/DriverStatus.h"
 #include "game/combat/HitEntity.h"
 #include "game/foundation/app/GameManager.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace game {
 
@@ -19,8 +22,26 @@ void NPCSensor::Describe(engine::Fields<NPCSensor>& fields) {
 void NPCSensor::OnTriggerEnter(engine::Collider& other) {
     SmartHumanoidController* controller = SmartNpcController.Get();
     if (controller == nullptr || !controller->IsInited()) return;
-    // Vehicles as targets come with the vehicles' own health; until then only bodies are seen.
-    if (auto* target = other.FindInParents<HitEntity>()) controller->AddTarget(target, false);
+    auto* target = other.FindInParents<HitEntity>();
+    auto* vehicle = other.FindInParents<DrivableVehicle>();
+    VehicleStatus* vehicleStatus = vehicle ? vehicle->GetVehicleStatus() : nullptr;
+    // A car is no one: it is seen through whoever drives it, or as a vehicle by those who hunt vehicles.
+    if (target && target != vehicleStatus) controller->AddTarget(target, false);
+    if (vehicle == nullptr) return;
+    if (DriverStatus* driver = vehicle->CurrentDriver.Get()) {
+        if (vehicle->DriverIsVulnerable()) {
+            controller->AddTarget(driver, true);
+        } else {
+            controller->AddTarget(vehicleStatus, false);
+        }
+    }
+    if (controller->VehiclesAsTargets) {
+        if (vehicleStatus) {
+            controller->AddTarget(vehicleStatus, true);
+        } else if (DebugLog && GameManager::ShowDebugs()) {
+            engine::LogInfo("{} has no vehicle status", vehicle->Owner().Name);
+        }
+    }
 }
 
 void NPCSensor::OnTriggerExit(engine::Collider& other) {

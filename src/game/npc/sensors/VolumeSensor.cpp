@@ -5,12 +5,15 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "game/combat/DriverStatus.h"
 #include "game/combat/HitEntity.h"
 #include "game/foundation/app/GameManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/status/BaseStatusNPC.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/world/respawn/ObjectRespawner.h"
 
 namespace game {
@@ -52,8 +55,12 @@ void VolumeSensor::RemoveSmartController(SmartHumanoidController* controller) {
     guardEntitiesDictionary.erase(controller);
 }
 
-void VolumeSensor::AddVehicle(VehicleStatus* /*status*/) {
+void VolumeSensor::AddVehicle(VehicleStatus* status) {
     DropDestroyed();
+    const auto guards = smartNpcControllerList;
+    for (const auto& guard : guards) {
+        if (guard) guard->RemoveTarget(status, true);
+    }
 }
 
 void VolumeSensor::DropDestroyed() {
@@ -72,11 +79,34 @@ bool VolumeSensor::IsGuard(const HitEntity* entity) const {
 void VolumeSensor::OnTriggerEnter(engine::Collider& other) {
     if (smartNpcControllerList.empty()) return;
     auto* target = other.FindInParents<HitEntity>();
-    if (target == nullptr || IsGuard(target)) return;
+    auto* vehicle = other.FindInParents<DrivableVehicle>();
+    VehicleStatus* vehicleStatus = vehicle ? vehicle->GetVehicleStatus() : nullptr;
     DropDestroyed();
     const auto guards = smartNpcControllerList;
+    // A car parked on the place is no intruder; whoever drives one in is.
+    if (target && target != vehicleStatus && !IsGuard(target)) {
+        for (const auto& guard : guards) {
+            if (guard && guard->IsInited()) guard->AddPersonalTarget(target);
+        }
+    }
+    if (vehicle == nullptr) return;
+    DriverStatus* driver = vehicle->CurrentDriver.Get();
     for (const auto& guard : guards) {
-        if (guard && guard->IsInited()) guard->AddPersonalTarget(target);
+        if (!guard || !guard->IsInited()) continue;
+        if (driver) {
+            if (vehicle->DriverIsVulnerable()) {
+                guard->AddTarget(driver, true);
+            } else {
+                guard->AddPersonalTarget(vehicleStatus);
+            }
+        }
+        if (guard->VehiclesAsTargets) {
+            if (vehicleStatus) {
+                guard->AddTarget(vehicleStatus, true);
+            } else if (DebugLog && GameManager::ShowDebugs()) {
+                engine::LogInfo("{} has no vehicle status", vehicle->Owner().Name);
+            }
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "game/npc/BaseNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/world/pickups/PickUpManager.h"
 
 namespace game {
@@ -124,13 +125,18 @@ void BaseStatusNPC::OnCollision(const engine::Vec3& relativeVelocity, const engi
     static const int bigDynamic = engine::LayerNamed("BigDynamic");
     const float impact = CollisionImpact(relativeVelocity, normal, Forward(), other && other->Layer == bigDynamic);
     if (impact < kKnockDownImpact) return;
-    // The driver of the car that struck, when one did; the vehicles' own health is not in the city yet.
-    HitEntity* attacker = nullptr;
-    if (auto* player = other ? other->FindInParents<Player>() : nullptr) attacker = player;
+    HitEntity* attacker = FindCollisionDriver(other);
     OnHit(DamageType::Collision, attacker, impact * kCollisionDamageFactor, point, engine::Normalized(normal), 0);
     // A hit that killed has laid the body down already; a second ragdoll would be a second corpse.
     if (IsDead()) return;
     KnockOver(true, relativeVelocity);
+}
+
+HitEntity* BaseStatusNPC::FindCollisionDriver(engine::Object* other) {
+    if (other == nullptr) return nullptr;
+    // The driver of the vehicle that struck; a body that runs into the NPC by itself strikes on its own account.
+    if (auto* vehicle = other->FindInParents<VehicleStatus>()) return vehicle->GetVehicleDriver();
+    return other->FindInParents<Player>();
 }
 
 void BaseStatusNPC::KnockOver(bool /*byCollision*/, const engine::Vec3& /*force*/) {}

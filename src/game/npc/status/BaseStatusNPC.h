@@ -63,6 +63,8 @@ public:
                              const engine::Vec3& point, engine::Object* other);
     virtual void KnockOver(bool byCollision, const engine::Vec3& force);
     virtual void DropPickup();
+    /// Who is to blame for `other` striking the NPC: the driver of a vehicle, the player's body, or nobody.
+    static HitEntity* FindCollisionDriver(engine::Object* other);
 
 protected:
     void OnCreate() override;

@@ -11,7 +11,11 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
+#include "game/player/CharacterWaterSensor.h"
+#include "game/player/Player.h"
+#include "game/player/abilities/RopeDragAbility.h"
 
 namespace game {
 
@@ -19,14 +23,21 @@ REGISTER_TYPE(HumanoidStatusNPC);
 
 void HumanoidStatusNPC::Describe(engine::Fields<HumanoidStatusNPC>& fields) {
     fields.Extends<BaseStatusNPC>();
+    fields.Add("WaterSensor", &HumanoidStatusNPC::WaterSensor);
     fields.Add("Ragdollable", &HumanoidStatusNPC::Ragdollable);
     fields.Add("Ragdoll", &HumanoidStatusNPC::Ragdoll);
     fields.Add("RagdollDestroyTime", &HumanoidStatusNPC::RagdollDestroyTime);
     fields.Add("IsTransformer", &HumanoidStatusNPC::IsTransformer);
 }
 
+void HumanoidStatusNPC::OnCreate() {
+    BaseStatusNPC::OnCreate();
+    if (!WaterSensor) WaterSensor = FindInChildren<CharacterWaterSensor>();
+}
+
 void HumanoidStatusNPC::Init() {
     BaseStatusNPC::Init();
+    if (WaterSensor) WaterSensor->Init(this);
 }
 
 void HumanoidStatusNPC::DeInit() {
@@ -51,6 +62,26 @@ void HumanoidStatusNPC::Drowning(float waterHeight, float drowningDamageCounter)
     IsInWater = true;
     OnHit(DamageType::Water, nullptr, drowningDamageCounter * DeductedHpForDrowning, engine::kZero, engine::kZero, 0);
     LastWaterHeight = waterHeight;
+}
+
+void HumanoidStatusNPC::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) {
+    if (!Ragdollable) return;
+    if (baseNpc) {
+        BaseControllerNPC* controller = nullptr;
+        baseNpc->ChangeController(BaseNPC::NPCControllerType::Smart, controller);
+        if (auto* smart = dynamic_cast<SmartHumanoidController*>(controller)) {
+            smart->AddTarget(source.FindInParents<Player>(), false);
+            smart->InitBackToDummyLogic();
+        }
+    }
+    ReplaceOnRagdoll(true);
+    // The hips carry the body of a jointed ragdoll; a body of one piece is moved as a whole.
+    engine::Object* hips = GetRagdollHips();
+    engine::Rigidbody* body = hips ? hips->Get<engine::Rigidbody>() : nullptr;
+    if (!body && currentRagdoll) body = currentRagdoll->Get<engine::Rigidbody>();
+    if (body) {
+        RopeDragAbility::Push(*body, kRopeDragAcross, kRopeDragAcross, engine::kZero, raycastHit, source);
+    }
 }
 
 engine::Object* HumanoidStatusNPC::GetRagdollHips() const {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/npc/status/BaseStatusNPC.h"
+#include "game/player/abilities/IDraggable.h"
 
 namespace engine {
 class Template;
@@ -10,15 +11,20 @@ class Template;
 
 namespace game {
 
+class CharacterWaterSensor;
+
 /// The health of a person: a crime when the player hurts it, a ragdoll when knocked over or killed, drowning in water.
-class HumanoidStatusNPC : public BaseStatusNPC {
+class HumanoidStatusNPC : public BaseStatusNPC, public IDraggable {
 public:
+    static constexpr float kRopeDragAcross = 6;  ///< the rope's pull on a body, along and up
+
     static constexpr float DeductedHpForDrowning = 12;
     static constexpr float VelocityTreshold = 30;
     static constexpr float VelocityReduction = 5;
     static constexpr const char* HipsPath = "metarig/hips";
     static constexpr float kTopple = 2;  ///< radians a second the body starts to fall with
 
+    engine::Ref<CharacterWaterSensor> WaterSensor;  ///< looked up among the children when unset
     bool Ragdollable = true;
     std::shared_ptr<engine::Template> Ragdoll;
     float RagdollDestroyTime = 10;  ///< seconds a corpse lies before it goes
@@ -33,6 +39,8 @@ public:
                const engine::Vec3& hitVector, float defenceReduction = 0) override;
     void KnockOver(bool byCollision, const engine::Vec3& force) override;
     void Drowning(float waterHeight, float drowningDamageCounter) override;
+    /// The hero's rope: the person turns on him, falls into a ragdoll that gets up again, and is yanked towards him.
+    void Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) override;
     /// The NPC hidden and its ragdoll lying in its place, pushed by `force`; one that may wake up stands again once
     /// it has come to rest. Null when it has no ragdoll, lies as one already, or the pool is full.
     virtual engine::Object* ReplaceOnRagdoll(bool canWakeUp, const engine::Vec3& force = engine::kZero);
@@ -41,6 +49,7 @@ public:
     bool LiesAsRagdoll() const { return currentRagdoll.Get() != nullptr; }
 
 protected:
+    void OnCreate() override;
     void OnDie() override;
     void CopyTransformRecurse(engine::Object& model, engine::Object& ragdoll, const engine::Vec3& velocity) const;
 
