@@ -9,6 +9,8 @@
 #include "engine/scene/Application.h"
 #include "engine/ui/Rect.h"
 #include "game/combat/EntityManager.h"
+#include "game/economy/items/GameItem.h"
+#include "game/economy/stuff/StuffManager.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
@@ -78,6 +80,11 @@ protected:
 };
 
 TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
+    // A new hero owns the super landing and lands on his feet; taken off his ability slots, as the shop does, it
+    // leaves him the ordinary landing that hurts.
+    auto* superLanding = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItem>();
+    game::StuffManager::Instance()->EquipItem(superLanding, false);
+    ASSERT_FALSE(game::StuffManager::Instance()->AlreadyEquiped(*superLanding));
     // On a roof 11.6 m above the sidewalk, six metres short of its low south parapet; the street beyond is open, so
     // there is no wall ahead of him to cling to on the way down. He runs at the parapet, vaults onto it, runs off it
     // and falls.
