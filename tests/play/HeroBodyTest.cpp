@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -324,6 +325,68 @@ TEST_F(HeroBodyTest, RunsSprintsCrouchesAndJumpsOverTheKerbAndUpStepsOnHisFeet) 
     EXPECT_LT(std::abs(FeetAboveGround()), 0.15f);
     EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "a kerb jump lands on his feet";
     Screenshot("landed");
+}
+
+}  // namespace
+}  // namespace support
+
+namespace support {
+namespace {
+
+TEST_F(HeroBodyTest, ASprintOnLittleStaminaLeftEndsInPantingAfterTwoSeconds) {
+    PutHeroAt(kStart, 0);
+    game::EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(kStart, 60);
+    Seconds(1);
+    player->stats.stamina.Set(12);
+    Seconds(0.2f);
+    auto* breath = hero->Find("Breath")->Get<engine::AudioSource>();
+    const Key north = KeyToward(engine::kForward);
+    Press(north);
+    Press(Key::Shift);
+    Seconds(1.5f);
+    EXPECT_FALSE(breath->IsPlaying()) << "not yet";
+    Seconds(0.7f);
+    EXPECT_TRUE(breath->IsPlaying()) << "two seconds of sprinting on an eighth of his stamina";
+    Release(Key::Shift);
+    Release(north);
+    player->stats.stamina.Set(60);
+    Seconds(0.1f);
+    EXPECT_FALSE(breath->IsPlaying()) << "his breath is back";
+}
+
+}  // namespace
+}  // namespace support
+
+namespace support {
+namespace {
+
+TEST_F(HeroBodyTest, FlightSoundsARushOfAirThatRisesWithHisSpeedAndGivesWayToHisStepsOnLanding) {
+    PutHeroAt(kStart, 0);
+    Seconds(1);
+    auto* motor = hero->Get<game::AnimationController>();
+    motor->UseSuperFly = true;
+    auto* body = hero->Get<engine::AudioSource>();
+    const float stepsVolume = body->Volume;
+    Tap(Key::F);
+    Seconds(0.3f);
+    ASSERT_TRUE(player->IsFlying());
+    EXPECT_TRUE(body->IsPlaying()) << "the air sounds as he hovers";
+    const float hovering = body->Volume;
+    const Key north = KeyToward(engine::kForward);
+    Press(north);
+    Seconds(1.5f);
+    EXPECT_TRUE(player->FlyingSound);
+    EXPECT_EQ(body->Clip, player->FlySounds.front());
+    EXPECT_GT(body->Volume, hovering) << "louder on the move";
+    EXPECT_GT(body->Pitch, 0.5f);
+    Release(north);
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return !player->IsFlying(); }, 1));
+    Seconds(0.1f);
+    EXPECT_FALSE(player->FlyingSound);
+    EXPECT_FALSE(body->IsPlaying());
+    EXPECT_FLOAT_EQ(body->Pitch, 1);
+    EXPECT_FLOAT_EQ(body->Volume, stepsVolume);
 }
 
 }  // namespace
