@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
@@ -72,6 +74,36 @@ protected:
         return best->first;
     }
 
+    /// Metres from his soles, the lower of his feet, to the ground below him.
+    float FeetAboveGround() const {
+        float lowest = engine::kInfinity;
+        for (const char* foot : {"metarig/hips/thigh.L/shin.L/foot.L", "metarig/hips/thigh.R/shin.R/foot.R"}) {
+            if (const engine::Object* bone = hero->Find(foot)) lowest = std::min(lowest, bone->Position().y);
+        }
+        return lowest - GroundBelow(hero->Position());
+    }
+
+    /// The height of what is solid below `at`, looking from a metre above it.
+    float GroundBelow(const Vec3& at) const {
+        const auto hit = App().State<engine::Physics>().Raycast(
+            {at + Vec3(0, 1, 0), engine::kDown}, 5,
+            {.Mask = ~engine::MaskOf(engine::LayerNamed("Character")), .Triggers = engine::QueryTriggers::Ignore});
+        return hit ? hit->Point.y : -1000;
+    }
+
+    /// A solid box on the stage, as the city's own static things are.
+    engine::Object& Block(const char* name, const Vec3& centre, const Vec3& size) {
+        engine::Object& block = World().Create(name);
+        block.Layer = engine::LayerNamed("SimpleStaticObject");
+        block.SetPosition(centre);
+        block.Add<engine::BoxCollider>().SetSize(size);
+        return block;
+    }
+
+    std::string_view State() const { return hero->Get<engine::Animator>()->CurrentStateName(); }
+
+    /// Beside HeroStart, on the sidewalk east of the avenue, in the lane between the sparring gangster and the shops.
+    static constexpr Vec3 kStart{12.3f, 0.1f, -176};
     static constexpr float kRoof = 11.7f;       ///< the roof south of the alley at x = 98
     static constexpr float kParapet = -187.5f;  ///< the inner face of its south parapet, 0.6 m high
 
@@ -189,6 +221,179 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     Seconds(3);
     EXPECT_NEAR(hips->Position().y, floatsAt, 0.2f) << "it neither sinks nor rises";
     Screenshot("drowned");
+}
+
+}  // namespace
+}  // namespace support
+
+namespace support {
+namespace {
+
+TEST_F(HeroBodyTest, RunsSprintsCrouchesAndJumpsOverTheKerbAndUpStepsOnHisFeet) {
+    // North along the sidewalk from where he starts, the camera behind him; the people and cars about are sent off,
+    // so that none stands in his way.
+    PutHeroAt(kStart, 0);
+    game::EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(kStart, 60);
+    Seconds(1);
+    const Key north = KeyToward(engine::kForward);
+    Press(north);
+    Seconds(0.5f);
+    Vec3 from = hero->Position();
+    Seconds(2);
+    const float run = engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)) / 2;
+    EXPECT_THAT(run, testing::AllOf(testing::Gt(3.0f), testing::Lt(4.5f)));
+    EXPECT_EQ(State(), "Grounded");
+    EXPECT_LT(std::abs(FeetAboveGround()), 0.2f);
+    Screenshot("run");
+
+    // Shift sprints, faster, and spends stamina.
+    Press(Key::Shift);
+    Seconds(0.5f);
+    from = hero->Position();
+    const float staminaBefore = player->Stamina();
+    Seconds(1.5f);
+    const float sprint = engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)) / 1.5f;
+    EXPECT_GT(sprint, run * 1.5f);
+    EXPECT_LT(player->Stamina(), staminaBefore);
+    EXPECT_LT(std::abs(FeetAboveGround()), 0.25f);
+    Screenshot("sprint");
+    Release(Key::Shift);
+    Release(north);
+    Seconds(1);
+
+    // C crouches: the capsule and the pose go down, and up again.
+    auto* capsule = hero->Get<engine::CapsuleCollider>();
+    const float height = capsule->Height();
+    Press(Key::C);
+    Seconds(1);
+    EXPECT_EQ(State(), "Crouched");
+    EXPECT_LT(capsule->Height(), height * 0.7f);
+    Screenshot("crouch");
+    Release(Key::C);
+    Seconds(1);
+    EXPECT_EQ(State(), "Grounded");
+    EXPECT_NEAR(capsule->Height(), height, 0.02f);
+
+    // A flight of four steps up to a landing 0.72 m high: he walks up it on his feet and down off its far end.
+    const Vec3 foot = hero->Position();
+    constexpr float kRise = 0.18f;
+    constexpr float kTread = 0.35f;
+    for (int step = 1; step <= 4; ++step) {
+        const float top = kRise * static_cast<float>(step);
+        Block("Step", foot + Vec3(0, top / 2, 1.5f + kTread * static_cast<float>(step)), {2, top, kTread});
+    }
+    Block("Landing", foot + Vec3(0, 2 * kRise, 1.5f + 5 * kTread + 0.75f), {2, 4 * kRise, 2});
+    Seconds(0.5f);
+    const Key onwards = KeyToward(engine::kForward);
+    Press(onwards);
+    float lowestFeet = 0;
+    const bool up = WaitFor(
+        [&] {
+            lowestFeet = std::min(lowestFeet, FeetAboveGround());
+            return hero->Position().y > foot.y + 4 * kRise - 0.05f;
+        },
+        4);
+    EXPECT_TRUE(up) << "he walked up the steps";
+    Screenshot("steps");
+    Seconds(1.5f);
+    Release(onwards);
+    Seconds(1);
+    EXPECT_NEAR(hero->Position().y, foot.y, 0.05f) << "and down off the landing onto the sidewalk";
+    EXPECT_GT(lowestFeet, -0.2f) << "his feet never sank into a step";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    EXPECT_EQ(State(), "Grounded");
+    Screenshot("past-the-steps");
+
+    // West the sidewalk steps down to the road; he walks off it, and jumps back up over the kerb for 5 stamina.
+    const Key west = KeyToward(engine::kLeft);
+    Press(west);
+    ASSERT_TRUE(WaitFor([&] { return GroundBelow(hero->Position()) < 0.05f; }, 5));
+    Seconds(0.4f);
+    Release(west);
+    Seconds(1);
+    EXPECT_NEAR(hero->Position().y, 0, 0.03f) << "he stands on the road";
+    const Key east = KeyToward(engine::kRight);
+    Press(east);
+    Seconds(0.3f);
+    const float staminaAtJump = player->Stamina();
+    Tap(Key::Space);
+    float highest = hero->Position().y;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        highest = std::max(highest, hero->Position().y);
+        if (i == 12) Screenshot("kerb-jump");
+    }
+    EXPECT_GT(highest, 0.5f);
+    EXPECT_NEAR(player->Stamina(), staminaAtJump - player->StaminaPerJump, 0.05f);
+    Seconds(0.5f);
+    Release(east);
+    Seconds(1);
+    EXPECT_NEAR(hero->Position().y, 0.1f, 0.03f) << "he stands on the sidewalk again";
+    EXPECT_LT(std::abs(FeetAboveGround()), 0.15f);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "a kerb jump lands on his feet";
+    Screenshot("landed");
+}
+
+}  // namespace
+}  // namespace support
+
+namespace support {
+namespace {
+
+TEST_F(HeroBodyTest, ASprintOnLittleStaminaLeftEndsInPantingAfterTwoSeconds) {
+    PutHeroAt(kStart, 0);
+    game::EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(kStart, 60);
+    Seconds(1);
+    player->stats.stamina.Set(12);
+    Seconds(0.2f);
+    auto* breath = hero->Find("Breath")->Get<engine::AudioSource>();
+    const Key north = KeyToward(engine::kForward);
+    Press(north);
+    Press(Key::Shift);
+    Seconds(1.5f);
+    EXPECT_FALSE(breath->IsPlaying()) << "not yet";
+    Seconds(0.7f);
+    EXPECT_TRUE(breath->IsPlaying()) << "two seconds of sprinting on an eighth of his stamina";
+    Release(Key::Shift);
+    Release(north);
+    player->stats.stamina.Set(60);
+    Seconds(0.1f);
+    EXPECT_FALSE(breath->IsPlaying()) << "his breath is back";
+}
+
+}  // namespace
+}  // namespace support
+
+namespace support {
+namespace {
+
+TEST_F(HeroBodyTest, FlightSoundsARushOfAirThatRisesWithHisSpeedAndGivesWayToHisStepsOnLanding) {
+    PutHeroAt(kStart, 0);
+    Seconds(1);
+    auto* motor = hero->Get<game::AnimationController>();
+    motor->UseSuperFly = true;
+    auto* body = hero->Get<engine::AudioSource>();
+    const float stepsVolume = body->Volume;
+    Tap(Key::F);
+    Seconds(0.3f);
+    ASSERT_TRUE(player->IsFlying());
+    EXPECT_TRUE(body->IsPlaying()) << "the air sounds as he hovers";
+    const float hovering = body->Volume;
+    const Key north = KeyToward(engine::kForward);
+    Press(north);
+    Seconds(1.5f);
+    EXPECT_TRUE(player->FlyingSound);
+    EXPECT_EQ(body->Clip, player->FlySounds.front());
+    EXPECT_GT(body->Volume, hovering) << "louder on the move";
+    EXPECT_GT(body->Pitch, 0.5f);
+    Release(north);
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return !player->IsFlying(); }, 1));
+    Seconds(0.1f);
+    EXPECT_FALSE(player->FlyingSound);
+    EXPECT_FALSE(body->IsPlaying());
+    EXPECT_FLOAT_EQ(body->Pitch, 1);
+    EXPECT_FLOAT_EQ(body->Volume, stepsVolume);
 }
 
 }  // namespace

@@ -22,13 +22,14 @@
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/player/abilities/RopeDragAbility.h"
 
 namespace game {
 namespace {
 
 /// Copies of the wake-up component made ready when the first body is created.
 constexpr int kWakeUpersInAdvance = 2;
-/// Metres a second the rope gives a dragged body, towards its source and up.
+/// The rope's multipliers for a dragged body's pull towards its source and its lift.
 constexpr float kDragPull = 6;
 constexpr float kDragLift = 6;
 
@@ -242,9 +243,7 @@ void Human::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody* source
     if (!ragdoll || !source) return;
     engine::Rigidbody* body = ragdoll->FindInChildren<engine::Rigidbody>();
     if (!body) return;
-    // Towards the rope's source and up, as the rope drags everything it yanks.
-    const engine::Vec3 along = engine::Normalized(engine::Flat(source->Position() - raycastHit.Point));
-    body->AddForce(along * kDragPull + engine::kUp * kDragLift, engine::ForceMode::VelocityChange);
+    RopeDragAbility::Push(*body, kDragPull, kDragLift, engine::kZero, raycastHit, *source);
 }
 
 void Human::Swim(float waterHeight) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Fields.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -23,6 +24,7 @@
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
+#include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/economy/stats/StatsList.h"
 #include "game/input/panels/Controls.h"
 #include "game/input/panels/ControlsType.h"
@@ -61,6 +63,21 @@ StaminaResult ProceedStamina(const StaminaStep& step, float seconds) {
     return result;
 }
 
+BreathResult BreathSound(const BreathStep& step, float seconds) {
+    BreathResult result{.timer = step.timer};
+    if (step.share >= kOutOfBreathShare) {
+        result.stop = step.playing;
+        return result;
+    }
+    if (!step.sprint || step.playing) {
+        result.timer = step.period;
+        return result;
+    }
+    result.timer -= seconds;
+    result.start = result.timer <= 0;
+    return result;
+}
+
 float DrowningDamage(float maxHealth, float damagePerDrow, float seconds) {
     return damagePerDrow > 0 ? maxHealth / damagePerDrow * seconds : 0;
 }
@@ -81,6 +98,9 @@ void Player::Describe(engine::Fields<Player>& fields) {
     fields.Add("StaminaPerFlySprint", &Player::StaminaPerFlySprint);
     fields.Add("StaminaPerSwim", &Player::StaminaPerSwim);
     fields.Add("StaminaPerJump", &Player::StaminaPerJump);
+    fields.Add("StaminaAduioSource", &Player::StaminaAduioSource);
+    fields.Add("TimeForStaminaSound", &Player::TimeForStaminaSound);
+    fields.Add("FlySounds", &Player::FlySounds);
     fields.Add("WalkByDefault", &Player::WalkByDefault);
     fields.Add("stats", &Player::stats);
 }
@@ -104,6 +124,7 @@ void Player::Initialization(bool setUpHealth, bool reg) {
         jumpCostSubscribed = true;
     }
     if (WaterEffect) WaterEffect->Stop();
+    staminaStatBar = dynamic_cast<StatBar*>(stats.stamina.StatDisplay.Get());
 }
 
 void Player::UpdateStats(bool resetCurrent) {
@@ -275,6 +296,7 @@ void Player::OnStep() {
     inputs = ReadInputs();
     ProceedStamina();
     Health.DoFixedUpdate();
+    FlySound();
     MoveFromCamera();
     if (engine::Length(move) > 1) move = engine::Normalized(move);
     const bool walkInput = inputs.walk;
@@ -342,23 +364,69 @@ bool Player::UpdateWeaponAttack() {
 void Player::ProceedStamina() {
     const float seconds = World().Time().Delta();
     CharacterStat& stamina = stats.stamina;
-    const StaminaResult result = game::ProceedStamina({.current = stamina.Current,
-                                                       .cost = IsFlying() ? StaminaPerFlySprint : StaminaPerSprint,
-                                                       .swimCost = StaminaPerSwim,
-                                                       .refillDelay = staminaRefillDelay,
-                                                       .sprint = inputs.sprint,
-                                                       .jump = inputs.jump,
-                                                       .swimming = IsSwiming,
-                                                       .forwardAmount = animController->GetForwardAmount()},
-                                                      seconds);
+    const StaminaStep step{.current = stamina.Current,
+                           .cost = IsFlying() ? StaminaPerFlySprint : StaminaPerSprint,
+                           .swimCost = StaminaPerSwim,
+                           .refillDelay = staminaRefillDelay,
+                           .sprint = inputs.sprint,
+                           .jump = inputs.jump,
+                           .swimming = IsSwiming,
+                           .forwardAmount = animController->GetForwardAmount()};
+    const StaminaResult result = game::ProceedStamina(step, seconds);
     stamina.Set(result.current);
     staminaRefillDelay = result.refillDelay;
     if (result.mayRegenerate) stamina.DoFixedUpdate();
     inputs.sprint = result.sprint;
+    if (result.blink && stamina.StatDisplay) stamina.StatDisplay->OnChanged(result.current - step.cost);
     if (inputs.sprint) inputs.moveInput.y = 1;
     if (stamina.Current < StaminaPerJump && HelpfullAdsManager::OffersReady()) {
         HelpfullAdsManager::Instance()->OfferAssistance(HelpfullAdsType::Stamina, {});
     }
+    OutOfBreath(seconds);
+}
+
+void Player::OutOfBreath(float seconds) {
+    const CharacterStat& stamina = stats.stamina;
+    engine::AudioSource* sound = StaminaAduioSource.Get();
+    const BreathResult breath = BreathSound({.share = stamina.Max > 0 ? stamina.Current / stamina.Max : 1,
+                                             .sprint = inputs.sprint,
+                                             .playing = sound && sound->IsPlaying(),
+                                             .timer = timerForStaminaSound,
+                                             .period = TimeForStaminaSound},
+                                            seconds);
+    timerForStaminaSound = breath.timer;
+    if (sound && breath.stop) sound->Stop();
+    if (sound && breath.start && !sound->IsPlaying()) sound->Play();
+    if (staminaStatBar && stamina.Max > 0 && stamina.Current / stamina.Max < kOutOfBreathShare) {
+        staminaStatBar->OnChanged(0);
+    }
+}
+
+void Player::FlySound() {
+    engine::AudioSource* sound = audioSource.Get();
+    if (!sound) return;
+    if (!IsFlying()) {
+        if (!FlyingSound) return;
+        sound->Stop();
+        sound->Pitch = 1;
+        sound->Volume = stepsVolume;
+        FlyingSound = false;
+        return;
+    }
+    const float speed =
+        std::max(std::abs(animController->GetForwardAmount()), std::abs(animController->GetStrafeAmount()));
+    const float ceiling = animController->MaxHigh;
+    const float height = ceiling > 0 ? engine::Square(1 - (ceiling - Position().y) / ceiling) : 0;
+    if (!sound->IsPlaying() && !FlySounds.empty()) {
+        if (!FlyingSound) stepsVolume = sound->Volume;
+        const auto pick = engine::App().Random().Range(0, static_cast<int>(FlySounds.size()));
+        sound->Clip = FlySounds[static_cast<size_t>(pick)];
+        sound->Play();
+        FlyingSound = true;
+    }
+    if (!FlyingSound) return;
+    sound->Pitch = speed + 0.75f * height;
+    sound->Volume = std::clamp(speed + height, 0.0f, 1.0f);
 }
 
 void Player::ChangeStaminaForJump() {

@@ -7,10 +7,14 @@
 #include "game/player/Human.h"
 
 namespace engine {
+struct AudioClip;
+class AudioSource;
 class CapsuleCollider;
-}
+}  // namespace engine
 
 namespace game {
+
+class StatBar;
 
 /// The hero's move states.
 enum class MoveState { Default, Aim, Crouch, Sprint, Fly, FlySprint, FlyAim };
@@ -50,6 +54,24 @@ struct StaminaResult {
 /// Spends stamina on sprinting and swimming and says whether it may regenerate this step.
 StaminaResult ProceedStamina(const StaminaStep& step, float seconds);
 
+/// The out-of-breath sound below this share of the stamina.
+inline constexpr float kOutOfBreathShare = 0.15f;
+/// One step of the out-of-breath sound: below `kOutOfBreathShare` of the stamina, a sprint that goes on for
+/// `period` seconds without the sound playing starts it; at or above the share it stops.
+struct BreathStep {
+    float share = 1;  ///< of the stamina left
+    bool sprint = false;
+    bool playing = false;
+    float timer = 0;   ///< seconds left of the countdown
+    float period = 2;  ///< seconds of sprinting out of breath before the sound
+};
+struct BreathResult {
+    float timer = 0;
+    bool start = false;
+    bool stop = false;
+};
+BreathResult BreathSound(const BreathStep& step, float seconds);
+
 /// Health a drowning body loses in a step of `seconds`: all of it in `damagePerDrow` seconds.
 float DrowningDamage(float maxHealth, float damagePerDrow, float seconds);
 /// Whether the hero swims: in water, with the surface more than |swimOffset| above his feet, and not flying.
@@ -73,6 +95,12 @@ public:
     float StaminaPerFlySprint = 0.4f;
     float StaminaPerSwim = 0.4f;
     float StaminaPerJump = 5;
+    /// Plays the out-of-breath sound.
+    engine::Ref<engine::AudioSource> StaminaAduioSource;
+    float TimeForStaminaSound = 2;  ///< seconds of sprinting out of breath before the sound
+    /// The rush of air in flight, louder and higher the faster and higher he flies.
+    std::vector<std::shared_ptr<engine::AudioClip>> FlySounds;
+    bool FlyingSound = false;
     bool WalkByDefault = false;
     /// The upgradable stats; `stats.stamina` is spent on sprints, jumps and swimming.
     StatsManager stats;
@@ -139,6 +167,10 @@ protected:
 private:
     PlayerInputs ReadInputs() const;
     void ProceedStamina();
+    /// The out-of-breath sound and the blinking bar while little stamina is left.
+    void OutOfBreath(float seconds);
+    /// The flight's sound while flying; the body's source back to its steps when he lands.
+    void FlySound();
     void ChangeStaminaForJump();
     void UpdateMoveState(bool aimWithGun);
     /// The control sub-panel, the camera's parameter set and the sprint shake that go with the new state.
@@ -157,6 +189,10 @@ private:
     double createdAt = 0;
     bool overHigh = false;
     float staminaRefillDelay = 0;
+    float timerForStaminaSound = 0;
+    float stepsVolume = 1;  ///< the body source's own volume, for its steps, kept while flight sounds through it
+    /// The stamina display when it is a bar, which blinks while he is out of breath.
+    engine::Ref<StatBar> staminaStatBar;
     engine::Vec3 move = engine::kZero;
     engine::Vec3 lookPos = engine::kZero;
 };

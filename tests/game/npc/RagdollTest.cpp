@@ -10,6 +10,7 @@
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/Human.h"
+#include "game/player/abilities/RopeDragAbility.h"
 #include "support/TempFolder.h"
 
 namespace game {
@@ -111,6 +112,30 @@ TEST_F(RagdollFixture, ADeadBodyEndsItsRagdollWithItsDeathReportedOnce) {
     EXPECT_EQ(deaths, 1);
     EXPECT_FALSE(EntityManager::Instance().IsLivingRagdoll(status));
     EXPECT_EQ(wakeUper->OriginHitEntity(), nullptr) << "the wake-up component forgot the body";
+}
+
+TEST_F(RagdollFixture, TheRopeYanksTheHipsOfTheBoneItHoldsTowardsItsSourceAndLaysAGettingUpBodyDown) {
+    wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);
+    wakeUper->CurrentState = RagdollState::Animated;
+    // Bones apart, so that only the pull moves them.
+    for (auto* box : ragdoll->FindAllInChildren<engine::BoxCollider>()) box->SetSize({0.2f, 0.2f, 0.2f});
+    ragdoll->Find("metarig/hips/spine/chest/neck/head")->Get<engine::SphereCollider>()->SetRadius(0.1f);
+    engine::Object& hero = app.World().Create("Hero");
+    hero.SetPosition({0, 0.6f, -10});
+    auto& source = hero.Add<engine::Rigidbody>();
+    engine::Object* chest = ragdoll->Find("metarig/hips/spine/chest");
+    auto* bone = chest->Get<RagdollDamageReciever>();
+    ASSERT_NE(bone, nullptr);
+    engine::RaycastHit hit;
+    hit.Point = chest->Position();
+    bone->Drag(hit, &source);
+    Run(0.02f);
+    EXPECT_EQ(wakeUper->CurrentState, RagdollState::Ragdolled) << "the body getting up is down again";
+    // The pull of ten metres, six times over, and six times the lift: the hips take it, not the bone.
+    const engine::Vec3 hips = ragdoll->Find("metarig/hips")->Get<engine::Rigidbody>()->Velocity();
+    EXPECT_NEAR(hips.y, 30, 1);
+    EXPECT_NEAR(hips.z, -6 * RopeDragAbility::ForceScale(10), 1);
+    EXPECT_NEAR(engine::Length(chest->Get<engine::Rigidbody>()->Velocity()), 0, 0.01f);
 }
 
 }  // namespace

@@ -55,6 +55,25 @@ TEST(StaminaTest, SprintSpendsAndHoldsRegenerationOff) {
     }
 }
 
+TEST(StaminaTest, OutOfBreathASprintPantsAfterItsPeriodAndStopsWhenBreathComesBack) {
+    // Sprinting below 15 %: the countdown runs, and the sound starts as it runs out.
+    BreathResult step = BreathSound({.share = 0.1f, .sprint = true, .timer = 0.5f}, 0.2f);
+    EXPECT_NEAR(step.timer, 0.3f, 1e-5f);
+    EXPECT_FALSE(step.start);
+    step = BreathSound({.share = 0.1f, .sprint = true, .timer = 0.1f}, 0.2f);
+    EXPECT_TRUE(step.start);
+    // Not sprinting, or while it plays, the countdown starts over.
+    EXPECT_FLOAT_EQ(BreathSound({.share = 0.1f, .timer = 0.1f, .period = 2}, 0.2f).timer, 2);
+    step = BreathSound({.share = 0.1f, .sprint = true, .playing = true, .timer = 0.1f, .period = 2}, 0.2f);
+    EXPECT_FLOAT_EQ(step.timer, 2);
+    EXPECT_FALSE(step.start);
+    // At 15 % and above a playing sound stops, and none starts.
+    step = BreathSound({.share = 0.15f, .sprint = true, .playing = true, .timer = 0}, 0.2f);
+    EXPECT_TRUE(step.stop);
+    EXPECT_FALSE(step.start);
+    EXPECT_FALSE(BreathSound({.share = 0.5f, .sprint = true, .timer = 0}, 0.2f).stop);
+}
+
 TEST(SurfaceHitsTest, TheHighestGroundAndWaterCountAndWaterIsIgnoredInside) {
     engine::Application app(engine::ApplicationSettings{{support::TempFolder().Path()}});
     engine::Object& low = app.World().Create("low");

@@ -11,14 +11,13 @@
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/Player.h"
+#include "game/player/abilities/RopeDragAbility.h"
 
 namespace game {
 namespace {
 
 /// Physics layer the player's ragdoll bones do not take knocks from.
 constexpr int kPlayerRagdollIgnoredLayer = 13;
-/// Metres a second the rope gives the hips, along its pull and up.
-constexpr float kDragSpeed = 1;
 
 bool IsWorldLayer(int layer) {
     static const int terrain = engine::LayerNamed("Terrain");
@@ -77,10 +76,10 @@ void RagdollDamageReciever::Drag(const engine::RaycastHit& raycastHit, engine::R
     if (RdStatus && RdStatus->wakeUper && RdStatus->wakeUper->CurrentState != RagdollState::Ragdolled) {
         RdStatus->wakeUper->SetRagdollWakeUpStatus(false);
     }
-    // The rope's own pull is the rope's; until it reaches here the bone is yanked towards the source.
-    const engine::Vec3 along =
-        source ? engine::Normalized(source->Position() - raycastHit.Point) : engine::Normalized(-raycastHit.Normal);
-    body->AddForce((along + engine::kUp) * kDragMultiplier * kDragSpeed, engine::ForceMode::VelocityChange);
+    if (source) {
+        RopeDragAbility::Push(*body, kDragMultiplier, kDragMultiplier, hips->Position() - Owner().Position(),
+                              raycastHit, *source);
+    }
 }
 
 }  // namespace game
