@@ -22,6 +22,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/player/abilities/RopeDragAbility.h"
 
 namespace game {
 namespace {
@@ -237,14 +238,10 @@ void Human::CheckReloadOnWakeUp() {
     // The weapon controller re-checks its reload as it is enabled again with the body.
 }
 
-void Human::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody* source) {
+void Human::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) {
     engine::Object* ragdoll = ReplaceOnRagdoll(true);
-    if (!ragdoll || !source) return;
-    engine::Rigidbody* body = ragdoll->FindInChildren<engine::Rigidbody>();
-    if (!body) return;
-    // Towards the rope's source and up, as the rope drags everything it yanks.
-    const engine::Vec3 along = engine::Normalized(engine::Flat(source->Position() - raycastHit.Point));
-    body->AddForce(along * kDragPull + engine::kUp * kDragLift, engine::ForceMode::VelocityChange);
+    engine::Rigidbody* body = ragdoll ? ragdoll->FindInChildren<engine::Rigidbody>() : nullptr;
+    if (body) RopeDragAbility::Push(*body, kDragPull, kDragLift, engine::kZero, raycastHit, source);
 }
 
 void Human::Swim(float waterHeight) {

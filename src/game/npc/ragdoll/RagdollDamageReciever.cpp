@@ -11,14 +11,13 @@
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/Player.h"
+#include "game/player/abilities/RopeDragAbility.h"
 
 namespace game {
 namespace {
 
 /// Physics layer the player's ragdoll bones do not take knocks from.
 constexpr int kPlayerRagdollIgnoredLayer = 13;
-/// Metres a second the rope gives the hips, along its pull and up.
-constexpr float kDragSpeed = 1;
 
 bool IsWorldLayer(int layer) {
     static const int terrain = engine::LayerNamed("Terrain");
@@ -69,7 +68,7 @@ void RagdollDamageReciever::OnContactEnter(const engine::Contact& contact) {
                     engine::Normalized(contact.Points.front().Normal), 0);
 }
 
-void RagdollDamageReciever::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody* source) {
+void RagdollDamageReciever::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) {
     engine::Object* hips = &Owner();
     for (int depth = 0; hips && hips->Name != "hips" && depth < kHipsSearchDepth; ++depth) hips = hips->Parent();
     auto* body = hips ? hips->Get<engine::Rigidbody>() : nullptr;
@@ -77,10 +76,9 @@ void RagdollDamageReciever::Drag(const engine::RaycastHit& raycastHit, engine::R
     if (RdStatus && RdStatus->wakeUper && RdStatus->wakeUper->CurrentState != RagdollState::Ragdolled) {
         RdStatus->wakeUper->SetRagdollWakeUpStatus(false);
     }
-    // The rope's own pull is the rope's; until it reaches here the bone is yanked towards the source.
-    const engine::Vec3 along =
-        source ? engine::Normalized(source->Position() - raycastHit.Point) : engine::Normalized(-raycastHit.Normal);
-    body->AddForce((along + engine::kUp) * kDragMultiplier * kDragSpeed, engine::ForceMode::VelocityChange);
+    // The whole body comes by its hips, turned by where on it the rope holds.
+    const engine::Vec3 offset = hips->Position() - Owner().Position();
+    RopeDragAbility::Push(*body, kDragMultiplier, kDragMultiplier, offset, raycastHit, source);
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
+#include "game/player/abilities/RopeDragAbility.h"
 
 namespace game {
 
@@ -55,6 +56,17 @@ void HumanoidStatusNPC::Drowning(float waterHeight, float drowningDamageCounter)
 
 engine::Object* HumanoidStatusNPC::GetRagdollHips() const {
     return currentRagdoll ? currentRagdoll->Find(HipsPath) : nullptr;
+}
+
+engine::Rigidbody* HumanoidStatusNPC::RagdollHipsBody() const {
+    engine::Object* hips = GetRagdollHips();
+    if (engine::Rigidbody* body = hips ? hips->FindInParents<engine::Rigidbody>() : nullptr) return body;
+    return currentRagdoll ? currentRagdoll->Get<engine::Rigidbody>() : nullptr;
+}
+
+float HumanoidStatusNPC::RagdollHipsShare() const {
+    const engine::Object* hips = GetRagdollHips();
+    return hips && hips->Get<engine::Rigidbody>() ? 1 : kHipsMassShare;
 }
 
 void HumanoidStatusNPC::CopyTransformRecurse(engine::Object& model, engine::Object& ragdoll,
@@ -120,6 +132,16 @@ void HumanoidStatusNPC::OnDie() {
         if (RagdollDestroyTime > 0) PoolManager::Instance().ReturnToPoolWithDelay(body, RagdollDestroyTime);
     }
     BaseStatusNPC::OnDie();
+}
+
+void HumanoidStatusNPC::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) {
+    if (!Ragdollable) return;
+    OnStatusAlarm(source.Owner().FindInParents<HitEntity>());
+    ReplaceOnRagdoll(true);
+    if (engine::Rigidbody* body = RagdollHipsBody()) {
+        const float pull = kRopePull * RagdollHipsShare();
+        RopeDragAbility::Push(*body, pull, pull, engine::kZero, raycastHit, source);
+    }
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/npc/status/BaseStatusNPC.h"
+#include "game/player/abilities/IDraggable.h"
 
 namespace engine {
 class Template;
@@ -11,13 +12,15 @@ class Template;
 namespace game {
 
 /// The health of a person: a crime when the player hurts it, a ragdoll when knocked over or killed, drowning in water.
-class HumanoidStatusNPC : public BaseStatusNPC {
+class HumanoidStatusNPC : public BaseStatusNPC, public IDraggable {
 public:
     static constexpr float DeductedHpForDrowning = 12;
     static constexpr float VelocityTreshold = 30;
     static constexpr float VelocityReduction = 5;
     static constexpr const char* HipsPath = "metarig/hips";
     static constexpr float kTopple = 2;  ///< radians a second the body starts to fall with
+    static constexpr float kHipsMassShare = 0.15f;
+    static constexpr float kRopePull = 6;  ///< the rope's pull and lift on the hips, over a prop's
 
     bool Ragdollable = true;
     std::shared_ptr<engine::Template> Ragdoll;
@@ -33,10 +36,17 @@ public:
                const engine::Vec3& hitVector, float defenceReduction = 0) override;
     void KnockOver(bool byCollision, const engine::Vec3& force) override;
     void Drowning(float waterHeight, float drowningDamageCounter) override;
+    /// The rope: the person turns on whoever pulled and is yanked off its feet as a ragdoll that gets up again.
+    void Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) override;
     /// The NPC hidden and its ragdoll lying in its place, pushed by `force`; one that may wake up stands again once
     /// it has come to rest. Null when it has no ragdoll, lies as one already, or the pool is full.
     virtual engine::Object* ReplaceOnRagdoll(bool canWakeUp, const engine::Vec3& force = engine::kZero);
     engine::Object* GetRagdollHips() const;
+    /// The body that moves the ragdoll's hips: their own bone's, or the whole ragdoll's when it is one piece.
+    engine::Rigidbody* RagdollHipsBody() const;
+    /// How much of a push meant for the hips bone the hips' body takes: all of it when the bone has its own body;
+    /// for a ragdoll of one piece, the hips' share of the body's mass, as its joints would spread it.
+    float RagdollHipsShare() const;
     engine::Object* CurrentRagdoll() const { return currentRagdoll.Get(); }
     bool LiesAsRagdoll() const { return currentRagdoll.Get() != nullptr; }
 
