@@ -5,10 +5,23 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
+#include "game/combat/aiming/TargetManager.h"
+#include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/items/GameItemKinds.h"
+#include "game/economy/shop/ShopManager.h"
+#include "game/economy/stuff/PlayerAbilityManager.h"
+#include "game/economy/stuff/StuffManager.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/abilities/IDraggable.h"
 #include "game/player/abilities/SuperKick.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleParking.h"
+#include "game/vehicles/VehicleStatus.h"
+#include "game/world/props/PseudoDynamicObject.h"
+#include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -252,20 +265,21 @@ TEST_F(PowersPlayTest, AKickCostsFiftyStaminaAndLandsHalfASecondLater) {
     Follow(0.1f);
     EXPECT_EQ(State(), "Kick");
     EXPECT_NEAR(player->Stamina(), stamina - 50, 0.5f);
-    EXPECT_TRUE(game::SuperKick::isInKickState);
+    EXPECT_TRUE(game::SuperKick::IsInKickState());
     Follow(0.25f);
     EXPECT_LT(engine::Length(body.Velocity()), 0.1f) << "the foot has not landed yet";
     Screenshot("kick");
     Follow(0.25f);
     EXPECT_GT(body.Velocity().z, 5) << "the crate flies off ahead";
-    EXPECT_FALSE(game::SuperKick::isInKickState);
+    EXPECT_FALSE(game::SuperKick::IsInKickState());
     EXPECT_FALSE(kick->KickConditions()) << "not again within three seconds";
     Follow(0.3f);
     Screenshot("kicked");
 }
 
-TEST_F(PowersPlayTest, TheRopeYanksAPropACarAndAPersonTowardsTheHero) {
+TEST_F(PowersPlayTest, TheRopeHandsItsHoldToWhatReactsAndLetsGoOfAnythingElse) {
     motor->useRope = true;
+    // A plain crate on a drag layer, with no rule of its own for the rope: the rope reaches it and lets go.
     for (const char* layer : {"SmallDynamic", "BigDynamic"}) {
         const Vec3 from = hero->Position();
         engine::Object& thing = Block(layer, from + Vec3(0, 0.75f, 15), {2, 1.5f, 4}, engine::LayerNamed(layer));
@@ -275,13 +289,10 @@ TEST_F(PowersPlayTest, TheRopeYanksAPropACarAndAPersonTowardsTheHero) {
         Tap(Key::Q);
         Follow(0.4f, 0, 5);
         EXPECT_EQ(motor->RopeState(), game::RopeShootState::DragStarting) << layer;
-        EXPECT_LT(engine::Length(body.Velocity()), 0.1f) << layer << " waits for the yank";
         Screenshot(std::string("rope-") + layer);
         Follow(0.2f, 0, 5);
-        EXPECT_LT(body.Velocity().z, -5) << layer << " comes towards him";
-        EXPECT_GT(body.Velocity().y, 0) << layer << " and off the ground";
-        Follow(1.5f, 0, 5);
-        Screenshot(std::string("yanked-") + layer);
+        EXPECT_EQ(motor->RopeState(), game::RopeShootState::Default) << layer;
+        EXPECT_LT(engine::Length(body.Velocity()), 0.1f) << layer << " is let go";
         thing.Destroy();
     }
 
@@ -301,6 +312,272 @@ TEST_F(PowersPlayTest, TheRopeYanksAPropACarAndAPersonTowardsTheHero) {
     EXPECT_EQ(yanked.drags, 1);
     EXPECT_EQ(yanked.by, player->MainRigidbody());
     EXPECT_NEAR(yanked.at.z, torso.Position().z - 0.2f, 0.05f) << "where the rope holds it";
+}
+
+/// The same moves in the game scene as it ships: its camera rig, its people, its parked cars and street furniture.
+/// The view is turned with the mouse, as a player aims.
+class PowersInTheCity : public PlayTest {
+protected:
+    void SetUp() override {
+        Launch("Game");
+        hero = World().Find("Hero");
+        ASSERT_NE(hero, nullptr);
+        player = hero->Get<game::Player>();
+        motor = hero->Get<game::AnimationController>();
+        // The stored quality is applied behind the waiting cover as the scene begins.
+        engine::Object* waiting = World().Find("Hud/Waiting");
+        ASSERT_NE(waiting, nullptr);
+        Seconds(1);
+        ASSERT_TRUE(WaitFor([&] { return !waiting->Find("Cover")->ActiveSelf(); }, 10));
+        Seconds(0.5f);
+    }
+
+    void PutHeroAt(const Vec3& at, float yaw) {
+        hero->SetPosition(at);
+        hero->SetRotation(engine::Euler(0, yaw, 0));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        Seconds(1);
+    }
+
+    static float YawOf(const Vec3& direction) { return std::atan2(direction.x, direction.z) * engine::kRadToDeg; }
+    static float PitchOf(const Vec3& direction) {
+        return -std::asin(std::clamp(engine::Normalized(direction).y, -1.0f, 1.0f)) * engine::kRadToDeg;
+    }
+    engine::Ray Crosshair() const { return game::TargetManager::Instance()->GetCameraScreenPointToRay(); }
+
+    /// Moves the mouse until the crosshair lies on `point`, learning first which way and how far a pixel turns.
+    bool AimAt(const Vec3& point) {
+        const engine::Ray before = Crosshair();
+        MoveMouse({20, 20});
+        Frames(2);
+        const engine::Ray after = Crosshair();
+        const float perX = std::remainder(YawOf(after.Direction) - YawOf(before.Direction), 360.0f) / 20;
+        const float perY = (PitchOf(after.Direction) - PitchOf(before.Direction)) / 20;
+        if (std::abs(perX) < 1e-3f || std::abs(perY) < 1e-3f) return false;
+        for (int frame = 0; frame < 240; ++frame) {
+            const engine::Ray ray = Crosshair();
+            const Vec3 wanted = point - ray.Origin;
+            const float yaw = std::remainder(YawOf(wanted) - YawOf(ray.Direction), 360.0f);
+            const float pitch = PitchOf(wanted) - PitchOf(ray.Direction);
+            if (std::abs(yaw) < 0.4f && std::abs(pitch) < 0.4f) return true;
+            MoveMouse({std::clamp(0.5f * yaw / perX, -40.0f, 40.0f), std::clamp(0.5f * pitch / perY, -40.0f, 40.0f)});
+            Frames(1);
+        }
+        return false;
+    }
+
+    /// Whether the crosshair's ray meets `target` before anything but the hero.
+    bool ClearShotAt(const engine::Object& target) const {
+        const engine::Ray ray = Crosshair();
+        auto hits = App().State<engine::Physics>().RaycastAll(ray, 100, {.Triggers = engine::QueryTriggers::Ignore});
+        std::ranges::sort(hits, {}, &engine::RaycastHit::Distance);
+        for (const engine::RaycastHit& hit : hits) {
+            const engine::Object& met = hit.Collider->Owner();
+            if (met.Tag == "Player") continue;
+            return &met == &target || met.IsChildOf(target);
+        }
+        return false;
+    }
+    /// Stands the hero `distance` away from `target` with the crosshair on `aim` above its feet and nothing in
+    /// between, trying the way round it from the south.
+    bool StandWithAClearShot(const engine::Object& target, float distance, float aim) {
+        for (float bearing = 0; bearing < 360; bearing += 30) {
+            const Vec3 from = target.Position() - engine::Euler(0, bearing, 0) * Vec3(0, 0, distance);
+            PutHeroAt({from.x, target.Position().y, from.z}, bearing);
+            if (AimAt(target.Position() + Vec3(0, aim, 0)) && ClearShotAt(target)) return true;
+        }
+        return false;
+    }
+
+    game::HumanoidStatusNPC* Person(std::string_view respawner) {
+        engine::Object* point = World().Find(respawner);
+        auto* spawner = point ? point->Get<game::ObjectRespawner>() : nullptr;
+        engine::Object* held = spawner ? spawner->ControlledObject() : nullptr;
+        return held ? held->Get<game::HumanoidStatusNPC>() : nullptr;
+    }
+    game::DrivableVehicle* Parked(std::string_view parking) {
+        engine::Object* place = World().Find(parking);
+        auto* spot = place ? place->Get<game::VehicleParking>() : nullptr;
+        return spot ? spot->Parked() : nullptr;
+    }
+
+    engine::Object* hero = nullptr;
+    game::Player* player = nullptr;
+    game::AnimationController* motor = nullptr;
+};
+
+TEST_F(PowersInTheCity, TheRopeYanksAPasserByAHydrantAndAParkedCar) {
+    // The clerk on the pavement by the start, twelve metres off, with nothing between.
+    ASSERT_TRUE(WaitFor([&] { return Person("Clerk") != nullptr; }, 8));
+    game::HumanoidStatusNPC* clerk = Person("Clerk");
+    ASSERT_TRUE(StandWithAClearShot(clerk->Owner(), 12, 1.1f));
+    Tap(Key::Q);
+    Seconds(0.3f);
+    Screenshot("rope-at-a-person");
+    EXPECT_EQ(motor->RopeState(), game::RopeShootState::DragStarting);
+    EXPECT_FALSE(clerk->LiesAsRagdoll()) << "not before the yank";
+    Seconds(0.3f);
+    ASSERT_TRUE(clerk->LiesAsRagdoll()) << "yanked off his feet";
+    engine::Rigidbody* hips = clerk->RagdollHipsBody();
+    ASSERT_NE(hips, nullptr);
+    const Vec3 towards = engine::Normalized(engine::Flat(hero->Position() - hips->BodyPosition()));
+    EXPECT_GT(engine::Dot(hips->Velocity(), towards), 5) << "towards the hero";
+    EXPECT_GT(hips->Velocity().y, 2) << "and up";
+    EXPECT_EQ(clerk->BaseNPC()->CurrentControllerType(), game::BaseNPC::NPCControllerType::Smart)
+        << "he turns on whoever pulled him";
+    Seconds(0.4f);
+    Screenshot("yanked-person");
+
+    // The hydrant on the kerb: it comes loose and flies at him.
+    engine::Object* hydrant = World().Find("Hydrant");
+    ASSERT_NE(hydrant, nullptr);
+    auto* prop = hydrant->Get<game::PseudoDynamicObject>();
+    ASSERT_TRUE(StandWithAClearShot(*hydrant, 10, 0.4f));
+    Tap(Key::Q);
+    Seconds(0.6f);
+    ASSERT_TRUE(prop->AlreadyDynamic());
+    const Vec3 toHero = engine::Normalized(engine::Flat(hero->Position() - hydrant->Position()));
+    EXPECT_GT(engine::Dot(prop->OwnRigidbody()->Velocity(), toHero), 3);
+    Screenshot("yanked-hydrant");
+
+    // The sedan parked beside the start, from fifteen metres behind it.
+    game::DrivableVehicle* sedan = Parked("Vehicles/Sedan");
+    ASSERT_NE(sedan, nullptr);
+    engine::Rigidbody* body = sedan->MainRigidbody();
+    PutHeroAt(sedan->Position() + Vec3(1.5f, 0, -15), 0);
+    Seconds(1);
+    ASSERT_TRUE(AimAt(body->BodyPosition() + Vec3(0, 0.3f, 0)));
+    Tap(Key::Q);
+    Seconds(0.35f);
+    Screenshot("rope-at-a-car");
+    EXPECT_LT(engine::Length(body->Velocity()), 1) << "the car waits for the yank";
+    Seconds(0.3f);
+    EXPECT_LT(body->Velocity().z, -8) << "and comes at him";
+    EXPECT_GT(body->Velocity().y, 0);
+    Seconds(0.3f);
+    Screenshot("yanked-car");
+}
+
+TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
+    hero->Find("Kick")->SetActive(true);
+    ASSERT_TRUE(WaitFor([&] { return Person("Clerk") != nullptr; }, 8));
+    game::HumanoidStatusNPC* clerk = Person("Clerk");
+    auto* kick = hero->FindInChildren<game::SuperKick>();
+    PutHeroAt(clerk->Position() + Vec3(0, 0, -1.3f), 0);
+    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 2)) << "the clerk in front can be kicked";
+    engine::Object* button = World().Find("UI/Canvas/Game/Controls/Character/OnFoot/Buttons/Kick");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->ActiveSelf()) << "the kick's button shows";
+    const float stamina = player->Stamina();
+    Tap(Key::X);
+    Seconds(0.25f);
+    Screenshot("kick-a-person");
+    EXPECT_NEAR(player->Stamina(), stamina - 50, 1);
+    EXPECT_FALSE(clerk->LiesAsRagdoll()) << "the foot has not landed yet";
+    Seconds(0.35f);
+    ASSERT_TRUE(clerk->LiesAsRagdoll());
+    EXPECT_TRUE(clerk->IsDead()) << "a kick of 100 kills a clerk of 100";
+    EXPECT_EQ(clerk->KilledByAbillity, game::WeaponNameList::Ability);
+    engine::Rigidbody* hips = clerk->RagdollHipsBody();
+    ASSERT_NE(hips, nullptr);
+    EXPECT_GT(hips->Velocity().z, 3) << "hurled ahead";
+    EXPECT_FALSE(button->ActiveSelf()) << "nothing in front to kick";
+    Seconds(0.4f);
+    Screenshot("kicked-person");
+
+    // Round to the sedan's flank, three seconds later, and a shove that moves a car.
+    game::DrivableVehicle* sedan = Parked("Vehicles/Sedan");
+    ASSERT_NE(sedan, nullptr);
+    engine::Rigidbody* body = sedan->MainRigidbody();
+    game::VehicleStatus* status = sedan->GetVehicleStatus();
+    ASSERT_NE(status, nullptr);
+    const float health = status->Health.Current;
+    PutHeroAt(sedan->Position() + sedan->Right() * 1.7f, engine::EulerAngles(sedan->Rotation()).y + 270);
+    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the car in front can be kicked";
+    Tap(Key::X);
+    Seconds(0.6f);
+    EXPECT_LT(status->Health.Current, health) << "the car takes the kick's damage";
+    EXPECT_GT(engine::Dot(body->Velocity(), hero->Forward()), 3) << "shoved away from him";
+    EXPECT_FALSE(game::SuperKick::IsInKickState());
+    Seconds(0.3f);
+    Screenshot("kicked-car");
+}
+
+TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToABoughtSuperLanding) {
+    // The heavy landing is sold in the shop.
+    EXPECT_FALSE(game::SuperLandingAbility::IsEnabled());
+    game::PlayerInfoManager::SetMoney(2500);
+    auto* landing = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItemAbility>();
+    game::ShopManager::Instance()->Buy(landing, 0);
+    // Into the first free slot of the passive abilities, as the shop's slot dialog puts it.
+    const auto& passive = game::PlayerAbilityManager::PasiveAbilities();
+    const auto free = std::ranges::find_if(passive, [](const auto& slot) { return !slot; });
+    ASSERT_NE(free, passive.end());
+    game::StuffManager::Instance()->EquipAbility(*landing, static_cast<int>(free - passive.begin()));
+    ASSERT_TRUE(game::SuperLandingAbility::IsEnabled()) << "bought and worn";
+    EXPECT_EQ(game::PlayerInfoManager::Money(), 0);
+
+    // The building across the road to the west; the crosshair four metres up its face.
+    PutHeroAt(hero->Position(), 270);
+    const auto face = App().State<engine::Physics>().Raycast({hero->Position() + Vec3(0, 3, 0), engine::kLeft}, 60,
+                                                             {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(face.has_value());
+    ASSERT_TRUE(AimAt(face->Point + Vec3(0, 2, 0)));
+    const Vec3 start = hero->Position();
+    const float stamina = player->Stamina();
+    Tap(Key::Q);
+    Seconds(0.3f);
+    EXPECT_EQ(motor->RopeState(), game::RopeShootState::FlyStarting);
+    EXPECT_LT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(start)), 0.5f) << "not yet launched";
+    Seconds(0.15f);
+    EXPECT_EQ(motor->RopeState(), game::RopeShootState::Flying);
+    EXPECT_NEAR(player->Stamina(), stamina - motor->StaminaCost - player->StaminaPerJump, 1);
+    Seconds(0.1f);
+    Screenshot("rope-flight");
+    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 4));
+    Seconds(0.5f);
+    Screenshot("clinging");
+    EXPECT_GT(hero->Position().y, start.y + 3) << "he hangs on the wall, above the street";
+
+    // W climbs the face and over its top onto the roof.
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() && hero->Position().y > 15; }, 25));
+    Seconds(0.5f);
+    Release(Key::W);
+    Seconds(0.5f);
+    Screenshot("roof");
+    const float roof = hero->Position().y;
+    const float health = player->Health.Current;
+
+    // Back east over the parapet he came up by: past the first metres of the fall he glides, and lands on the street.
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(40, -4, 0)));
+    Press(Key::W);
+    Seconds(0.4f);
+    Tap(Key::Space);
+    bool glided = false;
+    bool shot = false;
+    const bool landed = WaitFor(
+        [&] {
+            glided = glided || motor->IsGliding();
+            if (glided && !shot && hero->Position().y < roof / 2) {
+                Screenshot("gliding");
+                shot = true;
+            }
+            return motor->AnimOnGround() && hero->Position().y < 1;
+        },
+        12);
+    Release(Key::W);
+    Screenshot("down");
+    ASSERT_TRUE(landed) << "at " << hero->Position().x << ", " << hero->Position().y << ", " << hero->Position().z
+                        << " in " << hero->Get<engine::Animator>()->CurrentStateName()
+                        << (motor->IsWallClimbing() ? " on a wall" : "");
+    EXPECT_TRUE(glided);
+    Seconds(0.15f);
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "SuperLanding") << "he lands with force";
+    Screenshot("super-landing");
+    Seconds(1.5f);
+    EXPECT_EQ(player->Health.Current, health) << "a superhero's landing hurts no one";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
 }
 
 }  // namespace

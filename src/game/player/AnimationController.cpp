@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
+#include "game/combat/aiming/TargetManager.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -22,7 +23,6 @@
 #include "game/player/abilities/ClimbingSensors.h"
 #include "game/player/abilities/IDraggable.h"
 #include "game/player/abilities/Rope.h"
-#include "game/player/abilities/RopeDragAbility.h"
 #include "game/player/abilities/Tweener.h"
 
 namespace game {
@@ -55,7 +55,6 @@ constexpr float kVaultLift = 0.1f;           ///< metres above the top that a va
 constexpr float kVaultSearch = 3;            ///< metres ahead and up that an obstacle is looked for
 constexpr float kFlyCapsuleCentre = 0.55f;   ///< metres up of a capsule lying along the flight
 constexpr float kWaterRise = 2;              ///< share of the way to the surface taken each second in flight
-constexpr float kVehicleDragAcross = 1.5f;   ///< how much harder a car is pulled across than up
 
 const int kSimpleObjects = engine::LayerNamed("SimpleStaticObject");
 const int kComplexObjects = engine::LayerNamed("ComplexStaticObject");
@@ -1100,9 +1099,15 @@ void AnimationController::ShootRope() {
     const double now = World().Time().Now();
     if (now - cooldownStartTime <= cooldownTime) return;
     cooldownStartTime = now;
+    // Through the crosshair; a scene without one shoots along the camera's view.
     const engine::Camera* eye = engine::Camera::Main();
-    const Vec3 origin = eye ? eye->Owner().Position() : Position() + engine::kUp;
-    const Vec3 direction = eye ? eye->Owner().Forward() : Forward();
+    Vec3 origin = eye ? eye->Owner().Position() : Position() + engine::kUp;
+    Vec3 direction = eye ? eye->Owner().Forward() : Forward();
+    if (const TargetManager* aim = TargetManager::Instance()) {
+        const engine::Ray ray = aim->GetCameraScreenPointToRay();
+        origin = ray.Origin;
+        direction = engine::Normalized(ray.Direction);
+    }
     const float length = RopeRayLength(direction, maxRopeXZDistance);
     const engine::LayerMask mask = WallsLayerMask.Mask | DragLayerMask.Mask | DoNotShootThroughThisLayerMask.Mask;
     auto hits = engine::App().State<engine::Physics>().RaycastAll(
@@ -1247,7 +1252,8 @@ void AnimationController::RopeDrag() {
     engine::Object* held = targetObject.Get();
     if (!held) return;
     target.Collider = held->Get<engine::Collider>();
-    // The rope holds a collider; what reacts to the yank may sit on it or on an object above it.
+    // The rope holds a collider; what reacts to the yank may sit on it or on an object above it. Anything else is
+    // let go.
     for (engine::Object* at = held; at; at = at->Parent()) {
         for (const auto& component : at->Components()) {
             if (auto* draggable = dynamic_cast<IDraggable*>(component.get())) {
@@ -1255,10 +1261,6 @@ void AnimationController::RopeDrag() {
                 return;
             }
         }
-    }
-    // A vehicle or any other plain body is pulled by its own rigid body at the hit.
-    if (engine::Rigidbody* body = held->FindInParents<engine::Rigidbody>()) {
-        RopeDragAbility::Push(*body, kVehicleDragAcross, 1, target.Point - body->BodyPosition(), target, *rbody);
     }
 }
 

@@ -29,7 +29,7 @@ namespace {
 
 /// Copies of the wake-up component made ready when the first body is created.
 constexpr int kWakeUpersInAdvance = 2;
-/// The rope's multipliers for a dragged body's pull towards its source and its lift.
+/// Metres a second the rope gives a dragged body, towards its source and up.
 constexpr float kDragPull = 6;
 constexpr float kDragLift = 6;
 
@@ -238,12 +238,10 @@ void Human::CheckReloadOnWakeUp() {
     // The weapon controller re-checks its reload as it is enabled again with the body.
 }
 
-void Human::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody* source) {
+void Human::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) {
     engine::Object* ragdoll = ReplaceOnRagdoll(true);
-    if (!ragdoll || !source) return;
-    engine::Rigidbody* body = ragdoll->FindInChildren<engine::Rigidbody>();
-    if (!body) return;
-    RopeDragAbility::Push(*body, kDragPull, kDragLift, engine::kZero, raycastHit, *source);
+    engine::Rigidbody* body = ragdoll ? ragdoll->FindInChildren<engine::Rigidbody>() : nullptr;
+    if (body) RopeDragAbility::Push(*body, kDragPull, kDragLift, engine::kZero, raycastHit, source);
 }
 
 void Human::Swim(float waterHeight) {

@@ -7,6 +7,7 @@
 #include "engine/scene/Template.h"
 #include "game/combat/HitEntity.h"
 #include "game/player/AttackState.h"
+#include "game/player/abilities/IDraggable.h"
 
 namespace engine {
 class AudioClip;
@@ -37,7 +38,7 @@ engine::Vec3 RagdollStartVelocity(const engine::Vec3& lastHitVector, float lastD
 /// A humanoid body made of an animated model and a separate ragdoll: it swaps to the ragdoll with the pose copied
 /// bone by bone and stands up again through the ragdoll's wake-up component, is knocked down by hard contacts and by
 /// speed, drowns, plays its steps, and keeps the attack state that weapons read.
-class Human : public HitEntity {
+class Human : public HitEntity, public IDraggable {
 public:
     static constexpr float OnBackCollisionRelativeForceCouter = 2;
     static constexpr float OnBigDynamicCollisionForceCounter = 3;
@@ -104,7 +105,7 @@ public:
     /// Resumes a reload that the ragdoll interrupted.
     void CheckReloadOnWakeUp();
     /// The rope throws the body into a ragdoll that may get up and pulls it.
-    virtual void Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody* source);
+    void Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) override;
 
     /// Swaps the body for its ragdoll, posed as the body is and moving as the last hit drove it. A ragdoll that may
     /// wake up gets a wake-up component bound to this body; one that cannot is the death ragdoll.

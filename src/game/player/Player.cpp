@@ -31,6 +31,7 @@
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/player/abilities/SuperKick.h"
 #include "game/services/help/HelpfullAdsManager.h"
 #include "game/ui/panels/DangerIndicator.h"
 
@@ -567,7 +568,11 @@ void Player::ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool
 
 bool Player::ConsidersContact(const engine::Contact& contact) const {
     static const int smallDynamic = engine::LayerNamed("SmallDynamic");
-    if (contact.Other && contact.Other->Owner().Layer == smallDynamic) return false;
+    static const int bigDynamic = engine::LayerNamed("BigDynamic");
+    const int layer = contact.Other ? contact.Other->Owner().Layer : -1;
+    if (layer == smallDynamic) return false;
+    // A hero who lands like a superhero is knocked down by what is thrown at him, not by the ground he lands on.
+    if (SuperLandingAbility::IsEnabled() && layer != bigDynamic) return false;
     return !IsSwiming && Human::ConsidersContact(contact);
 }
 

@@ -21,6 +21,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/Transformer.h"
+#include "game/player/abilities/SuperKick.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleSpecific.h"
@@ -273,7 +274,8 @@ void PlayerInteractionsManager::GetIntoVehicle() {
     DrivableVehicle* vehicle = LastDrivableVehicle.Get();
     game::Player* player = Player();
     if (!vehicle || !player || inVehicle || movePlayerToVehicle || !vehicle->IsAbleToEnter()) return;
-    if (!player->IsActiveAndEnabled()) return;
+    // A kick under way finishes before the hero turns to a door.
+    if (!player->IsActiveAndEnabled() || SuperKick::IsInKickState()) return;
     switch (vehicle->GetVehicleType()) {
         case VehicleType::Car:
         case VehicleType::Motorbike:

@@ -22,6 +22,7 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/player/Transformer.h"
+#include "game/player/abilities/RopeDragAbility.h"
 #include "game/quests/GameEventManager.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
@@ -513,6 +514,13 @@ void DrivableVehicle::Effects(const engine::Contact& contact) {
             PlayAt(point, s >= kStrongHitSpeed ? TypeOfSound::StrongCarHit : TypeOfSound::CarHit);
             particles();
         }
+    }
+}
+
+void DrivableVehicle::Drag(const engine::RaycastHit& hit, engine::Rigidbody& source) {
+    constexpr float kRopeAcross = 1.5f;
+    if (engine::Rigidbody* body = MainRigidbody()) {
+        RopeDragAbility::Push(*body, kRopeAcross, 1, RopeDragAbility::MovingTargetOffset(hit), hit, source);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "game/foundation/pool/IInitable.h"
 #include "game/foundation/timers/SlowUpdateProc.h"
 #include "game/input/panels/ControlsType.h"
+#include "game/player/abilities/IDraggable.h"
 #include "game/vehicles/VehicleList.h"
 
 namespace engine {
@@ -90,7 +91,7 @@ engine::Vec3 BoxInertia(float mass, const engine::Vec3& size);
 /// The root of everything the player can drive. While nobody drives it is a plain body, perhaps with a traffic driver;
 /// `Drive` hangs the kind's pooled driving controller under it and `GetOut` gives that back once it has finished.
 /// Vehicles are pooled: `Init` and `DeInit` reset them on take and return.
-class DrivableVehicle : public engine::Component, public IInitable {
+class DrivableVehicle : public engine::Component, public IInitable, public IDraggable {
 public:
     static constexpr float MaxSpeedToEnter = 20;  ///< m/s
     static constexpr float MagicConstant = 0.083f;
@@ -166,6 +167,8 @@ public:
     void Init() override;
     void DeInit() override;
     virtual bool IsAbleToEnter();
+    /// The rope yanks the vehicle by its main body at the point it holds.
+    void Drag(const engine::RaycastHit& hit, engine::Rigidbody& source) override;
     /// Whether `point` is nearer the vehicle's left than its right.
     virtual bool PointOnTheLeft(const engine::Vec3& point);
     virtual void ConstraintsSetup(bool isIn);

@@ -271,22 +271,22 @@ TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {
     Steps(3);
     ASSERT_NE(kick.Target(), nullptr);
 
-    SuperKick::isInKickState = true;  // a kick whose hit found nothing to push
+    SuperKick::SetInKickState(true);  // a kick whose hit found nothing to push
     crate.SetActive(false);
     Steps(2);
     EXPECT_EQ(kick.Target(), nullptr);
-    EXPECT_FALSE(SuperKick::isInKickState) << "a target switched off ends the kick";
+    EXPECT_FALSE(SuperKick::IsInKickState()) << "a target switched off ends the kick";
 
     crate.SetActive(true);
     Steps(3);
     ASSERT_NE(kick.Target(), nullptr);
-    SuperKick::isInKickState = true;
+    SuperKick::SetInKickState(true);
     // Farther than a kick reaches, though still in the trigger's last report.
     body->SetPosition({0, 0, -6});
     crate.SetPosition({0, 0.5f, 0});
     Steps(1);
-    EXPECT_FALSE(SuperKick::isInKickState) << "a target out of reach ends the kick";
-    SuperKick::isInKickState = false;
+    EXPECT_FALSE(SuperKick::IsInKickState()) << "a target out of reach ends the kick";
+    SuperKick::SetInKickState(false);
 }
 
 TEST_F(PowersBodyTest, TheFlightEffectRunsFromTakeOffToLandingAndStopsWithTheBody) {

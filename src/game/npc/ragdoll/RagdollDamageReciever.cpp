@@ -68,7 +68,7 @@ void RagdollDamageReciever::OnContactEnter(const engine::Contact& contact) {
                     engine::Normalized(contact.Points.front().Normal), 0);
 }
 
-void RagdollDamageReciever::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody* source) {
+void RagdollDamageReciever::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) {
     engine::Object* hips = &Owner();
     for (int depth = 0; hips && hips->Name != "hips" && depth < kHipsSearchDepth; ++depth) hips = hips->Parent();
     auto* body = hips ? hips->Get<engine::Rigidbody>() : nullptr;
@@ -76,10 +76,9 @@ void RagdollDamageReciever::Drag(const engine::RaycastHit& raycastHit, engine::R
     if (RdStatus && RdStatus->wakeUper && RdStatus->wakeUper->CurrentState != RagdollState::Ragdolled) {
         RdStatus->wakeUper->SetRagdollWakeUpStatus(false);
     }
-    if (source) {
-        RopeDragAbility::Push(*body, kDragMultiplier, kDragMultiplier, hips->Position() - Owner().Position(),
-                              raycastHit, *source);
-    }
+    // The whole body comes by its hips, turned by where on it the rope holds.
+    const engine::Vec3 offset = hips->Position() - Owner().Position();
+    RopeDragAbility::Push(*body, kDragMultiplier, kDragMultiplier, offset, raycastHit, source);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "game/combat/HitEntity.h"
+#include "game/player/abilities/IDraggable.h"
 
 namespace engine {
 class Rigidbody;
@@ -14,7 +15,7 @@ class RagdollStatus;
 
 /// A ragdoll's main bone: passes hits, scaled, to the ragdoll's health and pushes the body; hard knocks against
 /// the world hurt it too.
-class RagdollDamageReciever : public HitEntity {
+class RagdollDamageReciever : public HitEntity, public IDraggable {
 public:
     static constexpr float AppliedForceReducer = 20;
     static constexpr float MaxVelocityCounter = 15;
@@ -35,7 +36,7 @@ public:
     void OnHit(DamageType damageType, HitEntity* owner, float damage, const engine::Vec3& hitPos,
                const engine::Vec3& hitVector, float defenceReduction = 0) override;
     /// The rope pulls the hips, knocking a body that is getting up back down.
-    void Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody* source);
+    void Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) override;
 
 protected:
     void OnCreate() override;

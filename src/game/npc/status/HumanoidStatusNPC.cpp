@@ -75,17 +75,26 @@ void HumanoidStatusNPC::Drag(const engine::RaycastHit& raycastHit, engine::Rigid
         }
     }
     ReplaceOnRagdoll(true);
-    // The hips carry the body of a jointed ragdoll; a body of one piece is moved as a whole.
-    engine::Object* hips = GetRagdollHips();
-    engine::Rigidbody* body = hips ? hips->Get<engine::Rigidbody>() : nullptr;
-    if (!body && currentRagdoll) body = currentRagdoll->Get<engine::Rigidbody>();
-    if (body) {
-        RopeDragAbility::Push(*body, kRopeDragAcross, kRopeDragAcross, engine::kZero, raycastHit, source);
+    // The hips carry the body of a jointed ragdoll; a body of one piece is moved by the hips' share of its mass.
+    if (engine::Rigidbody* body = RagdollHipsBody()) {
+        const float pull = kRopeDragAcross * RagdollHipsShare();
+        RopeDragAbility::Push(*body, pull, pull, engine::kZero, raycastHit, source);
     }
 }
 
 engine::Object* HumanoidStatusNPC::GetRagdollHips() const {
     return currentRagdoll ? currentRagdoll->Find(HipsPath) : nullptr;
+}
+
+engine::Rigidbody* HumanoidStatusNPC::RagdollHipsBody() const {
+    engine::Object* hips = GetRagdollHips();
+    if (engine::Rigidbody* body = hips ? hips->FindInParents<engine::Rigidbody>() : nullptr) return body;
+    return currentRagdoll ? currentRagdoll->Get<engine::Rigidbody>() : nullptr;
+}
+
+float HumanoidStatusNPC::RagdollHipsShare() const {
+    const engine::Object* hips = GetRagdollHips();
+    return hips && hips->Get<engine::Rigidbody>() ? 1 : kHipsMassShare;
 }
 
 void HumanoidStatusNPC::CopyTransformRecurse(engine::Object& model, engine::Object& ragdoll,

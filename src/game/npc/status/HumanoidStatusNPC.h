@@ -23,6 +23,7 @@ public:
     static constexpr float VelocityReduction = 5;
     static constexpr const char* HipsPath = "metarig/hips";
     static constexpr float kTopple = 2;  ///< radians a second the body starts to fall with
+    static constexpr float kHipsMassShare = 0.15f;
 
     engine::Ref<CharacterWaterSensor> WaterSensor;  ///< looked up among the children when unset
     bool Ragdollable = true;
@@ -39,12 +40,17 @@ public:
                const engine::Vec3& hitVector, float defenceReduction = 0) override;
     void KnockOver(bool byCollision, const engine::Vec3& force) override;
     void Drowning(float waterHeight, float drowningDamageCounter) override;
-    /// The hero's rope: the person turns on him, falls into a ragdoll that gets up again, and is yanked towards him.
+    /// The rope: the person turns on whoever pulled and is yanked off its feet as a ragdoll that gets up again.
     void Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) override;
     /// The NPC hidden and its ragdoll lying in its place, pushed by `force`; one that may wake up stands again once
     /// it has come to rest. Null when it has no ragdoll, lies as one already, or the pool is full.
     virtual engine::Object* ReplaceOnRagdoll(bool canWakeUp, const engine::Vec3& force = engine::kZero);
     engine::Object* GetRagdollHips() const;
+    /// The body that moves the ragdoll's hips: their own bone's, or the whole ragdoll's when it is one piece.
+    engine::Rigidbody* RagdollHipsBody() const;
+    /// How much of a push meant for the hips bone the hips' body takes: all of it when the bone has its own body;
+    /// for a ragdoll of one piece, the hips' share of the body's mass, as its joints would spread it.
+    float RagdollHipsShare() const;
     engine::Object* CurrentRagdoll() const { return currentRagdoll.Get(); }
     bool LiesAsRagdoll() const { return currentRagdoll.Get() != nullptr; }
 

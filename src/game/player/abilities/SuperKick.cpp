@@ -4,20 +4,51 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
 #include "game/foundation/Instances.h"
 #include "game/input/panels/Controls.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/ragdoll/RagdollDamageReciever.h"
+#include "game/npc/ragdoll/RagdollDrowning.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
+#include "game/world/props/PseudoDynamicObject.h"
 
 namespace game {
 
 REGISTER_TYPE(SuperKick);
 
-bool SuperKick::isInKickState = false;
-bool SuperLandingAbility::isEnabled = false;
+namespace {
+
+/// The abilities' game-wide flags, kept by the application so that a new game starts without them.
+struct AbilityFlags {
+    bool kicking = false;
+    bool superLandingEnabled = false;
+};
+
+AbilityFlags& Flags() {
+    return engine::App().State<AbilityFlags>();
+}
+
+}  // namespace
+
+bool SuperKick::IsInKickState() {
+    return Flags().kicking;
+}
+
+void SuperKick::SetInKickState(bool value) {
+    Flags().kicking = value;
+}
+
+bool SuperLandingAbility::IsEnabled() {
+    return Flags().superLandingEnabled;
+}
 
 void ForceMultipliers::Describe(engine::Fields<ForceMultipliers>& fields) {
     fields.Add("car", &ForceMultipliers::car);
@@ -67,7 +98,7 @@ bool SuperKick::KickConditions() const {
 
 void SuperKick::Reset() {
     isAbleToKick = false;
-    isInKickState = false;
+    SetInKickState(false);
     if (SuperKickButton) SuperKickButton->SetActive(false);
 }
 
@@ -75,7 +106,7 @@ void SuperKick::DropTarget() {
     // A kick on its way ends with its target: a kick that pushed nothing must not keep vehicles barred.
     targetCollider = nullptr;
     isAbleToKick = false;
-    isInKickState = false;
+    SetInKickState(false);
 }
 
 void SuperKick::OnTriggerStay(engine::Collider& other) {
@@ -119,7 +150,7 @@ void SuperKick::OnFrame() {
 
 void SuperKick::Kick() {
     kickTimer = KickCooldown;
-    isInKickState = true;
+    SetInKickState(true);
     if (animationController && animationController->MainAnimator) {
         animationController->MainAnimator->SetTrigger("DoAbility");
     }
@@ -136,7 +167,7 @@ engine::Routine SuperKick::HitLater() {
 void SuperKick::Hit() {
     engine::Collider* target = targetCollider.Get();
     if (!target) {
-        isInKickState = false;
+        SetInKickState(false);
         return;
     }
     engine::Rigidbody* r = target->AttachedBody();
@@ -152,23 +183,63 @@ void SuperKick::Hit() {
     }
 }
 
+engine::Vec3 SuperKick::HitPoint() const {
+    // The kick reports where the foot meets the target.
+    const engine::Collider* target = targetCollider.Get();
+    if (hitPosition != engine::kZero || !target) return hitPosition;
+    return target->Owner().Position() + engine::kUp;
+}
+
+void SuperKick::DealKick(HitEntity& victim) {
+    if (!player) return;
+    victim.OnHit(DamageType::MeleeHit, player.Get(), kickDamage, HitPoint(), player->Forward());
+}
+
 void SuperKick::KickPerson(engine::Rigidbody* r) {
-    // The person is hurled and takes the kick's damage from the hero.
-    if (r) Push(*r, multipliers.human);
     engine::Collider* target = targetCollider.Get();
-    HitEntity* victim = target ? target->Owner().FindInParents<HitEntity>() : nullptr;
-    if (victim && player) {
-        const engine::Vec3 at = hitPosition == engine::kZero ? target->Owner().Position() : hitPosition;
-        victim->OnHit(DamageType::MeleeHit, player.Get(), kickDamage, at, player->Forward());
+    auto* status = r ? r->Owner().FindInParents<HumanoidStatusNPC>() : nullptr;
+    if (!status && target) status = target->Owner().FindInParents<HumanoidStatusNPC>();
+    if (!status) {
+        // Someone without a person's status (another hero's body): hurled and hurt as it is.
+        if (r) Push(*r, multipliers.human);
+        if (auto* victim = target ? target->Owner().FindInParents<HitEntity>() : nullptr) DealKick(*victim);
+        PlayKickSound(TypeOfSound::KickHumen);
+        return;
     }
+    if (game::BaseNPC* npc = status->BaseNPC()) npc->ChangeController(game::BaseNPC::NPCControllerType::Smart);
+    if (status->DeadByDamage(kickDamage)) status->KilledByAbillity = WeaponNameList::Ability;
+    // The blow first, so that the ragdoll lies with what health it leaves, or lies dead; then the body flies.
+    DealKick(*status);
+    if (status->Ragdollable) status->ReplaceOnRagdoll(!status->IsDead());
+    if (engine::Rigidbody* body = status->RagdollHipsBody())
+        Push(*body, multipliers.human * status->RagdollHipsShare());
     PlayKickSound(TypeOfSound::KickHumen);
 }
 
 void SuperKick::KickSmallDynamic(engine::Rigidbody* r) {
-    if (r) {
-        Push(*r, multipliers.PDO);
+    engine::Collider* target = targetCollider.Get();
+    auto* prop = r ? r->Owner().Get<PseudoDynamicObject>() : nullptr;
+    if (!prop && target) prop = target->Owner().Get<PseudoDynamicObject>();
+    if (prop) {
+        prop->ReplaceOnDynamic(engine::kZero, engine::kZero);
+        if (engine::Rigidbody* body = prop->OwnRigidbody()) Push(*body, multipliers.PDO);
         PlayKickSound(TypeOfSound::KickObj);
         return;
+    }
+    // A ragdoll is kicked by the part the foot meets, or by its whole when only its mark is found.
+    engine::Object* at = r ? &r->Owner() : nullptr;
+    for (int depth = 0; at && depth <= kRagdollSearchDepth; ++depth, at = at->Parent()) {
+        if (auto* part = at->Get<RagdollDamageReciever>()) {
+            DealKick(*part);
+            if (engine::Rigidbody* body = at->Get<engine::Rigidbody>()) Push(*body, multipliers.ragdoll);
+            PlayKickSound(TypeOfSound::KickHumen);
+            return;
+        }
+        if (at->Get<RagdollMark>()) {
+            if (engine::Rigidbody* body = at->Get<engine::Rigidbody>()) Push(*body, multipliers.ragdoll);
+            PlayKickSound(TypeOfSound::KickHumen);
+            return;
+        }
     }
     engine::LogError("Can't find ragdoll for kick");
 }
@@ -176,6 +247,13 @@ void SuperKick::KickSmallDynamic(engine::Rigidbody* r) {
 void SuperKick::KickBigDynamic(engine::Rigidbody* r) {
     if (!r) {
         KickSmallDynamic(r);
+        return;
+    }
+    if (auto* vehicle = r->Owner().FindInParents<DrivableVehicle>()) {
+        if (VehicleStatus* status = vehicle->GetVehicleStatus()) DealKick(*status);
+        const bool motorcycle = vehicle->GetVehicleType() == VehicleType::Motorbike;
+        Push(*r, motorcycle ? multipliers.motorcycle : multipliers.car);
+        PlayKickSound(TypeOfSound::KickCar);
         return;
     }
     // A plain rigid body: a crate, a bin, a barrier.
@@ -195,11 +273,11 @@ void SuperKick::Push(engine::Rigidbody& r, float multiplier) {
     const engine::Vec3 force = (forward * HorizontalPushForce + engine::kUp * VerticalPushForce) * m * multiplier;
     r.AddForceAtPosition(force, Position() + engine::kUp);
     r.AddTorque(-engine::kUp);
-    isInKickState = false;
+    SetInKickState(false);
 }
 
 void SuperLandingAbility::SetEnabled(bool value, AnimationController& animationController) {
-    isEnabled = value;
+    Flags().superLandingEnabled = value;
     RunAbility(value, animationController);
 }
 

@@ -15,6 +15,7 @@ class Rigidbody;
 namespace game {
 
 class AnimationController;
+class HitEntity;
 class Player;
 
 /// How hard a kick throws each kind of target.
@@ -47,11 +48,13 @@ bool KickConditions(const KickReadiness& readiness);
 class SuperKick : public engine::Component {
 public:
     static constexpr std::string_view SuperKickAxisName = "SuperKick";
-    static constexpr float MaxKickDistance = 5;  ///< metres
-    static constexpr float KickCooldown = 3;     ///< seconds between kicks
+    static constexpr float MaxKickDistance = 5;    ///< metres
+    static constexpr float KickCooldown = 3;       ///< seconds between kicks
+    static constexpr int kRagdollSearchDepth = 6;  ///< parents climbed from a kicked bone to its ragdoll
 
-    /// A kick is under way; getting into vehicles waits for it.
-    static bool isInKickState;
+    /// A kick is under way; getting into vehicles waits for it. Shared by every kick of the game.
+    static bool IsInKickState();
+    static void SetInKickState(bool value);
 
     engine::Ref<engine::Object> SuperKickButton;
     float TimeOffsetForAnimation = 0.5f;
@@ -88,6 +91,9 @@ private:
     engine::Routine HitLater();
     void Hit();
     void DropTarget();
+    engine::Vec3 HitPoint() const;
+    /// The kick's damage to `victim`, dealt by the hero.
+    void DealKick(HitEntity& victim);
     void KickPerson(engine::Rigidbody* r);
     void KickSmallDynamic(engine::Rigidbody* r);
     void KickBigDynamic(engine::Rigidbody* r);
@@ -109,13 +115,10 @@ private:
 /// one while the ability is owned.
 class SuperLandingAbility {
 public:
-    static bool IsEnabled() { return isEnabled; }
+    static bool IsEnabled();
     static void SetEnabled(bool value, AnimationController& animationController);
     /// Sets the animator's "UseSuperheroLandings" alone.
     static void RunAbility(bool value, AnimationController& animationController);
-
-private:
-    static bool isEnabled;
 };
 
 }  // namespace game

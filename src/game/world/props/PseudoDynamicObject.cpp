@@ -11,6 +11,7 @@
 #include "game/combat/HitEntity.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
+#include "game/player/abilities/RopeDragAbility.h"
 
 namespace game {
 
@@ -98,6 +99,11 @@ void PseudoDynamicObject::ReplaceOnDynamic(const engine::Vec3& force, const engi
     if (!ownRigidbody) return;
     ownRigidbody->AddForce(force, engine::ForceMode::Impulse);
     ownRigidbody->AddTorque(direction, engine::ForceMode::Impulse);
+}
+
+void PseudoDynamicObject::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) {
+    ReplaceOnDynamic(engine::kZero, engine::kZero);
+    if (ownRigidbody) RopeDragAbility::Push(*ownRigidbody, 1, 1, engine::kZero, raycastHit, source);
 }
 
 void PseudoDynamicObject::HandleCollision(float impulse, const engine::Vec3& relativeVelocity,

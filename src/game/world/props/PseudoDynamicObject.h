@@ -8,6 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/DataAsset.h"
 #include "game/foundation/pool/IInitable.h"
+#include "game/player/abilities/IDraggable.h"
 
 namespace engine {
 class Rigidbody;
@@ -41,7 +42,7 @@ private:
 
 /// A static prop (lamp post, bench, hydrant, bin) that costs no physics until something hits it hard enough; then it
 /// becomes a free body and tumbles. When its object is switched off (its sector goes) it stands in its place again.
-class PseudoDynamicObject : public engine::Component {
+class PseudoDynamicObject : public engine::Component, public IDraggable {
 public:
     std::shared_ptr<PdoConfiguration> m_Config;
     std::vector<engine::Ref<engine::Object>> _turnOnObjects;
@@ -51,6 +52,8 @@ public:
 
     /// Makes it a body (once) and pushes it: `force` an impulse, `direction` an angular impulse.
     void ReplaceOnDynamic(const engine::Vec3& force, const engine::Vec3& direction);
+    /// The rope knocks the prop over and pulls it towards `source`.
+    void Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) override;
     virtual bool IsDead() const { return false; }
     /// A collision of `impulse` from a body moving at `relativeVelocity` relative to the prop.
     virtual void HandleCollision(float impulse, const engine::Vec3& relativeVelocity, engine::Rigidbody* otherBody,
