@@ -83,10 +83,10 @@ TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     WaitFor(
         [&] {
             seen = World().Find("Interface/Screens/Dead/Message")->Get<engine::Text>()->Content;
-            return seen == "WASTED";
+            return seen == "KNOCKED OUT";
         },
         3);
-    EXPECT_EQ(seen, "WASTED");
+    EXPECT_EQ(seen, "KNOCKED OUT");
     Screenshot("combat-dead");
     WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 6);
     EXPECT_FALSE(hero->IsDead());

@@ -242,7 +242,13 @@ void Physics::Animate(float /*delta*/, float /*realDelta*/) {
 void Physics::PoseChanged(Object& object) {
     if (impl->Writing) return;
     const auto found = impl->Watched.find(&object);
-    if (found == impl->Watched.end() || found->second.Moved) return;
+    if (found == impl->Watched.end()) return;
+    // The later word wins: a body put somewhere by its transform forgets a move asked for before.
+    if (detail::BodySlot* body = found->second.Body) {
+        body->Of->movePosition.reset();
+        body->Of->moveRotation.reset();
+    }
+    if (found->second.Moved) return;
     found->second.Moved = true;
     impl->Moved.emplace_back(object);
 }

@@ -185,6 +185,20 @@ TEST_F(PhysicsTest, WritingTheTransformTeleportsPastWhatLiesBetween) {
     EXPECT_NEAR(ball.Velocity().z, 1, 1e-4f);
 }
 
+TEST_F(PhysicsTest, TheLaterOfAMoveAndATransformWriteWins) {
+    World().SetGravity(kZero);
+    Rigidbody& ball = Ball({0, 0, 0}, 0.2f);
+    Steps(1);
+    ball.MovePosition({1, 0, 0});
+    ball.Owner().SetPosition({0, 0, 50});
+    Steps(1);
+    EXPECT_THAT(ball.BodyPosition(), support::Near({0, 0, 50})) << "the teleport undoes the move asked before";
+    ball.Owner().SetPosition({0, 0, 60});
+    ball.MovePosition({2, 0, 0});
+    Steps(1);
+    EXPECT_THAT(ball.BodyPosition(), support::Near({2, 0, 0})) << "a move asked after the write still goes";
+}
+
 TEST_F(PhysicsTest, AStaticPropBecomesDynamicAndBack) {
     Ground();
     Object& prop = Box({0, 3, 0}, kOne, "prop");

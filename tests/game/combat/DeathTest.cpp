@@ -71,7 +71,7 @@ protected:
         Links: {BlackScreen: /Screen/Black, DeadMessageText: /Screen/Message}
         BlackScreenLevel: 1
         FadeSpeed: 0.25
-        DeadMessage: "WASTED"
+        DeadMessage: "FALLEN"
         TextTypingDelay: 0.1
         WaitingTime: 0.5
         HospitalRessurectPoint: [/FarHospital, /NearHospital]
@@ -104,9 +104,9 @@ TEST_F(DeathFixture, ADeathTypesItsMessageAndRevivesAtTheNearestHospitalFor500) 
     Play(0.35f);
     const std::string typing = Message();
     EXPECT_THAT(typing.size(), testing::AllOf(testing::Gt(0u), testing::Lt(6u))) << "a letter a tenth of a second";
-    EXPECT_EQ(std::string("WASTED").substr(0, typing.size()), typing);
+    EXPECT_EQ(std::string("FALLEN").substr(0, typing.size()), typing);
     Play(0.5f);
-    EXPECT_EQ(Message(), "WASTED");
+    EXPECT_EQ(Message(), "FALLEN");
     Play(2);
     EXPECT_EQ(Message(), "");
     EXPECT_EQ(PlayerInfoManager::Money(), 2500);

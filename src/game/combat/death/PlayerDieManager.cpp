@@ -20,6 +20,7 @@
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/input/panels/Controls.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/player/BodyGuards.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/quests/GameEventManager.h"
@@ -289,6 +290,9 @@ void PlayerDieManager::RessurectPlayer() {
     }
     if (engine::Object* place = currentRessurectInfo.RessurectTransform.Get()) {
         body->Owner().SetPose(place->Position(), place->Rotation());
+        // The anti-tunnelling guard would take the teleport for a fall through the city and stop the body at the
+        // first wall between the two places.
+        if (auto* guard = body->Get<DontGoThroughThings>()) guard->SetPrevPostion();
     } else {
         engine::LogError("Variable RessurectTransform is not assigned.");
     }

@@ -46,6 +46,8 @@ public:
     /// The current language's text for each key of `text` (keys joined by "~"; pieces of blanks stay as they are),
     /// with "\n" as a line break. A key without a translation gives `text` back unchanged.
     std::string Translate(std::string_view text);
+    /// Whether the current language's table holds `key` itself.
+    bool HasTranslation(const std::string& key) const { return translations.contains(key); }
 
     /// `None` picks the device's language. Saves the choice as given. Throws `LocalizationError` for a table with a
     /// key twice, and then changes nothing else.

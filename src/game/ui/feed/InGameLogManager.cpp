@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -16,6 +18,21 @@
 namespace game {
 
 REGISTER_TYPE(InGameLogManager);
+
+namespace {
+
+/// The line as the player reads it: the filled line's own translation; else, for a line that carries a number (no
+/// table can hold every amount), its translated format filled in; else the line as filled.
+std::string FeedLine(MessageType type, const std::string& text) {
+    const std::string filled = FillMessage(type, text);
+    LocalizationManager* localization = LocalizationManager::Instance();
+    const std::string format(MessageFormat(type));
+    if (localization && !localization->HasTranslation(filled) && localization->HasTranslation(format))
+        return fmt::format(fmt::runtime(localization->Translate(format)), text);
+    return TranslateText(filled);
+}
+
+}  // namespace
 
 void InGameLogManager::Describe(engine::Fields<InGameLogManager>& fields) {
     fields.Add("TextSample", &InGameLogManager::TextSample).Required();
@@ -47,7 +64,7 @@ void InGameLogManager::RegisterNewMessage(MessageType messageType, const std::st
     line->SetParent(InGameLogPanel.Get(), line->Get<engine::Rect>() == nullptr);
     line->SetLocalScale(engine::kOne);
     if (auto* text = line->Get<engine::Text>()) {
-        text->Content = TranslateText(FillMessage(messageType, specificString));
+        text->Content = FeedLine(messageType, specificString);
         text->Colour = MessageColour(messageType);
         if (LocalizationManager* localization = LocalizationManager::Instance()) {
             if (auto font = localization->GetFontForCurrentLanguage()) text->Font = std::move(font);
