@@ -52,12 +52,22 @@ protected:
         Seconds(1);
     }
 
-    DrivableVehicle& Parked(const char* name) {
+    /// The vehicle parked at `Vehicles/<name>`, or null with a failure. A place parks only while its sector is
+    /// active, so for a place far from the start the hero is taken there first.
+    DrivableVehicle* Parked(const char* name) {
         engine::Object* place = World().Find(std::string("Vehicles/") + name);
-        EXPECT_NE(place, nullptr) << name;
-        DrivableVehicle* vehicle = place->Get<VehicleParking>()->Parked();
-        EXPECT_NE(vehicle, nullptr) << name;
-        return *vehicle;
+        auto* parking = place ? place->Get<VehicleParking>() : nullptr;
+        if (!parking) {
+            ADD_FAILURE() << "no parking place " << name;
+            return nullptr;
+        }
+        if (!parking->Parked()) {
+            interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
+            WaitFor([&] { return parking->Parked() != nullptr; }, 8);
+        }
+        if (!parking->Parked())
+            ADD_FAILURE() << name << " is not parked at " << place->Position().x << ", " << place->Position().z;
+        return parking->Parked();
     }
 
     /// Holds the keys that steer towards `target` and keep `speed` km/h, for one frame.
@@ -85,7 +95,12 @@ protected:
                           car.Forward() * 0.4f);
         Frames(10);
         Tap(Key::E);
-        ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "the hero did not get in";
+        ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5))
+            << "the hero did not get in: "
+            << (interactions->LastDrivableVehicle.Get() == &car ? "chosen" : "not chosen")
+            << (car.IsAbleToEnter() ? ", enterable" : ", not enterable")
+            << (interactions->MovePlayerToVehicle() ? ", still walking" : "") << ", "
+            << engine::Distance(hero->Position(), car.Position()) << " m away";
     }
 
     std::shared_ptr<engine::Template> colliders;
@@ -96,8 +111,10 @@ protected:
 };
 
 TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOut) {
-    DrivableVehicle& car = Parked("Sedan");
-    GetIn(car);
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
     Screenshot("seated");
     EXPECT_TRUE(interactions->IsDrivingAVehicle());
     ASSERT_NE(RadioManager::Instance(), nullptr);
@@ -142,8 +159,10 @@ TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOu
 }
 
 TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {
-    DrivableVehicle& car = Parked("Sedan");
-    GetIn(car);
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
     Press(Key::W);
     ASSERT_TRUE(WaitFor([&] { return car.Speed() > 30; }, 6));
     Release(Key::W);
@@ -157,13 +176,17 @@ TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {
 }
 
 TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
-    DrivableVehicle& bike = Parked("Motorcycle");
+    DrivableVehicle* parkedBike = Parked("Motorcycle");
+    ASSERT_NE(parkedBike, nullptr);
+    DrivableVehicle& bike = *parkedBike;
     // Taken 45 m behind the taxi parked on the avenue, facing it.
-    DrivableVehicle& taxi = Parked("Taxi");
+    DrivableVehicle* parkedTaxi = Parked("Taxi");
+    ASSERT_NE(parkedTaxi, nullptr);
+    DrivableVehicle& taxi = *parkedTaxi;
     bike.MainRigidbody()->MovePosition(taxi.Position() - engine::kForward * 45.0f + engine::kUp * 0.05f);
     bike.MainRigidbody()->MoveRotation(engine::kIdentity);
     Frames(2);
-    GetIn(bike);
+    ASSERT_NO_FATAL_FAILURE(GetIn(bike));
     Press(Key::W);
     EXPECT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 8))
         << "still riding at " << bike.Speed() << " km/h at " << bike.Position().x << ", " << bike.Position().z;
@@ -175,8 +198,10 @@ TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
 }
 
 TEST_F(VehiclesPlayTest, TheBicycleJumps) {
-    DrivableVehicle& bike = Parked("Bicycle");
-    GetIn(bike);
+    DrivableVehicle* parkedBike = Parked("Bicycle");
+    ASSERT_NE(parkedBike, nullptr);
+    DrivableVehicle& bike = *parkedBike;
+    ASSERT_NO_FATAL_FAILURE(GetIn(bike));
     Frames(20);
     Screenshot("riding");
     const float ground = bike.Position().y;
@@ -190,9 +215,11 @@ TEST_F(VehiclesPlayTest, TheBicycleJumps) {
 }
 
 TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
-    DrivableVehicle& heli = Parked("Helicopter");
+    DrivableVehicle* parkedHeli = Parked("Helicopter");
+    ASSERT_NE(parkedHeli, nullptr);
+    DrivableVehicle& heli = *parkedHeli;
     const float ground = heli.Position().y;
-    GetIn(heli);
+    ASSERT_NO_FATAL_FAILURE(GetIn(heli));
     Seconds(2.5f);
     Press(Key::Space);
     EXPECT_TRUE(WaitFor([&] { return heli.Position().y > ground + 12; }, 12)) << heli.Position().y;
@@ -213,8 +240,10 @@ TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
 }
 
 TEST_F(VehiclesPlayTest, TheTankPivotsAndFires) {
-    DrivableVehicle& tank = Parked("Tank");
-    GetIn(tank);
+    DrivableVehicle* parkedTank = Parked("Tank");
+    ASSERT_NE(parkedTank, nullptr);
+    DrivableVehicle& tank = *parkedTank;
+    ASSERT_NO_FATAL_FAILURE(GetIn(tank));
     const Vec3 start = tank.Position();
     const float heading = engine::EulerAngles(tank.Rotation()).y;
     Press(Key::D);
@@ -232,8 +261,10 @@ TEST_F(VehiclesPlayTest, TheTankPivotsAndFires) {
 
 TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
     for (const char* name : {"Spider", "Bigfoot"}) {
-        DrivableVehicle& mech = Parked(name);
-        GetIn(mech);
+        DrivableVehicle* parkedMech = Parked(name);
+        ASSERT_NE(parkedMech, nullptr);
+        DrivableVehicle& mech = *parkedMech;
+        ASSERT_NO_FATAL_FAILURE(GetIn(mech));
         const Vec3 start = mech.Position();
         Press(Key::W);
         Seconds(2);
@@ -255,8 +286,10 @@ TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
 }
 
 TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
-    DrivableVehicle& car = Parked("Armored");
-    GetIn(car);
+    DrivableVehicle* parkedCar = Parked("Armored");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
     auto* slots = dynamic_cast<DrivableCarWithGuns&>(car).SlotsController.Get();
     ASSERT_NE(slots->GunController(), nullptr);
     auto shots = [&](CarPlaceType place) {

@@ -334,9 +334,9 @@ void PlayerInteractionsManager::SetBodyInVehicle(DrivableVehicle& vehicle, bool 
     }
     player->SetEnabled(!isIn);
     if (isIn) {
-        // Until the hero has a seated pose he sits unseen inside; on two wheels he rides in sight.
+        // He sits in sight at the wheel or on the saddle; a tank's or mech's hull closes over him.
         const VehicleType type = vehicle.GetVehicleType();
-        if (type != VehicleType::Motorbike && type != VehicleType::Bicycle) SetPlayerModelVisible(false);
+        if (type == VehicleType::Tank || type == VehicleType::Mech) SetPlayerModelVisible(false);
         if (!transformer) {
             player->Owner().SetParent(&vehicle.Owner(), true);
             engine::Object* seat = vehicle.VehiclePoints.DriverPosition.Get();

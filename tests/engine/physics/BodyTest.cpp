@@ -376,6 +376,19 @@ TEST_F(PhysicsTest, MovingBodiesAreDrawnBetweenTheirLastTwoSteps) {
     EXPECT_NEAR(ball.Owner().Position().x, ball.BodyPosition().x, 1e-5f);
 }
 
+TEST_F(PhysicsTest, APoseSetBetweenStepsIsNotDrawnOverByTheInterpolation) {
+    World().SetGravity(kZero);
+    Rigidbody& ball = Ball({0, 0, 0});
+    ball.SetVelocity({1, 0, 0});
+    Steps(3);
+    // Moved by game code in a frame that runs no step: the frame's drawing keeps the move, the next step starts there.
+    ball.Owner().SetPosition({5, 0, 0});
+    App().World().Frame(Time::kStep / 4);
+    EXPECT_NEAR(ball.Owner().Position().x, 5, 1e-4f);
+    App().World().Frame(Time::kStep);
+    EXPECT_NEAR(ball.BodyPosition().x, 5 + Time::kStep, 1e-3f);
+}
+
 TEST_F(PhysicsTest, TemplatesSetTheFieldsByName) {
     folder.Write("templates/cart.yaml", R"(
 components:

@@ -201,6 +201,8 @@ void Impl::Interpolate(float fraction) {
     Writing = true;
     for (BodySlot* body : BodyList) {
         if (!body->Interpolating || !body->InWorld) continue;
+        // A pose that game code set since the last step wins: the next step takes the body there.
+        if (const auto moved = Watched.find(body->Owner); moved != Watched.end() && moved->second.Moved) continue;
         const btVector3 position = body->Previous.getOrigin().lerp(body->Current.getOrigin(), fraction);
         const btQuaternion rotation = body->Previous.getRotation().slerp(body->Current.getRotation(), fraction);
         body->Owner->SetPose(From(position), From(rotation));
