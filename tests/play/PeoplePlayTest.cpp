@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -6,9 +10,11 @@
 #include "engine/core/Enum.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "game/combat/EntityManager.h"
+#include "game/combat/aiming/TargetManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -29,12 +35,14 @@
 namespace support {
 namespace {
 
+using engine::Key;
 using engine::Object;
 using engine::Vec3;
 using Type = game::BaseNPC::NPCControllerType;
 
-/// The game scene's streets round the hero's start. The hero's body cannot walk or strike in this scene yet, so a
-/// test gives him a collider to be seen and touched by, and moves him or strikes for him where a player would.
+/// The game scene's streets round the hero's start, played through the keys: the hero walks up to people, jabs
+/// them, shoots them and picks up what they drop. A test sets the stage by placing the hero, and a car-sized body
+/// where a driver would clip someone.
 class PeoplePlay : public PlayTest {
 protected:
     void SetUp() override {
@@ -43,8 +51,6 @@ protected:
         ASSERT_NE(hero, nullptr);
         player = hero->Get<game::Player>();
         ASSERT_NE(player, nullptr);
-        if (!hero->Get<engine::CapsuleCollider>()) hero->Add<engine::CapsuleCollider>();
-        player->SetNPCShootVectorOffset({0, 1.3f, 0});
         // Past the advert that the scene's start may show.
         SecondsUndrawn(6);
         Frames(1);
@@ -68,14 +74,76 @@ protected:
     std::vector<game::MoneyPickup*> MoneyNear(const Vec3& near) const {
         std::vector<game::MoneyPickup*> found;
         for (auto* money : World().FindAllOfType<game::MoneyPickup>()) {
-            if (engine::Distance(money->Position(), near) < kNear) found.push_back(money);
+            if (money->Owner().ActiveInHierarchy() && engine::Distance(money->Position(), near) < kNear)
+                found.push_back(money);
         }
         return found;
     }
     static constexpr float kNear = 15;
-    void MoveHero(const Vec3& to) {
-        hero->SetPosition(to);
-        Frames(2);
+
+    /// Sets the stage: the hero at `at`, looking at `toward`, still, and the camera settled behind him.
+    void PutHeroAt(const Vec3& at, const Vec3& toward) {
+        hero->SetPosition(at);
+        hero->SetRotation(engine::LookRotation(engine::Normalized(engine::Flat(toward - at))));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        Seconds(1);
+    }
+    /// Degrees from the camera's heading to `direction`, about the vertical; positive to the right.
+    static float HeadingTo(const Vec3& direction) {
+        const engine::Camera* eye = engine::Camera::Main();
+        const Vec3 forward = engine::Normalized(engine::Flat(eye->Owner().Forward()));
+        const Vec3 to = engine::Normalized(engine::Flat(direction));
+        return std::atan2(engine::Dot(engine::Cross(forward, to), engine::kUp), engine::Dot(forward, to)) *
+               engine::kRadToDeg;
+    }
+    /// Turns the camera with the mouse until it looks along `direction`.
+    void LookAlong(const Vec3& direction) {
+        float gain = 2;  // pixels a degree; its sign is learnt from the first move
+        for (int i = 0; i < 120 && std::abs(HeadingTo(direction)) > 4; ++i) {
+            const float before = HeadingTo(direction);
+            MoveMouse({std::clamp(before * gain, -60.0f, 60.0f), 0});
+            Frames(1);
+            if (std::abs(HeadingTo(direction)) > std::abs(before) + 0.5f) gain = -gain;
+        }
+    }
+    /// Walks him with the keys and the mouse, as a player would, until he is within `reach` of where `target` says,
+    /// or `seconds` pass; whether he got there. He jumps where a kerb stops him.
+    bool WalkTo(const std::function<Vec3()>& target, float reach, float seconds) {
+        bool walking = false;
+        Vec3 last = hero->Position();
+        int still = 0;
+        bool there = false;
+        for (int frame = 0; frame < static_cast<int>(seconds / kFrame); ++frame) {
+            const Vec3 to = engine::Flat(target() - hero->Position());
+            if (engine::Length(to) <= reach) {
+                there = true;
+                break;
+            }
+            // Near the end the aim must be finer, or he passes by his goal.
+            const float slack = engine::Length(to) < 3 ? 8.0f : 25.0f;
+            if (std::abs(HeadingTo(to)) > slack) {
+                if (walking) Release(Key::W);
+                walking = false;
+                LookAlong(to);
+            }
+            if (!walking) Press(Key::W);
+            walking = true;
+            Frames(1);
+            still = engine::Length(engine::Flat(hero->Position() - last)) < 0.01f ? still + 1 : 0;
+            last = hero->Position();
+            if (still == 10) Tap(Key::Space);
+        }
+        if (walking) Release(Key::W);
+        Frames(1);
+        return there;
+    }
+    /// Punches (the left button, fists drawn) every half second until `done` holds or `seconds` pass.
+    bool PunchUntil(const std::function<bool()>& done, float seconds) {
+        for (float spent = 0; spent < seconds; spent += 0.5f) {
+            Tap(Key::MouseLeft);
+            if (WaitFor(done, 0.5f)) return true;
+        }
+        return done();
     }
 
     Object* hero = nullptr;
@@ -93,41 +161,55 @@ TEST_F(PeoplePlay, PeopleStandOnThePavementRoundTheStart) {
 }
 
 TEST_F(PeoplePlay, AHitCivilianFleesAndTheHitIsACrime) {
-    game::BaseNPC* clerk = Held("Clerk");
-    ASSERT_NE(clerk, nullptr);
-    MoveHero(clerk->Position() + Vec3(0, 0, -1.2f));
+    game::BaseNPC* lady = Held("Lady");
+    ASSERT_NE(lady, nullptr);
+    // The hero comes up the pavement towards her.
+    PutHeroAt(lady->Position() + Vec3(-0.5f, 0, -3.5f), lady->Position());
+    ASSERT_TRUE(WalkTo([&] { return lady->Position(); }, 0.9f, 4)) << "the hero walks up to him";
+    Screenshot("face-to-face");
     const float before = game::FactionsManager::Instance().GetPlayerRelationsValue(game::Faction::Police);
-    clerk->StatusNpc->OnHit(game::DamageType::MeleeHit, player, 10, clerk->Position() + Vec3(0, 1, 0), Vec3(0, 0, 1));
-    EXPECT_LT(game::FactionsManager::Instance().GetPlayerRelationsValue(game::Faction::Police), before);
-    ASSERT_EQ(clerk->CurrentControllerType(), Type::Smart);
-    const float start = engine::Distance(clerk->Position(), hero->Position());
-    // He runs from the hero, round the bench and along the shop fronts.
-    Seconds(5);
-    EXPECT_GT(engine::Distance(clerk->Position(), hero->Position()), start + 5);
-    EXPECT_NEAR(clerk->Position().y, 0.1f, 0.3f);
+    ASSERT_TRUE(PunchUntil([&] { return lady->StatusNpc->Health.Current < lady->StatusNpc->Health.Max; }, 3))
+        << "the punch lands";
+    EXPECT_LT(game::FactionsManager::Instance().GetPlayerRelationsValue(game::Faction::Police), before) << "a crime";
+    ASSERT_EQ(lady->CurrentControllerType(), Type::Smart);
+    // The blow may knock her down; once on her feet she runs from the hero.
+    auto* body = dynamic_cast<game::HumanoidStatusNPC*>(lady->StatusNpc.Get());
+    Seconds(1.5f);
+    Screenshot("struck");
+    ASSERT_TRUE(WaitFor([&] { return lady->Owner().ActiveSelf() && !body->LiesAsRagdoll(); }, 10))
+        << "she never got up";
+    const float start = engine::Distance(lady->Position(), hero->Position());
+    Seconds(1);
+    Screenshot("fleeing");
+    Seconds(3);
+    EXPECT_GT(engine::Distance(lady->Position(), hero->Position()), start + 5);
+    EXPECT_NEAR(lady->Position().y, 0.1f, 0.3f);
     Screenshot("fled");
 }
 
 TEST_F(PeoplePlay, AnArmedGuardShootsAtRangeAndStrikesUpClose) {
     game::BaseNPC* guard = Held("TurfGuardA");
     ASSERT_NE(guard, nullptr);
-    // The hero comes near the turf, out of the guards' sight, and then walks onto it, 10 m from the guard.
-    MoveHero(guard->Position() + Vec3(0, 0, -40));
-    Seconds(2);
-    MoveHero(guard->Position() + Vec3(0, 0, -10));
+    // The hero comes to the edge of the turf and walks onto it towards the guard.
+    PutHeroAt(guard->Position() + Vec3(0, 0, -17), guard->Position());
+    const float full = player->Health.Current;
+    const bool onTheTurf = WalkTo([&] { return guard->Position(); }, 11, 8);
+    Screenshot("onto-the-turf");
+    ASSERT_TRUE(onTheTurf);
     auto* smart = dynamic_cast<game::SmartHumanoidController*>(guard->CurrentController());
     ASSERT_NE(smart, nullptr);
-    const float full = player->Health.Current;
     ASSERT_TRUE(WaitFor([&] { return player->Health.Current < full; }, 4)) << "no shot landed";
     EXPECT_EQ(smart->WeaponController->CurrentArchetype(), game::WeaponArchetype::Ranged);
-    Seconds(0.5f);
+    EXPECT_EQ(smart->EnemyTarget(), player);
+    Seconds(0.3f);
     Screenshot("shooting");
-    MoveHero(guard->Position() + guard->Forward() * 1.2f);
+    ASSERT_TRUE(WalkTo([&] { return guard->Position(); }, 1.3f, 6)) << "the hero walks up to him";
     ASSERT_TRUE(
         WaitFor([&] { return smart->WeaponController->CurrentArchetype() == game::WeaponArchetype::Melee; }, 3));
     const float beforeBlows = player->Health.Current;
     ASSERT_TRUE(WaitFor([&] { return player->Health.Current < beforeBlows; }, 3)) << "no blow landed";
     EXPECT_EQ(smart->WeaponController->CurrentArchetype(), game::WeaponArchetype::Melee);
+    Seconds(0.2f);
     Screenshot("striking");
 }
 
@@ -136,32 +218,67 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     ASSERT_NE(jogger, nullptr);
     Object* body = &jogger->Owner();
     auto* status = dynamic_cast<game::HumanoidStatusNPC*>(jogger->StatusNpc.Get());
-    // A car clips him from behind at 7 m/s.
+    PutHeroAt(jogger->Position() + Vec3(6, 0, -6), jogger->Position());
+    // A car clips him from behind at 4 m/s and is gone.
     const Vec3 at = jogger->Position();
-    status->OnCollision(jogger->Forward() * 7.0f, jogger->Forward(), at + Vec3(0, 1, 0), nullptr);
-    EXPECT_FALSE(body->ActiveSelf());
+    Object& car = World().Create("Car");
+    car.Layer = engine::LayerNamed("BigDynamic");
+    car.SetPosition(at - jogger->Forward() * 3.5f + Vec3(0, 0.8f, 0));
+    car.SetRotation(jogger->Rotation());
+    car.Add<engine::BoxCollider>().SetSize({1.8f, 1.4f, 4});
+    auto& carBody = car.Add<engine::Rigidbody>();
+    carBody.SetMass(1200);
+    carBody.SetVelocity(jogger->Forward() * 4.0f);
+    ASSERT_TRUE(WaitFor([&] { return !body->ActiveSelf(); }, 3)) << "the car never clipped him";
+    car.Destroy();
+    EXPECT_FALSE(status->IsDead());
     EXPECT_EQ(Corpses(at), 1);
     Frames(20);
     Screenshot("knocked");
     ASSERT_TRUE(WaitFor([&] { return body->ActiveSelf(); }, 12)) << "he never got up";
     EXPECT_EQ(Corpses(at), 0);
     EXPECT_NEAR(body->Position().y, 0.1f, 0.4f);
+    Seconds(0.5f);
+    Screenshot("up-again");
 
+    // The hero draws his pistol (3) and fires (the left button) at him, standing in the crosshair, till he falls.
     const int money = game::PlayerInfoManager::Money();
-    status->OnHit(game::DamageType::Bullet, player, 1000, body->Position() + Vec3(0, 1, 0), Vec3(1, 0, 0));
-    EXPECT_TRUE(status->IsDead());
-    EXPECT_EQ(Corpses(at), 1);
-    std::vector<game::MoneyPickup*> drops = MoneyNear(at);
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    const auto intoTheCrosshair = [&] {
+        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        const Vec3 aim = ray.At(7);
+        body->SetPosition({aim.x, body->Position().y, aim.z});
+    };
+    Vec3 fell = body->Position();
+    Press(Key::MouseLeft);
+    const bool killed = WaitFor(
+        [&] {
+            if (!status->IsDead() && body->ActiveSelf()) {
+                intoTheCrosshair();
+                fell = body->Position();
+            }
+            return status->IsDead();
+        },
+        6);
+    Release(Key::MouseLeft);
+    ASSERT_TRUE(killed) << "the shots never killed him";
+    EXPECT_EQ(Corpses(fell), 1);
+    std::vector<game::MoneyPickup*> drops = MoneyNear(fell);
     ASSERT_EQ(drops.size(), 1u);
-    const Vec3 drop = drops.front()->Position();
+    game::MoneyPickup* drop = drops.front();
+    const Vec3 where = drop->Position();
     Frames(30);
     Screenshot("corpse");
-    MoveHero(drop);
+    ASSERT_TRUE(WalkTo([&] { return where; }, 0.3f, 6)) << "the hero walks onto the money";
+    Frames(5);
     const int gained = game::PlayerInfoManager::Money() - money;
     EXPECT_THAT(gained, testing::AllOf(testing::Ge(80), testing::Le(132)));  // a VIP earns up to 10 % more
-    MoveHero(drop + Vec3(3, 0, 0));
-    MoveHero(drop);
-    EXPECT_EQ(game::PlayerInfoManager::Money() - money, gained);
+    EXPECT_FALSE(drop->Owner().ActiveInHierarchy());
+    ASSERT_TRUE(WalkTo([&] { return where + Vec3(3, 0, 0); }, 0.5f, 4));
+    ASSERT_TRUE(WalkTo([&] { return where; }, 0.3f, 4));
+    Frames(5);
+    EXPECT_EQ(game::PlayerInfoManager::Money() - money, gained) << "taken once";
 }
 
 TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItsSectorReturns) {
@@ -170,8 +287,7 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItsSectorReturns) 
     auto* prop = lamp->Get<game::PseudoDynamicObject>();
     const Vec3 standing = lamp->Position();
     // The hero stands south of the post, looking at it; a car-sized body at 54 km/h runs along the kerb into it.
-    MoveHero(standing + Vec3(2, 0, -12));
-    Seconds(1);
+    PutHeroAt(standing + Vec3(2, 0, -12), standing);
     Object& car = World().Create("Car");
     car.SetPosition(standing + Vec3(0, 0.9f, 8));
     car.Add<engine::BoxCollider>().SetSize({1.8f, 1.4f, 4});
@@ -202,7 +318,12 @@ TEST_F(PeoplePlay, ACollectibleOnARoofPaysAndStaysGoneAfterARestart) {
     Object* bottle = roof->Get<game::ObjectRespawner>()->ControlledObject();
     ASSERT_NE(bottle, nullptr);
     const int money = game::PlayerInfoManager::Money();
-    MoveHero(bottle->Position());
+    // He has climbed the spire; the last steps onto the bottle are his.
+    const Vec3 spot = bottle->Position();
+    PutHeroAt(spot + Vec3(0, 0.05f, -2.5f), spot);
+    ASSERT_TRUE(WalkTo([&] { return spot; }, 0.3f, 4));
+    Frames(5);
+    Screenshot("collected");
     EXPECT_GE(game::PlayerInfoManager::Money() - money, 2000);
     EXPECT_EQ(collections->LastMessage(), "You have collected 1 / 4 of Bottle");
 
