@@ -83,6 +83,27 @@ protected:
         });
     }
 
+    /// A card stands inside the area left to it, clear of its edges.
+    void ExpectInside(std::string_view card, std::string_view area) const {
+        constexpr float kMargin = 8;  // pixels
+        const Object* inner = Find(card);
+        const Object* outer = Find(area);
+        ASSERT_TRUE(inner && outer) << card << " in " << area;
+        const engine::Box bounds = inner->Get<engine::Rect>()->ScreenBounds();
+        const engine::Box room = outer->Get<engine::Rect>()->ScreenBounds().Grown(glm::vec4(-kMargin));
+        EXPECT_TRUE(bounds.Min.x >= room.Min.x && bounds.Min.y >= room.Min.y && bounds.Max.x <= room.Max.x &&
+                    bounds.Max.y <= room.Max.y)
+            << card << " reaches the edge of " << area;
+    }
+    /// Two things on screen do not overlap.
+    void ExpectApart(std::string_view one, std::string_view other) const {
+        const Object* a = Find(one);
+        const Object* b = Find(other);
+        ASSERT_TRUE(a && b) << one << " and " << other;
+        EXPECT_TRUE(a->Get<engine::Rect>()->ScreenBounds().Intersect(b->Get<engine::Rect>()->ScreenBounds()).Empty())
+            << one << " overlaps " << other;
+    }
+
     engine::Mixer& Mixer() const { return App().State<engine::Audio>().Mixer(); }
 
     /// Starts in a scene on a device that has been measured already, so that the menu does not send the player to
@@ -107,7 +128,7 @@ protected:
 class MenuScreens : public MenuPlay, public testing::WithParamInterface<glm::ivec2> {
 protected:
     void SetUp() override { ScreenSize = GetParam(); }
-    void Shot(const std::string& name) const { Screenshot(name); }
+    void Shot(const std::string& name) const { Screenshot("menu-" + name); }
 };
 
 TEST_P(MenuScreens, EveryScreenFitsInBothLanguages) {
@@ -115,6 +136,9 @@ TEST_P(MenuScreens, EveryScreenFitsInBothLanguages) {
     ASSERT_TRUE(Shown(kMain));
     ASSERT_TRUE(Shown(kSettings));
     ExpectEverythingFits();
+    // Above the ad banner, which shortens the main screen.
+    ExpectInside(kSettings, kMain);
+    ExpectInside(kButtons, kMain);
     Shot("main");
 
     // Русский: open the list of languages, take the last.
@@ -315,6 +339,9 @@ TEST_P(GameScreens, EveryScreenFitsInBothLanguages) {
         Screenshot("pause" + language);
         Click("Interface/Screens/Pause/Card/Settings");
         ExpectEverythingFits();
+        ExpectInside("Interface/Screens/Settings/Card", "Interface/Screens/Settings");
+        ExpectApart("Interface/Screens/Settings/Card", "Hud/Strip");
+        ExpectApart("Interface/Screens/Settings/Card", "Interface/Screens/Settings/Back");
         Screenshot("settings" + language);
         Escape();
         Click("Interface/Screens/Pause/Card/Exit");
