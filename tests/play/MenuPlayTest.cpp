@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/InputEvent.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
@@ -9,6 +11,7 @@
 #include "game/foundation/app/GameplayUtils.h"
 #include "game/foundation/audio/SoundManager.h"
 #include "game/foundation/localization/LanguageType.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/services/consent/PrivacyViewController.h"
@@ -282,6 +285,51 @@ TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
     Seconds(6);
     EXPECT_TRUE(Feed().Queued().empty());
     EXPECT_TRUE(Feed().Shown().empty()) << "every line has gone in its time, those shown before the pause too";
+}
+
+TEST_F(GamePlay, PickupsWalkedIntoComeUpInTheFeedOneByOneAndWaitThroughAPause) {
+    Start("Game", false);
+    Seconds(1);
+    // The stage: four pickups on the pavement a step ahead of the hero, which he walks into.
+    Object* hero = Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    const engine::Vec3 ahead = hero->Position() + hero->Forward() * 2.5f;
+    for (const char* kind : {"Money", "Bullets9mm", "BodyArmor", "Energy"}) {
+        const auto pickup = App().Assets().Get<engine::Template>(fmt::format("templates/world/pickups/{}.yaml", kind));
+        ASSERT_NE(game::PoolManager::Instance().GetFromPool(*pickup, ahead), nullptr) << kind;
+    }
+    const auto lines = [&] { return Feed().Queued().size() + Feed().Shown().size(); };
+    Frames(5);
+    ASSERT_EQ(lines(), 0) << "out of reach until he walks";
+    Press(engine::Key::W);
+    ASSERT_TRUE(WaitFor([&] { return lines() == 4; }, 3)) << lines() << " lines";
+    Release(engine::Key::W);
+
+    // Each line comes up on its own, the feed's spacing after the one before.
+    constexpr float kSpacing = 0.6f;  // the scene's StartedShowTime
+    std::vector<double> cameUp;
+    size_t shown = Feed().Shown().size();
+    if (shown > 0) cameUp.push_back(World().Time().Now());
+    while (cameUp.size() < 2) {
+        Frames(1);
+        ASSERT_LE(Feed().Shown().size(), shown + 1) << "two lines came up in one frame";
+        if (Feed().Shown().size() > shown) cameUp.push_back(World().Time().Now());
+        shown = Feed().Shown().size();
+        ASSERT_LT(World().Time().Now(), 10) << "the feed is stuck";
+    }
+    EXPECT_GE(cameUp[1] - cameUp[0], kSpacing - 0.02);
+
+    Escape();
+    ASSERT_TRUE(game::GameplayUtils::OnPause());
+    const size_t queued = Feed().Queued().size();
+    ASSERT_GT(queued, 0);
+    Seconds(4);
+    EXPECT_EQ(Feed().Queued().size(), queued) << "nothing comes up in a pause";
+    EXPECT_EQ(Feed().Shown().size(), shown) << "nor goes";
+
+    Escape();
+    ASSERT_FALSE(game::GameplayUtils::OnPause());
+    EXPECT_TRUE(WaitFor([&] { return lines() == 0; }, 8)) << "after the pause every line comes and goes";
 }
 
 TEST_F(GamePlay, EscapeClosesOnlyTheTopScreenAndLeavingForTheMenuAsksFirst) {
