@@ -1,8 +1,14 @@
+#include <csignal>
+
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Random.h"
 #include "engine/input/InputEvent.h"
+#include "engine/platform/Preferences.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Rect.h"
@@ -212,6 +218,53 @@ TEST_F(MenuPlay, TheSettingsChangeTheVolumesThePresetAndTheLanguageForGood) {
     EXPECT_NEAR(Find(music)->Get<engine::Slider>()->Value, 0.5f, 0.03f);
     EXPECT_TRUE(Shown(std::string(kSettings) + "/Presets/High/Chosen"));
     EXPECT_EQ(Find(std::string(kSettings) + "/Language")->Get<engine::Dropdown>()->Value, 2);
+}
+
+/// Where the k-th move of the sound slider puts it: far from where the move before put it.
+float SoundAt(int k) {
+    return 0.1f + 0.05f * static_cast<float>((k * 7) % 17);
+}
+
+TEST_F(MenuPlay, KilledWhileItSavesTheGameStartsAgainWithEveryCommittedValue) {
+    engine::Random random(5);
+    constexpr int kKills = 6;
+    for (int round = 0; round < kKills; ++round) {
+        int pipes[2];
+        ASSERT_EQ(pipe(pipes), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The player moves the sound slider over and over; each move is stored before the next begins.
+            close(pipes[0]);
+            Start("Menu", false);
+            const std::string track = fmt::format("{}/Sound/Track", kSettings);
+            for (int k = 0;; ++k) {
+                Click(track, {SoundAt(k), 0.5f});
+                if (write(pipes[1], &k, sizeof k) != sizeof k) _exit(1);
+            }
+        }
+        close(pipes[1]);
+        int stored = -1;
+        ASSERT_EQ(read(pipes[0], &stored, sizeof stored), sizeof stored) << "the game did not start";
+        usleep(static_cast<useconds_t>(random.Range(0, 400000)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        for (int k = 0; read(pipes[0], &k, sizeof k) == sizeof k;) stored = k;
+        close(pipes[0]);
+
+        Launch("Menu", false);
+        Seconds(kQualityCover);
+        EXPECT_EQ(App().Platform().Preferences->Problem(), "") << "round " << round;
+        ASSERT_TRUE(Shown(kSettings)) << "round " << round;
+        // The last move reported, or the one after it if the kill came between its commit and its report.
+        const float volume = Find(fmt::format("{}/Sound", kSettings))->Get<engine::Slider>()->Value;
+        const bool last = std::abs(volume - SoundAt(stored)) < 0.03f;
+        const bool next = std::abs(volume - SoundAt(stored + 1)) < 0.03f;
+        EXPECT_TRUE(last || next) << "round " << round << ": " << volume << " after move " << stored;
+        EXPECT_FLOAT_EQ(game::SoundManager::instance().GetSoundValue(), volume);
+        TearDown();
+    }
 }
 
 TEST_F(MenuPlay, ANewGameAsksFirstThenClearsTheProgressButNotTheSettings) {
