@@ -173,7 +173,14 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuScreens,
 
 TEST_F(MenuPlay, ExitAsksFirstAndEscapeClosesOnlyTheDialog) {
     Start("Menu", false);  // no pictures: only the rules
-    Escape();              // the menu's back key is Exit
+    // An open list of languages is the top of the screen.
+    Click(std::string(kSettings) + "/Language");
+    ASSERT_TRUE(Shown(std::string(kSettings) + "/Language/List"));
+    Escape();
+    EXPECT_FALSE(Shown(std::string(kSettings) + "/Language/List"));
+    EXPECT_FALSE(Shown(kDialog)) << "only the list closed";
+
+    Escape();  // the menu's back key is Exit
     ASSERT_TRUE(Shown(kDialog));
     EXPECT_EQ(TextOf("Dialog/Content/Card/Header"), "EXIT GAME");
     EXPECT_TRUE(game::GameplayUtils::OnPause());
