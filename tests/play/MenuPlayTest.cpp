@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/InputEvent.h"
 #include "engine/platform/Preferences.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Rect.h"
@@ -208,11 +209,23 @@ TEST_F(MenuPlay, TheSettingsChangeTheVolumesThePresetAndTheLanguageForGood) {
     EXPECT_NEAR(game::SoundManager::instance().GetSoundValue(), 0.25f, 0.03f);
     EXPECT_NEAR(Mixer().Gain(engine::Mixer::kMusic), 0.5f, 0.03f);
 
+    EXPECT_FALSE(game::QualityManager::CustomQualitySettings());
     Click(std::string(kSettings) + "/Presets/High");
     EXPECT_EQ(game::QualityManager::QualityLvl(), game::QualityLvls::High);
     EXPECT_TRUE(Shown(std::string(kSettings) + "/Presets/High/Chosen"));
     EXPECT_FALSE(Shown(std::string(kSettings) + "/Presets/Low/Chosen"));
     Seconds(3.5f);  // behind the waiting panel
+    EXPECT_FLOAT_EQ(engine::Camera::Main()->Far, 350);
+    EXPECT_FLOAT_EQ(Find(std::string(kSettings) + "/Distance")->Get<engine::Slider>()->Value, 350);
+    EXPECT_TRUE(game::QualityManager::CustomQualitySettings());
+
+    // The view distance follows its slider at once; the traffic slider sets both counts within their ranges.
+    Click(std::string(kSettings) + "/Distance/Track", {0.5f, 0.5f});
+    EXPECT_NEAR(engine::Camera::Main()->Far, 285, 8);
+    EXPECT_EQ(game::QualityManager::FarClipPlane(), static_cast<int>(engine::Camera::Main()->Far));
+    Click(std::string(kSettings) + "/Traffic/Track", {1, 0.5f});
+    EXPECT_EQ(game::QualityManager::CountPedestrians(), 13);
+    EXPECT_EQ(game::QualityManager::CountVehicles(), 10);
 
     Click(std::string(kSettings) + "/Language");
     Click(Find(std::string(kSettings) + "/Language/List")->Children().back()->Path());
