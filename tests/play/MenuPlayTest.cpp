@@ -1,7 +1,16 @@
-#include <gmock/gmock.h>
+#include <csignal>
 
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Random.h"
 #include "engine/input/InputEvent.h"
+#include "engine/platform/Preferences.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
@@ -9,6 +18,7 @@
 #include "game/foundation/app/GameplayUtils.h"
 #include "game/foundation/audio/SoundManager.h"
 #include "game/foundation/localization/LanguageType.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/services/consent/PrivacyViewController.h"
@@ -83,6 +93,27 @@ protected:
         });
     }
 
+    /// A card stands inside the area left to it, clear of its edges.
+    void ExpectInside(std::string_view card, std::string_view area) const {
+        constexpr float kMargin = 8;  // pixels
+        const Object* inner = Find(card);
+        const Object* outer = Find(area);
+        ASSERT_TRUE(inner && outer) << card << " in " << area;
+        const engine::Box bounds = inner->Get<engine::Rect>()->ScreenBounds();
+        const engine::Box room = outer->Get<engine::Rect>()->ScreenBounds().Grown(glm::vec4(-kMargin));
+        EXPECT_TRUE(bounds.Min.x >= room.Min.x && bounds.Min.y >= room.Min.y && bounds.Max.x <= room.Max.x &&
+                    bounds.Max.y <= room.Max.y)
+            << card << " reaches the edge of " << area;
+    }
+    /// Two things on screen do not overlap.
+    void ExpectApart(std::string_view one, std::string_view other) const {
+        const Object* a = Find(one);
+        const Object* b = Find(other);
+        ASSERT_TRUE(a && b) << one << " and " << other;
+        EXPECT_TRUE(a->Get<engine::Rect>()->ScreenBounds().Intersect(b->Get<engine::Rect>()->ScreenBounds()).Empty())
+            << one << " overlaps " << other;
+    }
+
     engine::Mixer& Mixer() const { return App().State<engine::Audio>().Mixer(); }
 
     /// Starts in a scene on a device that has been measured already, so that the menu does not send the player to
@@ -107,7 +138,7 @@ protected:
 class MenuScreens : public MenuPlay, public testing::WithParamInterface<glm::ivec2> {
 protected:
     void SetUp() override { ScreenSize = GetParam(); }
-    void Shot(const std::string& name) const { Screenshot(name); }
+    void Shot(const std::string& name) const { Screenshot("menu-" + name); }
 };
 
 TEST_P(MenuScreens, EveryScreenFitsInBothLanguages) {
@@ -115,6 +146,9 @@ TEST_P(MenuScreens, EveryScreenFitsInBothLanguages) {
     ASSERT_TRUE(Shown(kMain));
     ASSERT_TRUE(Shown(kSettings));
     ExpectEverythingFits();
+    // Above the ad banner, which shortens the main screen.
+    ExpectInside(kSettings, kMain);
+    ExpectInside(kButtons, kMain);
     Shot("main");
 
     // Русский: open the list of languages, take the last.
@@ -140,7 +174,14 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuScreens,
 
 TEST_F(MenuPlay, ExitAsksFirstAndEscapeClosesOnlyTheDialog) {
     Start("Menu", false);  // no pictures: only the rules
-    Escape();              // the menu's back key is Exit
+    // An open list of languages is the top of the screen.
+    Click(std::string(kSettings) + "/Language");
+    ASSERT_TRUE(Shown(std::string(kSettings) + "/Language/List"));
+    Escape();
+    EXPECT_FALSE(Shown(std::string(kSettings) + "/Language/List"));
+    EXPECT_FALSE(Shown(kDialog)) << "only the list closed";
+
+    Escape();  // the menu's back key is Exit
     ASSERT_TRUE(Shown(kDialog));
     EXPECT_EQ(TextOf("Dialog/Content/Card/Header"), "EXIT GAME");
     EXPECT_TRUE(game::GameplayUtils::OnPause());
@@ -168,11 +209,23 @@ TEST_F(MenuPlay, TheSettingsChangeTheVolumesThePresetAndTheLanguageForGood) {
     EXPECT_NEAR(game::SoundManager::instance().GetSoundValue(), 0.25f, 0.03f);
     EXPECT_NEAR(Mixer().Gain(engine::Mixer::kMusic), 0.5f, 0.03f);
 
+    EXPECT_FALSE(game::QualityManager::CustomQualitySettings());
     Click(std::string(kSettings) + "/Presets/High");
     EXPECT_EQ(game::QualityManager::QualityLvl(), game::QualityLvls::High);
     EXPECT_TRUE(Shown(std::string(kSettings) + "/Presets/High/Chosen"));
     EXPECT_FALSE(Shown(std::string(kSettings) + "/Presets/Low/Chosen"));
     Seconds(3.5f);  // behind the waiting panel
+    EXPECT_FLOAT_EQ(engine::Camera::Main()->Far, 350);
+    EXPECT_FLOAT_EQ(Find(std::string(kSettings) + "/Distance")->Get<engine::Slider>()->Value, 350);
+    EXPECT_TRUE(game::QualityManager::CustomQualitySettings());
+
+    // The view distance follows its slider at once; the traffic slider sets both counts within their ranges.
+    Click(std::string(kSettings) + "/Distance/Track", {0.5f, 0.5f});
+    EXPECT_NEAR(engine::Camera::Main()->Far, 285, 8);
+    EXPECT_EQ(game::QualityManager::FarClipPlane(), static_cast<int>(engine::Camera::Main()->Far));
+    Click(std::string(kSettings) + "/Traffic/Track", {1, 0.5f});
+    EXPECT_EQ(game::QualityManager::CountPedestrians(), 13);
+    EXPECT_EQ(game::QualityManager::CountVehicles(), 10);
 
     Click(std::string(kSettings) + "/Language");
     Click(Find(std::string(kSettings) + "/Language/List")->Children().back()->Path());
@@ -185,6 +238,53 @@ TEST_F(MenuPlay, TheSettingsChangeTheVolumesThePresetAndTheLanguageForGood) {
     EXPECT_NEAR(Find(music)->Get<engine::Slider>()->Value, 0.5f, 0.03f);
     EXPECT_TRUE(Shown(std::string(kSettings) + "/Presets/High/Chosen"));
     EXPECT_EQ(Find(std::string(kSettings) + "/Language")->Get<engine::Dropdown>()->Value, 2);
+}
+
+/// Where the k-th move of the sound slider puts it: far from where the move before put it.
+float SoundAt(int k) {
+    return 0.1f + 0.05f * static_cast<float>((k * 7) % 17);
+}
+
+TEST_F(MenuPlay, KilledWhileItSavesTheGameStartsAgainWithEveryCommittedValue) {
+    engine::Random random(5);
+    constexpr int kKills = 6;
+    for (int round = 0; round < kKills; ++round) {
+        int pipes[2];
+        ASSERT_EQ(pipe(pipes), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The player moves the sound slider over and over; each move is stored before the next begins.
+            close(pipes[0]);
+            Start("Menu", false);
+            const std::string track = fmt::format("{}/Sound/Track", kSettings);
+            for (int k = 0;; ++k) {
+                Click(track, {SoundAt(k), 0.5f});
+                if (write(pipes[1], &k, sizeof k) != sizeof k) _exit(1);
+            }
+        }
+        close(pipes[1]);
+        int stored = -1;
+        ASSERT_EQ(read(pipes[0], &stored, sizeof stored), sizeof stored) << "the game did not start";
+        usleep(static_cast<useconds_t>(random.Range(0, 400000)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        for (int k = 0; read(pipes[0], &k, sizeof k) == sizeof k;) stored = k;
+        close(pipes[0]);
+
+        Launch("Menu", false);
+        Seconds(kQualityCover);
+        EXPECT_EQ(App().Platform().Preferences->Problem(), "") << "round " << round;
+        ASSERT_TRUE(Shown(kSettings)) << "round " << round;
+        // The last move reported, or the one after it if the kill came between its commit and its report.
+        const float volume = Find(fmt::format("{}/Sound", kSettings))->Get<engine::Slider>()->Value;
+        const bool last = std::abs(volume - SoundAt(stored)) < 0.03f;
+        const bool next = std::abs(volume - SoundAt(stored + 1)) < 0.03f;
+        EXPECT_TRUE(last || next) << "round " << round << ": " << volume << " after move " << stored;
+        EXPECT_FLOAT_EQ(game::SoundManager::instance().GetSoundValue(), volume);
+        TearDown();
+    }
 }
 
 TEST_F(MenuPlay, ANewGameAsksFirstThenClearsTheProgressButNotTheSettings) {
@@ -260,6 +360,51 @@ TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
     EXPECT_TRUE(Feed().Shown().empty()) << "every line has gone in its time, those shown before the pause too";
 }
 
+TEST_F(GamePlay, PickupsWalkedIntoComeUpInTheFeedOneByOneAndWaitThroughAPause) {
+    Start("Game", false);
+    Seconds(1);
+    // The stage: four pickups on the pavement a step ahead of the hero, which he walks into.
+    Object* hero = Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    const engine::Vec3 ahead = hero->Position() + hero->Forward() * 2.5f;
+    for (const char* kind : {"Money", "Bullets9mm", "BodyArmor", "Energy"}) {
+        const auto pickup = App().Assets().Get<engine::Template>(fmt::format("templates/world/pickups/{}.yaml", kind));
+        ASSERT_NE(game::PoolManager::Instance().GetFromPool(*pickup, ahead), nullptr) << kind;
+    }
+    const auto lines = [&] { return Feed().Queued().size() + Feed().Shown().size(); };
+    Frames(5);
+    ASSERT_EQ(lines(), 0) << "out of reach until he walks";
+    Press(engine::Key::W);
+    ASSERT_TRUE(WaitFor([&] { return lines() == 4; }, 3)) << lines() << " lines";
+    Release(engine::Key::W);
+
+    // Each line comes up on its own, the feed's spacing after the one before.
+    constexpr float kSpacing = 0.6f;  // the scene's StartedShowTime
+    std::vector<double> cameUp;
+    size_t shown = Feed().Shown().size();
+    if (shown > 0) cameUp.push_back(World().Time().Now());
+    while (cameUp.size() < 2) {
+        Frames(1);
+        ASSERT_LE(Feed().Shown().size(), shown + 1) << "two lines came up in one frame";
+        if (Feed().Shown().size() > shown) cameUp.push_back(World().Time().Now());
+        shown = Feed().Shown().size();
+        ASSERT_LT(World().Time().Now(), 10) << "the feed is stuck";
+    }
+    EXPECT_GE(cameUp[1] - cameUp[0], kSpacing - 0.02);
+
+    Escape();
+    ASSERT_TRUE(game::GameplayUtils::OnPause());
+    const size_t queued = Feed().Queued().size();
+    ASSERT_GT(queued, 0);
+    Seconds(4);
+    EXPECT_EQ(Feed().Queued().size(), queued) << "nothing comes up in a pause";
+    EXPECT_EQ(Feed().Shown().size(), shown) << "nor goes";
+
+    Escape();
+    ASSERT_FALSE(game::GameplayUtils::OnPause());
+    EXPECT_TRUE(WaitFor([&] { return lines() == 0; }, 8)) << "after the pause every line comes and goes";
+}
+
 TEST_F(GamePlay, EscapeClosesOnlyTheTopScreenAndLeavingForTheMenuAsksFirst) {
     Start("Game", false);  // the screens are pictured below
     Seconds(1);
@@ -315,6 +460,9 @@ TEST_P(GameScreens, EveryScreenFitsInBothLanguages) {
         Screenshot("pause" + language);
         Click("Interface/Screens/Pause/Card/Settings");
         ExpectEverythingFits();
+        ExpectInside("Interface/Screens/Settings/Card", "Interface/Screens/Settings");
+        ExpectApart("Interface/Screens/Settings/Card", "Hud/Strip");
+        ExpectApart("Interface/Screens/Settings/Card", "Interface/Screens/Settings/Back");
         Screenshot("settings" + language);
         Escape();
         Click("Interface/Screens/Pause/Card/Exit");

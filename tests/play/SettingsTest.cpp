@@ -8,9 +8,13 @@
 #include "engine/render/scene/Rendering.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/audio/BackgroundMusic.h"
 #include "game/foundation/audio/SoundManager.h"
+#include "game/foundation/localization/LanguageType.h"
 #include "game/foundation/quality/QualityManager.h"
+#include "game/foundation/save/BaseProfile.h"
+#include "game/traffic/TrafficManager.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -122,6 +126,13 @@ TEST_F(SettingsTest, ChoosingLowWaitsThenShortensTheViewAndThinsTheCityAndSurviv
     EXPECT_FLOAT_EQ(game::SoundManager::instance().GetSoundValue(), sound);
     EXPECT_FLOAT_EQ(App().State<engine::Audio>().Mixer().Gain(engine::Mixer::kMusic), music);
     EXPECT_FLOAT_EQ(Find("Interface/Main/Settings/Sound").Get<engine::Slider>()->Value, sound);
+
+    // Where it counts: the city itself.
+    Restart("Game");
+    Seconds(3.5f);  // behind the waiting panel again
+    EXPECT_FLOAT_EQ(engine::Camera::Main()->Far, 120);
+    EXPECT_EQ(game::TrafficManager::Instance().MaxCountVehicles, 3);
+    EXPECT_EQ(game::TrafficManager::Instance().MaxCountPedestrians, 3);
 }
 
 TEST_F(SettingsTest, ATooSlowDeviceMayTakeTheBonusGameAndIsMeasuredAgainNextTime) {
@@ -132,6 +143,17 @@ TEST_F(SettingsTest, ATooSlowDeviceMayTakeTheBonusGameAndIsMeasuredAgainNextTime
     Frames(2);
     ASSERT_TRUE(Find("Interface/Result").ActiveSelf());
     Screenshot("too-slow");
+
+    // A Russian player reads it in Russian.
+    game::BaseProfile::StoreValue(game::LanguageType::Ru, "LocalizationCurrentLanguage");
+    Restart("Menu");
+    dynamic_cast<engine::FakeDevice&>(*App().Platform().Device).Reported.MemoryMegabytes = 512;
+    ASSERT_TRUE(WaitFor([&] { return In("PerformanceDetecting"); }, 0.5f));
+    Frames(2);
+    ASSERT_TRUE(Find("Interface/Result").ActiveSelf());
+    EXPECT_EQ(Find("Interface/Bar/Title").Get<engine::Text>()->Content, "Настраиваем игру под ваше устройство");
+    EXPECT_EQ(Find("Interface/Result/BonusGame/Label").Get<engine::Text>()->Content, "Бонусная игра");
+    Screenshot("too-slow-ru");
     TapOn("Interface/Result/BonusGame");
     ASSERT_TRUE(WaitFor([&] { return In("Game"); }, 1));
     EXPECT_FALSE(game::QualityManager::PerformanceDetected());

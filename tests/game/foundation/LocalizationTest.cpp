@@ -55,6 +55,8 @@ protected:
         folder.Write("localization/RuLocalizationFile.csv", "A;Альфа\nB;Бета\n");
         folder.Write("fonts/Cyrillic.yaml",
                      "File: /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf\n");
+        folder.Write("fonts/Heading.yaml",
+                     "File: /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf\n");
         folder.Write("scenes/Menu.yaml", R"(
 objects:
   Localization:
@@ -178,13 +180,19 @@ TEST_F(LocalizationTest, ALabelShowsItsDesignedTextUntilTheFirstChangeThenFollow
     app->World().Keep(label);
     auto& text = label.Add<engine::Text>();
     text.Content = "A~B";
+    const auto heading = app->Assets().Get<engine::Font>("fonts/Heading.yaml");
+    text.Font = heading;
     label.Add<LocalizedText>();
     EXPECT_EQ(text.Content, "A~B");
     Load("Menu");
     EXPECT_EQ(text.Content, "AlphaBeta");
+    EXPECT_EQ(text.Font, heading) << "a language without a font of its own keeps the designed one";
     Manager().ChangeLanguage(LanguageType::Ru);
     EXPECT_EQ(text.Content, "АльфаБета");
     EXPECT_EQ(text.Font, Cyrillic());
+    Manager().ChangeLanguage(LanguageType::En);
+    EXPECT_EQ(text.Font, heading);
+    Manager().ChangeLanguage(LanguageType::Ru);
 
     // The scene's own label was translated when it was enabled, the table being ready.
     EXPECT_EQ(app->World().Find("Title")->Get<engine::Text>()->Content, "Альфа Бета");

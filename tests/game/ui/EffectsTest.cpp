@@ -6,8 +6,10 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/app/GameplayUtils.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/ui/UiFixture.h"
 #include "game/ui/effects/GifAnimator.h"
+#include "game/ui/effects/HideMe.h"
 #include "game/ui/effects/SpriteSheet.h"
 #include "game/ui/effects/UIParticleSystem.h"
 #include "game/ui/effects/UISpriteColorBase.h"
@@ -298,6 +300,20 @@ TEST_F(Effects, ABadgeAsksItsCountNowAndThenAndSlidesInWhileThereIsOne) {
     Seconds(1.2f);
     EXPECT_NEAR(group.Alpha, 0, 0.01f);
     EXPECT_NEAR(view.m_ViewHolder->Position.x, 50, 0.5f);
+}
+
+TEST_F(UiFixture, ModelsArePutAwayWhileTheHeroSitsInAVehicle) {
+    auto& interactions = World().Create("Interactions").Add<PlayerInteractionsManager>();
+    Object& model = World().Create("Wings");
+    World().Create("Hider").Add<HideMe>().Models = {model};
+    Frames();
+    EXPECT_TRUE(model.ActiveSelf());
+    interactions.sitInVehicle = true;
+    Frames();
+    EXPECT_FALSE(model.ActiveSelf());
+    interactions.sitInVehicle = false;
+    Frames();
+    EXPECT_TRUE(model.ActiveSelf());
 }
 
 }  // namespace

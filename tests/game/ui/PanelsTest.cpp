@@ -6,11 +6,14 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/app/GameplayUtils.h"
 #include "game/foundation/localization/LocalizationManager.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/ui/UiFixture.h"
 #include "game/ui/panels/ButtonRepeat.h"
+#include "game/ui/panels/ChooseWeaponPanel.h"
 #include "game/ui/panels/DangerIndicator.h"
 #include "game/ui/panels/UIDescriptor.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
+#include "game/ui/shell/UIGame.h"
 #include "support/ExpectedLog.h"
 
 namespace game {
@@ -297,6 +300,28 @@ TEST_F(UiFixture, AHeldButtonRepeatsAfterItsDelayAndThenByItsCurve) {
     const size_t released = clicks.size();
     Seconds(2);
     EXPECT_EQ(clicks.size(), released) << "the repeats stop with the lift";
+}
+
+TEST_F(UiFixture, TheWeaponChoiceHoldsTheGameStillOnFootAndDoesNotOpenInAVehicle) {
+    World().Create("Game").Add<UIGame>();
+    auto& interactions = World().Create("Interactions").Add<PlayerInteractionsManager>();
+    Object& panel = Widget("Weapons");
+    auto& choice = panel.Add<ChooseWeaponPanel>();
+    panel.SetActive(false);
+    Frames();
+
+    interactions.sitInVehicle = true;
+    choice.OpenPanel();
+    EXPECT_FALSE(panel.ActiveSelf());
+    EXPECT_FALSE(GameplayUtils::OnPause()) << "nothing to choose from a driver's seat";
+
+    interactions.sitInVehicle = false;
+    choice.OpenPanel();
+    EXPECT_TRUE(panel.ActiveSelf());
+    EXPECT_TRUE(GameplayUtils::OnPause());
+    choice.ClosePanel();
+    EXPECT_FALSE(panel.ActiveSelf());
+    EXPECT_FALSE(GameplayUtils::OnPause());
 }
 
 }  // namespace

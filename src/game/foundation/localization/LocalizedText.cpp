@@ -12,6 +12,7 @@ REGISTER_TYPE(LocalizedFont);
 void LocalizedText::OnCreate() {
     uiText = Get<engine::Text>();
     keyString = GetText();
+    if (uiText) designedFont = uiText->Font;
 }
 
 void LocalizedText::OnEnable() {
@@ -31,7 +32,7 @@ std::string LocalizedText::GetText() const {
 void LocalizedText::SetTextAndFont(const std::string& text, const std::shared_ptr<engine::Font>& font) {
     if (!uiText) return;
     uiText->SetContent(text);
-    uiText->Font = font;
+    uiText->Font = font ? font : designedFont;
 }
 
 void LocalizedText::TranslateText() {
@@ -47,7 +48,8 @@ void LocalizedFont::Describe(engine::Fields<LocalizedFont>& fields) {
 void LocalizedFont::Resolve() {
     const LocalizationManager* manager = LocalizationManager::Instance();
     auto* text = Get<engine::Text>();
-    if (manager && text) text->Font = manager->GetFontForCurrentLanguage();
+    if (!manager || !text) return;
+    if (auto font = manager->GetFontForCurrentLanguage()) text->Font = std::move(font);
 }
 
 }  // namespace game

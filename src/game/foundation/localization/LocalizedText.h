@@ -17,6 +17,7 @@ class LocalizedText : public engine::Component {
 public:
     /// The text shown now.
     std::string GetText() const;
+    /// No font keeps the one the text was designed with, so that a bold heading stays bold.
     void SetTextAndFont(const std::string& text, const std::shared_ptr<engine::Font>& font);
     void TranslateText();
 
@@ -30,9 +31,10 @@ private:
 
     engine::Text* uiText = nullptr;
     std::string keyString;
+    std::shared_ptr<engine::Font> designedFont;
 };
 
-/// Gives the text beside it the current language's font, when resolved.
+/// Gives the text beside it the current language's font, when resolved; a language without one leaves it as it is.
 class LocalizedFont : public engine::Component {
 public:
     bool inGlobalContext = false;
