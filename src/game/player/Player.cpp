@@ -338,6 +338,8 @@ bool Player::UpdateWeaponAttack() {
     attackState.RangedAttackState = RangedAttackState::None;
     attackState.MeleeAttackState = MeleeAttackState::None;
     attackState.RangedWeaponType = -1;
+    // Each step aims afresh: kept from the last one, a released aim button would never let go.
+    attackState.Aim = false;
     auto* weapons = Get<WeaponController>();
     Weapon* weapon = weapons ? weapons->CurrentWeapon() : nullptr;
     if (!weapon || IsDead()) return false;
@@ -511,17 +513,19 @@ void Player::OnMoveStateChanged(MoveState before) {
 
 void Player::OnFallImpact(const engine::Vec3& velocity) {
     if (IsInWater) return;
+    // The motor's own record: going into the ragdoll clears it.
+    const float impact = std::abs(velocity.y);
     const float mass = mainRigidbody ? mainRigidbody->Mass() : 1;
-    const float damage = FallDamage(velocity.y, mass);
+    const float damage = FallDamage(impact, mass);
     if (damage > 0) {
         OnHit(DamageType::Collision, nullptr, damage, Position(), Up(), 0);
         if (!RDCollInvul()) ReplaceOnRagdoll(true);
     }
     // The camera dips on every hard landing, but not as the body settles when the scene begins.
-    if (std::abs(velocity.y) > FallVelocityTreshhold && World().Time().Now() - createdAt > kFallEffectDelay) {
+    if (impact > FallVelocityTreshhold && World().Time().Now() - createdAt > kFallEffectDelay) {
         if (EffectManager* effects = EffectManager::Instance()) {
             Fall& fall = effects->Create<Fall>();
-            fall.ImpactVelocity = std::abs(velocity.y);
+            fall.ImpactVelocity = impact;
             fall.Play();
         }
     }

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Application.h"
+#include "game/camera/UnderwaterEffect.h"
 #include "game/player/Player.h"
 
 namespace game {
@@ -108,6 +109,14 @@ void SurfaceSensor::CheckSurface() {
 void PlayerSurfaceSensor::Describe(engine::Fields<PlayerSurfaceSensor>& fields) {
     fields.Extends<SurfaceSensor>();
     fields.Add("player", &PlayerSurfaceSensor::player);
+}
+
+void PlayerSurfaceSensor::OnStep() {
+    SurfaceSensor::OnStep();
+    if (!pack.AboveWater && !pack.InWater) return;
+    // The camera rig may come after the hero in the scene.
+    if (!underwaterEffect) underwaterEffect = UnderwaterEffect::Instance();
+    if (UnderwaterEffect* effect = underwaterEffect.Get()) effect->SetDepth(waterHeight);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@ class Collider;
 namespace game {
 
 class Player;
+class UnderwaterEffect;
 
 /// Where a body is against water and ground.
 struct SurfaceStatePack {
@@ -99,12 +100,18 @@ private:
     float groundHeight = defaultSurfaceHeight;
 };
 
-/// The hero's surface sensor.
+/// The hero's surface sensor. It also tells the camera's underwater look where the surface over him lies.
 class PlayerSurfaceSensor : public SurfaceSensor {
 public:
     engine::Ref<game::Player> player;
 
     static void Describe(engine::Fields<PlayerSurfaceSensor>& fields);
+
+protected:
+    void OnStep() override;
+
+private:
+    engine::Ref<UnderwaterEffect> underwaterEffect;  ///< taken once there is one
 };
 
 }  // namespace game

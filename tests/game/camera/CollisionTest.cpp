@@ -105,6 +105,11 @@ TEST_F(CollisionTest, TheNearPlaneComesInCloseToWallsAndWithCollisionOff) {
     EXPECT_FLOAT_EQ(stack->nearClipPlane(), 0.07f);
     collision->ControllCameraNearClipPlanes(2);
     EXPECT_FLOAT_EQ(stack->nearClipPlane(), 0.01f);
+    // Laying the far distance out again, as the quality settings do, puts the stack's own near plane back; the next
+    // answer takes the collision's again, or a camera close to a wall would cut into it.
+    stack->SetCameraFarClipPlan(300);
+    collision->ControllCameraNearClipPlanes(2);
+    EXPECT_FLOAT_EQ(stack->nearClipPlane(), 0.01f);
 
     WallBehind(1);
     collision->Enable(false);

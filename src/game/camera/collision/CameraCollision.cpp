@@ -120,7 +120,9 @@ void CameraCollision::ProcessCollision(const engine::Vec3& cameraTarget, const e
 void CameraCollision::ControllCameraNearClipPlanes(float collisionDistance) {
     const float wanted =
         collisionDistance >= DistanceToSwitchNearClipPlanes ? standartNeapClipPlane : LowDistanceNearClipPlanes;
-    if (wanted == cameraNearClipPlanes) return;
+    // The stack puts its main camera's near plane back to its own whenever the far distance is laid out again (the
+    // quality settings do so as the game starts), so the camera's plane is what is compared, not the one last given.
+    if (wanted == cameraNearClipPlanes && (!cameraStack || cameraStack->nearClipPlane() == wanted)) return;
     cameraNearClipPlanes = wanted;
     if (cameraStack) cameraStack->SetNearClipPlane(wanted);
 }
