@@ -128,7 +128,7 @@ TEST_F(RagdollFixture, TheRopeYanksTheHipsOfTheBoneItHoldsTowardsItsSourceAndLay
     ASSERT_NE(bone, nullptr);
     engine::RaycastHit hit;
     hit.Point = chest->Position();
-    bone->Drag(hit, &source);
+    bone->Drag(hit, source);
     Run(0.02f);
     EXPECT_EQ(wakeUper->CurrentState, RagdollState::Ragdolled) << "the body getting up is down again";
     // The pull of ten metres, six times over, and six times the lift: the hips take it, not the bone.
