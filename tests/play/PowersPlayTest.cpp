@@ -43,8 +43,8 @@ public:
     engine::Rigidbody* by = nullptr;
 };
 
-/// The hero's super moves in the city, played through the keys (the scene "Start" until the game scene carries the
-/// hero). The camera is held behind him; the stage gets its ledges, walls and props from the test.
+/// The hero's super moves in the quiet first scene, the same city without its people and traffic, played through the
+/// keys. The camera is held behind him; the stage gets its ledges, walls and props from the test.
 class PowersPlayTest : public PlayTest {
 protected:
     void SetUp() override {
@@ -549,10 +549,16 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToABoughtSuperLandi
     const float roof = hero->Position().y;
     const float health = player->Health.Current;
 
-    // Back east over the parapet he came up by: past the first metres of the fall he glides, and lands on the street.
+    // A run-up across the roof and back east, a jump at the edge he came up by: past the first metres of the fall he
+    // glides away from the wall, and lands on the street.
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(-40, -4, 0)));
+    Press(Key::W);
+    Seconds(1);
+    Release(Key::W);
+    Seconds(0.3f);
     ASSERT_TRUE(AimAt(hero->Position() + Vec3(40, -4, 0)));
     Press(Key::W);
-    Seconds(0.4f);
+    ASSERT_TRUE(WaitFor([&] { return hero->Position().x > face->Point.x - 1.2f; }, 4));
     Tap(Key::Space);
     bool glided = false;
     bool shot = false;

@@ -15,7 +15,9 @@
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/Transformer.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/world/props/PseudoDynamicObject.h"
@@ -88,11 +90,15 @@ void SuperKick::OnCreate() {
 
 bool SuperKick::KickConditions() const {
     const Player* hero = player.Get();
+    const auto* interactions = Instances::Find<PlayerInteractionsManager>();
+    const Transformer* transformer = hero && hero->IsTransformer ? hero->Owner().Get<Transformer>() : nullptr;
     return game::KickConditions({.isAbleToKick = isAbleToKick,
                                  .isGrounded = isGrounded,
                                  .isEnoughStamina = isEnoughStamina,
                                  .isEnoughClose = isEnoughClose,
                                  .playerActive = hero && hero->IsActiveAndEnabled(),
+                                 .movingToCar = interactions && interactions->MovePlayerToVehicle(),
+                                 .transforming = transformer && transformer->Transformating(),
                                  .kickTimer = kickTimer});
 }
 
