@@ -20,6 +20,7 @@
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/sensors/TalkingObject.h"
 #include "game/npc/status/BaseStatusNPC.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/SurfaceSensor.h"
 
 namespace game {
@@ -143,8 +144,10 @@ void BaseNPC::SlowUpdate() {
     // A scene without sectors keeps its people.
     const SectorManager* sectors = Instances::Find<SectorManager>();
     const bool inActiveSector = sectors == nullptr || sectors->IsInActiveSector(Position());
-    // The metro's riders leave the city behind them; the metro is not in the game yet, so only the sector counts.
-    if (!inActiveSector && !PoolManager::Instance().ReturnToPool(&Owner())) Owner().Destroy();
+    // The metro's riders leave the city behind them.
+    const PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+    const bool inMetro = interactions && interactions->IsPlayerInMetro();
+    if ((!inActiveSector || inMetro) && !PoolManager::Instance().ReturnToPool(&Owner())) Owner().Destroy();
 }
 
 void HumanoidNPC::Describe(engine::Fields<HumanoidNPC>& fields) {

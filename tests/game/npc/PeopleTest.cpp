@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/combat/DriverStatus.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -21,6 +22,8 @@
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/npc/status/StaticObject.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/ObjectRespawner.h"
@@ -215,6 +218,38 @@ TEST_F(People, AGuardControllerBackInThePoolNoLongerGuardsThePlace) {
     auto* guard = Named("Post")->Get<ObjectRespawner>()->ControlledObject()->Get<BaseNPC>();
     guard->ChangeController(Type::Simple);
     EXPECT_TRUE(volume->Guards().empty());
+}
+
+TEST_F(People, ACarParkedOnTheGuardedPlaceIsNoIntruderButItsDriverIs) {
+    const std::string car =
+        "    position: [0, 0.8, 40]\n    components:\n      BoxCollider: {Size: [1.8, 1.4, 4]}\n"
+        "      Rigidbody: {Mass: 1200, IsKinematic: true}\n      DrivableVehicle: {VehicleControllerPrefab: "
+        "templates/simple.yaml}\n"
+        "      VehicleStatus: {Health: {Max: 500}}\n      VehicleSource: {}\n";
+    StartStreet(
+        "  Post:\n    active: false\n    components:\n"
+        "      ObjectRespawner: {ObjectPrefab: templates/guardsman.yaml, ObjectType: Entity, SpawnGuardNpc: true}\n"
+        "  Yard:\n    position: [0, 1, 8]\n    components:\n"
+        "      BoxCollider: {Size: [10, 2, 10], IsTrigger: true}\n      VolumeSensor: {respawners: [/Post]}\n"
+        "  Parked:\n" +
+        car + "  Driven:\n" + car + "  Seat: {components: {DriverStatus: {Faction: Civilian}}}\n");
+    Named("Post")->SetActive(true);
+    Frames(1);
+    auto* guard = dynamic_cast<SmartHumanoidController*>(
+        Named("Post")->Get<ObjectRespawner>()->ControlledObject()->Get<BaseNPC>()->CurrentController());
+    ASSERT_NE(guard, nullptr);
+    Named("Parked")->SetPosition({-3, 0.8f, 8});
+    Steps(3);
+    EXPECT_TRUE(guard->PersonalTargets().empty()) << "nobody sits in it";
+    EXPECT_TRUE(guard->SecondaryTargets().empty());
+
+    auto* seat = Named("Seat")->Get<DriverStatus>();
+    Named("Driven")->Get<DrivableVehicle>()->CurrentDriver = seat;
+    Named("Driven")->SetPosition({3, 0.8f, 8});
+    Steps(3);
+    EXPECT_THAT(guard->SecondaryTargets(), testing::Contains(engine::Ref<HitEntity>(seat)));
+    EXPECT_THAT(guard->PersonalTargets(),
+                testing::Not(testing::Contains(engine::Ref<HitEntity>(Named("Driven")->Get<VehicleStatus>()))));
 }
 
 TEST_F(People, TheSearchHandsBackToTheQuietControllerAndStopsThere) {

@@ -163,6 +163,27 @@ TEST_F(Pickups, TheLatestRequestForASectorWinsOverAnOlderRoutineStillWalkingIt) 
     EXPECT_FALSE(Named("C")->ActiveSelf());
 }
 
+TEST_F(Pickups, TheStashsToolListsTheCitysObjectsRespawnersAndLightsOnceEach) {
+    StartStreet(
+        "  Stash:\n    components:\n      StashManager: {RootCity: /City, ObjectsToManage: [/Kept]}\n"
+        "      StashHelper: {}\n"
+        "  Kept: {}\n"
+        "  City:\n    children:\n      Kiosk: {components: {CityObject: {}}}\n"
+        "      Bench: {components: {BoxCollider: {}, PseudoDynamicObject: {}}}\n"
+        "  Point: {active: false, components: {ObjectRespawner: {}}}\n"
+        "  Light: {components: {TrafficLight: {}}}\n"
+        "  Elsewhere: {components: {CityObject: {}}}\n");
+    auto* stash = StashManager::Instance();
+    auto* helper = stash->Get<StashHelper>();
+    ASSERT_NE(helper, nullptr);
+    stash->ObjectsToManage = {Named("Kept"), Named("Point")};
+    helper->UpdateObjects();
+    helper->UpdateObjects();
+    std::vector<std::string> names;
+    for (const auto& entry : stash->ObjectsToManage) names.push_back(entry->Name);
+    EXPECT_THAT(names, testing::ElementsAre("Kept", "Point", "Kiosk", "Bench", "Light"));
+}
+
 class Props : public PeopleFixture {
 protected:
     void SetUp() override {

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/sectors/SectorManager.h"
+#include "game/traffic/TrafficLight.h"
 #include "game/world/props/MeshCombiner.h"
 #include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/ObjectRespawner.h"
@@ -15,6 +16,7 @@
 namespace game {
 
 REGISTER_TYPE(StashManager);
+REGISTER_TYPE(StashHelper);
 
 namespace {
 
@@ -86,6 +88,14 @@ engine::Routine StashManager::Toggle(std::vector<int> sectors) {
     }
 }
 
+void StashHelper::Describe(engine::Fields<StashHelper>& fields) {
+    fields.Operation("UpdateObjects", &StashHelper::UpdateObjects);
+}
+
+void StashHelper::UpdateObjects() {
+    if (StashManager* stash = Get<StashManager>()) stash->UpdateObjects();
+}
+
 void StashManager::UpdateObjects() {
     std::vector<engine::Object*> gathered;
     size_t props = 0;
@@ -96,9 +106,11 @@ void StashManager::UpdateObjects() {
             ++props;
         }
     }
-    for (const auto& scene : {&Owner().Root()}) {
-        for (auto* respawner : scene->FindAllInChildren<ObjectRespawner>(true)) gathered.push_back(&respawner->Owner());
-    }
+    // The effect areas of the scene come with the effects; respawners and traffic lights are all over it.
+    World().VisitRoots([&gathered](engine::Object& root) {
+        for (auto* respawner : root.FindAllInChildren<ObjectRespawner>(true)) gathered.push_back(&respawner->Owner());
+        for (auto* light : root.FindAllInChildren<TrafficLight>(true)) gathered.push_back(&light->Owner());
+    });
     std::erase_if(ObjectsToManage, [](const auto& entry) { return !entry; });
     size_t added = 0;
     for (engine::Object* object : gathered) {

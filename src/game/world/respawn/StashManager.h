@@ -22,7 +22,8 @@ public:
     void SectorsToUnstash(const std::vector<int>& sectors) { ToggleSectorsObjects(sectors, true); }
     void SectorsToStash(const std::vector<int>& sectors) { ToggleSectorsObjects(sectors, false); }
     void ToggleSectorsObjects(const std::vector<int>& sectors, bool toggle);
-    /// Adds every respawner and prop of the scene not yet listed.
+    /// Adds the city objects and props under `RootCity` and every respawner and traffic light of the scene not yet
+    /// listed; a tool for building the scene.
     void UpdateObjects();
     const std::map<int, std::vector<engine::Ref<engine::Object>>>& ObjectsMap() const { return objectsMap; }
     /// The state each sector was last asked for.
@@ -36,6 +37,14 @@ private:
 
     std::map<int, std::vector<engine::Ref<engine::Object>>> objectsMap;
     std::map<int, bool> wanted;
+};
+
+/// Beside the stash manager: reaches its `UpdateObjects` from a wired button of the scene's tools.
+class StashHelper : public engine::Component {
+public:
+    static void Describe(engine::Fields<StashHelper>& fields);
+
+    void UpdateObjects();
 };
 
 }  // namespace game
