@@ -463,6 +463,7 @@ TEST_P(GameScreens, EveryScreenFitsInBothLanguages) {
         ExpectInside("Interface/Screens/Settings/Card", "Interface/Screens/Settings");
         ExpectApart("Interface/Screens/Settings/Card", "Hud/Strip");
         ExpectApart("Interface/Screens/Settings/Card", "Interface/Screens/Settings/Back");
+        ExpectApart("Interface/Screens/Settings/Back", "Hud/Strip");
         Screenshot("settings" + language);
         Escape();
         Click("Interface/Screens/Pause/Card/Exit");
