@@ -1,8 +1,25 @@
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
 #include <gmock/gmock.h>
 
+#include "engine/assets/Material.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/scene/MeshRenderer.h"
+#include "engine/render/scene/Rendering.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
+#include "game/camera/UnderwaterEffect.h"
+#include "game/camera/collision/CameraCollision.h"
+#include "game/camera/config/Config.h"
+#include "game/camera/effects/EffectManager.h"
+#include "game/camera/effects/Effects.h"
 #include "game/camera/modes/ThirdPersonCameraMode.h"
 #include "game/input/panels/ControlsPanelManager.h"
 #include "support/PlayTest.h"
@@ -11,15 +28,61 @@ namespace game {
 namespace {
 
 using engine::Key;
+using engine::Vec3;
+
+constexpr Vec3 kOpenStreet{11.2f, 0.1f, -160};  ///< on the avenue north of the start, the way ahead clear
+constexpr Vec3 kQuay{115, 0.1f, -338};          ///< the port, where the hero comes back from the sea
 
 /// The game scene: the rig follows the hero in the city, with the controls on the screen; the hero walks on his own
-/// body and motor.
+/// body and motor, and everything is done through the keys and the mouse.
 class GameCameraTest : public support::PlayTest {
 protected:
     void SetUp() override {
         Launch("Game");
         hero = World().Find("Hero");
+        ASSERT_NE(hero, nullptr);
         Seconds(1.5f);
+    }
+
+    CameraManager& Director() const { return *CameraManager::Instance(); }
+    MultiCamera& Camera() const { return *Director().CameraStack; }
+    CameraMode& Mode() const { return *Director().GetCurrentCameraMode(); }
+    Config& Table() const { return *Mode().Configuration(); }
+    engine::Physics& Physics() const { return App().State<engine::Physics>(); }
+
+    /// Puts the hero somewhere, facing `yaw` degrees, and lets the camera settle behind him.
+    void Place(const Vec3& at, float yaw, float settle = 2) {
+        hero->SetPose(at, engine::Euler(0, yaw, 0));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        Mode().Reset();
+        Seconds(settle);
+    }
+
+    float CameraToHero() const { return engine::Distance(Camera().Position(), hero->Position()); }
+    engine::Vec2 HeroOnScreen() const { return Vec3(Camera().WorldToScreenPoint(hero->Position() + engine::kUp)); }
+    float Roll() const {
+        const float z = engine::EulerAngles(Camera().Rotation()).z;
+        return z > 180 ? z - 360 : z;
+    }
+    /// Whether any collider that stops the camera holds the point.
+    bool InsideSolid(const Vec3& point) const { return !SolidAt(point).empty(); }
+    /// The name of a collider that stops the camera and holds the point, or nothing.
+    std::string SolidAt(const Vec3& point) const {
+        for (engine::Collider* touching : Physics().OverlapSphere(point, 0.05f)) {
+            if (CameraCollision::Instance()->GetCollisionClass(*touching) == CollisionClass::Collision) {
+                return touching->Owner().Name;
+            }
+        }
+        return {};
+    }
+    /// The nearest solid thing along a level ray at chest height, if one is that near.
+    std::optional<engine::RaycastHit> Solid(const Vec3& from, const Vec3& direction, float within) const {
+        const auto hit = Physics().Raycast({from + engine::kUp * 1.2f, direction}, within,
+                                           {.Triggers = engine::QueryTriggers::Ignore});
+        if (!hit || CameraCollision::Instance()->GetCollisionClass(*hit->Collider) != CollisionClass::Collision) {
+            return std::nullopt;
+        }
+        return hit;
     }
 
     engine::Object* hero = nullptr;
@@ -50,6 +113,186 @@ TEST_F(GameCameraTest, TheCameraFollowsTheHeroThroughTheCityWithKeysAndMouse) {
     EXPECT_GT(engine::Dot(toHero, engine::Normalized(engine::Flat(camera.Forward()))), 0.95f);
     EXPECT_NEAR(engine::Distance(camera.Position(), hero->Position()), 3.9f, 0.6f);
     Screenshot("walked");
+}
+
+TEST_F(GameCameraTest, RunningDownTheStreetTheHeroGlidesOverTheScreenWithoutAJolt) {
+    Place(kOpenStreet, 0);
+    Press(Key::W);
+    Seconds(1);
+    float worst = 0;
+    engine::Vec2 last = HeroOnScreen();
+    std::optional<engine::Vec2> lastStep;
+    const auto watch = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            Frames(1);
+            const engine::Vec2 step = HeroOnScreen() - last;
+            if (lastStep) worst = std::max(worst, engine::Distance(step, *lastStep));
+            last += step;
+            lastStep = step;
+        }
+    };
+    watch(60);
+    // And as the mouse swings the view, and him with it, towards the road.
+    for (int frame = 0; frame < 40; ++frame) {
+        MoveMouse({-2, 0});
+        watch(1);
+    }
+    Screenshot("running");
+    Release(Key::W);
+    EXPECT_LT(worst, 1.5f) << "pixels by which the hero's movement on the screen changed from one frame to the next";
+    EXPECT_GT(hero->Position().z, kOpenStreet.z + 6);  // he did run
+}
+
+TEST_F(GameCameraTest, AimingThePistolNarrowsTheViewOverTheShoulder) {
+    Place(kOpenStreet, 0);
+    EXPECT_FLOAT_EQ(Camera().fieldOfView(), 60);
+    const float apart = CameraToHero();
+    Tap(Key::Digit3);  // the starting pistol
+    Seconds(0.5f);
+    Press(Key::MouseRight);
+    Seconds(0.6f);
+    EXPECT_EQ(Table().GetCurrentMode(), "Aim");
+    EXPECT_NEAR(Camera().fieldOfView(), 40, 0.5f);
+    EXPECT_LT(CameraToHero(), apart - 0.8f);
+    EXPECT_LT(HeroOnScreen().x, ScreenSize.x / 2 - 40);  // the view over his right shoulder
+    Screenshot("aiming");
+    Release(Key::MouseRight);
+    Seconds(0.8f);
+    EXPECT_EQ(Table().GetCurrentMode(), "Default");
+    EXPECT_NEAR(Camera().fieldOfView(), 60, 0.5f);
+}
+
+TEST_F(GameCameraTest, BackedUpToAHouseTheViewPullsInAndNeverShowsTheInside) {
+    // The house front across the avenue: the hero stands with his back to it.
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const Vec3 normal = engine::Normalized(engine::Flat(wall->Normal));
+    ASSERT_GT(engine::Distance(wall->Point, kOpenStreet), 20) << "not the house across the road";
+    const Vec3 stand = Vec3(wall->Point.x, kOpenStreet.y, wall->Point.z) + normal * 1.2f;
+    const float facing = std::atan2(normal.x, normal.z) * engine::kRadToDeg;
+    Place(stand, facing);
+    const Vec3 eye = Camera().Position();
+    EXPECT_GT(engine::Dot(eye - wall->Point, normal), Camera().nearClipPlane()) << "the camera is in the wall";
+    EXPECT_FALSE(InsideSolid(eye));
+    EXPECT_LT(CameraToHero(), 2.2f);
+    Screenshot("against-the-wall");
+    // Every frame of a turn along the wall keeps it out of the house.
+    for (int frame = 0; frame < 60; ++frame) {
+        MoveMouse({8, 0});
+        Frames(1);
+        EXPECT_EQ(SolidAt(Camera().Position()), "") << "frame " << frame << " at " << Camera().Position().x << ", "
+                                                    << Camera().Position().y << ", " << Camera().Position().z;
+    }
+    // Walking away, it lets out again to its own distance.
+    Place(stand + normal * 8.0f, facing, 1.5f);
+    EXPECT_NEAR(CameraToHero(), 3.9f, 0.6f);
+}
+
+TEST_F(GameCameraTest, TheHedgeByTheStartFadesWhileItHidesTheHeroAndRecovers) {
+    engine::Object* hedge = World().Find("StartHedge");
+    ASSERT_NE(hedge, nullptr);
+    engine::Material& leaves = *hedge->Get<engine::MeshRenderer>()->Materials.front();
+    ASSERT_FLOAT_EQ(leaves.BaseColor.a, 1);
+    // Just past the hedge, walking away from it: it lies between him and the camera.
+    Place(hedge->Position() + Vec3(0, -hedge->Position().y + 0.1f, 1.6f), 0);
+    EXPECT_NEAR(leaves.BaseColor.a, 0.5f, 0.05f);
+    EXPECT_GT(CameraToHero(), 3.3f);  // looked through, not pulled in
+    Screenshot("through-the-hedge");
+    Press(Key::W);
+    Seconds(1.5f);
+    Release(Key::W);
+    EXPECT_TRUE(WaitFor([&] { return leaves.BaseColor.a == 1; }, 3));
+}
+
+TEST_F(GameCameraTest, SprintingShakesTheViewAndStoppingStillsIt) {
+    Place(kOpenStreet, 0);
+    EXPECT_NEAR(Roll(), 0, 1e-3);
+    Press(Key::W);
+    Press(Key::Shift);
+    Seconds(0.5f);
+    float most = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        most = std::max(most, std::abs(Roll()));
+    }
+    EXPECT_EQ(Table().GetCurrentMode(), "Sprint");
+    EXPECT_GT(most, 0.2f) << "degrees of roll";
+    EXPECT_LT(most, 5);
+    Release(Key::Shift);
+    Release(Key::W);
+    Seconds(0.5f);
+    EXPECT_NEAR(Roll(), 0, 1e-3);
+}
+
+TEST_F(GameCameraTest, AHardLandingDipsTheView) {
+    Seconds(4);  // landings as the city comes up do not shake the view
+    // Dropped from a roof's height over the street: he lands at more than 10 m/s.
+    Place(kOpenStreet + Vec3(0, 9, 0), 0, 0.0f);
+    float lowest = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        Frames(1);
+        // How far the camera stands below where its mode put it.
+        const Vec3 placed = Mode().CameraTarget() - Camera().Forward() * Mode().TargetDistance();
+        lowest = std::min(lowest, Camera().Position().y - placed.y);
+    }
+    EXPECT_LT(lowest, -0.2f);
+    Screenshot("landed");
+    const Vec3 placed = Mode().CameraTarget() - Camera().Forward() * Mode().TargetDistance();
+    EXPECT_NEAR(Camera().Position().y, placed.y, 0.02f);  // and it came back
+}
+
+TEST_F(GameCameraTest, EscapePausesAndTheViewFreezesWhileTheHeroSprints) {
+    Place(kOpenStreet, 0);
+    Press(Key::W);
+    Press(Key::Shift);
+    Seconds(1);
+    Tap(Key::Escape);
+    Frames(1);
+    const Vec3 at = Camera().Position();
+    const engine::Quat turned = Camera().Rotation();
+    for (int frame = 0; frame < 60; ++frame) {
+        MoveMouse({5, 3});
+        Frames(1);
+    }
+    EXPECT_EQ(Camera().Position(), at);
+    EXPECT_EQ(Camera().Rotation(), turned);
+    Screenshot("paused");
+    Tap(Key::Escape);
+    Seconds(0.5f);
+    EXPECT_GT(engine::Distance(Camera().Position(), at), 1);
+    Release(Key::Shift);
+    Release(Key::W);
+}
+
+TEST_F(GameCameraTest, LookingUpWhileSwimmingTheViewGoesUnderAndTheFogTurnsToTheSeas) {
+    engine::Atmosphere& air = App().State<engine::Rendering>().Atmosphere();
+    const engine::Atmosphere clear = air;
+    // Off the quay, in the sea.
+    Vec3 sea = kQuay;
+    while (Physics()
+               .Raycast({sea + Vec3(0, 5, 0), engine::kDown}, 30, {.Triggers = engine::QueryTriggers::Ignore})
+               ->Point.y > -4) {
+        sea.z -= 2;
+        ASSERT_GT(sea.z, kQuay.z - 60) << "no deep water south of the quay";
+    }
+    Place(sea + Vec3(0, -1.2f, -4), 180, 3);
+    ASSERT_FALSE(UnderwaterEffect::Instance()->EffectEnabled());
+    // The mouse pitches the view up from below him, and the camera dips under the surface.
+    for (int frame = 0; frame < 40 && !UnderwaterEffect::Instance()->EffectEnabled(); ++frame) {
+        MoveMouse({0, +14});
+        Frames(1);
+    }
+    EXPECT_TRUE(UnderwaterEffect::Instance()->EffectEnabled());
+    EXPECT_FLOAT_EQ(air.FogEnd, 22);
+    EXPECT_EQ(Camera().clearFlags(), engine::ClearMode::Color);
+    Screenshot("under-water");
+    for (int frame = 0; frame < 40 && UnderwaterEffect::Instance()->EffectEnabled(); ++frame) {
+        MoveMouse({0, -14});
+        Frames(1);
+    }
+    EXPECT_FALSE(UnderwaterEffect::Instance()->EffectEnabled());
+    EXPECT_FLOAT_EQ(air.FogEnd, clear.FogEnd);
+    EXPECT_EQ(Camera().clearFlags(), engine::ClearMode::Sky);
 }
 
 }  // namespace
