@@ -5,6 +5,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -16,6 +17,7 @@ namespace game {
 
 REGISTER_TYPE(DontGoThroughThings);
 REGISTER_TYPE(RagdollPlayerChecker);
+REGISTER_TYPE(DontGoTrowBuilding);
 
 engine::Vec3 StopShortOfHit(const engine::Vec3& hitPoint, const engine::Vec3& movement, float partialExtent,
                             const engine::Vec3& offset) {
@@ -91,6 +93,32 @@ void RagdollPlayerChecker::OnFrame() {
     for (const auto& body : bodies) {
         if (body) body->SetVelocity(CappedRagdollVelocity(body->Velocity(), maxVelocityY));
     }
+}
+
+}  // namespace game
+
+namespace game {
+
+void DontGoTrowBuilding::Describe(engine::Fields<DontGoTrowBuilding>& /*fields*/) {}
+
+void DontGoTrowBuilding::OnTriggerEnter(engine::Collider& other) {
+    engine::Object& hero = other.Owner();
+    if (hero.Tag != "Player") return;
+    auto& physics = engine::App().State<engine::Physics>();
+    auto& random = engine::App().Random();
+    engine::Vec3 candidate = other.Position();
+    std::optional<engine::RaycastHit> hit;
+    for (int attempt = 0; attempt < kMaxTries; ++attempt) {
+        // Each try starts from the last, so the search wanders off until it is out in the open.
+        const auto step = static_cast<float>(random.Range(kMinStep, kMaxStep + 1));
+        const float angle = random.Range(0.0f, 2 * engine::kPi);
+        candidate += engine::Vec3{std::cos(angle), 0, std::sin(angle)} * step;
+        hit = physics.Raycast({candidate + engine::kUp * kRayLift, engine::kDown}, engine::kInfinity,
+                              {.Triggers = engine::QueryTriggers::Ignore});
+        if (!hit) return;
+        if (hit->Collider && hit->Collider->Owner().Layer == kGroundLayer) break;
+    }
+    hero.SetPosition(hit->Point + engine::kUp * kStandAbove);
 }
 
 }  // namespace game

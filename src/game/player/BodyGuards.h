@@ -54,6 +54,23 @@ private:
     engine::Ref<AnimationController> controller;
 };
 
+/// Puts the hero back out in the street when he gets into a building's volume: a search that wanders 5 to 9 metres
+/// a try in random directions until a ray straight down meets the ground (layer 8), then sets him a metre above it.
+class DontGoTrowBuilding : public engine::Component {
+public:
+    static constexpr int kGroundLayer = 8;
+    static constexpr int kMaxTries = 131;
+    static constexpr int kMinStep = 5;  ///< whole metres of a try, from this
+    static constexpr int kMaxStep = 9;  ///< to this
+    static constexpr float kRayLift = 10;
+    static constexpr float kStandAbove = 1;
+
+    static void Describe(engine::Fields<DontGoTrowBuilding>& fields);
+
+private:
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
 /// The vertical speed a ragdoll bone keeps: capped at `maxVelocityY` when it moves that way faster; none for 0.
 engine::Vec3 CappedRagdollVelocity(const engine::Vec3& velocity, float maxVelocityY);
 

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -78,6 +81,43 @@ protected:
     support::TempFolder folder;
     engine::Application app;
 };
+
+TEST_F(BodyPartsTest, TheHeroInABuildingsVolumeIsPutAMetreAboveTheGroundOutsideIt) {
+    engine::World& world = app.World();
+    app.State<engine::Physics>().SetGravity(engine::kZero);
+    // The ground all round, a building of 10 x 10 m on it, and the volume that fills the building.
+    engine::Object& ground = world.Create("Ground");
+    ground.Layer = DontGoTrowBuilding::kGroundLayer;
+    ground.SetPosition({0, -0.5f, 0});
+    ground.Add<engine::BoxCollider>().SetSize({400, 1, 400});
+    engine::Object& building = world.Create("Building");
+    building.SetPosition({0, 5, 0});
+    building.Add<engine::BoxCollider>().SetSize({10, 10, 10});
+    engine::Object& inside = world.Create("Inside");
+    inside.SetPosition({0, 5, 0});
+    auto& volume = inside.Add<engine::BoxCollider>();
+    volume.SetSize({9.8f, 9.8f, 9.8f});
+    volume.SetIsTrigger(true);
+    inside.Add<DontGoTrowBuilding>();
+    const auto hero = [&](const char* name, const char* tag) -> engine::Object& {
+        engine::Object& body = world.Create(name);
+        body.Tag = tag;
+        body.SetPosition({20, 1, 0});
+        body.Add<engine::CapsuleCollider>();
+        body.Add<engine::Rigidbody>().SetIsKinematic(true);
+        return body;
+    };
+    engine::Object& player = hero("Hero", "Player");
+    engine::Object& other = hero("Walker", "Untagged");
+    world.Frame(0.02f);
+    player.SetPosition({1, 3, 1});
+    other.SetPosition({-1, 3, -1});
+    for (int i = 0; i < 3; ++i) world.Frame(0.02f);
+    const engine::Vec3 at = player.Position();
+    EXPECT_TRUE(std::abs(at.x) > 5 || std::abs(at.z) > 5) << "out of the building";
+    EXPECT_NEAR(at.y, 1, 0.05f) << "a metre above the ground";
+    EXPECT_FLOAT_EQ(other.Position().y, 3) << "only the hero is moved";
+}
 
 TEST_F(BodyPartsTest, TriggersOfOneMomentActAsOneInListOrder) {
     engine::Object& body = app.World().Create("Body");
