@@ -119,6 +119,33 @@ TEST_F(BodyPartsTest, TheHeroInABuildingsVolumeIsPutAMetreAboveTheGroundOutsideI
     EXPECT_FLOAT_EQ(other.Position().y, 3) << "only the hero is moved";
 }
 
+TEST_F(BodyPartsTest, TheArmSolverReachesATargetInReachAndStretchesToAlmostStraightForOneBeyond) {
+    engine::World& world = app.World();
+    // Bones lie along their own y, as the rig's do: upper arm 0.6 m, forearm 0.5 m.
+    engine::Object& shoulder = world.Create("upper_arm");
+    engine::Object& forearm = shoulder.AddChild("forearm");
+    forearm.SetLocalPosition({0, 0.6f, 0});
+    engine::Object& hand = forearm.AddChild("hand");
+    hand.SetLocalPosition({0, 0.5f, 0});
+    engine::Object& target = world.Create("Target");
+    auto& arm = shoulder.Add<RealFixedJoint>();
+    arm.Forearm = &forearm;
+    arm.Hand = &hand;
+    arm.Target = &target;
+    arm.OfsetRotation = arm.ForearmOfsetRotation = arm.HandOfsetRotation = engine::kZero;
+    arm.Transition = 1;
+    // In reach, the hand is on the target.
+    target.SetPosition({0.8f, 0.3f, 0.2f});
+    world.Frame(0.02f);
+    EXPECT_NEAR(engine::Distance(hand.Position(), target.Position()), 0, 0.01f);
+    // Beyond it, the arm reaches for it nearly straight, the elbow bent by what 0.1 m short of straight takes.
+    target.SetPosition({3, -1, 2});
+    world.Frame(0.02f);
+    EXPECT_THAT(engine::Length(hand.Position()), testing::AllOf(testing::Gt(1.0f), testing::Lt(1.1f)));
+    EXPECT_GT(engine::Dot(engine::Normalized(hand.Position()), engine::Normalized(target.Position())), 0.97f);
+    EXPECT_TRUE(std::isnan(ElbowBend(2, 0.6f, 0.5f))) << "no triangle: the solver leaves the arm";
+}
+
 TEST_F(BodyPartsTest, TriggersOfOneMomentActAsOneInListOrder) {
     engine::Object& body = app.World().Create("Body");
     std::string log;
