@@ -7,6 +7,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
@@ -20,6 +21,7 @@
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/input/panels/Controls.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/player/BodyGuards.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/quests/GameEventManager.h"
@@ -289,6 +291,13 @@ void PlayerDieManager::RessurectPlayer() {
     }
     if (engine::Object* place = currentRessurectInfo.RessurectTransform.Get()) {
         body->Owner().SetPose(place->Position(), place->Rotation());
+        // The motor's reset in the resurrection asked the body to stay where it died; the place wins.
+        if (engine::Rigidbody* rigidbody = body->MainRigidbody()) {
+            rigidbody->MovePosition(place->Position());
+            rigidbody->MoveRotation(place->Rotation());
+        }
+        // Moved on purpose: the guard against passing through walls must not take it for a fall through the city.
+        if (auto* guard = body->Get<DontGoThroughThings>()) guard->SetPrevPostion();
     } else {
         engine::LogError("Variable RessurectTransform is not assigned.");
     }
