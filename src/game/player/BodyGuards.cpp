@@ -5,6 +5,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -16,6 +17,8 @@ namespace game {
 
 REGISTER_TYPE(DontGoThroughThings);
 REGISTER_TYPE(RagdollPlayerChecker);
+REGISTER_TYPE(DontGoTrowBuilding);
+REGISTER_TYPE(RealFixedJoint);
 
 engine::Vec3 StopShortOfHit(const engine::Vec3& hitPoint, const engine::Vec3& movement, float partialExtent,
                             const engine::Vec3& offset) {
@@ -91,6 +94,107 @@ void RagdollPlayerChecker::OnFrame() {
     for (const auto& body : bodies) {
         if (body) body->SetVelocity(CappedRagdollVelocity(body->Velocity(), maxVelocityY));
     }
+}
+
+}  // namespace game
+
+namespace game {
+
+void DontGoTrowBuilding::Describe(engine::Fields<DontGoTrowBuilding>& /*fields*/) {}
+
+void DontGoTrowBuilding::OnTriggerEnter(engine::Collider& other) {
+    engine::Object& hero = other.Owner();
+    if (hero.Tag != "Player") return;
+    auto& physics = engine::App().State<engine::Physics>();
+    auto& random = engine::App().Random();
+    engine::Vec3 candidate = other.Position();
+    std::optional<engine::RaycastHit> hit;
+    for (int attempt = 0; attempt < kMaxTries; ++attempt) {
+        // Each try starts from the last, so the search wanders off until it is out in the open.
+        const auto step = static_cast<float>(random.Range(kMinStep, kMaxStep + 1));
+        const float angle = random.Range(0.0f, 2 * engine::kPi);
+        candidate += engine::Vec3{std::cos(angle), 0, std::sin(angle)} * step;
+        hit = physics.Raycast({candidate + engine::kUp * kRayLift, engine::kDown}, engine::kInfinity,
+                              {.Triggers = engine::QueryTriggers::Ignore});
+        if (!hit) return;
+        if (hit->Collider && hit->Collider->Owner().Layer == kGroundLayer) break;
+    }
+    hero.SetPosition(hit->Point + engine::kUp * kStandAbove);
+}
+
+}  // namespace game
+
+namespace game {
+namespace {
+
+/// `rotation` turned as a pivot at `from` that looked at `was` comes to look at `now`.
+engine::Quat Reaimed(const engine::Quat& rotation, const engine::Vec3& from, const engine::Vec3& was,
+                     const engine::Vec3& now) {
+    const engine::Quat before = engine::LookRotation(was - from);
+    const engine::Quat after = engine::LookRotation(now - from);
+    return after * engine::Inverse(before) * rotation;
+}
+
+/// The arm's reach is kept this far short of straight, so that the elbow always bends a little.
+constexpr float kReachMargin = 0.1f;
+
+}  // namespace
+
+float ElbowBend(float distance, float upperArmLength, float forearmLength) {
+    const float cosine =
+        ((distance * distance + upperArmLength * upperArmLength - forearmLength * forearmLength) / (2 * distance)) /
+        upperArmLength;
+    return std::acos(cosine) * engine::kRadToDeg;
+}
+
+void RealFixedJoint::Describe(engine::Fields<RealFixedJoint>& fields) {
+    fields.Add("Forearm", &RealFixedJoint::Forearm);
+    fields.Add("Hand", &RealFixedJoint::Hand);
+    fields.Add("Target", &RealFixedJoint::Target);
+    fields.Add("RooTransform", &RealFixedJoint::RooTransform);
+    fields.Add("OfsetRotation", &RealFixedJoint::OfsetRotation);
+    fields.Add("ForearmOfsetRotation", &RealFixedJoint::ForearmOfsetRotation);
+    fields.Add("HandOfsetRotation", &RealFixedJoint::HandOfsetRotation);
+    fields.Add("Transition", &RealFixedJoint::Transition);
+    fields.Add("elbowAngle", &RealFixedJoint::elbowAngle);
+}
+
+void RealFixedJoint::OnStart() {
+    if (!Forearm || !Hand) return;
+    upperArmLength = engine::Distance(Position(), Forearm->Position());
+    forearmLength = engine::Distance(Forearm->Position(), Hand->Position());
+    armLength = upperArmLength + forearmLength;
+}
+
+void RealFixedJoint::OnAfterFrame() {
+    if (!Forearm || !Hand || !Target || upperArmLength <= 0) return;
+    engine::Object& upperArm = Owner();
+    const engine::Quat keptUpper = upperArm.Rotation();
+    const engine::Quat keptForearm = Forearm->Rotation();
+    const engine::Quat keptRoot = RooTransform ? RooTransform->Rotation() : engine::kIdentity;
+    if (RooTransform) RooTransform->SetRotation(engine::Euler(OfsetRotation));
+
+    // The upper arm first points along the shoulder-to-target line.
+    const engine::Vec3 shoulder = upperArm.Position();
+    const engine::Vec3 target = Target->Position();
+    upperArm.SetRotation(Reaimed(upperArm.Rotation(), shoulder, Forearm->Position(), target));
+    const float distance = std::min(engine::Distance(shoulder, target), armLength - kReachMargin);
+    const float bend = ElbowBend(distance, upperArmLength, forearmLength);
+    if (std::isnan(bend)) return;
+    // Then it opens by the elbow's angle, and the forearm points at the target from where the elbow now is.
+    upperArm.SetRotation(engine::AngleAxis(-bend, upperArm.Forward()) * upperArm.Rotation());
+    Forearm->SetRotation(Reaimed(Forearm->Rotation(), Forearm->Position(), Hand->Position(), target));
+    const engine::Vec3 line = target - shoulder;
+    if (engine::SqrLength(line) > 0) {
+        upperArm.SetRotation(engine::AngleAxis(elbowAngle, engine::Normalized(line)) * upperArm.Rotation());
+    }
+
+    const float share = std::clamp(Transition, 0.0f, 1.0f);
+    upperArm.SetRotation(engine::Slerp(keptUpper, upperArm.Rotation(), share));
+    Forearm->SetRotation(engine::Slerp(keptForearm, Forearm->Rotation(), share));
+    Forearm->SetEulerAngles(Forearm->EulerAngles() + ForearmOfsetRotation);
+    upperArm.SetEulerAngles(upperArm.EulerAngles() + HandOfsetRotation);
+    if (RooTransform) RooTransform->SetRotation(keptRoot);
 }
 
 }  // namespace game

@@ -54,6 +54,52 @@ private:
     engine::Ref<AnimationController> controller;
 };
 
+/// Puts the hero back out in the street when he gets into a building's volume: a search that wanders 5 to 9 metres
+/// a try in random directions until a ray straight down meets the ground (layer 8), then sets him a metre above it.
+class DontGoTrowBuilding : public engine::Component {
+public:
+    static constexpr int kGroundLayer = 8;
+    static constexpr int kMaxTries = 131;
+    static constexpr int kMinStep = 5;  ///< whole metres of a try, from this
+    static constexpr int kMaxStep = 9;  ///< to this
+    static constexpr float kRayLift = 10;
+    static constexpr float kStandAbove = 1;
+
+    static void Describe(engine::Fields<DontGoTrowBuilding>& fields);
+
+private:
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
+/// The elbow's bend, in degrees, that puts the hand `distance` from the shoulder with these bone lengths; not a
+/// number when no triangle fits.
+float ElbowBend(float distance, float upperArmLength, float forearmLength);
+
+/// A two-bone arm solver on an upper-arm bone: after the animation it turns the upper arm and the forearm so that
+/// the hand reaches for `Target`, a `Transition` share of the way from the animated pose, with offsets in degrees.
+class RealFixedJoint : public engine::Component {
+public:
+    engine::Ref<engine::Object> Forearm;
+    engine::Ref<engine::Object> Hand;
+    engine::Ref<engine::Object> Target;
+    engine::Ref<engine::Object> RooTransform;  ///< held at `OfsetRotation` while the arm is solved
+    engine::Vec3 OfsetRotation{90, 0, 0};
+    engine::Vec3 ForearmOfsetRotation{90, 0, 0};
+    engine::Vec3 HandOfsetRotation{90, 0, 0};
+    float Transition = 0.1f;  ///< share of the solved pose, kept within [0, 1]
+    float elbowAngle = 0;     ///< degrees the elbow swings about the shoulder-to-target line
+
+    static void Describe(engine::Fields<RealFixedJoint>& fields);
+
+private:
+    void OnStart() override;
+    void OnAfterFrame() override;
+
+    float upperArmLength = 0;
+    float forearmLength = 0;
+    float armLength = 0;
+};
+
 /// The vertical speed a ragdoll bone keeps: capped at `maxVelocityY` when it moves that way faster; none for 0.
 engine::Vec3 CappedRagdollVelocity(const engine::Vec3& velocity, float maxVelocityY);
 

@@ -14,6 +14,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/combat/EntityManager.h"
+#include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -234,8 +235,40 @@ void Human::OnDieSpecific() {
     }
 }
 
+int Human::GetWeaponType() const {
+    const Weapon* weapon = weaponController ? weaponController->CurrentWeapon() : nullptr;
+    return static_cast<int>(weapon ? weapon->Archetype : WeaponArchetype::Melee);
+}
+
+int Human::GetRangedWeaponType() const {
+    const auto* gun = weaponController ? dynamic_cast<const RangedWeapon*>(weaponController->CurrentWeapon()) : nullptr;
+    return gun ? static_cast<int>(gun->RangedWeaponType) : -1;
+}
+
+void Human::ChangeTypeOfWeapon(int archetype) {
+    if (weaponController) weaponController->ActivateWeaponByType(static_cast<WeaponArchetype>(archetype));
+}
+
+bool Human::CheckWeaponAmmoExist() const {
+    const Weapon* weapon = weaponController ? weaponController->CurrentWeapon() : nullptr;
+    const auto* gun = dynamic_cast<const RangedWeapon*>(weapon);
+    return !gun || gun->AmmoCount() > 0;
+}
+
+void Human::Attack() {
+    if (weaponController) weaponController->Attack();
+}
+
+void Human::Attack(HitEntity& victim) {
+    if (weaponController) weaponController->Attack(victim);
+}
+
+void Human::Attack(const engine::Vec3& direction) {
+    if (weaponController) weaponController->Attack(direction);
+}
+
 void Human::CheckReloadOnWakeUp() {
-    // The weapon controller re-checks its reload as it is enabled again with the body.
+    if (weaponController) weaponController->CheckReloadOnWakeUp();
 }
 
 void Human::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) {

@@ -102,6 +102,19 @@ public:
     AttackState& CurrentAttackState() { return attackState; }
     game::SurfaceSensor* SurfaceSensor() const;
 
+    /// The archetype of the weapon in hand as a number (0 ranged, 1 grenade, 2 melee); 2 without weapons.
+    int GetWeaponType() const;
+    /// The kind of the gun in hand, or -1 for none.
+    int GetRangedWeaponType() const;
+    /// Takes up a weapon of that archetype, when there is one.
+    void ChangeTypeOfWeapon(int archetype);
+    /// A weapon that needs no ammunition, or a gun with some left.
+    bool CheckWeaponAmmoExist() const;
+    /// Attacks with the weapon in hand: at will, at an entity, or along a direction.
+    void Attack();
+    void Attack(HitEntity& victim);
+    void Attack(const engine::Vec3& direction);
+
     /// Resumes a reload that the ragdoll interrupted.
     void CheckReloadOnWakeUp();
     /// The rope throws the body into a ragdoll that may get up and pulls it.

@@ -32,6 +32,7 @@ void PlayerSetuperHelper::Describe(engine::Fields<PlayerSetuperHelper>& fields) 
     fields.Add("AnimationController", &PlayerSetuperHelper::AnimationController);
     fields.Add("Initializer", &PlayerSetuperHelper::Initializer);
     fields.Add("CollisionConfigName", &PlayerSetuperHelper::CollisionConfigName);
+    fields.Add("CameraModeType", &PlayerSetuperHelper::CameraModeType);
     fields.Add("Rope", &PlayerSetuperHelper::Rope);
     fields.Add("SuperFly", &PlayerSetuperHelper::SuperFly);
     fields.Add("SuperKick", &PlayerSetuperHelper::SuperKick);

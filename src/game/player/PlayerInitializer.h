@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "game/camera/CameraMode.h"
 
 namespace game {
 
@@ -28,6 +29,7 @@ public:
     engine::Ref<game::AnimationController> AnimationController;
     engine::Ref<PlayerInitializer> Initializer;
     std::string CollisionConfigName = "Default";
+    game::Type CameraModeType = game::Type::ThirdPerson;  ///< the camera mode the body wants on start
     bool Rope = false;
     bool SuperFly = false;
     bool SuperKick = false;

@@ -6,6 +6,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/collision/CameraCollision.h"
+#include "game/combat/effects/WeaponManager.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/stuff/StuffHelper.h"
 #include "game/foundation/Instances.h"
@@ -14,6 +16,9 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerActions.h"
 #include "game/player/PlayerInitializer.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/player/Transformer.h"
+#include "game/player/abilities/SuperKick.h"
 
 namespace game {
 
@@ -83,6 +88,7 @@ void PlayerManager::SetDefualtPlayer() {
     } else if (auto* initializer = Player->Get<PlayerInitializer>()) {
         initializer->Initialaize();
     }
+    if (CameraManager* camera = CameraManager::Instance()) defaulCameraMode = camera->ActivateModeOnStart;
 }
 
 engine::Object* PlayerManager::PlayerRagdoll() {
@@ -136,12 +142,40 @@ PlayerSetuperHelper* PlayerManager::GetDefaultHelper() {
     return defaultHelper.Get();
 }
 
-void PlayerManager::DropCurrentBody() {
+void PlayerManager::ReleaseCurrentBody() {
+    if (currPlayerInstance) {
+        if (auto* transformer = currPlayerInstance->FindInChildren<Transformer>(true);
+            transformer && transformer->currentForm == TransformerForm::Car) {
+            transformer->ResetToRobotForm();
+        }
+    }
+    if (PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+        interactions && interactions->inVehicle) {
+        interactions->InstantExitVehicle(Player && Player->IsTransformer);
+    }
     if (Player) Player->ResetRagdoll();
+}
+
+void PlayerManager::DropCurrentBody() {
+    ReleaseCurrentBody();
     if (IsOriginalPlayer()) {
         if (currPlayerInstance) currPlayerInstance->SetActive(false);
     } else if (currPlayerInstance) {
+        if (WeaponManager* shots = WeaponManager::Instance()) shots->ResetShootSFX();
         currPlayerInstance->Destroy();
+    }
+}
+
+void PlayerManager::SetUpCamera(game::Type startMode, const std::string& collisionConfig) {
+    if (CameraManager* camera = CameraManager::Instance()) {
+        if (!camera->ActivateModeOnStart || camera->ActivateModeOnStart->Type() != startMode) {
+            camera->ActivateModeOnStart = &camera->GetCameraModeByType(startMode);
+        }
+        if (CameraCollision* collision = CameraCollision::Instance()) collision->SetCollisionConfig(collisionConfig);
+        camera->ResetCameraMode();
+    }
+    if (defaultPlayerInstance) {
+        if (auto* kick = defaultPlayerInstance->FindInChildren<SuperKick>(true)) kick->Reset();
     }
 }
 
@@ -169,16 +203,17 @@ void PlayerManager::SwitchPlayer(const engine::Template& newPlayerPrefab) {
     if (Player && Player->Ragdoll) PlayerRagdoll();
     SetUpManagers(body);
     if (helper->Initializer) helper->Initializer->Initialaize();
-    if (CameraManager* camera = CameraManager::Instance()) camera->ResetCameraMode();
+    SetUpCamera(helper->CameraModeType, helper->CollisionConfigName);
 }
 
 void PlayerManager::ResetPlayer() {
     if (IsOriginalPlayer() || !defaultPlayerInstance || !defaultHelper) return;
     const engine::Vec3 at = Player ? Player->Position() : defaultPlayerInstance->Position();
     const engine::Vec3 facing = Player ? Player->Forward() : defaultPlayerInstance->Forward();
-    if (Player) Player->ResetRagdoll();
+    ReleaseCurrentBody();
     defaultPlayerInstance->SetPosition(at);
     defaultPlayerInstance->SetRotation(engine::LookRotation(engine::Flat(facing)));
+    if (WeaponManager* shots = WeaponManager::Instance()) shots->ResetShootSFX();
     if (currPlayerInstance) currPlayerInstance->Destroy();
     currPlayerInstance = defaultPlayerInstance;
     defaultPlayerInstance->SetActive(true);
@@ -193,7 +228,7 @@ void PlayerManager::ResetPlayer() {
     if (playerRagdollInstance) playerRagdollInstance->SetActive(false);
     SetUpManagers(*defaultPlayerInstance);
     if (defaultHelper->Initializer) defaultHelper->Initializer->Initialaize();
-    if (CameraManager* camera = CameraManager::Instance()) camera->ResetCameraMode();
+    SetUpCamera(defaulCameraMode ? defaulCameraMode->Type() : defaultHelper->CameraModeType, "Default");
 }
 
 void PlayerManager::SetUpManagers(engine::Object& body) {

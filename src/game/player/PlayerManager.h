@@ -4,6 +4,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
+#include "game/camera/CameraMode.h"
 
 namespace game {
 
@@ -65,9 +66,16 @@ private:
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
+    /// Leaves the body in use as a swap needs it: a transformer back in robot form, out of any vehicle, its ragdoll
+    /// ended.
+    void ReleaseCurrentBody();
     void DropCurrentBody();
     /// Points the scene's managers at a body: the camera follows it.
     void SetUpManagers(engine::Object& body);
+    /// The camera's start mode, collision set and mode for a body, and the default body's kick reset.
+    void SetUpCamera(game::Type startMode, const std::string& collisionConfig);
+
+    engine::Ref<CameraMode> defaulCameraMode;
 
     engine::Ref<PlayerSetuperHelper> defaultHelper;
     engine::Ref<engine::Object> defaultPlayerInstance;

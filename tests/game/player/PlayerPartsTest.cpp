@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -78,6 +81,70 @@ protected:
     support::TempFolder folder;
     engine::Application app;
 };
+
+TEST_F(BodyPartsTest, TheHeroInABuildingsVolumeIsPutAMetreAboveTheGroundOutsideIt) {
+    engine::World& world = app.World();
+    app.State<engine::Physics>().SetGravity(engine::kZero);
+    // The ground all round, a building of 10 x 10 m on it, and the volume that fills the building.
+    engine::Object& ground = world.Create("Ground");
+    ground.Layer = DontGoTrowBuilding::kGroundLayer;
+    ground.SetPosition({0, -0.5f, 0});
+    ground.Add<engine::BoxCollider>().SetSize({400, 1, 400});
+    engine::Object& building = world.Create("Building");
+    building.SetPosition({0, 5, 0});
+    building.Add<engine::BoxCollider>().SetSize({10, 10, 10});
+    engine::Object& inside = world.Create("Inside");
+    inside.SetPosition({0, 5, 0});
+    auto& volume = inside.Add<engine::BoxCollider>();
+    volume.SetSize({9.8f, 9.8f, 9.8f});
+    volume.SetIsTrigger(true);
+    inside.Add<DontGoTrowBuilding>();
+    const auto hero = [&](const char* name, const char* tag) -> engine::Object& {
+        engine::Object& body = world.Create(name);
+        body.Tag = tag;
+        body.SetPosition({20, 1, 0});
+        body.Add<engine::CapsuleCollider>();
+        body.Add<engine::Rigidbody>().SetIsKinematic(true);
+        return body;
+    };
+    engine::Object& player = hero("Hero", "Player");
+    engine::Object& other = hero("Walker", "Untagged");
+    world.Frame(0.02f);
+    player.SetPosition({1, 3, 1});
+    other.SetPosition({-1, 3, -1});
+    for (int i = 0; i < 3; ++i) world.Frame(0.02f);
+    const engine::Vec3 at = player.Position();
+    EXPECT_TRUE(std::abs(at.x) > 5 || std::abs(at.z) > 5) << "out of the building";
+    EXPECT_NEAR(at.y, 1, 0.05f) << "a metre above the ground";
+    EXPECT_FLOAT_EQ(other.Position().y, 3) << "only the hero is moved";
+}
+
+TEST_F(BodyPartsTest, TheArmSolverReachesATargetInReachAndStretchesToAlmostStraightForOneBeyond) {
+    engine::World& world = app.World();
+    // Bones lie along their own y, as the rig's do: upper arm 0.6 m, forearm 0.5 m.
+    engine::Object& shoulder = world.Create("upper_arm");
+    engine::Object& forearm = shoulder.AddChild("forearm");
+    forearm.SetLocalPosition({0, 0.6f, 0});
+    engine::Object& hand = forearm.AddChild("hand");
+    hand.SetLocalPosition({0, 0.5f, 0});
+    engine::Object& target = world.Create("Target");
+    auto& arm = shoulder.Add<RealFixedJoint>();
+    arm.Forearm = &forearm;
+    arm.Hand = &hand;
+    arm.Target = &target;
+    arm.OfsetRotation = arm.ForearmOfsetRotation = arm.HandOfsetRotation = engine::kZero;
+    arm.Transition = 1;
+    // In reach, the hand is on the target.
+    target.SetPosition({0.8f, 0.3f, 0.2f});
+    world.Frame(0.02f);
+    EXPECT_NEAR(engine::Distance(hand.Position(), target.Position()), 0, 0.01f);
+    // Beyond it, the arm reaches for it nearly straight, the elbow bent by what 0.1 m short of straight takes.
+    target.SetPosition({3, -1, 2});
+    world.Frame(0.02f);
+    EXPECT_THAT(engine::Length(hand.Position()), testing::AllOf(testing::Gt(1.0f), testing::Lt(1.1f)));
+    EXPECT_GT(engine::Dot(engine::Normalized(hand.Position()), engine::Normalized(target.Position())), 0.97f);
+    EXPECT_TRUE(std::isnan(ElbowBend(2, 0.6f, 0.5f))) << "no triangle: the solver leaves the arm";
+}
 
 TEST_F(BodyPartsTest, TriggersOfOneMomentActAsOneInListOrder) {
     engine::Object& body = app.World().Create("Body");

@@ -361,5 +361,33 @@ TEST(HitEffectTest, TheOneSparksEmitterBurstsAtEachHitWhereItWasThen) {
     EXPECT_EQ(SparksHitEffect::Instance(), nullptr);
 }
 
+TEST(HitEffectsTest, TheSceneBurstsMoveToThePointAndEmitOnceFromEachSystemAndTheSplashFades) {
+    support::TempFolder folder;
+    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
+    engine::Object& spray = app.World().Create("Spray");
+    std::vector<engine::ParticleSystem*> systems;
+    for (const char* name : {"Drops", "Mist"}) {
+        auto& system = spray.AddChild(name).Add<engine::ParticleSystem>();
+        system.Space = engine::SimulationSpace::World;
+        system.Shape.Kind = engine::ShapeKind::Point;
+        systems.push_back(&system);
+    }
+    spray.Add<WaterSpraySFX>();
+    auto& splash = app.World().Create("Splash").Add<BloodScreenSplash>();
+    app.World().Frame(0.02f);
+    ASSERT_NE(WaterSpraySFX::Instance(), nullptr);
+    WaterSpraySFX::Instance()->Emit({3, 0, -2});
+    EXPECT_EQ(spray.Position(), engine::Vec3(3, 0, -2));
+    for (const auto* system : systems) {
+        ASSERT_EQ(system->Particles().size(), 1u);
+        EXPECT_LT(engine::Distance(system->Particles().front().Position, {3, 0, -2}), 0.5f);
+    }
+    splash.Hit();
+    for (int i = 0; i < 25; ++i) app.World().Frame(0.02f);
+    EXPECT_NEAR(splash.Timeout(), 0.5f, 0.03f);
+    for (int i = 0; i < 50; ++i) app.World().Frame(0.02f);
+    EXPECT_EQ(splash.Timeout(), 0);
+}
+
 }  // namespace
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"

@@ -1,7 +1,11 @@
 #include "game/combat/effects/HitEffect.h"
 
+#include <algorithm>
+
 #include "engine/core/Fields.h"
+#include "engine/core/Random.h"
 #include "engine/render/effects/ParticleSystem.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -12,6 +16,10 @@ namespace {
 engine::Ref<BloodHitEffect> blood;
 engine::Ref<SparksHitEffect> sparks;
 engine::Ref<ExplosionSFX> explosion;
+engine::Ref<BloodSFX> bloodBurst;
+engine::Ref<SparksSFX> sparksBurst;
+engine::Ref<WaterSpraySFX> waterSpray;
+engine::Ref<BloodScreenSplash> screenSplash;
 
 std::vector<engine::Ref<engine::ParticleSystem>> SystemsBelow(const engine::Object& object) {
     std::vector<engine::Ref<engine::ParticleSystem>> found;
@@ -27,6 +35,10 @@ REGISTER_TYPE(BaseHitEffect);
 REGISTER_TYPE(BloodHitEffect);
 REGISTER_TYPE(SparksHitEffect);
 REGISTER_TYPE(ExplosionSFX);
+REGISTER_TYPE(BloodSFX);
+REGISTER_TYPE(SparksSFX);
+REGISTER_TYPE(WaterSpraySFX);
+REGISTER_TYPE(BloodScreenSplash);
 
 void BaseHitEffect::Describe(engine::Fields<BaseHitEffect>& fields) {
     fields.Add("countEmit", &BaseHitEffect::countEmit);
@@ -111,6 +123,94 @@ void ExplosionSFX::Emit(const engine::Vec3& position, const engine::TemplateRef&
     PoolManager& pool = PoolManager::Instance();
     if (engine::Object* copy = pool.GetFromPool(*prefab, position))
         pool.ReturnToPoolWithDelay(copy, PrefabDestructTime);
+}
+
+void BurstSFX::OnCreate() {
+    emmiters = SystemsBelow(Owner());
+}
+
+void BurstSFX::Emit(const engine::Vec3& position) {
+    SetPosition(position);
+    for (const auto& system : emmiters) {
+        if (system) system->Emit({.Position = position}, 1);
+    }
+}
+
+void BloodSFX::Describe(engine::Fields<BloodSFX>& fields) {
+    fields.Add("BloodSFXPrefabs", &BloodSFX::BloodSFXPrefabs);
+}
+
+BloodSFX* BloodSFX::Instance() {
+    return bloodBurst.Get();
+}
+
+void BloodSFX::OnCreate() {
+    BurstSFX::OnCreate();
+    bloodBurst = this;
+}
+
+void BloodSFX::OnDestroy() {
+    if (bloodBurst == this) bloodBurst = nullptr;
+}
+
+void BloodSFX::Emit(const engine::Vec3& position) {
+    if (BloodSFXPrefabs.empty()) {
+        BurstSFX::Emit(position);
+        return;
+    }
+    SetPosition(position);
+    const auto pick = engine::App().Random().Range(0, static_cast<int>(BloodSFXPrefabs.size()));
+    const engine::TemplateRef& prefab = BloodSFXPrefabs[static_cast<size_t>(pick)];
+    if (!prefab) return;
+    PoolManager& pool = PoolManager::Instance();
+    if (engine::Object* copy = pool.GetFromPool(*prefab, position)) pool.ReturnToPoolWithDelay(copy, kPrefabLifetime);
+}
+
+SparksSFX* SparksSFX::Instance() {
+    return sparksBurst.Get();
+}
+
+void SparksSFX::OnCreate() {
+    BurstSFX::OnCreate();
+    sparksBurst = this;
+}
+
+void SparksSFX::OnDestroy() {
+    if (sparksBurst == this) sparksBurst = nullptr;
+}
+
+WaterSpraySFX* WaterSpraySFX::Instance() {
+    return waterSpray.Get();
+}
+
+void WaterSpraySFX::OnCreate() {
+    BurstSFX::OnCreate();
+    waterSpray = this;
+}
+
+void WaterSpraySFX::OnDestroy() {
+    if (waterSpray == this) waterSpray = nullptr;
+}
+
+void BloodScreenSplash::Describe(engine::Fields<BloodScreenSplash>& fields) {
+    fields.Add("FadeoutTimer", &BloodScreenSplash::FadeoutTimer);
+    fields.Add("MaxAlpha", &BloodScreenSplash::MaxAlpha);
+}
+
+BloodScreenSplash* BloodScreenSplash::Instance() {
+    return screenSplash.Get();
+}
+
+void BloodScreenSplash::OnCreate() {
+    screenSplash = this;
+}
+
+void BloodScreenSplash::OnDestroy() {
+    if (screenSplash == this) screenSplash = nullptr;
+}
+
+void BloodScreenSplash::OnFrame() {
+    if (timeout > 0) timeout = std::max(0.0f, timeout - World().Time().Delta());
 }
 
 }  // namespace game

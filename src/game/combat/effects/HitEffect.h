@@ -79,4 +79,73 @@ private:
     engine::TemplateRef explosionPrefab;
 };
 
+/// A scene-wide burst that moves to a point and emits one particle from each of its children's systems.
+class BurstSFX : public engine::Component {
+public:
+    void Emit(const engine::Vec3& position);
+
+protected:
+    void OnCreate() override;
+
+    std::vector<engine::Ref<engine::ParticleSystem>> emmiters;
+};
+
+/// A burst of blood; with templates, a pooled one of them instead, for 5 s.
+class BloodSFX : public BurstSFX {
+public:
+    static constexpr float kPrefabLifetime = 5;
+
+    std::vector<engine::TemplateRef> BloodSFXPrefabs;
+
+    static void Describe(engine::Fields<BloodSFX>& fields);
+    static BloodSFX* Instance();
+    void Emit(const engine::Vec3& position);
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+};
+
+/// A burst of sparks.
+class SparksSFX : public BurstSFX {
+public:
+    static SparksSFX* Instance();
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+};
+
+/// A burst of water spray.
+class WaterSpraySFX : public BurstSFX {
+public:
+    static WaterSpraySFX* Instance();
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+};
+
+/// How long blood stays splashed over the screen after a hit.
+class BloodScreenSplash : public engine::Component {
+public:
+    float FadeoutTimer = 1;  ///< seconds
+    float MaxAlpha = 0.5f;
+
+    static void Describe(engine::Fields<BloodScreenSplash>& fields);
+    static BloodScreenSplash* Instance();
+
+    void Hit() { timeout = FadeoutTimer; }
+    /// Seconds of the splash left.
+    float Timeout() const { return timeout; }
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnFrame() override;
+
+private:
+    float timeout = 0;
+};
+
 }  // namespace game
