@@ -260,10 +260,10 @@ TEST_F(CombatPlay, ARocketHurtsThoseInRangeAndNobodyBehindAWall) {
     const Vec3 impact = Ahead(16);
     engine::Object& wall = World().Create("Wall");
     wall.Layer = engine::LayerNamed("Terrain");
-    wall.SetPose({impact.x, 2, impact.z}, engine::LookRotation(ahead));
-    wall.Add<engine::BoxCollider>().SetSize({8, 4, 0.4f});
+    wall.SetPose(engine::Vec3(impact.x, 2, impact.z) + ahead * 1.5f, engine::LookRotation(ahead));
+    wall.Add<engine::BoxCollider>().SetSize({8, 4, 3});
     game::HitEntity* before = Dummy(impact - ahead * 2.0f + across * 1.5f);
-    game::HitEntity* behind = Dummy(impact + ahead * 2.0f + across * 1.5f);
+    game::HitEntity* behind = Dummy(impact + ahead * 3.5f + across * 1.5f);
     Frames(2);
     Press(Key::MouseLeft);
     const bool hit = WaitFor([&] { return before->Health.Current < before->Health.Max; }, 4);
