@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/Ref.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "game/combat/Defence.h"
 #include "game/combat/combos/ComboManager.h"

@@ -161,7 +161,7 @@ bool RangedWeapon::FriendInLine(const engine::Ray& ray, const HitEntity& owner) 
     // The first character along the line that is not the shooter: the camera's ray behind the hero passes through
     // his own body first, which would hide the friend he aims at.
     const auto hits = engine::App().State<engine::Physics>().RaycastAll(ray, AttackDistance,
-                                                                         {.Mask = engine::MaskOf(kCharacterLayer)});
+                                                                        {.Mask = engine::MaskOf(kCharacterLayer)});
     for (const engine::RaycastHit& hit : hits) {
         const HitEntity* entity = hit.Collider ? hit.Collider->FindInParents<HitEntity>() : nullptr;
         if (entity == &owner) continue;
