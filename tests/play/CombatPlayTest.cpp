@@ -1,17 +1,30 @@
 #include <gmock/gmock.h>
 
 #include "engine/physics/Collider.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/camera/effects/Effects.h"
+#include "game/combat/AmmoManager.h"
+#include "game/combat/BodyArmorManager.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/aiming/TargetManager.h"
+#include "game/combat/combos/Buffs.h"
+#include "game/combat/combos/ComboManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
+#include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -38,6 +51,64 @@ protected:
         const Vec3 at = ray.At(10);
         sparring->Owner().SetPosition({at.x, at.y - 0.9f, at.z});
     }
+    /// Where the crosshair's line is `metres` beyond the hero, flat, and how high it passes there.
+    Vec3 OnTheLine(float metres) const {
+        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        const float flat = std::max(engine::Length(engine::Flat(ray.Direction)), 0.01f);
+        const float along = engine::Length(engine::Flat(hero->Position() - ray.Origin)) + metres;
+        return ray.At(along / flat);
+    }
+    /// Turns the view up or down with the mouse until the crosshair passes `height` over the street `metres`
+    /// beyond the hero.
+    void LookAt(float metres, float height) {
+        float step = 3;
+        float miss = OnTheLine(metres).y - height;
+        for (int frame = 0; frame < 120 && std::abs(miss) > 0.1f; ++frame) {
+            MoveMouse({0, miss > 0 ? step : -step});
+            Frames(1);
+            const float now = OnTheLine(metres).y - height;
+            if (std::abs(now) > std::abs(miss)) step = -step;
+            miss = now;
+        }
+    }
+    /// The street `metres` beyond the hero under the crosshair's line.
+    Vec3 Ahead(float metres) const { return engine::WithY(OnTheLine(metres), 0.1f); }
+    /// Holds the right button, as a player aims before he fires, and lets the camera settle over the shoulder.
+    void TakeAim() {
+        Press(Key::MouseRight);
+        Seconds(0.8f);
+    }
+    /// A red gangster of the city's own, standing at `at` and facing the hero; he only walks.
+    game::HumanoidStatusNPC* Gangster(const Vec3& at) {
+        auto* rival = World().Find("Rival")->Get<game::ObjectRespawner>();
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(*rival->ObjectPrefab, at, hero->Rotation());
+        made->SetActive(true);
+        made->SetRotation(engine::Euler(0, engine::EulerAngles(hero->Rotation()).y + 180, 0));
+        auto* npc = made->FindInChildren<game::BaseNPC>();
+        npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
+        return dynamic_cast<game::HumanoidStatusNPC*>(npc->StatusNpc.Get());
+    }
+    /// A copy of the sparring gangster: a plain target with no ragdoll.
+    game::HitEntity* Dummy(const Vec3& at) {
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(sparring->Owner(), at, sparring->Rotation());
+        made->SetActive(true);
+        return made->Get<game::HitEntity>();
+    }
+    /// Particles alive in the effect at `path` and below it.
+    size_t Particles(std::string_view path) const {
+        size_t count = 0;
+        for (auto* system : World().Find(path)->FindAllInChildren<engine::ParticleSystem>(true))
+            count += system->Particles().size();
+        return count;
+    }
+    /// Ragdolls lying within three metres of a point.
+    int Corpses(const Vec3& near) const {
+        int count = 0;
+        for (auto* body : World().FindAllOfType<game::RagdollWakeUper>())
+            count += body->Owner().ActiveInHierarchy() && engine::Distance(body->Position(), near) < 3;
+        return count;
+    }
+    game::RangedWeapon* Gun() const { return dynamic_cast<game::RangedWeapon*>(weapons->CurrentWeapon()); }
     engine::Color Crosshair() const {
         return World().Find("Interface/Hud/Crosshair/Dot")->Get<engine::Image>()->Colour;
     }
@@ -92,6 +163,180 @@ TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     EXPECT_FALSE(hero->IsDead());
     EXPECT_LT(engine::Distance(hero->Position(), Vec3(-120, 0.1f, -112)), 3);
     EXPECT_EQ(game::PlayerInfoManager::Money(), 0) << "the hospital takes what there is, up to 500";
+}
+
+TEST_F(CombatPlay, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurvivesARestart) {
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    sparring->Owner().SetActive(false);
+    TakeAim();
+    LookAt(8, 1.2f);
+    game::HumanoidStatusNPC* gangster = Gangster(Ahead(8));
+    ASSERT_NE(gangster, nullptr);
+    const int experience = game::PlayerInfoManager::Experience();
+    auto* motor = hero->Get<game::AnimationController>();
+    bool aimed = false, flashed = false, traced = false, kicked = false, bled = false;
+    Press(Key::MouseLeft);
+    const bool down = WaitFor(
+        [&] {
+            aimed |= motor->IsAming() && Gun() && Gun()->Owner().ActiveInHierarchy();
+            flashed |= Particles("Combat/Flash") > 0;
+            traced |= Particles("Combat/Trace") > 0;
+            kicked |= !World().FindAllOfType<game::FireKick>().empty();
+            bled |= Particles("HitEffects/Blood") > 0;
+            if (flashed && bled && !gangster->IsDead()) Screenshot("combat-firing");
+            return gangster->IsDead();
+        },
+        6);
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    ASSERT_TRUE(down) << "four pistol rounds put him down";
+    EXPECT_TRUE(aimed) << "the hero aims with the pistol in hand while fire is held";
+    EXPECT_TRUE(flashed) << "muzzle flash";
+    EXPECT_TRUE(traced) << "tracer";
+    EXPECT_TRUE(kicked) << "the camera kicks";
+    EXPECT_TRUE(bled) << "blood at the hits";
+    EXPECT_FALSE(gangster->Owner().ActiveInHierarchy()) << "his standing body gives way";
+    Seconds(0.8f);
+    EXPECT_EQ(Corpses(Ahead(8)), 1) << "he falls as a ragdoll";
+    Screenshot("combat-down");
+    const int gained = game::PlayerInfoManager::Experience() - experience;
+    EXPECT_GT(gained, 0) << "a kill pays experience";
+    Restart("Game");
+    Seconds(0.5f);
+    EXPECT_EQ(game::PlayerInfoManager::Experience(), experience + gained) << "kept over a restart";
+}
+
+TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvivesARestart) {
+    Tap(Key::Digit4);
+    Seconds(0.3f);
+    game::RangedWeapon* shotgun = Gun();
+    ASSERT_NE(shotgun, nullptr);
+    ASSERT_EQ(shotgun->RangedWeaponType, game::RangedWeaponType::Shotgun);
+    TakeAim();
+    IntoTheCrosshair();
+    game::FactionsManager::Find()->ChangePlayerRelations(game::Faction::Gang, game::Relations::Friendly);
+    Seconds(0.6f);
+    const int loaded = shotgun->AmmoInCartridgeCount();
+    Press(Key::MouseLeft);
+    Seconds(1.5f);
+    Release(Key::MouseLeft);
+    EXPECT_EQ(shotgun->AmmoInCartridgeCount(), loaded) << "no shell spent on a friend";
+    EXPECT_EQ(sparring->Health.Current, sparring->Health.Max);
+
+    game::FactionsManager::Find()->ChangePlayerRelations(game::Faction::Gang, game::Relations::Hostile);
+    Seconds(0.6f);
+    Press(Key::MouseLeft);
+    WaitFor([&] { return shotgun->AmmoInCartridgeCount() < loaded; }, 2);
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    Seconds(0.3f);
+    EXPECT_EQ(shotgun->AmmoInCartridgeCount(), loaded - 1) << "one shell for all its pellets";
+    const float lost = sparring->Health.Max - sparring->Health.Current;
+    EXPECT_GE(lost, 2 * shotgun->Damage) << "several pellets hit at ten metres";
+    EXPECT_FLOAT_EQ(std::fmod(lost, shotgun->Damage), 0) << "whole pellets";
+    const int total = shotgun->AmmoCount();
+
+    Restart("Game");
+    Seconds(1);
+    weapons = game::PlayerManager::Instance()->Player->Get<game::WeaponController>();
+    Tap(Key::Digit4);
+    Seconds(0.3f);
+    ASSERT_NE(Gun(), nullptr);
+    EXPECT_EQ(Gun()->AmmoCount(), total) << "the shells left, in the gun and in reserve, are kept";
+}
+
+TEST_F(CombatPlay, ARocketHurtsThoseInRangeAndNobodyBehindAWall) {
+    Tap(Key::Digit5);
+    Seconds(0.3f);
+    ASSERT_NE(Gun(), nullptr);
+    sparring->Owner().SetActive(false);
+    // A wall across the line of fire, sixteen metres off; one target stands before it, one behind.
+    TakeAim();
+    LookAt(16, 1);
+    const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+    const Vec3 across = engine::Normalized(engine::Cross(engine::kUp, engine::Flat(ray.Direction)));
+    const Vec3 ahead = engine::Normalized(engine::Flat(ray.Direction));
+    const Vec3 impact = Ahead(16);
+    engine::Object& wall = World().Create("Wall");
+    wall.Layer = engine::LayerNamed("Terrain");
+    wall.SetPose(engine::Vec3(impact.x, 2, impact.z) + ahead * 1.5f, engine::LookRotation(ahead));
+    wall.Add<engine::BoxCollider>().SetSize({8, 4, 3});
+    game::HitEntity* before = Dummy(impact - ahead * 2.0f + across * 1.5f);
+    game::HitEntity* behind = Dummy(impact + ahead * 3.5f + across * 1.5f);
+    Frames(2);
+    Press(Key::MouseLeft);
+    const bool hit = WaitFor([&] { return before->Health.Current < before->Health.Max; }, 4);
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    Seconds(0.1f);
+    Screenshot("combat-rocket");
+    EXPECT_TRUE(hit) << "the blast reaches the one before the wall";
+    EXPECT_EQ(behind->Health.Current, behind->Health.Max) << "the wall shields the one behind it";
+}
+
+TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly) {
+    Tap(Key::Digit5);
+    Seconds(0.3f);
+    sparring->Owner().SetActive(false);
+    auto* motor = hero->Get<game::AnimationController>();
+    const engine::Vec2 speed = motor->SpeedMults();
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    const Vec3 across = engine::Cross(engine::kUp, ahead);
+    TakeAim();
+    LookAt(14, 0.1f);
+    const Vec3 at = Ahead(14);
+    std::vector<game::HitEntity*> three;
+    for (const Vec3& offset : {across * 1.2f, -across * 1.2f, ahead * 1.2f}) {
+        three.push_back(Dummy(at + offset));
+        three.back()->Health.Set(40);
+    }
+    Frames(2);
+    Press(Key::MouseLeft);
+    const bool killed = WaitFor([&] { return std::ranges::all_of(three, &game::HitEntity::IsDead); }, 4);
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    ASSERT_TRUE(killed) << "the blast takes all three";
+    Seconds(0.2f);
+    Screenshot("combat-combo");
+    EXPECT_TRUE(World().Find("Interface/Hud/Combo")->ActiveInHierarchy()) << "the combo meter shows";
+    EXPECT_GE(game::ComboManager::Instance()->OverallComboInfo().ComboMultiplier, 3);
+    EXPECT_THAT(World().Find("Interface/Hud/Combo/Text")->Get<engine::Text>()->Content,
+                testing::EndsWith(" COMBO with RocketLauncher"));
+    auto* rush = World().Find("Combat/Rush/Speed")->Get<game::SpeedBurstCombo>();
+    EXPECT_TRUE(rush->IsActive()) << "three kills start the rush";
+    EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x * 1.25f);
+    SecondsUndrawn(std::max(9.0f, game::ComboManager::Instance()->TimeLeft() + 0.5f));
+    Frames(2);
+    EXPECT_FALSE(rush->IsActive());
+    EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x) << "his own speed again";
+    EXPECT_FLOAT_EQ(motor->SpeedMults().y, speed.y);
+    EXPECT_FALSE(World().Find("Interface/Hud/Combo")->ActiveInHierarchy()) << "the window has passed";
+}
+
+TEST_F(CombatPlay, ArmourTakesHitsBeforeHealthAndAnOfficersKillCosts1000AtThePoliceStation) {
+    game::PlayerInfoManager::SetMoney(1400);
+    game::HitEntity* officer = Dummy(hero->Position() + Vec3(0, 0, 6));
+    officer->Faction = game::Faction::Police;
+    auto* armour = game::BodyArmorManager::Instance();
+    armour->BodyArmorStat.Set(50);
+    hero->OnHit(game::DamageType::Bullet, officer, 30, hero->Position() + Vec3(0, 1, 0), Vec3(0, 0, -1));
+    EXPECT_FLOAT_EQ(armour->BodyArmorStat.Current, 20);
+    EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max) << "armour first";
+    hero->OnHit(game::DamageType::Bullet, officer, 30, hero->Position() + Vec3(0, 1, 0), Vec3(0, 0, -1));
+    EXPECT_FLOAT_EQ(armour->BodyArmorStat.Current, 0);
+    EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max) << "a hit larger than the armour left is spent on it";
+    hero->OnHit(game::DamageType::Bullet, officer, 1000, hero->Position() + Vec3(0, 1, 0), Vec3(0, 0, -1));
+    ASSERT_TRUE(hero->IsDead());
+    // With half the cost in hand he is offered an advert instead; he declines.
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    Screenshot("combat-offer");
+    Tap(Key::Escape);
+    Seconds(1);
+    Screenshot("combat-police");
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_LT(engine::Distance(hero->Position(), Vec3(200, 0.1f, -30)), 3) << "at the police station";
+    EXPECT_EQ(game::PlayerInfoManager::Money(), 400) << "the station takes 1000, the hospital would take 500";
 }
 
 }  // namespace

@@ -169,9 +169,15 @@ const CastResult& TargetManager::ShootFromCamera(HitEntity* owner, const engine:
     }
     const engine::Ray aim = Camera ? Camera->ScreenPointToRay(CurrCrosshairPosition())
                                    : engine::Ray{weapon ? weapon->MuzzlePosition() : engine::kZero, engine::kForward};
-    const auto aimHit =
-        Physics().Raycast(aim, FarClip(), {.Mask = ShootingLayerMask, .Triggers = engine::QueryTriggers::Ignore});
-    const engine::Vec3 aimPoint = aimHit ? aimHit->Point : aim.Origin + aim.Direction * FarClip();
+    // The aim point is the first thing the crosshair covers beyond the shooter: the camera's ray may pass through
+    // his own body on its way.
+    engine::Vec3 aimPoint = aim.Origin + aim.Direction * FarClip();
+    for (const engine::RaycastHit& hit :
+         Physics().RaycastAll(aim, FarClip(), {.Mask = ShootingLayerMask, .Triggers = engine::QueryTriggers::Ignore})) {
+        if (owner && hit.Collider && hit.Collider->FindInParents<HitEntity>() == owner) continue;
+        aimPoint = hit.Point;
+        break;
+    }
 
     engine::Vec3 start = weapon ? weapon->MuzzlePosition() : aim.Origin;
     if (humanoidShoot && owner && weapon) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/death/PlayerDieManager.h"
@@ -14,15 +15,21 @@
 #include "game/combat/weapons/Weapon.h"
 #include "game/economy/stats/LevelManager.h"
 #include "game/foundation/app/GameManager.h"
+#include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 
 namespace game {
 
 REGISTER_TYPE(BaseFX);
 REGISTER_TYPE(BaseGameObjectsVFX);
+REGISTER_TYPE(BaseParticlesVFX);
+REGISTER_TYPE(BaseComboVFX);
 REGISTER_TYPE(BaseBuff);
 REGISTER_TYPE(DamageBurstCombo);
+REGISTER_TYPE(SpeedBurstCombo);
+REGISTER_TYPE(DefenceBurstCombo);
 REGISTER_TYPE(ImuneToFallCombo);
 REGISTER_TYPE(ExperienceBurstCombo);
 REGISTER_TYPE(HPRegenCombo);
@@ -90,6 +97,45 @@ void BaseGameObjectsVFX::ActivateFX() {
 void BaseGameObjectsVFX::DeactivateFX() {
     for (const auto& object : Objects) {
         if (object) object->SetActive(false);
+    }
+}
+
+void BaseParticlesVFX::Describe(engine::Fields<BaseParticlesVFX>& fields) {
+    fields.Extends<BaseFX>();
+    fields.Add("ParticleEffects", &BaseParticlesVFX::ParticleEffects);
+}
+
+void BaseParticlesVFX::StartEffect() {
+    BaseFX::StartEffect();
+    ActivateFX();
+}
+
+void BaseParticlesVFX::StopEffect() {
+    BaseFX::StopEffect();
+    DeactivateFX();
+}
+
+void BaseParticlesVFX::ActivateFX() {
+    for (const auto& system : ParticleEffects) {
+        if (system) system->Play();
+    }
+}
+
+void BaseParticlesVFX::DeactivateFX() {
+    for (const auto& system : ParticleEffects) {
+        if (system) system->Stop();
+    }
+}
+
+void BaseComboVFX::Describe(engine::Fields<BaseComboVFX>& fields) {
+    fields.Extends<BaseParticlesVFX>();
+    fields.Add("OneshotParticles", &BaseComboVFX::OneshotParticles);
+}
+
+void BaseComboVFX::ActivateFX() {
+    BaseParticlesVFX::ActivateFX();
+    for (const auto& system : OneshotParticles) {
+        if (system) system->Emit(1);
     }
 }
 
@@ -164,6 +210,51 @@ void DamageBurstCombo::ClearStacksEffects() {
         melee->SetDamage(*baseDamage);
     else
         weapon->Damage = *baseDamage;
+}
+
+void SpeedBurstCombo::Describe(engine::Fields<SpeedBurstCombo>& fields) {
+    fields.Extends<BaseComboEffect>();
+    fields.Add("SpeedPercentPerStack", &SpeedBurstCombo::SpeedPercentPerStack);
+}
+
+void SpeedBurstCombo::AddStackEffect() {
+    Player* player = CurrentPlayer();
+    AnimationController* motor = player ? player->Get<AnimationController>() : nullptr;
+    if (!motor) return;
+    if (!base) base = Speeds{motor->SpeedMults(), motor->AirSpeed(), motor->ClimbingSpeed};
+    const float factor = 1 + SpeedPercentPerStack * static_cast<float>(currStacks) / 100;
+    motor->SetSpeedMults(base->Mults * factor);
+    motor->SetAirSpeed(base->Air * factor);
+    motor->ClimbingSpeed = base->Climbing * factor;
+}
+
+void SpeedBurstCombo::ClearStacksEffects() {
+    Player* player = CurrentPlayer();
+    AnimationController* motor = player ? player->Get<AnimationController>() : nullptr;
+    if (motor && base) {
+        motor->SetSpeedMults(base->Mults);
+        motor->SetAirSpeed(base->Air);
+        motor->ClimbingSpeed = base->Climbing;
+    }
+    base.reset();
+}
+
+void DefenceBurstCombo::Describe(engine::Fields<DefenceBurstCombo>& fields) {
+    fields.Extends<BaseComboEffect>();
+    fields.Add("DefencePerStack", &DefenceBurstCombo::DefencePerStack);
+}
+
+void DefenceBurstCombo::AddStackEffect() {
+    Player* player = CurrentPlayer();
+    if (!player) return;
+    if (!base) base = player->Defence;
+    player->Defence = *base + DefencePerStack * static_cast<float>(currStacks);
+}
+
+void DefenceBurstCombo::ClearStacksEffects() {
+    Player* player = CurrentPlayer();
+    if (player && base) player->Defence = *base;
+    base.reset();
 }
 
 void ImuneToFallCombo::Describe(engine::Fields<ImuneToFallCombo>& fields) {
@@ -258,6 +349,9 @@ void SpecialWeaponComboController::OnStart() {
     }
     if (PlayerDieManager* deaths = PlayerDieManager::Instance())
         deaths->PlayerDiedEvent.Add(this, &SpecialWeaponComboController::OnPlayerDie);
+    // Getting into or out of a car ends the buffs.
+    if (PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance())
+        interactions->GetVehicleStateEvent.Add(this, &SpecialWeaponComboController::OnPlayerEnterVehicle);
 }
 
 void SpecialWeaponComboController::OnDestroy() {

@@ -3,9 +3,15 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "game/combat/Defence.h"
 #include "game/combat/combos/ComboManager.h"
+
+namespace engine {
+class ParticleSystem;
+}  // namespace engine
 
 namespace game {
 
@@ -48,6 +54,29 @@ public:
     void StopEffect() override;
     void ActivateFX() override;
     void DeactivateFX() override;
+};
+
+/// Plays its particle systems while active.
+class BaseParticlesVFX : public BaseFX {
+public:
+    std::vector<engine::Ref<engine::ParticleSystem>> ParticleEffects;
+
+    static void Describe(engine::Fields<BaseParticlesVFX>& fields);
+
+    void StartEffect() override;
+    void StopEffect() override;
+    void ActivateFX() override;
+    void DeactivateFX() override;
+};
+
+/// As its base, and one particle from each one-shot system as it starts.
+class BaseComboVFX : public BaseParticlesVFX {
+public:
+    std::vector<engine::Ref<engine::ParticleSystem>> OneshotParticles;
+
+    static void Describe(engine::Fields<BaseComboVFX>& fields);
+
+    void ActivateFX() override;
 };
 
 /// A stackable timed effect with an optional visual.
@@ -105,6 +134,41 @@ protected:
 
 private:
     std::optional<float> baseDamage;
+};
+
+/// The player runs, flies and climbs faster by a share a stack, from the speeds he had when it first started.
+class SpeedBurstCombo : public BaseComboEffect {
+public:
+    float SpeedPercentPerStack = 10;
+
+    static void Describe(engine::Fields<SpeedBurstCombo>& fields);
+
+protected:
+    void AddStackEffect() override;
+    void ClearStacksEffects() override;
+
+private:
+    struct Speeds {
+        engine::Vec2 Mults;
+        float Air = 0;
+        float Climbing = 0;
+    };
+    std::optional<Speeds> base;
+};
+
+/// The player's defence grows by `DefencePerStack` a stack; the defence he had when it first started comes back.
+class DefenceBurstCombo : public BaseComboEffect {
+public:
+    game::Defence DefencePerStack;
+
+    static void Describe(engine::Fields<DefenceBurstCombo>& fields);
+
+protected:
+    void AddStackEffect() override;
+    void ClearStacksEffects() override;
+
+private:
+    std::optional<game::Defence> base;
 };
 
 /// The player's body is spared falls and blasts while it lasts; it gives back exactly the holds it took.

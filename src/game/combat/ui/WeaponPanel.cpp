@@ -4,6 +4,7 @@
 
 #include "engine/ui/Text.h"
 #include "game/combat/weapons/WeaponController.h"
+#include "game/foundation/localization/LocalizationManager.h"
 #include "game/input/panels/Controls.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -36,7 +37,10 @@ void WeaponPanel::OnStep() {
 void WeaponPanel::OnFrame() {
     const WeaponController* weapons = PlayerWeapons();
     const Weapon* weapon = weapons ? weapons->CurrentWeapon() : nullptr;
-    if (WeaponName) WeaponName->SetContent(weapon ? weapon->Name : std::string());
+    if (!WeaponName) return;
+    LocalizationManager* texts = LocalizationManager::Instance();
+    const std::string name = weapon ? weapon->Name : std::string();
+    WeaponName->SetContent(texts && !name.empty() ? texts->Translate(name) : name);
 }
 
 }  // namespace game

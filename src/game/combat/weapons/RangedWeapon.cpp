@@ -146,21 +146,28 @@ RangedAttackState RangedWeapon::GetRangedAttackState() {
         } else {
             ray = engine::Ray{MuzzlePosition(), owner->Forward()};
         }
-        if (ray) {
-            auto& physics = engine::App().State<engine::Physics>();
-            const auto hit = physics.Raycast(*ray, AttackDistance, {.Mask = engine::MaskOf(kCharacterLayer)});
-            HitEntity* entity = hit ? hit->Collider->FindInParents<HitEntity>() : nullptr;
-            FactionsManager* factions = FactionsManager::Find();
-            if (entity && entity != owner && factions &&
-                factions->GetRelations(entity->Faction, owner->Faction) == Relations::Friendly)
-                return RangedAttackState::ShootInFriendly;
-        }
+        if (ray && FriendInLine(*ray, *owner)) return RangedAttackState::ShootInFriendly;
     }
     if (IsOnCooldown()) return RangedAttackState::Idle;
     if (IsRecharging) return RangedAttackState::Recharge;
     if (!IsCartridgeEmpty()) return RangedAttackState::Shoot;
     CheckRecharge();
     return IsRecharging && EnergyCost == 0 ? RangedAttackState::Recharge : RangedAttackState::Idle;
+}
+
+bool RangedWeapon::FriendInLine(const engine::Ray& ray, const HitEntity& owner) const {
+    FactionsManager* factions = FactionsManager::Find();
+    if (!factions) return false;
+    // The first character along the line that is not the shooter: the camera's ray behind the hero passes through
+    // his own body first, which would hide the friend he aims at.
+    const auto hits = engine::App().State<engine::Physics>().RaycastAll(ray, AttackDistance,
+                                                                        {.Mask = engine::MaskOf(kCharacterLayer)});
+    for (const engine::RaycastHit& hit : hits) {
+        const HitEntity* entity = hit.Collider ? hit.Collider->FindInParents<HitEntity>() : nullptr;
+        if (entity == &owner) continue;
+        return entity && factions->GetRelations(entity->Faction, owner.Faction) == Relations::Friendly;
+    }
+    return false;
 }
 
 void RangedWeapon::ChangeAmmo(int amount) {

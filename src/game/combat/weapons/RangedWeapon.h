@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Geometry.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
@@ -90,6 +91,8 @@ public:
     virtual std::string AmmoCountText() const;
     virtual RangedAttackState GetRangedAttackState();
     virtual void ChangeAmmo(int amount);
+    /// Whether the first character along `ray`, the shooter aside, is his friend.
+    bool FriendInLine(const engine::Ray& ray, const HitEntity& owner) const;
     int Reserve() const;
     bool IsCartridgeEmpty() const { return AmmoInCartridgeCount() <= 0; }
     engine::Vec3 ScatterVector();
