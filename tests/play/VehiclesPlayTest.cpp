@@ -18,6 +18,7 @@
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "game/vehicles/controllers/VehicleController.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
 #include "game/world/StaticColliders.h"
 #include "support/PlayTest.h"
@@ -156,6 +157,115 @@ TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOu
     EXPECT_FALSE(RadioManager::Instance()->IsPlaying());
     EXPECT_LT(engine::Distance(hero->Position(), car.Position()), 4);
     Screenshot("out");
+}
+
+/// A building wall to drive into nearly head-on: of those seen from the car in steps of 15 degrees, the farthest
+/// within 18 to 90 m. The car is turned to it on the spot; the point returned is on the wall.
+std::optional<engine::RaycastHit> AimAtAWall(DrivableVehicle& car, engine::Object& hero) {
+    auto& physics = engine::App().State<engine::Physics>();
+    const engine::QueryOptions everything{engine::kAllLayers, engine::QueryTriggers::Ignore};
+    const int city = engine::LayerNamed("ComplexStaticObject");
+    std::optional<engine::RaycastHit> best;
+    engine::Quat aim = car.Rotation();
+    for (int step = 0; step < 24; ++step) {
+        const engine::Quat heading = engine::Euler({0, 15.0f * static_cast<float>(step), 0}) * car.Rotation();
+        const Vec3 forward = heading * engine::kForward;
+        const auto hit = physics.Raycast({car.Position() + engine::kUp * 0.8f, forward}, 90, everything);
+        if (!hit || hit->Collider->Owner().Layer != city || hit->Distance < 18) continue;
+        if (engine::Dot(hit->Normal, -forward) < 0.95f || (best && best->Distance > hit->Distance)) continue;
+        best = hit;
+        aim = heading;
+    }
+    if (!best) return best;
+    // The hero keeps out of the way, a few steps behind the car.
+    hero.SetPosition(car.Position() - (aim * engine::kForward) * 8.0f);
+    car.MainRigidbody()->MoveRotation(aim);
+    return best;
+}
+
+TEST_F(VehiclesPlayTest, AWallCostsAHundredAtTenAndNothingAtSixAndTheCarBurnsOutAndComesBackNew) {
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& car = *parked;
+    auto* parking = World().Find("Vehicles/Sedan")->Get<VehicleParking>();
+    const auto wall = AimAtAWall(car, *hero);
+    ASSERT_TRUE(wall) << "no wall in reach of the sedan";
+    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    VehicleStatus& status = *car.GetVehicleStatus();
+
+    // Drives at the wall holding `speed` km/h until it hits, and backs off again; the health it cost.
+    auto ram = [&](float speed) {
+        const float before = status.Health.Current;
+        float fastest = 0;
+        for (int frame = 0; frame < 60 * 12; ++frame) {
+            DriveTowards(car, wall->Point, speed);
+            fastest = std::max(fastest, car.Speed());
+            if (status.Health.Current < before || (fastest > speed * 0.8f && car.Speed() < fastest * 0.4f)) break;
+        }
+        Frames(10);
+        const float cost = before - status.Health.Current;
+        // Backs off slowly for the next run, too slowly to be hurt by what stands behind; a burning car is left.
+        ReleaseAll();
+        if (status.Burned()) return cost;
+        for (int frame = 0; frame < 60 * 6 && engine::Distance(car.Position(), wall->Point) < 18; ++frame) {
+            Hold(Key::S, car.Speed() > -12);
+            Frames(1);
+        }
+        ReleaseAll();
+        WaitFor([&] { return std::abs(car.Speed()) < 1; }, 3);
+        return cost;
+    };
+    EXPECT_NEAR(ram(6 * 3.6f), 0, 0.01f) << "at 6 m/s";
+    EXPECT_NEAR(ram(10 * 3.6f), 100, 12) << "at 10 m/s";
+    // Harder, until it burns.
+    for (int tries = 0; tries < 4 && !status.Burned(); ++tries) ram(12 * 3.6f);
+    ASSERT_TRUE(status.Burned()) << status.Health.Current << " left";
+    Screenshot("burning");
+
+    // The hero gets out and steps aside; it burns down, blows up and leaves its wreck.
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 2));
+    Press(Key::A);
+    Seconds(2.5f);
+    Release(Key::A);
+    engine::Object* copy = &car.Owner();
+    ASSERT_TRUE(WaitFor([&] { return !copy->ActiveInHierarchy(); }, 40)) << status.Health.Current << " left";
+    ASSERT_NE(status.DestroyedObject(), nullptr);
+    EXPECT_TRUE(status.DestroyedObject()->ActiveInHierarchy()) << "no wreck";
+    Frames(10);
+    Screenshot("wreck");
+
+    // The parking place takes a sedan from the pool again, whole.
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, parking->RespawnDelay + 3));
+    VehicleStatus& fresh = *parking->Parked()->GetVehicleStatus();
+    EXPECT_FLOAT_EQ(fresh.Health.Current, fresh.Health.Max);
+    EXPECT_FALSE(fresh.Burned());
+    EXPECT_EQ(fresh.CurrentSmokeState(), SmokeState::None);
+}
+
+TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
+    DrivableVehicle* parked = Parked("Jeep");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& car = *parked;
+    // Taken where it is parked, then brought with the hero in it to the open end of the harbour's quay, 12 m from
+    // its edge, facing the sea.
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    engine::Object* harbour = World().Find("Harbour");
+    ASSERT_NE(harbour, nullptr);
+    car.MainRigidbody()->MovePosition(harbour->Position() + Vec3{65, 0.3f, -8});
+    car.MainRigidbody()->MoveRotation(engine::Euler({0, 180, 0}));
+    Seconds(3);
+    Press(Key::W);
+    const bool sank = WaitFor([&] { return car.DeepInWater; }, 15);
+    Release(Key::W);
+    ASSERT_TRUE(sank) << "still dry at " << car.Position().x << ", " << car.Position().y << ", " << car.Position().z;
+    Seconds(2);
+    Screenshot("sinking");
+    EXPECT_LT(car.Position().y, -1) << "it floats";
+    ASSERT_NE(car.Controller(), nullptr);
+    EXPECT_FALSE(car.Controller()->EngineEnabled()) << "the engine runs under water";
+    EXPECT_FALSE(car.IsAbleToEnter());
 }
 
 TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {

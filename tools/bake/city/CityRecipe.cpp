@@ -118,8 +118,12 @@ Outputs BakeCity(const Recipe& recipe) {
     for (const auto& [index, sector] : city.Sectors) {
         looks.Children.push_back(ToNode(fmt::format("Shell{}", index), sector.Shell));
         looks.Children.push_back(ToNode(fmt::format("Detail{}", index), sector.Detail));
-        if (!sector.Solid.empty())
+        if (!sector.Solid.empty()) {
+            // The buildings, kerbs and props stand on the static objects' layer: what hits them (a car, a ray)
+            // knows it met the city, and the sensors' layer passes through them.
             colliders.Children.push_back(ToCollider(fmt::format("Solid{}", index), sector.Solid));
+            colliders.Children.back().Layer = "ComplexStaticObject";
+        }
     }
     const auto sea = plan.Colors.find("sea");
     if (sea == plan.Colors.end()) recipe.Root.At("Colors").Fail("Colors needs an entry \"sea\"");
