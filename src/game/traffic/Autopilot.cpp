@@ -285,6 +285,9 @@ void Autopilot::SetDestination(const engine::Vec3& point, float timeOut) {
     const double now = World().Time().Now();
     if (now - lastTimeSetDestination < timeOut || !NavMeshAgent) return;
     lastTimeSetDestination = now;
+    // The car, not the agent, moves, and it strays from the path the agent keeps; the way is found anew from where
+    // the car is, or the agent would send it back along the stretch it has driven.
+    NavMeshAgent->ResetPath();
     NavMeshAgent->SetDestination(point);
 }
 

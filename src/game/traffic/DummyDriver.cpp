@@ -2,13 +2,16 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/HitEntity.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/SmartHumanoidAnimationController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/status/BaseStatusNPC.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/TrafficDriver.h"
@@ -88,6 +91,9 @@ void DummyDriver::InitDriver(DrivableVehicle& drivableVehicle) {
     if (specific && specific->Skeleton) {
         driverIdeal = specific->Skeleton;
         CopyTransformRecurse(*specific->Skeleton, *model);
+    } else if (const engine::Object* seat = drivableVehicle.VehiclePoints.DriverPosition.Get()) {
+        // A car without a seated skeleton: the figure's own clip seats it, at the driver's place.
+        model->SetPose(seat->Position(), seat->Rotation());
     }
 }
 
@@ -157,7 +163,11 @@ engine::Routine DummyDriver::OutOfVehicle(bool force, engine::Ref<HitEntity> dis
     if (npc) {
         BaseControllerNPC* controller = nullptr;
         npc->ChangeController(BaseNPC::NPCControllerType::Smart, controller);
-        if (auto* smart = dynamic_cast<SmartHumanoidController*>(controller)) smart->InitBackToDummyLogic();
+        if (auto* smart = dynamic_cast<SmartHumanoidController*>(controller)) {
+            smart->InitBackToDummyLogic();
+            if (smart->AnimationController)
+                smart->AnimationController->StartInCar(static_cast<int>(car->GetVehicleType()), force, DriverDead);
+        }
         npc->Owner().SetParent(&car->Owner());
         SetSolid(*npc, false);
     }
@@ -182,12 +192,30 @@ engine::Routine DummyDriver::OutOfVehicle(bool force, engine::Ref<HitEntity> dis
     if (npc) {
         SetSolid(*npc, true);
         npc->Owner().SetParent(nullptr);
+        engine::Ref<HumanoidStatusNPC> status(dynamic_cast<HumanoidStatusNPC*>(npc->StatusNpc.Get()));
         if (!DriverDead) {
             npc->QuietControllerType = BaseNPC::NPCControllerType::Pedestrian;
             if (auto* smart = dynamic_cast<SmartHumanoidController*>(npc->CurrentController()))
                 smart->InitBackToDummyLogic();
+            // Thrown out by the hero's move: it falls backwards from the door and gets up again.
+            if (isReplaceOnRagdoll && status && status->ReplaceOnRagdoll(true)) {
+                co_await engine::Seconds(World().Time().Delta());
+                const engine::Vec3 forward = Owner().Forward();
+                const engine::Vec3 up = Owner().Up();
+                for (int step = 0; step < kThrowSteps && status; ++step) {
+                    if (engine::Object* hips = status->GetRagdollHips()) {
+                        if (auto* body = hips->Get<engine::Rigidbody>())
+                            body->AddForce((up * kThrowLift - forward) * kThrowHipsForce);
+                        if (engine::Object* spine = hips->Find("spine"))
+                            if (auto* body = spine->Get<engine::Rigidbody>())
+                                body->AddForce(-forward * kThrowSpineForce);
+                    }
+                    co_await engine::NextStep();
+                }
+            }
+        } else if (status) {
+            status->ReplaceOnRagdoll(false);
         }
-        (void)isReplaceOnRagdoll;
     }
     Finish(disturber.Get(), force, npc.Get());
 }
@@ -214,8 +242,8 @@ void DummyDriver::Finish(HitEntity* disturber, bool force, BaseNPC* npc) {
     PoolManager::Instance().ReturnToPool(this);
 }
 
-void DummyDriver::DropRagdoll(HitEntity* disturber, const engine::Vec3& /*direction*/, bool canWakeUp,
-                              bool /*isOnWater*/, float /*waterHight*/) {
+void DummyDriver::DropRagdoll(HitEntity* disturber, const engine::Vec3& direction, bool canWakeUp, bool isOnWater,
+                              float waterHight) {
     if (!HaveDriver() || !driverOnVehicle) return;
     driverOnVehicle = false;
     BaseNPC* npc = TakeNpc(!DriverDead);
@@ -239,6 +267,13 @@ void DummyDriver::DropRagdoll(HitEntity* disturber, const engine::Vec3& /*direct
             else if (DriverStatus)
                 factions->PlayerAttackHuman(*DriverStatus);
         }
+    if (auto* status = npc ? dynamic_cast<HumanoidStatusNPC*>(npc->StatusNpc.Get()) : nullptr) {
+        (void)isOnWater;  // the status keeps no flag of its own: its water sensor finds the water
+        status->LastWaterHeight = waterHight - kWaterHeightShift;
+        if (status->ReplaceOnRagdoll(canWakeUp))
+            if (engine::Object* hips = status->GetRagdollHips())
+                if (auto* body = hips->Get<engine::Rigidbody>()) body->AddForce(direction * DropForce);
+    }
     if (DrivableVehicle* car = localDrivableVehicle.Get()) car->StopVehicle();
     DeInitTrafficDriver();
     DeInitDriver();

@@ -32,6 +32,11 @@ public:
     static constexpr float CorpseFallAnimationLength = 1.7f;
     static constexpr float GetOutAlarmRange = 20;
     static constexpr float DropForce = 20000;
+    static constexpr int kThrowSteps = 4;             ///< physics steps a thrown-out driver is pushed
+    static constexpr float kThrowLift = 0.05f;        ///< share of upward push on the hips
+    static constexpr float kThrowHipsForce = 1400;    ///< newtons on the hips, away from the car's front
+    static constexpr float kThrowSpineForce = 2000;   ///< newtons on the spine, backwards
+    static constexpr float kWaterHeightShift = 1.6f;  ///< metres below the surface a sinking driver's water line lies
     static constexpr int kRagdollPushSteps = 4;
     static constexpr const char* kHipsBone = "metarig/hips";
 
