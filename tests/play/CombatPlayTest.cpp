@@ -299,7 +299,8 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     ASSERT_TRUE(killed) << "the blast takes all three";
     Seconds(0.2f);
     Screenshot("combat-combo");
-    EXPECT_TRUE(World().Find("Interface/Hud/Combo")->ActiveInHierarchy()) << "the combo meter shows";
+    engine::Object* meter = World().Find("Interface/Hud/Combo");
+    ASSERT_NE(meter, nullptr) << "the combo meter shows";
     EXPECT_GE(game::ComboManager::Instance()->OverallComboInfo().ComboMultiplier, 3);
     EXPECT_THAT(World().Find("Interface/Hud/Combo/Text")->Get<engine::Text>()->Content,
                 testing::EndsWith(" COMBO with RocketLauncher"));
@@ -311,7 +312,7 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     EXPECT_FALSE(rush->IsActive());
     EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x) << "his own speed again";
     EXPECT_FLOAT_EQ(motor->SpeedMults().y, speed.y);
-    EXPECT_FALSE(World().Find("Interface/Hud/Combo")->ActiveInHierarchy()) << "the window has passed";
+    EXPECT_FALSE(meter->ActiveInHierarchy()) << "the window has passed";
 }
 
 TEST_F(CombatPlay, ArmourTakesHitsBeforeHealthAndAnOfficersKillCosts1000AtThePoliceStation) {

@@ -244,7 +244,7 @@ void Physics::PoseChanged(Object& object) {
     const auto found = impl->Watched.find(&object);
     if (found == impl->Watched.end()) return;
     // The later word wins: a body put somewhere by its transform forgets a move asked for before.
-    if (detail::BodySlot* body = found->second.Body) {
+    if (detail::BodySlot* body = found->second.Body; body && body->Life.Alive()) {
         body->Of->movePosition.reset();
         body->Of->moveRotation.reset();
     }

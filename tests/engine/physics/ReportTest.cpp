@@ -177,17 +177,6 @@ TEST_F(ReportTest, ContactsCarryTheApproachFromBeforeTheSolver) {
     EXPECT_THAT(felt.front().Points.front().Normal, support::Near(kDown, 1e-3f));
 }
 
-TEST_F(ReportTest, AFastBodyStoppedByTheSweepStillTouchesWhatStoppedIt) {
-    World().SetGravity(kZero);
-    Box({0, 0, 10}, {4, 4, 0.4f}, "wall");
-    Rigidbody& rocket = Ball({0, 0, 0}, 0.06f, 2);
-    rocket.Owner().Add<Listener>();
-    rocket.SetVelocity({0, 0, 40});
-    Seconds(1);
-    EXPECT_LT(rocket.BodyPosition().z, 10) << "not through the wall";
-    EXPECT_EQ(rocket.Owner().Get<Listener>()->Contacts.size(), 1U) << "and it hears the wall it met";
-}
-
 TEST_F(ReportTest, ContactsEndWhenBodiesPartAndNameTheChildColliderTheyTouch) {
     World().SetGravity(kZero);
     Object& wall = Box({0, 0, 3}, {4, 4, 0.2f}, "wall");

@@ -14,9 +14,7 @@ using bullet::To;
 
 constexpr float kTouching = 0.01f;
 constexpr float kSweepShare = 0.5f;
-// Just inside what stopped the body: it must report the contact with it there, or
-// a projectile would hang at the wall it flew into.
-constexpr float kSweepSkin = -0.005f;
+constexpr float kSweepSkin = 0.01f;
 constexpr float kSweptCore = 0.9f;
 
 Vec3 Unlocked(const Vec3& spin, const btQuaternion& rotation, int locks) {

@@ -18,6 +18,7 @@
 #include "game/foundation/Instances.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/status/BodyPartDamageReciever.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 
@@ -174,7 +175,9 @@ const CastResult& TargetManager::ShootFromCamera(HitEntity* owner, const engine:
     engine::Vec3 aimPoint = aim.Origin + aim.Direction * FarClip();
     for (const engine::RaycastHit& hit :
          Physics().RaycastAll(aim, FarClip(), {.Mask = ShootingLayerMask, .Triggers = engine::QueryTriggers::Ignore})) {
-        if (owner && hit.Collider && hit.Collider->FindInParents<HitEntity>() == owner) continue;
+        const HitEntity* struck = hit.Collider ? hit.Collider->FindInParents<HitEntity>() : nullptr;
+        if (const auto* part = dynamic_cast<const BodyPartDamageReciever*>(struck)) struck = part->RerouteEntity.Get();
+        if (owner && struck == owner) continue;
         aimPoint = hit.Point;
         break;
     }

@@ -17,6 +17,7 @@
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/effects/WeaponManager.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/status/BodyPartDamageReciever.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/services/help/HelpfullAdsManager.h"
@@ -164,6 +165,8 @@ bool RangedWeapon::FriendInLine(const engine::Ray& ray, const HitEntity& owner) 
                                                                         {.Mask = engine::MaskOf(kCharacterLayer)});
     for (const engine::RaycastHit& hit : hits) {
         const HitEntity* entity = hit.Collider ? hit.Collider->FindInParents<HitEntity>() : nullptr;
+        // A body part stands for its body: a person's own limbs are of his faction too.
+        if (const auto* part = dynamic_cast<const BodyPartDamageReciever*>(entity)) entity = part->RerouteEntity.Get();
         if (entity == &owner) continue;
         return entity && factions->GetRelations(entity->Faction, owner.Faction) == Relations::Friendly;
     }
