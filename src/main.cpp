@@ -1,7 +1,10 @@
 // Starts the game: options in, a host with its application out.
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -38,11 +41,20 @@ std::vector<fs::path> DefaultContent(const char* program) {
     return {bin.parent_path() / "content", bin.parent_path().parent_path() / "content"};
 }
 
+/// Makes the save folder and checks it takes files, so that a folder the game cannot write to is told at once rather
+/// than at the first save, when progress would be lost.
 void PrepareSaveFolder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
         throw std::runtime_error(fmt::format("Cannot make the save folder {}: {}", folder.string(), error.message()));
+    const fs::path probe = folder / ".write-test";
+    errno = 0;
+    if (!std::ofstream(probe, std::ios::binary | std::ios::trunc)) {
+        throw std::runtime_error(
+            fmt::format("Cannot write to the save folder {}: {}", folder.string(), std::strerror(errno)));
+    }
+    fs::remove(probe, error);
 }
 
 }  // namespace
