@@ -503,19 +503,14 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     Screenshot("kicked-car");
 }
 
-TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToABoughtSuperLanding) {
-    // The heavy landing is sold in the shop.
-    EXPECT_FALSE(game::SuperLandingAbility::IsEnabled());
-    game::PlayerInfoManager::SetMoney(2500);
+TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
+    // A new profile starts with the heavy landing owned and worn; the shop has nothing more to sell of it.
+    ASSERT_TRUE(game::SuperLandingAbility::IsEnabled()) << "a starting ability";
     auto* landing = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItemAbility>();
-    game::ShopManager::Instance()->Buy(landing, 0);
-    // Into the first free slot of the passive abilities, as the shop's slot dialog puts it.
     const auto& passive = game::PlayerAbilityManager::PasiveAbilities();
-    const auto free = std::ranges::find_if(passive, [](const auto& slot) { return !slot; });
-    ASSERT_NE(free, passive.end());
-    game::StuffManager::Instance()->EquipAbility(*landing, static_cast<int>(free - passive.begin()));
-    ASSERT_TRUE(game::SuperLandingAbility::IsEnabled()) << "bought and worn";
-    EXPECT_EQ(game::PlayerInfoManager::Money(), 0);
+    EXPECT_NE(std::ranges::find_if(passive, [&](const auto& slot) { return slot.Get() == landing; }), passive.end())
+        << "in a passive slot";
+    EXPECT_FALSE(game::ShopManager::Instance()->ItemAvailableForBuy(*landing)) << "not sold to him again";
 
     // The building across the road to the west; the crosshair four metres up its face.
     PutHeroAt(hero->Position(), 270);

@@ -41,7 +41,8 @@ namespace {
 constexpr float kLookDistance = 100;  ///< metres ahead of the body that it looks at
 constexpr float kRegenForwardLimit = 0.5f;
 constexpr float kPercent = 100;
-constexpr double kFallEffectDelay = 5;  ///< seconds after the scene begins before a landing shakes the view
+constexpr double kFallEffectDelay = 5;       ///< seconds after the scene begins before a landing shakes the view
+constexpr double kSuperFallEffectDelay = 2;  ///< the same for a super landing
 
 }  // namespace
 
@@ -103,6 +104,8 @@ void Player::Describe(engine::Fields<Player>& fields) {
     fields.Add("TimeForStaminaSound", &Player::TimeForStaminaSound);
     fields.Add("FlySounds", &Player::FlySounds);
     fields.Add("WalkByDefault", &Player::WalkByDefault);
+    fields.Add("TriggerSpeed", &Player::TriggerSpeed);
+    fields.Add("TriggerSpeedMults", &Player::TriggerSpeedMults);
     fields.Add("stats", &Player::stats);
 }
 
@@ -532,8 +535,15 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
 }
 
 void Player::OnFallImpactSuperhero(const engine::Vec3& velocity) {
-    // The landing blast comes with the super landing ability; without it a landing never hurts.
-    (void)velocity;
+    // A super landing never hurts, but it shakes the view as hard as it lands.
+    if (IsInWater || World().Time().Now() - createdAt <= kSuperFallEffectDelay) return;
+    const float impact = engine::Length(velocity * TriggerSpeedMults);
+    if (impact < TriggerSpeed) return;
+    if (EffectManager* effects = EffectManager::Instance()) {
+        Fall& fall = effects->Create<Fall>();
+        fall.ImpactVelocity = impact;
+        fall.Play();
+    }
 }
 
 void Player::OnDie() {

@@ -130,6 +130,9 @@ public:
     /// Drowns a body with no stamina left in the water, or any in a vehicle there; true while it does.
     bool CheckDrowning();
     bool UseSuperLandingExplosion = false;
+    /// The super landing shakes the view from this speed of the landing, scaled per axis by the multipliers.
+    float TriggerSpeed = 5;
+    engine::Vec3 TriggerSpeedMults{0, 1, 0};
     using Human::ReplaceOnRagdoll;
 
     MoveState State() const { return state; }
