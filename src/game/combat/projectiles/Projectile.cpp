@@ -2,8 +2,10 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/effects/TrailRenderer.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/explosions/Explosion.h"
@@ -21,6 +23,11 @@ namespace {
 
 /// Seconds between a mine's checks that it still lies in an active sector.
 constexpr float kMineSectorCheckPeriod = 1;
+/// Metres a flying projectile looks past its nose and its next step's travel: the solver may halt it this far
+/// short of a wall, outside touching distance, where no contact would ever come.
+constexpr float kImpactMargin = 0.05f;
+/// Metres per second under which a projectile is taken to stand still and keeps its last heading.
+constexpr float kHeadingMinSpeed = 0.01f;
 
 PoolManager* Pool() {
     return Instances::Find<PoolManager>();
@@ -84,6 +91,7 @@ void BallisticProjectile::Init(HitEntity* projectileOwner, float explosionMaxDam
         Trail->Owner().SetActive(true);
     }
     flying = true;
+    heading = engine::kZero;
     // A rocket into the sky touches nothing; it must come back to the pool all the same.
     if (MaxLifeTime > 0) Start(Expire());
 }
@@ -93,13 +101,42 @@ engine::Routine BallisticProjectile::Expire() {
     if (flying) DeInit();
 }
 
+void BallisticProjectile::OnStep() {
+    if (!flying || !rigidBody) return;
+    const engine::Vec3 velocity = rigidBody->Velocity();
+    const float speed = engine::Length(velocity);
+    if (speed > kHeadingMinSpeed) heading = velocity / speed;
+    if (engine::SqrLength(heading) == 0) heading = Forward();
+    // Projectiles find what they strike by looking ahead, not only by contacts: a fast one can be stopped by the
+    // solver's sweep a little short of a wall and hang there untouched.
+    const auto* capsule = Get<engine::CapsuleCollider>();
+    const float radius = capsule ? capsule->Radius() : 0;
+    const float nose = capsule ? capsule->Height() / 2 - radius : 0;
+    const float reach = speed * World().Time().Delta() + nose + kImpactMargin;
+    const engine::Vec3 from = Position();
+    auto& physics = engine::App().State<engine::Physics>();
+    const engine::QueryOptions options{.Mask = physics.CollisionMask(Owner().Layer),
+                                       .Triggers = engine::QueryTriggers::Ignore};
+    for (const engine::RaycastHit& hit : physics.SphereCastAll({from, heading}, radius, reach, options)) {
+        if (!hit.Collider || hit.Collider->AttachedBody() == rigidBody.Get()) continue;
+        const HitEntity* entity = hit.Collider->FindInParents<HitEntity>();
+        if (entity && (entity == currentOwner.Get() || PassesThrough(currentOwner.Get(), *entity))) continue;
+        Impact(hit.Collider, hit.Point, hit.Normal);
+        return;
+    }
+}
+
 void BallisticProjectile::OnContactEnter(const engine::Contact& contact) {
     if (!flying) return;
-    HitEntity* entity = contact.Other ? contact.Other->FindInParents<HitEntity>() : nullptr;
+    const engine::Vec3 point = contact.Points.empty() ? Position() : contact.Points.front().Point;
+    const engine::Vec3 normal = contact.Points.empty() ? -Forward() : contact.Points.front().Normal;
+    Impact(contact.Other, point, normal);
+}
+
+void BallisticProjectile::Impact(engine::Collider* other, const engine::Vec3& point, const engine::Vec3& normal) {
+    HitEntity* entity = other ? other->FindInParents<HitEntity>() : nullptr;
     if (entity) {
         if (PassesThrough(currentOwner.Get(), *entity)) return;
-        const engine::Vec3 point = contact.Points.empty() ? Position() : contact.Points.front().Point;
-        const engine::Vec3 normal = contact.Points.empty() ? -Forward() : contact.Points.front().Normal;
         entity->OnHit(HitDamageType, currentOwner.Get(), ProjectileDamage, point, normal, DefenceIgnorance);
     }
     onHit();

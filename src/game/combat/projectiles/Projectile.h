@@ -67,11 +67,16 @@ public:
     void DeInit() override;
 
 protected:
+    void OnStep() override;
     void OnContactEnter(const engine::Contact& contact) override;
     engine::Routine Expire();
+    /// Hurts what was struck, unless it is of the owner's side, and bursts.
+    void Impact(engine::Collider* other, const engine::Vec3& point, const engine::Vec3& normal);
 
     engine::Ref<engine::Rigidbody> rigidBody;
     bool flying = false;
+    /// Where it last flew; a rocket the solver halted short of a wall keeps looking that way.
+    engine::Vec3 heading = engine::kZero;
 };
 
 /// A mine: it lies still, arms after a delay and goes off on contact.
@@ -88,6 +93,8 @@ public:
 
 protected:
     void OnEnable() override;
+    /// A mine lies still and waits to be touched: it looks ahead for nothing.
+    void OnStep() override {}
     void OnContactEnter(const engine::Contact& contact) override;
     void OnTriggerEnter(engine::Collider& other) override;
 
