@@ -289,11 +289,13 @@ TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
     DrivableVehicle* parkedBike = Parked("Motorcycle");
     ASSERT_NE(parkedBike, nullptr);
     DrivableVehicle& bike = *parkedBike;
-    // Taken 45 m behind the taxi parked on the avenue, facing it.
+    // Taken 45 m behind the taxi parked on the avenue, facing it, most of a metre out in the road: the taxi stands
+    // against the kerb, which a bike put in line with it would straddle and be thrown off.
     DrivableVehicle* parkedTaxi = Parked("Taxi");
     ASSERT_NE(parkedTaxi, nullptr);
     DrivableVehicle& taxi = *parkedTaxi;
-    bike.MainRigidbody()->MovePosition(taxi.Position() - engine::kForward * 45.0f + engine::kUp * 0.05f);
+    bike.MainRigidbody()->MovePosition(taxi.Position() - engine::kForward * 45.0f - taxi.Right() * 0.8f +
+                                       engine::kUp * 0.05f);
     bike.MainRigidbody()->MoveRotation(engine::kIdentity);
     Frames(2);
     ASSERT_NO_FATAL_FAILURE(GetIn(bike));
