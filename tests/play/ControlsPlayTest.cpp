@@ -5,6 +5,10 @@
 #include "game/input/InputManager.h"
 #include "game/input/panels/Controls.h"
 #include "game/input/panels/ControlsPanelManager.h"
+#include "game/input/touch/JoyPad.h"
+#include "game/input/touch/Joystick.h"
+#include "game/input/touch/TouchPad.h"
+#include "game/ui/panels/SubCharacterPanel.h"
 #include "support/PlayTest.h"
 
 namespace game {
@@ -157,6 +161,49 @@ TEST_F(ControlsPlayTest, EveryLayoutShowsAloneWithTheKeysOnItsControls) {
     EXPECT_TRUE(manager->GetControlPanel(ControlsType::OnFly)->ActiveInHierarchy());
     EXPECT_FALSE(manager->GetControlPanel(ControlsType::OnFoot)->ActiveInHierarchy());
     Screenshot("flying");
+}
+
+TEST_F(ControlsPlayTest, TheIndoorCharactersLayoutMovesAndLooksAndGoesQuietWhenAnotherShows) {
+    ControlsPanelManager* manager = ControlsPanelManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    Controls::SetControlsByType(ControlsType::CharacterIndoor);
+    Seconds(1.2f);
+    auto* panel = manager->GetControlPanel(ControlsType::CharacterIndoor)->Get<SubCharacterPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(manager->ActivePanel(), panel);
+    EXPECT_FALSE(panel->AimJoystick->Enabled()) << "until the aim button asks for it";
+    EXPECT_TRUE(panel->RotatePad->Enabled());
+    EXPECT_TRUE(panel->MoveJoystick->Enabled());
+
+    Touch(0, kStick);
+    Touch(1, kLook);
+    Frames(1);
+    float look = 0;
+    for (int i = 1; i <= 8; ++i) {
+        Touch(0, kStick + Vec2(0, 12.0f * i));
+        Touch(1, kLook + Vec2(10.0f * i, 0));
+        Frames(1);
+        look += Input().GetAxis("Horizontal_R");
+    }
+    EXPECT_GT(Input().GetAxis("Vertical"), 0.5f);
+    EXPECT_NEAR(look, 8 * 10.0f / 1280, 1e-6);
+    Screenshot("indoor");
+    Lift(0, kStick + Vec2(0, 96));
+    Lift(1, kLook + Vec2(80, 0));
+    Frames(1);
+
+    // Closing switches the stick and the aim pad off and hides the panel. (Its aim button, going with it, hands the
+    // look back to the pad, which a hidden panel does not hear.)
+    Controls::SetControlsByType(ControlsType::Car);
+    EXPECT_FALSE(panel->AimJoystick->Enabled());
+    EXPECT_FALSE(panel->MoveJoystick->Enabled());
+    Seconds(1.2f);
+    EXPECT_FALSE(panel->Owner().ActiveInHierarchy());
+    Controls::SetControlsByType(ControlsType::CharacterIndoor);
+    Seconds(1.2f);
+    EXPECT_FALSE(panel->AimJoystick->Enabled()) << "shown again as it was first";
+    EXPECT_TRUE(panel->RotatePad->Enabled());
+    EXPECT_TRUE(panel->MoveJoystick->Enabled());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/Node.h"
+#include "engine/assets/Texture.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputEvent.h"
@@ -24,6 +26,7 @@
 #include "game/services/consent/PrivacyViewController.h"
 #include "game/ui/feed/InGameLogManager.h"
 #include "game/ui/shell/UIGame.h"
+#include "support/ExpectedLog.h"
 #include "support/PlayTest.h"
 
 namespace {
@@ -403,6 +406,78 @@ TEST_F(GamePlay, PickupsWalkedIntoComeUpInTheFeedOneByOneAndWaitThroughAPause) {
     Escape();
     ASSERT_FALSE(game::GameplayUtils::OnPause());
     EXPECT_TRUE(WaitFor([&] { return lines() == 0; }, 8)) << "after the pause every line comes and goes";
+}
+
+/// Whether a text has a letter of the Latin alphabet, which a line in Russian should not.
+bool HasLatinLetters(std::string_view text) {
+    return std::ranges::any_of(text, [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+TEST_F(GamePlay, InRussianTheFeedsAmountsAndNamesAndTheCountersReadInRussian) {
+    Start("Game");
+    game::BaseProfile::StoreValue(game::LanguageType::Ru, "LocalizationCurrentLanguage");
+    Restart("Game");
+    Seconds(kQualityCover);
+    for (const char* counter : {"Hud/Strip/Gems", "Hud/Strip/Level"})
+        EXPECT_FALSE(HasLatinLetters(TextOf(counter))) << TextOf(counter);
+
+    Object* hero = Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    const engine::Vec3 ahead = hero->Position() + hero->Forward() * 2.5f;
+    for (const char* kind : {"Money", "Bullets9mm", "BulletsNato", "Energy"}) {
+        const auto pickup = App().Assets().Get<engine::Template>(fmt::format("templates/world/pickups/{}.yaml", kind));
+        ASSERT_NE(game::PoolManager::Instance().GetFromPool(*pickup, ahead), nullptr) << kind;
+    }
+    Press(engine::Key::W);
+    ASSERT_TRUE(WaitFor([&] { return Feed().Queued().size() + Feed().Shown().size() == 4; }, 3));
+    Release(engine::Key::W);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const auto& line : Feed().Shown()) {
+                const std::string& text = line->Get<engine::Text>()->Content;
+                if (std::ranges::find(lines, text) == lines.end()) lines.push_back(text);
+            }
+            return lines.size() == 4;
+        },
+        5));
+    EXPECT_THAT(lines, testing::Contains("Патроны: 9 мм"));
+    EXPECT_THAT(lines, testing::Contains("Патроны: 5,56 мм"));
+    for (const std::string& line : lines) EXPECT_FALSE(HasLatinLetters(line)) << line;
+    Screenshot("feed-ru");
+}
+
+TEST_F(GamePlay, F12SavesADoubleSizeScreenshotBesideTheSaveAndF9HaltsTheGame) {
+    Start("Game");
+    Seconds(0.5f);
+    {
+        const support::ExpectedLog said("Screenshot saved to location: ", engine::LogLevel::Info);
+        Tap(engine::Key::F12);
+        Frames(1);
+    }
+    std::vector<std::filesystem::path> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(save.Path())) {
+        if (entry.path().filename().string().starts_with("screen-2560x1440-")) shots.push_back(entry.path());
+    }
+    ASSERT_EQ(shots.size(), 1);
+    const std::string bytes = engine::ReadFile(shots[0], "screenshot");
+    const auto picture =
+        engine::Texture::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_EQ(picture->Width(), 2560);
+    EXPECT_EQ(picture->Height(), 1440);
+    Screenshot("after-the-screenshot");  // the frames after it are at the screen's own size again
+    EXPECT_EQ(GetHost().Capture()->Width(), 1280);
+
+    Tap(engine::Key::F9);
+    EXPECT_TRUE(game::GameplayUtils::OnPause());
+    const double halted = World().Time().Now();
+    Seconds(1);
+    EXPECT_EQ(World().Time().Now(), halted) << "the game stands still";
+    EXPECT_FALSE(Shown("Interface/Screens/Pause/Card")) << "without a panel";
+    Tap(engine::Key::F9);
+    EXPECT_FALSE(game::GameplayUtils::OnPause());
+    Seconds(0.5f);
+    EXPECT_GT(World().Time().Now(), halted);
 }
 
 TEST_F(GamePlay, EscapeClosesOnlyTheTopScreenAndLeavingForTheMenuAsksFirst) {

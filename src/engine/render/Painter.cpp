@@ -86,11 +86,11 @@ void Painter::State::DrawOverlay(const Overlay& overlay) {
         const bool effects = style.Grey > 0 || style.Shine.z > 0;
         gl::Program& program =
             Programs.Use(ShaderKind::Overlay, (style.Image ? kTextured : 0U) | (effects ? kEffects : 0U));
-        program.Set("uScreenSize", Vec2(Screen->Size()));
+        program.Set("uScreenSize", Vec2(Screen->Size()) / Frame.OverlayScale);
         program.Set("uGrey", style.Grey);
         program.Set("uShine", style.Shine);
         program.Set("uCoverage", style.Additive ? 0.0f : 1.0f);
-        SetScissor(style.Scissor);
+        SetScissor(style.Scissor ? std::optional<Vec4>(*style.Scissor * Frame.OverlayScale) : std::nullopt);
         gl::DrawTriangles(batch.FirstIndex, batch.IndexCount);
         SetScissor(std::nullopt);
         Statistics.Count(batch.IndexCount / 3);

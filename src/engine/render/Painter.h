@@ -15,6 +15,9 @@ struct FrameSettings {
     float RenderScale = 1;  ///< the cameras' share of that resolution
     RenderQuality Quality;
     float Time = 0;  ///< seconds; moves clouds and water
+    /// Screen pixels to an overlay pixel: a frame drawn larger than the screen, for a picture, keeps its interface
+    /// where it was, only larger.
+    float OverlayScale = 1;
 };
 
 struct DrawStatistics {

@@ -5,6 +5,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/Texture.h"
+#include "engine/core/Log.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/scene/Rendering.h"
@@ -81,10 +82,28 @@ void Host::Draw() {
     FrameSettings frame{size.x, size.y};
     frame.Time = static_cast<float>(application->World().Time().RealNow());
     const Ui* ui = application->FindState<Ui>();
-    application->State<Rendering>().Render(*painter, frame, ui ? ui->Overlay() : Overlay());
+    Rendering& rendering = application->State<Rendering>();
+    const Overlay& interface = ui ? ui->Overlay() : Overlay();
+    rendering.Render(*painter, frame, interface);
     if (window) {
         painter->Present();
         window->SwapBuffers();
+    }
+    if (auto screenshot = rendering.TakeScreenshotRequest()) SaveScreenshot(*screenshot, frame, interface);
+}
+
+void Host::SaveScreenshot(const Rendering::ScreenshotRequest& request, FrameSettings frame, const Overlay& interface) {
+    if (request.Scale > 1) {
+        // Drawn again, larger, once the player has been shown the frame at its own size.
+        frame.Width *= request.Scale;
+        frame.Height *= request.Scale;
+        frame.OverlayScale = static_cast<float>(request.Scale);
+        application->State<Rendering>().Render(*painter, frame, interface);
+    }
+    try {
+        painter->Capture()->SavePng(request.File);
+    } catch (const std::exception& error) {
+        LogError("The screenshot could not be saved: {}", error.what());
     }
 }
 

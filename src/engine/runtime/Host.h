@@ -6,6 +6,7 @@
 
 #include "engine/platform/Window.h"
 #include "engine/render/Painter.h"
+#include "engine/render/scene/Rendering.h"
 #include "engine/scene/Application.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ public:
 
 private:
     void Draw();
+    void SaveScreenshot(const Rendering::ScreenshotRequest& request, FrameSettings frame, const Overlay& interface);
     void FollowFocus();
 
     HostSettings settings;

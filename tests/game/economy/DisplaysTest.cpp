@@ -10,6 +10,7 @@
 #include "game/economy/displays/PlayerInfoDisplay.h"
 #include "game/economy/items/GameItem.h"
 #include "game/economy/shop/ShopManager.h"
+#include "game/foundation/localization/LocalizationManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "support/ExpectedLog.h"
 
@@ -19,6 +20,8 @@ namespace {
 /// Views of the counters and of a stat, with a blink whose flash lifts its image's alpha for a moment.
 constexpr const char* kViews =
     R"(  Money: {components: {Text: {}, PlayerIntInfoDisplay: {InfoType: Money, TextLink: .}}}
+  Dollars: {components: {Text: {}, PlayerIntInfoDisplay: {InfoType: Money, TextLink: ., m_Prefix: "$ "}}}
+  Gems: {components: {Text: {}, PlayerIntInfoDisplay: {InfoType: Gems, TextLink: ., m_Prefix: "Gems "}}}
   Bar:
     components: {Image: {}, StatBar: {fillImage: ., DoSetColor: true, BarColor: "#ff0000"}}
     children:
@@ -52,6 +55,8 @@ class Displays : public EconomyFixture {
 protected:
     void SetUp() override {
         folder.Write("animators/Blink.yaml", kBlink);
+        folder.Write("localization/EnLocalizationFile.csv", "Gems ;Gems \n");
+        folder.Write("localization/RuLocalizationFile.csv", "Gems ;Кристаллы \n");
         Start(kViews);
     }
     template <class T>
@@ -69,6 +74,20 @@ TEST_F(Displays, ACounterViewFollowsItsCounterAndTellsWhenItIsFull) {
     EXPECT_EQ(full, 0);
     PlayerInfoManager::SetMoney(PlayerInfoManager::MoneyMaxValue);
     EXPECT_EQ(full, 1);
+}
+
+TEST_F(Displays, AWordyPrefixIsTranslatedAndFollowsTheLanguage) {
+    PlayerInfoManager::SetMoney(250);
+    PlayerInfoManager::SetGems(7);
+    EXPECT_EQ(TextOf("Gems"), "Gems 7") << "without a language manager, as written";
+    auto& localization = World().Create("Localization").Add<LocalizationManager>();
+    localization.ChangeLanguage(LanguageType::Ru);
+    EXPECT_EQ(TextOf("Gems"), "Кристаллы 7");
+    EXPECT_EQ(TextOf("Dollars"), "$ 250") << "a sign is no key";
+    PlayerInfoManager::SetGems(8);
+    EXPECT_EQ(TextOf("Gems"), "Кристаллы 8");
+    localization.ChangeLanguage(LanguageType::En);
+    EXPECT_EQ(TextOf("Gems"), "Gems 8");
 }
 
 TEST_F(Displays, TheUpgradeBadgeShowsOnlyUnspentPoints) {

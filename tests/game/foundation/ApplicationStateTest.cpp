@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <fmt/format.h>
+
 #include "engine/platform/Fakes.h"
+#include "engine/render/scene/Rendering.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Slider.h"
@@ -12,6 +15,7 @@
 #include "game/foundation/app/MApplication.h"
 #include "game/foundation/audio/SoundManager.h"
 #include "game/foundation/save/BaseProfile.h"
+#include "support/ExpectedLog.h"
 #include "support/TempFolder.h"
 
 namespace game {
@@ -60,6 +64,51 @@ TEST_F(ApplicationStateTest, AResumeWithoutAPauseGoesBackToFullSpeed) {
     World().Time().SetScale(0.25f);
     GameplayUtils::ResumeGame();
     EXPECT_EQ(World().Time().Scale(), 1);
+}
+
+TEST(Screenshots, TheFileIsNamedByItsSizeAndTheLocalTimeOnTheTwelveHourClock) {
+    struct Case {
+        engine::DateTime Local;
+        const char* Name;
+    };
+    const Case cases[] = {
+        {{.Year = 2026, .Month = 12, .Day = 29, .Hour = 7, .Minute = 5, .Second = 9}, "screen-2560x1440-261229-070509.png"},
+        {{.Year = 2026, .Month = 1, .Day = 2, .Hour = 0, .Minute = 30}, "screen-2560x1440-260102-123000.png"},
+        {{.Year = 2026, .Month = 1, .Day = 2, .Hour = 12, .Minute = 1}, "screen-2560x1440-260102-120100.png"},
+        {{.Year = 2030, .Month = 7, .Day = 14, .Hour = 23, .Minute = 59, .Second = 59},
+         "screen-2560x1440-300714-115959.png"},
+    };
+    for (const Case& shot : cases) EXPECT_EQ(ScreenshotFileName(2560, 1440, shot.Local), shot.Name);
+}
+
+TEST_F(ApplicationStateTest, AScreenshotIsAskedOfTheMainLoopBesideTheSaveAtItsScale) {
+    auto clock = std::make_shared<engine::FakeClock>();
+    clock->Set({.Year = 2026, .Month = 3, .Day = 4, .Hour = 15, .Minute = 6, .Second = 7});
+    engine::ApplicationSettings settings{{folder.Path()}};
+    settings.Platform.Clock = clock;
+    settings.Platform.SaveFolder = folder.Path() / "save";
+    app.reset();  // applications nest: the one made last must go first
+    app = std::make_unique<engine::Application>(std::move(settings));
+    app->Input().SetScreenSize({1280, 720});
+    auto& rendering = app->State<engine::Rendering>();
+
+    for (const int superSize : {0, 1, 2, 3}) {
+        const support::ExpectedLog said("Screenshot saved to location: ", engine::LogLevel::Info);
+        const std::filesystem::path path = GameplayUtils::PerformScreenshot(superSize);
+        const int scale = std::max(superSize, 1);
+        EXPECT_EQ(path, folder.Path() / "save" / fmt::format("screen-{}x{}-260304-030607.png", 1280 * scale, 720 * scale));
+        const auto request = rendering.TakeScreenshotRequest();
+        ASSERT_TRUE(request.has_value()) << superSize;
+        EXPECT_EQ(request->File, path);
+        EXPECT_EQ(request->Scale, scale);
+        EXPECT_FALSE(rendering.TakeScreenshotRequest().has_value()) << "taken once";
+    }
+}
+
+TEST_F(ApplicationStateTest, WithoutAFolderForItNoScreenshotIsTaken) {
+    const support::ExpectedLog warned("No folder", engine::LogLevel::Warning);
+    EXPECT_TRUE(GameplayUtils::PerformScreenshot(2).empty());
+    EXPECT_FALSE(app->State<engine::Rendering>().TakeScreenshotRequest().has_value());
 }
 
 TEST_F(ApplicationStateTest, AControllerHandsTheMenuStateOverOnlyWhenItLoadsDirectly) {

@@ -14,13 +14,16 @@ namespace {
 
 using engine::Object;
 
-/// A table in which a quest's start line and a pickup's line have Russian texts.
+/// A table in which a quest's start line and a pickup's line have Russian texts, as do some kinds' formats, an
+/// ammunition's and a weapon's name; one format is broken.
 const std::filesystem::path& Tables() {
     static const support::TempFolder folder;
     static const bool written = [] {
-        folder.Write("localization/EnLocalizationFile.csv", "+HealthPack;+Health pack\n");
+        folder.Write("localization/EnLocalizationFile.csv", "+HealthPack;+Health pack\nmm9;9 mm\n{0} ammo;{0} ammo\n");
         folder.Write("localization/RuLocalizationFile.csv",
-                     "'Delivery' starting.;Задание «Доставка» началось.\n+HealthPack;+Аптечка\n");
+                     "'Delivery' starting.;Задание «Доставка» началось.\n+HealthPack;+Аптечка\n"
+                     "{0} money;{0} денег\n{0} ammo;Патроны: {0}\n+{0} EXP;+{0} опыта\nmm9;9 мм\n"
+                     "Pistol;Пистолет\n'{0}' failed!;Провал {\n");
         return true;
     }();
     static_cast<void>(written);
@@ -123,6 +126,38 @@ TEST_F(Feed, TheWholeFilledInLineIsTheKeyThatIsTranslated) {
     EXPECT_EQ(queued[0]->Get<engine::Text>()->Content, "Задание «Доставка» началось.");
     EXPECT_EQ(queued[1]->Get<engine::Text>()->Content, "+Аптечка");
     EXPECT_EQ(queued[2]->Get<engine::Text>()->Content, "'Delivery' complete!") << "untranslated as filled in";
+}
+
+TEST_F(Feed, ALineWithoutAKeyOfItsOwnFillsTheTranslatedFormatWithTheTranslatedArgument) {
+    struct Case {
+        MessageType Kind;
+        const char* Argument;
+        LanguageType Language;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {MessageType::Money, "250", LanguageType::Ru, "250 денег"},
+        {MessageType::Experience, "40", LanguageType::Ru, "+40 опыта"},
+        {MessageType::Bullets, "mm9", LanguageType::Ru, "Патроны: 9 мм"},
+        {MessageType::Item, "Pistol", LanguageType::Ru, "Пистолет"},
+        {MessageType::Bullets, "mm9", LanguageType::En, "9 mm ammo"},
+        // Neither the format nor the argument in the table: the line as filled.
+        {MessageType::Gems, "5", LanguageType::Ru, "+5 Gems"},
+        {MessageType::Item, "Crowbar", LanguageType::Ru, "Crowbar"},
+    };
+    LocalizationManager& localization = World().Create("Localization").Add<LocalizationManager>();
+    for (const Case& line : cases) {
+        localization.ChangeLanguage(line.Language);
+        feed->RegisterNewMessage(line.Kind, line.Argument);
+        EXPECT_EQ(feed->Queued().back()->Get<engine::Text>()->Content, line.Shown) << line.Argument;
+    }
+}
+
+TEST_F(Feed, ABrokenTranslatedFormatShowsTheLineAsFilledWithAWarning) {
+    World().Create("Localization").Add<LocalizationManager>().ChangeLanguage(LanguageType::Ru);
+    const support::ExpectedLog warning("is no format", engine::LogLevel::Warning);
+    feed->RegisterNewMessage(MessageType::QuestFailed, "Delivery");
+    EXPECT_EQ(feed->Queued().back()->Get<engine::Text>()->Content, "'Delivery' failed!");
 }
 
 TEST_F(Feed, WhileTheStartIsHiddenNothingComesUpButShownLinesStillGo) {

@@ -1,5 +1,8 @@
 #include "engine/render/scene/Rendering.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/assets/Mesh.h"
 #include "engine/assets/Reader.h"
 #include "engine/core/Log.h"
@@ -188,6 +191,14 @@ void Rendering::Render(Painter& painter, FrameSettings settings, const engine::O
         combined.Append(over);
         painter.EndFrame(combined);
     }
+}
+
+void Rendering::RequestScreenshot(std::filesystem::path file, int scale) {
+    screenshot = ScreenshotRequest{std::move(file), std::max(scale, 1)};
+}
+
+std::optional<Rendering::ScreenshotRequest> Rendering::TakeScreenshotRequest() {
+    return std::exchange(screenshot, std::nullopt);
 }
 
 std::span<const DrawItem> Rendering::PreparedFor(const Camera& camera) const {

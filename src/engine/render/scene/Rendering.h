@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -52,6 +54,17 @@ public:
     /// The quality and render scale of `settings` are replaced by those set here.
     void Render(Painter& painter, FrameSettings settings, const engine::Overlay& over = {});
 
+    /// A picture of a drawn frame asked for by the game, to be saved as a PNG file.
+    struct ScreenshotRequest {
+        std::filesystem::path File;
+        int Scale = 1;  ///< times the screen's size in each direction
+    };
+    /// The main loop saves the next frame it draws into `file`, drawn again at `scale` times the screen's size (at
+    /// least 1) with the interface enlarged alike. A later request before then replaces this one.
+    void RequestScreenshot(std::filesystem::path file, int scale = 1);
+    /// The request waiting, which is then forgotten.
+    std::optional<ScreenshotRequest> TakeScreenshotRequest();
+
     /// Counts the frames prepared.
     int64_t PreparedFrame() const { return frame; }
     /// What a camera draws in the prepared frame, including what only casts a shadow into its picture; empty for a
@@ -80,6 +93,7 @@ private:
     /// Fills the shot's items from the frame's; marks the renderers seen when they are still there to be told.
     void Cull(Shot& shot, bool tellRenderers);
 
+    std::optional<ScreenshotRequest> screenshot;
     int quality = RenderQuality::kHighest;
     float renderScale = 1;
     engine::Atmosphere atmosphere;

@@ -6,6 +6,7 @@
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/displays/NumberText.h"
 #include "game/economy/stats/LevelManager.h"
+#include "game/foundation/localization/LocalizationManager.h"
 
 namespace game {
 
@@ -35,8 +36,26 @@ void PlayerIntInfoDisplay::Describe(engine::Fields<PlayerIntInfoDisplay>& fields
     fields.Add("OnMax", &PlayerIntInfoDisplay::OnMaxCalls);
 }
 
+void PlayerIntInfoDisplay::OnEnable() {
+    LocalizationManager::OnLocalizationIsReady().Add(this, &PlayerIntInfoDisplay::ShowText);
+    ShowText();
+}
+
+void PlayerIntInfoDisplay::OnDisable() {
+    LocalizationManager::OnLocalizationIsReady().Remove(this, &PlayerIntInfoDisplay::ShowText);
+}
+
+void PlayerIntInfoDisplay::ShowText() {
+    engine::Text* text = TextLink.Get();
+    if (!text) return;
+    LocalizationManager* localization = LocalizationManager::Instance();
+    // A prefix such as "$ " is no key, and asking for it would only log.
+    const bool translated = localization && localization->HasTranslation(m_Prefix);
+    text->SetContent((translated ? localization->Translate(m_Prefix) : m_Prefix) + FormatNumber(InfoValue));
+}
+
 void PlayerIntInfoDisplay::Display() {
-    if (engine::Text* text = TextLink.Get()) text->SetContent(m_Prefix + FormatNumber(InfoValue));
+    ShowText();
     const PlayerInfoManager* counters = PlayerInfoManager::Instance();
     if (counters && InfoValue == counters->GetMaxValue(InfoType)) {
         OnMax.Raise();

@@ -37,7 +37,7 @@ class PlayerIntInfoDisplay : public PlayerInfoDisplayBase {
 public:
     PlayerInfoType InfoType = PlayerInfoType::Money;
     engine::Ref<engine::Text> TextLink;
-    std::string m_Prefix;
+    std::string m_Prefix;  ///< a key of the language tables when it is a word, shown as it is otherwise
     engine::Event<> OnMax;
     std::vector<engine::WiredCall> OnMaxCalls;  ///< the designers' wiring of `OnMax`
 
@@ -45,6 +45,14 @@ public:
 
     PlayerInfoType GetInfoType() const override { return InfoType; }
     void Display() override;
+
+protected:
+    /// The prefix follows a change of language while the display is on.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void ShowText();
 };
 
 /// The experience towards the next level as "90/1331" and a bar.

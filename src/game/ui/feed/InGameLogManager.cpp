@@ -21,15 +21,25 @@ REGISTER_TYPE(InGameLogManager);
 
 namespace {
 
-/// The line as the player reads it: the filled line's own translation; else, for a line that carries a number (no
-/// table can hold every amount), its translated format filled in; else the line as filled.
+/// `text`'s own translation, or `text` when the table has none (quietly: amounts are not keys).
+std::string TranslatedOrAsIs(LocalizationManager& localization, const std::string& text) {
+    return localization.HasTranslation(text) ? localization.Translate(text) : text;
+}
+
+/// The line as the player reads it: the filled line's own translation; else, since no table can hold every amount
+/// or every name in every kind of line, the kind's translated format filled with the translated argument; else the
+/// line as filled.
 std::string FeedLine(MessageType type, const std::string& text) {
     const std::string filled = FillMessage(type, text);
     LocalizationManager* localization = LocalizationManager::Instance();
-    const std::string format(MessageFormat(type));
-    if (localization && !localization->HasTranslation(filled) && localization->HasTranslation(format))
-        return fmt::format(fmt::runtime(localization->Translate(format)), text);
-    return TranslateText(filled);
+    if (!localization || localization->HasTranslation(filled)) return TranslateText(filled);
+    const std::string format = TranslatedOrAsIs(*localization, std::string(MessageFormat(type)));
+    try {
+        return fmt::format(fmt::runtime(format), TranslatedOrAsIs(*localization, text));
+    } catch (const fmt::format_error&) {
+        engine::LogWarning("InGameLogManager: the translation of \"{}\" is no format", MessageFormat(type));
+        return filled;
+    }
 }
 
 }  // namespace

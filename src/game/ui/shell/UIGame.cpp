@@ -9,6 +9,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Fields.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Slider.h"
@@ -50,6 +51,9 @@ void UIGame::Describe(engine::Fields<UIGame>& fields) {
     fields.Add("ProgeressBar", &UIGame::ProgeressBar);
     fields.Add("HpBar", &UIGame::HpBar);
     fields.Add("WaitingPanel", &UIGame::WaitingPanel);
+    fields.Add("ScreenshotKey", &UIGame::ScreenshotKey);
+    fields.Add("HDScreenshots", &UIGame::HDScreenshots);
+    fields.Add("PauseKey", &UIGame::PauseKey);
     fields.Operation("Pause", &UIGame::Pause);
     fields.Operation("Resume", &UIGame::Resume);
     fields.Operation("ExitInMenu", &UIGame::ExitInMenu);
@@ -70,6 +74,21 @@ void UIGame::OnCreate() {
     GameplayUtils::ResumeGame();
     engine::App().State<GameScreenState>()._isCompleted = false;
     BecomeInstance(*this);
+}
+
+void UIGame::OnFrame() {
+    engine::Input& input = engine::App().Input();
+    if (!ScreenshotKey.empty() && input.GetButtonDown(ScreenshotKey)) {
+        constexpr int kHighDefinition = 2;
+        GameplayUtils::PerformScreenshot(HDScreenshots ? kHighDefinition : 1);
+    }
+    if (!PauseKey.empty() && input.GetButtonDown(PauseKey)) {
+        if (GameplayUtils::OnPause()) {
+            GameplayUtils::ResumeGame();
+        } else {
+            GameplayUtils::PauseGame();
+        }
+    }
 }
 
 void UIGame::Pause() {

@@ -32,6 +32,12 @@ public:
     engine::Ref<engine::Slider> HpBar;
     engine::Ref<engine::Object> WaitingPanel;  ///< shown before an interstitial advert
 
+    /// Developer keys: named buttons of the bindings, none when empty. The screenshot is at double size with
+    /// `HDScreenshots`; the halt stops the game and its sound without a panel, and a second press lets it go on.
+    std::string ScreenshotKey;
+    bool HDScreenshots = false;
+    std::string PauseKey;
+
     /// Raised by `Pause` before the game stops: counters save on it.
     engine::Event<> OnPausePanelOpen;
     /// Raised when the player has confirmed leaving for the menu.
@@ -63,6 +69,7 @@ public:
 
 private:
     void OnCreate() override;
+    void OnFrame() override;
     void LeaveForMenu();
 };
 

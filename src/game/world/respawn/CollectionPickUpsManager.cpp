@@ -3,10 +3,14 @@
 #include <memory>
 #include <span>
 
+#include <fmt/format.h>
+
 #include "engine/core/Enum.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/foundation/localization/LocalizationManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/quests/GameEventManager.h"
@@ -26,6 +30,22 @@ void StoreFlags(const std::vector<bool>& flags) {
     for (size_t i = 0; i < flags.size(); ++i) values[i] = flags[i];
     BaseProfile::StoreArray(std::span<const bool>(values.get(), flags.size()),
                             CollectionPickUpsManager::CollectionsKey);
+}
+
+/// The progress line, in the player's language when the table holds its format and the shown name; the counts are
+/// no keys, so the line as a whole cannot be one.
+std::string CollectedLine(int collected, int total, const std::string& name) {
+    static constexpr const char* kFormat = "You have collected {0} / {1} of {2}";
+    LocalizationManager* localization = LocalizationManager::Instance();
+    if (localization && localization->HasTranslation(kFormat)) {
+        const std::string shownName = localization->HasTranslation(name) ? localization->Translate(name) : name;
+        try {
+            return fmt::format(fmt::runtime(localization->Translate(kFormat)), collected, total, shownName);
+        } catch (const fmt::format_error&) {
+            engine::LogWarning("CollectionPickUpsManager: the translation of \"{}\" is no format", kFormat);
+        }
+    }
+    return "You have collected " + std::to_string(collected) + " / " + std::to_string(total) + " of " + name;
 }
 
 }  // namespace
@@ -168,8 +188,7 @@ void CollectionPickUpsManager::ElementWasTaken(engine::Object* elem) {
     const CollectionTypes type = collectible->CollectionType;
     const std::string name =
         collectible->m_ShowedName.empty() ? std::string(engine::EnumName(type)) : collectible->m_ShowedName;
-    lastMessage =
-        "You have collected " + std::to_string(Collected(type)) + " / " + std::to_string(Total(type)) + " of " + name;
+    lastMessage = CollectedLine(Collected(type), Total(type), name);
     if (InGameLogManager::Exists()) InGameLogManager::Instance().RegisterNewMessage(MessageType::Collect, lastMessage);
     OnElementTakenEvent.Raise(type);
     for (const Reward& reward : RewardList) {
