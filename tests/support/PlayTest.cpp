@@ -7,6 +7,7 @@
 
 #include "engine/assets/Texture.h"
 #include "engine/input/InputEvent.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/Fakes.h"
 
 namespace support {
@@ -23,6 +24,10 @@ void PlayTest::Make(std::string_view scene, bool draw) {
     settings.Draw = draw;
     settings.Size = ScreenSize;
     host = std::make_unique<engine::Host>(std::move(settings));
+    if (Listening) {
+        host->Application().SetState(
+            std::make_shared<engine::Audio>(engine::AudioSettings{.Output = engine::AudioOutput::Loopback}));
+    }
     host->Start(scene);
     Frames(1);
 }

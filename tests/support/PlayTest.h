@@ -52,6 +52,9 @@ protected:
     TempFolder save;
     /// The size frames are drawn at; set it before `Launch`.
     glm::ivec2 ScreenSize{1280, 720};
+    /// Set before `Launch`, the game's sound is mixed into memory, where `App().State<engine::Audio>().TakeMix()`
+    /// hears it; otherwise it goes to the machine's device.
+    bool Listening = false;
 
 private:
     void Make(std::string_view scene, bool draw);
