@@ -465,6 +465,10 @@ TEST_F(GamePlay, F12SavesADoubleSizeScreenshotBesideTheSaveAndF9HaltsTheGame) {
         engine::Texture::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     EXPECT_EQ(picture->Width(), 2560);
     EXPECT_EQ(picture->Height(), 1440);
+    if (const char* pictures = std::getenv("UPDRAFT_SHOTS"); pictures && *pictures) {
+        std::filesystem::copy_file(shots[0], std::filesystem::path(pictures) / "F12Screenshot-double-size.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     Screenshot("after-the-screenshot");  // the frames after it are at the screen's own size again
     EXPECT_EQ(GetHost().Capture()->Width(), 1280);
 
