@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "engine/assets/Texture.h"
-#include "engine/input/InputEvent.h"
 #include "engine/audio/Audio.h"
+#include "engine/input/InputEvent.h"
 #include "engine/platform/Fakes.h"
 
 namespace support {

@@ -1,6 +1,5 @@
-#include <gmock/gmock.h>
-
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 
 #include "engine/platform/Fakes.h"
 #include "engine/render/scene/Rendering.h"
@@ -72,7 +71,8 @@ TEST(Screenshots, TheFileIsNamedByItsSizeAndTheLocalTimeOnTheTwelveHourClock) {
         const char* Name;
     };
     const Case cases[] = {
-        {{.Year = 2026, .Month = 12, .Day = 29, .Hour = 7, .Minute = 5, .Second = 9}, "screen-2560x1440-261229-070509.png"},
+        {{.Year = 2026, .Month = 12, .Day = 29, .Hour = 7, .Minute = 5, .Second = 9},
+         "screen-2560x1440-261229-070509.png"},
         {{.Year = 2026, .Month = 1, .Day = 2, .Hour = 0, .Minute = 30}, "screen-2560x1440-260102-123000.png"},
         {{.Year = 2026, .Month = 1, .Day = 2, .Hour = 12, .Minute = 1}, "screen-2560x1440-260102-120100.png"},
         {{.Year = 2030, .Month = 7, .Day = 14, .Hour = 23, .Minute = 59, .Second = 59},
@@ -96,7 +96,8 @@ TEST_F(ApplicationStateTest, AScreenshotIsAskedOfTheMainLoopBesideTheSaveAtItsSc
         const support::ExpectedLog said("Screenshot saved to location: ", engine::LogLevel::Info);
         const std::filesystem::path path = GameplayUtils::PerformScreenshot(superSize);
         const int scale = std::max(superSize, 1);
-        EXPECT_EQ(path, folder.Path() / "save" / fmt::format("screen-{}x{}-260304-030607.png", 1280 * scale, 720 * scale));
+        EXPECT_EQ(path,
+                  folder.Path() / "save" / fmt::format("screen-{}x{}-260304-030607.png", 1280 * scale, 720 * scale));
         const auto request = rendering.TakeScreenshotRequest();
         ASSERT_TRUE(request.has_value()) << superSize;
         EXPECT_EQ(request->File, path);
