@@ -482,6 +482,13 @@ TEST_F(GamePlay, F12SavesADoubleSizeScreenshotBesideTheSaveAndF9HaltsTheGame) {
     EXPECT_FALSE(game::GameplayUtils::OnPause());
     Seconds(0.5f);
     EXPECT_GT(World().Time().Now(), halted);
+
+    Escape();
+    ASSERT_TRUE(Shown("Interface/Screens/Pause/Card"));
+    for (int press = 0; press < 2; ++press) {
+        Tap(engine::Key::F9);
+        EXPECT_TRUE(game::GameplayUtils::OnPause()) << "the halt key never lets a paused game run on under its panel";
+    }
 }
 
 TEST_F(GamePlay, EscapeClosesOnlyTheTopScreenAndLeavingForTheMenuAsksFirst) {

@@ -83,9 +83,12 @@ void UIGame::OnFrame() {
         GameplayUtils::PerformScreenshot(HDScreenshots ? kHighDefinition : 1);
     }
     if (!PauseKey.empty() && input.GetButtonDown(PauseKey)) {
-        if (GameplayUtils::OnPause()) {
+        // It lets go only of its own halt, so that it never runs the game on under a panel that paused it.
+        if (halted) {
+            halted = false;
             GameplayUtils::ResumeGame();
-        } else {
+        } else if (!GameplayUtils::OnPause()) {
+            halted = true;
             GameplayUtils::PauseGame();
         }
     }

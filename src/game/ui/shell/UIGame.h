@@ -33,7 +33,8 @@ public:
     engine::Ref<engine::Object> WaitingPanel;  ///< shown before an interstitial advert
 
     /// Developer keys: named buttons of the bindings, none when empty. The screenshot is at double size with
-    /// `HDScreenshots`; the halt stops the game and its sound without a panel, and a second press lets it go on.
+    /// `HDScreenshots`; the halt stops the game and its sound without a panel, and a second press lets it go on. A
+    /// game already paused is not halted.
     std::string ScreenshotKey;
     bool HDScreenshots = false;
     std::string PauseKey;
@@ -71,6 +72,8 @@ private:
     void OnCreate() override;
     void OnFrame() override;
     void LeaveForMenu();
+
+    bool halted = false;  ///< by the developers' halt key
 };
 
 /// "mm:ss.f": minutes and seconds of a time, with tenths.
