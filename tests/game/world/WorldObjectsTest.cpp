@@ -8,6 +8,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
+#include "game/foundation/localization/LocalizationManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/props/EnemyTurrel.h"
@@ -139,6 +140,25 @@ TEST_F(Pickups, ACollectiblePaysOnceAndStaysGoneAfterARestart) {
     Named("Two")->SetActive(true);
     EXPECT_EQ(Named("One")->Get<ObjectRespawner>()->ControlledObject(), nullptr);
     EXPECT_NE(Named("Two")->Get<ObjectRespawner>()->ControlledObject(), nullptr);
+}
+
+TEST_F(Pickups, InRussianTheCollectionLineTakesItsFormatAndTheNameFromTheTable) {
+    folder.Write("templates/bottle.yaml",
+                 "components:\n  CollectionPickup: {CollectionType: Bottle}\n"
+                 "  SphereCollider: {Radius: 0.5, IsTrigger: true}\n");
+    folder.Write("localization/EnLocalizationFile.csv", "Bottle;Bottle\n");
+    folder.Write("localization/RuLocalizationFile.csv",
+                 "You have collected {0} / {1} of {2};Собрано {0} из {1}: {2}\nBottle;бутылки\n");
+    StartStreet(
+        "  Localization: {components: {LocalizationManager: {}}}\n"
+        "  Collectibles:\n    components:\n"
+        "      CollectionPickUpsManager: {collectionsContainer: /Tops, collectionTypesList: [Bottle]}\n"
+        "  Tops:\n    children:\n"
+        "      One: {active: false, components: {ObjectRespawner: {ObjectPrefab: templates/bottle.yaml}}}\n");
+    LocalizationManager::Instance()->ChangeLanguage(LanguageType::Ru);
+    Named("One")->SetActive(true);
+    Named("One")->Get<ObjectRespawner>()->ControlledObject()->Get<PickUp>()->TakePickUp();
+    EXPECT_EQ(CollectionPickUpsManager::Instance()->LastMessage(), "Собрано 1 из 1: бутылки");
 }
 
 TEST_F(Pickups, TheLatestRequestForASectorWinsOverAnOlderRoutineStillWalkingIt) {
