@@ -1,5 +1,9 @@
 #include "game/combat/projectiles/RangeWeaponProjectile.h"
 
+#include <string>
+
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
@@ -7,6 +11,7 @@
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/effects/WeaponManager.h"
 #include "game/combat/explosions/Explosion.h"
+#include "game/combat/projectiles/HomingProjectile.h"
 #include "game/combat/projectiles/Projectile.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -14,11 +19,16 @@
 namespace game {
 
 REGISTER_TYPE(RangeWeaponProjectile);
+REGISTER_TYPE(HomingRocketLauncherProjectile);
 
 namespace {
 
 /// Metres along the shot where a launch at nothing aims.
 constexpr float kOpenSkyDistance = 100;
+
+std::string Text(const engine::Vec3& point) {
+    return fmt::format("({:.2f}, {:.2f}, {:.2f})", point.x, point.y, point.z);
+}
 
 }  // namespace
 
@@ -76,6 +86,71 @@ void RangeWeaponProjectile::Launch(const engine::Vec3& direction, float curve) {
                        engine::ForceMode::VelocityChange);
     projectile->Init(WeaponOwner(), -1, Damage, WeaponDamageType, DefenceIgnorence);
     UseMuzzle();
+}
+
+void RangeWeaponProjectile::HomingAttack(HitEntity* /*attacker*/, const engine::Vec3& targetPosition) {
+    if (!PrepareAttack()) return;
+    LaunchHoming(nullptr, targetPosition);
+    OnShootAlarm(nullptr);
+}
+
+void RangeWeaponProjectile::HomingAttack(HitEntity* attacker, HitEntity& target) {
+    if (!PrepareAttack()) return;
+    if (attacker == &target) return;
+    LaunchHoming(&target, target.Position());
+    OnShootAlarm(&target);
+}
+
+void RangeWeaponProjectile::LaunchHoming(HitEntity* target, const engine::Vec3& targetPosition) {
+    PoolManager* pool = Instances::Find<PoolManager>();
+    const engine::Quat rotation = Muzzle ? Muzzle->Rotation() : Rotation();
+    engine::Object* copy = pool && Projectile ? pool->GetFromPool(*Projectile, MuzzlePosition(), rotation) : nullptr;
+    if (!copy) return;
+    auto* missile = copy->Get<HomingProjectile>();
+    if (!missile) {
+        // Only a missile can home; whatever else came out goes straight back.
+        pool->ReturnToPool(copy);
+        return;
+    }
+    if (target) {
+        missile->Init(*target, WeaponOwner(), -1, Damage, WeaponDamageType, DefenceIgnorence);
+    } else {
+        missile->Init(targetPosition, WeaponOwner(), -1, Damage, WeaponDamageType, DefenceIgnorence);
+    }
+    UseMuzzle();
+}
+
+void HomingRocketLauncherProjectile::Attack(HitEntity* attacker, const engine::Vec3& /*direction*/) {
+    if (!PrepareAttack()) return;
+    TargetManager* targets = TargetManager::Instance();
+    if (!targets) return;
+    engine::Vec3 shotDir;
+    const CastResult& cast = targets->ShootFromCamera(attacker, ScatterVector(), shotDir, AttackDistance, this, false);
+    HomingMissileLaunch(attacker, cast.HitEntity.Get(), cast.HitPosition);
+}
+
+void HomingRocketLauncherProjectile::HomingMissileLaunch(HitEntity* attacker, HitEntity* hitEntity,
+                                                         const engine::Vec3& targetPosition) {
+    if (hitEntity) {
+        engine::LogInfo("HomingMissileLaunch: owner = {}", attacker ? attacker->Owner().Name : "none");
+        HomingAttack(attacker, *hitEntity);
+    } else {
+        engine::LogInfo("HomingMissileLaunch: targetPosition = {}", Text(targetPosition));
+        HomingAttack(attacker, targetPosition);
+    }
+}
+
+void HomingRocketLauncherProjectile::HomingAttack(HitEntity* /*attacker*/, const engine::Vec3& targetPosition) {
+    engine::LogInfo("HomingAttack: targetPosition = {}", Text(targetPosition));
+    LaunchHoming(nullptr, targetPosition);
+    OnShootAlarm(nullptr);
+}
+
+void HomingRocketLauncherProjectile::HomingAttack(HitEntity* attacker, HitEntity& target) {
+    engine::LogInfo("HomingAttack: owner = {}", target.Owner().Name);
+    if (attacker == &target) return;
+    LaunchHoming(&target, target.Position());
+    OnShootAlarm(&target);
 }
 
 void RangeWeaponProjectile::CreateMuzzle(GunSFX* effect) {

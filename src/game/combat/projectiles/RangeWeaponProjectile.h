@@ -33,12 +33,39 @@ public:
     virtual void CreateMuzzle(GunSFX* effect);
     virtual void UseMuzzle();
     virtual void DeinitMuzzle();
+    /// Spends a bullet and sends a homing missile at a point.
+    virtual void HomingAttack(HitEntity* attacker, const engine::Vec3& targetPosition);
+    /// Spends a bullet and sends a homing missile after an entity; nothing flies at the shooter himself.
+    virtual void HomingAttack(HitEntity* attacker, HitEntity& target);
+
+protected:
+    /// The homing launch itself, the bullet already spent: a missile from the pool at the muzzle, sent at the target
+    /// when there is one, else at the point. Skipped when the pool has none or the projectile cannot home.
+    void LaunchHoming(HitEntity* target, const engine::Vec3& targetPosition);
 
 private:
     /// Takes a projectile from the pool and pushes it off; skipped, with the bullet spent, when the pool has none.
     void Launch(const engine::Vec3& direction, float curve);
 
     engine::Ref<GunSFX> muzzleSfx;
+};
+
+/// A launcher that locks its missile on whatever is under the crosshair (friend, foe or corpse alike) or, with
+/// nothing there, on the point the crosshair shows. Locking happens in the launch along a direction, the one guns
+/// on vehicles use; the crosshair launch of the base sends the missile plainly.
+class HomingRocketLauncherProjectile : public RangeWeaponProjectile {
+public:
+    static void Describe(engine::Fields<HomingRocketLauncherProjectile>& fields) {
+        fields.Extends<RangeWeaponProjectile>();
+    }
+
+    using RangeWeaponProjectile::Attack;
+    /// The direction is not used: the crosshair decides.
+    void Attack(HitEntity* attacker, const engine::Vec3& direction) override;
+    void HomingMissileLaunch(HitEntity* attacker, HitEntity* hitEntity, const engine::Vec3& targetPosition);
+    /// As the base's, without spending: the attack spent the bullet already.
+    void HomingAttack(HitEntity* attacker, const engine::Vec3& targetPosition) override;
+    void HomingAttack(HitEntity* attacker, HitEntity& target) override;
 };
 
 }  // namespace game
