@@ -363,8 +363,8 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     engine::Object* meter = World().Find("Interface/Hud/Combo");
     ASSERT_NE(meter, nullptr) << "the combo meter shows";
     EXPECT_GE(game::ComboManager::Instance()->OverallComboInfo().ComboMultiplier, 3);
-    EXPECT_THAT(World().Find("Interface/Hud/Combo/Text")->Get<engine::Text>()->Content,
-                testing::EndsWith(" COMBO with RocketLauncher"));
+    EXPECT_EQ(World().Find("Interface/Hud/Combo/Text")->Get<engine::Text>()->Content, "X3 COMBO with RocketLauncher")
+        << "three kills of one blast show as three";
     auto* rush = World().Find("Combat/Rush/Speed")->Get<game::SpeedBurstCombo>();
     EXPECT_TRUE(rush->IsActive()) << "three kills start the rush";
     EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x * 1.25f);
