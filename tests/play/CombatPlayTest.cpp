@@ -228,7 +228,9 @@ TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvive
     ASSERT_NE(shotgun, nullptr);
     ASSERT_EQ(shotgun->RangedWeaponType, game::RangedWeaponType::Shotgun);
     TakeAim();
-    IntoTheCrosshair();
+    // He stands on the street ten metres off, the crosshair on his chest: the gun's shots go where it shows.
+    LookAt(10, 1.2f);
+    sparring->Owner().SetPosition(Ahead(10));
     game::FactionsManager::Find()->ChangePlayerRelations(game::Faction::Gang, game::Relations::Friendly);
     Seconds(0.6f);
     const int loaded = shotgun->AmmoInCartridgeCount();
