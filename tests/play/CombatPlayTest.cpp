@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/assets/Assets.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/scene/Camera.h"
@@ -13,6 +14,8 @@
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/combos/Buffs.h"
 #include "game/combat/combos/ComboManager.h"
+#include "game/combat/explosions/AreaVFX.h"
+#include "game/combat/explosions/EffectArea.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
@@ -107,6 +110,17 @@ protected:
         for (auto* body : World().FindAllOfType<game::RagdollWakeUper>())
             count += body->Owner().ActiveInHierarchy() && engine::Distance(body->Position(), near) < 3;
         return count;
+    }
+    /// Lays a weapon crate of the city's own at the hero's feet, for him to pick up as he would in the street.
+    void CrateAtHisFeet(std::string_view crate) {
+        const auto& made = World().GetAssets().Get<engine::Template>("templates/world/pickups/" + std::string(crate));
+        game::PoolManager::Instance().GetFromPool(*made, hero->Position())->SetActive(true);
+    }
+    /// The damage area burning now, if any.
+    game::DamageOverTimeArea* Burning() const {
+        for (auto* area : World().FindAllOfType<game::DamageOverTimeArea>())
+            if (area->IsActive()) return area;
+        return nullptr;
     }
     game::RangedWeapon* Gun() const { return dynamic_cast<game::RangedWeapon*>(weapons->CurrentWeapon()); }
     engine::Color Crosshair() const {
@@ -214,7 +228,9 @@ TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvive
     ASSERT_NE(shotgun, nullptr);
     ASSERT_EQ(shotgun->RangedWeaponType, game::RangedWeaponType::Shotgun);
     TakeAim();
-    IntoTheCrosshair();
+    // He stands on the street ten metres off, the crosshair on his chest: the gun's shots go where it shows.
+    LookAt(10, 1.2f);
+    sparring->Owner().SetPosition(Ahead(10));
     game::FactionsManager::Find()->ChangePlayerRelations(game::Faction::Gang, game::Relations::Friendly);
     Seconds(0.6f);
     const int loaded = shotgun->AmmoInCartridgeCount();
@@ -275,6 +291,53 @@ TEST_F(CombatPlay, ARocketHurtsThoseInRangeAndNobodyBehindAWall) {
     EXPECT_EQ(behind->Health.Current, behind->Health.Max) << "the wall shields the one behind it";
 }
 
+TEST_F(CombatPlay, AnIncendiaryGrenadeLeavesAFireThatBurnsAGangsterInItAndSparesOneBeyond) {
+    sparring->Owner().SetActive(false);
+    // His heavy slot is free, as after he took the rocket launcher off in the shop.
+    weapons->UnEquipWeapon(4);
+    CrateAtHisFeet("IncendiaryLauncherCrate.yaml");
+    Seconds(0.5f);
+    Tap(Key::Digit5);
+    Seconds(0.3f);
+    ASSERT_NE(Gun(), nullptr);
+    ASSERT_EQ(Gun()->Name, "Incendiary launcher") << "picked up from the crate into the heavy slot";
+    TakeAim();
+    LookAt(12, 0.1f);
+    const Vec3 at = Ahead(12);
+    const Vec3 across = engine::Normalized(engine::Cross(engine::kUp, engine::Flat(hero->Forward())));
+    game::HumanoidStatusNPC* gangster = Gangster(at + across * 0.5f);
+    ASSERT_NE(gangster, nullptr);
+    game::HitEntity* beyond = Dummy(at + across * 7.0f);
+    const int experience = game::PlayerInfoManager::Experience();
+    Frames(2);
+    Press(Key::MouseLeft);
+    const bool lit = WaitFor([&] { return Burning() != nullptr; }, 3);
+    Release(Key::MouseLeft);
+    ASSERT_TRUE(lit) << "the grenade bursts into a patch of fire";
+    game::DamageOverTimeArea* fire = Burning();
+    EXPECT_LT(engine::Distance(engine::Flat(fire->Position()), engine::Flat(at)), 2.5f) << "where the crosshair was";
+    EXPECT_EQ(fire->Initiator(), hero);
+    Seconds(1.2f);
+    auto* flames = fire->Owner().FindInChildren<game::AreaVFX>();
+    ASSERT_NE(flames, nullptr);
+    EXPECT_TRUE(flames->IsActive());
+    EXPECT_GT(flames->Radius(), 1.5f) << "the fire spreads";
+    size_t burning = 0;
+    for (auto* system : fire->Owner().FindAllInChildren<engine::ParticleSystem>())
+        burning += system->Particles().size();
+    EXPECT_GT(burning, 20u) << "flames to see";
+    Screenshot("combat-fire");
+    Release(Key::MouseRight);
+    const bool burnt = WaitFor([&] { return gangster->IsDead(); }, 6);
+    EXPECT_TRUE(burnt) << "he burns to death in it";
+    EXPECT_EQ(beyond->Health.Current, beyond->Health.Max) << "the one seven metres off is not touched";
+    EXPECT_GT(game::PlayerInfoManager::Experience(), experience) << "the burn is the hero's kill";
+    WaitFor([&] { return !fire->IsActive(); }, 6);
+    EXPECT_FALSE(fire->IsActive()) << "the fire goes out";
+    Seconds(0.5f);
+    Screenshot("combat-fire-out");
+}
+
 TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly) {
     Tap(Key::Digit5);
     Seconds(0.3f);
@@ -302,8 +365,8 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     engine::Object* meter = World().Find("Interface/Hud/Combo");
     ASSERT_NE(meter, nullptr) << "the combo meter shows";
     EXPECT_GE(game::ComboManager::Instance()->OverallComboInfo().ComboMultiplier, 3);
-    EXPECT_THAT(World().Find("Interface/Hud/Combo/Text")->Get<engine::Text>()->Content,
-                testing::EndsWith(" COMBO with RocketLauncher"));
+    EXPECT_EQ(World().Find("Interface/Hud/Combo/Text")->Get<engine::Text>()->Content, "X3 COMBO with RocketLauncher")
+        << "three kills of one blast show as three";
     auto* rush = World().Find("Combat/Rush/Speed")->Get<game::SpeedBurstCombo>();
     EXPECT_TRUE(rush->IsActive()) << "three kills start the rush";
     EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x * 1.25f);

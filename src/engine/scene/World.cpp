@@ -94,7 +94,13 @@ World::~World() {
 void World::Clear() {
     quitting = true;
     for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) {
-        for (const auto& root : (*it)->roots) root->SetActive(false);
+        // A disable hook may move objects between roots (a pooled effect given back to its pool): walk a copy.
+        std::vector<Ref<Object>> roots;
+        roots.reserve((*it)->roots.size());
+        for (const auto& root : (*it)->roots) roots.emplace_back(root.get());
+        for (const Ref<Object>& root : roots) {
+            if (root) root->SetActive(false);
+        }
     }
     for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) DestroyScene(**it);
     doomedObjects.clear();

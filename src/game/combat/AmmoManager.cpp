@@ -6,11 +6,13 @@
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
 #include "game/foundation/Instances.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 
 namespace game {
 
 REGISTER_TYPE(JointAmmoContainer);
+REGISTER_TYPE(EnergyAmmoContainer);
 REGISTER_TYPE(AmmoManager);
 
 namespace {
@@ -34,6 +36,17 @@ void RefreshText(AmmoTypes type) {
 }
 
 }  // namespace
+
+void EnergyAmmoContainer::Describe(engine::Fields<EnergyAmmoContainer>& fields) {
+    fields.Extends<JointAmmoContainer>();
+    fields.Add("IsPlayer", &EnergyAmmoContainer::IsPlayer);
+}
+
+int EnergyAmmoContainer::GetAmmoCount() const {
+    PlayerManager* players = IsPlayer ? PlayerManager::Instance() : nullptr;
+    if (const Player* player = players ? players->Player.Get() : nullptr) return static_cast<int>(player->Stamina());
+    return JointAmmoContainer::GetAmmoCount();
+}
 
 void JointAmmoContainer::Describe(engine::Fields<JointAmmoContainer>& fields) {
     fields.Add("GameItemAmmo", &JointAmmoContainer::GameItemAmmo);

@@ -30,6 +30,17 @@ private:
     int ammoCount = 0;
 };
 
+/// A reserve of energy: for the player it is his stamina, whole units of it; for anyone else its own count.
+class EnergyAmmoContainer : public JointAmmoContainer {
+public:
+    bool IsPlayer = false;
+
+    static void Describe(engine::Fields<EnergyAmmoContainer>& fields);
+
+    /// The stamina of the body in play now, so it follows a swapped body too.
+    int GetAmmoCount() const override;
+};
+
 /// Keeps one reserve an ammunition item. Pickups, rewards and the ammunition help add to them; guns reload from them.
 class AmmoManager : public engine::Component {
 public:

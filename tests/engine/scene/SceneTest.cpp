@@ -140,6 +140,23 @@ TEST_F(SceneTest, ObjectsMayDeactivateOrDestroyThemselvesInsideTheirOwnCallbacks
     EXPECT_TRUE(Take().empty());
 }
 
+TEST_F(SceneTest, ObjectsMayMoveOthersAboutAsTheWorldIsTakenDown) {
+    Start();
+    Object& keeper = TheWorld().Create("keeper");
+    Object& loose = TheWorld().Create("loose");
+    Object& parking = TheWorld().Create("parking");
+    Recorder& recorder = keeper.Add<Recorder>();
+    // As a pooled effect is given back to its pool when its user goes away.
+    recorder.Act = [&](Recorder&, const std::string& hook) {
+        if (hook == "disable") loose.SetParent(&parking);
+    };
+    loose.Add<Recorder>().Label = "l";
+    Frames(1);
+    Take();
+    app.reset();
+    EXPECT_THAT(Take(), testing::IsSupersetOf({"r.disable", "l.disable", "r.destroy", "l.destroy"}));
+}
+
 /// Writes each part of the frame it takes part in to the journal.
 class Ticker : public Component {
     void OnEnable() override {

@@ -138,6 +138,16 @@ TEST_F(ComboFixture, ThreePistolKillsShowTheMeterAndABuffThatEndsCleanly) {
     EXPECT_FLOAT_EQ(pistol.Damage, 40) << "the base damage is back";
 }
 
+TEST_F(ComboFixture, ThreeKillsInOneFrameEndOnTheMeterAsThree) {
+    for (int victim = 0; victim < 3; ++victim) Kill(victim);
+    Frames(1);
+    EXPECT_EQ(Meter(), "X3 COMBO with Pistol") << "the last count shows once the cooldown has passed";
+    Frames(5);
+    EXPECT_EQ(Meter(), "X3 COMBO with Pistol");
+    Kill(3);
+    EXPECT_EQ(Meter(), "X4 COMBO with Pistol") << "a later kill shows at once";
+}
+
 TEST_F(ComboFixture, KillExperienceIsPaidAndSurvivesARestart) {
     const int before = PlayerInfoManager::Experience();
     Kill(0);

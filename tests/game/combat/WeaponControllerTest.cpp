@@ -7,6 +7,7 @@
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
+#include "game/foundation/pool/PoolManager.h"
 
 namespace game {
 namespace {
@@ -94,6 +95,24 @@ TEST_F(LoadoutFixture, ChoosingASlotThatIsMissingOrEmptyKeepsTheWeaponInHand) {
     EXPECT_TRUE(pistol->Owner().ActiveSelf());
     EXPECT_FALSE(fists->Owner().ActiveSelf());
     EXPECT_EQ(weapons->CurrentSlotIndex(), 2);
+}
+
+TEST_F(LoadoutFixture, SlotWeaponsComeFromThePoolAndGoBackToIt) {
+    auto& pool = PoolManager::Instance();
+    weapons->EquipWeapon(Item("Pistol"), 2, false);
+    engine::Object* first = weapons->WeaponSet.Slots[2].WeaponInstance.Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(pool.IsInUse(*first));
+    EXPECT_EQ(first->Parent(), &Find("Body")) << "hung under the slot's placeholder, here the body";
+    EXPECT_FALSE(first->ActiveSelf()) << "shown only when chosen";
+    const int made = pool.TotalItemsCount;
+    weapons->UnEquipWeapon(2);
+    EXPECT_FALSE(pool.IsInUse(*first)) << "back in its pool, not destroyed";
+    weapons->EquipWeapon(Item("Pistol"), 3, false);
+    EXPECT_EQ(weapons->WeaponSet.Slots[3].WeaponInstance.Get(), first) << "the same gun again";
+    EXPECT_EQ(pool.TotalItemsCount, made) << "nothing new was made";
+    weapons->EquipWeapon(Item("Smg"), 3, false);
+    EXPECT_FALSE(pool.IsInUse(*first)) << "a gun replaced in its slot goes back too";
 }
 
 TEST_F(LoadoutFixture, ALoanShootsFreeAndASaveDuringItKeepsThePlayersOwnWeapon) {

@@ -8,6 +8,7 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/render/effects/ParticleSystem.h"
+#include "engine/render/effects/TrailRenderer.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/death/PlayerDieManager.h"
@@ -26,6 +27,8 @@ REGISTER_TYPE(BaseFX);
 REGISTER_TYPE(BaseGameObjectsVFX);
 REGISTER_TYPE(BaseParticlesVFX);
 REGISTER_TYPE(BaseComboVFX);
+REGISTER_TYPE(TrailedComboVFX);
+REGISTER_TYPE(CombosPlaceholder);
 REGISTER_TYPE(BaseBuff);
 REGISTER_TYPE(DamageBurstCombo);
 REGISTER_TYPE(SpeedBurstCombo);
@@ -137,6 +140,29 @@ void BaseComboVFX::ActivateFX() {
     for (const auto& system : OneshotParticles) {
         if (system) system->Emit(1);
     }
+}
+
+void TrailedComboVFX::Describe(engine::Fields<TrailedComboVFX>& fields) {
+    fields.Extends<BaseComboVFX>();
+    fields.Add("Trails", &TrailedComboVFX::Trails);
+}
+
+void TrailedComboVFX::ActivateFX() {
+    BaseComboVFX::ActivateFX();
+    for (const auto& trail : Trails) {
+        if (trail) trail->Owner().SetActive(true);
+    }
+}
+
+void TrailedComboVFX::DeactivateFX() {
+    BaseComboVFX::DeactivateFX();
+    for (const auto& trail : Trails) {
+        if (trail) trail->Owner().SetActive(false);
+    }
+}
+
+void CombosPlaceholder::OnStart() {
+    if (ComboManager* manager = ComboManager::Instance()) Owner().SetParent(&manager->Owner(), true);
 }
 
 void BaseBuff::Describe(engine::Fields<BaseBuff>& fields) {

@@ -11,6 +11,7 @@
 
 namespace engine {
 class ParticleSystem;
+class TrailRenderer;
 }  // namespace engine
 
 namespace game {
@@ -77,6 +78,28 @@ public:
     static void Describe(engine::Fields<BaseComboVFX>& fields);
 
     void ActivateFX() override;
+};
+
+/// As its base, and trails shown while active: streaks that follow whatever they hang from.
+class TrailedComboVFX : public BaseComboVFX {
+public:
+    std::vector<engine::Ref<engine::TrailRenderer>> Trails;
+
+    static void Describe(engine::Fields<TrailedComboVFX>& fields);
+
+    void ActivateFX() override;
+    void DeactivateFX() override;
+};
+
+/// Moves itself under the combo manager's object as its scene starts, so combo effects placed anywhere in a scene go
+/// with the manager.
+class CombosPlaceholder : public engine::Component {
+public:
+    static void Describe(engine::Fields<CombosPlaceholder>&) {}
+
+private:
+    /// Once every object of the scene is made, the manager among them.
+    void OnStart() override;
 };
 
 /// A stackable timed effect with an optional visual.

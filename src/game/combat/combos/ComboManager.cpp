@@ -125,6 +125,11 @@ void ComboManager::OnFrame() {
         UpdateComboMeter(0, {}, true);
         previousKillTime.reset();
     }
+    if (pendingMeter && now - previousComboMeterUpdateTime >= ComboMeterUpdateCooldown) {
+        const auto [comboMult, weaponName] = *pendingMeter;
+        ShowComboMeter(comboMult, weaponName);
+        previousComboMeterUpdateTime = now;
+    }
     if (ComboMeterSlider && ComboMeterSlider->Owner().ActiveSelf() && maxTimeBetweenKills > 0)
         ComboMeterSlider->SetValueSilently(left / maxTimeBetweenKills);
 }
@@ -168,17 +173,26 @@ void ComboManager::UpdateComboMeter(int comboMult, const std::string& weaponName
     if (DebugLog) engine::LogInfo("Updating the combo meter");
     const double now = World().Time().Now();
     if (turnOff) {
+        pendingMeter.reset();
         ComboPanel->SetActive(false);
         ComboMeterText->Owner().SetActive(false);
         ComboMeterSlider->Owner().SetActive(false);
         ComboMeterText->SetContent({});
     } else if (now - previousComboMeterUpdateTime >= ComboMeterUpdateCooldown) {
-        ComboPanel->SetActive(true);
-        ComboMeterText->Owner().SetActive(true);
-        ComboMeterSlider->Owner().SetActive(true);
-        ComboMeterText->SetContent(fmt::format("X{} COMBO with {}", comboMult, weaponName));
+        ShowComboMeter(comboMult, weaponName);
+    } else {
+        // Kills in one frame (one rocket, three gangsters) must end on the last count, not the first.
+        pendingMeter.emplace(comboMult, weaponName);
     }
     previousComboMeterUpdateTime = now;
+}
+
+void ComboManager::ShowComboMeter(int comboMult, const std::string& weaponName) {
+    pendingMeter.reset();
+    ComboPanel->SetActive(true);
+    ComboMeterText->Owner().SetActive(true);
+    ComboMeterSlider->Owner().SetActive(true);
+    ComboMeterText->SetContent(fmt::format("X{} COMBO with {}", comboMult, weaponName));
 }
 
 }  // namespace game

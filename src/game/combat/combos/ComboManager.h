@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -67,6 +68,7 @@ private:
     void OnStart() override;
     void OnDestroy() override;
     void OnFrame() override;
+    void ShowComboMeter(int comboMult, const std::string& weaponName);
     /// The weapon in the hands of the current body, asked at each kill.
     WeaponNameList CurrentWeaponName() const;
 
@@ -75,6 +77,8 @@ private:
     float maxTimeBetweenKills = 3;
     std::optional<double> previousKillTime;
     double previousComboMeterUpdateTime = -1e9;
+    /// A meter update the cooldown held back; shown once the cooldown has passed, so the last count is the one seen.
+    std::optional<std::pair<int, std::string>> pendingMeter;
     int overallComboMultiplier = 0;
     ComboInfo weaponComboInfo;
     ComboInfo overallComboInfo;

@@ -22,6 +22,7 @@ REGISTER_TYPE(GunSFX);
 REGISTER_TYPE(TraceSFX);
 REGISTER_TYPE(WeaponManager);
 REGISTER_TYPE(LaserTracer);
+REGISTER_TYPE(FireEyesTracer);
 
 namespace {
 
@@ -242,6 +243,28 @@ void LaserTracer::OnDisable() {
     currentLaser->SetPositionCount(0);
     if (PoolManager* pool = Instances::Find<PoolManager>()) pool->ReturnToPool(&currentLaser->Owner());
     currentLaser = nullptr;
+}
+
+void FireEyesTracer::ShootLaser() {
+    if (!IsActiveAndEnabled()) return;
+    auto* eyes = dynamic_cast<FireEyes*>(currentRangedWeapon.Get());
+    if (!eyes) return;
+    LaserTracer::ShootLaser();
+    if (eyes->SecondMuzzle) LineFromMuzzle(*eyes->SecondMuzzle, secondLaser);
+}
+
+void FireEyesTracer::OnFrame() {
+    if (!secondLaser) return;
+    LaserTracer::OnFrame();
+    if (World().Time().Now() - lastLaserTime > LifeTime) secondLaser->SetPositionCount(0);
+}
+
+void FireEyesTracer::OnDisable() {
+    if (!secondLaser) return;
+    LaserTracer::OnDisable();
+    secondLaser->SetPositionCount(0);
+    if (PoolManager* pool = Instances::Find<PoolManager>()) pool->ReturnToPool(&secondLaser->Owner());
+    secondLaser = nullptr;
 }
 
 }  // namespace game

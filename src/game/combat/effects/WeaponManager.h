@@ -131,4 +131,20 @@ protected:
     double lastLaserTime = -1e9;
 };
 
+/// The laser of a pair of eyes: the first beam from the gun's muzzle, the second from its other eye.
+class FireEyesTracer : public LaserTracer {
+public:
+    static void Describe(engine::Fields<FireEyesTracer>& fields) { fields.Extends<LaserTracer>(); }
+
+    void ShootLaser() override;
+    engine::LineRenderer* SecondLaser() const { return secondLaser.Get(); }
+
+protected:
+    void OnFrame() override;
+    void OnDisable() override;
+
+private:
+    engine::Ref<engine::LineRenderer> secondLaser;
+};
+
 }  // namespace game

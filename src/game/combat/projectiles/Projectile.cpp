@@ -8,6 +8,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/explosions/EffectArea.h"
 #include "game/combat/explosions/Explosion.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -17,6 +18,7 @@
 namespace game {
 
 REGISTER_TYPE(BallisticProjectile);
+REGISTER_TYPE(EffectAreaProjectile);
 REGISTER_TYPE(MineProjectile);
 
 namespace {
@@ -157,6 +159,48 @@ void BallisticProjectile::DeInit() {
     }
     currentOwner = nullptr;
     if (PoolManager* pool = Pool(); pool && pool->IsInUse(Owner())) pool->ReturnToPool(&Owner());
+}
+
+void EffectAreaProjectile::Describe(engine::Fields<EffectAreaProjectile>& fields) {
+    fields.Extends<BallisticProjectile>();
+    fields.Add("AreaEffectPrefab", &EffectAreaProjectile::AreaEffectPrefab).Required();
+    fields.Add("ReturnToPoolDelay", &EffectAreaProjectile::ReturnToPoolDelay);
+}
+
+void EffectAreaProjectile::Impact(engine::Collider* other, const engine::Vec3& point, const engine::Vec3& normal) {
+    HitEntity* entity = other ? other->FindInParents<HitEntity>() : nullptr;
+    if (entity && entity == currentOwner.Get()) return;
+    if (entity) entity->OnHit(HitDamageType, currentOwner.Get(), ProjectileDamage, point, normal, DefenceIgnorance);
+    AreaHit();
+}
+
+void EffectAreaProjectile::AreaHit() {
+    PoolManager* pool = Pool();
+    if (ExplosionPrefab && pool) {
+        engine::Object* copy = pool->GetFromPool(*ExplosionPrefab, Position());
+        if (Explosion* explosion = copy ? copy->Get<Explosion>() : nullptr)
+            explosion->Init(currentOwner.Get(), ExplosionDamage, ExplosionRange);
+    }
+    effectArea = nullptr;
+    effectAreaScript = nullptr;
+    // The patch lies level where the grenade burst, whatever way it was flying.
+    engine::Object* area = pool ? pool->GetFromPool(*AreaEffectPrefab, Position(), engine::kIdentity) : nullptr;
+    if (EffectArea* script = area ? area->Get<EffectArea>() : nullptr) {
+        effectArea = area;
+        effectAreaScript = script;
+        script->Activate(currentOwner.Get());
+    }
+    DeInit();
+}
+
+void EffectAreaProjectile::DeInit() {
+    if (PoolManager* pool = Pool(); pool && effectArea && pool->IsInUse(*effectArea)) {
+        const float duration = effectAreaScript ? effectAreaScript->EffectDuration : 0;
+        pool->ReturnToPoolWithDelay(effectArea.Get(), ReturnToPoolDelay + duration);
+    }
+    // Handed over once: a later use that ends without a burst must not put this area away again.
+    effectArea = nullptr;
+    BallisticProjectile::DeInit();
 }
 
 void MineProjectile::Describe(engine::Fields<MineProjectile>& fields) {

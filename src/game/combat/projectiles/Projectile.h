@@ -71,12 +71,37 @@ protected:
     void OnContactEnter(const engine::Contact& contact) override;
     engine::Routine Expire();
     /// Hurts what was struck, unless it is of the owner's side, and bursts.
-    void Impact(engine::Collider* other, const engine::Vec3& point, const engine::Vec3& normal);
+    virtual void Impact(engine::Collider* other, const engine::Vec3& point, const engine::Vec3& normal);
 
     engine::Ref<engine::Rigidbody> rigidBody;
     bool flying = false;
     /// Where it last flew; a rocket the solver halted short of a wall keeps looking that way.
     engine::Vec3 heading = engine::kZero;
+};
+
+class EffectArea;
+
+/// A grenade that bursts and leaves a damage area where it landed (a burning or toxic patch).
+class EffectAreaProjectile : public BallisticProjectile {
+public:
+    engine::TemplateRef AreaEffectPrefab;  ///< a pooled `EffectArea`
+    float ReturnToPoolDelay = 5;           ///< seconds the area is kept after it ends, for its particles to die out
+
+    static void Describe(engine::Fields<EffectAreaProjectile>& fields);
+
+    void DeInit() override;
+    /// The area its last burst left, while it is out.
+    EffectArea* LastArea() const { return effectAreaScript.Get(); }
+
+protected:
+    /// Hurts what was struck, whoever's side it is on (only the thrower himself is passed by), and bursts.
+    void Impact(engine::Collider* other, const engine::Vec3& point, const engine::Vec3& normal) override;
+
+private:
+    void AreaHit();
+
+    engine::Ref<engine::Object> effectArea;
+    engine::Ref<EffectArea> effectAreaScript;
 };
 
 /// A mine: it lies still, arms after a delay and goes off on contact.

@@ -1,5 +1,9 @@
 #include "game/combat/projectiles/RangeWeaponProjectile.h"
 
+#include <string>
+
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
@@ -7,6 +11,7 @@
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/effects/WeaponManager.h"
 #include "game/combat/explosions/Explosion.h"
+#include "game/combat/projectiles/HomingProjectile.h"
 #include "game/combat/projectiles/Projectile.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -14,11 +19,19 @@
 namespace game {
 
 REGISTER_TYPE(RangeWeaponProjectile);
+REGISTER_TYPE(HomingRocketLauncherProjectile);
+REGISTER_TYPE(CarMachinegunProjectile);
 
 namespace {
 
 /// Metres along the shot where a launch at nothing aims.
 constexpr float kOpenSkyDistance = 100;
+/// A hot gun keeps adding heat up to this share over its budget.
+constexpr float kHeatHeadroom = 1.1f;
+
+std::string Text(const engine::Vec3& point) {
+    return fmt::format("({:.2f}, {:.2f}, {:.2f})", point.x, point.y, point.z);
+}
 
 }  // namespace
 
@@ -53,15 +66,15 @@ void RangeWeaponProjectile::Attack(HitEntity* attacker) {
     }
     engine::Vec3 direction = target - MuzzlePosition();
     if (engine::Dot(direction, MuzzleForward()) < 0) direction = shotDir;
-    Launch(direction, CurveRate);
+    Launch(direction, CurveRate, engine::Normalized(vectorUp));
 }
 
 void RangeWeaponProjectile::Attack(HitEntity* /*attacker*/, const engine::Vec3& direction) {
     if (!PrepareAttack()) return;
-    Launch(direction, 0);
+    Launch(direction, 0, engine::kUp);
 }
 
-void RangeWeaponProjectile::Launch(const engine::Vec3& direction, float curve) {
+void RangeWeaponProjectile::Launch(const engine::Vec3& direction, float curve, const engine::Vec3& up) {
     PoolManager* pool = Instances::Find<PoolManager>();
     engine::Object* copy = pool && Projectile ? pool->GetFromPool(*Projectile, MuzzlePosition(),
                                                                   engine::LookRotation(engine::Normalized(direction)))
@@ -70,12 +83,76 @@ void RangeWeaponProjectile::Launch(const engine::Vec3& direction, float curve) {
     // An exhausted pool gives nothing; the shot is spent and nothing flies.
     if (!projectile) return;
     const engine::Vec3 base = BaseRigidbody ? BaseRigidbody->Velocity() : engine::kZero;
-    vectorUp = engine::Normalized(vectorUp);
     if (auto* body = copy->Get<engine::Rigidbody>())
-        body->AddForce(base + ProjectileSpeedRate * (engine::Normalized(direction) + curve * vectorUp),
+        body->AddForce(base + ProjectileSpeedRate * (engine::Normalized(direction) + curve * up),
                        engine::ForceMode::VelocityChange);
     projectile->Init(WeaponOwner(), -1, Damage, WeaponDamageType, DefenceIgnorence);
     UseMuzzle();
+}
+
+void RangeWeaponProjectile::HomingAttack(HitEntity* /*attacker*/, const engine::Vec3& targetPosition) {
+    if (!PrepareAttack()) return;
+    LaunchHoming(nullptr, targetPosition);
+    OnShootAlarm(nullptr);
+}
+
+void RangeWeaponProjectile::HomingAttack(HitEntity* attacker, HitEntity& target) {
+    if (!PrepareAttack()) return;
+    if (attacker == &target) return;
+    LaunchHoming(&target, target.Position());
+    OnShootAlarm(&target);
+}
+
+void RangeWeaponProjectile::LaunchHoming(HitEntity* target, const engine::Vec3& targetPosition) {
+    PoolManager* pool = Instances::Find<PoolManager>();
+    const engine::Quat rotation = Muzzle ? Muzzle->Rotation() : Rotation();
+    engine::Object* copy = pool && Projectile ? pool->GetFromPool(*Projectile, MuzzlePosition(), rotation) : nullptr;
+    if (!copy) return;
+    auto* missile = copy->Get<HomingProjectile>();
+    if (!missile) {
+        // Only a missile can home; whatever else came out goes straight back.
+        pool->ReturnToPool(copy);
+        return;
+    }
+    if (target) {
+        missile->Init(*target, WeaponOwner(), -1, Damage, WeaponDamageType, DefenceIgnorence);
+    } else {
+        missile->Init(targetPosition, WeaponOwner(), -1, Damage, WeaponDamageType, DefenceIgnorence);
+    }
+    UseMuzzle();
+}
+
+void HomingRocketLauncherProjectile::Attack(HitEntity* attacker, const engine::Vec3& /*direction*/) {
+    if (!PrepareAttack()) return;
+    TargetManager* targets = TargetManager::Instance();
+    if (!targets) return;
+    engine::Vec3 shotDir;
+    const CastResult& cast = targets->ShootFromCamera(attacker, ScatterVector(), shotDir, AttackDistance, this, false);
+    HomingMissileLaunch(attacker, cast.HitEntity.Get(), cast.HitPosition);
+}
+
+void HomingRocketLauncherProjectile::HomingMissileLaunch(HitEntity* attacker, HitEntity* hitEntity,
+                                                         const engine::Vec3& targetPosition) {
+    if (hitEntity) {
+        engine::LogInfo("HomingMissileLaunch: owner = {}", attacker ? attacker->Owner().Name : "none");
+        HomingAttack(attacker, *hitEntity);
+    } else {
+        engine::LogInfo("HomingMissileLaunch: targetPosition = {}", Text(targetPosition));
+        HomingAttack(attacker, targetPosition);
+    }
+}
+
+void HomingRocketLauncherProjectile::HomingAttack(HitEntity* /*attacker*/, const engine::Vec3& targetPosition) {
+    engine::LogInfo("HomingAttack: targetPosition = {}", Text(targetPosition));
+    LaunchHoming(nullptr, targetPosition);
+    OnShootAlarm(nullptr);
+}
+
+void HomingRocketLauncherProjectile::HomingAttack(HitEntity* attacker, HitEntity& target) {
+    engine::LogInfo("HomingAttack: owner = {}", target.Owner().Name);
+    if (attacker == &target) return;
+    LaunchHoming(&target, target.Position());
+    OnShootAlarm(&target);
 }
 
 void RangeWeaponProjectile::CreateMuzzle(GunSFX* effect) {
@@ -99,6 +176,54 @@ void RangeWeaponProjectile::DeinitMuzzle() {
 void RangeWeaponProjectile::DeInit() {
     DeinitMuzzle();
     RangedWeapon::DeInit();
+}
+
+bool GunHeat::MayFire(float budget) {
+    if (Current >= budget) {
+        Overheated = true;
+        return false;
+    }
+    return !Overheated;
+}
+
+void GunHeat::Fired(float budget, float delta) {
+    if (budget > 0 && Current <= kHeatHeadroom * budget) Current += delta;
+}
+
+void GunHeat::Cool(float budget, float decreasePerSecond, float interval) {
+    if (budget <= 0 || Current <= 0) return;
+    Current -= decreasePerSecond * interval;
+    if (Current <= 0) Overheated = false;
+}
+
+void CarMachinegunProjectile::Describe(engine::Fields<CarMachinegunProjectile>& fields) {
+    fields.Extends<RangeWeaponProjectile>();
+    fields.Add("HeatUsingRate", &CarMachinegunProjectile::HeatUsingRate);
+    fields.Add("HeatDeltaByShooting", &CarMachinegunProjectile::HeatDeltaByShooting);
+    fields.Add("HeatDecreaseBySecond", &CarMachinegunProjectile::HeatDecreaseBySecond);
+    fields.Add("updateInterval", &CarMachinegunProjectile::updateInterval);
+}
+
+void CarMachinegunProjectile::OnCreate() {
+    RangeWeaponProjectile::OnCreate();
+    slowUpdateProc = std::make_unique<SlowUpdateProc>([this] { SlowUpdate(); }, updateInterval);
+}
+
+void CarMachinegunProjectile::OnStep() {
+    if (slowUpdateProc) slowUpdateProc->ProceedOnFixedUpdate();
+}
+
+void CarMachinegunProjectile::Attack(HitEntity* /*attacker*/, const engine::Vec3& direction) {
+    if (!heat.MayFire(HeatUsingRate) || !PrepareAttack()) return;
+    Launch(direction, CurveRate, engine::kUp);
+    OnShootAlarm(nullptr);
+    heat.Fired(HeatUsingRate, HeatDeltaByShooting);
+}
+
+void CarMachinegunProjectile::SlowUpdate() {
+    if (HeatUsingRate <= 0) return;
+    heat.Cool(HeatUsingRate, HeatDecreaseBySecond, updateInterval);
+    GetOverheatRateEvent.Raise(*this, heat.Current / HeatUsingRate, heat.Overheated);
 }
 
 }  // namespace game

@@ -26,6 +26,8 @@ namespace game {
 
 REGISTER_TYPE(RangedWeapon);
 REGISTER_TYPE(MinigunRangedWeapon);
+REGISTER_TYPE(EnergyAmmoRangedWeapon);
+REGISTER_TYPE(FireEyes);
 
 namespace {
 
@@ -343,6 +345,51 @@ void MinigunRangedWeapon::Describe(engine::Fields<MinigunRangedWeapon>& fields) 
     fields.Add("RotationAxisY", &MinigunRangedWeapon::RotationAxisY);
     fields.Add("RotateToShooting", &MinigunRangedWeapon::RotateToShooting);
     fields.Add("CrankingCounter", &MinigunRangedWeapon::CrankingCounter);
+}
+
+void EnergyAmmoRangedWeapon::Describe(engine::Fields<EnergyAmmoRangedWeapon>& fields) {
+    fields.Extends<RangedWeapon>();
+    fields.Add("EnergyPerShot", &EnergyAmmoRangedWeapon::EnergyPerShot);
+}
+
+int EnergyAmmoRangedWeapon::AmmoInCartridgeCount() const {
+    if (player && EnergyPerShot > 0) return static_cast<int>(player->Stamina() / EnergyPerShot);
+    return ammoInCartridgeCount;
+}
+
+std::string EnergyAmmoRangedWeapon::AmmoCountText() const {
+    return fmt::format("{}", AmmoInCartridgeCount());
+}
+
+RangedAttackState EnergyAmmoRangedWeapon::GetRangedAttackState() {
+    LastGetStateTime = World().Time().Now();
+    if (HitEntity* owner = WeaponOwner()) {
+        std::optional<engine::Ray> ray;
+        if (player) {
+            if (TargetManager* targets = TargetManager::Instance()) ray = targets->GetCameraScreenPointToRay();
+        } else {
+            ray = engine::Ray{MuzzlePosition(), owner->Forward()};
+        }
+        if (ray && FriendInLine(*ray, *owner)) return RangedAttackState::ShootInFriendly;
+    }
+    if (IsOnCooldown()) return RangedAttackState::Idle;
+    if (IsRecharging) return RangedAttackState::Recharge;
+    // Out of energy it waits for the stamina to come back; there is nothing to reload.
+    return IsCartridgeEmpty() ? RangedAttackState::Idle : RangedAttackState::Shoot;
+}
+
+void EnergyAmmoRangedWeapon::ChangeAmmo(int amount) {
+    if (amount > 0) {
+        ammoInCartridgeCount += amount;
+    } else if (player) {
+        player->stats.stamina.Change(-EnergyPerShot);
+    }
+    RaiseAmmoChanged();
+}
+
+void FireEyes::Describe(engine::Fields<FireEyes>& fields) {
+    fields.Extends<RangedWeapon>();
+    fields.Add("SecondMuzzle", &FireEyes::SecondMuzzle);
 }
 
 void MinigunRangedWeapon::OnCreate() {

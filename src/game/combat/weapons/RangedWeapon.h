@@ -135,6 +135,31 @@ private:
     engine::Routine Recharge();
 };
 
+/// A gun fed by the shooter's own energy: in the player's hands a shot takes `EnergyPerShot` of his stamina and the
+/// shots he has are what his stamina buys; in anyone else's it shoots its cartridge and is never reloaded.
+class EnergyAmmoRangedWeapon : public RangedWeapon {
+public:
+    float EnergyPerShot = 1;  ///< stamina a shot
+
+    static void Describe(engine::Fields<EnergyAmmoRangedWeapon>& fields);
+
+    int AmmoInCartridgeCount() const override;
+    int AmmoCount() const override { return AmmoInCartridgeCount(); }
+    std::string AmmoCountText() const override;
+    RangedAttackState GetRangedAttackState() override;
+    void ChangeAmmo(int amount) override;
+    /// Nothing to give back: the energy stays with the shooter.
+    void DeInit() override {}
+};
+
+/// Shots that leave from two eyes: `Muzzle` and `SecondMuzzle`, whose beam only the tracer draws.
+class FireEyes : public RangedWeapon {
+public:
+    engine::Ref<engine::Object> SecondMuzzle;
+
+    static void Describe(engine::Fields<FireEyes>& fields);
+};
+
 /// A gun that spins its barrels up before it fires and down after.
 class MinigunRangedWeapon : public RangedWeapon {
 public:

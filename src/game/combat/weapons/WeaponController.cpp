@@ -16,6 +16,8 @@
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
+#include "game/foundation/Instances.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/ui/shell/UIGame.h"
@@ -290,7 +292,7 @@ void WeaponController::UnEquipWeapon(int slotIndex) {
     PlayerStoreProfile::CurrentLoadout().Weapons[Loadout::KeyFromWeaponSlot(slotIndex)] = 0;
     WeaponSlot& slot = WeaponSet.Slots[slotIndex];
     slot.WeaponPrefab = nullptr;
-    if (engine::Object* instance = slot.WeaponInstance.Get()) instance->Destroy();
+    PutAway(slot.WeaponInstance.Get());
     slot.WeaponInstance = nullptr;
     PlayerStoreProfile::SaveLoadout();
 }
@@ -311,17 +313,27 @@ void WeaponController::UpdateWeaponSlotPlaceholder(int slotIndex) {
     WeaponSlot& slot = WeaponSet.Slots[slotIndex];
     if (engine::Object* instance = slot.WeaponInstance.Get()) {
         if (currentWeapon && &currentWeapon->Owner() == instance) currentWeapon = nullptr;
-        instance->Destroy();
+        PutAway(instance);
     }
     slot.WeaponInstance = nullptr;
     if (!slot.WeaponPrefab) return;
     engine::Object* parent = slot.Placeholder ? slot.Placeholder.Get() : &Component::Owner();
-    engine::Object& made = World().Instantiate(*slot.WeaponPrefab, parent);
-    made.SetLocalPose(engine::kZero, engine::kIdentity);
-    made.SetLocalScale(engine::kOne);
+    // Slot weapons come from the pool, so changing the loadout reuses guns rather than making them.
+    PoolManager* pool = Instances::Find<PoolManager>();
+    engine::Object* made = pool ? pool->GetFromPool(*slot.WeaponPrefab) : nullptr;
+    if (!made) made = &World().Instantiate(*slot.WeaponPrefab, parent);
+    made->SetParent(parent, false);
+    made->SetLocalPose(engine::kZero, engine::kIdentity);
+    made->SetLocalScale(engine::kOne);
     // It shows only when chosen.
-    made.SetActive(false);
-    slot.WeaponInstance = &made;
+    made->SetActive(false);
+    slot.WeaponInstance = made;
+}
+
+void WeaponController::PutAway(engine::Object* instance) {
+    if (!instance) return;
+    PoolManager* pool = Instances::Find<PoolManager>();
+    if (!pool || !pool->ReturnToPool(instance)) instance->Destroy();
 }
 
 void WeaponController::PerformAttackEvent(Weapon& weapon) {

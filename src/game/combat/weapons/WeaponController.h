@@ -111,6 +111,8 @@ private:
     void OnDestroy() override;
     void OnQuit() override { Deinitialization(); }
     void UpdateWeaponSlotPlaceholder(int slotIndex);
+    /// Gives a slot's weapon back to the pool it came from.
+    static void PutAway(engine::Object* instance);
 
     // Handlers assigned to the current weapon.
     void PerformAttackEvent(Weapon& weapon);

@@ -76,6 +76,8 @@ enum class WeaponNameList {
     Knife = 12,
     Axe = 13,
     Katana = 14,
+    IncendiaryLauncher = 15,
+    HomingLauncher = 16,
 };
 
 /// Where the shop's preview room puts its camera for an item. The first letter of `Сounter` is a Cyrillic С, as the
