@@ -8,6 +8,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/combat/AmmoManager.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
@@ -98,10 +99,7 @@ void StuffManager::EquipItem(GameItem* item, bool equipOnly) {
     if (item) {
         switch (item->Type) {
             case ItemsTypes::Weapon: ProceedWeapon(*item, equipOnly); break;
-            case ItemsTypes::PatronContainer:
-                if (!dynamic_cast<GameItemAmmo*>(item)) engine::LogWarning("Trying to proceed unknown item as ammo.");
-                // The reserve is the owned count itself; the guns read it when the ammunition code lands.
-                break;
+            case ItemsTypes::PatronContainer: ProceedAmmo(*item); break;
             case ItemsTypes::Clothes:
             case ItemsTypes::Accessory: ProceedSkin(*item, equipOnly); break;
             case ItemsTypes::Ability: ProceedAbility(*item); break;
@@ -362,6 +360,16 @@ void StuffManager::UnequipAbility(GameItemAbility& item, bool withSkin) {
     for (const engine::Ref<GameItemSkin>& skin : item.RelatedSkins) {
         if (skin && PlayerAbilityManager::SkinCanBeRemoved(*skin, item)) UnequipSkin(*skin, false, false);
     }
+}
+
+void StuffManager::ProceedAmmo(GameItem& item) {
+    auto* ammo = dynamic_cast<GameItemAmmo*>(&item);
+    if (!ammo) {
+        engine::LogWarning("Trying to proceed unknown item as ammo.");
+        return;
+    }
+    // The owned count has just grown: the reserve reads it, or the next reload saves the old figure over it.
+    if (AmmoManager* reserves = AmmoManager::Instance()) reserves->UpdateAmmo(static_cast<AmmoTypes>(ammo->AmmoType));
 }
 
 void StuffManager::ProceedPack(GameItem& item) {
