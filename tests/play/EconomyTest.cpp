@@ -4,6 +4,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
@@ -15,8 +17,10 @@
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/services/consent/PrivacyViewController.h"
+#include "game/world/pickups/PickUpManager.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -92,6 +96,12 @@ protected:
         for (const auto& star : World().Find("Hud/Strip/Stars")->Children())
             lit += star->Get<engine::Text>()->Colour == litColour ? 1 : 0;
         return lit;
+    }
+    engine::Object& Hero() const { return *World().Find("Hero"); }
+    std::string AmmoShown() const { return World().Find("Interface/Hud/Weapon/Ammo")->Get<engine::Text>()->Content; }
+    /// The count on a head-up equipment button.
+    std::string Count(const char* button) const {
+        return World().Find(std::string("Interface/Hud/") + button + "/Label")->Get<engine::Text>()->Content;
     }
     int Slotted() const {
         int slotted = 0;
@@ -220,6 +230,85 @@ TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetime
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
     Seconds(4);  // the stored quality preset is applied behind its waiting panel
     Screenshot("new-game");
+}
+
+TEST_F(EconomyPlay, RoundsBoughtWithMoneyPickedUpReachThePistolAndAReloadKeepsThem) {
+    Enter();
+    Seconds(1);  // the game's own cover lifts
+    Tap(engine::Key::Digit3);
+    Seconds(0.3f);
+    auto* pistol = dynamic_cast<game::RangedWeapon*>(Hero().Get<game::WeaponController>()->CurrentWeapon());
+    ASSERT_NE(pistol, nullptr) << "3 draws the pistol";
+    ASSERT_EQ(AmmoShown(), "12 / 24");
+
+    // Notes lying in his way, which he walks over.
+    for (int i = 0; i < 2; ++i)
+        game::PickUpManager::Instance().GenerateMoneyOnPoint(Hero().Position() - Hero().Forward() * 1.2f);
+    Press(engine::Key::S);
+    Seconds(1);
+    Release(engine::Key::S);
+    Seconds(0.5f);
+    ASSERT_GE(PlayerInfoManager::Money(), 160) << "he picked up both";
+    Buy("Ammunition/PistolRounds");
+    EXPECT_EQ(AmmoShown(), "12 / 60") << "a box of 36 more";
+    EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 60);
+
+    // He empties the magazine into the air; the reload takes from the bought reserve and stores what is left.
+    MoveMouse({0, -200});
+    Press(engine::Key::MouseLeft);
+    const bool emptied = WaitFor([&] { return pistol->AmmoInCartridgeCount() == 0; }, 8);
+    Release(engine::Key::MouseLeft);
+    ASSERT_TRUE(emptied);
+    Seconds(0.5f);
+    Tap(engine::Key::MouseLeft);  // a pull on the empty gun reloads it
+    ASSERT_TRUE(WaitFor([&] { return pistol->AmmoInCartridgeCount() == 12; }, 3)) << "never reloaded";
+    Frames(2);
+    EXPECT_EQ(AmmoShown(), "12 / 48");
+    EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 48);
+    Screenshot("rounds-bought");
+
+    Again();
+    Tap(engine::Key::Digit3);
+    Seconds(0.3f);
+    EXPECT_EQ(AmmoShown(), "12 / 48") << "as he left it";
+}
+
+TEST_F(EconomyPlay, TheKitAndArmourButtonsEachUseOneAndRaiseHealthAndArmour) {
+    Enter();
+    Seconds(1);  // the game's own cover lifts
+    game::ShopManager& shop = *game::ShopManager::Instance();
+    // Two kits and an armour, as a reward gives them.
+    shop.Give(Item("Kits/HealthKit"), false);
+    shop.Give(Item("Kits/HealthKit"), false);
+    shop.Give(Item("Armour/BodyArmor"), false);
+    Frames(1);
+    EXPECT_EQ(Count("Kit"), "2");
+    EXPECT_EQ(Count("Armour"), "1");
+
+    game::Player& player = *Hero().Get<game::Player>();
+    player.Health.Change(-60);
+    Frames(1);
+    EXPECT_EQ(Shown("Health"), "40");
+    Click("Interface/Hud/Kit");
+    EXPECT_EQ(Shown("Health"), "100");
+    EXPECT_EQ(Count("Kit"), "1");
+    EXPECT_EQ(game::ShopManager::GetBIValue(501, true), 1);
+    // At full health a kit is kept.
+    Click("Interface/Hud/Kit");
+    EXPECT_EQ(Count("Kit"), "1");
+
+    EXPECT_EQ(Shown("Armour"), "0");
+    Click("Interface/Hud/Armour");
+    EXPECT_EQ(Shown("Armour"), "100");
+    EXPECT_EQ(Count("Armour"), "0");
+    EXPECT_EQ(game::ShopManager::GetBIValue(502, true), 0);
+    Seconds(4);  // the quality preset is applied behind its waiting panel
+    Screenshot("kit-and-armour");
+
+    // With none left the button points the shop at the armour instead.
+    Click("Interface/Hud/Armour");
+    EXPECT_EQ(shop.CurrentSelectedItem.Get(), &Item("Armour/BodyArmor"));
+    EXPECT_EQ(Shown("Armour"), "100");
 }
 
 }  // namespace
