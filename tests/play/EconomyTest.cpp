@@ -13,6 +13,7 @@
 #include "game/economy/stuff/PlayerAbilityManager.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/economy/stuff/StuffHelper.h"
+#include "game/economy/stuff/StuffManager.h"
 #include "game/foundation/app/GameplayUtils.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
@@ -20,6 +21,8 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/services/consent/PrivacyViewController.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/GarageManager.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "support/PlayTest.h"
 
@@ -309,6 +312,35 @@ TEST_F(EconomyPlay, TheKitAndArmourButtonsEachUseOneAndRaiseHealthAndArmour) {
     Click("Interface/Hud/Armour");
     EXPECT_EQ(shop.CurrentSelectedItem.Get(), &Item("Armour/BodyArmor"));
     EXPECT_EQ(Shown("Armour"), "100");
+}
+
+TEST_F(EconomyPlay, AVehicleGivenWaitsAtTheGarageAndIsThereAgainAfterARestart) {
+    Enter();
+    const auto garaged = [&]() -> engine::Object* {
+        auto* spot = World().Find("Garage/Spot")->Get<game::ControlableObjectRespawner>();
+        return spot->GetControlledObject();
+    };
+    EXPECT_EQ(garaged(), nullptr) << "a new profile has no vehicle of its own";
+    // As a reward gives it.
+    game::ShopManager::Instance()->Give(Item("Vehicles/Jeep"), false);
+    Frames(2);
+    engine::Object* jeep = garaged();
+    ASSERT_NE(jeep, nullptr);
+    EXPECT_NE(jeep->Get<game::DrivableVehicle>(), nullptr);
+    EXPECT_LT(engine::Distance(jeep->Position(), engine::Vec3(-40.75f, 0.1f, -258)), 1.5f);
+    EXPECT_TRUE(game::StuffManager::Instance()->AlreadyEquiped(Item("Vehicles/Jeep")));
+    EXPECT_FALSE(game::StuffManager::Instance()->AlreadyEquiped(Item("Vehicles/Bigfoot")));
+
+    // The hero walks up to it.
+    Hero().SetPosition({-40.75f, 0.1f, -250});
+    Hero().SetRotation(engine::Euler(0, 180, 0));
+    Seconds(4);  // the quality preset is applied behind its waiting panel
+    Screenshot("garage");
+
+    Again();
+    jeep = garaged();
+    ASSERT_NE(jeep, nullptr) << "the choice is kept";
+    EXPECT_EQ(jeep->Name.rfind("Jeep", 0), 0u) << jeep->Name;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/economy/stuff/StuffHelper.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/vehicles/GarageManager.h"
 
 namespace game {
 
@@ -106,6 +107,7 @@ void StuffManager::EquipItem(GameItem* item, bool equipOnly) {
             case ItemsTypes::Pack: ProceedPack(*item); break;
             case ItemsTypes::Bonus:
             case ItemsTypes::Money: ProceedBonus(*item); break;
+            case ItemsTypes::Vehicle: ProceedVehicle(*item); break;
             case ItemsTypes::HealthKit:
                 if (!dynamic_cast<GameItemHealth*>(item))
                     engine::LogWarning("Trying to proceed unknown item as health.");
@@ -145,6 +147,10 @@ bool StuffManager::AlredyEquiped(const GameItem& item, std::string& key) const {
     key.clear();
     if (const auto* ability = dynamic_cast<const GameItemAbility*>(&item))
         return PlayerAbilityManager::IsAbilityAdded(*ability);
+    if (const auto* vehicle = dynamic_cast<const GameItemVehicle*>(&item)) {
+        const GarageManager* garage = GarageManager::Instance();
+        return garage && garage->Keeps(*vehicle);
+    }
     const Loadout& loadout = PlayerStoreProfile::CurrentLoadout();
     for (const auto& [slot, id] : loadout.Weapons) {
         if (id == item.ID) {
@@ -370,6 +376,15 @@ void StuffManager::ProceedAmmo(GameItem& item) {
     }
     // The owned count has just grown: the reserve reads it, or the next reload saves the old figure over it.
     if (AmmoManager* reserves = AmmoManager::Instance()) reserves->UpdateAmmo(static_cast<AmmoTypes>(ammo->AmmoType));
+}
+
+void StuffManager::ProceedVehicle(GameItem& item) {
+    auto* vehicle = dynamic_cast<GameItemVehicle*>(&item);
+    if (!vehicle) {
+        engine::LogWarning("Trying to proceed unknown item as vehicle.");
+        return;
+    }
+    if (GarageManager* garage = GarageManager::Instance()) garage->SetVehicle(*vehicle);
 }
 
 void StuffManager::ProceedPack(GameItem& item) {

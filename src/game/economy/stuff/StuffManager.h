@@ -74,6 +74,7 @@ private:
     void ProceedSkin(GameItem& item, bool equipOnly);
     void ProceedAmmo(GameItem& item);
     void ProceedAbility(GameItem& item);
+    void ProceedVehicle(GameItem& item);
     void ProceedPack(GameItem& item);
     void ProceedBonus(GameItem& item);
     void RecomputeStats() const;
