@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/input/InputEvent.h"
+#include "engine/render/scene/SkinnedMeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
@@ -341,6 +342,64 @@ TEST_F(EconomyPlay, AVehicleGivenWaitsAtTheGarageAndIsThereAgainAfterARestart) {
     jeep = garaged();
     ASSERT_NE(jeep, nullptr) << "the choice is kept";
     EXPECT_EQ(jeep->Name.rfind("Jeep", 0), 0u) << jeep->Name;
+}
+
+TEST_F(EconomyPlay, WornClothesAndShadesShowOnTheHeroAndOnHisRagdoll) {
+    Enter();
+    // The hero's body and his ragdoll, of the game running now.
+    const auto bodies = [] {
+        const game::PlayerManager& players = *game::PlayerManager::Instance();
+        return std::array<const game::StuffHelper*, 2>{players.DefaultStuffHelper.Get(),
+                                                       players.DefaultRagdollStuffHelper.Get()};
+    };
+    // What each body's garment renderer draws, "" when it is off.
+    const auto garments = [&] {
+        std::vector<std::string> drawn;
+        for (const game::StuffHelper* body : bodies()) {
+            const engine::SkinnedMeshRenderer* renderer = body->SlotRenderers.BodyRenderer.Get();
+            drawn.push_back(renderer && renderer->Enabled() && renderer->Mesh ? renderer->Mesh->Name : "");
+        }
+        return drawn;
+    };
+    const auto shadesWorn = [&] {
+        int worn = 0;
+        for (const game::StuffHelper* body : bodies()) {
+            for (const auto& child : body->GlassPlaceholder->Children()) worn += child->BeingDestroyed() ? 0 : 1;
+        }
+        return worn;
+    };
+    EXPECT_THAT(garments(), testing::ElementsAre("", ""));
+    game::ShopManager& shop = *game::ShopManager::Instance();
+    shop.Give(Item("Clothes/Hoodie"), false);
+    shop.Give(Item("Accessories/Shades"), false);
+    Frames(1);
+    EXPECT_THAT(garments(), testing::ElementsAre("hoodie", "hoodie"));
+    EXPECT_EQ(shadesWorn(), 2);
+    Seconds(4);  // the quality preset is applied behind its waiting panel
+    Screenshot("hoodie");
+    // The mouse swings the camera round to his face.
+    for (int i = 0; i < 12; ++i) {
+        MoveMouse({40, 0});
+        Frames(1);
+    }
+    Seconds(0.5f);
+    Screenshot("shades");
+
+    // The jacket takes the hoodie's place. Without his super landing a long drop throws him down, and his ragdoll
+    // lies in the jacket and the shades.
+    shop.Give(Item("Clothes/Jacket"), false);
+    Frames(1);
+    EXPECT_THAT(garments(), testing::ElementsAre("jacket", "jacket"));
+    EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("BodyID"), 302);
+    game::StuffManager::Instance()->EquipItem(&Item("Abilities/SuperLanding"), false);
+    Hero().SetPosition(Hero().Position() + engine::Vec3(0, 14, 0));
+    ASSERT_TRUE(WaitFor([&] { return bodies()[1]->Owner().ActiveInHierarchy(); }, 4)) << "no ragdoll";
+    Seconds(1.5f);
+    EXPECT_EQ(shadesWorn(), 2);
+    Screenshot("jacket-ragdoll");
+
+    Again();
+    EXPECT_THAT(garments(), testing::ElementsAre("jacket", "jacket"));
 }
 
 }  // namespace
