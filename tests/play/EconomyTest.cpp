@@ -1,30 +1,37 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "engine/input/InputEvent.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/render/scene/SkinnedMeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
+#include "game/combat/aiming/TargetManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
-#include "game/economy/stats/LevelManager.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/economy/stuff/StuffHelper.h"
 #include "game/economy/stuff/StuffManager.h"
 #include "game/foundation/app/GameplayUtils.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
+#include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/services/consent/PrivacyViewController.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/GarageManager.h"
 #include "game/world/pickups/PickUpManager.h"
+#include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -107,6 +114,59 @@ protected:
     std::string Count(const char* button) const {
         return World().Find(std::string("Interface/Hud/") + button + "/Label")->Get<engine::Text>()->Content;
     }
+    /// Drops heaps of notes just in front of the hero, on his way to the camera, and walks him back over them
+    /// (the S key) until he has picked up at least `amount`.
+    void PickUpMoney(int amount) {
+        const int start = PlayerInfoManager::Money();
+        for (int heap = 0; heap < 12 && PlayerInfoManager::Money() - start < amount; ++heap) {
+            const engine::Vec3 eye = engine::Camera::Main()->Owner().Position();
+            const engine::Vec3 back = engine::Normalized(engine::Flat(eye - Hero().Position()));
+            for (int note = 0; note < 4; ++note)
+                game::PickUpManager::Instance().GenerateMoneyOnPoint(Hero().Position() + back * 1.2f);
+            Press(engine::Key::S);
+            Seconds(0.8f);
+            Release(engine::Key::S);
+            Seconds(0.4f);
+        }
+        ASSERT_GE(PlayerInfoManager::Money() - start, amount) << "he did not pick up the notes";
+    }
+    /// The sparring gangster, kept in the crosshair, is shot with the pistol (3 and the left button) till he dies.
+    void KillTheSparringGangster() {
+        Tap(engine::Key::Digit3);
+        Seconds(0.3f);
+        game::HitEntity& gangster = *World().Find("Sparring")->Get<game::HitEntity>();
+        Press(engine::Key::MouseLeft);
+        const bool killed = WaitFor(
+            [&] {
+                const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+                const engine::Vec3 at = ray.At(10);
+                if (!gangster.IsDead()) gangster.Owner().SetPosition({at.x, at.y - 0.9f, at.z});
+                return gangster.IsDead();
+            },
+            6);
+        Release(engine::Key::MouseLeft);
+        ASSERT_TRUE(killed) << "the shots never killed him";
+        Frames(2);
+    }
+    /// A passer-by of the city's own, standing just in front of the hero and facing him; he only walks.
+    game::HitEntity& PasserByInFront() {
+        const auto* lady = World().Find("Lady")->Get<game::ObjectRespawner>();
+        const engine::Vec3 at = Hero().Position() + Hero().Forward() * 0.9f;
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(*lady->ObjectPrefab, at, Hero().Rotation());
+        made->SetActive(true);
+        made->SetRotation(engine::Euler(0, engine::EulerAngles(Hero().Rotation()).y + 180, 0));
+        auto* npc = made->FindInChildren<game::BaseNPC>();
+        npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
+        return *npc->StatusNpc.Get();
+    }
+    /// Punches (the left button) every half second until `done` holds or `seconds` pass.
+    bool PunchUntil(const std::function<bool()>& done, float seconds) {
+        for (float spent = 0; spent < seconds; spent += 0.5f) {
+            Tap(engine::Key::MouseLeft);
+            if (WaitFor(done, 0.5f)) return true;
+        }
+        return done();
+    }
     int Slotted() const {
         int slotted = 0;
         for (auto* slots :
@@ -136,36 +196,55 @@ TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTh
     EXPECT_EQ(Shown("Level"), "Level 1");
     EXPECT_EQ(Shown("Experience"), "0/1100");
 
-    game::LevelManager::Instance()->AddExperience(2400, false);
-    PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 25000, false);
-    for (int i = 0; i < 4; ++i) factions.CommitedACrime();
+    Seconds(1);  // the game's own cover lifts
+
+    // Experience for a kill.
+    KillTheSparringGangster();
     Frames(2);
-    EXPECT_EQ(Shown("Level"), "Level 3");
-    EXPECT_EQ(Shown("Experience"), "90/1331");
-    EXPECT_EQ(Shown("Money"), "$ 25k");
-    EXPECT_EQ(factions.Stars(), 2);
-    EXPECT_EQ(StarsLit(), 2);
+    EXPECT_EQ(PlayerInfoManager::Experience(), 100);
+    EXPECT_EQ(Shown("Experience"), "100/1100");
+    EXPECT_EQ(Shown("Level"), "Level 1");
+
+    // Money: notes lying in his way, which he walks over.
+    PickUpMoney(1);
+    EXPECT_EQ(Shown("Money"), "$ " + std::to_string(PlayerInfoManager::Money()));
+
+    // Crimes: with his fists (1) he punches two passers-by, each a crime; two are a star.
+    Tap(engine::Key::Digit1);
+    Seconds(0.3f);
+    for (int victim = 0; victim < 2; ++victim) {
+        game::HitEntity& passerBy = PasserByInFront();
+        ASSERT_TRUE(PunchUntil([&] { return passerBy.Health.Current < passerBy.Health.Max; }, 4))
+            << "punch " << victim << " never landed";
+        passerBy.Owner().SetActive(false);  // he runs off
+        Seconds(0.5f);
+    }
+    EXPECT_EQ(factions.Stars(), 1);
+    EXPECT_EQ(StarsLit(), 1);
     Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("strip");
 }
 
 TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
     Enter();
-    PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 1500, false);
+    Seconds(1);  // the game's own cover lifts
+    PickUpMoney(600);
+    const int earned = PlayerInfoManager::Money();
     Buy("Accessories/Cap");
     Buy("Ammunition/PistolRounds");
     Buy("Ammunition/PistolRounds");
-    EXPECT_EQ(PlayerInfoManager::Money(), 900);
+    const int left = earned - 600;
+    EXPECT_EQ(PlayerInfoManager::Money(), left);
     EXPECT_EQ(CapsWorn(), 2);
     Frames(2);
     Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("cap");
 
     Again();
-    EXPECT_EQ(PlayerInfoManager::Money(), 900);
-    EXPECT_EQ(Shown("Money"), "$ 900");
+    EXPECT_EQ(PlayerInfoManager::Money(), left);
+    EXPECT_EQ(Shown("Money"), "$ " + std::to_string(left));
     EXPECT_EQ(game::ShopManager::GetBIValue(kCap, false), 1);
-    EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 72);
+    EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 72) << "two boxes of 36";
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), kCap);
     EXPECT_EQ(CapsWorn(), 2);
     EXPECT_EQ(Slotted(), 5);
@@ -174,13 +253,14 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
 
 TEST_F(EconomyPlay, OpeningThePauseMenuStoresWhatWasSpent) {
     Enter();
-    PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 1500, false);
-    EXPECT_EQ(Stored(PlayerInfoType::Money), 1500) << "a rise of 1000 or more is stored at once";
-    Buy("Accessories/Cap");
-    ASSERT_LT(PlayerInfoManager::Money(), 1500);
-    EXPECT_EQ(Stored(PlayerInfoType::Money), 1500) << "a fall waits for a save point";
-
     Seconds(1);  // the game's own cover lifts
+    PickUpMoney(1000);
+    const int stored = Stored(PlayerInfoType::Money);
+    EXPECT_GE(stored, 1000) << "a rise of 1000 or more is stored at once";
+    Buy("Accessories/Cap");
+    ASSERT_LT(PlayerInfoManager::Money(), stored);
+    EXPECT_EQ(Stored(PlayerInfoType::Money), stored) << "a fall waits for a save point";
+
     Click("Interface/Hud/Pause");
     ASSERT_TRUE(game::GameplayUtils::OnPause());
     EXPECT_EQ(Stored(PlayerInfoType::Money), PlayerInfoManager::Money());
@@ -189,11 +269,14 @@ TEST_F(EconomyPlay, OpeningThePauseMenuStoresWhatWasSpent) {
 
 TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     Enter();
+    Seconds(1);  // the game's own cover lifts
     PlayerInfoManager& counters = *PlayerInfoManager::Instance();
-    counters.ChangeInfoValue(PlayerInfoType::Money, 2000, false);
+    KillTheSparringGangster();
+    PickUpMoney(400);
+    const int earned = PlayerInfoManager::Money();
+    // Gems come only from purchases and rewards, which give them so.
     counters.ChangeInfoValue(PlayerInfoType::Gems, 30, false);
     Buy("Accessories/Cap");
-    game::LevelManager::Instance()->AddExperience(1500, false);
     // As a reward with a relation entry does: the gang is won over, and that is stored.
     game::FactionsManager::Instance().ChangePlayerRelations(game::Faction::Gang, 30.0f);
     game::FactionsManager::Instance().SavePlayerRelations();
@@ -202,7 +285,7 @@ TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetime
     game::BaseProfile::StoreValue(true, game::PrivacyViewController::ConfirmedKey);
     Again();
     ASSERT_EQ(CapsWorn(), 2);
-    ASSERT_EQ(PlayerInfoManager::Level(), 2);
+    ASSERT_EQ(PlayerInfoManager::Experience(), 100);
     ASSERT_EQ(game::FactionsManager::Instance().GetRelations(game::Faction::Player, game::Faction::Gang),
               game::Relations::Friendly);
 
@@ -220,7 +303,7 @@ TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetime
     EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 0);
     EXPECT_EQ(PlayerInfoManager::Gems(), 30) << "every gem ever received";
     EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -400);
-    EXPECT_EQ(PlayerInfoManager::TotalReceivedMoney(), 2000);
+    EXPECT_EQ(PlayerInfoManager::TotalReceivedMoney(), earned);
     EXPECT_EQ(game::BaseProfile::ResolveValue<int>("QualityLevel", 6), 8);
     EXPECT_FALSE(game::ShopManager::BoughtAlredy(kCap));
     EXPECT_EQ(CapsWorn(), 0);
@@ -245,14 +328,7 @@ TEST_F(EconomyPlay, RoundsBoughtWithMoneyPickedUpReachThePistolAndAReloadKeepsTh
     ASSERT_NE(pistol, nullptr) << "3 draws the pistol";
     ASSERT_EQ(AmmoShown(), "12 / 24");
 
-    // Notes lying in his way, which he walks over.
-    for (int i = 0; i < 2; ++i)
-        game::PickUpManager::Instance().GenerateMoneyOnPoint(Hero().Position() - Hero().Forward() * 1.2f);
-    Press(engine::Key::S);
-    Seconds(1);
-    Release(engine::Key::S);
-    Seconds(0.5f);
-    ASSERT_GE(PlayerInfoManager::Money(), 160) << "he picked up both";
+    PickUpMoney(100);
     Buy("Ammunition/PistolRounds");
     EXPECT_EQ(AmmoShown(), "12 / 60") << "a box of 36 more";
     EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 60);
