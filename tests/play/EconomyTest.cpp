@@ -7,6 +7,8 @@
 #include "engine/render/scene/SkinnedMeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -14,6 +16,8 @@
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
+#include "game/economy/stats/StatsManager.h"
+#include "game/economy/stats/UpgradeScreen.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/economy/stuff/StuffHelper.h"
@@ -476,6 +480,39 @@ TEST_F(EconomyPlay, WornClothesAndShadesShowOnTheHeroAndOnHisRagdoll) {
 
     Again();
     EXPECT_THAT(garments(), testing::ElementsAre("jacket", "jacket"));
+}
+
+TEST_F(EconomyPlay, ThePauseMenuLeadsToTheUpgradesWhereAPointRaisesHisHealth) {
+    Enter();
+    Seconds(1);                              // the game's own cover lifts
+    PlayerInfoManager::SetUpgradePoints(1);  // as a purchase of points gives them
+    Click("Interface/Hud/Pause");
+    Click("Interface/Screens/Pause/Card/Upgrades");
+    const std::string card = "Interface/Screens/Upgrades/Card";
+    ASSERT_TRUE(World().Find(card)->ActiveInHierarchy());
+    std::vector<game::StatItemView*> rows;
+    for (const auto& row : World().Find(card + "/Rows")->Children()) {
+        if (!row->BeingDestroyed()) rows.push_back(row->Get<game::StatItemView>());
+    }
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[0]->m_NameLabel->Content, "Health");
+    EXPECT_EQ(World().Find(card + "/Points")->Get<engine::Text>()->Content, "Points to spend: 1");
+    Seconds(4);  // the quality preset is applied behind its waiting panel
+    Screenshot("upgrades");
+
+    game::Player& player = *Hero().Get<game::Player>();
+    Click(card + "/Rows/" + rows[0]->Owner().Name + "/Raise");
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 0);
+    EXPECT_EQ(game::StatsManager::GetStat(game::StatsList::Health), 1);
+    EXPECT_FLOAT_EQ(player.Health.Max, 120) << "the table's second value";
+    EXPECT_FLOAT_EQ(rows[0]->m_ProgressBar->Value, 1);
+    EXPECT_FALSE(rows[1]->m_RaiseButton->Interactable) << "no point left";
+    EXPECT_EQ(World().Find(card + "/Points")->Get<engine::Text>()->Content, "Points to spend: 0");
+
+    Click("Interface/Screens/Upgrades/Back");
+    EXPECT_TRUE(World().Find("Interface/Screens/Pause")->ActiveInHierarchy());
+    Again();
+    EXPECT_FLOAT_EQ(Hero().Get<game::Player>()->Health.Max, 120) << "kept";
 }
 
 }  // namespace
