@@ -29,6 +29,7 @@
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
+#include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/services/consent/PrivacyViewController.h"
@@ -513,6 +514,33 @@ TEST_F(EconomyPlay, ThePauseMenuLeadsToTheUpgradesWhereAPointRaisesHisHealth) {
     EXPECT_TRUE(World().Find("Interface/Screens/Pause")->ActiveInHierarchy());
     Again();
     EXPECT_FLOAT_EQ(Hero().Get<game::Player>()->Health.Max, 120) << "kept";
+}
+
+TEST_F(EconomyPlay, FlightTakenOffItsSlotInTheAirEndsTheFlightAndHeFalls) {
+    Enter();
+    Seconds(1);  // the game's own cover lifts
+    game::Player& player = *Hero().Get<game::Player>();
+    auto& motor = *Hero().Get<game::AnimationController>();
+    Tap(engine::Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor.IsSuperFlying() && player.IsFlying(); }, 2)) << "F takes off";
+    // The stage: he hovers high over the street.
+    Hero().SetPosition(Hero().Position() + engine::Vec3(0, 8, 0));
+    Seconds(0.5f);
+    const float high = Hero().Position().y;
+    ASSERT_GT(high, 6) << "flight holds him up";
+
+    // As the shop's equip button does to a slotted ability.
+    auto& flight = Item("Abilities/Flight");
+    game::StuffManager::Instance()->EquipItem(&flight, false);
+    EXPECT_FALSE(game::StuffManager::Instance()->AlreadyEquiped(flight));
+    Frames(1);
+    EXPECT_FALSE(motor.UseSuperFly);
+    EXPECT_FALSE(motor.IsSuperFlying());
+    EXPECT_FALSE(player.IsFlying()) << "his move state is settled too";
+    ASSERT_TRUE(WaitFor([&] { return Hero().Position().y < high - 2; }, 2)) << "he falls";
+    Tap(engine::Key::F);
+    Seconds(0.5f);
+    EXPECT_FALSE(motor.IsSuperFlying()) << "F no longer takes off";
 }
 
 }  // namespace
