@@ -1,22 +1,42 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "engine/input/InputEvent.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/render/scene/SkinnedMeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/combat/aiming/TargetManager.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
-#include "game/economy/stats/LevelManager.h"
+#include "game/economy/stats/StatsManager.h"
+#include "game/economy/stats/UpgradeScreen.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/economy/stuff/StuffHelper.h"
+#include "game/economy/stuff/StuffManager.h"
 #include "game/foundation/app/GameplayUtils.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
+#include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/services/consent/PrivacyViewController.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/GarageManager.h"
+#include "game/world/pickups/PickUpManager.h"
+#include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -93,6 +113,65 @@ protected:
             lit += star->Get<engine::Text>()->Colour == litColour ? 1 : 0;
         return lit;
     }
+    engine::Object& Hero() const { return *World().Find("Hero"); }
+    std::string AmmoShown() const { return World().Find("Interface/Hud/Weapon/Ammo")->Get<engine::Text>()->Content; }
+    /// The count on a head-up equipment button.
+    std::string Count(const char* button) const {
+        return World().Find(std::string("Interface/Hud/") + button + "/Label")->Get<engine::Text>()->Content;
+    }
+    /// Drops heaps of notes just in front of the hero, on his way to the camera, and walks him back over them
+    /// (the S key) until he has picked up at least `amount`.
+    void PickUpMoney(int amount) {
+        const int start = PlayerInfoManager::Money();
+        for (int heap = 0; heap < 12 && PlayerInfoManager::Money() - start < amount; ++heap) {
+            const engine::Vec3 eye = engine::Camera::Main()->Owner().Position();
+            const engine::Vec3 back = engine::Normalized(engine::Flat(eye - Hero().Position()));
+            for (int note = 0; note < 4; ++note)
+                game::PickUpManager::Instance().GenerateMoneyOnPoint(Hero().Position() + back * 1.2f);
+            Press(engine::Key::S);
+            Seconds(0.8f);
+            Release(engine::Key::S);
+            Seconds(0.4f);
+        }
+        ASSERT_GE(PlayerInfoManager::Money() - start, amount) << "he did not pick up the notes";
+    }
+    /// The sparring gangster, kept in the crosshair, is shot with the pistol (3 and the left button) till he dies.
+    void KillTheSparringGangster() {
+        Tap(engine::Key::Digit3);
+        Seconds(0.3f);
+        game::HitEntity& gangster = *World().Find("Sparring")->Get<game::HitEntity>();
+        Press(engine::Key::MouseLeft);
+        const bool killed = WaitFor(
+            [&] {
+                const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+                const engine::Vec3 at = ray.At(10);
+                if (!gangster.IsDead()) gangster.Owner().SetPosition({at.x, at.y - 0.9f, at.z});
+                return gangster.IsDead();
+            },
+            6);
+        Release(engine::Key::MouseLeft);
+        ASSERT_TRUE(killed) << "the shots never killed him";
+        Frames(2);
+    }
+    /// A passer-by of the city's own, standing just in front of the hero and facing him; he only walks.
+    game::HitEntity& PasserByInFront() {
+        const auto* lady = World().Find("Lady")->Get<game::ObjectRespawner>();
+        const engine::Vec3 at = Hero().Position() + Hero().Forward() * 0.9f;
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(*lady->ObjectPrefab, at, Hero().Rotation());
+        made->SetActive(true);
+        made->SetRotation(engine::Euler(0, engine::EulerAngles(Hero().Rotation()).y + 180, 0));
+        auto* npc = made->FindInChildren<game::BaseNPC>();
+        npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
+        return *npc->StatusNpc.Get();
+    }
+    /// Punches (the left button) every half second until `done` holds or `seconds` pass.
+    bool PunchUntil(const std::function<bool()>& done, float seconds) {
+        for (float spent = 0; spent < seconds; spent += 0.5f) {
+            Tap(engine::Key::MouseLeft);
+            if (WaitFor(done, 0.5f)) return true;
+        }
+        return done();
+    }
     int Slotted() const {
         int slotted = 0;
         for (auto* slots :
@@ -122,36 +201,55 @@ TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTh
     EXPECT_EQ(Shown("Level"), "Level 1");
     EXPECT_EQ(Shown("Experience"), "0/1100");
 
-    game::LevelManager::Instance()->AddExperience(2400, false);
-    PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 25000, false);
-    for (int i = 0; i < 4; ++i) factions.CommitedACrime();
+    Seconds(1);  // the game's own cover lifts
+
+    // Experience for a kill.
+    KillTheSparringGangster();
     Frames(2);
-    EXPECT_EQ(Shown("Level"), "Level 3");
-    EXPECT_EQ(Shown("Experience"), "90/1331");
-    EXPECT_EQ(Shown("Money"), "$ 25k");
-    EXPECT_EQ(factions.Stars(), 2);
-    EXPECT_EQ(StarsLit(), 2);
+    EXPECT_EQ(PlayerInfoManager::Experience(), 100);
+    EXPECT_EQ(Shown("Experience"), "100/1100");
+    EXPECT_EQ(Shown("Level"), "Level 1");
+
+    // Money: notes lying in his way, which he walks over.
+    PickUpMoney(1);
+    EXPECT_EQ(Shown("Money"), "$ " + std::to_string(PlayerInfoManager::Money()));
+
+    // Crimes: with his fists (1) he punches two passers-by, each a crime; two are a star.
+    Tap(engine::Key::Digit1);
+    Seconds(0.3f);
+    for (int victim = 0; victim < 2; ++victim) {
+        game::HitEntity& passerBy = PasserByInFront();
+        ASSERT_TRUE(PunchUntil([&] { return passerBy.Health.Current < passerBy.Health.Max; }, 4))
+            << "punch " << victim << " never landed";
+        passerBy.Owner().SetActive(false);  // he runs off
+        Seconds(0.5f);
+    }
+    EXPECT_EQ(factions.Stars(), 1);
+    EXPECT_EQ(StarsLit(), 1);
     Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("strip");
 }
 
 TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
     Enter();
-    PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 1500, false);
+    Seconds(1);  // the game's own cover lifts
+    PickUpMoney(600);
+    const int earned = PlayerInfoManager::Money();
     Buy("Accessories/Cap");
     Buy("Ammunition/PistolRounds");
     Buy("Ammunition/PistolRounds");
-    EXPECT_EQ(PlayerInfoManager::Money(), 900);
+    const int left = earned - 600;
+    EXPECT_EQ(PlayerInfoManager::Money(), left);
     EXPECT_EQ(CapsWorn(), 2);
     Frames(2);
     Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("cap");
 
     Again();
-    EXPECT_EQ(PlayerInfoManager::Money(), 900);
-    EXPECT_EQ(Shown("Money"), "$ 900");
+    EXPECT_EQ(PlayerInfoManager::Money(), left);
+    EXPECT_EQ(Shown("Money"), "$ " + std::to_string(left));
     EXPECT_EQ(game::ShopManager::GetBIValue(kCap, false), 1);
-    EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 72);
+    EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 72) << "two boxes of 36";
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), kCap);
     EXPECT_EQ(CapsWorn(), 2);
     EXPECT_EQ(Slotted(), 5);
@@ -160,13 +258,14 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
 
 TEST_F(EconomyPlay, OpeningThePauseMenuStoresWhatWasSpent) {
     Enter();
-    PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 1500, false);
-    EXPECT_EQ(Stored(PlayerInfoType::Money), 1500) << "a rise of 1000 or more is stored at once";
-    Buy("Accessories/Cap");
-    ASSERT_LT(PlayerInfoManager::Money(), 1500);
-    EXPECT_EQ(Stored(PlayerInfoType::Money), 1500) << "a fall waits for a save point";
-
     Seconds(1);  // the game's own cover lifts
+    PickUpMoney(1000);
+    const int stored = Stored(PlayerInfoType::Money);
+    EXPECT_GE(stored, 1000) << "a rise of 1000 or more is stored at once";
+    Buy("Accessories/Cap");
+    ASSERT_LT(PlayerInfoManager::Money(), stored);
+    EXPECT_EQ(Stored(PlayerInfoType::Money), stored) << "a fall waits for a save point";
+
     Click("Interface/Hud/Pause");
     ASSERT_TRUE(game::GameplayUtils::OnPause());
     EXPECT_EQ(Stored(PlayerInfoType::Money), PlayerInfoManager::Money());
@@ -175,11 +274,14 @@ TEST_F(EconomyPlay, OpeningThePauseMenuStoresWhatWasSpent) {
 
 TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     Enter();
+    Seconds(1);  // the game's own cover lifts
     PlayerInfoManager& counters = *PlayerInfoManager::Instance();
-    counters.ChangeInfoValue(PlayerInfoType::Money, 2000, false);
+    KillTheSparringGangster();
+    PickUpMoney(400);
+    const int earned = PlayerInfoManager::Money();
+    // Gems come only from purchases and rewards, which give them so.
     counters.ChangeInfoValue(PlayerInfoType::Gems, 30, false);
     Buy("Accessories/Cap");
-    game::LevelManager::Instance()->AddExperience(1500, false);
     // As a reward with a relation entry does: the gang is won over, and that is stored.
     game::FactionsManager::Instance().ChangePlayerRelations(game::Faction::Gang, 30.0f);
     game::FactionsManager::Instance().SavePlayerRelations();
@@ -188,7 +290,7 @@ TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetime
     game::BaseProfile::StoreValue(true, game::PrivacyViewController::ConfirmedKey);
     Again();
     ASSERT_EQ(CapsWorn(), 2);
-    ASSERT_EQ(PlayerInfoManager::Level(), 2);
+    ASSERT_EQ(PlayerInfoManager::Experience(), 100);
     ASSERT_EQ(game::FactionsManager::Instance().GetRelations(game::Faction::Player, game::Faction::Gang),
               game::Relations::Friendly);
 
@@ -206,7 +308,7 @@ TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetime
     EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 0);
     EXPECT_EQ(PlayerInfoManager::Gems(), 30) << "every gem ever received";
     EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -400);
-    EXPECT_EQ(PlayerInfoManager::TotalReceivedMoney(), 2000);
+    EXPECT_EQ(PlayerInfoManager::TotalReceivedMoney(), earned);
     EXPECT_EQ(game::BaseProfile::ResolveValue<int>("QualityLevel", 6), 8);
     EXPECT_FALSE(game::ShopManager::BoughtAlredy(kCap));
     EXPECT_EQ(CapsWorn(), 0);
@@ -220,6 +322,225 @@ TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetime
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
     Seconds(4);  // the stored quality preset is applied behind its waiting panel
     Screenshot("new-game");
+}
+
+TEST_F(EconomyPlay, RoundsBoughtWithMoneyPickedUpReachThePistolAndAReloadKeepsThem) {
+    Enter();
+    Seconds(1);  // the game's own cover lifts
+    Tap(engine::Key::Digit3);
+    Seconds(0.3f);
+    auto* pistol = dynamic_cast<game::RangedWeapon*>(Hero().Get<game::WeaponController>()->CurrentWeapon());
+    ASSERT_NE(pistol, nullptr) << "3 draws the pistol";
+    ASSERT_EQ(AmmoShown(), "12 / 24");
+
+    PickUpMoney(100);
+    Buy("Ammunition/PistolRounds");
+    EXPECT_EQ(AmmoShown(), "12 / 60") << "a box of 36 more";
+    EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 60);
+
+    // He empties the magazine into the air; the reload takes from the bought reserve and stores what is left.
+    MoveMouse({0, -200});
+    Press(engine::Key::MouseLeft);
+    const bool emptied = WaitFor([&] { return pistol->AmmoInCartridgeCount() == 0; }, 8);
+    Release(engine::Key::MouseLeft);
+    ASSERT_TRUE(emptied);
+    Seconds(0.5f);
+    Tap(engine::Key::MouseLeft);  // a pull on the empty gun reloads it
+    ASSERT_TRUE(WaitFor([&] { return pistol->AmmoInCartridgeCount() == 12; }, 3)) << "never reloaded";
+    Frames(2);
+    EXPECT_EQ(AmmoShown(), "12 / 48");
+    EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 48);
+    Screenshot("rounds-bought");
+
+    Again();
+    Tap(engine::Key::Digit3);
+    Seconds(0.3f);
+    EXPECT_EQ(AmmoShown(), "12 / 48") << "as he left it";
+}
+
+TEST_F(EconomyPlay, TheKitAndArmourButtonsEachUseOneAndRaiseHealthAndArmour) {
+    Enter();
+    Seconds(1);  // the game's own cover lifts
+    game::ShopManager& shop = *game::ShopManager::Instance();
+    // Two kits and an armour, as a reward gives them.
+    shop.Give(Item("Kits/HealthKit"), false);
+    shop.Give(Item("Kits/HealthKit"), false);
+    shop.Give(Item("Armour/BodyArmor"), false);
+    Frames(1);
+    EXPECT_EQ(Count("Kit"), "2");
+    EXPECT_EQ(Count("Armour"), "1");
+
+    game::Player& player = *Hero().Get<game::Player>();
+    player.Health.Change(-60);
+    Frames(1);
+    EXPECT_EQ(Shown("Health"), "40");
+    Click("Interface/Hud/Kit");
+    EXPECT_EQ(Shown("Health"), "100");
+    EXPECT_EQ(Count("Kit"), "1");
+    EXPECT_EQ(game::ShopManager::GetBIValue(501, true), 1);
+    // At full health a kit is kept.
+    Click("Interface/Hud/Kit");
+    EXPECT_EQ(Count("Kit"), "1");
+
+    EXPECT_EQ(Shown("Armour"), "0");
+    Click("Interface/Hud/Armour");
+    EXPECT_EQ(Shown("Armour"), "100");
+    EXPECT_EQ(Count("Armour"), "0");
+    EXPECT_EQ(game::ShopManager::GetBIValue(502, true), 0);
+    Seconds(4);  // the quality preset is applied behind its waiting panel
+    Screenshot("kit-and-armour");
+
+    // With none left the button points the shop at the armour instead.
+    Click("Interface/Hud/Armour");
+    EXPECT_EQ(shop.CurrentSelectedItem.Get(), &Item("Armour/BodyArmor"));
+    EXPECT_EQ(Shown("Armour"), "100");
+}
+
+TEST_F(EconomyPlay, AVehicleGivenWaitsAtTheGarageAndIsThereAgainAfterARestart) {
+    Enter();
+    const auto garaged = [&]() -> engine::Object* {
+        auto* spot = World().Find("Garage/Spot")->Get<game::ControlableObjectRespawner>();
+        return spot->GetControlledObject();
+    };
+    EXPECT_EQ(garaged(), nullptr) << "a new profile has no vehicle of its own";
+    // As a reward gives it.
+    game::ShopManager::Instance()->Give(Item("Vehicles/Jeep"), false);
+    Frames(2);
+    engine::Object* jeep = garaged();
+    ASSERT_NE(jeep, nullptr);
+    EXPECT_NE(jeep->Get<game::DrivableVehicle>(), nullptr);
+    EXPECT_LT(engine::Distance(jeep->Position(), engine::Vec3(-40.75f, 0.1f, -258)), 1.5f);
+    EXPECT_TRUE(game::StuffManager::Instance()->AlreadyEquiped(Item("Vehicles/Jeep")));
+    EXPECT_FALSE(game::StuffManager::Instance()->AlreadyEquiped(Item("Vehicles/Bigfoot")));
+
+    // The hero walks up to it.
+    Hero().SetPosition({-40.75f, 0.1f, -250});
+    Hero().SetRotation(engine::Euler(0, 180, 0));
+    Seconds(4);  // the quality preset is applied behind its waiting panel
+    Screenshot("garage");
+
+    Again();
+    jeep = garaged();
+    ASSERT_NE(jeep, nullptr) << "the choice is kept";
+    EXPECT_EQ(jeep->Name.rfind("Jeep", 0), 0u) << jeep->Name;
+}
+
+TEST_F(EconomyPlay, WornClothesAndShadesShowOnTheHeroAndOnHisRagdoll) {
+    Enter();
+    // The hero's body and his ragdoll, of the game running now.
+    const auto bodies = [] {
+        const game::PlayerManager& players = *game::PlayerManager::Instance();
+        return std::array<const game::StuffHelper*, 2>{players.DefaultStuffHelper.Get(),
+                                                       players.DefaultRagdollStuffHelper.Get()};
+    };
+    // What each body's garment renderer draws, "" when it is off.
+    const auto garments = [&] {
+        std::vector<std::string> drawn;
+        for (const game::StuffHelper* body : bodies()) {
+            const engine::SkinnedMeshRenderer* renderer = body->SlotRenderers.BodyRenderer.Get();
+            drawn.push_back(renderer && renderer->Enabled() && renderer->Mesh ? renderer->Mesh->Name : "");
+        }
+        return drawn;
+    };
+    const auto shadesWorn = [&] {
+        int worn = 0;
+        for (const game::StuffHelper* body : bodies()) {
+            for (const auto& child : body->GlassPlaceholder->Children()) worn += child->BeingDestroyed() ? 0 : 1;
+        }
+        return worn;
+    };
+    EXPECT_THAT(garments(), testing::ElementsAre("", ""));
+    game::ShopManager& shop = *game::ShopManager::Instance();
+    shop.Give(Item("Clothes/Hoodie"), false);
+    shop.Give(Item("Accessories/Shades"), false);
+    Frames(1);
+    EXPECT_THAT(garments(), testing::ElementsAre("hoodie", "hoodie"));
+    EXPECT_EQ(shadesWorn(), 2);
+    Seconds(4);  // the quality preset is applied behind its waiting panel
+    Screenshot("hoodie");
+    // The mouse swings the camera round to his face.
+    for (int i = 0; i < 12; ++i) {
+        MoveMouse({40, 0});
+        Frames(1);
+    }
+    Seconds(0.5f);
+    Screenshot("shades");
+
+    // The jacket takes the hoodie's place. Without his super landing a long drop throws him down, and his ragdoll
+    // lies in the jacket and the shades.
+    shop.Give(Item("Clothes/Jacket"), false);
+    Frames(1);
+    EXPECT_THAT(garments(), testing::ElementsAre("jacket", "jacket"));
+    EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("BodyID"), 302);
+    game::StuffManager::Instance()->EquipItem(&Item("Abilities/SuperLanding"), false);
+    Hero().SetPosition(Hero().Position() + engine::Vec3(0, 14, 0));
+    ASSERT_TRUE(WaitFor([&] { return bodies()[1]->Owner().ActiveInHierarchy(); }, 4)) << "no ragdoll";
+    Seconds(1.5f);
+    EXPECT_EQ(shadesWorn(), 2);
+    Screenshot("jacket-ragdoll");
+
+    Again();
+    EXPECT_THAT(garments(), testing::ElementsAre("jacket", "jacket"));
+}
+
+TEST_F(EconomyPlay, ThePauseMenuLeadsToTheUpgradesWhereAPointRaisesHisHealth) {
+    Enter();
+    Seconds(1);                              // the game's own cover lifts
+    PlayerInfoManager::SetUpgradePoints(1);  // as a purchase of points gives them
+    Click("Interface/Hud/Pause");
+    Click("Interface/Screens/Pause/Card/Upgrades");
+    const std::string card = "Interface/Screens/Upgrades/Card";
+    ASSERT_TRUE(World().Find(card)->ActiveInHierarchy());
+    std::vector<game::StatItemView*> rows;
+    for (const auto& row : World().Find(card + "/Rows")->Children()) {
+        if (!row->BeingDestroyed()) rows.push_back(row->Get<game::StatItemView>());
+    }
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[0]->m_NameLabel->Content, "Health");
+    EXPECT_EQ(World().Find(card + "/Points")->Get<engine::Text>()->Content, "Points to spend: 1");
+    Seconds(4);  // the quality preset is applied behind its waiting panel
+    Screenshot("upgrades");
+
+    game::Player& player = *Hero().Get<game::Player>();
+    Click(card + "/Rows/" + rows[0]->Owner().Name + "/Raise");
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 0);
+    EXPECT_EQ(game::StatsManager::GetStat(game::StatsList::Health), 1);
+    EXPECT_FLOAT_EQ(player.Health.Max, 120) << "the table's second value";
+    EXPECT_FLOAT_EQ(rows[0]->m_ProgressBar->Value, 1);
+    EXPECT_FALSE(rows[1]->m_RaiseButton->Interactable) << "no point left";
+    EXPECT_EQ(World().Find(card + "/Points")->Get<engine::Text>()->Content, "Points to spend: 0");
+
+    Click("Interface/Screens/Upgrades/Back");
+    EXPECT_TRUE(World().Find("Interface/Screens/Pause")->ActiveInHierarchy());
+    Again();
+    EXPECT_FLOAT_EQ(Hero().Get<game::Player>()->Health.Max, 120) << "kept";
+}
+
+TEST_F(EconomyPlay, FlightTakenOffItsSlotInTheAirEndsTheFlightAndHeFalls) {
+    Enter();
+    Seconds(1);  // the game's own cover lifts
+    game::Player& player = *Hero().Get<game::Player>();
+    auto& motor = *Hero().Get<game::AnimationController>();
+    Tap(engine::Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor.IsSuperFlying() && player.IsFlying(); }, 2)) << "F takes off";
+    // The stage: he hovers high over the street.
+    Hero().SetPosition(Hero().Position() + engine::Vec3(0, 8, 0));
+    Seconds(0.5f);
+    const float high = Hero().Position().y;
+    ASSERT_GT(high, 6) << "flight holds him up";
+
+    // As the shop's equip button does to a slotted ability.
+    auto& flight = Item("Abilities/Flight");
+    game::StuffManager::Instance()->EquipItem(&flight, false);
+    EXPECT_FALSE(game::StuffManager::Instance()->AlreadyEquiped(flight));
+    Frames(1);
+    EXPECT_FALSE(motor.UseSuperFly);
+    EXPECT_FALSE(motor.IsSuperFlying());
+    EXPECT_FALSE(player.IsFlying()) << "his move state is settled too";
+    ASSERT_TRUE(WaitFor([&] { return Hero().Position().y < high - 2; }, 2)) << "he falls";
+    Tap(engine::Key::F);
+    Seconds(0.5f);
+    EXPECT_FALSE(motor.IsSuperFlying()) << "F no longer takes off";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "EconomyFixture.h"
 #include "engine/core/Enum.h"
+#include "engine/render/scene/SkinnedMeshRenderer.h"
+#include "game/combat/AmmoManager.h"
 #include "game/economy/NewGame.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
@@ -60,6 +62,22 @@ constexpr const char* kCatalogue = R"(  Hub: {components: {GameEventManager: {}}
       Twin: {components: {GameItemBodyArmor: {ID: 11, Type: BodyArmor}}}
       Jacket: {components: {GameItemClothes: {ID: 20, Type: Clothes, OccupiedSlots: [Body, ExternalForearms]}}}
       Shirt: {components: {GameItemClothes: {ID: 21, Type: Clothes, OccupiedSlots: [Body, Arms]}}}
+  # The hero's body and his ragdoll, with a renderer for the chest and one for the arms, and a hat's place.
+  Rules: {components: {PlayerManager: {DefaultStuffHelper: /Body, DefaultRagdollStuffHelper: /Ragdoll}}}
+  Body:
+    components:
+      StuffHelper: {HatPlaceholder: Head, SlotRenderers: {BodyRenderer: Chest, ArmsRenderer: Arms}}
+    children:
+      Head: {}
+      Chest: {components: {SkinnedMeshRenderer: {}}}
+      Arms: {components: {SkinnedMeshRenderer: {}}}
+  Ragdoll:
+    components:
+      StuffHelper: {HatPlaceholder: Head, SlotRenderers: {BodyRenderer: Chest, ArmsRenderer: Arms}}
+    children:
+      Head: {}
+      Chest: {components: {SkinnedMeshRenderer: {}}}
+      Arms: {components: {SkinnedMeshRenderer: {}}}
 )";
 
 class Shop : public EconomyFixture {
@@ -67,6 +85,15 @@ protected:
     void SetUp() override { Start(kCatalogue); }
     ShopManager& TheShop() { return *ShopManager::Instance(); }
     GameItem& Item(const char* name) { return *World().Find(std::string("Catalogue/") + name)->Get<GameItem>(); }
+    /// Which of a body's slot renderers draw: "chest", "arms", both or neither.
+    std::string Dressed(const char* body) const {
+        std::string drawn;
+        for (const char* part : {"Chest", "Arms"}) {
+            if (World().Find(std::string(body) + "/" + part)->Get<engine::SkinnedMeshRenderer>()->Enabled())
+                drawn += drawn.empty() ? part : std::string("+") + part;
+        }
+        return drawn.empty() ? "none" : drawn;
+    }
 };
 
 TEST_F(Shop, APurchasePaysThenTellsTheQuestsThenGives) {
@@ -158,16 +185,24 @@ TEST_F(Shop, ADuplicateIdIsGivenAnotherAndStaysInTheCatalogue) {
 
 TEST_F(Shop, ClothesTakeOffWhatHoldsAnyOfTheirSlots) {
     StuffManager& stuff = *StuffManager::Instance();
+    ASSERT_EQ(Dressed("Body"), "none");
+    // The jacket's outer forearms have no renderer on these bodies: that slot is skipped, the chest is drawn.
     stuff.EquipItem(&Item("Jacket"), true);
     const Loadout& worn = PlayerStoreProfile::CurrentLoadout();
     EXPECT_EQ(*worn.Skin.Find("ExternalForearmsID"), 20);
+    EXPECT_EQ(Dressed("Body"), "Chest");
+    EXPECT_EQ(Dressed("Ragdoll"), "Chest");
     stuff.EquipItem(&Item("Shirt"), true);
     EXPECT_EQ(*worn.Skin.Find("BodyID"), 21);
     EXPECT_EQ(*worn.Skin.Find("ArmsID"), 21);
     EXPECT_EQ(*worn.Skin.Find("ExternalForearmsID"), 0);
+    EXPECT_EQ(Dressed("Body"), "Chest+Arms");
+    EXPECT_EQ(Dressed("Ragdoll"), "Chest+Arms");
     // Without `equipOnly` a worn item comes off.
     stuff.EquipItem(&Item("Shirt"), false);
     EXPECT_EQ(*worn.Skin.Find("BodyID"), 0);
+    EXPECT_EQ(Dressed("Body"), "none");
+    EXPECT_EQ(Dressed("Ragdoll"), "none");
 }
 
 TEST_F(Shop, EquippingAgainSkipsEmptiedAndUnknownEntries) {
@@ -175,12 +210,35 @@ TEST_F(Shop, EquippingAgainSkipsEmptiedAndUnknownEntries) {
     Loadout& worn = PlayerStoreProfile::CurrentLoadout();
     worn.Weapons["WeaponSlot0"] = 0;
     worn.Weapons["WeaponSlot1"] = 777;
-    worn.Skin["HatID"] = 10;
+    worn.Skin["BodyID"] = 21;
+    worn.Skin["ArmsID"] = 21;
     worn.Skin["MaskID"] = 555;
+    worn.Skin["HandsID"] = 0;
     PlayerStoreProfile::SaveLoadout();
     stuff.Init();
-    EXPECT_EQ(*PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), 10);
+    // The shirt is put on both bodies again; the empty and unknown entries are passed over and kept.
+    EXPECT_EQ(Dressed("Body"), "Chest+Arms");
+    EXPECT_EQ(Dressed("Ragdoll"), "Chest+Arms");
+    EXPECT_EQ(*PlayerStoreProfile::CurrentLoadout().Skin.Find("BodyID"), 21);
+    EXPECT_EQ(*PlayerStoreProfile::CurrentLoadout().Skin.Find("MaskID"), 555);
     EXPECT_EQ(*PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot1"), 777);
+}
+
+TEST_F(Shop, AOneTimeItemOwnedOrAFullStackIsNotPaidForAgain) {
+    PlayerInfoManager::SetMoney(500);
+    TheShop().Buy(&Item("Hat"), 0);
+    TheShop().Buy(&Item("Hat"), 0);
+    EXPECT_EQ(PlayerInfoManager::Money(), 400);
+    EXPECT_EQ(ShopManager::GetBIValue(10, false), 1);
+
+    PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Gems, 20, false);
+    GameItem& plates = Item("Gems");  // 2 a purchase, at most 5
+    TheShop().Buy(&plates, 0);
+    TheShop().Buy(&plates, 0);
+    EXPECT_EQ(ShopManager::GetBIValue(12, true), 4);
+    TheShop().Buy(&plates, 0);
+    EXPECT_EQ(ShopManager::GetBIValue(12, true), 4);
+    EXPECT_EQ(PlayerInfoManager::Gems(), 14);
 }
 
 TEST_F(Shop, TheLoadoutIsStoredAndReadBack) {
@@ -226,6 +284,81 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     EXPECT_EQ(*PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), 0);
     EXPECT_EQ(PlayerInfoManager::Gems(), 40);
     EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -100);
+}
+
+/// Two weapons and a car read by their items, and rounds priced in money that go to their reserve when bought.
+class ItemKinds : public EconomyFixture {
+protected:
+    void SetUp() override {
+        folder.Write("templates/Hammer.yaml", "components: {MeleeWeapon: {Damage: 500, AttackDelay: 0.8}}\n");
+        folder.Write("templates/Popgun.yaml", "components: {RangedWeapon: {Damage: 40, AttackDelay: 0.25}}\n");
+        folder.Write("templates/Empty.yaml", "components: {}\n");
+        folder.Write("templates/Coupe.yaml",
+                     "components: {DrivableVehicle: {MaxSpeed: 210, Acceleration: 1.6, VehicleControllerPrefab: "
+                     "templates/Empty.yaml}}\n");
+        folder.Write("templates/Van.yaml",
+                     "components: {DrivableVehicle: {MaxSpeed: 140, Acceleration: 2.2, VehicleControllerPrefab: "
+                     "templates/Empty.yaml}}\n");
+        Start(R"(  Stuff: {components: {StuffManager: {}, PlayerStoreProfile: {}}}
+  Shop: {components: {ShopManager: {}}}
+  Reserves: {components: {AmmoManager: {}}}
+  Catalogue:
+    components: {ItemsManager: {}}
+    children:
+      Hammer: {components: {GameItemWeapon: {ID: 1, Type: Weapon, Weapon: templates/Hammer.yaml}}}
+      Popgun: {components: {GameItemWeapon: {ID: 2, Type: Weapon, Weapon: templates/Popgun.yaml}}}
+      Rounds:
+        components:
+          GameItemAmmo: {ID: 3, Type: PatronContainer, AmmoType: 0,
+                         ShopVariables: {price: 10, InstantEquip: true, MaxAmount: 0, PerStackAmount: 30}}
+      Coupe: {components: {GameItemVehicle: {ID: 4, Type: Vehicle, VehiclePrefab: templates/Coupe.yaml}}}
+      Van: {components: {GameItemVehicle: {ID: 5, Type: Vehicle, VehiclePrefab: templates/Van.yaml}}}
+)");
+    }
+    GameItem& Item(const char* name) { return *World().Find(std::string("Catalogue/") + name)->Get<GameItem>(); }
+};
+
+TEST_F(ItemKinds, TheCatalogueKeepsTheBestWeaponAndVehicleFiguresWithDamageCapped) {
+    EXPECT_FLOAT_EQ(GameItemWeapon::maxDamage(), GameItemWeapon::DamageLimit);
+    EXPECT_FLOAT_EQ(GameItemWeapon::minAttackDelay(), 0.25f);
+    const auto& coupe = dynamic_cast<GameItemVehicle&>(Item("Coupe"));
+    EXPECT_FLOAT_EQ(coupe.Speed, 210);
+    EXPECT_FLOAT_EQ(coupe.Accelation, 1.6f);
+    EXPECT_FLOAT_EQ(GameItemVehicle::maxSpeed(), 210);
+    EXPECT_FLOAT_EQ(GameItemVehicle::maxAcceleration(), 2.2f);
+    EXPECT_TRUE(coupe.SameParametrWithOther({static_cast<const void*>(coupe.VehiclePrefab.get())}));
+    EXPECT_FALSE(coupe.SameParametrWithOther(
+        {static_cast<const void*>(dynamic_cast<GameItemVehicle&>(Item("Van")).VehiclePrefab.get())}));
+}
+
+TEST(WeaponItemFigures, TheFirstWeaponSetsTheDelayAndDamageIsCapped) {
+    WeaponItemFigures figures;
+    figures.Add(20, 1.5f);
+    EXPECT_FLOAT_EQ(figures.MinAttackDelay, 1.5f);
+    figures.Add(900, 2);
+    EXPECT_FLOAT_EQ(figures.MaxDamage, 300);
+    EXPECT_FLOAT_EQ(figures.MinAttackDelay, 1.5f);
+    figures.Add(10, 0);
+    EXPECT_FLOAT_EQ(figures.MinAttackDelay, 0);
+    EXPECT_FLOAT_EQ(figures.MaxDamage, 300);
+}
+
+TEST_F(ItemKinds, BoughtRoundsReachTheirReserveAndAReserveSaveKeepsThem) {
+    AmmoManager& reserves = *AmmoManager::Instance();
+    JointAmmoContainer* reserve = reserves.GetContainer(AmmoTypes::mm9);
+    ASSERT_NE(reserve, nullptr) << "the rounds' item made their reserve";
+    EXPECT_EQ(reserve->AmmoCount(), 30) << "one stack of rounds never owned";
+    reserve->SetAmmoCount(12);
+    reserve->SaveAmmo();
+
+    PlayerInfoManager::SetMoney(100);
+    ShopManager::Instance()->Buy(&Item("Rounds"), 0);
+    EXPECT_EQ(ShopManager::GetBIValue(3, false), 42);
+    EXPECT_EQ(reserve->AmmoCount(), 42);
+    // A reload writes the reserve back: it must be the bought figure, not the one before.
+    reserve->SetAmmoCount(reserve->AmmoCount() - 6);
+    reserve->SaveAmmo();
+    EXPECT_EQ(ShopManager::GetBIValue(3, false), 36);
 }
 
 }  // namespace

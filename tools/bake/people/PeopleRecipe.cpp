@@ -27,6 +27,49 @@ public:
         return mesh;
     }
 
+    /// A garment worn over a body of the same build: a shell a little outside its torso and arms, skinned to the
+    /// same bones, so that a body's slot renderer can take it.
+    MeshBuilder BuildGarment() {
+        const float k = Size("limbs");
+        const Vec3 arm = engine::Flat(RestPosition(UpperArm));
+        const Color cloth = Paint("color");
+        const Color cuffs = Paint("cuffs", "color");
+        const float cuff = Has("long") ? 0.86f : 0.9f;  // a long sleeve comes down over the wrist
+        Tube({{0.05f * k, 1.13f}, {0.06f * k, 1.24f}, {0.075f * k, 1.41f}, {0.045f, 1.48f}}, arm, 1, cloth);
+        Tube({{0.034f, cuff}, {0.054f * k, 1.08f}, {0.053f * k, 1.15f}}, arm, 1, cloth);
+        Tube({{0.04f, cuff - 0.005f}, {0.041f, cuff + 0.04f}}, arm, 1, cuffs);
+        Bind(UpperArm, Hand);
+        MeshBuilder left = mesh;
+        for (Vertex& vertex : left.Vertices) {
+            for (uint8_t& joint : vertex.Joints) joint = static_cast<uint8_t>(joint + kLeftSide);
+        }
+        mesh.Append(left, engine::Compose(engine::kZero, engine::kIdentity, {-1, 1, 1}));
+
+        const float waist = 0.15f * Size("waist") + 0.018f, chest = 0.185f * Size("chest") + 0.018f;
+        Tube({{waist + 0.004f, 0.97f},
+              {waist, 1.04f},
+              {waist, 1.16f},
+              {chest, 1.33f},
+              {0.228f, 1.445f},
+              {0.07f, 1.515f}},
+             engine::kZero, 0.78f, cloth);  // deep enough to cover an emblem on the chest
+        Tube({{waist + 0.01f, 0.965f}, {waist + 0.01f, 1.0f}}, engine::kZero, 0.8f, cuffs);
+        if (Has("zip")) mesh.Box({0, 1.22f, chest * 0.78f - 0.004f}, {0.012f, 0.5f, 0.01f}, Paint("zip"));
+        if (Has("pocket")) mesh.Box({0, 1.09f, waist * 0.78f}, {0.2f, 0.1f, 0.02f}, cloth * 0.85f, 0.01f);
+        Bind(Hips, Chest);
+        if (Has("hood")) {
+            // Down behind the neck, a rounded fold with its rim.
+            mesh.Box({0, 1.5f, -0.1f}, {0.24f, 0.12f, 0.12f}, cloth * 0.9f, 0.04f);
+            mesh.Box({0, 1.53f, -0.035f}, {0.2f, 0.04f, 0.05f}, cuffs, 0.015f);
+        }
+        if (Has("collar")) {
+            for (const float x : {-0.07f, 0.07f})
+                mesh.Box({x, 1.5f, 0.03f}, {0.09f, 0.07f, 0.14f}, Paint("collar", "color"), 0.01f);
+        }
+        Bind(Chest, Chest);
+        return mesh;
+    }
+
 private:
     Color Paint(const char* part, const char* otherwise = "skin") const {
         return recipe.ColorOf(look.At(look.Find(part) ? part : otherwise));
@@ -201,6 +244,20 @@ Outputs BakePeople(const Recipe& recipe) {
         const std::array roots{Skeleton(), body};
         outputs[std::filesystem::path(recipe.Name).replace_filename(person.Name() + ".glb").generic_string()] =
             WriteGlb(roots);
+    }
+    // Garments for a body's slot renderers: each bakes to models/people/<name>.glb, its mesh named after it.
+    if (const Node* garments = recipe.Root.Find("garments")) {
+        for (const auto& garment : garments->Entries()) {
+            garment.Value.AllowKeys(
+                {"color", "cuffs", "long", "hood", "collar", "zip", "pocket", "limbs", "waist", "chest"});
+            ModelNode worn;
+            worn.Name = garment.Name();
+            worn.Mesh = Body(recipe, garment.Value).BuildGarment();
+            for (int bone = 0; bone < kBoneCount; ++bone) worn.Joints.push_back(BoneName(bone));
+            const std::array roots{Skeleton(), worn};
+            outputs[std::filesystem::path(recipe.Name).replace_filename(garment.Name() + ".glb").generic_string()] =
+                WriteGlb(roots);
+        }
     }
     return outputs;
 }

@@ -6,8 +6,10 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/CounterMath.h"
 #include "game/foundation/save/BaseProfile.h"
+#include "game/player/PlayerManager.h"
 #include "game/ui/shell/UIGame.h"
 
 namespace game {
@@ -118,6 +120,10 @@ void PlayerInfoManager::OnDestroy() {
 }
 
 void PlayerInfoManager::OnQuit() {
+    // The gun in the hero's hands gives its cartridge back to the reserve first, so that nothing is lost.
+    if (PlayerManager* players = PlayerManager::Instance()) {
+        if (WeaponController* weapons = players->DefaultWeaponController.Get()) weapons->Deinitialization();
+    }
     SaveAllInfoValues();
 }
 

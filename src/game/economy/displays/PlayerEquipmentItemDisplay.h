@@ -30,6 +30,8 @@ public:
     static AmountChanged& OnAmountChanged();
     /// Tells every button that the player now owns `amount` of `item`.
     static void CallEvent(GameItem* item, int amount);
+    /// The press: one owned item used (armour refilled, health restored), or with none the shop at its entry.
+    void UseEquipmentItem();
 
 private:
     void OnEnable() override;

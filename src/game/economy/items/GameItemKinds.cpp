@@ -4,12 +4,16 @@
 
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
+#include "game/combat/AmmoManager.h"
+#include "game/combat/weapons/Weapon.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/abilities/SuperKick.h"
+#include "game/vehicles/DrivableVehicle.h"
 
 namespace game {
 namespace {
@@ -60,10 +64,20 @@ REGISTER_TYPE(GameItemHealth);
 REGISTER_TYPE(GameItemBodyArmor);
 REGISTER_TYPE(GameItemProperty);
 
-float GameItemWeapon::maxDamage = 0;
-float GameItemWeapon::minAttackDelay = 0;
+REGISTER_TYPE(GameItemVehicle);
 
 namespace {
+
+/// The run's maxima of the weapon and vehicle items; they only grow while it lasts.
+struct ItemMaxima {
+    WeaponItemFigures Weapons;
+    float VehicleSpeed = 0;
+    float VehicleAcceleration = 0;
+};
+
+ItemMaxima& Maxima() {
+    return engine::App().State<ItemMaxima>();
+}
 
 /// Whether the first parameter is this shared thing.
 bool FirstIs(const std::vector<ItemParameter>& parametrs, const void* thing) {
@@ -89,6 +103,25 @@ bool GameItemWeapon::SameParametrWithOther(const std::vector<ItemParameter>& par
     return FirstIs(parametrs, Weapon.get());
 }
 
+void WeaponItemFigures::Add(float damage, float attackDelay) {
+    MaxDamage = std::max(MaxDamage, std::min(damage, GameItemWeapon::DamageLimit));
+    MinAttackDelay = AnyDelay ? std::min(MinAttackDelay, attackDelay) : attackDelay;
+    AnyDelay = true;
+}
+
+float GameItemWeapon::maxDamage() {
+    return Maxima().Weapons.MaxDamage;
+}
+
+float GameItemWeapon::minAttackDelay() {
+    return Maxima().Weapons.MinAttackDelay;
+}
+
+void GameItemWeapon::Init() {
+    const game::Weapon* weapon = Weapon ? Weapon->Get<game::Weapon>() : nullptr;
+    if (weapon) Maxima().Weapons.Add(weapon->Damage, weapon->AttackDelay);
+}
+
 void GameItemAmmo::Describe(engine::Fields<GameItemAmmo>& fields) {
     fields.Extends<GameItem>();
     fields.Add("AmmoType", &GameItemAmmo::AmmoType);
@@ -97,6 +130,39 @@ void GameItemAmmo::Describe(engine::Fields<GameItemAmmo>& fields) {
 
 bool GameItemAmmo::SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const {
     return FirstIs(parametrs, AmmoType);
+}
+
+void GameItemAmmo::Init() {
+    if (AmmoManager* reserves = AmmoManager::Instance()) reserves->CreateContainer(*this);
+}
+
+void GameItemVehicle::Describe(engine::Fields<GameItemVehicle>& fields) {
+    fields.Extends<GameItem>();
+    fields.Add("VehiclePrefab", &GameItemVehicle::VehiclePrefab);
+    fields.Add("Speed", &GameItemVehicle::Speed);
+    fields.Add("Accelation", &GameItemVehicle::Accelation);
+}
+
+float GameItemVehicle::maxSpeed() {
+    return Maxima().VehicleSpeed;
+}
+
+float GameItemVehicle::maxAcceleration() {
+    return Maxima().VehicleAcceleration;
+}
+
+void GameItemVehicle::Init() {
+    const DrivableVehicle* vehicle = VehiclePrefab ? VehiclePrefab->Get<DrivableVehicle>() : nullptr;
+    if (!vehicle) return;
+    Speed = vehicle->MaxSpeed;
+    Accelation = vehicle->Acceleration;
+    ItemMaxima& maxima = Maxima();
+    maxima.VehicleSpeed = std::max(maxima.VehicleSpeed, Speed);
+    maxima.VehicleAcceleration = std::max(maxima.VehicleAcceleration, Accelation);
+}
+
+bool GameItemVehicle::SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const {
+    return FirstIs(parametrs, VehiclePrefab.get());
 }
 
 void GameItemSkin::Describe(engine::Fields<GameItemSkin>& fields) {
@@ -149,24 +215,27 @@ void GameItemFly::Describe(engine::Fields<GameItemFly>& fields) {
 
 void GameItemFly::Enable() {
     GameItemAbility::Enable();
-    if (!ExplosionInvulnerInFly && !CollisionInvulnerInFly) ShowButton(FlyButton, true);
-    if (AnimationController* motor = HeroMotor()) {
-        if (ExplosionInvulnerInFly) motor->SetExplosionInvulStatus(true);
-        if (CollisionInvulnerInFly) motor->SetCollisionInvulStatus(true);
-        if (!ExplosionInvulnerInFly && !CollisionInvulnerInFly) motor->UseSuperFly = true;
-    }
+    Switch(true);
 }
 
 void GameItemFly::Disable() {
     GameItemAbility::Disable();
-    if (!ExplosionInvulnerInFly && !CollisionInvulnerInFly) ShowButton(FlyButton, false);
-    if (AnimationController* motor = HeroMotor()) {
-        if (ExplosionInvulnerInFly) motor->SetExplosionInvulStatus(false);
-        if (CollisionInvulnerInFly) motor->SetCollisionInvulStatus(false);
-        if (!ExplosionInvulnerInFly && !CollisionInvulnerInFly) {
-            motor->UseSuperFly = false;
-            motor->Reset();
-        }
+    Switch(false);
+    if (AnimationController* motor = HeroMotor()) motor->Reset();
+    PlayerManager* manager = PlayerManager::Instance();
+    if (Player* player = manager ? manager->DefaultPlayer.Get() : nullptr) player->ResetMoveState();
+}
+
+void GameItemFly::Switch(bool on) const {
+    AnimationController* motor = HeroMotor();
+    // One power an item: an explosion immunity item gives only that, even when it is marked for collisions too.
+    if (ExplosionInvulnerInFly) {
+        if (motor) motor->SetExplosionInvulStatus(on);
+    } else if (CollisionInvulnerInFly) {
+        if (motor) motor->SetCollisionInvulStatus(on);
+    } else {
+        if (motor) motor->UseSuperFly = on;
+        ShowButton(FlyButton, on);
     }
 }
 

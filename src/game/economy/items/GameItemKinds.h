@@ -24,15 +24,27 @@ class GameItemAccessory;
 class GameItemWeapon : public GameItem {
 public:
     static constexpr float DamageLimit = 300;
-    /// The largest damage (at most `DamageLimit`) and the shortest attack delay of all weapon items, for the info
-    /// panels' bars; they follow the weapons' own figures once the weapon classes give them.
-    static float maxDamage;
-    static float minAttackDelay;
 
     std::shared_ptr<engine::Template> Weapon;
 
+    /// The largest damage (at most `DamageLimit`) and the shortest attack delay (seconds) of the weapon items
+    /// assembled in this run, for the info panels' bars; 0 before any.
+    static float maxDamage();
+    static float minAttackDelay();
+
     static void Describe(engine::Fields<GameItemWeapon>& fields);
+    /// Adds the weapon's own figures to the run's maxima.
+    void Init() override;
     bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
+};
+
+/// The run's best weapon figures after one more weapon, as `GameItemWeapon::Init` keeps them.
+struct WeaponItemFigures {
+    float MaxDamage = 0;
+    float MinAttackDelay = 0;
+    bool AnyDelay = false;  ///< the first weapon sets the delay, whatever it is
+
+    void Add(float damage, float attackDelay);
 };
 
 /// An ammunition pack; its owned count is the reserve of its ammunition type.
@@ -42,6 +54,24 @@ public:
     std::shared_ptr<engine::Template> ammoPrefab;
 
     static void Describe(engine::Fields<GameItemAmmo>& fields);
+    /// Makes sure its type has a reserve.
+    void Init() override;
+    bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
+};
+
+/// A vehicle for the garage; its speed and acceleration are copied from the vehicle for the shop's bars.
+class GameItemVehicle : public GameItem {
+public:
+    std::shared_ptr<engine::Template> VehiclePrefab;
+    float Speed = 0;       ///< km/h
+    float Accelation = 0;  ///< the vehicle's pull multiplier
+
+    /// The largest of each among the vehicle items assembled in this run.
+    static float maxSpeed();
+    static float maxAcceleration();
+
+    static void Describe(engine::Fields<GameItemVehicle>& fields);
+    void Init() override;
     bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
 };
 
@@ -108,7 +138,11 @@ public:
 
     static void Describe(engine::Fields<GameItemFly>& fields);
     void Enable() override;
+    /// Also stops a flight under way and settles the hero's move state.
     void Disable() override;
+
+private:
+    void Switch(bool on) const;
 };
 
 /// The rope, or the rope while flying.

@@ -171,6 +171,11 @@ void ShopManager::Buy(GameItem* item, int discount) {
         engine::LogError("ShopManager: Buy fail!");
         return;
     }
+    // A one-time item owned, or a stack at its limit, would be paid for and give nothing.
+    if (BoughtAlredy(*item) && !ItemAvailableForBuy(*item)) {
+        engine::LogWarning("ShopManager: {} is owned and can be bought no more", item->ObjectName());
+        return;
+    }
     const float fraction =
         discount != 0 ? static_cast<float>(discount) / kPercent : SalesManager::GetSale(item->ID) / kPercent;
     const int price = ChargedPrice(item->ShopVariables.price, fraction);
@@ -211,6 +216,8 @@ void ShopManager::Give(GameItem& item, bool onBuy) {
     } else {
         table[item.ID] = item.ShopVariables.PerStackAmount;
     }
+    // The head-up kit and armour buttons show the count.
+    PlayerEquipmentItemDisplay::CallEvent(&item, table[item.ID]);
     StuffManager* stuff = stuffManager ? stuffManager.Get() : StuffManager::Instance();
     if (item.ShopVariables.InstantEquip || (stuff && stuff->CanEquipInstantly(item, onBuy))) Equip(&item, true);
     item.OnBuy();

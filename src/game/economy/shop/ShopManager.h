@@ -85,6 +85,16 @@ public:
         return nullptr;
     }
 
+    /// Selects the first entry of kind `T` of the type, in its category, as the screen shows it next.
+    template <class T>
+    void JumpToCategory(ItemsTypes type) {
+        std::string category;
+        if (T* item = GetShopItemByType<T>(type, {}, &category)) {
+            ActiveCategory = category;
+            CurrentSelectedItem = item;
+        }
+    }
+
     void ActivateGemsPanel(bool value);
     void ActivateMoneyPanel(bool value, GameItem* itemToBuy);
     void ActivateVipPanel(bool value);
@@ -97,6 +107,9 @@ public:
     /// While a shop's screen is open.
     static bool IsOpen();
 
+    /// The screen's category and entry.
+    std::string ActiveCategory;
+    engine::Ref<GameItem> CurrentSelectedItem;
     /// The catalogue's entries by kind and category.
     std::map<ItemsTypes, std::map<std::string, std::vector<GameItem*>>> ShopStuff;
 

@@ -8,6 +8,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/combat/AmmoManager.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
@@ -19,6 +20,7 @@
 #include "game/economy/stuff/StuffHelper.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/vehicles/GarageManager.h"
 
 namespace game {
 
@@ -98,16 +100,14 @@ void StuffManager::EquipItem(GameItem* item, bool equipOnly) {
     if (item) {
         switch (item->Type) {
             case ItemsTypes::Weapon: ProceedWeapon(*item, equipOnly); break;
-            case ItemsTypes::PatronContainer:
-                if (!dynamic_cast<GameItemAmmo*>(item)) engine::LogWarning("Trying to proceed unknown item as ammo.");
-                // The reserve is the owned count itself; the guns read it when the ammunition code lands.
-                break;
+            case ItemsTypes::PatronContainer: ProceedAmmo(*item); break;
             case ItemsTypes::Clothes:
             case ItemsTypes::Accessory: ProceedSkin(*item, equipOnly); break;
             case ItemsTypes::Ability: ProceedAbility(*item); break;
             case ItemsTypes::Pack: ProceedPack(*item); break;
             case ItemsTypes::Bonus:
             case ItemsTypes::Money: ProceedBonus(*item); break;
+            case ItemsTypes::Vehicle: ProceedVehicle(*item); break;
             case ItemsTypes::HealthKit:
                 if (!dynamic_cast<GameItemHealth*>(item))
                     engine::LogWarning("Trying to proceed unknown item as health.");
@@ -147,6 +147,10 @@ bool StuffManager::AlredyEquiped(const GameItem& item, std::string& key) const {
     key.clear();
     if (const auto* ability = dynamic_cast<const GameItemAbility*>(&item))
         return PlayerAbilityManager::IsAbilityAdded(*ability);
+    if (const auto* vehicle = dynamic_cast<const GameItemVehicle*>(&item)) {
+        const GarageManager* garage = GarageManager::Instance();
+        return garage && garage->Keeps(*vehicle);
+    }
     const Loadout& loadout = PlayerStoreProfile::CurrentLoadout();
     for (const auto& [slot, id] : loadout.Weapons) {
         if (id == item.ID) {
@@ -362,6 +366,25 @@ void StuffManager::UnequipAbility(GameItemAbility& item, bool withSkin) {
     for (const engine::Ref<GameItemSkin>& skin : item.RelatedSkins) {
         if (skin && PlayerAbilityManager::SkinCanBeRemoved(*skin, item)) UnequipSkin(*skin, false, false);
     }
+}
+
+void StuffManager::ProceedAmmo(GameItem& item) {
+    auto* ammo = dynamic_cast<GameItemAmmo*>(&item);
+    if (!ammo) {
+        engine::LogWarning("Trying to proceed unknown item as ammo.");
+        return;
+    }
+    // The owned count has just grown: the reserve reads it, or the next reload saves the old figure over it.
+    if (AmmoManager* reserves = AmmoManager::Instance()) reserves->UpdateAmmo(static_cast<AmmoTypes>(ammo->AmmoType));
+}
+
+void StuffManager::ProceedVehicle(GameItem& item) {
+    auto* vehicle = dynamic_cast<GameItemVehicle*>(&item);
+    if (!vehicle) {
+        engine::LogWarning("Trying to proceed unknown item as vehicle.");
+        return;
+    }
+    if (GarageManager* garage = GarageManager::Instance()) garage->SetVehicle(*vehicle);
 }
 
 void StuffManager::ProceedPack(GameItem& item) {

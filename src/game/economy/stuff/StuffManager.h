@@ -72,7 +72,9 @@ private:
 
     void ProceedWeapon(GameItem& item, bool equipOnly);
     void ProceedSkin(GameItem& item, bool equipOnly);
+    void ProceedAmmo(GameItem& item);
     void ProceedAbility(GameItem& item);
+    void ProceedVehicle(GameItem& item);
     void ProceedPack(GameItem& item);
     void ProceedBonus(GameItem& item);
     void RecomputeStats() const;
