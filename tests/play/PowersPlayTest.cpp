@@ -135,10 +135,7 @@ TEST_F(PowersPlayTest, AHeadHighLedgeIsNotVaulted) {
     EXPECT_LT(hero->Position().y, start.y + 0.2f) << "and is still at its foot";
 }
 
-// Off until mended: since the city's colliders moved to their own layer, the climb over this roof's parapet leaves the
-// hero under a piece of the rooftop, whose overhead check refuses the jump at the edge. The same rope, climb and glide
-// are played in the game scene by PowersInTheCity.
-TEST_F(PowersPlayTest, DISABLED_ARopeShotAtAWallLaunchesAfterFourTenthsOfASecondAndEndsClinging) {
+TEST_F(PowersPlayTest, ARopeShotAtAWallLaunchesAfterFourTenthsOfASecondAndEndsClinging) {
     motor->useRope = true;
     motor->EnableClimbWalls = true;
     // The building across the road to the west, its face 25 m off; the camera looks at it a little upward.
@@ -148,7 +145,12 @@ TEST_F(PowersPlayTest, DISABLED_ARopeShotAtAWallLaunchesAfterFourTenthsOfASecond
     Press(Key::Q);
     Follow(kFrame, 270, -8);
     Release(Key::Q);
-    Follow(0.3f, 270, -8);
+    bool threw = false;
+    for (int i = 0; i < static_cast<int>(0.3f / kFrame + 0.5f); ++i) {
+        Follow(kFrame, 270, -8);
+        threw = threw || State() == "RopeThrow";
+    }
+    EXPECT_TRUE(threw) << "the throw plays before the ride";
     EXPECT_LT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(start)), 0.5f) << "not yet launched";
     EXPECT_EQ(motor->RopeState(), game::RopeShootState::FlyStarting);
     Follow(0.2f, 270, -8);
@@ -162,17 +164,24 @@ TEST_F(PowersPlayTest, DISABLED_ARopeShotAtAWallLaunchesAfterFourTenthsOfASecond
     EXPECT_TRUE(motor->IsWallClimbing());
     EXPECT_GT(hero->Position().y, start.y + 3) << "he hangs on the wall, above the street";
     EXPECT_EQ(State(), "Wall");
+    const float face = hero->Position().x;
 
-    // W climbs the face and over its top onto the roof.
+    // W climbs the face and over its top onto the roof, where the spent throw is not played again.
     Press(Key::W);
+    bool rethrew = false;
     ASSERT_TRUE(WaitFor(
         [&] {
             Look(270, -8);
+            rethrew = rethrew || State() == "RopeThrow";
             return motor->AnimOnGround() && hero->Position().y > 20;
         },
         20));
     Screenshot("climbing");
-    Follow(1, 270, 10);
+    for (int i = 0; i < 60; ++i) {
+        Follow(kFrame, 270, 10);
+        rethrew = rethrew || State() == "RopeThrow";
+    }
+    EXPECT_FALSE(rethrew);
     Release(Key::W);
     EXPECT_GT(hero->Position().y, 20);
     Screenshot("roof");
@@ -182,9 +191,10 @@ TEST_F(PowersPlayTest, DISABLED_ARopeShotAtAWallLaunchesAfterFourTenthsOfASecond
     player->UpdateOnFallImpact(true);
     const float health = player->Health.Current;
 
-    // East, back over the parapet he came up by: past the first metres of the fall he glides, and lands on the street.
+    // East, back over the parapet he came up by, with a jump at its foot (the water tank he topped out under leaves
+    // no room for one): past the first metres of the fall he glides, and lands on the street.
     Press(Key::W);
-    Follow(0.3f, 90, 10);
+    for (int i = 0; i < 4 * 60 && hero->Position().x < face - 1.2f; ++i) Follow(kFrame, 90, 10);
     Tap(Key::Space);
     bool glided = false;
     bool shot = false;
