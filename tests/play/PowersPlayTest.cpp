@@ -594,5 +594,63 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
 }
 
+TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHim) {
+    // Worn in a free passive slot, as the shop's slot dialog puts it, beside the super landing every profile starts
+    // with.
+    auto* shockwave = World().Find("Catalogue/Abilities/ShockLanding")->Get<game::GameItemSuperLanding>();
+    const auto& passive = game::PlayerAbilityManager::PasiveAbilities();
+    const auto free = std::ranges::find_if(passive, [](const auto& slot) { return !slot; });
+    ASSERT_NE(free, passive.end()) << "a passive slot to wear it in";
+    game::StuffManager::Instance()->EquipAbility(*shockwave, static_cast<int>(free - passive.begin()));
+    ASSERT_TRUE(player->UseSuperLandingExplosion);
+
+    // The sparring dummy by the start, and a crate set down 2.5 m across from it; he drops from eight metres between
+    // them.
+    auto* dummy = World().Find("Sparring")->Get<game::HitEntity>();
+    ASSERT_NE(dummy, nullptr);
+    const float dummyHealth = dummy->Health.Current;
+    const float health = player->Health.Current;
+    // A side with open sky and the dummy's own ground, not an awning, a shop front or the kerb.
+    const auto open = [&](const Vec3& spot) {
+        const auto below = App().State<engine::Physics>().Raycast({spot + Vec3(0, 12, 0), engine::kDown}, 20,
+                                                                  {.Triggers = engine::QueryTriggers::Ignore});
+        return below && std::abs(below->Point.y - dummy->Position().y) < 0.15f;
+    };
+    Vec3 side = engine::kZero;
+    for (const Vec3& offset : {Vec3(0, 0, 2.5f), Vec3(0, 0, -2.5f), Vec3(2.5f, 0, 0), Vec3(-2.5f, 0, 0)}) {
+        if (open(dummy->Position() + offset) && open(dummy->Position() + offset * 2.0f)) {
+            side = offset;
+            break;
+        }
+    }
+    ASSERT_NE(side, engine::kZero) << "room beside the dummy";
+    const Vec3 landing = dummy->Position() + side;
+    engine::Object& crate = World().Create("Crate");
+    crate.Layer = engine::LayerNamed("BigDynamic");
+    crate.SetPosition(landing + side + Vec3(0, 0.5f, 0));
+    crate.Add<engine::BoxCollider>().SetSize({1, 1, 1});
+    auto& body = crate.Add<engine::Rigidbody>();
+    body.SetMass(20);
+    Seconds(0.5f);
+    hero->SetPosition(landing + Vec3(0, 8, 0));
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() && hero->Position().y < landing.y + 0.5f; }, 4));
+    const Vec3 crateBefore = crate.Position();
+    Seconds(0.1f);
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "SuperLanding");
+    Screenshot("shockwave");
+    Seconds(0.4f);
+    EXPECT_LT(dummy->Health.Current, dummyHealth) << "the dummy beside him is hurt";
+    EXPECT_GT(engine::Distance(engine::Flat(crate.Position()), engine::Flat(crateBefore)), 0.5f) << "the crate shoved";
+    EXPECT_EQ(player->Health.Current, health) << "the burst spares him";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    Screenshot("shoved");
+
+    // Taken off again, the super landing itself stays.
+    game::StuffManager::Instance()->UnequipAbility(*shockwave, true);
+    EXPECT_FALSE(player->UseSuperLandingExplosion);
+    EXPECT_TRUE(game::SuperLandingAbility::IsEnabled());
+}
+
 }  // namespace
 }  // namespace support
