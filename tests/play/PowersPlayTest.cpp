@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Application.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/economy/counters/PlayerInfoManager.h"
@@ -219,10 +220,13 @@ TEST_F(PowersPlayTest, ARopeShotAtAWallLaunchesAfterFourTenthsOfASecondAndEndsCl
 
 TEST_F(PowersPlayTest, FKeyFliesAtTenAndShiftSprintsAtThirtyUnderACeilingAboveTheTowers) {
     motor->UseSuperFly = true;
+    auto* trail = hero->Find("FlightTrail")->Get<engine::ParticleSystem>();
+    EXPECT_FALSE(trail->IsEmitting()) << "no trail on the ground";
     Tap(Key::F);
     Follow(0.2f, 0, 0);
     ASSERT_TRUE(motor->IsSuperFlying());
     EXPECT_TRUE(player->IsFlying());
+    EXPECT_TRUE(trail->IsEmitting()) << "the air streams off him";
     // Up and away from the street first, then level.
     Press(Key::W);
     Follow(1.5f, 0, -40);
@@ -248,6 +252,7 @@ TEST_F(PowersPlayTest, FKeyFliesAtTenAndShiftSprintsAtThirtyUnderACeilingAboveTh
     Tap(Key::F);
     Follow(0.3f, 0, 10);
     EXPECT_FALSE(motor->IsSuperFlying());
+    EXPECT_FALSE(trail->IsEmitting());
 
     // The ceiling, above which flight hurts, stands clear of the tallest roof of the island.
     auto& physics = App().State<engine::Physics>();
