@@ -7,6 +7,7 @@
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Application.h"
 #include "game/combat/aiming/TargetManager.h"
+#include "game/combat/effects/ParticleEffects.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
@@ -655,6 +656,50 @@ TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHi
     game::StuffManager::Instance()->UnequipAbility(*shockwave, true);
     EXPECT_FALSE(player->UseSuperLandingExplosion);
     EXPECT_TRUE(game::SuperLandingAbility::IsEnabled());
+}
+
+TEST_F(PowersInTheCity, FlyingFastStreaksLinesPastTheEdgeOfTheView) {
+    engine::Object* streaks = World().Find("GameCamera/Director/SpeedLines");
+    ASSERT_NE(streaks, nullptr);
+    auto* effect = streaks->Get<game::SpeedEffect>();
+    engine::Object* lines = streaks->Find("Lines");
+    ASSERT_NE(lines, nullptr);
+    Press(Key::Shift);
+    Press(Key::W);
+    Seconds(1.5f);
+    EXPECT_FALSE(effect->Showing()) << "not at a sprint on foot";
+    EXPECT_FALSE(lines->ActiveSelf());
+    Release(Key::W);
+    Release(Key::Shift);
+
+    // Up into the air with F, then a sprint of flight along the street.
+    Tap(Key::F);
+    Seconds(0.3f);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(0, 25, 60)));
+    Press(Key::W);
+    Press(Key::Shift);
+    Seconds(1.5f);
+    EXPECT_TRUE(effect->Showing());
+    EXPECT_TRUE(lines->ActiveSelf());
+    // Nearer the view the faster he goes, and always ahead of it.
+    const float depth = lines->LocalPosition().z;
+    EXPECT_GT(depth, -8);
+    EXPECT_LE(depth, -4);
+    for (const auto& line : lines->Children()) {
+        const Vec3 seen = lines->Parent()->InverseTransformPoint(line->Position());
+        EXPECT_GT(seen.z, 1) << line->Name << " lies ahead of the view";
+    }
+    Screenshot("speed-lines");
+    Release(Key::Shift);
+    Release(Key::W);
+
+    // Out of flight and down on the street, standing: no lines.
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround(); }, 20));
+    Seconds(2);
+    EXPECT_FALSE(effect->Showing());
+    EXPECT_FALSE(lines->ActiveSelf());
 }
 
 }  // namespace
