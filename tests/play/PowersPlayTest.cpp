@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
@@ -700,6 +702,44 @@ TEST_F(PowersInTheCity, FlyingFastStreaksLinesPastTheEdgeOfTheView) {
     Seconds(2);
     EXPECT_FALSE(effect->Showing());
     EXPECT_FALSE(lines->ActiveSelf());
+}
+
+TEST_F(PowersInTheCity, ARopeShotAtATreeFallsShort) {
+    // The nearest trunk round the start, found along the pavement at chest height.
+    auto& physics = App().State<engine::Physics>();
+    const engine::LayerMask slender = engine::MaskOf(engine::LayerNamed("SimpleStaticObject"));
+    std::optional<engine::RaycastHit> trunk;
+    for (float bearing = 0; bearing < 360 && !trunk; bearing += 5) {
+        trunk = physics.Raycast({hero->Position() + Vec3(0, 1.5f, 0), engine::Euler(0, bearing, 0) * engine::kForward},
+                                30, {.Mask = slender, .Triggers = engine::QueryTriggers::Ignore});
+    }
+    ASSERT_TRUE(trunk.has_value()) << "a tree near the start";
+    const Vec3 foot = engine::WithY(trunk->Point, hero->Position().y);
+    // Eight metres off with a clear line to it, the crosshair on the trunk.
+    bool clear = false;
+    for (float bearing = 0; bearing < 360 && !clear; bearing += 30) {
+        const Vec3 from = foot - engine::Euler(0, bearing, 0) * Vec3(0, 0, 8);
+        PutHeroAt(from, bearing);
+        if (!AimAt(trunk->Point)) continue;
+        auto hits = physics.RaycastAll(Crosshair(), 30, {.Triggers = engine::QueryTriggers::Ignore});
+        std::ranges::sort(hits, {}, &engine::RaycastHit::Distance);
+        for (const engine::RaycastHit& hit : hits) {
+            if (hit.Collider->Owner().Tag == "Player") continue;
+            clear = hit.Collider->Owner().Layer == engine::LayerNamed("SimpleStaticObject") &&
+                    engine::Distance(hit.Point, trunk->Point) < 1;
+            break;
+        }
+    }
+    ASSERT_TRUE(clear) << "a clear shot at the trunk";
+    const float stamina = player->Stamina();
+    Tap(Key::Q);
+    Seconds(0.2f);
+    EXPECT_EQ(motor->RopeState(), game::RopeShootState::Default) << "no ride to a tree";
+    Seconds(0.5f);
+    Screenshot("rope-at-a-tree");
+    EXPECT_FALSE(motor->IsWallClimbing());
+    EXPECT_TRUE(motor->AnimOnGround());
+    EXPECT_NEAR(player->Stamina(), stamina, 0.5f) << "a missed shot costs no stamina";
 }
 
 }  // namespace
