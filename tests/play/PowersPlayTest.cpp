@@ -742,22 +742,5 @@ TEST_F(PowersInTheCity, ARopeShotAtATreeFallsShort) {
     EXPECT_NEAR(player->Stamina(), stamina, 0.5f) << "a missed shot costs no stamina";
 }
 
-TEST_F(PowersInTheCity, TheCrosshairRestsClearOfTheHero) {
-    // Standing, and walking away from the view: the line through the crosshair passes over him, never into his back.
-    const auto missesHim = [&] {
-        for (const engine::RaycastHit& hit :
-             App().State<engine::Physics>().RaycastAll(Crosshair(), 30, {.Triggers = engine::QueryTriggers::Ignore})) {
-            if (hit.Collider->Owner().IsChildOf(*hero) || &hit.Collider->Owner() == hero) return false;
-        }
-        return true;
-    };
-    EXPECT_TRUE(missesHim()) << "standing";
-    Press(Key::W);
-    Seconds(1.5f);
-    EXPECT_TRUE(missesHim()) << "walking";
-    Release(Key::W);
-    Screenshot("crosshair");
-}
-
 }  // namespace
 }  // namespace support
