@@ -1,11 +1,15 @@
+#include <optional>
+
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Application.h"
 #include "game/combat/aiming/TargetManager.h"
+#include "game/combat/effects/ParticleEffects.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
@@ -135,10 +139,7 @@ TEST_F(PowersPlayTest, AHeadHighLedgeIsNotVaulted) {
     EXPECT_LT(hero->Position().y, start.y + 0.2f) << "and is still at its foot";
 }
 
-// Off until mended: since the city's colliders moved to their own layer, the climb over this roof's parapet leaves the
-// hero under a piece of the rooftop, whose overhead check refuses the jump at the edge. The same rope, climb and glide
-// are played in the game scene by PowersInTheCity.
-TEST_F(PowersPlayTest, DISABLED_ARopeShotAtAWallLaunchesAfterFourTenthsOfASecondAndEndsClinging) {
+TEST_F(PowersPlayTest, ARopeShotAtAWallLaunchesAfterFourTenthsOfASecondAndEndsClinging) {
     motor->useRope = true;
     motor->EnableClimbWalls = true;
     // The building across the road to the west, its face 25 m off; the camera looks at it a little upward.
@@ -148,7 +149,12 @@ TEST_F(PowersPlayTest, DISABLED_ARopeShotAtAWallLaunchesAfterFourTenthsOfASecond
     Press(Key::Q);
     Follow(kFrame, 270, -8);
     Release(Key::Q);
-    Follow(0.3f, 270, -8);
+    bool threw = false;
+    for (int i = 0; i < static_cast<int>(0.3f / kFrame + 0.5f); ++i) {
+        Follow(kFrame, 270, -8);
+        threw = threw || State() == "RopeThrow";
+    }
+    EXPECT_TRUE(threw) << "the throw plays before the ride";
     EXPECT_LT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(start)), 0.5f) << "not yet launched";
     EXPECT_EQ(motor->RopeState(), game::RopeShootState::FlyStarting);
     Follow(0.2f, 270, -8);
@@ -162,17 +168,24 @@ TEST_F(PowersPlayTest, DISABLED_ARopeShotAtAWallLaunchesAfterFourTenthsOfASecond
     EXPECT_TRUE(motor->IsWallClimbing());
     EXPECT_GT(hero->Position().y, start.y + 3) << "he hangs on the wall, above the street";
     EXPECT_EQ(State(), "Wall");
+    const float face = hero->Position().x;
 
-    // W climbs the face and over its top onto the roof.
+    // W climbs the face and over its top onto the roof, where the spent throw is not played again.
     Press(Key::W);
+    bool rethrew = false;
     ASSERT_TRUE(WaitFor(
         [&] {
             Look(270, -8);
+            rethrew = rethrew || State() == "RopeThrow";
             return motor->AnimOnGround() && hero->Position().y > 20;
         },
         20));
     Screenshot("climbing");
-    Follow(1, 270, 10);
+    for (int i = 0; i < 60; ++i) {
+        Follow(kFrame, 270, 10);
+        rethrew = rethrew || State() == "RopeThrow";
+    }
+    EXPECT_FALSE(rethrew);
     Release(Key::W);
     EXPECT_GT(hero->Position().y, 20);
     Screenshot("roof");
@@ -182,9 +195,10 @@ TEST_F(PowersPlayTest, DISABLED_ARopeShotAtAWallLaunchesAfterFourTenthsOfASecond
     player->UpdateOnFallImpact(true);
     const float health = player->Health.Current;
 
-    // East, back over the parapet he came up by: past the first metres of the fall he glides, and lands on the street.
+    // East, back over the parapet he came up by, with a jump at its foot (the water tank he topped out under leaves
+    // no room for one): past the first metres of the fall he glides, and lands on the street.
     Press(Key::W);
-    Follow(0.3f, 90, 10);
+    for (int i = 0; i < 4 * 60 && hero->Position().x < face - 1.2f; ++i) Follow(kFrame, 90, 10);
     Tap(Key::Space);
     bool glided = false;
     bool shot = false;
@@ -209,10 +223,13 @@ TEST_F(PowersPlayTest, DISABLED_ARopeShotAtAWallLaunchesAfterFourTenthsOfASecond
 
 TEST_F(PowersPlayTest, FKeyFliesAtTenAndShiftSprintsAtThirtyUnderACeilingAboveTheTowers) {
     motor->UseSuperFly = true;
+    auto* trail = hero->Find("FlightTrail")->Get<engine::ParticleSystem>();
+    EXPECT_FALSE(trail->IsEmitting()) << "no trail on the ground";
     Tap(Key::F);
     Follow(0.2f, 0, 0);
     ASSERT_TRUE(motor->IsSuperFlying());
     EXPECT_TRUE(player->IsFlying());
+    EXPECT_TRUE(trail->IsEmitting()) << "the air streams off him";
     // Up and away from the street first, then level.
     Press(Key::W);
     Follow(1.5f, 0, -40);
@@ -238,6 +255,7 @@ TEST_F(PowersPlayTest, FKeyFliesAtTenAndShiftSprintsAtThirtyUnderACeilingAboveTh
     Tap(Key::F);
     Follow(0.3f, 0, 10);
     EXPECT_FALSE(motor->IsSuperFlying());
+    EXPECT_FALSE(trail->IsEmitting());
 
     // The ceiling, above which flight hurts, stands clear of the tallest roof of the island.
     auto& physics = App().State<engine::Physics>();
@@ -582,6 +600,146 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
     Seconds(1.5f);
     EXPECT_EQ(player->Health.Current, health) << "a superhero's landing hurts no one";
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+}
+
+TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHim) {
+    // Worn in a free passive slot, as the shop's slot dialog puts it, beside the super landing every profile starts
+    // with.
+    auto* shockwave = World().Find("Catalogue/Abilities/ShockLanding")->Get<game::GameItemSuperLanding>();
+    const auto& passive = game::PlayerAbilityManager::PasiveAbilities();
+    const auto free = std::ranges::find_if(passive, [](const auto& slot) { return !slot; });
+    ASSERT_NE(free, passive.end()) << "a passive slot to wear it in";
+    game::StuffManager::Instance()->EquipAbility(*shockwave, static_cast<int>(free - passive.begin()));
+    ASSERT_TRUE(player->UseSuperLandingExplosion);
+
+    // The sparring dummy by the start, and a crate set down 2.5 m across from it; he drops from eight metres between
+    // them.
+    auto* dummy = World().Find("Sparring")->Get<game::HitEntity>();
+    ASSERT_NE(dummy, nullptr);
+    const float dummyHealth = dummy->Health.Current;
+    const float health = player->Health.Current;
+    // A side with open sky and the dummy's own ground, not an awning, a shop front or the kerb.
+    const auto open = [&](const Vec3& spot) {
+        const auto below = App().State<engine::Physics>().Raycast({spot + Vec3(0, 12, 0), engine::kDown}, 20,
+                                                                  {.Triggers = engine::QueryTriggers::Ignore});
+        return below && std::abs(below->Point.y - dummy->Position().y) < 0.15f;
+    };
+    Vec3 side = engine::kZero;
+    for (const Vec3& offset : {Vec3(0, 0, 2.5f), Vec3(0, 0, -2.5f), Vec3(2.5f, 0, 0), Vec3(-2.5f, 0, 0)}) {
+        if (open(dummy->Position() + offset) && open(dummy->Position() + offset * 2.0f)) {
+            side = offset;
+            break;
+        }
+    }
+    ASSERT_NE(side, engine::kZero) << "room beside the dummy";
+    const Vec3 landing = dummy->Position() + side;
+    engine::Object& crate = World().Create("Crate");
+    crate.Layer = engine::LayerNamed("BigDynamic");
+    crate.SetPosition(landing + side + Vec3(0, 0.5f, 0));
+    crate.Add<engine::BoxCollider>().SetSize({1, 1, 1});
+    auto& body = crate.Add<engine::Rigidbody>();
+    body.SetMass(20);
+    Seconds(0.5f);
+    hero->SetPosition(landing + Vec3(0, 8, 0));
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() && hero->Position().y < landing.y + 0.5f; }, 4));
+    const Vec3 crateBefore = crate.Position();
+    Seconds(0.1f);
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "SuperLanding");
+    Screenshot("shockwave");
+    Seconds(0.4f);
+    EXPECT_LT(dummy->Health.Current, dummyHealth) << "the dummy beside him is hurt";
+    EXPECT_GT(engine::Distance(engine::Flat(crate.Position()), engine::Flat(crateBefore)), 0.5f) << "the crate shoved";
+    EXPECT_EQ(player->Health.Current, health) << "the burst spares him";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    Screenshot("shoved");
+
+    // Taken off again, the super landing itself stays.
+    game::StuffManager::Instance()->UnequipAbility(*shockwave, true);
+    EXPECT_FALSE(player->UseSuperLandingExplosion);
+    EXPECT_TRUE(game::SuperLandingAbility::IsEnabled());
+}
+
+TEST_F(PowersInTheCity, FlyingFastStreaksLinesPastTheEdgeOfTheView) {
+    engine::Object* streaks = World().Find("GameCamera/Director/SpeedLines");
+    ASSERT_NE(streaks, nullptr);
+    auto* effect = streaks->Get<game::SpeedEffect>();
+    engine::Object* lines = streaks->Find("Lines");
+    ASSERT_NE(lines, nullptr);
+    Press(Key::Shift);
+    Press(Key::W);
+    Seconds(1.5f);
+    EXPECT_FALSE(effect->Showing()) << "not at a sprint on foot";
+    EXPECT_FALSE(lines->ActiveSelf());
+    Release(Key::W);
+    Release(Key::Shift);
+
+    // Up into the air with F, then a sprint of flight along the street.
+    Tap(Key::F);
+    Seconds(0.3f);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(0, 25, 60)));
+    Press(Key::W);
+    Press(Key::Shift);
+    Seconds(1.5f);
+    EXPECT_TRUE(effect->Showing());
+    EXPECT_TRUE(lines->ActiveSelf());
+    // Nearer the view the faster he goes, and always ahead of it.
+    const float depth = lines->LocalPosition().z;
+    EXPECT_GT(depth, -8);
+    EXPECT_LE(depth, -4);
+    for (const auto& line : lines->Children()) {
+        const Vec3 seen = lines->Parent()->InverseTransformPoint(line->Position());
+        EXPECT_GT(seen.z, 1) << line->Name << " lies ahead of the view";
+    }
+    Screenshot("speed-lines");
+    Release(Key::Shift);
+    Release(Key::W);
+
+    // Out of flight and down on the street, standing: no lines.
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround(); }, 20));
+    Seconds(2);
+    EXPECT_FALSE(effect->Showing());
+    EXPECT_FALSE(lines->ActiveSelf());
+}
+
+TEST_F(PowersInTheCity, ARopeShotAtATreeFallsShort) {
+    // The nearest trunk round the start, found along the pavement at chest height.
+    auto& physics = App().State<engine::Physics>();
+    const engine::LayerMask slender = engine::MaskOf(engine::LayerNamed("SimpleStaticObject"));
+    std::optional<engine::RaycastHit> trunk;
+    for (float bearing = 0; bearing < 360 && !trunk; bearing += 5) {
+        trunk = physics.Raycast({hero->Position() + Vec3(0, 1.5f, 0), engine::Euler(0, bearing, 0) * engine::kForward},
+                                30, {.Mask = slender, .Triggers = engine::QueryTriggers::Ignore});
+    }
+    ASSERT_TRUE(trunk.has_value()) << "a tree near the start";
+    const Vec3 foot = engine::WithY(trunk->Point, hero->Position().y);
+    // Eight metres off with a clear line to it, the crosshair on the trunk.
+    bool clear = false;
+    for (float bearing = 0; bearing < 360 && !clear; bearing += 30) {
+        const Vec3 from = foot - engine::Euler(0, bearing, 0) * Vec3(0, 0, 8);
+        PutHeroAt(from, bearing);
+        if (!AimAt(trunk->Point)) continue;
+        auto hits = physics.RaycastAll(Crosshair(), 30, {.Triggers = engine::QueryTriggers::Ignore});
+        std::ranges::sort(hits, {}, &engine::RaycastHit::Distance);
+        for (const engine::RaycastHit& hit : hits) {
+            if (hit.Collider->Owner().Tag == "Player") continue;
+            clear = hit.Collider->Owner().Layer == engine::LayerNamed("SimpleStaticObject") &&
+                    engine::Distance(hit.Point, trunk->Point) < 1;
+            break;
+        }
+    }
+    ASSERT_TRUE(clear) << "a clear shot at the trunk";
+    const float stamina = player->Stamina();
+    Tap(Key::Q);
+    Seconds(0.2f);
+    EXPECT_EQ(motor->RopeState(), game::RopeShootState::Default) << "no ride to a tree";
+    Seconds(0.5f);
+    Screenshot("rope-at-a-tree");
+    EXPECT_FALSE(motor->IsWallClimbing());
+    EXPECT_TRUE(motor->AnimOnGround());
+    EXPECT_NEAR(player->Stamina(), stamina, 0.5f) << "a missed shot costs no stamina";
 }
 
 }  // namespace

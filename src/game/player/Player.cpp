@@ -21,11 +21,13 @@
 #include "game/camera/effects/Effects.h"
 #include "game/combat/AmmoManager.h"
 #include "game/combat/EntityManager.h"
+#include "game/combat/explosions/Explosion.h"
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/economy/stats/StatsList.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/Controls.h"
 #include "game/input/panels/ControlsType.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
@@ -106,6 +108,8 @@ void Player::Describe(engine::Fields<Player>& fields) {
     fields.Add("WalkByDefault", &Player::WalkByDefault);
     fields.Add("TriggerSpeed", &Player::TriggerSpeed);
     fields.Add("TriggerSpeedMults", &Player::TriggerSpeedMults);
+    fields.Add("LandingExplosionPrefab", &Player::LandingExplosionPrefab);
+    fields.Add("LandingExplosionOffset", &Player::LandingExplosionOffset);
     fields.Add("stats", &Player::stats);
 }
 
@@ -544,6 +548,16 @@ void Player::OnFallImpactSuperhero(const engine::Vec3& velocity) {
         fall.ImpactVelocity = impact;
         fall.Play();
     }
+    if (UseSuperLandingExplosion && LandingExplosionPrefab) LandingBurst();
+}
+
+void Player::LandingBurst() {
+    const game::SurfaceSensor* sensor = SurfaceSensor();
+    const float ground = sensor ? sensor->CurrGroundSurfaceHeight() : Position().y;
+    const engine::Vec3 at{Position().x + LandingExplosionOffset.x, ground + LandingExplosionOffset.y,
+                          Position().z + LandingExplosionOffset.z};
+    engine::Object* copy = PoolManager::Instance().GetFromPool(*LandingExplosionPrefab, at);
+    if (auto* explosion = copy ? copy->Get<Explosion>() : nullptr) explosion->Init(this, {&Owner()});
 }
 
 void Player::OnDie() {

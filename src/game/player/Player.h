@@ -129,7 +129,11 @@ public:
     bool CheckSwiming();
     /// Drowns a body with no stamina left in the water, or any in a vehicle there; true while it does.
     bool CheckDrowning();
+    /// A super landing also bursts: a copy of `LandingExplosionPrefab` at his feet, `LandingExplosionOffset` off the
+    /// ground below him, that hurts and throws all round but him.
     bool UseSuperLandingExplosion = false;
+    engine::TemplateRef LandingExplosionPrefab;
+    engine::Vec3 LandingExplosionOffset{0, 0.03f, 0};
     /// The super landing shakes the view from this speed of the landing, scaled per axis by the multipliers.
     float TriggerSpeed = 5;
     engine::Vec3 TriggerSpeedMults{0, 1, 0};
@@ -150,6 +154,8 @@ public:
     void OnFallImpact(const engine::Vec3& velocity);
     /// The landing with the super landing ability on: a blast where he lands, when fast enough.
     void OnFallImpactSuperhero(const engine::Vec3& velocity);
+    /// The super landing's burst at his feet, sparing him.
+    void LandingBurst();
     /// Chooses the landing handler again, after the super landing ability was switched.
     void UpdateOnFallImpact(bool superLanding);
 

@@ -30,6 +30,7 @@ void PlayerInitializer::Initialaize() {
 void PlayerSetuperHelper::Describe(engine::Fields<PlayerSetuperHelper>& fields) {
     fields.Add("PlayerScript", &PlayerSetuperHelper::PlayerScript);
     fields.Add("AnimationController", &PlayerSetuperHelper::AnimationController);
+    fields.Add("WeaponController", &PlayerSetuperHelper::WeaponController);
     fields.Add("Initializer", &PlayerSetuperHelper::Initializer);
     fields.Add("CollisionConfigName", &PlayerSetuperHelper::CollisionConfigName);
     fields.Add("CameraModeType", &PlayerSetuperHelper::CameraModeType);
@@ -41,6 +42,7 @@ void PlayerSetuperHelper::Describe(engine::Fields<PlayerSetuperHelper>& fields) 
 void PlayerSetuperHelper::FindParts() {
     if (!PlayerScript) PlayerScript = Get<Player>();
     if (!AnimationController) AnimationController = Get<game::AnimationController>();
+    if (!WeaponController) WeaponController = Get<game::WeaponController>();
     if (!Initializer) Initializer = Get<PlayerInitializer>();
 }
 

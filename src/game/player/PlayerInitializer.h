@@ -9,6 +9,7 @@ namespace game {
 class AnimationController;
 class Player;
 class SurfaceSensor;
+class WeaponController;
 
 /// Sets up one player body in a fixed order: the motor, then the player's health and stats, then the sensor.
 class PlayerInitializer : public engine::Component {
@@ -27,9 +28,11 @@ class PlayerSetuperHelper : public engine::Component {
 public:
     engine::Ref<game::Player> PlayerScript;
     engine::Ref<game::AnimationController> AnimationController;
+    engine::Ref<game::WeaponController> WeaponController;
     engine::Ref<PlayerInitializer> Initializer;
     std::string CollisionConfigName = "Default";
     game::Type CameraModeType = game::Type::ThirdPerson;  ///< the camera mode the body wants on start
+    /// Whether the body shows the rope buttons, the fly buttons and has the super kick.
     bool Rope = false;
     bool SuperFly = false;
     bool SuperKick = false;

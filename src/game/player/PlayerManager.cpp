@@ -202,6 +202,7 @@ void PlayerManager::SwitchPlayer(const engine::Template& newPlayerPrefab) {
     playerRagdollInstance = nullptr;
     if (Player && Player->Ragdoll) PlayerRagdoll();
     SetUpManagers(body);
+    if (defaultHelper) SetUpUI(*helper, *defaultHelper);
     if (helper->Initializer) helper->Initializer->Initialaize();
     SetUpCamera(helper->CameraModeType, helper->CollisionConfigName);
 }
@@ -227,8 +228,38 @@ void PlayerManager::ResetPlayer() {
     playerRagdollInstance = defaultRagdollInstance;
     if (playerRagdollInstance) playerRagdollInstance->SetActive(false);
     SetUpManagers(*defaultPlayerInstance);
+    SetUpUI(*defaultHelper, *defaultHelper);
     if (defaultHelper->Initializer) defaultHelper->Initializer->Initialaize();
     SetUpCamera(defaulCameraMode ? defaulCameraMode->Type() : defaultHelper->CameraModeType, "Default");
+}
+
+void PlayerManager::SetUpUI(PlayerSetuperHelper& body, PlayerSetuperHelper& defaults) {
+    body.FindParts();
+    defaults.FindParts();
+    if (body.WeaponController && defaults.WeaponController) {
+        body.WeaponController->AmmoText = defaults.WeaponController->AmmoText;
+        body.WeaponController->WeaponImage = defaults.WeaponController->WeaponImage;
+    }
+    SuperKick* kick = body.Owner().FindInChildren<SuperKick>(true);
+    const SuperKick* defaultKick = defaults.Owner().FindInChildren<SuperKick>(true);
+    if (kick && defaultKick) kick->SuperKickButton = defaultKick->SuperKickButton;
+    if (game::AnimationController* motor = body.AnimationController.Get()) {
+        if (const game::AnimationController* defaultMotor = defaults.AnimationController.Get()) {
+            motor->SprintButton = defaultMotor->SprintButton;
+            motor->ShootRopeButtons = defaultMotor->ShootRopeButtons;
+            motor->FlyInputs = defaultMotor->FlyInputs;
+        }
+        for (const auto& button : motor->ShootRopeButtons) {
+            if (button) button->SetActive(body.Rope);
+        }
+        for (const auto& button : motor->FlyInputs) {
+            if (button) button->SetActive(body.SuperFly);
+        }
+    }
+    if (body.PlayerScript && defaults.PlayerScript) {
+        body.PlayerScript->Health.StatDisplay = defaults.PlayerScript->Health.StatDisplay;
+        body.PlayerScript->stats.stamina.StatDisplay = defaults.PlayerScript->stats.stamina.StatDisplay;
+    }
 }
 
 void PlayerManager::SetUpManagers(engine::Object& body) {

@@ -72,6 +72,10 @@ private:
     void DropCurrentBody();
     /// Points the scene's managers at a body: the camera follows it.
     void SetUpManagers(engine::Object& body);
+    /// Hands the screen's shared widgets from the default body to `body`: the ammunition text and weapon picture, the
+    /// kick, sprint, rope and fly buttons (those two shown as the body's helper says), and the health and stamina
+    /// displays.
+    static void SetUpUI(PlayerSetuperHelper& body, PlayerSetuperHelper& defaults);
     /// The camera's start mode, collision set and mode for a body, and the default body's kick reset.
     void SetUpCamera(game::Type startMode, const std::string& collisionConfig);
 

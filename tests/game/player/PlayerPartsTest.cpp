@@ -8,8 +8,10 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/DriverStatus.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/stuff/StuffHelper.h"
+#include "game/player/AnimationController.h"
 #include "game/player/BodyGuards.h"
 #include "game/player/CharacterWaterSensor.h"
 #include "game/player/Human.h"
@@ -242,6 +244,58 @@ TEST_F(BodyPartsTest, ResettingTheBodyBringsBackTheDefaultBodysAccessoriesAndAct
     EXPECT_EQ(manager.CurrentActionController.Get(), ownActions);
     EXPECT_TRUE(manager.PlayerIsDefault());
     EXPECT_TRUE(own->Owner().ActiveSelf());
+}
+
+TEST_F(BodyPartsTest, ASwappedBodyTakesTheScreensWidgetsAndShowsTheButtonsItHas) {
+    // The default body has the rope and no flight; the robot flies and has no rope.
+    const std::string parts = R"(
+      Rigidbody: {Mass: 75}
+      CapsuleCollider: {Height: 1.8}
+      Player: {Faction: Player}
+      PlayerInitializer: {}
+)";
+    folder.Write("templates/Robot.yaml", "components:" + parts + R"(
+      AnimationController: {}
+      WeaponController: {}
+      PlayerSetuperHelper: {SuperFly: true}
+)");
+    folder.Write("scenes/Game.yaml", "objects:\n  Manager: {components: {PlayerManager: {}}}\n" + std::string(R"(
+  Ammo: {components: {Rect: {}, Text: {}}}
+  Sprint: {}
+  Rope: {}
+  Fly: {}
+  Hero:
+    components:)") + parts + R"(
+      AnimationController: {SprintButton: /Sprint, ShootRopeButtons: [/Rope], FlyInputs: [/Fly]}
+      WeaponController: {AmmoText: /Ammo}
+      PlayerSetuperHelper: {Rope: true}
+)");
+    app.World().LoadScene("Game");
+    for (int i = 0; i < 3; ++i) app.World().Frame(0.02f);
+    PlayerManager& manager = *PlayerManager::Instance();
+    engine::Object* rope = app.World().Find("Rope");
+    engine::Object* fly = app.World().Find("Fly");
+    ASSERT_NE(rope, nullptr);
+    ASSERT_NE(fly, nullptr);
+    Player* own = manager.Player.Get();
+
+    manager.SwitchPlayer(*app.Assets().Get<engine::Template>("templates/Robot.yaml"));
+    AnimationController* motor = manager.AnimationController.Get();
+    ASSERT_NE(motor, nullptr);
+    EXPECT_EQ(motor->SprintButton.Get(), app.World().Find("Sprint"));
+    ASSERT_EQ(motor->ShootRopeButtons.size(), 1U);
+    EXPECT_EQ(motor->ShootRopeButtons.front().Get(), rope);
+    ASSERT_EQ(motor->FlyInputs.size(), 1U);
+    EXPECT_EQ(motor->FlyInputs.front().Get(), fly);
+    EXPECT_FALSE(rope->ActiveSelf()) << "the robot has no rope";
+    EXPECT_TRUE(fly->ActiveSelf()) << "but flies";
+    EXPECT_EQ(manager.WeaponController->AmmoText.Get(), own->Get<WeaponController>()->AmmoText.Get());
+    EXPECT_NE(manager.WeaponController->AmmoText.Get(), nullptr);
+
+    // Back in the default body the buttons follow its own helper again.
+    manager.ResetPlayer();
+    EXPECT_TRUE(rope->ActiveSelf());
+    EXPECT_FALSE(fly->ActiveSelf());
 }
 
 }  // namespace

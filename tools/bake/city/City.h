@@ -31,6 +31,7 @@ struct Sector {
     Triangles Shell;           ///< seen from any distance
     Triangles Detail;          ///< seen only from near by
     Triangles Solid;           ///< collision shapes of what stands on the ground
+    Triangles Slender;         ///< those of trunks and posts, too thin to climb or hang a rope on
     std::vector<Place> Props;  ///< named after their templates
 };
 

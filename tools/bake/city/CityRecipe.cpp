@@ -66,7 +66,10 @@ std::string NavigationMesh(const City& city) {
         }
     };
     add(city.Ground, true);
-    for (const auto& [index, sector] : city.Sectors) add(sector.Solid, false);
+    for (const auto& [index, sector] : city.Sectors) {
+        add(sector.Solid, false);
+        add(sector.Slender, false);
+    }
     return builder.Build();
 }
 
@@ -123,6 +126,12 @@ Outputs BakeCity(const Recipe& recipe) {
             // knows it met the city, and the sensors' layer passes through them.
             colliders.Children.push_back(ToCollider(fmt::format("Solid{}", index), sector.Solid));
             colliders.Children.back().Layer = "ComplexStaticObject";
+        }
+        if (!sector.Slender.empty()) {
+            // Trunks and posts stop what the buildings stop, on a layer of their own that the rope and the climb
+            // leave out.
+            colliders.Children.push_back(ToCollider(fmt::format("Slender{}", index), sector.Slender));
+            colliders.Children.back().Layer = "SimpleStaticObject";
         }
     }
     const auto sea = plan.Colors.find("sea");

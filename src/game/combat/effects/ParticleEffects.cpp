@@ -119,8 +119,10 @@ void TriggerableVFX::StopVFX() {
 
 void VFXTriggerableOnFly::SetTriggerEvent() {
     PlayerManager* manager = PlayerManager::Instance();
+    // An effect that starts before the manager has adopted the body asks it to do so now.
+    if (manager) manager->GetDefaultHelper();
     Player* player = manager ? manager->DefaultPlayer.Get() : nullptr;
-    AnimationController* motor = manager ? manager->AnimationController.Get() : nullptr;
+    AnimationController* motor = manager ? manager->DefaulAnimationController() : nullptr;
     if (player && player->IsFlying()) StartVFX();
     if (motor) {
         motor->StartSuperFlyEvent.Add(this, &VFXTriggerableOnFly::StartVFX);
@@ -135,7 +137,7 @@ void VFXTriggerableOnFly::SetTriggerEvent() {
 void VFXTriggerableOnFly::UnsetTriggerEvent() {
     PlayerManager* manager = PlayerManager::Instance();
     if (!manager) return;
-    if (AnimationController* motor = manager->AnimationController.Get()) {
+    if (AnimationController* motor = manager->DefaulAnimationController()) {
         motor->StartSuperFlyEvent.RemoveAll(this);
         motor->StopSuperFlyEvent.RemoveAll(this);
     }

@@ -62,7 +62,7 @@ void Pen::Polygon(std::span<const Vec3> corners, Paint paint) const {
         Sector& sector = SectorAt((a + b + c) / 3.F);
         if (targets & kShell) sector.Shell.push_back(triangle);
         if (targets & kDetail) sector.Detail.push_back(triangle);
-        if (targets & kSolid) sector.Solid.push_back(triangle);
+        if (targets & kSolid) (targets & kSlender ? sector.Slender : sector.Solid).push_back(triangle);
         if (targets & kGround) site->Result.Ground.push_back(triangle);
     }
 }

@@ -48,6 +48,8 @@ public:
     Pen Solid() const { return With(targets | kSolid); }
     /// What it draws is only bumped into.
     Pen Unseen() const { return With(kSolid); }
+    /// What it draws is solid but too slender to hang on: a trunk, a post.
+    Pen Slender() const { return With(targets | kSolid | kSlender); }
     Pen Ground() const { return With(kShell | kGround); }
 
     /// Convex, clockwise as seen.
@@ -77,7 +79,7 @@ public:
     void Prop(std::string name) const;
 
 private:
-    static constexpr unsigned kShell = 1, kDetail = 2, kSolid = 4, kGround = 8;
+    static constexpr unsigned kShell = 1, kDetail = 2, kSolid = 4, kGround = 8, kSlender = 16;
 
     Pen With(unsigned newTargets) const;
     Vec3 ToWorld(Vec3 point) const;
