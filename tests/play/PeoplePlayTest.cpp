@@ -26,6 +26,7 @@
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Player.h"
+#include "game/world/metro/MetroManager.h"
 #include "game/world/pickups/PickUp.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/props/PseudoDynamicObject.h"
@@ -159,6 +160,19 @@ TEST_F(PeoplePlay, PeopleStandOnThePavementRoundTheStart) {
         EXPECT_NEAR(person->Position().y, 0.1f, 0.15f) << point;
     }
     Screenshot("street");
+}
+
+TEST_F(PeoplePlay, WhileTheHeroRidesTheMetroThePeopleRoundAboutGo) {
+    game::BaseNPC* lady = Held("Lady");
+    ASSERT_NE(lady, nullptr);
+    auto* metro = game::MetroManager::Instance();
+    ASSERT_NE(metro, nullptr);
+    Seconds(2);
+    EXPECT_EQ(Held("Lady"), lady) << "she went with the hero on the street";
+    metro->InMetro = true;
+    EXPECT_TRUE(WaitFor([&] { return Held("Lady") == nullptr; }, 2.5f)) << "she stayed";
+    EXPECT_FALSE(lady->Owner().ActiveSelf());
+    metro->InMetro = false;
 }
 
 TEST_F(PeoplePlay, AHitCivilianFleesAndTheHitIsACrime) {
