@@ -37,5 +37,28 @@ TEST_F(BakedCityTest, PeopleCanWalkFromTheStartToEveryLandmarkButNotOnTheSea) {
     EXPECT_EQ(navigation.AreaAt(offshore), navigation.AreaIndex("Water"));
 }
 
+TEST_F(BakedCityTest, ACarsWayKeepsToTheRoadsWhileTheHeroStartsOnThePavement) {
+    const Navigation& navigation = app.State<Navigation>();
+    // The chasing cars' agent lets through areas 0 and 1 by number.
+    ASSERT_EQ(navigation.AreaIndex("Water"), 1);
+    ASSERT_EQ(navigation.AreaIndex("Pavement"), 2);
+    EXPECT_EQ(navigation.AreaAt(places.at("HeroStart")), navigation.AreaIndex("Pavement"));
+    const uint32_t roads = ~navigation.AreaMask("Pavement");
+    // Down the avenue past the parked cars and round a corner, and round a block whose pavements would cut it short.
+    for (const auto& [from, to] :
+         {std::pair{Vec3{4, 0, -140}, Vec3{80, 0, -275}}, std::pair{Vec3{-40, 0, -200}, Vec3{80, 0, -120}}}) {
+        NavPath path;
+        ASSERT_TRUE(navigation.CalculatePath(from, to, path, roads));
+        EXPECT_EQ(path.Status(), NavPathStatus::Complete);
+        // The long stretches, that is: round a kerb's rounded corner the way runs along its edge.
+        const auto& corners = path.Corners();
+        for (size_t i = 1; i < corners.size(); ++i) {
+            if (Distance(corners[i - 1], corners[i]) < 5) continue;
+            const Vec3 middle = (corners[i - 1] + corners[i]) * 0.5f;
+            EXPECT_NE(navigation.AreaAt(middle), navigation.AreaIndex("Pavement")) << middle.x << ", " << middle.z;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Enum.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
@@ -25,6 +26,7 @@
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Player.h"
+#include "game/world/metro/MetroManager.h"
 #include "game/world/pickups/PickUp.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/props/PseudoDynamicObject.h"
@@ -160,6 +162,19 @@ TEST_F(PeoplePlay, PeopleStandOnThePavementRoundTheStart) {
     Screenshot("street");
 }
 
+TEST_F(PeoplePlay, WhileTheHeroRidesTheMetroThePeopleRoundAboutGo) {
+    game::BaseNPC* lady = Held("Lady");
+    ASSERT_NE(lady, nullptr);
+    auto* metro = game::MetroManager::Instance();
+    ASSERT_NE(metro, nullptr);
+    Seconds(2);
+    EXPECT_EQ(Held("Lady"), lady) << "she went with the hero on the street";
+    metro->InMetro = true;
+    EXPECT_TRUE(WaitFor([&] { return Held("Lady") == nullptr; }, 2.5f)) << "she stayed";
+    EXPECT_FALSE(lady->Owner().ActiveSelf());
+    metro->InMetro = false;
+}
+
 TEST_F(PeoplePlay, AHitCivilianFleesAndTheHitIsACrime) {
     game::BaseNPC* lady = Held("Lady");
     ASSERT_NE(lady, nullptr);
@@ -211,6 +226,35 @@ TEST_F(PeoplePlay, AnArmedGuardShootsAtRangeAndStrikesUpClose) {
     EXPECT_EQ(smart->WeaponController->CurrentArchetype(), game::WeaponArchetype::Melee);
     Seconds(0.2f);
     Screenshot("striking");
+}
+
+// Held back until the fighters carry a navigation agent again: with one, a guard of the turf fixed on a rival's
+// ragdoll lying on the turf's edge, neither reached nor seen, and ignored the hero beside him.
+TEST_F(PeoplePlay, DISABLED_AGangsterBehindABuildingComesRoundItsCornerToShootTheHero) {
+    // The hero in the street north of the block east of the avenue, the gangster on the avenue's pavement south of
+    // the block's corner: the houses stand between them.
+    PutHeroAt(Vec3(40, 0.1f, -124), Vec3(40, 0.1f, -200));
+    const Vec3 start{12.5f, 0.1f, -155};
+    auto kind = App().Assets().Get<engine::Template>("templates/npc/gang_red_1.yaml");
+    engine::Object* made = game::PoolManager::Instance().GetFromPool(*kind, start, engine::kIdentity);
+    ASSERT_NE(made, nullptr);
+    auto* gangster = made->Get<game::BaseNPC>();
+    ASSERT_NE(gangster, nullptr);
+    const Vec3 chest{0, 1.3f, 0};
+    const engine::LayerMask kHouses = engine::MaskOf(engine::LayerNamed("SimpleStaticObject")) |
+                                      engine::MaskOf(engine::LayerNamed("ComplexStaticObject"));
+    auto& physics = App().State<engine::Physics>();
+    ASSERT_TRUE(physics.Linecast(start + chest, hero->Position() + chest, {.Mask = kHouses}))
+        << "nothing stands between them";
+    gangster->OnAlarm(player);
+    auto* smart = dynamic_cast<game::SmartHumanoidController*>(gangster->CurrentController());
+    ASSERT_NE(smart, nullptr);
+    const float full = player->Health.Current;
+    ASSERT_TRUE(WaitFor([&] { return player->Health.Current < full; }, 25))
+        << "no shot came; he got to " << gangster->Position().x << ", " << gangster->Position().z;
+    Screenshot("round-the-corner");
+    // Round the corner, not through the houses: he stands in the open, north of where the block's wall ran.
+    EXPECT_FALSE(physics.Linecast(gangster->Position() + chest, hero->Position() + chest, {.Mask = kHouses}));
 }
 
 TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTakenOnce) {

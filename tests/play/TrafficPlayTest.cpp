@@ -98,9 +98,9 @@ float OffRoad(const game::RoadMap& map, const engine::Vec3& at) {
     return best;
 }
 
-// Off until mended: since the merge of the parked cars' new places a city car can stand a whole minute; the cause is
-// not found yet.
-TEST_F(TrafficPlayTest, DISABLED_OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad) {
+// A car stands only where something stands in its way: the fighters' wide sight must not, and two cars that block
+// each other in a crossing must not wait for ever.
+TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad) {
     Launch("Game");
     game::TrafficManager* traffic = World().FindOfType<game::TrafficManager>();
     ASSERT_NE(traffic, nullptr);

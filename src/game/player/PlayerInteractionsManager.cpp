@@ -27,6 +27,7 @@
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/controllers/VehicleController.h"
+#include "game/world/metro/MetroManager.h"
 
 namespace game {
 
@@ -129,8 +130,8 @@ game::Player* PlayerInteractionsManager::Player() const {
 }
 
 bool PlayerInteractionsManager::IsPlayerInMetro() const {
-    // The metro comes with the city's world objects; until then nobody rides it.
-    return false;
+    const MetroManager* metro = MetroManager::Instance();
+    return metro && metro->InMetro;
 }
 
 bool PlayerInteractionsManager::InteractionsAllowed() const {

@@ -380,8 +380,8 @@ void Autopilot::ChaseStep(float step) {
             const bool doorBlocked = drivableVehicle && drivableVehicle->IsDoorBlockedOffset(
                                                             DropPassengersBlockingLayer, &car, offset, true);
             engine::NavHit hit;
-            const bool endsEarly =
-                NavMeshAgent->SamplePath(static_cast<uint32_t>(NavMeshAgent->AreaMask), kPathSampleDistance, hit);
+            // Over every area the officers may walk on, the pavements too, which the car's own way leaves out.
+            const bool endsEarly = NavMeshAgent->SamplePath(kOfficerAreas, kPathSampleDistance, hit);
             const bool onWater = waterMask != 0 && hit.AreaMask() == static_cast<uint32_t>(waterMask);
             const bool tank = drivableVehicle && drivableVehicle->GetVehicleType() == VehicleType::Tank;
             if (!doorBlocked && !endsEarly && !drivableVehicle->DeepInWater && !onWater && !tank) {

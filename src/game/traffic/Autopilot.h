@@ -78,6 +78,7 @@ public:
     static constexpr float ExitBlockedCheckFreq = 2;
     static constexpr float CheckDistance = 10;
     static constexpr float kPathSampleDistance = 50;
+    static constexpr uint32_t kOfficerAreas = ~0U;  ///< every area of the mesh
     static constexpr float kSensorPeriod = 0.5f;
     static constexpr float kApproachDeceleration = 4;       ///< m/s² a chaser plans to brake at near a still player
     static constexpr float kBrakeTorquePerThrottle = 5000;  ///< wheel brake, N m, at full opposite throttle

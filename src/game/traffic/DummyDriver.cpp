@@ -9,6 +9,7 @@
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidAnimationController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
@@ -170,6 +171,7 @@ engine::Routine DummyDriver::OutOfVehicle(bool force, engine::Ref<HitEntity> dis
         }
         npc->Owner().SetParent(&car->Owner());
         SetSolid(*npc, false);
+        ShowController(*npc, false);
     }
     co_await engine::EndOfFrame();
 
@@ -190,6 +192,7 @@ engine::Routine DummyDriver::OutOfVehicle(bool force, engine::Ref<HitEntity> dis
     co_await engine::Seconds(wait);
 
     if (npc) {
+        ShowController(*npc, true);
         SetSolid(*npc, true);
         npc->Owner().SetParent(nullptr);
         engine::Ref<HumanoidStatusNPC> status(dynamic_cast<HumanoidStatusNPC*>(npc->StatusNpc.Get()));
@@ -221,9 +224,30 @@ engine::Routine DummyDriver::OutOfVehicle(bool force, engine::Ref<HitEntity> dis
 }
 
 void DummyDriver::SetSolid(BaseNPC& npc, bool solid) {
-    for (engine::Collider* collider : npc.Owner().FindAllInChildren<engine::Collider>(true))
-        collider->SetIsTrigger(!solid);
+    if (solid) {
+        for (const auto& collider : madeTriggers)
+            if (collider) collider->SetIsTrigger(false);
+        madeTriggers.clear();
+    } else {
+        for (engine::Collider* collider : npc.Owner().FindAllInChildren<engine::Collider>(true)) {
+            if (collider->IsTrigger()) continue;
+            collider->SetIsTrigger(true);
+            madeTriggers.emplace_back(collider);
+        }
+    }
     if (engine::Rigidbody* body = npc.Owner().Get<engine::Rigidbody>()) body->SetIsKinematic(!solid);
+}
+
+void DummyDriver::ShowController(BaseNPC& npc, bool show) {
+    BaseControllerNPC* controller = npc.CurrentController();
+    if (controller == nullptr) return;
+    if (auto* smart = dynamic_cast<SmartHumanoidController*>(controller); smart && smart->WeaponController) {
+        if (show)
+            smart->WeaponController->ShowWeapon();
+        else
+            smart->WeaponController->HideWeapon();
+    }
+    controller->Owner().SetActive(show);
 }
 
 void DummyDriver::Finish(HitEntity* disturber, bool force, BaseNPC* npc) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -8,6 +9,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 #include "game/foundation/pool/IInitable.h"
+
+namespace engine {
+class Collider;
+}
 
 namespace game {
 
@@ -77,7 +82,11 @@ private:
     void Finish(HitEntity* disturber, bool force, BaseNPC* npc);
     /// The NPC that replaces the driver outside; counted as a pedestrian when `counted`, and uncounted only then.
     BaseNPC* TakeNpc(bool counted);
-    static void SetSolid(BaseNPC& npc, bool solid);
+    /// Lets the NPC pass through the car while it gets out, and makes it solid again: only the colliders that were
+    /// solid, never its sensors, whose spheres would otherwise throw it across the street.
+    void SetSolid(BaseNPC& npc, bool solid);
+    /// Hides or shows the NPC's fighting brain and its weapon while it climbs out.
+    static void ShowController(BaseNPC& npc, bool show);
 
     engine::Ref<engine::Object> driverIdeal;
     engine::Ref<engine::Object> initedDriverModel;
@@ -85,6 +94,7 @@ private:
     engine::Ref<DrivableVehicle> localDrivableVehicle;
     engine::Ref<BaseStatusNPC> initedStatusNpc;
     bool driverOnVehicle = false;
+    std::vector<engine::Ref<engine::Collider>> madeTriggers;  ///< the NPC's solid colliders, while it gets out
 };
 
 }  // namespace game

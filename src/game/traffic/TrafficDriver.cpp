@@ -27,6 +27,12 @@ float SignOf(float value) {
 
 REGISTER_TYPE(TrafficDriver);
 
+bool GoesFirst(double initTime, const engine::Vec3& position, double otherInitTime, const engine::Vec3& otherPosition) {
+    if (initTime != otherInitTime) return initTime < otherInitTime;
+    if (position.x != otherPosition.x) return position.x < otherPosition.x;
+    return position.z < otherPosition.z;
+}
+
 float CurrentCruiseVelocity(bool roadBlocked, float cruiseVelKmh, float distanceToPoint, float pointSpeedLimitKmh) {
     if (roadBlocked) return 0;
     float velocity = cruiseVelKmh;
@@ -131,6 +137,7 @@ void TrafficDriver::Init(std::shared_ptr<RoadMap> map, engine::Rigidbody& rb, en
         cruiseVel = CruiseVelocity(car->MaxSpeed, random.Range(kLeastCruisePercent, kMostCruisePercent + 1));
     }
     roadBlocked = false;
+    blockingVehicle = nullptr;
     lastVehicle = nullptr;
     pseudoObsacleObject = nullptr;
     Start(CalculateSpeedForwardVehicles(CalculateStartSpeedTime));
@@ -157,6 +164,7 @@ void TrafficDriver::DeInit() {
     RootBody = nullptr;
     InitialPoint = nullptr;
     drivableVehicle = nullptr;
+    blockingVehicle = nullptr;
     wheels.clear();
     steeringWheels.clear();
     m_Map = nullptr;
@@ -196,11 +204,21 @@ void TrafficDriver::OnTriggerStay(engine::Collider& other) {
     if (!IsControlled || !RootBody) return;
     // Its own car is always in the box.
     if (other.Owner().IsChildOf(RootBody->Owner())) return;
+    DrivableVehicle* car = other.FindInParents<DrivableVehicle>(true);
+    if (car && WaitsForMe(*car)) return;
     stayTimeout = StayTimeout;
     roadBlocked = true;
+    if (car) blockingVehicle = car;
     if (!calculateStartSpeed) return;
-    lastVehicle = other.FindInParents<DrivableVehicle>(true);
+    lastVehicle = car;
     pseudoObsacleObject = other.Owner().Layer == PseudoObstacleLayerNumber ? &other.Owner() : nullptr;
+}
+
+bool TrafficDriver::WaitsForMe(DrivableVehicle& car) const {
+    const TrafficDriver* other = car.FindInChildren<TrafficDriver>();
+    if (other == nullptr || other == this || !other->IsControlled || !other->RootBody) return false;
+    if (other->BlockingVehicle() != drivableVehicle.Get()) return false;
+    return GoesFirst(initTime, RootBody->Owner().Position(), other->initTime, other->RootBody->Owner().Position());
 }
 
 engine::Routine TrafficDriver::CalculateSpeedForwardVehicles(float seconds) {
@@ -246,6 +264,7 @@ void TrafficDriver::OnFrame() {
     if (stayTimeout < 0) {
         stayTimeout = 0;
         roadBlocked = false;
+        blockingVehicle = nullptr;
     } else if (stayTimeout > 0) {
         stayTimeout -= dt;
     }

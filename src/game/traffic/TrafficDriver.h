@@ -31,6 +31,11 @@ struct DriveCommand {
 
 /// The speed a driver aims for, m/s: none while blocked; the cruise speed, kept within the next point's limit when
 /// the car is within `kSpeedLimitDistance` of it.
+/// Of two traffic cars that each stand in the other's look-ahead box, as opposite left turns meet in a crossing,
+/// whether the first goes on while the second waits: the one that came into the city first, or, spawned at the same
+/// moment, the one further west. Without it both would wait for ever.
+bool GoesFirst(double initTime, const engine::Vec3& position, double otherInitTime, const engine::Vec3& otherPosition);
+
 float CurrentCruiseVelocity(bool roadBlocked, float cruiseVelKmh, float distanceToPoint, float pointSpeedLimitKmh);
 /// The heading towards the lane's end, bent back towards the lane line when the car has drifted off it.
 /// `alignment` is the heading's agreement with the car's forward axis, halved while returning.
@@ -108,6 +113,8 @@ public:
     const engine::Vec3& Target() const { return target; }
     const engine::Vec3& StartLine() const { return startLine; }
     DrivableVehicle* Vehicle() const { return drivableVehicle.Get(); }
+    /// The car that stops this one now, if a car does.
+    DrivableVehicle* BlockingVehicle() const { return blockingVehicle.Get(); }
 
 private:
     void OnCreate() override;
@@ -115,6 +122,8 @@ private:
     void OnTriggerStay(engine::Collider& other) override;
 
     float CalcCurrentCruiseVel() const;
+    /// Whether `car` is a traffic car that this one stops, and which must let this one go first.
+    bool WaitsForMe(DrivableVehicle& car) const;
     void SlowUpdate();
     engine::Routine CalculateSpeedForwardVehicles(float seconds);
     bool OnGround() const;
@@ -140,6 +149,7 @@ private:
     float accelerationImitation = 1;
     float steer = 0;
     engine::Ref<DrivableVehicle> lastVehicle;
+    engine::Ref<DrivableVehicle> blockingVehicle;
     engine::Ref<engine::Object> pseudoObsacleObject;
     bool calculateStartSpeed = false;
     float onBrakeForceMultiplier = OnBrakeForceMultiplier;

@@ -1,11 +1,14 @@
 #include "bake/city/CityRecipe.h"
 
 #include <numeric>
+#include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "bake/city/City.h"
 #include "bake/city/layout/Coast.h"
+#include "bake/city/layout/StreetGrid.h"
 #include "bake/city/map/MapPicture.h"
 #include "bake/mesh/GltfWriter.h"
 #include "engine/navigation/NavMeshBuilder.h"
@@ -44,25 +47,33 @@ ModelNode SeaNode(Color color) {
     return sea;
 }
 
-/// Where people can walk: the ground and whatever stands on it, within the sector grid. The sea bed is "Water".
+/// Where people can walk: the ground and whatever stands on it, within the sector grid. The sea bed is "Water";
+/// everything raised above the roads, from the pavements to the roofs, is "Pavement", so that a car's way can keep to
+/// the roads by leaving it out. The areas are named in this order, so that their indices are fixed: the walkable
+/// roads 0, "Water" 1, "Pavement" 2.
 std::string NavigationMesh(const City& city) {
     engine::NavMeshBuilder builder;
     const auto add = [&](const Triangles& triangles, bool ground) {
-        std::vector<Vec3> points;
+        std::vector<Vec3> roads;
         std::vector<Vec3> wet;
+        std::vector<Vec3> raised;
         for (const Triangle& triangle : triangles) {
             const auto& c = triangle.Corners;
             const bool inside = std::any_of(c.begin(), c.end(), [](const Vec3& p) {
                 return std::abs(p.x) <= kWorldHalf && std::abs(p.z) <= kWorldHalf;
             });
             if (!inside) continue;
-            const bool underwater = ground && std::max({c[0].y, c[1].y, c[2].y}) < kSeaLevel;
-            (underwater ? wet : points).insert((underwater ? wet : points).end(), c.begin(), c.end());
+            const float top = std::max({c[0].y, c[1].y, c[2].y});
+            const float bottom = std::min({c[0].y, c[1].y, c[2].y});
+            std::vector<Vec3>& list = ground && top < kSeaLevel ? wet : bottom > kKerbHeight / 2 ? raised : roads;
+            list.insert(list.end(), c.begin(), c.end());
         }
-        for (const auto* list : {&points, &wet}) {
+        for (const auto& [list, area] :
+             {std::pair{&roads, engine::NavMeshBuilder::kWalkable}, std::pair{&wet, std::string_view("Water")},
+              std::pair{&raised, std::string_view("Pavement")}}) {
             std::vector<uint32_t> indices(list->size());
             std::iota(indices.begin(), indices.end(), 0);
-            builder.AddTriangles(*list, indices, list == &wet ? "Water" : engine::NavMeshBuilder::kWalkable);
+            builder.AddTriangles(*list, indices, area);
         }
     };
     add(city.Ground, true);
