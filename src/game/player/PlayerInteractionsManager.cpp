@@ -438,13 +438,20 @@ void PlayerInteractionsManager::StepOut(DrivableVehicle& vehicle) {
     vehicle.ResetDriver();
 }
 
-void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeUp) {
+void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeUp, bool fromSeat) {
     game::Player* player = Player();
     if (!player) return;
     const engine::Vec3 velocity = vehicle.MainRigidbody() ? vehicle.MainRigidbody()->Velocity() : engine::kZero;
     engine::Object* jump = vehicle.VehiclePoints.JumpOutPosition.Get();
+    const engine::Vec3 seat = player->Position();
     SetBodyInVehicle(vehicle, false);
-    player->SetPosition(jump ? jump->Position() : vehicle.GetExitPosition(true) + engine::kUp * 0.5f);
+    // The jump-out point stands above a two-wheeler's saddle: a rider put there as his bike meets a car starts
+    // over, or on, what he hit.
+    if (fromSeat) {
+        player->SetPosition(seat);
+    } else {
+        player->SetPosition(jump ? jump->Position() : vehicle.GetExitPosition(true) + engine::kUp * 0.5f);
+    }
     if (engine::Rigidbody* body = player->MainRigidbody()) body->SetVelocity(velocity);
     if (engine::Object* ragdoll = player->ReplaceOnRagdoll(canWakeUp)) {
         FollowWithCamera(*ragdoll, false);
@@ -497,8 +504,8 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
             case VehicleType::Motorbike: {
                 const auto kind = interactions::MotoExit(speed, isRaggdol);
                 if (isRaggdol) {
-                    // A crash: the rider is thrown off with the bike's speed.
-                    ThrowOut(*vehicle, true);
+                    // A crash: the rider is thrown off the saddle with the bike's speed.
+                    ThrowOut(*vehicle, true, true);
                     thrown = true;
                 } else if (kind == interactions::ExitKind::StepOut) {
                     vehicle->StopVehicle();
@@ -525,7 +532,7 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
             }
             case VehicleType::Bicycle:
                 if (isRaggdol) {
-                    ThrowOut(*vehicle, true);
+                    ThrowOut(*vehicle, true, true);
                     thrown = true;
                 } else {
                     StepOut(*vehicle);

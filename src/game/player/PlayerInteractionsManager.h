@@ -159,8 +159,9 @@ private:
     void SetBodyInVehicle(DrivableVehicle& vehicle, bool isIn);
     /// The hero leaves by the vehicle's door or, when that is blocked, beside it.
     void StepOut(DrivableVehicle& vehicle);
-    /// The hero is thrown out as a ragdoll that keeps the vehicle's speed.
-    void ThrowOut(DrivableVehicle& vehicle, bool canWakeUp);
+    /// The hero is thrown out as a ragdoll that keeps the vehicle's speed: from the jump-out point, or, `fromSeat`,
+    /// from where he sits, as a rider is when his bike crashes.
+    void ThrowOut(DrivableVehicle& vehicle, bool canWakeUp, bool fromSeat = false);
     void SetPlayerModelVisible(bool visible);
     void FollowWithCamera(engine::Object& target, bool vehicle);
     engine::Routine Teleport(engine::Vec3 position, engine::Quat rotation);
