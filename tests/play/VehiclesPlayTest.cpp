@@ -8,6 +8,9 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "game/combat/DamageType.h"
+#include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/foundation/audio/RadioManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -110,6 +113,36 @@ protected:
     PlayerInteractionsManager* interactions = nullptr;
     bool held[256] = {};
 };
+
+// The ring in the weapon panel's place shows the car's health once the hero has settled in, follows each hit, and
+// goes with the hero when he gets out; the car keeps no tie to it.
+TEST_F(VehiclesPlayTest, TheHudShowsTheHealthOfTheCarTheHeroDrives) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    engine::Object* panel = interactions->CarHealthPanel.Get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(&interactions->CarHealthBar->Owner(), panel);
+    auto* fill = panel->Find("Fill")->Get<engine::Image>();
+    EXPECT_FALSE(panel->ActiveInHierarchy()) << "shown on foot";
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    ASSERT_TRUE(WaitFor([&] { return panel->ActiveInHierarchy(); }, PlayerInteractionsManager::kCarPanelDelay + 1))
+        << "no health ring in the car";
+    EXPECT_FALSE(interactions->WeaponPanel->ActiveInHierarchy()) << "the weapon panel stays up";
+    EXPECT_FLOAT_EQ(fill->FillAmount, 1);
+
+    VehicleStatus& status = *car.GetVehicleStatus();
+    status.OnHit(DamageType::Instant, nullptr, status.Health.Max / 4, car.Position(), engine::kUp, 0);
+    Frames(3);
+    EXPECT_NEAR(fill->FillAmount, 0.75f, 0.01f);
+    Screenshot("health");
+
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3));
+    EXPECT_FALSE(panel->ActiveInHierarchy()) << "still shown on foot";
+    EXPECT_EQ(status.Health.StatDisplay.Get(), nullptr) << "the car still drives the ring";
+    EXPECT_TRUE(interactions->WeaponPanel->ActiveInHierarchy());
+}
 
 TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOut) {
     DrivableVehicle* parkedCar = Parked("Sedan");

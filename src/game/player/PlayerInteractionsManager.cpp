@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "game/camera/CameraManager.h"
 #include "game/combat/DriverStatus.h"
+#include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/audio/RadioManager.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -103,6 +104,7 @@ void PlayerInteractionsManager::Describe(engine::Fields<PlayerInteractionsManage
     fields.Add("CarHealthPanel", &PlayerInteractionsManager::CarHealthPanel);
     fields.Add("WeaponPanel", &PlayerInteractionsManager::WeaponPanel);
     fields.Add("RepairButton", &PlayerInteractionsManager::RepairButton);
+    fields.Add("CarHealthBar", &PlayerInteractionsManager::CarHealthBar);
     fields.Add("BlockedLayerMask", &PlayerInteractionsManager::BlockedLayerMask);
     fields.Add("DriverStatusPrefab", &PlayerInteractionsManager::DriverStatusPrefab);
     fields.Operation("GetIntoVehicle", &PlayerInteractionsManager::GetIntoVehicle);
@@ -371,6 +373,13 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     vehicle->Drive(*player);
     SetCarHealthPanel(true);
     SetWeaponPanel(false);
+    // A car's panel waits until the hero has settled behind the wheel; every other kind shows its bar at once.
+    if (vehicle->GetVehicleType() == VehicleType::Car) {
+        SetCarHealthBar(false);
+        SetTimer(kCarPanelDelay, [this] { InitCarPanel(); });
+    } else {
+        SetCarHealthBar(true);
+    }
     SetBodyInVehicle(*vehicle, true);
     if (VehicleController* controller = vehicle->Controller()) controller->Animate(*vehicle);
     ProceedDriverStatus(*vehicle, true);
@@ -476,6 +485,7 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
     DrivableVehicle* vehicle = LastDrivableVehicle.Get();
     game::Player* player = Player();
     if (!vehicle || !inVehicle || movePlayerToVehicle || !player) return;
+    SetCarHealthBar(false);
     SetCarHealthPanel(false);
     SetWeaponPanel(true);
     const float speed = vehicle->Speed();
@@ -613,6 +623,7 @@ DrivableVehicle* PlayerInteractionsManager::InstantExitVehicle(bool isTransforme
     Controls::SetControlsByType(ControlsType::Character);
     vehicle->GetOut();
     ProceedDriverStatus(*vehicle, false);
+    SetCarHealthBar(false);
     SetCarHealthPanel(false);
     SetWeaponPanel(true);
     outFromCar = true;
@@ -651,6 +662,32 @@ void PlayerInteractionsManager::SetCarHealthPanel(bool active) {
 
 void PlayerInteractionsManager::SetRepairButton(bool active) {
     if (RepairButton) RepairButton->SetActive(active);
+}
+
+void PlayerInteractionsManager::SetCarHealthBar(bool isIn) {
+    CharacterStatDisplay* bar = CarHealthBar.Get();
+    if (!bar) return;
+    VehicleStatus* status = boundStatus.Get();
+    if (status && status->Health.StatDisplay.Get() == bar) status->Health.StatDisplay = nullptr;
+    boundStatus = nullptr;
+    DrivableVehicle* vehicle = LastDrivableVehicle.Get();
+    status = isIn && vehicle ? vehicle->GetVehicleStatus() : nullptr;
+    bar->Owner().SetActive(status != nullptr);
+    if (!status) return;
+    status->Health.StatDisplay = bar;
+    boundStatus = status;
+    bar->Setup(status->Health.Max, status->Health.Current);
+    bar->UpdateDisplay();
+}
+
+void PlayerInteractionsManager::InitCarPanel() {
+    // The repair button belongs to the car shop's own cars; until the city has a car shop no car qualifies.
+    SetRepairButton(false);
+    if (CarHealthBar) {
+        SetCarHealthBar(isInCar && inVehicle);
+    } else {
+        SetWeaponPanel(true);
+    }
 }
 
 void PlayerInteractionsManager::SetTimer(float seconds, std::function<void()> action) {
