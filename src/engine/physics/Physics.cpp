@@ -240,19 +240,9 @@ void Physics::Animate(float /*delta*/, float /*realDelta*/) {
 }
 
 void Physics::PoseChanged(Object& object) {
+    if (impl->Writing) return;
     const auto found = impl->Watched.find(&object);
     if (found == impl->Watched.end()) return;
-    if (impl->Writing) {
-        // A body the physics moves carries its children along; a kinematic body among them, a rider on his bike,
-        // goes with it rather than back to where its own body last stood.
-        const detail::BodySlot* body = found->second.Body;
-        if (&object == impl->Writer || !body || !body->Life.Alive() || !body->Of->IsKinematic()) return;
-        if (!found->second.Moved) {
-            found->second.Moved = true;
-            impl->Moved.emplace_back(object);
-        }
-        return;
-    }
     // The later word wins: a body put somewhere by its transform forgets a move asked for before.
     if (detail::BodySlot* body = found->second.Body; body && body->Life.Alive()) {
         body->Of->movePosition.reset();

@@ -188,9 +188,6 @@ TEST_F(PhysicsTest, ABodyMadeKinematicFollowsTheParentItIsPutUnder) {
     bike.SetVelocity({2, 0, 0});
     Seconds(1);
     EXPECT_THAT(rider.Owner().Position() - bike.Owner().Position(), Near(Vec3(0, 0, 3), 1e-3f));
-    // The physics knows where it is too, a step behind at most: what asks the body, a guard against tunnelling,
-    // sees it on the bike.
-    EXPECT_THAT(rider.BodyPosition() - bike.Owner().Position(), Near(Vec3(0, 0, 3), 2 * Time::kStep + 0.01f));
 }
 
 TEST_F(PhysicsTest, WritingTheTransformTeleportsPastWhatLiesBetween) {

@@ -182,7 +182,6 @@ void Impl::WriteBack() {
             body->Interpolating = false;
             if (body->Frame.Touched == Step) {
                 const btTransform pose = ObjectPose(*body);
-                Writer = body->Owner;
                 body->Owner->SetPose(From(pose.getOrigin()), From(pose.getRotation()));
                 for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
             }
@@ -195,13 +194,11 @@ void Impl::WriteBack() {
         body->Previous = body->Current;
         body->Current = ObjectPose(*body);
         body->Interpolating = body->Of->Interpolate;
-        Writer = body->Owner;
         body->Owner->SetPose(From(body->Current.getOrigin()), From(body->Current.getRotation()));
         body->Frame.Touched = Step;
         for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
     }
     Writing = false;
-    Writer = nullptr;
 }
 
 void Impl::Interpolate(float fraction) {
@@ -212,11 +209,9 @@ void Impl::Interpolate(float fraction) {
         if (const auto moved = Watched.find(body->Owner); moved != Watched.end() && moved->second.Moved) continue;
         const btVector3 position = body->Previous.getOrigin().lerp(body->Current.getOrigin(), fraction);
         const btQuaternion rotation = body->Previous.getRotation().slerp(body->Current.getRotation(), fraction);
-        Writer = body->Owner;
         body->Owner->SetPose(From(position), From(rotation));
     }
     Writing = false;
-    Writer = nullptr;
 }
 
 namespace {

@@ -155,9 +155,8 @@ struct Impl {
     Vec3 Gravity{0, -9.81f, 0};
     int64_t Step = 0;
     uint64_t NextId = 1;
-    bool Writing = false;      ///< the physics itself is moving objects
-    Object* Writer = nullptr;  ///< the one it moves now
-    uint64_t Removals = 0;     ///< of colliders, which makes what wheels stood on stale
+    bool Writing = false;   ///< the physics itself is moving objects
+    uint64_t Removals = 0;  ///< of colliders, which makes what wheels stood on stale
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderSlot>> Colliders;
     std::unordered_map<const Rigidbody*, std::unique_ptr<BodySlot>> Bodies;
