@@ -8,6 +8,9 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "game/combat/DamageType.h"
+#include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/foundation/audio/RadioManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -111,6 +114,36 @@ protected:
     bool held[256] = {};
 };
 
+// The ring in the weapon panel's place shows the car's health once the hero has settled in, follows each hit, and
+// goes with the hero when he gets out; the car keeps no tie to it.
+TEST_F(VehiclesPlayTest, TheHudShowsTheHealthOfTheCarTheHeroDrives) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    engine::Object* panel = interactions->CarHealthPanel.Get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(&interactions->CarHealthBar->Owner(), panel);
+    auto* fill = panel->Find("Fill")->Get<engine::Image>();
+    EXPECT_FALSE(panel->ActiveInHierarchy()) << "shown on foot";
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    ASSERT_TRUE(WaitFor([&] { return panel->ActiveInHierarchy(); }, PlayerInteractionsManager::kCarPanelDelay + 1))
+        << "no health ring in the car";
+    EXPECT_FALSE(interactions->WeaponPanel->ActiveInHierarchy()) << "the weapon panel stays up";
+    EXPECT_FLOAT_EQ(fill->FillAmount, 1);
+
+    VehicleStatus& status = *car.GetVehicleStatus();
+    status.OnHit(DamageType::Instant, nullptr, status.Health.Max / 4, car.Position(), engine::kUp, 0);
+    Frames(3);
+    EXPECT_NEAR(fill->FillAmount, 0.75f, 0.01f);
+    Screenshot("health");
+
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3));
+    EXPECT_FALSE(panel->ActiveInHierarchy()) << "still shown on foot";
+    EXPECT_EQ(status.Health.StatDisplay.Get(), nullptr) << "the car still drives the ring";
+    EXPECT_TRUE(interactions->WeaponPanel->ActiveInHierarchy());
+}
+
 TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOut) {
     DrivableVehicle* parkedCar = Parked("Sedan");
     ASSERT_NE(parkedCar, nullptr);
@@ -161,31 +194,78 @@ TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOu
 
 /// A building wall to drive into nearly head-on: of those seen from the car in steps of 15 degrees, the farthest
 /// within 18 to 90 m. The car is turned to it on the spot; the point returned is on the wall.
+/// Brings a parked car to the nearest open stretch of street that ends at a wall of the city 18 m to 90 m ahead,
+/// square on, with a clear run-up as wide as the car: nothing low in the way, no step or ledge to scrape, only the
+/// kerb of the pavement the wall stands on. The car faces the wall; the hero steps behind it.
 std::optional<engine::RaycastHit> AimAtAWall(DrivableVehicle& car, engine::Object& hero) {
     auto& physics = engine::App().State<engine::Physics>();
     const engine::QueryOptions everything{engine::kAllLayers, engine::QueryTriggers::Ignore};
     const int city = engine::LayerNamed("ComplexStaticObject");
-    std::optional<engine::RaycastHit> best;
-    engine::Quat aim = car.Rotation();
-    for (int step = 0; step < 24; ++step) {
-        const engine::Quat heading = engine::Euler({0, 15.0f * static_cast<float>(step), 0}) * car.Rotation();
+    constexpr float kHalfWidth = 1.1f, kLow = 0.2f, kHigh = 0.8f, kLevel = 0.1f, kKerb = 0.25f, kGrid = 8;
+    const engine::QueryOptions scenery{engine::MaskOf(engine::LayerNamed("Terrain")) | engine::MaskOf(city) |
+                                           engine::MaskOf(engine::LayerNamed("SimpleStaticObject")),
+                                       engine::QueryTriggers::Ignore};
+    const auto groundAt = [&](const Vec3& at) {
+        const auto hit = physics.Raycast({at + engine::kUp * 3.0f, engine::kDown}, 6, scenery);
+        return hit ? hit->Point.y : -100.0f;
+    };
+    const Vec3 parked = car.Position();
+    const float road = groundAt(parked);
+    // A wall ahead of `start` along `heading` with a clear lane to it, or none.
+    const auto wallAhead = [&](const Vec3& start, const engine::Quat& heading) -> std::optional<engine::RaycastHit> {
         const Vec3 forward = heading * engine::kForward;
-        const auto hit = physics.Raycast({car.Position() + engine::kUp * 0.8f, forward}, 90, everything);
-        if (!hit || hit->Collider->Owner().Layer != city || hit->Distance < 18) continue;
-        if (engine::Dot(hit->Normal, -forward) < 0.95f || (best && best->Distance > hit->Distance)) continue;
-        best = hit;
-        aim = heading;
+        const Vec3 right = heading * engine::kRight;
+        const auto hit = physics.Raycast({start + engine::kUp * kHigh, forward}, 90, everything);
+        if (!hit || hit->Collider->Owner().Layer != city || hit->Distance < 18) return std::nullopt;
+        if (engine::Dot(hit->Normal, -forward) < 0.95f) return std::nullopt;
+        // Rays a hand apart across the car's width, so that no post or planter slips between them.
+        for (float side = -kHalfWidth; side <= kHalfWidth + 0.01f; side += kHalfWidth / 4) {
+            for (const float height : {kLow, kHigh}) {
+                const auto lane =
+                    physics.Raycast({start + right * side + engine::kUp * height, forward}, 90, everything);
+                if (!lane || lane->Collider != hit->Collider || std::abs(lane->Distance - hit->Distance) > 0.3f) {
+                    return std::nullopt;
+                }
+            }
+        }
+        for (float along = 0; along < hit->Distance - 1; along += 2) {
+            for (const float side : {-kHalfWidth, kHalfWidth}) {
+                const float rise = groundAt(start + forward * along + right * side) - road;
+                if (rise < -kLevel || rise > kKerb) return std::nullopt;
+            }
+        }
+        return hit;
+    };
+    for (int ring = 0; ring <= 8; ++ring) {
+        for (int x = -ring; x <= ring; ++x) {
+            for (int z = -ring; z <= ring; ++z) {
+                if (std::max(std::abs(x), std::abs(z)) != ring) continue;
+                const Vec3 start = parked + Vec3{kGrid * static_cast<float>(x), 0, kGrid * static_cast<float>(z)};
+                if (std::abs(groundAt(start) - road) > kLevel) continue;
+                for (int step = 0; step < 8; ++step) {
+                    const engine::Quat heading = engine::Euler({0, 45.0f * static_cast<float>(step), 0});
+                    const auto wall = wallAhead(start, heading);
+                    if (!wall) continue;
+                    const auto in = physics.OverlapBox(start + engine::kUp * 1.0f, {1.2f, 0.6f, 2.6f}, heading,
+                                                       {engine::kAllLayers, engine::QueryTriggers::Ignore});
+                    if (std::any_of(in.begin(), in.end(),
+                                    [&](engine::Collider* c) { return c->FindInParents<DrivableVehicle>() != &car; })) {
+                        continue;
+                    }
+                    car.MainRigidbody()->MovePosition(start);
+                    car.MainRigidbody()->MoveRotation(heading);
+                    hero.SetPosition(start - (heading * engine::kForward) * 8.0f);
+                    return wall;
+                }
+            }
+        }
     }
-    if (!best) return best;
-    // The hero keeps out of the way, a few steps behind the car.
-    hero.SetPosition(car.Position() - (aim * engine::kForward) * 8.0f);
-    car.MainRigidbody()->MoveRotation(aim);
-    return best;
+    return std::nullopt;
 }
 
-// Off until mended: since the parked cars moved to the kerb, the run-up climbs the kerb, and a car still touching the
-// sector's collider meets the wall as the same contact, so the first hit at 10 m/s costs nothing.
-TEST_F(VehiclesPlayTest, DISABLED_AWallCostsAHundredAtTenAndNothingAtSixAndTheCarBurnsOutAndComesBackNew) {
+// The sedan is parked at the kerb: its run-up climbs the kerb, and it meets the wall while still scraping the kerb,
+// which the sector's collider holds too.
+TEST_F(VehiclesPlayTest, AWallCostsAHundredAtTenAndNothingAtSixAndTheCarBurnsOutAndComesBackNew) {
     DrivableVehicle* parked = Parked("Sedan");
     ASSERT_NE(parked, nullptr);
     DrivableVehicle& car = *parked;
@@ -301,14 +381,31 @@ TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
     bike.MainRigidbody()->MoveRotation(engine::kIdentity);
     Frames(2);
     ASSERT_NO_FATAL_FAILURE(GetIn(bike));
-    Press(Key::W);
-    EXPECT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 8))
-        << "still riding at " << bike.Speed() << " km/h at " << bike.Position().x << ", " << bike.Position().z;
-    Release(Key::W);
-    if (player->Ragdoll) {
-        EXPECT_NE(player->CurrentRagdoll(), nullptr);
+    bool thrown = false;
+    for (int frame = 0; frame < 60 * 8 && !thrown; ++frame) {
+        DriveTowards(bike, taxi.Position(), 90);
+        thrown = !interactions->inVehicle;
     }
+    ReleaseAll();
+    ASSERT_TRUE(thrown) << "still riding at " << bike.Speed() << " km/h at " << bike.Position().x << ", "
+                        << bike.Position().z;
+    EXPECT_LT(engine::Distance(bike.Position(), taxi.Position()), 4) << "the bike crashed short of the taxi";
     Screenshot("thrown");
+    // He lands on the road by the taxi, not up on it.
+    Seconds(3);
+    engine::Object* ragdoll = player->CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr);
+    engine::Object* hips = ragdoll->Find("metarig/hips");
+    ASSERT_NE(hips, nullptr);
+    EXPECT_LT(hips->Position().y, 0.5f) << "the rider lies at " << hips->Position().y << " m";
+    const auto below = engine::App().State<engine::Physics>().Raycast(
+        {hips->Position() + engine::kUp * 3.0f, engine::kDown}, 6,
+        {engine::kAllLayers & ~engine::MaskOf(engine::LayerNamed("Character")) &
+             ~engine::MaskOf(engine::LayerNamed("SmallDynamic")),
+         engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(below);
+    EXPECT_NE(below->Collider->FindInParents<DrivableVehicle>(), &taxi) << "the rider lies on the taxi";
+    Screenshot("lying");
 }
 
 TEST_F(VehiclesPlayTest, TheBicycleJumps) {

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "game/camera/CameraManager.h"
 #include "game/combat/DriverStatus.h"
+#include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/audio/RadioManager.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -104,6 +105,7 @@ void PlayerInteractionsManager::Describe(engine::Fields<PlayerInteractionsManage
     fields.Add("CarHealthPanel", &PlayerInteractionsManager::CarHealthPanel);
     fields.Add("WeaponPanel", &PlayerInteractionsManager::WeaponPanel);
     fields.Add("RepairButton", &PlayerInteractionsManager::RepairButton);
+    fields.Add("CarHealthBar", &PlayerInteractionsManager::CarHealthBar);
     fields.Add("BlockedLayerMask", &PlayerInteractionsManager::BlockedLayerMask);
     fields.Add("DriverStatusPrefab", &PlayerInteractionsManager::DriverStatusPrefab);
     fields.Operation("GetIntoVehicle", &PlayerInteractionsManager::GetIntoVehicle);
@@ -372,6 +374,13 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     vehicle->Drive(*player);
     SetCarHealthPanel(true);
     SetWeaponPanel(false);
+    // A car's panel waits until the hero has settled behind the wheel; every other kind shows its bar at once.
+    if (vehicle->GetVehicleType() == VehicleType::Car) {
+        SetCarHealthBar(false);
+        SetTimer(kCarPanelDelay, [this] { InitCarPanel(); });
+    } else {
+        SetCarHealthBar(true);
+    }
     SetBodyInVehicle(*vehicle, true);
     if (VehicleController* controller = vehicle->Controller()) controller->Animate(*vehicle);
     ProceedDriverStatus(*vehicle, true);
@@ -439,13 +448,20 @@ void PlayerInteractionsManager::StepOut(DrivableVehicle& vehicle) {
     vehicle.ResetDriver();
 }
 
-void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeUp) {
+void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeUp, bool fromSeat) {
     game::Player* player = Player();
     if (!player) return;
     const engine::Vec3 velocity = vehicle.MainRigidbody() ? vehicle.MainRigidbody()->Velocity() : engine::kZero;
     engine::Object* jump = vehicle.VehiclePoints.JumpOutPosition.Get();
+    const engine::Vec3 seat = player->Position();
     SetBodyInVehicle(vehicle, false);
-    player->SetPosition(jump ? jump->Position() : vehicle.GetExitPosition(true) + engine::kUp * 0.5f);
+    // The jump-out point stands above a two-wheeler's saddle: a rider put there as his bike meets a car starts
+    // over, or on, what he hit.
+    if (fromSeat) {
+        player->SetPosition(seat);
+    } else {
+        player->SetPosition(jump ? jump->Position() : vehicle.GetExitPosition(true) + engine::kUp * 0.5f);
+    }
     if (engine::Rigidbody* body = player->MainRigidbody()) body->SetVelocity(velocity);
     if (engine::Object* ragdoll = player->ReplaceOnRagdoll(canWakeUp)) {
         FollowWithCamera(*ragdoll, false);
@@ -470,6 +486,7 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
     DrivableVehicle* vehicle = LastDrivableVehicle.Get();
     game::Player* player = Player();
     if (!vehicle || !inVehicle || movePlayerToVehicle || !player) return;
+    SetCarHealthBar(false);
     SetCarHealthPanel(false);
     SetWeaponPanel(true);
     const float speed = vehicle->Speed();
@@ -498,8 +515,8 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
             case VehicleType::Motorbike: {
                 const auto kind = interactions::MotoExit(speed, isRaggdol);
                 if (isRaggdol) {
-                    // A crash: the rider is thrown off with the bike's speed.
-                    ThrowOut(*vehicle, true);
+                    // A crash: the rider is thrown off the saddle with the bike's speed.
+                    ThrowOut(*vehicle, true, true);
                     thrown = true;
                 } else if (kind == interactions::ExitKind::StepOut) {
                     vehicle->StopVehicle();
@@ -526,7 +543,7 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
             }
             case VehicleType::Bicycle:
                 if (isRaggdol) {
-                    ThrowOut(*vehicle, true);
+                    ThrowOut(*vehicle, true, true);
                     thrown = true;
                 } else {
                     StepOut(*vehicle);
@@ -607,6 +624,7 @@ DrivableVehicle* PlayerInteractionsManager::InstantExitVehicle(bool isTransforme
     Controls::SetControlsByType(ControlsType::Character);
     vehicle->GetOut();
     ProceedDriverStatus(*vehicle, false);
+    SetCarHealthBar(false);
     SetCarHealthPanel(false);
     SetWeaponPanel(true);
     outFromCar = true;
@@ -645,6 +663,32 @@ void PlayerInteractionsManager::SetCarHealthPanel(bool active) {
 
 void PlayerInteractionsManager::SetRepairButton(bool active) {
     if (RepairButton) RepairButton->SetActive(active);
+}
+
+void PlayerInteractionsManager::SetCarHealthBar(bool isIn) {
+    CharacterStatDisplay* bar = CarHealthBar.Get();
+    if (!bar) return;
+    VehicleStatus* status = boundStatus.Get();
+    if (status && status->Health.StatDisplay.Get() == bar) status->Health.StatDisplay = nullptr;
+    boundStatus = nullptr;
+    DrivableVehicle* vehicle = LastDrivableVehicle.Get();
+    status = isIn && vehicle ? vehicle->GetVehicleStatus() : nullptr;
+    bar->Owner().SetActive(status != nullptr);
+    if (!status) return;
+    status->Health.StatDisplay = bar;
+    boundStatus = status;
+    bar->Setup(status->Health.Max, status->Health.Current);
+    bar->UpdateDisplay();
+}
+
+void PlayerInteractionsManager::InitCarPanel() {
+    // The repair button belongs to the car shop's own cars; until the city has a car shop no car qualifies.
+    SetRepairButton(false);
+    if (CarHealthBar) {
+        SetCarHealthBar(isInCar && inVehicle);
+    } else {
+        SetWeaponPanel(true);
+    }
 }
 
 void PlayerInteractionsManager::SetTimer(float seconds, std::function<void()> action) {

@@ -19,8 +19,10 @@ class Sprite;
 
 namespace game {
 
+class CharacterStatDisplay;
 class DrivableVehicle;
 class DriverStatus;
+class VehicleStatus;
 class Player;
 
 /// The get-in button's picture for each vehicle kind.
@@ -86,6 +88,8 @@ public:
     engine::Ref<engine::Object> CarHealthPanel;
     engine::Ref<engine::Object> WeaponPanel;
     engine::Ref<engine::Object> RepairButton;
+    /// The round bar that shows the health of the vehicle the hero drives.
+    engine::Ref<CharacterStatDisplay> CarHealthBar;
     /// Layers that block a door.
     engine::LayerSet BlockedLayerMask;
     /// The pooled figure that sits in the hero's place and takes the hits meant for the driver.
@@ -97,6 +101,7 @@ public:
     bool sitInVehicle = false;
     bool outFromCar = false;
     bool isInCar = false;
+    static constexpr float kCarPanelDelay = 3;  ///< seconds from getting into a car to its panel
     bool forceEnter = false;
 
     /// Raised with true when a car is entered and false when it is left (not other kinds).
@@ -141,6 +146,11 @@ public:
     void SetWeaponPanel(bool active);
     void SetCarHealthPanel(bool active);
     void SetRepairButton(bool active);
+    /// Shows the bar as the display of the driven vehicle's health, or unbinds and hides it.
+    void SetCarHealthBar(bool isIn);
+    /// A car's panel, once the hero has settled in: the repair button where the car shop would take the car (none
+    /// does yet), and the health bar.
+    void InitCarPanel();
     void SetTimer(float seconds, std::function<void()> action);
 
     bool TeleportPlayerToPosition(const engine::Vec3& position, const engine::Quat& rotation = engine::kIdentity);
@@ -159,8 +169,9 @@ private:
     void SetBodyInVehicle(DrivableVehicle& vehicle, bool isIn);
     /// The hero leaves by the vehicle's door or, when that is blocked, beside it.
     void StepOut(DrivableVehicle& vehicle);
-    /// The hero is thrown out as a ragdoll that keeps the vehicle's speed.
-    void ThrowOut(DrivableVehicle& vehicle, bool canWakeUp);
+    /// The hero is thrown out as a ragdoll that keeps the vehicle's speed: from the jump-out point, or, `fromSeat`,
+    /// from where he sits, as a rider is when his bike crashes.
+    void ThrowOut(DrivableVehicle& vehicle, bool canWakeUp, bool fromSeat = false);
     void SetPlayerModelVisible(bool visible);
     void FollowWithCamera(engine::Object& target, bool vehicle);
     engine::Routine Teleport(engine::Vec3 position, engine::Quat rotation);
@@ -171,7 +182,8 @@ private:
     engine::Ref<engine::Object> walkTarget;
     engine::Ref<DriverStatus> initiatedDriverStatus;
     engine::RoutineHandle teleportRoutine;
-    engine::RoutineHandle pending;  ///< the one delayed action
+    engine::RoutineHandle pending;           ///< the one delayed action
+    engine::Ref<VehicleStatus> boundStatus;  ///< whose health the car health bar shows
     engine::RoutineHandle buttonsRoutine;
     bool movePlayerToVehicle = false;
     bool currentStateForGetInButton = false;

@@ -164,6 +164,7 @@ TEST_F(PhysicsTest, ShapeMassGravityAndKinematicChangeInPlay) {
     Seconds(1);
     EXPECT_NEAR(standing.Position().y, 3, 0.05f);
     body.SetIsKinematic(true);
+    Steps(1);
     const Vec3 held = standing.Position();
     Seconds(1);
     EXPECT_THAT(standing.Position(), Near(held, 1e-4f));
@@ -171,6 +172,22 @@ TEST_F(PhysicsTest, ShapeMassGravityAndKinematicChangeInPlay) {
     body.SetUseGravity(true);
     Seconds(2);
     EXPECT_NEAR(standing.Position().y, 2, 0.05f);
+}
+
+// A rider's body turns kinematic and rides on its vehicle: it goes where its parent takes it, not back to where it
+// last moved freely.
+TEST_F(PhysicsTest, ABodyMadeKinematicFollowsTheParentItIsPutUnder) {
+    World().SetGravity(kZero);
+    Rigidbody& rider = Ball({0, 1, 0});
+    rider.SetVelocity({0, 0, 2});
+    Seconds(0.5f);
+    // The bike drives itself, a little apart so that the two do not meet.
+    Rigidbody& bike = Crate(rider.Owner().Position() + Vec3(0, 0, -3), Vec3(0.5f));
+    rider.SetIsKinematic(true);
+    rider.Owner().SetParent(&bike.Owner(), true);
+    bike.SetVelocity({2, 0, 0});
+    Seconds(1);
+    EXPECT_THAT(rider.Owner().Position() - bike.Owner().Position(), Near(Vec3(0, 0, 3), 1e-3f));
 }
 
 TEST_F(PhysicsTest, WritingTheTransformTeleportsPastWhatLiesBetween) {

@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/assets/Mesh.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Contact.h"
 
@@ -192,6 +196,98 @@ TEST_F(ReportTest, ContactsEndWhenBodiesPartAndNameTheChildColliderTheyTouch) {
     car.Owner().SetPosition({0, 0, -5});
     Steps(2);
     EXPECT_THAT(Take(), ElementsAre("wall: touch bumper", "wall: part bumper"));
+}
+
+/// Boxes as baked scenery comes: one mesh, each face with corners of its own, so only positions tie faces together.
+/// A box of no height is a tile: its top alone.
+std::shared_ptr<Mesh> BoxSoup(const std::vector<Bounds>& boxes) {
+    auto mesh = std::make_shared<Mesh>();
+    for (const Bounds& box : boxes) {
+        const Vec3 low = box.Min, high = box.Max;
+        const auto corner = [&](int x, int y, int z) {
+            return Vec3(x ? high.x : low.x, y ? high.y : low.y, z ? high.z : low.z);
+        };
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int side = 0; side < 2; ++side) {
+                const bool flat = low.y == high.y;
+                if (flat && (axis != 1 || side == 0)) continue;
+                std::array<Vec3, 4> face;
+                for (int i = 0; i < 4; ++i) {
+                    const int u = i == 1 || i == 2, v = i >= 2;
+                    std::array<int, 3> at{};
+                    at[static_cast<size_t>(axis)] = side;
+                    at[static_cast<size_t>((axis + 1) % 3)] = u;
+                    at[static_cast<size_t>((axis + 2) % 3)] = v;
+                    face[static_cast<size_t>(i)] = corner(at[0], at[1], at[2]);
+                }
+                Vec3 outward = kZero;
+                outward[axis] = side ? 1.0f : -1.0f;
+                if (Dot(Cross(face[1] - face[0], face[2] - face[0]), outward) < 0) std::swap(face[1], face[3]);
+                const auto first = static_cast<uint32_t>(mesh->Positions.size());
+                mesh->Positions.insert(mesh->Positions.end(), face.begin(), face.end());
+                mesh->AddQuad(first, first + 1, first + 2, first + 3);
+            }
+        }
+    }
+    mesh->Apply();
+    return mesh;
+}
+
+/// A flat floor of 1 m tiles, as a road comes.
+std::vector<Bounds> Tiles(float fromZ, float toZ) {
+    std::vector<Bounds> tiles;
+    for (float z = fromZ; z < toZ; ++z) {
+        for (float x = -3; x < 3; ++x) tiles.push_back({{x, 0, z}, {x + 1, 0, z + 1}});
+    }
+    return tiles;
+}
+
+// A kerb, the wall behind it and the building's side may all be one mesh: a body sliding on one face still meets
+// another as a new contact, with that crash's own speed, while the many triangles of one floor, or one plane of
+// two boxes, are one face.
+TEST_F(ReportTest, EachFaceOfAMeshIsAContactOfItsOwn) {
+    struct Case {
+        const char* Layout;
+        std::vector<Bounds> Boxes;
+        bool WallAhead;
+    };
+    const Bounds slab{{-5, -0.2f, -5}, {5, 0, 3}};
+    std::vector<Bounds> tiledWithWall = Tiles(-2, 3);
+    tiledWithWall.push_back({{-2, 0, 3}, {2, 2, 3.2f}});
+    const std::vector<Case> cases{
+        {"a wall standing apart on the slab", {slab, {{-2, 0, 3}, {2, 2, 3.2f}}}, true},
+        {"a wall joined to the slab's edge", {slab, {{-5, 0, 3}, {5, 2, 3.2f}}}, true},
+        {"a wall at the end of a tiled floor", tiledWithWall, true},
+        {"a wall of two boxes that meet in the crate's way",
+         {slab, {{-2, 0, 3}, {0.1f, 2, 3.2f}}, {{0.1f, 0, 3}, {2, 2, 3.4f}}},
+         true},
+        {"a tiled floor and nothing else", Tiles(-2, 8), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Layout);
+        app.reset();
+        app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
+        Take();
+        auto& solid = App().World().Create("solid").Add<MeshCollider>();
+        solid.SetMesh(BoxSoup(c.Boxes));
+        solid.SetFriction(0);
+        Rigidbody& crate = Crate({0.1f, 0.5f, 0.2f}, {0.8f, 0.8f, 0.8f});
+        crate.Owner().Get<Collider>()->SetFriction(0);
+        crate.Owner().Add<Listener>();
+        Seconds(0.5f);
+        EXPECT_THAT(Take(), ElementsAre("crate: touch solid")) << "resting on the floor";
+        crate.SetVelocity({0, 0, 5});
+        Seconds(1);
+        const auto& heard = crate.Owner().Get<Listener>()->Contacts;
+        if (!c.WallAhead) {
+            EXPECT_EQ(heard.size(), 1U) << "a new contact on another triangle of the same floor";
+            continue;
+        }
+        const auto crashes = std::count_if(heard.begin() + 1, heard.end(), [](const Contact& touch) {
+            return touch.ApproachSpeed() > 4 && touch.Points.front().Normal.z < -0.9f;
+        });
+        EXPECT_EQ(crashes, 1) << "the wall's crash, at near the 5 m/s it slid, is heard once as a contact of its own";
+    }
 }
 
 }  // namespace

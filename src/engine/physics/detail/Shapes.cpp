@@ -1,6 +1,10 @@
 #include "engine/physics/detail/Shapes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <numeric>
+#include <tuple>
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
@@ -22,6 +26,66 @@ Vec3 NearestOnSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
     const float length = Dot(ab, ab);
     const float t = length > 0 ? Clamp01(Dot(p - a, ab) / length) : 0;
     return a + ab * t;
+}
+
+/// Triangles this close to facing the same way, and sharing a corner, are one face.
+constexpr float kSameFace = 0.995f;
+/// Planes are told apart by their normals to a fiftieth and their distances from the origin to 2 cm.
+constexpr float kPlaneSteps = 50;
+constexpr float kPlaneGap = 0.02f;
+
+/// Numbers the faces of a triangle soup: a wall apart from the kerb at its foot, and from the building's side round
+/// its corner, while the many triangles of one flat wall or road, or of one plane, are one. Baked meshes repeat
+/// corners per polygon, so corners are matched by position, not by index.
+std::vector<int> Faces(const std::vector<btVector3>& points, const std::vector<int>& indices) {
+    const size_t count = indices.size() / 3;
+    std::vector<int> root(count);
+    std::iota(root.begin(), root.end(), 0);
+    const auto find = [&](int at) {
+        while (root[static_cast<size_t>(at)] != at) {
+            at = root[static_cast<size_t>(at)] = root[static_cast<size_t>(root[static_cast<size_t>(at)])];
+        }
+        return at;
+    };
+    std::vector<btVector3> normals(count);
+    for (size_t t = 0; t < count; ++t) {
+        const btVector3& a = points[static_cast<size_t>(indices[3 * t])];
+        const btVector3 normal = (points[static_cast<size_t>(indices[3 * t + 1])] - a)
+                                     .cross(points[static_cast<size_t>(indices[3 * t + 2])] - a);
+        normals[t] = normal.length2() > 0 ? normal.normalized() : btVector3(0, 0, 0);
+    }
+    std::map<std::tuple<float, float, float>, std::vector<int>> around;
+    for (size_t i = 0; i < indices.size() - indices.size() % 3; ++i) {
+        const btVector3& p = points[static_cast<size_t>(indices[i])];
+        std::vector<int>& others = around[{p.x(), p.y(), p.z()}];
+        const auto triangle = static_cast<int>(i / 3);
+        for (const int other : others) {
+            if (other == triangle) continue;
+            if (normals[static_cast<size_t>(triangle)].dot(normals[static_cast<size_t>(other)]) >= kSameFace) {
+                root[static_cast<size_t>(find(triangle))] = find(other);
+            }
+        }
+        if (others.empty() || others.back() != triangle) others.push_back(triangle);
+    }
+    // Faces in one plane are one, joined or not: a car that meets a wall built of two boxes meets it once.
+    std::map<std::tuple<int, int, int, int>, int> planes;
+    for (size_t t = 0; t < count; ++t) {
+        const btVector3& n = normals[t];
+        if (n.length2() == 0) continue;
+        const float offset = n.dot(points[static_cast<size_t>(indices[3 * t])]);
+        const auto key = std::make_tuple(
+            static_cast<int>(std::lround(n.x() * kPlaneSteps)), static_cast<int>(std::lround(n.y() * kPlaneSteps)),
+            static_cast<int>(std::lround(n.z() * kPlaneSteps)), static_cast<int>(std::lround(offset / kPlaneGap)));
+        const auto [found, made] = planes.try_emplace(key, static_cast<int>(t));
+        if (!made) root[static_cast<size_t>(find(static_cast<int>(t)))] = find(found->second);
+    }
+    std::map<int, int> numbers;
+    std::vector<int> faces;
+    faces.reserve(count);
+    for (size_t t = 0; t < count; ++t) {
+        faces.push_back(numbers.try_emplace(find(static_cast<int>(t)), static_cast<int>(numbers.size())).first->second);
+    }
+    return faces;
 }
 
 struct NearestTriangle : btTriangleCallback {
@@ -150,6 +214,7 @@ std::unique_ptr<BuiltShape> Build(const ColliderShape& shape, const Vec3& scale)
             for (const Vec3& point : mesh.Positions) built->Points.push_back(bullet::To(point * scale - built->Offset));
             const size_t count = mesh.Indices.size() / 3 * 3;
             built->Indices.assign(mesh.Indices.begin(), mesh.Indices.begin() + static_cast<ptrdiff_t>(count));
+            built->Faces = Faces(built->Points, built->Indices);
             built->Triangles = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(count / 3), built->Indices.data(), 3 * static_cast<int>(sizeof(int)),
                 static_cast<int>(built->Points.size()), &built->Points[0][0], static_cast<int>(sizeof(btVector3)));

@@ -26,6 +26,14 @@ struct BuiltShape {
     std::vector<int> Indices;
     std::unique_ptr<btTriangleIndexVertexArray> Triangles;
     std::unique_ptr<btTriangleInfoMap> Welds;
+    /// A mesh's, per triangle: which of its faces it is on. Each face is touched as a contact of its own.
+    std::vector<int> Faces;
+
+    /// The face of the triangle Bullet numbered `triangle`; 0 for a shape that is all one.
+    int FaceOf(int triangle) const {
+        if (triangle < 0 || static_cast<size_t>(triangle) >= Faces.size()) return 0;
+        return Faces[static_cast<size_t>(triangle)];
+    }
 
     BuiltShape();
     ~BuiltShape();

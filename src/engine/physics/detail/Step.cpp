@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -176,6 +177,9 @@ void Impl::WriteBack() {
         if (!body->InWorld) continue;
         btRigidBody& rigid = *body->Rigid;
         if (body->Of->kinematic) {
+            // Moved by its parent or by game code from now on: drawing it between its last free poses would pin it
+            // where it was when it stopped being free.
+            body->Interpolating = false;
             if (body->Frame.Touched == Step) {
                 const btTransform pose = ObjectPose(*body);
                 body->Owner->SetPose(From(pose.getOrigin()), From(pose.getRotation()));
@@ -231,6 +235,11 @@ ColliderSlot* PartAt(const Holder& holder, int index) {
     return holder.Parts[static_cast<size_t>(index)];
 }
 
+/// Which face of its collider a contact point is on.
+int FaceAt(const ColliderSlot& part, int index) {
+    return part.Shape && part.Shape->Is == ColliderShape::Kind::Mesh ? part.Shape->FaceOf(index) : 0;
+}
+
 struct Touch {
     Side A, B;
     Contact ForA;
@@ -251,7 +260,7 @@ struct Outgoing {
 
 void Impl::Report() {
     std::map<std::pair<uint64_t, uint64_t>, std::pair<ColliderSlot*, ColliderSlot*>> overlaps;
-    std::map<std::pair<uint64_t, uint64_t>, Touch> touches;
+    std::map<ContactKey, Touch> touches;
     const int manifolds = Dispatch.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* manifold = Dispatch.getManifoldByIndexInternal(i);
@@ -270,13 +279,15 @@ void Impl::Report() {
             }
             if (point.getDistance() > kTouching) continue;
             Side sideA = SideOf(*a), sideB = SideOf(*b);
+            int faceA = FaceAt(*a, point.m_index0), faceB = FaceAt(*b, point.m_index1);
             bool flip = false;
             if (sideA.Id > sideB.Id) {
                 std::swap(sideA, sideB);
                 std::swap(a, b);
+                std::swap(faceA, faceB);
                 flip = true;
             }
-            auto [entry, made] = touches.try_emplace({sideA.Id, sideB.Id});
+            auto [entry, made] = touches.try_emplace({sideA.Id, sideB.Id, faceA, faceB});
             Touch& touch = entry->second;
             if (made) {
                 touch.A = sideA;
@@ -346,25 +357,53 @@ void Impl::Report() {
         }
         return forB;
     };
-    for (auto& [key, touch] : touches) {
-        auto [found, made] = ContactPairs.try_emplace(key);
-        ContactState& state = found->second;
-        state.Seen = Step;
-        if (!made && !touch.Awake) continue;  // resting on each other, both asleep
-        Collider* firstA = touch.ForA.Points.front().This;
-        Rigidbody* bodyA = touch.A.Body ? touch.A.Body->Of : nullptr;
-        Rigidbody* bodyB = touch.B.Body ? touch.B.Body->Of : nullptr;
-        state.ReceiverA = touch.A.Receiver;
-        state.ReceiverB = touch.B.Receiver;
-        state.ColliderA = firstA;
-        state.ColliderB = touch.ForA.Other;
-        state.BodyA = bodyA;
-        state.BodyB = bodyB;
-        const int phase = made ? 0 : 1;
+    // A pair hears one event a step, however many faces of a mesh it touches: it enters when it first touches or
+    // touches a face it was not touching, the hardest such touch first; it stays while it touches, and exits once
+    // no face touches any more.
+    std::set<std::pair<uint64_t, uint64_t>> touching;
+    for (auto group = touches.begin(); group != touches.end();) {
+        const uint64_t idA = group->first.A, idB = group->first.B;
+        touching.emplace(idA, idB);
+        auto end = group;
+        Touch* lead = nullptr;
+        bool entered = false, awake = false;
+        for (; end != touches.end() && end->first.A == idA && end->first.B == idB; ++end) {
+            Touch& touch = end->second;
+            auto [found, made] = ContactPairs.try_emplace(end->first);
+            ContactState& state = found->second;
+            state.Seen = Step;
+            state.ReceiverA = touch.A.Receiver;
+            state.ReceiverB = touch.B.Receiver;
+            state.ColliderA = touch.ForA.Points.front().This;
+            state.ColliderB = touch.ForA.Other;
+            state.BodyA = touch.A.Body ? touch.A.Body->Of : nullptr;
+            state.BodyB = touch.B.Body ? touch.B.Body->Of : nullptr;
+            awake = awake || touch.Awake;
+            if (made && (!entered || touch.ForA.ApproachSpeed() > lead->ForA.ApproachSpeed())) {
+                lead = &touch;
+                entered = true;
+            }
+            if (!lead) lead = &touch;
+        }
+        if (!entered && !awake) {  // resting on each other, both asleep
+            group = end;
+            continue;
+        }
+        Contact data = lead->ForA;
+        for (auto it = group; it != end; ++it) {
+            if (&it->second == lead) continue;
+            data.Points.insert(data.Points.end(), it->second.ForA.Points.begin(), it->second.ForA.Points.end());
+            data.Impulse += it->second.ForA.Impulse;
+        }
+        Collider* firstA = data.Points.front().This;
+        Rigidbody* bodyA = lead->A.Body ? lead->A.Body->Of : nullptr;
+        Rigidbody* bodyB = lead->B.Body ? lead->B.Body->Of : nullptr;
+        const Ref<Object> receiverA(lead->A.Receiver), receiverB(lead->B.Receiver);
+        const int phase = entered ? 0 : 1;
+        out.push_back({idA, idB, phase, false, receiverA, firstA, data.Other, bodyA, bodyB, data});
         out.push_back(
-            {key.first, key.second, phase, false, state.ReceiverA, firstA, touch.ForA.Other, bodyA, bodyB, touch.ForA});
-        out.push_back({key.second, key.first, phase, false, state.ReceiverB, touch.ForA.Other, firstA, bodyB, bodyA,
-                       mirror(touch.ForA, firstA, bodyA)});
+            {idB, idA, phase, false, receiverB, data.Other, firstA, bodyB, bodyA, mirror(data, firstA, bodyA)});
+        group = end;
     }
     for (auto it = ContactPairs.begin(); it != ContactPairs.end();) {
         if (it->second.Seen == Step) {
@@ -372,16 +411,18 @@ void Impl::Report() {
             continue;
         }
         const ContactState& state = it->second;
-        Contact forA;
-        forA.Other = state.ColliderB.Get();
-        forA.OtherBody = state.BodyB.Get();
-        Contact forB;
-        forB.Other = state.ColliderA.Get();
-        forB.OtherBody = state.BodyA.Get();
-        out.push_back({it->first.first, it->first.second, 2, false, state.ReceiverA, state.ColliderA, state.ColliderB,
-                       state.BodyA, state.BodyB, forA});
-        out.push_back({it->first.second, it->first.first, 2, false, state.ReceiverB, state.ColliderB, state.ColliderA,
-                       state.BodyB, state.BodyA, forB});
+        if (touching.emplace(it->first.A, it->first.B).second) {
+            Contact forA;
+            forA.Other = state.ColliderB.Get();
+            forA.OtherBody = state.BodyB.Get();
+            Contact forB;
+            forB.Other = state.ColliderA.Get();
+            forB.OtherBody = state.BodyA.Get();
+            out.push_back({it->first.A, it->first.B, 2, false, state.ReceiverA, state.ColliderA, state.ColliderB,
+                           state.BodyA, state.BodyB, forA});
+            out.push_back({it->first.B, it->first.A, 2, false, state.ReceiverB, state.ColliderB, state.ColliderA,
+                           state.BodyB, state.BodyA, forB});
+        }
         it = ContactPairs.erase(it);
     }
 

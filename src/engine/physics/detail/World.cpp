@@ -170,8 +170,7 @@ void Impl::Unwatch(Object& object, const BodySlot* body, const ColliderSlot* col
 void Impl::Forget(uint64_t id) {
     std::erase_if(TriggerPairs,
                   [id](const auto& entry) { return entry.first.first == id || entry.first.second == id; });
-    std::erase_if(ContactPairs,
-                  [id](const auto& entry) { return entry.first.first == id || entry.first.second == id; });
+    std::erase_if(ContactPairs, [id](const auto& entry) { return entry.first.A == id || entry.first.B == id; });
 }
 
 void Impl::Sync() {

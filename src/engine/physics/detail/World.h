@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -132,6 +133,15 @@ struct Filter {
     const BodySlot* Skip = nullptr;
 };
 
+/// Two sides that touch, by id, and the face of each: a body meets each face of a mesh as a contact of its own.
+struct ContactKey {
+    uint64_t A = 0, B = 0;
+    int FaceA = 0, FaceB = 0;
+    bool operator<(const ContactKey& other) const {
+        return std::tie(A, B, FaceA, FaceB) < std::tie(other.A, other.B, other.FaceA, other.FaceB);
+    }
+};
+
 struct Impl {
     Physics& Owner;
     btDefaultCollisionConfiguration Configuration;
@@ -173,7 +183,7 @@ struct Impl {
         int64_t Seen = 0;
     };
     std::map<std::pair<uint64_t, uint64_t>, TriggerState> TriggerPairs;
-    std::map<std::pair<uint64_t, uint64_t>, ContactState> ContactPairs;
+    std::map<ContactKey, ContactState> ContactPairs;
 
     explicit Impl(Physics& owner);
     ~Impl();
