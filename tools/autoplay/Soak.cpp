@@ -115,6 +115,7 @@ public:
     int Run() {
         const engine::LogCapture capture([&](engine::LogLevel level, std::string_view line) {
             if (level == engine::LogLevel::Error) Fail(fmt::format("logged an error: {}", line));
+            Say(line);
         });
         end = static_cast<int64_t>(options.Minutes * kMinute);
         session.AfterFrame = [&](double) { Check(); };
