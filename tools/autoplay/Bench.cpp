@@ -26,7 +26,7 @@ constexpr int kCars = 10;
 constexpr int kPeople = 13;
 constexpr int kCrowd = 10;  ///< times as many for the crowd's cost
 /// One frame in this many of a drawn tour is drawn, which keeps a tour of minutes to minutes.
-constexpr int kDrawEvery = 4;
+constexpr int kDrawEvery = 10;
 /// Seconds after the city loads for the traffic to wake and fill the streets.
 constexpr float kFill = game::TrafficManager::kAwakeDelay + 8;
 
@@ -67,8 +67,9 @@ std::string AreaOf(const engine::Subsystem* subsystem) {
 /// traffic fill and plays the tour.
 Pass Play(Session& session, const char* preset, bool draw, int crowd) {
     Pass pass;
+    // To the city as the program gets there: every frame drawn, at the wall clock's pace.
     session.SetDrawing(true);
-    pass.Arrival.MenuSeconds = -1;
+    session.SetWallPace(true);
     const double start = WallSeconds();
     session.Launch();
     const double launched = WallSeconds() - start;
@@ -80,6 +81,7 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
     game::QualityManager::SetCountVehiclesStored(kCars);
     game::QualityManager::SetCountPedestriansStored(kPeople);
     pass.Arrival.CitySeconds = session.PlayFromTheMenu();
+    session.SetWallPace(false);
     if (pass.Arrival.CitySeconds < 0) return pass;
     session.SetDrawing(false);
     session.Seconds(1);
@@ -131,12 +133,19 @@ int RunBench(const BenchOptions& options) {
         ++errors;
         fmt::print(stderr, "{}\n", line);
     });
-    const auto say = [&](std::string_view text) {
-        if (!options.Json) fmt::print(stderr, "{}\n", text);
+    const auto say = [&](std::string_view text) { fmt::print(stderr, "{}\n", text); };
+    const auto told = [&](const Pass& pass) {
+        const Route::Facts& facts = pass.Facts;
+        say(fmt::format("  menu {:.1f} s, city {:.1f} s; {} frames, {}, {}, {} stars, {} officers, {:.1f} cars, "
+                        "{:.1f} people",
+                        pass.Arrival.MenuSeconds, pass.Arrival.CitySeconds, pass.FrameMs.size() + pass.DrawMs.size(),
+                        facts.Drove ? "drove" : "did not drive", facts.Flew ? "flew" : "did not fly", facts.MostStars,
+                        facts.PoliceSeen, facts.Cars, facts.People));
     };
 
     Session session({save, true, {1280, 720}, 1});
     say("first start: consent and the device check");
+    session.SetDrawing(false);
     session.Launch();
     if (session.ReachTheMenu() < 0) {
         fmt::print(stderr, "bench: the menu never came\n");
@@ -146,12 +155,16 @@ int RunBench(const BenchOptions& options) {
 
     say("the tour at the Ultra preset, drawn");
     const Pass high = Play(session, "Ultra", true, 1);
+    told(high);
     say("the tour, simulated only");
     const Pass sim = Play(session, "Ultra", false, 1);
+    told(sim);
     say("the tour with ten times the cars and people, simulated only");
     const Pass crowd = Play(session, "Ultra", false, kCrowd);
+    told(crowd);
     say("the tour at the Low preset, drawn");
     const Pass low = Play(session, "Low", true, 1);
+    told(low);
     std::filesystem::remove_all(save);
     if (sim.FrameMs.empty() || crowd.FrameMs.empty() || high.FrameMs.empty() || low.FrameMs.empty()) {
         fmt::print(stderr, "bench: a tour could not be played\n");

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -83,8 +84,16 @@ void Session::SetDrawing(bool on) {
 }
 
 void Session::Frame() {
+    float seconds = kFrame;
+    if (wallPace) {
+        const double since = WallSeconds() - lastFrameEnd;
+        if (since < kFrame) std::this_thread::sleep_for(std::chrono::duration<double>(kFrame - since));
+        seconds = static_cast<float>(std::max<double>(kFrame, WallSeconds() - lastFrameEnd));
+        if (lastFrameEnd == 0) seconds = kFrame;
+    }
     const auto start = std::chrono::steady_clock::now();
-    host->Frame(kFrame);
+    host->Frame(seconds);
+    lastFrameEnd = WallSeconds();
     ++framesPlayed;
     if (AfterFrame) AfterFrame(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }

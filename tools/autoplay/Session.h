@@ -46,8 +46,11 @@ public:
     engine::Application& App() const { return host->Application(); }
     void SetDrawing(bool on);
 
+    /// One frame: a sixtieth of a second of game clock, or, at the wall's pace, as long as the last one took and at
+    /// most 60 a second, as the program itself runs.
     void Frame();
     void Frames(int count);
+    void SetWallPace(bool on) { wallPace = on; }
     void Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
     /// Frames until `condition` holds or `seconds` pass; whether it held.
     bool WaitFor(const std::function<bool()>& condition, float seconds);
@@ -99,6 +102,8 @@ private:
     std::array<bool, engine::kKeyCount> held{};
     int64_t framesPlayed = 0;
     bool drawing;
+    bool wallPace = false;
+    double lastFrameEnd = 0;
 };
 
 /// Seconds of the wall clock since some fixed moment.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "Session.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
@@ -233,6 +234,13 @@ private:
 
     // The player.
     void Act() {
+        // A screen over the game is closed first, as a player does before playing on.
+        if (session.Shown("Interface/Screens/Pause/Card")) {
+            Say("a paused screen is up: Resume");
+            session.Click("Interface/Screens/Pause/Card/Resume");
+            session.Frames(15);
+            return;
+        }
         const int roll = Roll(100);
         if (roll < 30) return Walk();
         if (roll < 45) return Fight();
@@ -333,7 +341,16 @@ private:
         if (!session.Hero() || session.InVehicle()) return false;
         Say("fly");
         session.Tap(Key::F);
-        if (!session.WaitFor([&] { return session.Hero() && session.Hero()->IsFlying(); }, 1)) return false;
+        if (!session.WaitFor([&] { return session.Hero() && session.Hero()->IsFlying(); }, 1)) {
+            if (const game::Player* hero = session.Hero()) {
+                const auto* motor = hero->Owner().Get<game::AnimationController>();
+                const auto* animator = hero->Owner().Get<engine::Animator>();
+                Say(fmt::format("F did not take off: flight {}, rope {}, climbing {}, in {}",
+                                motor && motor->UseSuperFly ? "bought" : "not bought", motor && motor->IsRopeFlying(),
+                                motor && motor->IsWallClimbing(), animator ? animator->CurrentStateName() : "?"));
+            }
+            return false;
+        }
         ++tally.Flights;
         session.Hold(Key::W, true);
         for (int frame = 0; frame < static_cast<int>(seconds * 60) && session.Hero(); ++frame) {
@@ -420,7 +437,9 @@ private:
         const Vec3 from = session.Hero() ? session.Hero()->Position() : place->Position();
         const Vec3 left = place->Position() - across, right = place->Position() + across;
         if (!GoTo(engine::Distance(from, left) < engine::Distance(from, right) ? left : right, 90))
-            return Missed(name, "did not get there");
+            return Missed(name, session.Hero() ? fmt::format("stopped at {:.0f}, {:.0f}, {:.0f}", session.Hero()->Position().x,
+                                                             session.Hero()->Position().y, session.Hero()->Position().z)
+                                               : std::string("did not get there"));
         auto* parking = place->Get<game::VehicleParking>();
         game::DrivableVehicle* car = parking ? parking->Parked() : nullptr;
         if (!car) return Missed(name, "nothing parked");
@@ -457,7 +476,7 @@ private:
         }
     }
 
-    void Missed(const char* name, const char* why) {
+    void Missed(const char* name, const std::string& why) {
         Say(fmt::format("the {}: {}", name, why));
         tally.Missed.push_back(fmt::format("{} ({})", name, why));
         session.ReleaseAll();
