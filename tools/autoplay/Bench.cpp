@@ -136,13 +136,13 @@ int RunBench(const BenchOptions& options) {
     const auto say = [&](std::string_view text) { fmt::print(stderr, "{}\n", text); };
     const auto told = [&](const Pass& pass) {
         const Route::Facts& facts = pass.Facts;
-        say(fmt::format("  menu {:.1f} s, city {:.1f} s; frames {:.2f} ms, p99 {:.2f} ms, drawing {:.1f} ms, {:.0f} draw "
-                        "calls; {} frames, {}, {}, {} stars, {} officers, {:.1f} cars, {:.1f} people",
-                        pass.Arrival.MenuSeconds, pass.Arrival.CitySeconds, Mean(pass.FrameMs),
-                        Quantile(pass.FrameMs, 0.99), Quantile(pass.DrawMs, 0.5), Quantile(pass.DrawCalls, 0.5),
-                        pass.FrameMs.size() + pass.DrawMs.size(),
-                        facts.Drove ? "drove" : "did not drive", facts.Flew ? "flew" : "did not fly", facts.MostStars,
-                        facts.PoliceSeen, facts.Cars, facts.People));
+        say(fmt::format(
+            "  menu {:.1f} s, city {:.1f} s; frames {:.2f} ms, p99 {:.2f} ms, drawing {:.1f} ms, {:.0f} draw "
+            "calls; {} frames, {}, {}, {} stars, {} officers, {:.1f} cars, {:.1f} people",
+            pass.Arrival.MenuSeconds, pass.Arrival.CitySeconds, Mean(pass.FrameMs), Quantile(pass.FrameMs, 0.99),
+            Quantile(pass.DrawMs, 0.5), Quantile(pass.DrawCalls, 0.5), pass.FrameMs.size() + pass.DrawMs.size(),
+            facts.Drove ? "drove" : "did not drive", facts.Flew ? "flew" : "did not fly", facts.MostStars,
+            facts.PoliceSeen, facts.Cars, facts.People));
     };
 
     Session session({save, true, {1280, 720}, 1});

@@ -437,9 +437,10 @@ private:
         const Vec3 from = session.Hero() ? session.Hero()->Position() : place->Position();
         const Vec3 left = place->Position() - across, right = place->Position() + across;
         if (!GoTo(engine::Distance(from, left) < engine::Distance(from, right) ? left : right, 90))
-            return Missed(name, session.Hero() ? fmt::format("stopped at {:.0f}, {:.0f}, {:.0f}", session.Hero()->Position().x,
-                                                             session.Hero()->Position().y, session.Hero()->Position().z)
-                                               : std::string("did not get there"));
+            return Missed(name, session.Hero()
+                                    ? fmt::format("stopped at {:.0f}, {:.0f}, {:.0f}", session.Hero()->Position().x,
+                                                  session.Hero()->Position().y, session.Hero()->Position().z)
+                                    : std::string("did not get there"));
         auto* parking = place->Get<game::VehicleParking>();
         game::DrivableVehicle* car = parking ? parking->Parked() : nullptr;
         if (!car) return Missed(name, "nothing parked");
