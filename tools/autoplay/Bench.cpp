@@ -36,6 +36,8 @@ struct Pass {
     std::vector<double> DrawMs;
     std::vector<int> DrawCalls;
     engine::FrameProfile Profile;
+    /// Milliseconds of a frame by engine area, named while the subsystems live.
+    std::map<std::string, double> Areas;
     Route::Facts Facts;
     Session::Arrival Arrival;
 };
@@ -111,6 +113,12 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
         session.SetDrawing(draw && ++frames % kDrawEvery == 0);
     });
     session.World().SetProfile(nullptr);
+    const double frames = static_cast<double>(std::max<size_t>(pass.FrameMs.size() + pass.DrawMs.size(), 1));
+    pass.Areas["scripts"] = pass.Profile.Scripts * 1000 / frames;
+    pass.Areas["housekeeping"] = pass.Profile.Housekeeping * 1000 / frames;
+    for (const auto& [subsystem, seconds] : pass.Profile.Subsystems)
+        pass.Areas[AreaOf(subsystem)] += seconds * 1000 / frames;
+    pass.Profile.Subsystems.clear();
     session.Close();
     return pass;
 }
@@ -186,11 +194,7 @@ int RunBench(const BenchOptions& options) {
         {"peak_rss_mb", PeakMegabytes(), 450},
     };
     // Each area's share of a simulated frame, in milliseconds.
-    std::map<std::string, double> areas;
-    const double frames = static_cast<double>(sim.FrameMs.size());
-    areas["scripts"] = sim.Profile.Scripts * 1000 / frames;
-    areas["housekeeping"] = sim.Profile.Housekeeping * 1000 / frames;
-    for (const auto& [subsystem, seconds] : sim.Profile.Subsystems) areas[AreaOf(subsystem)] += seconds * 1000 / frames;
+    const std::map<std::string, double>& areas = sim.Areas;
     const auto& facts = sim.Facts;
 
     if (options.Json) {
