@@ -113,11 +113,11 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
         session.SetDrawing(draw && ++frames % kDrawEvery == 0);
     });
     session.World().SetProfile(nullptr);
-    const double frames = static_cast<double>(std::max<size_t>(pass.FrameMs.size() + pass.DrawMs.size(), 1));
-    pass.Areas["scripts"] = pass.Profile.Scripts * 1000 / frames;
-    pass.Areas["housekeeping"] = pass.Profile.Housekeeping * 1000 / frames;
+    const double played = static_cast<double>(std::max<int64_t>(frames, 1));
+    pass.Areas["scripts"] = pass.Profile.Scripts * 1000 / played;
+    pass.Areas["housekeeping"] = pass.Profile.Housekeeping * 1000 / played;
     for (const auto& [subsystem, seconds] : pass.Profile.Subsystems)
-        pass.Areas[AreaOf(subsystem)] += seconds * 1000 / frames;
+        pass.Areas[AreaOf(subsystem)] += seconds * 1000 / played;
     pass.Profile.Subsystems.clear();
     session.Close();
     return pass;
