@@ -110,7 +110,8 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
             pass.FrameMs.push_back(seconds * 1000);
         }
         // Every frame of the tour is simulated, a sample of them drawn.
-        session.SetDrawing(draw && ++frames % kDrawEvery == 0);
+        ++frames;
+        session.SetDrawing(draw && frames % kDrawEvery == 0);
     });
     session.World().SetProfile(nullptr);
     const double played = static_cast<double>(std::max<int64_t>(frames, 1));
