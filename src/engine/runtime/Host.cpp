@@ -67,7 +67,13 @@ void Host::Frame(float seconds) {
     application->Input().SetScreenSize(ScreenSize());
     FollowFocus();
     application->World().Frame(seconds);
-    if (painter && drawing) Draw();
+    if (painter && drawing) {
+        FrameProfile* profile = application->World().Profile();
+        const ProfileTimer timer(profile ? &profile->Draw : nullptr);
+        Draw();
+        // The rasteriser works behind the calls; a measured frame waits for its pixels.
+        if (profile) painter->Finish();
+    }
 }
 
 void Host::FollowFocus() {

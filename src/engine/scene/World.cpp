@@ -135,7 +135,10 @@ void World::Frame(float realSeconds) {
     if (input) input->BeginFrame();
     if (platform && platform->Http) Contain([&] { platform->Http->Poll(); });
 
-    RunStarts();
+    {
+        const ProfileTimer timer(Spent(nullptr));
+        RunStarts();
+    }
     int stepsRun = 0;
     while (time.stepped + Time::kStep <= frameEnd + kStepSlack && stepsRun < kMostStepsInAFrame) {
         time.stepped += Time::kStep;
@@ -148,22 +151,45 @@ void World::Frame(float realSeconds) {
     time.now = std::max(frameEnd, time.stepped);
     time.stepFraction = static_cast<float>(Clamp((time.now - time.stepped) / Time::kStep, 0.0, 1.0));
 
-    for (Subsystem* subsystem : std::vector(subsystems)) Contain([&] { subsystem->HandlePointers(); });
-    RunStarts();
-    RunHook(*frames, &Component::OnFrame);
-    scheduler->Run(Scheduler::Pass::Frame);
     for (Subsystem* subsystem : std::vector(subsystems)) {
+        const ProfileTimer timer(Spent(subsystem));
+        Contain([&] { subsystem->HandlePointers(); });
+    }
+    {
+        const ProfileTimer timer(Spent(nullptr));
+        RunStarts();
+        RunHook(*frames, &Component::OnFrame);
+        scheduler->Run(Scheduler::Pass::Frame);
+    }
+    for (Subsystem* subsystem : std::vector(subsystems)) {
+        const ProfileTimer timer(Spent(subsystem));
         Contain([&] { subsystem->Animate(time.delta, time.realDelta); });
     }
-    RunStarts();
-    RunHook(*afterFrames, &Component::OnAfterFrame);
-    for (Subsystem* subsystem : std::vector(subsystems)) Contain([&] { subsystem->Prepare(); });
-    scheduler->Run(Scheduler::Pass::EndOfFrame);
-
-    DestroyDoomed();
-    AdvanceLoads();
-    SwitchScenes();
+    {
+        const ProfileTimer timer(Spent(nullptr));
+        RunStarts();
+        RunHook(*afterFrames, &Component::OnAfterFrame);
+    }
+    for (Subsystem* subsystem : std::vector(subsystems)) {
+        const ProfileTimer timer(Spent(subsystem));
+        Contain([&] { subsystem->Prepare(); });
+    }
+    {
+        const ProfileTimer timer(Spent(nullptr));
+        scheduler->Run(Scheduler::Pass::EndOfFrame);
+    }
+    {
+        const ProfileTimer timer(profile ? &profile->Housekeeping : nullptr);
+        DestroyDoomed();
+        AdvanceLoads();
+        SwitchScenes();
+    }
     if (input) input->EndFrame(time.scale == 0);
+}
+
+double* World::Spent(const Subsystem* subsystem) {
+    if (!profile) return nullptr;
+    return subsystem ? &profile->Subsystems[subsystem] : &profile->Scripts;
 }
 
 void World::RunSuspendedFrame() {
@@ -178,10 +204,16 @@ void World::RunSuspendedFrame() {
 void World::RunStep() {
     time.inStep = true;
     if (input) input->BeginStep();
-    RunStarts();
-    RunHook(*steps, &Component::OnStep);
-    scheduler->Run(Scheduler::Pass::Step);
-    for (Subsystem* subsystem : std::vector(subsystems)) Contain([&] { subsystem->Simulate(Time::kStep); });
+    {
+        const ProfileTimer timer(Spent(nullptr));
+        RunStarts();
+        RunHook(*steps, &Component::OnStep);
+        scheduler->Run(Scheduler::Pass::Step);
+    }
+    for (Subsystem* subsystem : std::vector(subsystems)) {
+        const ProfileTimer timer(Spent(subsystem));
+        Contain([&] { subsystem->Simulate(Time::kStep); });
+    }
     if (input) input->EndStep();
     time.inStep = false;
 }

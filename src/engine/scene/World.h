@@ -10,6 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/FrameProfile.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Subsystem.h"
 #include "engine/scene/Time.h"
@@ -146,6 +147,10 @@ public:
     /// Its network is polled at the start of each frame, so that replies arrive on this thread; the application's.
     void SetPlatform(Platform* target) { platform = target; }
 
+    /// Measures where the frames' time goes until set back to null; the profile must outlive that.
+    void SetProfile(FrameProfile* target) { profile = target; }
+    FrameProfile* Profile() const { return profile; }
+
     /// Runs a callback of a component, logging what it throws.
     static void Call(Component& component, void (Component::*hook)());
 
@@ -186,6 +191,8 @@ private:
     void RunStep();
     void RunStarts();
     void RunHook(HookList& list, void (Component::*hook)());
+    /// The profile's total for a subsystem, or for the scripts when `subsystem` is null; null without a profile.
+    double* Spent(const Subsystem* subsystem);
 
     Assets& assets;
     engine::Time time;
@@ -203,6 +210,7 @@ private:
     std::vector<std::string> unloads;
     Input* input = nullptr;
     Platform* platform = nullptr;
+    FrameProfile* profile = nullptr;
     uint64_t sequence = 0;
     bool quitting = false;
     bool suspended = false;

@@ -122,5 +122,44 @@ TEST_F(RagdollTest, AHingeStopsAtItsLimits) {
     }
 }
 
+TEST_F(RagdollTest, ARagdollFallsTheSameWhereverItsJointsLieInMemory) {
+    // Every body that joins the world sets every joint up again, so the order the joints are set up in must not
+    // follow their addresses: the solver's result depends on it. The same drop, with the parts shifted in memory by
+    // blocks taken before them, and bodies joining meanwhile, must land on the same bits.
+    const auto drop = [&](size_t padding) {
+        std::vector<std::unique_ptr<char[]>> blocks;
+        Ground();
+        Object& root = App().World().Create("ragdoll");
+        root.SetPosition({0, 2, 0});
+        root.SetRotation(AngleAxis(30, kForward));
+        std::vector<Rigidbody*> bones;
+        for (Rigidbody* bone : Ragdoll(root)) {
+            blocks.push_back(std::make_unique<char[]>(padding * (bones.size() % 3)));
+            bones.push_back(bone);
+        }
+        Steps(1);
+        for (int i = 0; i < 6; ++i) {
+            Ball({4.0f + static_cast<float>(i), 1, 0});
+            Steps(5);
+        }
+        Seconds(1.5f);
+        std::vector<Vec3> landed;
+        for (Rigidbody* bone : bones) landed.push_back(bone->BodyPosition());
+        return landed;
+    };
+    const std::vector<Vec3> first = drop(0);
+    for (const size_t padding : {24, 200, 4096}) {
+        app.reset();
+        app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
+        const std::vector<Vec3> again = drop(padding);
+        ASSERT_EQ(again.size(), first.size());
+        for (size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(again[i].x, first[i].x) << "bone " << i << ", shifted by " << padding;
+            EXPECT_EQ(again[i].y, first[i].y) << "bone " << i << ", shifted by " << padding;
+            EXPECT_EQ(again[i].z, first[i].z) << "bone " << i << ", shifted by " << padding;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine

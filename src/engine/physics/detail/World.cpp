@@ -263,7 +263,7 @@ BodySlot* Impl::EnsureBody(Rigidbody& body) {
         for (Collider* collider : object.GetAll<Collider>()) DirtyColliders.emplace_back(collider);
         for (WheelCollider* wheel : object.GetAll<WheelCollider>()) DirtyWheels.emplace_back(wheel);
     });
-    for (auto& [joint, jointSlot] : Joints) DirtyJoints.emplace_back(jointSlot->Of);
+    for (JointSlot* jointSlot : JointList) DirtyJoints.emplace_back(jointSlot->Of);
     for (Joint* joint : slot.Owner->GetAll<Joint>()) DirtyJoints.emplace_back(joint);
     return &slot;
 }
@@ -272,7 +272,7 @@ void Impl::DropBody(const Rigidbody* body) {
     const auto found = Bodies.find(body);
     if (found == Bodies.end()) return;
     BodySlot& slot = *found->second;
-    for (auto& [joint, jointSlot] : Joints) {
+    for (JointSlot* jointSlot : JointList) {
         if (jointSlot->A == &slot || jointSlot->B == &slot) {
             if (jointSlot->Constraint) World->removeConstraint(jointSlot->Constraint.get());
             jointSlot->Constraint.reset();
@@ -600,6 +600,7 @@ void Impl::SyncJoint(Joint& joint) {
         held = std::make_unique<JointSlot>();
         held->Of = &joint;
         held->Life = joint.Life();
+        JointList.push_back(held.get());
     }
     JointSlot& slot = *held;
     if (slot.Constraint) World->removeConstraint(slot.Constraint.get());
@@ -655,6 +656,7 @@ void Impl::DropJoint(const Joint* joint) {
     const auto found = Joints.find(joint);
     if (found == Joints.end()) return;
     if (found->second->Constraint) World->removeConstraint(found->second->Constraint.get());
+    std::erase(JointList, found->second.get());
     Joints.erase(found);
 }
 

@@ -164,6 +164,9 @@ struct Impl {
     std::map<int64_t, std::unique_ptr<Holder>> Sectors;
     std::unordered_map<const ColliderSlot*, std::unique_ptr<Holder>> Singles;
     std::unordered_map<const Joint*, std::unique_ptr<JointSlot>> Joints;
+    /// The joints in the order they came: constraints are added in it, and the solver's result depends on their order,
+    /// so it must not follow the addresses that order the map.
+    std::vector<JointSlot*> JointList;
     std::unordered_map<const WheelCollider*, BodySlot*> Wheels;
     std::unordered_map<Object*, Watch> Watched;
     std::vector<Ref<Object>> Moved;

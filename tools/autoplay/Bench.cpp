@@ -1,0 +1,240 @@
+#include "Bench.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <cxxabi.h>
+#include <fmt/format.h>
+
+#include "Route.h"
+#include "Session.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "game/foundation/quality/QualityManager.h"
+#include "game/traffic/TrafficManager.h"
+
+namespace autoplay {
+namespace {
+
+constexpr int kCars = 10;
+constexpr int kPeople = 13;
+constexpr int kCrowd = 10;  ///< times as many for the crowd's cost
+/// One frame in this many of a drawn tour is drawn, which keeps a tour of minutes to minutes.
+constexpr int kDrawEvery = 10;
+/// Seconds after the city loads for the traffic to wake and fill the streets.
+constexpr float kFill = game::TrafficManager::kAwakeDelay + 8;
+
+/// One tour's measurements.
+struct Pass {
+    std::vector<double> FrameMs;  ///< the frames not drawn, whole
+    std::vector<double> DrawMs;
+    std::vector<int> DrawCalls;
+    engine::FrameProfile Profile;
+    /// Milliseconds of a frame by engine area, named while the subsystems live.
+    std::map<std::string, double> Areas;
+    Route::Facts Facts;
+    Session::Arrival Arrival;
+};
+
+double Mean(const std::vector<double>& values) {
+    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+template <class T>
+double Quantile(std::vector<T> values, double q) {
+    if (values.empty()) return 0;
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return static_cast<double>(*at);
+}
+
+/// The engine area a subsystem stands for: its type's name without the namespace, in lower case.
+std::string AreaOf(const engine::Subsystem* subsystem) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*subsystem).name(), nullptr, nullptr, &status);
+    std::string area = status == 0 ? name : typeid(*subsystem).name();
+    std::free(name);
+    if (const size_t colon = area.rfind("::"); colon != std::string::npos) area.erase(0, colon + 2);
+    std::ranges::transform(area, area.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return area;
+}
+
+/// Starts the program on the settled save, picks the preset in the menu's settings, plays into the city, lets the
+/// traffic fill and plays the tour.
+Pass Play(Session& session, const char* preset, bool draw, int crowd) {
+    Pass pass;
+    // To the city as the program gets there: every frame drawn, at the wall clock's pace.
+    session.SetDrawing(true);
+    session.SetWallPace(true);
+    const double start = WallSeconds();
+    session.Launch();
+    const double launched = WallSeconds() - start;
+    const double menu = session.ReachTheMenu();
+    pass.Arrival.MenuSeconds = menu < 0 ? menu : launched + menu;
+    session.Click(fmt::format("Interface/Main/Settings/Presets/{}", preset));
+    session.WaitFor([&] { return !session.Shown("Interface/Waiting/Cover"); }, 6);
+    // The densest streets the settings give.
+    game::QualityManager::SetCountVehiclesStored(kCars);
+    game::QualityManager::SetCountPedestriansStored(kPeople);
+    pass.Arrival.CitySeconds = session.PlayFromTheMenu();
+    session.SetWallPace(false);
+    if (pass.Arrival.CitySeconds < 0) return pass;
+    session.SetDrawing(false);
+    session.Seconds(1);
+    if (crowd > 1) {
+        // Past what the settings allow: the same streets with ten times the cars and people.
+        auto& traffic = game::TrafficManager::Instance();
+        traffic.MaxCountVehicles *= crowd;
+        traffic.MaxCountPedestrians *= crowd;
+    }
+    session.Seconds(kFill);
+    session.SetDrawing(draw);
+
+    session.World().SetProfile(&pass.Profile);
+    double drawnBefore = 0;
+    int64_t frames = 0;
+    session.SetDrawing(false);
+    pass.Facts = Route::Play(session, [&](Route::Leg, double seconds) {
+        const bool drawn = pass.Profile.Draw != drawnBefore;
+        if (drawn) {
+            pass.DrawMs.push_back((pass.Profile.Draw - drawnBefore) * 1000);
+            drawnBefore = pass.Profile.Draw;
+            if (const auto* statistics = session.Host().Statistics()) pass.DrawCalls.push_back(statistics->DrawCalls);
+        } else {
+            pass.FrameMs.push_back(seconds * 1000);
+        }
+        // Every frame of the tour is simulated, a sample of them drawn.
+        ++frames;
+        session.SetDrawing(draw && frames % kDrawEvery == 0);
+    });
+    session.World().SetProfile(nullptr);
+    const double played = static_cast<double>(std::max<int64_t>(frames, 1));
+    pass.Areas["scripts"] = pass.Profile.Scripts * 1000 / played;
+    pass.Areas["housekeeping"] = pass.Profile.Housekeeping * 1000 / played;
+    for (const auto& [subsystem, seconds] : pass.Profile.Subsystems)
+        pass.Areas[AreaOf(subsystem)] += seconds * 1000 / played;
+    pass.Profile.Subsystems.clear();
+    session.Close();
+    return pass;
+}
+
+struct Target {
+    const char* Key;
+    double Value;
+    double Goal;
+};
+
+}  // namespace
+
+int RunBench(const BenchOptions& options) {
+    const std::filesystem::path save =
+        std::filesystem::temp_directory_path() / fmt::format("updraft-bench-{}", getpid());
+    std::filesystem::create_directories(save);
+    int errors = 0;
+    const engine::LogCapture capture([&](engine::LogLevel level, std::string_view line) {
+        if (level != engine::LogLevel::Error) return;
+        ++errors;
+        fmt::print(stderr, "{}\n", line);
+    });
+    const auto say = [&](std::string_view text) { fmt::print(stderr, "{}\n", text); };
+    const auto told = [&](const Pass& pass) {
+        const Route::Facts& facts = pass.Facts;
+        say(fmt::format(
+            "  menu {:.1f} s, city {:.1f} s; frames {:.2f} ms, p99 {:.2f} ms, drawing {:.1f} ms, {:.0f} draw "
+            "calls; {} frames, {}, {}, {} stars, {} officers, {:.1f} cars, {:.1f} people",
+            pass.Arrival.MenuSeconds, pass.Arrival.CitySeconds, Mean(pass.FrameMs), Quantile(pass.FrameMs, 0.99),
+            Quantile(pass.DrawMs, 0.5), Quantile(pass.DrawCalls, 0.5), pass.FrameMs.size() + pass.DrawMs.size(),
+            facts.Drove ? "drove" : "did not drive", facts.Flew ? "flew" : "did not fly", facts.MostStars,
+            facts.PoliceSeen, facts.Cars, facts.People));
+    };
+
+    Session session({save, true, {1280, 720}, 1});
+    say("first start: consent and the device check");
+    session.SetDrawing(false);
+    session.Launch();
+    if (session.ReachTheMenu() < 0) {
+        fmt::print(stderr, "bench: the menu never came\n");
+        return 1;
+    }
+    session.Close();
+
+    say("the tour at the Ultra preset, drawn");
+    const Pass high = Play(session, "Ultra", true, 1);
+    told(high);
+    say("the tour, simulated only");
+    const Pass sim = Play(session, "Ultra", false, 1);
+    told(sim);
+    say("the tour with ten times the cars and people, simulated only");
+    const Pass crowd = Play(session, "Ultra", false, kCrowd);
+    told(crowd);
+    say("the tour at the Low preset, drawn");
+    const Pass low = Play(session, "Low", true, 1);
+    told(low);
+    std::filesystem::remove_all(save);
+    if (sim.FrameMs.empty() || crowd.FrameMs.empty() || high.FrameMs.empty() || low.FrameMs.empty()) {
+        fmt::print(stderr, "bench: a tour could not be played\n");
+        return 1;
+    }
+
+    const double simMean = Mean(sim.FrameMs);
+    const Target targets[] = {
+        {"sim_ms_mean", simMean, 1.2},
+        {"sim_ms_p99", Quantile(sim.FrameMs, 0.99), 4},
+        {"crowd_cost_ratio", Mean(crowd.FrameMs) / simMean, 11},
+        {"draw_ms_low", Quantile(low.DrawMs, 0.5), 12},
+        {"draw_ms_high", Quantile(high.DrawMs, 0.5), 33},
+        {"draw_calls_low", Quantile(low.DrawCalls, 0.5), 150},
+        {"menu_s", high.Arrival.MenuSeconds, 1},
+        {"city_s", high.Arrival.CitySeconds, 2},
+        {"peak_rss_mb", PeakMegabytes(), 450},
+    };
+    // Each area's share of a simulated frame, in milliseconds.
+    const std::map<std::string, double>& areas = sim.Areas;
+    const auto& facts = sim.Facts;
+
+    if (options.Json) {
+        std::string json = "{";
+        for (const Target& target : targets) json += fmt::format("\"{}\": {:.3f}, ", target.Key, target.Value);
+        json += "\"areas_ms\": {";
+        bool first = true;
+        for (const auto& [area, ms] : areas) {
+            json += fmt::format("{}\"{}\": {:.3f}", first ? "" : ", ", area, ms);
+            first = false;
+        }
+        json += "}, \"route\": {";
+        for (Route::Leg leg : Route::kLegs)
+            json += fmt::format("\"{}_s\": {:.1f}, ", Route::NameOf(leg), facts.LegSeconds[static_cast<int>(leg)]);
+        json += fmt::format(
+            "\"drove\": {}, \"flew\": {}, \"most_stars\": {}, \"police_seen\": {}, \"cars\": {:.1f}, \"people\": "
+            "{:.1f}, "
+            "\"crowd_cars\": {:.1f}, \"crowd_people\": {:.1f}, \"frames\": {}}}, \"errors\": {}}}\n",
+            facts.Drove, facts.Flew, facts.MostStars, facts.PoliceSeen, facts.Cars, facts.People, crowd.Facts.Cars,
+            crowd.Facts.People, sim.FrameMs.size(), errors);
+        fmt::print("{}", json);
+        return 0;
+    }
+    fmt::print("{:<18} {:>10} {:>10}\n", "", "measured", "target");
+    for (const Target& target : targets) {
+        fmt::print("{:<18} {:>10.2f} {:>10.1f}  {}\n", target.Key, target.Value, target.Goal,
+                   target.Value <= target.Goal ? "met" : "MISSED");
+    }
+    fmt::print("\na simulated frame by area, ms:\n");
+    for (const auto& [area, ms] : areas) fmt::print("  {:<16} {:>8.3f}\n", area, ms);
+    fmt::print("\nthe tour:");
+    for (Route::Leg leg : Route::kLegs)
+        fmt::print(" {} {:.1f} s,", Route::NameOf(leg), facts.LegSeconds[static_cast<int>(leg)]);
+    fmt::print(" {}, {}, {} stars at most, {} officers came\n", facts.Drove ? "drove" : "did not drive",
+               facts.Flew ? "flew" : "did not fly", facts.MostStars, facts.PoliceSeen);
+    fmt::print("alive on average: {:.1f} cars and {:.1f} people; with the crowd {:.1f} and {:.1f}\n", facts.Cars,
+               facts.People, crowd.Facts.Cars, crowd.Facts.People);
+    fmt::print("errors logged: {}\n", errors);
+    return 0;
+}
+
+}  // namespace autoplay

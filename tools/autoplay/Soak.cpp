@@ -1,0 +1,566 @@
+#include "Soak.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "Session.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/scene/World.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/npc/status/BaseStatusNPC.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleParking.h"
+
+namespace autoplay {
+namespace {
+
+using engine::Key;
+using engine::Vec3;
+
+constexpr int kMinute = 60 * 60;  ///< frames
+/// The island lies within 500 m of the origin, the sea round it; past this the hero has left the world.
+constexpr float kWorldEdge = 1200;
+constexpr float kLowest = -60;
+constexpr float kHighest = 600;
+/// Walks in a row that may move the hero less than this before he counts as unable to move.
+constexpr int kStuckWalks = 8;
+constexpr float kStuckMetres = 0.3f;
+/// Game minutes of samples before growth is judged, and how much growth over that many samples in a row fails.
+constexpr int kGrowthSamples = 5;
+constexpr double kObjectGrowth = 1.2;
+constexpr double kMemoryGrowth = 1.3;
+
+/// Walking towards a place: checked this often (frames), he has walked into something if he moved less than this,
+/// and that near a vehicle is near enough to get in.
+constexpr int kBlockedFrames = 120;
+constexpr float kBlockedMetres = 0.5f;
+constexpr float kNearEnough = 6;
+/// Frames of walking after a take-off that failed.
+constexpr int kFlightRetry = 600;
+/// Farther than this he flies.
+constexpr float kFarByFoot = 60;
+
+/// One parked vehicle of each kind, the near ones first.
+constexpr const char* kVehicles[] = {"Sedan", "Motorcycle", "Bicycle", "Helicopter", "Tank", "Spider"};
+
+struct Failure {
+    int64_t Frame;
+    std::string What;
+};
+
+/// What the player did, for the closing line and the digest.
+struct Tally {
+    int Walks = 0, Fights = 0, Powers = 0, Flights = 0, Deaths = 0, Pauses = 0, Settings = 0, Menus = 0, Restarts = 0;
+    std::vector<std::string> Entered;
+    std::vector<std::string> Missed;
+};
+
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+uint64_t Mix(uint64_t hash, uint64_t value) {
+    // FNV-1a over the value's bytes.
+    for (int byte = 0; byte < 8; ++byte) {
+        hash ^= (value >> (byte * 8)) & 0xff;
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+uint64_t Mix(uint64_t hash, float value) {
+    // To the millimetre, so that the digest follows the state and not the last bit of a sum.
+    return Mix(hash, static_cast<uint64_t>(std::llround(static_cast<double>(value) * 1000)));
+}
+uint64_t Mix(uint64_t hash, std::string_view text) {
+    for (const char c : text) hash = Mix(hash, static_cast<uint64_t>(static_cast<unsigned char>(c)));
+    return hash;
+}
+
+size_t CountObjects(const engine::World& world) {
+    size_t count = 0;
+    world.VisitRoots([&](engine::Object& root) { root.Visit([&](engine::Object&) { ++count; }); });
+    return count;
+}
+
+class Soak {
+public:
+    explicit Soak(const SoakOptions& options)
+        : options(options),
+          save(std::filesystem::temp_directory_path() / fmt::format("updraft-soak-{}-{}", options.Seed, getpid())),
+          session({save, options.Draw, {1280, 720}, options.Seed}),
+          random(options.Seed) {
+        std::filesystem::create_directories(save);
+    }
+    ~Soak() {
+        session.Close();
+        std::error_code ignored;
+        std::filesystem::remove_all(save, ignored);
+    }
+    Soak(const Soak&) = delete;
+    Soak& operator=(const Soak&) = delete;
+
+    int Run() {
+        const engine::LogCapture capture([&](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Error) Fail(fmt::format("logged an error: {}", line));
+            Say(line);
+        });
+        end = static_cast<int64_t>(options.Minutes * kMinute);
+        session.AfterFrame = [&](double) { Check(); };
+        IntoTheCity();
+        while (!failure && session.FramesPlayed() < end) {
+            if (session.SceneName() != "Game") {
+                IntoTheCity();
+                continue;
+            }
+            Act();
+        }
+        session.ReleaseAll();
+        const uint64_t digest = Digest();
+        session.AfterFrame = nullptr;
+        if (failure) {
+            fmt::print("soak: FAILED, seed {}, frame {}: {}\n", options.Seed, failure->Frame, failure->What);
+            return 1;
+        }
+        fmt::print(
+            "soak: seed {}, {:.1f} game minutes, {} frames: {} walks, {} fights, {} powers, {} flights, vehicles "
+            "entered {}/{} [{}{}{}], {} deaths, {} pauses, {} settings changed, {} trips to the menu, {} restarts; "
+            "digest {:016x}\n",
+            options.Seed, static_cast<double>(session.FramesPlayed()) / kMinute, session.FramesPlayed(), tally.Walks,
+            tally.Fights, tally.Powers, tally.Flights, tally.Entered.size(), std::size(kVehicles),
+            fmt::join(tally.Entered, " "), tally.Missed.empty() ? "" : "; missed ", fmt::join(tally.Missed, ", "),
+            tally.Deaths, tally.Pauses, tally.Settings, tally.Menus, tally.Restarts, digest);
+        return 0;
+    }
+
+private:
+    // Chance.
+    int Roll(int count) { return static_cast<int>(random() % static_cast<uint64_t>(count)); }
+    float Between(float low, float high) {
+        return low + (high - low) * static_cast<float>(random() % 10000) / 10000.0f;
+    }
+    void Say(std::string_view what) {
+        if (options.Verbose) fmt::print("{:>7} {}\n", session.FramesPlayed(), what);
+    }
+
+    void Fail(std::string what) {
+        if (!failure) failure = Failure{session.FramesPlayed(), std::move(what)};
+    }
+
+    // The checks, after every frame.
+    void Check() {
+        if (failure || session.SceneName() != "Game") return;
+        if (const game::Player* hero = session.Hero()) {
+            const Vec3 at = hero->Position();
+            if (!Finite(at)) return Fail("the hero's position is not finite");
+            if (std::abs(at.x) > kWorldEdge || std::abs(at.z) > kWorldEdge || at.y < kLowest || at.y > kHighest)
+                return Fail(fmt::format("the hero left the world, at {:.1f}, {:.1f}, {:.1f}", at.x, at.y, at.z));
+            if (!std::isfinite(hero->Health.Current)) return Fail("the hero's health is not finite");
+        }
+        if (const engine::Camera* eye = engine::Camera::Main(); eye && !Finite(eye->Owner().Position()))
+            return Fail("the camera's position is not finite");
+        if (session.FramesPlayed() % 60 == 0) {
+            for (const game::DrivableVehicle* car : session.World().FindAllOfType<game::DrivableVehicle>())
+                if (!Finite(car->Position()))
+                    return Fail(fmt::format("{} is at a place not finite", car->Owner().Path()));
+            for (const game::BaseNPC* npc : session.World().FindAllOfType<game::BaseNPC>())
+                if (!Finite(npc->Position()))
+                    return Fail(fmt::format("{} is at a place not finite", npc->Owner().Path()));
+        }
+        if (session.FramesPlayed() % kMinute == 0) Sample();
+    }
+
+    /// Once a game minute: objects in the city and memory. Growth over every one of several minutes in a row fails.
+    void Sample() {
+        objects.push_back(static_cast<double>(CountObjects(session.World())));
+        memory.push_back(ResidentMegabytes());
+        Say(fmt::format("minute {}: {} objects, {:.0f} MB, digest {:016x}", objects.size(), objects.back(),
+                        memory.back(), Digest()));
+        const auto growing = [](const std::vector<double>& samples, double factor) {
+            if (samples.size() < kGrowthSamples + 1) return false;
+            const auto last = samples.end() - kGrowthSamples - 1;
+            for (auto it = last; it + 1 != samples.end(); ++it)
+                if (*(it + 1) <= *it) return false;
+            return samples.back() > *last * factor;
+        };
+        if (growing(objects, kObjectGrowth))
+            Fail(fmt::format("the objects keep growing: {} after {} minutes", objects.back(), kGrowthSamples));
+        if (growing(memory, kMemoryGrowth))
+            Fail(fmt::format("the memory keeps growing: {:.0f} MB after {} minutes", memory.back(), kGrowthSamples));
+    }
+
+    uint64_t Digest() const {
+        uint64_t hash = 0xcbf29ce484222325ULL;
+        hash = Mix(hash, static_cast<uint64_t>(session.FramesPlayed()));
+        hash = Mix(hash, session.SceneName());
+        if (session.Running() && session.SceneName() == "Game") {
+            if (const game::Player* hero = session.Hero()) {
+                const Vec3 at = hero->Position();
+                hash = Mix(Mix(Mix(Mix(hash, at.x), at.y), at.z), hero->Health.Current);
+            }
+            if (auto* factions = game::FactionsManager::Find())
+                hash = Mix(hash, static_cast<uint64_t>(factions->Stars()));
+            hash = Mix(hash, static_cast<uint64_t>(CountObjects(session.World())));
+            for (const game::DrivableVehicle* car : session.World().FindAllOfType<game::DrivableVehicle>()) {
+                const Vec3 at = car->Position();
+                hash = Mix(Mix(Mix(hash, at.x), at.y), at.z);
+            }
+        }
+        for (const int count : {tally.Walks, tally.Fights, tally.Powers, tally.Flights, tally.Deaths, tally.Pauses,
+                                tally.Settings, tally.Menus, tally.Restarts})
+            hash = Mix(hash, static_cast<uint64_t>(count));
+        return hash;
+    }
+
+    void IntoTheCity() {
+        if (!session.Running()) session.Launch();
+        if (session.ReachTheMenu() < 0) return Fail("the menu never came");
+        if (session.PlayFromTheMenu() < 0) return Fail("Play did not bring the city");
+        session.Seconds(1);
+    }
+
+    // The player.
+    void Act() {
+        // A screen over the game is closed first, as a player does before playing on.
+        if (session.Shown("Interface/Screens/Pause/Card")) {
+            Say("a paused screen is up: Resume");
+            session.Click("Interface/Screens/Pause/Card/Resume");
+            session.Frames(15);
+            return;
+        }
+        const int roll = Roll(100);
+        if (roll < 30) return Walk();
+        if (roll < 45) return Fight();
+        if (roll < 58) return Powers();
+        if (roll < 76) return Vehicle();
+        if (roll < 80) return Die();
+        if (roll < 90) return Pause();
+        if (roll < 95) return ToTheMenu();
+        return Restart();
+    }
+
+    void Walk() {
+        ++tally.Walks;
+        game::Player* hero = session.Hero();
+        if (!hero || session.InVehicle()) return;
+        const Vec3 from = hero->Position();
+        const float turn = Between(-40, 40);
+        const int frames = 60 + Roll(180);
+        const bool sprint = Roll(2) == 0;
+        const Key direction = std::array{Key::W, Key::W, Key::A, Key::D, Key::S}[Roll(5)];
+        Say(fmt::format("walk {} frames", frames));
+        session.Hold(direction, true);
+        session.Hold(Key::Shift, sprint);
+        for (int frame = 0; frame < frames && session.Hero(); ++frame) {
+            session.MoveMouse({turn / 10, 0});
+            if (Roll(90) == 0) session.Hold(Key::Space, true);
+            if (Roll(90) == 0) session.Hold(Key::C, true);
+            session.Frame();
+            session.Hold(Key::Space, false);
+            session.Hold(Key::C, false);
+        }
+        session.ReleaseAll();
+        session.Frame();
+        hero = session.Hero();
+        if (!hero || hero->IsDead() || hero->CurrentRagdoll() || session.InVehicle() || frames < 120) return;
+        stuckWalks = engine::Distance(from, hero->Position()) < kStuckMetres ? stuckWalks + 1 : 0;
+        if (stuckWalks >= kStuckWalks)
+            Fail(fmt::format("the hero has not moved in {} walks, at {:.1f}, {:.1f}, {:.1f}", stuckWalks,
+                             hero->Position().x, hero->Position().y, hero->Position().z));
+    }
+
+    void Fight() {
+        ++tally.Fights;
+        game::Player* hero = session.Hero();
+        if (!hero) return;
+        session.Tap(std::array{Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4, Key::Digit5}[Roll(5)]);
+        const int frames = 90 + Roll(200);
+        Say(fmt::format("fight {} frames", frames));
+        for (int frame = 0; frame < frames && session.Hero(); ++frame) {
+            const game::BaseNPC* target = nullptr;
+            float nearest = 30;
+            for (const game::BaseNPC* npc : session.World().FindAllOfType<game::BaseNPC>()) {
+                const float distance = engine::Distance(npc->Position(), session.Hero()->Position());
+                if (npc->StatusNpc && !npc->StatusNpc->IsDead() && distance < nearest) {
+                    target = npc;
+                    nearest = distance;
+                }
+            }
+            if (target) {
+                const Vec3 to = target->Position() - session.Hero()->Position();
+                session.LookTowards(glm::degrees(std::atan2(to.x, to.z)), 5);
+                session.Hold(Key::W, nearest > 3);
+            }
+            session.Hold(Key::MouseRight, true);
+            session.Hold(Key::MouseLeft, frame % 20 < 8);
+            session.Frame();
+        }
+        session.ReleaseAll();
+        session.Frame();
+    }
+
+    void Powers() {
+        ++tally.Powers;
+        switch (Roll(4)) {
+            case 0: Fly(Between(45, 120), 3 + Between(0, 6)); break;
+            case 1:
+                Say("rope");
+                session.Tap(Key::Q);
+                session.Seconds(2);
+                break;
+            case 2:
+                Say("kick");
+                session.Tap(Key::X);
+                session.Seconds(1);
+                break;
+            default:
+                Say("punches");
+                for (int i = 0; i < 4; ++i) {
+                    session.Tap(Roll(2) ? Key::Z : Key::V);
+                    session.Seconds(0.3f);
+                }
+        }
+        session.ReleaseAll();
+    }
+
+    /// F, up and along a heading at a sprint, F again to drop; false when he could not take off.
+    bool Fly(float yaw, float seconds) {
+        if (!session.Hero() || session.InVehicle()) return false;
+        Say("fly");
+        session.Tap(Key::F);
+        if (!session.WaitFor([&] { return session.Hero() && session.Hero()->IsFlying(); }, 1)) {
+            if (const game::Player* hero = session.Hero()) {
+                const auto* motor = hero->Owner().Get<game::AnimationController>();
+                const auto* animator = hero->Owner().Get<engine::Animator>();
+                Say(fmt::format("F did not take off: flight {}, rope {}, climbing {}, in {}",
+                                motor && motor->UseSuperFly ? "bought" : "not bought", motor && motor->IsRopeFlying(),
+                                motor && motor->IsWallClimbing(), animator ? animator->CurrentStateName() : "?"));
+            }
+            return false;
+        }
+        ++tally.Flights;
+        session.Hold(Key::W, true);
+        for (int frame = 0; frame < static_cast<int>(seconds * 60) && session.Hero(); ++frame) {
+            session.Hold(Key::Shift, frame > 60);
+            session.LookTowards(yaw, frame < 100 ? -30 : 0);
+            session.Frame();
+        }
+        session.ReleaseAll();
+        session.Tap(Key::F);
+        session.Seconds(3);
+        return true;
+    }
+
+    /// Walks to a point near, or flies to one far; whether he got within a few metres.
+    bool GoTo(const Vec3& target, float seconds) {
+        bool flying = false;
+        Vec3 lastPlace = session.Hero() ? session.Hero()->Position() : engine::kZero;
+        int blockedTimes = 0;
+        const int64_t until = std::min(end, session.FramesPlayed() + static_cast<int64_t>(seconds * 60));
+        while (!failure && session.FramesPlayed() < until) {
+            game::Player* hero = session.Hero();
+            if (!hero || hero->IsDead()) return false;
+            const Vec3 to = engine::Flat(target - hero->Position());
+            const float distance = engine::Length(to);
+            if (flying || hero->IsFlying()) {
+                if (!hero->IsFlying()) return false;
+                flying = true;
+                if (distance < 20) {
+                    session.ReleaseAll();
+                    session.Tap(Key::F);
+                    session.Seconds(4);
+                    flying = false;
+                    continue;
+                }
+                const auto* motor = hero->Owner().Get<game::AnimationController>();
+                const float ceiling = (motor ? motor->MaxHigh : 100) - 20;
+                session.Hold(Key::W, true);
+                session.Hold(Key::Shift, true);
+                session.LookTowards(glm::degrees(std::atan2(to.x, to.z)), hero->Position().y < ceiling - 10 ? -25.0f
+                                                                          : hero->Position().y > ceiling    ? 15.0f
+                                                                                                            : 0.0f);
+                session.Frame();
+                continue;
+            }
+            // Far, up on a roof, or walled in: over it by air.
+            if (session.FramesPlayed() >= noFlightBefore &&
+                (distance > kFarByFoot || std::abs(hero->Position().y - target.y) > 3 || blockedTimes > 1)) {
+                blockedTimes = 0;
+                session.ReleaseAll();
+                session.Tap(Key::F);
+                if (!session.WaitFor([&] { return session.Hero() && session.Hero()->IsFlying(); }, 1))
+                    noFlightBefore = session.FramesPlayed() + kFlightRetry;
+                continue;
+            }
+            // Near in plan but high above, he is still coming down.
+            if (session.WalkTowards(target, 2.5f, true) && std::abs(hero->Position().y - target.y) < 2) return true;
+            // Walked into something: near enough will do, else a step aside.
+            if (session.FramesPlayed() % kBlockedFrames == 0) {
+                const bool blocked = engine::Distance(hero->Position(), lastPlace) < kBlockedMetres;
+                lastPlace = hero->Position();
+                if (blocked && distance < kNearEnough) return true;
+                blockedTimes = blocked ? blockedTimes + 1 : 0;
+                if (blocked) {
+                    const Key aside = Roll(2) ? Key::A : Key::D;
+                    session.Hold(aside, true);
+                    session.Seconds(0.8f);
+                    session.Hold(aside, false);
+                }
+            }
+        }
+        session.ReleaseAll();
+        return false;
+    }
+
+    void Vehicle() {
+        if (session.InVehicle()) return;
+        const char* name = kVehicles[nextVehicle % std::size(kVehicles)];
+        ++nextVehicle;
+        engine::Object* place = session.World().Find(std::string("Vehicles/") + name);
+        if (!place) return;
+        Say(fmt::format("to the {}", name));
+        // The door on his side of it.
+        const Vec3 across = place->Right() * (std::string_view(name) == "Tank" ? 4.5f : 3.0f);
+        const Vec3 from = session.Hero() ? session.Hero()->Position() : place->Position();
+        const Vec3 left = place->Position() - across, right = place->Position() + across;
+        if (!GoTo(engine::Distance(from, left) < engine::Distance(from, right) ? left : right, 90))
+            return Missed(name, session.Hero()
+                                    ? fmt::format("stopped at {:.0f}, {:.0f}, {:.0f}", session.Hero()->Position().x,
+                                                  session.Hero()->Position().y, session.Hero()->Position().z)
+                                    : std::string("did not get there"));
+        auto* parking = place->Get<game::VehicleParking>();
+        game::DrivableVehicle* car = parking ? parking->Parked() : nullptr;
+        if (!car) return Missed(name, "nothing parked");
+        session.Tap(Key::E);
+        if (!session.WaitFor([&] { return session.InVehicle(); }, 6)) return Missed(name, "E did not get him in");
+        if (std::ranges::find(tally.Entered, name) == tally.Entered.end()) tally.Entered.emplace_back(name);
+        Say(fmt::format("in the {}", name));
+        const int frames = 180 + Roll(300);
+        const bool lifts = car->GetVehicleType() == game::VehicleType::Copter;
+        for (int frame = 0; frame < frames && session.InVehicle(); ++frame) {
+            if (frame % 60 == 0) {
+                session.Hold(Key::W, Roll(4) != 0);
+                session.Hold(Key::A, Roll(3) == 0);
+                session.Hold(Key::D, Roll(3) == 0);
+                session.Hold(Key::Space, lifts && frame < frames / 2);
+                session.Hold(Key::MouseLeft, Roll(4) == 0);
+            }
+            session.Frame();
+        }
+        session.ReleaseAll();
+        // To a stop, down to the ground for the helicopter, and out.
+        session.Hold(Key::S, !lifts);
+        session.Hold(Key::C, lifts);
+        session.WaitFor(
+            [&] {
+                game::DrivableVehicle* driven = game::PlayerInteractionsManager::Instance()->LastDrivableVehicle.Get();
+                return !driven || std::abs(driven->Speed()) < 1;
+            },
+            lifts ? 12 : 8);
+        session.ReleaseAll();
+        session.Tap(Key::E);
+        if (!session.WaitFor([&] { return !session.InVehicle(); }, 10)) {
+            Fail(fmt::format("the hero cannot leave the {}", name));
+        }
+    }
+
+    void Missed(const char* name, const std::string& why) {
+        Say(fmt::format("the {}: {}", name, why));
+        tally.Missed.push_back(fmt::format("{} ({})", name, why));
+        session.ReleaseAll();
+    }
+
+    void Die() {
+        if (session.InVehicle()) return;
+        Say("dies");
+        ++tally.Deaths;
+        session.Tap(Key::K);
+        session.Seconds(1);
+        if (!session.WaitFor(
+                [&] { return session.SceneName() != "Game" || (session.Hero() && !session.Hero()->IsDead()); }, 30))
+            Fail("the hero did not come back within 30 s of dying");
+        session.Seconds(1);
+    }
+
+    void Pause() {
+        Say("pause");
+        ++tally.Pauses;
+        session.Tap(Key::Escape);
+        session.Frames(15);
+        if (!session.Shown("Interface/Screens/Pause/Card")) {
+            session.Tap(Key::Escape);
+            return;
+        }
+        session.Seconds(Between(0.5f, 2));
+        if (Roll(2) == 0 && session.Click("Interface/Screens/Pause/Card/Settings")) {
+            session.Frames(15);
+            ++tally.Settings;
+            if (Roll(2) == 0) {
+                session.Click(std::array{"Low", "Mid", "High", "Ultra"}[Roll(4)]);
+            } else {
+                session.Click(std::array{"Traffic", "Distance", "Sound", "Music"}[Roll(4)],
+                              {Between(0.05f, 0.95f), 0.5f});
+            }
+            session.Seconds(Between(0.5f, 3));
+            session.Tap(Key::Escape);
+            session.Frames(15);
+        }
+        session.Tap(Key::Escape);
+        session.Frames(15);
+    }
+
+    void ToTheMenu() {
+        Say("to the menu");
+        session.Tap(Key::Escape);
+        session.Frames(15);
+        if (!session.Click("Interface/Screens/Pause/Card/Exit")) return;
+        session.Frames(15);
+        session.Click("Dialog/Content/Card/Buttons/Yes");
+        if (!session.WaitFor([&] { return session.SceneName() == "Menu"; }, 10))
+            return Fail("leaving for the menu did not bring it");
+        ++tally.Menus;
+        session.Seconds(Between(0.5f, 3));
+    }
+
+    void Restart() {
+        Say("restart");
+        ++tally.Restarts;
+        session.ReleaseAll();
+        session.Close();
+        IntoTheCity();
+    }
+
+    const SoakOptions& options;
+    std::filesystem::path save;
+    Session session;
+    std::mt19937_64 random;
+    Tally tally;
+    std::optional<Failure> failure;
+    std::vector<double> objects, memory;
+    int64_t end = 0;  ///< the frame to stop at
+    int stuckWalks = 0;
+    size_t nextVehicle = 0;
+    int64_t noFlightBefore = 0;  ///< after a take-off that failed, he walks for a while
+};
+
+}  // namespace
+
+int RunSoak(const SoakOptions& options) {
+    Soak soak(options);
+    return soak.Run();
+}
+
+}  // namespace autoplay

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace autoplay {
+
+struct SoakOptions {
+    double Minutes = 1;  ///< of game time, 60 frames a second
+    uint64_t Seed = 1;
+    bool Draw = false;
+    bool Verbose = false;
+};
+
+/// A seeded random player: moves, fights, enters every kind of vehicle, dies, pauses, changes settings, leaves for
+/// the menu and restarts the program. Returns non-zero, with the seed and frame, on a logged error, a value that is
+/// not finite, a hero out of the world or unable to act, or objects or memory that keep growing. Ends with a line of
+/// what it did and a digest of the state, the same for the same seed.
+int RunSoak(const SoakOptions& options);
+
+}  // namespace autoplay
