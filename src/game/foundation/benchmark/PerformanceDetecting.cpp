@@ -11,6 +11,8 @@
 #include "game/foundation/app/LoadSceneController.h"
 #include "game/foundation/benchmark/PerformanceTest.h"
 #include "game/foundation/quality/QualityManager.h"
+#include "game/services/analytics/AnalyticsEventHelper.h"
+#include "game/services/analytics/BaseAnalyticsManager.h"
 
 namespace game {
 namespace {
@@ -118,7 +120,7 @@ bool PerformanceDetecting::GroupDone() const {
 
 void PerformanceDetecting::EndTest(float result, PerformanceTest& test) {
     if (testEnd) return;
-    if (!test.IsNotReturnResults) testResults.emplace_back(&test, result);
+    if (!test.IsNotReturnResults) testResults[engine::Ref<PerformanceTest>(test)] = result;
     if (!GroupDone() && Passing()) return;
     ++index;
     StartGroup();
@@ -131,6 +133,12 @@ void PerformanceDetecting::Conclude(float result) {
     const BenchmarkOutcome outcome = ClassifyScore(result, Thresholds());
     QualityManager::ChangeQuality(outcome.Level, false);
     engine::LogInfo("Performance detected: {} ({}), score {:.1f}", outcome.Name, outcome.PresetValue, result);
+    if (BaseAnalyticsManager* analytics = BaseAnalyticsManager::Instance()) {
+        analytics->SendEvent(AnalyticEventActionType::P, std::string(outcome.Name), outcome.Number);
+    }
+    AnalyticsEventHelper::SendParameterizedEvent(
+        AnalyticsEventName::perfomance_detected,
+        AdaptableParameter(AnalyticsParameterName::quality_preset, std::string(outcome.PresetValue)));
     Concluded.Raise(result, outcome);
     if (outcome.TooSlow) {
         if (ResultPanel) ResultPanel->SetActive(true);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -92,7 +93,8 @@ private:
     float maxDetectingTime = 0;
     float detectingTime = 0;
     int index = 0;
-    std::vector<std::pair<engine::Ref<PerformanceTest>, float>> testResults;
+    /// By test: one that reports twice counts once, with its latest score.
+    std::unordered_map<engine::Ref<PerformanceTest>, float> testResults;
     bool testEnd = false;
     bool startTesting = false;
 };
