@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Enum.h"
 #include "engine/scene/Time.h"
 #include "game/foundation/FoundationFixture.h"
@@ -8,6 +9,7 @@
 #include "game/foundation/quality/QualityManager.h"
 #include "game/services/analytics/BaseAnalyticsAdapter.h"
 #include "game/services/analytics/BaseAnalyticsManager.h"
+#include "game/ui/shell/MenuPanelManager.h"
 
 namespace game {
 namespace {
@@ -215,6 +217,21 @@ TEST_F(PerformanceDetectingTest, ATooSlowDeviceChoosesBetweenPlayingAndTheBonusG
 
     benchmark.PlayAnyway();
     EXPECT_TRUE(QualityManager::PerformanceDetected());
+}
+
+TEST_F(PerformanceDetectingTest, OnTheWayToTheBenchmarkTheMenuHidesAndForgetsItsFirstPanel) {
+    for (const bool detected : {false, true}) {
+        Restart();
+        QualityManager::SetPerformanceDetected(detected);
+        engine::Object& menu = World().Create("Interface");
+        auto& panels = menu.Add<MenuPanelManager>();
+        auto& main = menu.AddChild("Main").Add<engine::Animator>();
+        panels.FirstOpen = main;
+        World().Create("Benchmark").Add<PerformanceDetectingManager>().MenuPanelManager = panels;
+        Frames(1);
+        EXPECT_EQ(main.Owner().ActiveSelf(), detected) << detected;
+        EXPECT_EQ(panels.FirstOpen == &main, detected) << detected;
+    }
 }
 
 TEST_F(PerformanceDetectingTest, TheMeasurementsReportAfterTheirTime) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Application.h"
@@ -13,6 +14,7 @@
 #include "game/foundation/quality/QualityManager.h"
 #include "game/services/analytics/AnalyticsEventHelper.h"
 #include "game/services/analytics/BaseAnalyticsManager.h"
+#include "game/ui/shell/MenuPanelManager.h"
 
 namespace game {
 namespace {
@@ -177,12 +179,16 @@ void PerformanceDetecting::OnStep() {
 }
 
 void PerformanceDetectingManager::Describe(engine::Fields<PerformanceDetectingManager>& fields) {
-    fields.Add("FirstPanel", &PerformanceDetectingManager::FirstPanel);
+    fields.Add("MenuPanelManager", &PerformanceDetectingManager::MenuPanelManager);
 }
 
 void PerformanceDetectingManager::OnStart() {
     if (QualityManager::PerformanceDetected()) return;
-    if (FirstPanel) FirstPanel->SetActive(false);
+    // Forgotten, so that the menu opens nothing of its own on the way to the benchmark.
+    if (MenuPanelManager && MenuPanelManager->FirstOpen) {
+        MenuPanelManager->FirstOpen->Owner().SetActive(false);
+        MenuPanelManager->FirstOpen = nullptr;
+    }
     if (auto* loader = Get<LoadSceneController>()) loader->Load();
 }
 

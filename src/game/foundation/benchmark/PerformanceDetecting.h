@@ -99,10 +99,12 @@ private:
     bool startTesting = false;
 };
 
+class MenuPanelManager;
+
 /// In the menu: sends a device that has not been measured to the benchmark, through the loader beside it.
 class PerformanceDetectingManager : public engine::Component {
 public:
-    engine::Ref<engine::Object> FirstPanel;  ///< the menu's first panel, hidden on the way out
+    engine::Ref<game::MenuPanelManager> MenuPanelManager;  ///< its first panel is hidden and forgotten on the way out
 
     static void Describe(engine::Fields<PerformanceDetectingManager>& fields);
 
