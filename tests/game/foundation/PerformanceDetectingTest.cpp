@@ -3,6 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Enum.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/FoundationFixture.h"
 #include "game/foundation/benchmark/PerformanceDetecting.h"
 #include "game/foundation/benchmark/PerformanceTest.h"
@@ -231,6 +232,24 @@ TEST_F(PerformanceDetectingTest, OnTheWayToTheBenchmarkTheMenuHidesAndForgetsIts
         Frames(1);
         EXPECT_EQ(main.Owner().ActiveSelf(), detected) << detected;
         EXPECT_EQ(panels.FirstOpen == &main, detected) << detected;
+    }
+}
+
+TEST_F(PerformanceDetectingTest, TheDebugOverlayShowsTheMeanTheScoresCountedAndTheMemoryOnlyWhenAsked) {
+    device->Reported.MemoryMegabytes = 2048;
+    for (const bool debug : {false, true}) {
+        Restart();
+        tests.clear();
+        PerformanceDetecting& benchmark = Benchmark({2});
+        benchmark.IsDebug = debug;
+        benchmark.Test = benchmark.Owner().AddChild("Memory").Add<engine::Text>();
+        benchmark.DebugOverlay = benchmark.Owner().AddChild("Debug");
+        benchmark.DebugText = benchmark.DebugOverlay->AddChild("Text").Add<engine::Text>();
+        Run(benchmark);
+        tests[0][0]->Report(90);
+        Frames(1);
+        EXPECT_EQ(benchmark.DebugOverlay->ActiveSelf(), debug);
+        EXPECT_EQ(benchmark.DebugText->Content, debug ? "Result: 90.0\nTest ended: 1\nRAM: 2048" : "") << debug;
     }
 }
 

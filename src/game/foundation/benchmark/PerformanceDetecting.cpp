@@ -53,6 +53,8 @@ void PerformanceDetecting::Describe(engine::Fields<PerformanceDetecting>& fields
     fields.Add("ProgressText", &PerformanceDetecting::ProgressText);
     fields.Add("Test", &PerformanceDetecting::Test);
     fields.Add("IsDebug", &PerformanceDetecting::IsDebug);
+    fields.Add("DebugOverlay", &PerformanceDetecting::DebugOverlay);
+    fields.Add("DebugText", &PerformanceDetecting::DebugText);
     fields.Operation("PlayAnyway", &PerformanceDetecting::PlayAnyway);
     fields.Operation("PlayBonusGame", &PerformanceDetecting::PlayBonusGame);
 }
@@ -162,7 +164,15 @@ void PerformanceDetecting::PlayBonusGame() {
     if (BonusGameLoader) BonusGameLoader->Load();
 }
 
+void PerformanceDetecting::ShowDebug() {
+    if (DebugOverlay) DebugOverlay->SetActive(IsDebug);
+    if (!IsDebug || !DebugText) return;
+    DebugText->SetContent(fmt::format("Result: {:.1f}\nTest ended: {}\nRAM: {}", MeanResult(), RecordedCount(),
+                                      Test ? Test->Content : std::string()));
+}
+
 void PerformanceDetecting::OnStep() {
+    ShowDebug();
     if (!startTesting) return;
     detectingTime -= World().Time().Delta();
     if (detectingTime > 0) {

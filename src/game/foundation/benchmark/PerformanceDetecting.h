@@ -61,7 +61,9 @@ public:
     engine::Ref<engine::Slider> ProgressBar;
     engine::Ref<engine::Text> ProgressText;
     engine::Ref<engine::Text> Test;  ///< shows the memory size
-    bool IsDebug = false;
+    bool IsDebug = false;            ///< shows `DebugOverlay` with the mean, the scores counted and the memory
+    engine::Ref<engine::Object> DebugOverlay;  ///< a grey box, hidden unless `IsDebug`
+    engine::Ref<engine::Text> DebugText;       ///< the box's label
 
     /// The score and what it chose, once.
     engine::Event<float, const BenchmarkOutcome&> Concluded;
@@ -80,6 +82,7 @@ public:
 
 private:
     void OnStart() override;
+    void ShowDebug();
     void OnStep() override;
 
     BenchmarkThresholds Thresholds() const;
