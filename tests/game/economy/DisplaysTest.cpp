@@ -55,6 +55,9 @@ class Displays : public EconomyFixture {
 protected:
     void SetUp() override {
         folder.Write("animators/Blink.yaml", kBlink);
+        // The standard font, which a language without a font of its own is given.
+        folder.Write("ui/fonts/RobotoRegular.yaml",
+                     "File: /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf\n");
         folder.Write("localization/EnLocalizationFile.csv", "Gems ;Gems \n");
         folder.Write("localization/RuLocalizationFile.csv", "Gems ;Кристаллы \n");
         Start(kViews);

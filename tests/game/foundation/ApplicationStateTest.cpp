@@ -26,7 +26,9 @@ class ApplicationStateTest : public testing::Test {
 protected:
     ApplicationStateTest() {
         folder.Write("scenes/Menu.yaml", "objects:\n  MenuRoot: {}\n");
-        folder.Write("scenes/Game.yaml", "objects:\n  City: {components: {GameManager: {IsTransformersGame: true}}}\n");
+        folder.Write("scenes/Game.yaml",
+                     "objects:\n  City: {components: {GameManager: {IsTransformersGame: true, TransformationTypes: "
+                     "[Car, Mech]}}}\n");
     }
     engine::World& World() { return app->World(); }
     void Frames(int count, float seconds = 0.1f) {
@@ -184,6 +186,7 @@ TEST_F(ApplicationStateTest, TheGameManagerIsFoundInTheSceneWhenNoneRegistered) 
     GameManager* registered = GameManager::Instance();
     ASSERT_NE(registered, nullptr);
     EXPECT_TRUE(registered->IsTransformersGame);
+    EXPECT_EQ(registered->TransformationTypes, (std::vector<ControlsType>{ControlsType::Car, ControlsType::Mech}));
     registered->Owner().Destroy();
     engine::Object& later = World().Create("later");
     later.SetActive(false);

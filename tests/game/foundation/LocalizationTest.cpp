@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
 #include "game/foundation/localization/LocalizationManager.h"
 #include "game/foundation/localization/LocalizationUtils.h"
 #include "game/foundation/localization/LocalizedText.h"
@@ -55,6 +56,8 @@ protected:
         folder.Write("localization/RuLocalizationFile.csv", "A;Альфа\nB;Бета\n");
         folder.Write("fonts/Cyrillic.yaml",
                      "File: /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf\n");
+        folder.Write(engine::Ui::kDefaultFont,
+                     "File: /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf\n");
         folder.Write("fonts/Heading.yaml",
                      "File: /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf\n");
         folder.Write("scenes/Menu.yaml", R"(
@@ -85,6 +88,7 @@ objects:
     }
     LocalizationManager& Manager() { return *LocalizationManager::Instance(); }
     std::string StoredChoice() { return store->GetString("v1_3_LocalizationCurrentLanguage"); }
+    std::shared_ptr<engine::Font> Standard() { return app->Assets().Get<engine::Font>(engine::Ui::kDefaultFont); }
     std::shared_ptr<engine::Font> Cyrillic() { return app->Assets().Get<engine::Font>("fonts/Cyrillic.yaml"); }
 
     support::TempFolder folder;
@@ -126,7 +130,8 @@ TEST_F(LocalizationTest, AFirstStartFollowsTheDeviceAndKeepsTheChoiceAutomatic) 
     EXPECT_EQ(Manager().GetCurrentLanguageType(), LanguageType::Ru);
     EXPECT_EQ(Manager().Translate("A"), "Альфа");
     EXPECT_EQ(Manager().GetFontForCurrentLanguage(), Cyrillic());
-    EXPECT_EQ(Manager().GetFontForLanguage(LanguageType::En), nullptr);
+    EXPECT_EQ(Manager().GetFontForLanguage(LanguageType::En), Standard()) << "a language without a font of its own";
+    EXPECT_NE(Standard(), nullptr);
 
     Manager().ChangeLanguage(LanguageType::En);
     Run("ru");
@@ -186,12 +191,12 @@ TEST_F(LocalizationTest, ALabelShowsItsDesignedTextUntilTheFirstChangeThenFollow
     EXPECT_EQ(text.Content, "A~B");
     Load("Menu");
     EXPECT_EQ(text.Content, "AlphaBeta");
-    EXPECT_EQ(text.Font, heading) << "a language without a font of its own keeps the designed one";
+    EXPECT_EQ(text.Font, Standard()) << "a language without a font of its own sets the standard one";
     Manager().ChangeLanguage(LanguageType::Ru);
     EXPECT_EQ(text.Content, "АльфаБета");
     EXPECT_EQ(text.Font, Cyrillic());
     Manager().ChangeLanguage(LanguageType::En);
-    EXPECT_EQ(text.Font, heading);
+    EXPECT_EQ(text.Font, Standard());
     Manager().ChangeLanguage(LanguageType::Ru);
 
     // The scene's own label was translated when it was enabled, the table being ready.

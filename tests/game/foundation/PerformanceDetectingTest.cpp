@@ -1,10 +1,16 @@
 #include <gmock/gmock.h>
 
+#include "engine/animation/Animator.h"
+#include "engine/core/Enum.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/FoundationFixture.h"
 #include "game/foundation/benchmark/PerformanceDetecting.h"
 #include "game/foundation/benchmark/PerformanceTest.h"
 #include "game/foundation/quality/QualityManager.h"
+#include "game/services/analytics/BaseAnalyticsAdapter.h"
+#include "game/services/analytics/BaseAnalyticsManager.h"
+#include "game/ui/shell/MenuPanelManager.h"
 
 namespace game {
 namespace {
@@ -53,6 +59,20 @@ public:
         ++Inits;
     }
     void Report(float score) { CallEndTestingEvent(score, *this); }
+};
+
+/// Writes down what the analytics manager hands it, as "action_name_number" and "event:parameter=value".
+class RecordingAdapter : public BaseAnalyticsAdapter {
+public:
+    using IAnalyticsManager::SendEvent;
+    void SendEvent(const std::string& eventName, const std::string& valueName, int value) override {
+        Sent.push_back(fmt::format("{}_{}_{}", eventName, valueName, value));
+    }
+    void SendParameterizedEvent(AnalyticsEventName name, const AdaptableParameter& parameter) override {
+        Sent.push_back(fmt::format("{}:{}={}", engine::EnumName(name), parameter.Name(),
+                                   std::get<std::string>(parameter.GetValue())));
+    }
+    std::vector<std::string> Sent;
 };
 
 class PerformanceDetectingTest : public FoundationTest {
@@ -132,6 +152,48 @@ TEST_F(PerformanceDetectingTest, ASlowFirstGroupStopsEarlyAndLaterReportsChangeN
     EXPECT_EQ(QualityManager::QualityLvl(), QualityLvls::Low);
 }
 
+TEST_F(PerformanceDetectingTest, TheOutcomeGoesToAnalyticsOnceAndATestThatReportsTwiceCountsOnce) {
+    const struct {
+        float Second;
+        std::vector<std::string> Sent;
+    } cases[] = {
+        {102, {"P_QUltra_4", "perfomance_detected:quality_preset=ultra"}},
+        {52, {"P_QHigh_3", "perfomance_detected:quality_preset=high"}},
+        {12, {"P_QMid_2", "perfomance_detected:quality_preset=mid"}},
+    };
+    for (const auto& c : cases) {
+        Restart();
+        tests.clear();
+        engine::Object& analytics = World().Create("Analytics");
+        analytics.Add<AnalyticsManager>();
+        auto& adapter = analytics.Add<RecordingAdapter>();
+        Frames(1);
+        adapter.Sent.clear();
+        PerformanceDetecting& benchmark = Benchmark({2});
+        Run(benchmark);
+        tests[0][0]->Report(90);
+        tests[0][0]->Report(90);
+        EXPECT_EQ(benchmark.RecordedCount(), 1) << c.Second;
+        EXPECT_FALSE(benchmark.TestEnded()) << "a second report is not the group's other test";
+        tests[0][1]->Report(c.Second);
+        EXPECT_FLOAT_EQ(benchmark.MeanResult(), (90 + c.Second) / 2);
+        tests[0][1]->Report(c.Second);
+        EXPECT_EQ(adapter.Sent, c.Sent) << c.Second;
+    }
+}
+
+TEST_F(PerformanceDetectingTest, ATooSlowOutcomeIsReportedAsSuch) {
+    engine::Object& analytics = World().Create("Analytics");
+    analytics.Add<AnalyticsManager>();
+    auto& adapter = analytics.Add<RecordingAdapter>();
+    Frames(1);
+    adapter.Sent.clear();
+    PerformanceDetecting& benchmark = Benchmark({1});
+    Run(benchmark);
+    tests[0][0]->Report(15);
+    EXPECT_THAT(adapter.Sent, testing::ElementsAre("P_QToSlow_0", "perfomance_detected:quality_preset=to_slow"));
+}
+
 TEST_F(PerformanceDetectingTest, ATestThatDoesNotCountLeavesTheMeanAlone) {
     PerformanceDetecting& benchmark = Benchmark({2});
     tests[0][1]->IsNotReturnResults = true;
@@ -156,6 +218,39 @@ TEST_F(PerformanceDetectingTest, ATooSlowDeviceChoosesBetweenPlayingAndTheBonusG
 
     benchmark.PlayAnyway();
     EXPECT_TRUE(QualityManager::PerformanceDetected());
+}
+
+TEST_F(PerformanceDetectingTest, OnTheWayToTheBenchmarkTheMenuHidesAndForgetsItsFirstPanel) {
+    for (const bool detected : {false, true}) {
+        Restart();
+        QualityManager::SetPerformanceDetected(detected);
+        engine::Object& menu = World().Create("Interface");
+        auto& panels = menu.Add<MenuPanelManager>();
+        auto& main = menu.AddChild("Main").Add<engine::Animator>();
+        panels.FirstOpen = main;
+        World().Create("Benchmark").Add<PerformanceDetectingManager>().MenuPanelManager = panels;
+        Frames(1);
+        EXPECT_EQ(main.Owner().ActiveSelf(), detected) << detected;
+        EXPECT_EQ(panels.FirstOpen == &main, detected) << detected;
+    }
+}
+
+TEST_F(PerformanceDetectingTest, TheDebugOverlayShowsTheMeanTheScoresCountedAndTheMemoryOnlyWhenAsked) {
+    device->Reported.MemoryMegabytes = 2048;
+    for (const bool debug : {false, true}) {
+        Restart();
+        tests.clear();
+        PerformanceDetecting& benchmark = Benchmark({2});
+        benchmark.IsDebug = debug;
+        benchmark.Test = benchmark.Owner().AddChild("Memory").Add<engine::Text>();
+        benchmark.DebugOverlay = benchmark.Owner().AddChild("Debug");
+        benchmark.DebugText = benchmark.DebugOverlay->AddChild("Text").Add<engine::Text>();
+        Run(benchmark);
+        tests[0][0]->Report(90);
+        Frames(1);
+        EXPECT_EQ(benchmark.DebugOverlay->ActiveSelf(), debug);
+        EXPECT_EQ(benchmark.DebugText->Content, debug ? "Result: 90.0\nTest ended: 1\nRAM: 2048" : "") << debug;
+    }
 }
 
 TEST_F(PerformanceDetectingTest, TheMeasurementsReportAfterTheirTime) {

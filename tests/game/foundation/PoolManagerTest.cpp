@@ -168,6 +168,24 @@ TEST_F(PoolTest, BeforeReturnCallbacksRunNewestFirstOnceAndForOneUse) {
     EXPECT_THAT(Take(), ElementsAre("crate.init active", "crate.deinit inactive"));
 }
 
+TEST_F(PoolTest, ACallbackAddedDuringAReturnBelongsToThatUseAlone) {
+    auto& listener = World().Create("listener").Add<Listener>();
+    Object* copy = pool->GetFromPool(*crate);
+    pool->AddBeforeReturnEvent(copy,
+                               {&listener, [&](Object& returning) {
+                                    Journal().push_back("adding");
+                                    EXPECT_TRUE(pool->AddBeforeReturnEvent(&returning, {&listener, &Listener::Second}));
+                                }});
+    Take();
+    pool->ReturnToPool(copy);
+    EXPECT_THAT(Take(), ElementsAre("adding", "crate.deinit inactive"));
+
+    EXPECT_EQ(pool->GetFromPool(*crate), copy);
+    pool->ReturnToPool(copy);
+    EXPECT_THAT(Take(), ElementsAre("crate.init active", "crate.deinit inactive"))
+        << "the callback added during the last return ran on the next use";
+}
+
 TEST_F(PoolTest, ACallbackThatReturnsItsCopyTakesPartInTheSameReturn) {
     auto& listener = World().Create("listener").Add<Listener>();
     Object* copy = pool->GetFromPool(*crate);

@@ -150,7 +150,8 @@ TEST_F(SectorManagerTest, AViewerOutsideTheGridTurnsEverythingOff) {
     Steps(110);
     EXPECT_THAT(deactivated, testing::Contains(testing::SizeIs(9)));
     EXPECT_THAT(manager.GetAllActiveSectors(), ElementsAre(-1));
-    EXPECT_FALSE(manager.IsInActiveSector({950, 0, 0}));
+    EXPECT_TRUE(manager.IsInActiveSector({950, 0, 0})) << "off the grid, like the viewer";
+    EXPECT_FALSE(manager.IsInActiveSector({50, 0, 50}));
 }
 
 TEST_F(SectorManagerTest, WithoutAViewerItFollowsTheMainCamera) {

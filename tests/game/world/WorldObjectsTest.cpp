@@ -146,6 +146,9 @@ TEST_F(Pickups, InRussianTheCollectionLineTakesItsFormatAndTheNameFromTheTable) 
     folder.Write("templates/bottle.yaml",
                  "components:\n  CollectionPickup: {CollectionType: Bottle}\n"
                  "  SphereCollider: {Radius: 0.5, IsTrigger: true}\n");
+    // The standard font, which a language without a font of its own is given.
+    folder.Write("ui/fonts/RobotoRegular.yaml",
+                 "File: /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf\n");
     folder.Write("localization/EnLocalizationFile.csv", "Bottle;Bottle\n");
     folder.Write("localization/RuLocalizationFile.csv",
                  "You have collected {0} / {1} of {2};Собрано {0} из {1}: {2}\nBottle;бутылки\n");

@@ -17,6 +17,7 @@ REGISTER_TYPE(GameManager);
 
 void GameManager::Describe(engine::Fields<GameManager>& fields) {
     fields.Add("IsTransformersGame", &GameManager::IsTransformersGame);
+    fields.Add("TransformationTypes", &GameManager::TransformationTypes);
 }
 
 GameManager* GameManager::Instance() {

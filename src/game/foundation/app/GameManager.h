@@ -1,13 +1,17 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/Component.h"
+#include "game/input/panels/ControlsType.h"
 
 namespace game {
 
 /// The scene's global flags.
 class GameManager : public engine::Component {
 public:
-    bool IsTransformersGame = false;  ///< the transformer robots are part of this game
+    bool IsTransformersGame = false;                ///< the transformer robots are part of this game
+    std::vector<ControlsType> TransformationTypes;  ///< the control layouts a transformation may take
 
     static void Describe(engine::Fields<GameManager>& fields);
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Application.h"
@@ -11,6 +12,9 @@
 #include "game/foundation/app/LoadSceneController.h"
 #include "game/foundation/benchmark/PerformanceTest.h"
 #include "game/foundation/quality/QualityManager.h"
+#include "game/services/analytics/AnalyticsEventHelper.h"
+#include "game/services/analytics/BaseAnalyticsManager.h"
+#include "game/ui/shell/MenuPanelManager.h"
 
 namespace game {
 namespace {
@@ -49,6 +53,8 @@ void PerformanceDetecting::Describe(engine::Fields<PerformanceDetecting>& fields
     fields.Add("ProgressText", &PerformanceDetecting::ProgressText);
     fields.Add("Test", &PerformanceDetecting::Test);
     fields.Add("IsDebug", &PerformanceDetecting::IsDebug);
+    fields.Add("DebugOverlay", &PerformanceDetecting::DebugOverlay);
+    fields.Add("DebugText", &PerformanceDetecting::DebugText);
     fields.Operation("PlayAnyway", &PerformanceDetecting::PlayAnyway);
     fields.Operation("PlayBonusGame", &PerformanceDetecting::PlayBonusGame);
 }
@@ -118,7 +124,7 @@ bool PerformanceDetecting::GroupDone() const {
 
 void PerformanceDetecting::EndTest(float result, PerformanceTest& test) {
     if (testEnd) return;
-    if (!test.IsNotReturnResults) testResults.emplace_back(&test, result);
+    if (!test.IsNotReturnResults) testResults[engine::Ref<PerformanceTest>(test)] = result;
     if (!GroupDone() && Passing()) return;
     ++index;
     StartGroup();
@@ -131,6 +137,12 @@ void PerformanceDetecting::Conclude(float result) {
     const BenchmarkOutcome outcome = ClassifyScore(result, Thresholds());
     QualityManager::ChangeQuality(outcome.Level, false);
     engine::LogInfo("Performance detected: {} ({}), score {:.1f}", outcome.Name, outcome.PresetValue, result);
+    if (BaseAnalyticsManager* analytics = BaseAnalyticsManager::Instance()) {
+        analytics->SendEvent(AnalyticEventActionType::P, std::string(outcome.Name), outcome.Number);
+    }
+    AnalyticsEventHelper::SendParameterizedEvent(
+        AnalyticsEventName::perfomance_detected,
+        AdaptableParameter(AnalyticsParameterName::quality_preset, std::string(outcome.PresetValue)));
     Concluded.Raise(result, outcome);
     if (outcome.TooSlow) {
         if (ResultPanel) ResultPanel->SetActive(true);
@@ -152,7 +164,15 @@ void PerformanceDetecting::PlayBonusGame() {
     if (BonusGameLoader) BonusGameLoader->Load();
 }
 
+void PerformanceDetecting::ShowDebug() {
+    if (DebugOverlay) DebugOverlay->SetActive(IsDebug);
+    if (!IsDebug || !DebugText) return;
+    DebugText->SetContent(fmt::format("Result: {:.1f}\nTest ended: {}\nRAM: {}", MeanResult(), RecordedCount(),
+                                      Test ? Test->Content : std::string()));
+}
+
 void PerformanceDetecting::OnStep() {
+    ShowDebug();
     if (!startTesting) return;
     detectingTime -= World().Time().Delta();
     if (detectingTime > 0) {
@@ -169,12 +189,16 @@ void PerformanceDetecting::OnStep() {
 }
 
 void PerformanceDetectingManager::Describe(engine::Fields<PerformanceDetectingManager>& fields) {
-    fields.Add("FirstPanel", &PerformanceDetectingManager::FirstPanel);
+    fields.Add("MenuPanelManager", &PerformanceDetectingManager::MenuPanelManager);
 }
 
 void PerformanceDetectingManager::OnStart() {
     if (QualityManager::PerformanceDetected()) return;
-    if (FirstPanel) FirstPanel->SetActive(false);
+    // Forgotten, so that the menu opens nothing of its own on the way to the benchmark.
+    if (MenuPanelManager && MenuPanelManager->FirstOpen) {
+        MenuPanelManager->FirstOpen->Owner().SetActive(false);
+        MenuPanelManager->FirstOpen = nullptr;
+    }
     if (auto* loader = Get<LoadSceneController>()) loader->Load();
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -60,7 +61,9 @@ public:
     engine::Ref<engine::Slider> ProgressBar;
     engine::Ref<engine::Text> ProgressText;
     engine::Ref<engine::Text> Test;  ///< shows the memory size
-    bool IsDebug = false;
+    bool IsDebug = false;            ///< shows `DebugOverlay` with the mean, the scores counted and the memory
+    engine::Ref<engine::Object> DebugOverlay;  ///< a grey box, hidden unless `IsDebug`
+    engine::Ref<engine::Text> DebugText;       ///< the box's label
 
     /// The score and what it chose, once.
     engine::Event<float, const BenchmarkOutcome&> Concluded;
@@ -79,6 +82,7 @@ public:
 
 private:
     void OnStart() override;
+    void ShowDebug();
     void OnStep() override;
 
     BenchmarkThresholds Thresholds() const;
@@ -92,15 +96,18 @@ private:
     float maxDetectingTime = 0;
     float detectingTime = 0;
     int index = 0;
-    std::vector<std::pair<engine::Ref<PerformanceTest>, float>> testResults;
+    /// By test: one that reports twice counts once, with its latest score.
+    std::unordered_map<engine::Ref<PerformanceTest>, float> testResults;
     bool testEnd = false;
     bool startTesting = false;
 };
 
+class MenuPanelManager;
+
 /// In the menu: sends a device that has not been measured to the benchmark, through the loader beside it.
 class PerformanceDetectingManager : public engine::Component {
 public:
-    engine::Ref<engine::Object> FirstPanel;  ///< the menu's first panel, hidden on the way out
+    engine::Ref<game::MenuPanelManager> MenuPanelManager;  ///< its first panel is hidden and forgotten on the way out
 
     static void Describe(engine::Fields<PerformanceDetectingManager>& fields);
 

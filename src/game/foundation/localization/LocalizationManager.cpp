@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Ui.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/localization/LocalizationUtils.h"
 #include "game/foundation/save/BaseProfile.h"
@@ -74,7 +75,7 @@ void LocalizationManager::OnCreate() {
         }
     }
     fileManager.InitLocalizationFiles(World().GetAssets());
-    standardFont = nullptr;
+    standardFont = World().GetAssets().Get<engine::Font>(engine::Ui::kDefaultFont);
     currentLanguage = LanguageType::None;
     ChangeLanguage(BaseProfile::ResolveValue(CurrentLanguageKey, LanguageType::None));
 }

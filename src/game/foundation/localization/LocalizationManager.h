@@ -50,13 +50,14 @@ public:
     bool HasTranslation(const std::string& key) const { return translations.contains(key); }
 
     /// `None` picks the device's language. Saves the choice as given. Throws `LocalizationError` for a table with a
-    /// key twice, and then changes nothing else.
+    /// key twice: the language in effect is then already the new one, with an empty table, but no listener hears of
+    /// it, the manager is not marked ready and the choice is not saved.
     void ChangeLanguage(LanguageType language);
     LanguageType GetCurrentLanguageType() const { return currentLanguage; }
     std::vector<LanguageType> GetAvailableLanguages() const { return fileManager.AvailableLanguages(); }
     /// "Auto", "English", "Русский"; throws for a value without a name.
     std::string GetLanguageName(LanguageType language) const;
-    /// The language's own font; for the others the standard font, which is none: the interface's own.
+    /// The language's own font; for the others the standard font, the interface's Roboto.
     std::shared_ptr<engine::Font> GetFontForLanguage(LanguageType language) const;
     std::shared_ptr<engine::Font> GetFontForCurrentLanguage() const { return GetFontForLanguage(currentLanguage); }
     LanguageType GetAutoLanguage() const;
@@ -84,7 +85,7 @@ private:
     std::vector<std::string> unusedKeys;
     LocalizationFileManager fileManager;
     LanguageType currentLanguage = LanguageType::None;
-    std::shared_ptr<engine::Font> standardFont;
+    std::shared_ptr<engine::Font> standardFont;  ///< the interface's Roboto
     bool isReady = false;
     bool localizationEnabled = true;
 };

@@ -52,7 +52,9 @@ bool PoolEventProcessor::Add(Object& copy, PoolEvent callback) {
 void PoolEventProcessor::Run(Object& copy) {
     const auto found = beforeReturnToPoolEvent.find(Ref<Object>(copy));
     if (found == beforeReturnToPoolEvent.end()) return;
-    const std::vector<PoolEvent> callbacks = std::exchange(found->second, {});
+    // The list is run as it stood and emptied only afterwards: a callback added by one of these is part of this
+    // use, so it must not survive into the copy's next one.
+    const std::vector<PoolEvent> callbacks = found->second;
     for (auto callback = callbacks.rbegin(); callback != callbacks.rend(); ++callback) {
         try {
             (*callback)(copy);
@@ -62,6 +64,8 @@ void PoolEventProcessor::Run(Object& copy) {
             engine::LogError("{}\nin a callback before '{}' went back to its pool", error.what(), copy.Name);
         }
     }
+    // Found again: a callback may have registered on other copies meanwhile.
+    beforeReturnToPoolEvent[Ref<Object>(copy)].clear();
 }
 
 void PoolManager::Describe(engine::Fields<PoolManager>& fields) {

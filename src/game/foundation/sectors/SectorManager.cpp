@@ -128,7 +128,8 @@ void SectorManager::SectorStatusUpdate() {
 
 bool SectorManager::IsInActiveSector(const engine::Vec3& position) const {
     const int sector = GetSector(position);
-    return sector >= 0 && (sector == viewerSector || Contains(activeSectors, sector));
+    // A viewer off the grid is in sector -1, and so is everything else off it: that stays live round the viewer.
+    return sector == viewerSector || Contains(activeSectors, sector);
 }
 
 std::vector<int> SectorManager::GetAllActiveSectors() const {

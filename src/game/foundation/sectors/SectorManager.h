@@ -50,7 +50,7 @@ public:
     engine::Vec3 EndPoint() const { return Grid().EndPoint(); }
     float SectorCount() const { return static_cast<float>(Grid().SectorCount()); }
 
-    /// The position lies in the viewer's sector or an active one.
+    /// The position lies in the viewer's sector or an active one; off the grid, when the viewer is off it too.
     bool IsInActiveSector(const engine::Vec3& position) const;
     /// The active sectors, then the viewer's (which is among them too).
     std::vector<int> GetAllActiveSectors() const;
