@@ -190,6 +190,24 @@ TEST_F(PhysicsTest, ABodyMadeKinematicFollowsTheParentItIsPutUnder) {
     EXPECT_THAT(rider.Owner().Position() - bike.Owner().Position(), Near(Vec3(0, 0, 3), 1e-3f));
 }
 
+// Turned by a move each step, as an animated rider is, the kinematic body keeps to the place its parent carried it
+// to rather than being put back where the body was last placed.
+TEST_F(PhysicsTest, AKinematicBodyTurnedOnAMovingParentStaysWithIt) {
+    World().SetGravity(kZero);
+    Rigidbody& bike = Crate({0, 1, 0}, Vec3(0.5f));
+    Rigidbody& rider = Ball({0, 1, 3});
+    rider.SetIsKinematic(true);
+    rider.Owner().SetParent(&bike.Owner(), true);
+    bike.SetVelocity({2, 0, 0});
+    for (int i = 0; i < 60; ++i) {
+        rider.MoveRotation(AngleAxis(float(i), kUp));
+        Steps(1);
+    }
+    EXPECT_GT(bike.Owner().Position().x, 1.5f);
+    EXPECT_THAT(rider.Owner().Position() - bike.Owner().Position(), Near(Vec3(0, 0, 3), 1e-3f));
+    EXPECT_THAT(rider.BodyPosition() - bike.Owner().Position(), Near(Vec3(0, 0, 3), 0.05f));
+}
+
 TEST_F(PhysicsTest, WritingTheTransformTeleportsPastWhatLiesBetween) {
     World().SetGravity(kZero);
     Box({0, 0, 5}, {10, 10, 0.2f}, "wall");

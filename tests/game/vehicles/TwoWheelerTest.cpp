@@ -105,5 +105,28 @@ TEST_F(MotorcycleTest, TheBicycleJumpsOffItsRearWheelAndCostsStamina) {
     EXPECT_LT(player->stats.stamina.Current, stamina);
 }
 
+// Ridden, the bicycle weighs its rider's share too: it must roll on its springs, not sink on them into the street,
+// and carry the rider along on the saddle.
+TEST_F(MotorcycleTest, TheRiddenBicycleRollsOnItsSpringsWithItsRiderAboard) {
+    DrivableVehicle& bike = Take(kBicycle);
+    Seconds(1);
+    const float parked = bike.Position().y;
+    Seat(bike);
+    player->stats.stamina.Setup(100, 100);
+    inputs.Throttle = 1;
+    float lowest = parked;
+    for (int i = 0; i < 180; ++i) {
+        Steps(1);
+        lowest = std::min(lowest, bike.Position().y);
+    }
+    EXPECT_GT(engine::Length(bike.Position() - engine::Vec3(0, parked, 0)), 2) << "it went nowhere";
+    EXPECT_GT(lowest, parked - 0.15f) << "it sinks into the street";
+    for (engine::WheelCollider* wheel : bike.Owner().FindAllInChildren<engine::WheelCollider>(true)) {
+        EXPECT_TRUE(wheel->IsGrounded());
+        EXPECT_GT(wheel->Extension(), 0.02f) << "the suspension bottoms out";
+    }
+    EXPECT_LT(engine::Length(player->Position() - bike.Position()), 1.5f) << "the rider stayed behind";
+}
+
 }  // namespace
 }  // namespace game

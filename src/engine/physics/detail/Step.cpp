@@ -47,9 +47,10 @@ void Impl::Simulate(float step) {
                             pending.AngularImpulse != kZero;
         if (of.kinematic) {
             if (of.movePosition || of.moveRotation) {
-                const btTransform objectPose = ObjectPose(*body);
-                const Vec3 position = of.movePosition.value_or(From(objectPose.getOrigin()));
-                const Quat rotation = of.moveRotation.value_or(From(objectPose.getRotation()));
+                // What the move leaves alone comes from the object, which a parent may have carried since the body
+                // was last placed: a rider turned on his moving saddle stays on it.
+                const Vec3 position = of.movePosition.value_or(body->Owner->Position());
+                const Quat rotation = of.moveRotation.value_or(body->Owner->Rotation());
                 rigid.setWorldTransform(bullet::Pose(position, rotation) *
                                         btTransform(btQuaternion::getIdentity(), To(body->Com)));
                 body->Frame.Touched = Step;
@@ -173,20 +174,22 @@ void Impl::Sweep(BodySlot& body, const btTransform& from) {
 
 void Impl::WriteBack() {
     Writing = true;
+    // Kinematic bodies first: one riding on a free body is then carried on by its parent's pose, not put back to
+    // where it stood before its parent stepped.
     for (BodySlot* body : BodyList) {
-        if (!body->InWorld) continue;
-        btRigidBody& rigid = *body->Rigid;
-        if (body->Of->kinematic) {
-            // Moved by its parent or by game code from now on: drawing it between its last free poses would pin it
-            // where it was when it stopped being free.
-            body->Interpolating = false;
-            if (body->Frame.Touched == Step) {
-                const btTransform pose = ObjectPose(*body);
-                body->Owner->SetPose(From(pose.getOrigin()), From(pose.getRotation()));
-                for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
-            }
-            continue;
+        if (!body->InWorld || !body->Of->kinematic) continue;
+        // Moved by its parent or by game code from now on: drawing it between its last free poses would pin it
+        // where it was when it stopped being free.
+        body->Interpolating = false;
+        if (body->Frame.Touched == Step) {
+            const btTransform pose = ObjectPose(*body);
+            body->Owner->SetPose(From(pose.getOrigin()), From(pose.getRotation()));
+            for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
         }
+    }
+    for (BodySlot* body : BodyList) {
+        if (!body->InWorld || body->Of->kinematic) continue;
+        btRigidBody& rigid = *body->Rigid;
         if (!rigid.isActive() && body->Frame.Touched < Step) {
             body->Interpolating = false;
             continue;
