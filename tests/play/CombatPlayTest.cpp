@@ -179,6 +179,23 @@ TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     EXPECT_EQ(game::PlayerInfoManager::Money(), 0) << "the hospital takes what there is, up to 500";
 }
 
+TEST_F(CombatPlay, APauseClosedBeforeADeathStaysClosedWhenTheHeroComesBack) {
+    Tap(Key::Escape);
+    Frames(15);
+    ASSERT_NE(World().Find("Interface/Screens/Pause/Card"), nullptr);
+    Seconds(1);
+    Tap(Key::Escape);
+    Frames(15);
+    ASSERT_EQ(World().Find("Interface/Screens/Pause/Card"), nullptr);
+    Seconds(1);
+    Tap(Key::K);
+    Seconds(0.6f);
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 8));
+    Seconds(4);
+    EXPECT_EQ(World().Find("Interface/Screens/Pause/Card"), nullptr) << "the pause closed before the death came back";
+    EXPECT_NE(World().Find("Interface/Screens/Play"), nullptr);
+}
+
 TEST_F(CombatPlay, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurvivesARestart) {
     Tap(Key::Digit3);
     Seconds(0.3f);
