@@ -257,6 +257,12 @@ DriveAmounts ComputeDriveAmounts(const Vec3& local, const Vec3& inputMove, bool 
     return {.Forward = local.z, .Strafe = local.x, .Turn = std::atan2(local.x, local.z)};
 }
 
+float SprintPitchWish(const Vec3& look) {
+    // Against the forward distance alone, a look point behind would pitch him over his back, which turns his
+    // heading half round each step: with the camera swung far from his heading he would hover in place.
+    return -std::atan2(look.y, std::hypot(look.x, look.z)) * engine::kRadToDeg;
+}
+
 float ExtraTurnDegrees(const AdvancedSettings& settings, float forwardAmount, float turnAmount, float seconds) {
     return engine::Lerp(settings.stationaryTurnSpeed, settings.movingTurnSpeed, forwardAmount) * turnAmount * seconds;
 }
@@ -782,7 +788,7 @@ void AnimationController::FlyMotion() {
     const bool stick = std::abs(input.inputMove.x) >= kStickDeadZone || std::abs(input.inputMove.y) >= kStickDeadZone;
     engine::Quat wish = engine::kIdentity;
     if (input.sprint) {
-        float angle = -std::atan2(look.y, look.z) * engine::kRadToDeg;
+        float angle = SprintPitchWish(look);
         if (input.smoothAimRotation) angle *= dt * kAimTurnRate;
         wish = engine::AngleAxis(angle, {1, 0, 0});
     } else if (stick || input.AttackState.Aim) {

@@ -382,6 +382,10 @@ struct FlightSpeeds {
 };
 FlightSpeeds FlightSpeedsFor(float defaultSpeed, float defaultSprintSpeed, float statMultiplier);
 
+/// Degrees of pitch a sprinting flyer turns by towards `look`, a point in his own axes: its height over the
+/// distance across, so that a look point to his side or behind him still tilts him only as high as it stands.
+float SprintPitchWish(const engine::Vec3& look);
+
 /// The motor's forward, strafe and turn for a step: camera-relative unless aiming, when the stick is used as is.
 /// `local` is the wanted move in the body's own axes. Turn is in radians.
 struct DriveAmounts {

@@ -172,6 +172,25 @@ TEST(FlightSpeedsTest, TheStatScalesForwardAndSprintAndHalvesTheRest) {
     EXPECT_FLOAT_EQ(speeds.sprint, 45);
 }
 
+TEST(FlightSpeedsTest, ASprintPitchesAsHighAsTheLookStandsWhereverItLies) {
+    // Up is a negative pitch. A look point beside or behind him must not pitch him over his back.
+    struct Case {
+        engine::Vec3 look;
+        float degrees;
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, 0},         // straight ahead
+        {{0, 10, 10}, -45},      // ahead and up
+        {{0, -10, 10}, 45},      // ahead and down
+        {{10, 10, 0}, -45},      // to his side and up
+        {{0, 10, -10}, -45},     // behind and up
+        {{-6, -8, -8}, 38.66f},  // behind, aside and down
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(SprintPitchWish(c.look), c.degrees, 0.01f) << c.look.x << ", " << c.look.y << ", " << c.look.z;
+    }
+}
+
 TEST(SpeedLinesTest, TheLinesComeCloserWithSpeed) {
     EXPECT_FLOAT_EQ(SpeedLineDepth(4.9f * 4.9f, 5, 20, -8, -4), -8);
     EXPECT_FLOAT_EQ(SpeedLineDepth(400, 5, 20, -8, -4), -4);
