@@ -140,7 +140,7 @@ engine::Vec3 RangedWeapon::MuzzleForward() const {
     return Muzzle ? Muzzle->Forward() : Forward();
 }
 
-RangedAttackState RangedWeapon::GetRangedAttackState() {
+std::optional<RangedAttackState> RangedWeapon::HeldBackState() {
     LastGetStateTime = World().Time().Now();
     if (HitEntity* owner = WeaponOwner()) {
         std::optional<engine::Ray> ray;
@@ -153,6 +153,11 @@ RangedAttackState RangedWeapon::GetRangedAttackState() {
     }
     if (IsOnCooldown()) return RangedAttackState::Idle;
     if (IsRecharging) return RangedAttackState::Recharge;
+    return std::nullopt;
+}
+
+RangedAttackState RangedWeapon::GetRangedAttackState() {
+    if (std::optional<RangedAttackState> held = HeldBackState()) return *held;
     if (!IsCartridgeEmpty()) return RangedAttackState::Shoot;
     CheckRecharge();
     return IsRecharging && EnergyCost == 0 ? RangedAttackState::Recharge : RangedAttackState::Idle;
@@ -362,18 +367,7 @@ std::string EnergyAmmoRangedWeapon::AmmoCountText() const {
 }
 
 RangedAttackState EnergyAmmoRangedWeapon::GetRangedAttackState() {
-    LastGetStateTime = World().Time().Now();
-    if (HitEntity* owner = WeaponOwner()) {
-        std::optional<engine::Ray> ray;
-        if (player) {
-            if (TargetManager* targets = TargetManager::Instance()) ray = targets->GetCameraScreenPointToRay();
-        } else {
-            ray = engine::Ray{MuzzlePosition(), owner->Forward()};
-        }
-        if (ray && FriendInLine(*ray, *owner)) return RangedAttackState::ShootInFriendly;
-    }
-    if (IsOnCooldown()) return RangedAttackState::Idle;
-    if (IsRecharging) return RangedAttackState::Recharge;
+    if (std::optional<RangedAttackState> held = HeldBackState()) return *held;
     // Out of energy it waits for the stamina to come back; there is nothing to reload.
     return IsCartridgeEmpty() ? RangedAttackState::Idle : RangedAttackState::Shoot;
 }

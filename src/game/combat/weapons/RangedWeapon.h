@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Math.h"
@@ -114,6 +115,8 @@ protected:
     void OnCreate() override;
     void OnDisable() override;
     void OnFrame() override;
+    /// What holds every ranged gun back, whatever it shoots: a friend in the line of fire, the cooldown, a reload.
+    std::optional<RangedAttackState> HeldBackState();
     void FirePellets(HitEntity* attacker, const engine::Vec3* direction);
     void MakeShootTrace(const engine::Vec3& direction, float length);
     void OnShootAlarm(HitEntity* victim);
