@@ -76,7 +76,8 @@ protected:
             if (hint->Chip) add(*hint->Chip);
         }
         for (const char* panel : {"Interface/Hud/Weapon", "Interface/Hud/Pause", "Interface/Hud/FreeMoney",
-                                  "Interface/Hud/Feed", "Hud/Strip"}) {
+                                  "Interface/Hud/Feed", "Interface/Hud/Kit", "Interface/Hud/Armour",
+                                  "Hud/Strip"}) {
             if (const engine::Object* found = World().Find(panel)) add(*found);
         }
         return pieces;

@@ -39,7 +39,7 @@ protected:
         player = hero->Get<game::Player>();
         ASSERT_NE(player, nullptr);
         // The stored quality is applied behind the waiting panel as the scene begins.
-        engine::Object* waiting = World().Find("Hud/Waiting");
+        engine::Object* waiting = World().Find("QualityCover/Waiting");
         ASSERT_NE(waiting, nullptr);
         ASSERT_TRUE(WaitFor([&] { return !waiting->Find("Cover")->ActiveSelf(); }, 5));
         Seconds(0.5f);

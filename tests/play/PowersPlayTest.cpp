@@ -346,7 +346,7 @@ protected:
         player = hero->Get<game::Player>();
         motor = hero->Get<game::AnimationController>();
         // The stored quality is applied behind the waiting cover as the scene begins.
-        engine::Object* waiting = World().Find("Hud/Waiting");
+        engine::Object* waiting = World().Find("QualityCover/Waiting");
         ASSERT_NE(waiting, nullptr);
         Seconds(1);
         ASSERT_TRUE(WaitFor([&] { return !waiting->Find("Cover")->ActiveSelf(); }, 10));
