@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -100,6 +101,14 @@ TEST_F(ContentTest, EveryTemplateLoadsAndMakesACopyThatLives) {
         }
     }
     ASSERT_THAT(templates, testing::Contains("ui/templates/Button.yaml"));
+    // The pool keeps copies by their template's name, so two of the game's templates named alike would hand out
+    // each other's copies (a police car asked for, an officer's weapons given).
+    std::map<std::string, std::string> named;
+    for (const std::string& path : templates) {
+        if (!path.starts_with("templates/")) continue;
+        const auto [first, added] = named.emplace(std::filesystem::path(path).stem().string(), path);
+        EXPECT_TRUE(added) << path << " is named as " << first->second << " is";
+    }
     for (const std::string& path : templates) {
         SCOPED_TRACE(path);
         try {
