@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -16,6 +17,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
+#include "game/input/panels/ControlPanel.h"
+#include "game/input/panels/ControlsPanelManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/status/BaseStatusNPC.h"
@@ -94,6 +97,17 @@ size_t CountObjects(const engine::World& world) {
     size_t count = 0;
     world.VisitRoots([&](engine::Object& root) { root.Visit([&](engine::Object&) { ++count; }); });
     return count;
+}
+
+/// The objects of the world by their roots' names, a copy counted with its template's.
+std::map<std::string, int> CountRoots(const engine::World& world) {
+    std::map<std::string, int> counts;
+    world.VisitRoots([&](engine::Object& root) {
+        std::string name = root.Name;
+        if (const size_t copy = name.find("(Clone)"); copy != std::string::npos) name.resize(copy);
+        root.Visit([&](engine::Object&) { ++counts[name]; });
+    });
+    return counts;
 }
 
 class Soak {
@@ -189,6 +203,7 @@ private:
         memory.push_back(ResidentMegabytes());
         Say(fmt::format("minute {}: {} objects, {:.0f} MB, digest {:016x}", objects.size(), objects.back(),
                         memory.back(), Digest()));
+        if (options.Verbose) SayGrowth();
         const auto growing = [](const std::vector<double>& samples, double factor) {
             if (samples.size() < kGrowthSamples + 1) return false;
             const auto last = samples.end() - kGrowthSamples - 1;
@@ -200,6 +215,23 @@ private:
             Fail(fmt::format("the objects keep growing: {} after {} minutes", objects.back(), kGrowthSamples));
         if (growing(memory, kMemoryGrowth))
             Fail(fmt::format("the memory keeps growing: {:.0f} MB after {} minutes", memory.back(), kGrowthSamples));
+    }
+
+    /// The roots whose objects grew most since the last minute, to tell a leak from a city filling up.
+    void SayGrowth() {
+        std::map<std::string, int> now = CountRoots(session.World());
+        std::vector<std::pair<int, std::string>> grown;
+        for (const auto& [name, count] : now) {
+            const auto before = lastRoots.find(name);
+            const int growth = count - (before == lastRoots.end() ? 0 : before->second);
+            if (growth > 0) grown.emplace_back(growth, name);
+        }
+        std::ranges::sort(grown, std::greater<>());
+        std::string line;
+        for (size_t i = 0; i < std::min<size_t>(grown.size(), 6); ++i)
+            line += fmt::format("{}{} +{}", i ? ", " : "", grown[i].second, grown[i].first);
+        if (!line.empty()) Say("grew: " + line);
+        lastRoots = std::move(now);
     }
 
     uint64_t Digest() const {
@@ -277,9 +309,16 @@ private:
         hero = session.Hero();
         if (!hero || hero->IsDead() || hero->CurrentRagdoll() || session.InVehicle() || frames < 120) return;
         stuckWalks = engine::Distance(from, hero->Position()) < kStuckMetres ? stuckWalks + 1 : 0;
-        if (stuckWalks >= kStuckWalks)
-            Fail(fmt::format("the hero has not moved in {} walks, at {:.1f}, {:.1f}, {:.1f}", stuckWalks,
-                             hero->Position().x, hero->Position().y, hero->Position().z));
+        if (stuckWalks >= kStuckWalks) {
+            // What holds him: his motor's state and the controls the keys go to.
+            const auto* animator = hero->Owner().Get<engine::Animator>();
+            const auto* panels = game::ControlsPanelManager::Instance();
+            const game::ControlPanel* panel = panels ? panels->ActivePanel() : nullptr;
+            Fail(fmt::format(
+                "the hero has not moved in {} walks, at {:.1f}, {:.1f}, {:.1f}, in {}, with the {} controls",
+                stuckWalks, hero->Position().x, hero->Position().y, hero->Position().z,
+                animator ? animator->CurrentStateName() : "?", panel ? panel->Owner().Name : "no"));
+        }
     }
 
     void Fight() {
@@ -475,6 +514,12 @@ private:
         if (!session.WaitFor([&] { return !session.InVehicle(); }, 10)) {
             Fail(fmt::format("the hero cannot leave the {}", name));
         }
+        session.Seconds(2);
+        if (const game::Player* hero = session.Hero()) {
+            const auto* animator = hero->Owner().Get<engine::Animator>();
+            Say(fmt::format("out of the {} at {:.0f} km/h, in {}", name, car->Speed(),
+                            animator ? animator->CurrentStateName() : "?"));
+        }
     }
 
     void Missed(const char* name, const std::string& why) {
@@ -550,7 +595,8 @@ private:
     Tally tally;
     std::optional<Failure> failure;
     std::vector<double> objects, memory;
-    int64_t end = 0;  ///< the frame to stop at
+    std::map<std::string, int> lastRoots;  ///< at the last minute, for the growth told in verbose runs
+    int64_t end = 0;                       ///< the frame to stop at
     int stuckWalks = 0;
     size_t nextVehicle = 0;
     int64_t noFlightBefore = 0;  ///< after a take-off that failed, he walks for a while
