@@ -441,8 +441,8 @@ TEST_F(GamePlay, InRussianTheFeedsAmountsAndNamesAndTheCountersReadInRussian) {
             return lines.size() == 4;
         },
         5));
-    EXPECT_THAT(lines, testing::Contains("Патроны: 9 мм"));
-    EXPECT_THAT(lines, testing::Contains("Патроны: 5,56 мм"));
+    EXPECT_THAT(lines, testing::Contains("Патроны 9 мм"));
+    EXPECT_THAT(lines, testing::Contains("Патроны 5,56 мм"));
     for (const std::string& line : lines) EXPECT_FALSE(HasLatinLetters(line)) << line;
     Screenshot("feed-ru");
 }
