@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/assets/Material.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Painter.h"
@@ -35,6 +36,8 @@ public:
     /// The most costly shading drawn, as ShaderDetail's levels; any number is taken.
     void SetShaderDetail(int detail) { shaderDetail = detail; }
     int GetShaderDetail() const { return shaderDetail; }
+    /// Whether a material's shading is within the shader detail allowed.
+    bool Supports(const Material& material) const { return material.Detail <= shaderDetail; }
     /// The cameras' share of the screen's resolution, 0.1 to 2.
     void SetRenderScale(float scale);
     float RenderScale() const { return renderScale; }
