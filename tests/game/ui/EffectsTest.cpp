@@ -332,6 +332,8 @@ TEST_F(Effects, ASpriteSheetRunsLeftToRightAndTopToBottom) {
     EXPECT_EQ(SpriteSheetFrame(0.05, 10, 4, 2).Offset, engine::Vec2(0, 0.5f)) << "the first is top left";
     EXPECT_EQ(SpriteSheetFrame(0.85, 10, 4, 2).Index, 0) << "then round again";
 
+    // Its clock is the scene's, however late it comes.
+    Seconds(0.3f);
     Object& sign = World().Create("Sign");
     sign.SetActive(false);
     auto& renderer = sign.Add<engine::SpriteRenderer>();
@@ -341,7 +343,7 @@ TEST_F(Effects, ASpriteSheetRunsLeftToRightAndTopToBottom) {
     sheet._uvTieX = 4;
     sheet._uvTieY = 2;
     sign.SetActive(true);
-    Seconds(0.55f);
+    Seconds(0.25f);
     EXPECT_EQ(sheet.Shown(), 5);
     EXPECT_EQ(renderer.Materials.front()->TextureOffset, engine::Vec2(0.25f, 0));
     EXPECT_EQ(shared->TextureOffset, engine::Vec2(0, 0)) << "others with the same material are left alone";
