@@ -175,6 +175,68 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuScreens,
                          testing::Values(glm::ivec2(1024, 768), glm::ivec2(1280, 720), glm::ivec2(2560, 1080)),
                          [](const auto& info) { return fmt::format("{}x{}", info.param.x, info.param.y); });
 
+TEST_F(MenuPlay, AGleamSweepsAcrossThePlayButtonNowAndThen) {
+    Start("Menu");
+    const std::string gleam = std::string(kButtons) + "/Play/Gleam";
+    ASSERT_TRUE(Shown(gleam));
+    const engine::Box bounds = Find(gleam)->Get<engine::Rect>()->ScreenBounds();
+    const int row = static_cast<int>((bounds.Min.y + bounds.Max.y) / 2);
+    const int left = static_cast<int>(bounds.Min.x);
+    const int right = static_cast<int>(bounds.Max.x);
+    const auto lumaAlongTheButton = [&] {
+        const auto picture = GetHost().Capture();
+        std::vector<float> lumas;
+        for (int x = left; x < right; ++x) {
+            const engine::Color pixel = picture->GetPixel(x, picture->Height() - 1 - row);
+            lumas.push_back(0.3f * pixel.r + 0.59f * pixel.g + 0.11f * pixel.b);
+        }
+        return lumas;
+    };
+    // Through one turn of the gleam: its band is off the button for most of it, which gives the plain button.
+    std::vector<std::vector<float>> seen;
+    for (int i = 0; i < 40; ++i) {
+        Frames(5);
+        seen.push_back(lumaAlongTheButton());
+    }
+    std::vector<float> plain = seen.front();
+    for (const auto& lumas : seen) {
+        for (size_t x = 0; x < plain.size(); ++x) plain[x] = std::min(plain[x], lumas[x]);
+    }
+    // Where the band is in each frame that shows it, from left to right.
+    std::vector<int> bandAt;
+    for (size_t frame = 0; frame < seen.size(); ++frame) {
+        float brightest = 0;
+        int at = -1;
+        for (size_t x = 0; x < plain.size(); ++x) {
+            const float added = seen[frame][x] - plain[x];
+            if (added > brightest) {
+                brightest = added;
+                at = static_cast<int>(x);
+            }
+        }
+        if (brightest > 0.15f) bandAt.push_back(at);
+    }
+    ASSERT_GE(bandAt.size(), 3U) << "the gleam never showed";
+    EXPECT_LE(bandAt.size(), seen.size() / 2) << "the gleam should pass, not stay";
+    int sweeps = 0;
+    for (size_t i = 1; i < bandAt.size(); ++i) {
+        if (bandAt[i] < bandAt[i - 1]) ++sweeps;  // it started over on the left
+    }
+    EXPECT_LE(sweeps, 1) << "it runs left to right";
+    EXPECT_GT(*std::ranges::max_element(bandAt) - *std::ranges::min_element(bandAt), (right - left) / 2)
+        << "it crosses the button";
+
+    // Caught in the middle of a pass, for the picture.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<float> lumas = lumaAlongTheButton();
+            const size_t middle = lumas.size() / 2;
+            return lumas[middle] - plain[middle] > 0.15f;
+        },
+        4));
+    Screenshot("gleam");
+}
+
 TEST_F(MenuPlay, ExitAsksFirstAndEscapeClosesOnlyTheDialog) {
     Start("Menu", false);  // no pictures: only the rules
     // An open list of languages is the top of the screen.
@@ -441,8 +503,8 @@ TEST_F(GamePlay, InRussianTheFeedsAmountsAndNamesAndTheCountersReadInRussian) {
             return lines.size() == 4;
         },
         5));
-    EXPECT_THAT(lines, testing::Contains("Патроны: 9 мм"));
-    EXPECT_THAT(lines, testing::Contains("Патроны: 5,56 мм"));
+    EXPECT_THAT(lines, testing::Contains("Патроны 9 мм"));
+    EXPECT_THAT(lines, testing::Contains("Патроны 5,56 мм"));
     for (const std::string& line : lines) EXPECT_FALSE(HasLatinLetters(line)) << line;
     Screenshot("feed-ru");
 }

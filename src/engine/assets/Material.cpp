@@ -1,24 +1,48 @@
 #include "engine/assets/Material.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/assets/Model.h"
 #include "engine/assets/Reader.h"
 #include "engine/assets/Texture.h"
 
 namespace engine {
 
-void MaterialProperties::SetColor(std::string_view name, Color value) {
-    std::erase_if(values, [&](const auto& entry) { return entry.first == name; });
-    values.emplace_back(name, value);
+namespace {
+
+constexpr std::string_view kMainTexture = "_MainTex";
+
+/// A placement kept by name: scale in x and y, offset in z and w.
+std::string PlacementName(std::string_view texture) {
+    return std::string(texture) + "_ST";
 }
 
-std::optional<float> MaterialProperties::FindFloat(std::string_view name) const {
-    const std::optional<Color> value = FindColor(name);
+}  // namespace
+
+int PropertyToID(std::string_view name) {
+    // FNV-1a: the same number in every run and on every machine.
+    uint32_t hash = 2166136261U;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619U;
+    }
+    return static_cast<int>(hash);
+}
+
+void MaterialProperties::SetColor(int id, Color value) {
+    std::erase_if(values, [&](const auto& entry) { return entry.first == id; });
+    values.emplace_back(id, value);
+}
+
+std::optional<float> MaterialProperties::FindFloat(int id) const {
+    const std::optional<Color> value = FindColor(id);
     return value ? std::optional(value->r) : std::nullopt;
 }
 
-std::optional<Color> MaterialProperties::FindColor(std::string_view name) const {
+std::optional<Color> MaterialProperties::FindColor(int id) const {
     for (const auto& [key, value] : values) {
-        if (key == name) return value;
+        if (key == id) return value;
     }
     return std::nullopt;
 }
@@ -37,6 +61,8 @@ void Material::Describe(Fields<Material>& fields) {
     fields.Add("DoubleSided", &Material::DoubleSided);
     fields.Add("DepthTest", &Material::DepthTest);
     fields.Add("Fog", &Material::Fog);
+    fields.Add("Keywords", &Material::Keywords);
+    fields.Add("Detail", &Material::Detail);
 }
 
 std::shared_ptr<Material> Material::Load(Assets& assets, const std::string& path) {
@@ -78,6 +104,48 @@ Color Material::GetColor(std::string_view name) const {
 
 bool Material::HasProperty(std::string_view name) const {
     return name == "_Color" || name == "_Emission" || properties.FindColor(name);
+}
+
+void Material::EnableKeyword(std::string_view keyword) {
+    if (!IsKeywordEnabled(keyword)) Keywords.emplace_back(keyword);
+}
+
+void Material::DisableKeyword(std::string_view keyword) {
+    std::erase(Keywords, keyword);
+}
+
+bool Material::IsKeywordEnabled(std::string_view keyword) const {
+    return std::ranges::find(Keywords, keyword) != Keywords.end();
+}
+
+Vec2 Material::GetTextureOffset(std::string_view texture) const {
+    if (texture == kMainTexture) return TextureOffset;
+    const std::optional<Color> placement = properties.FindColor(PlacementName(texture));
+    return placement ? Vec2(placement->b, placement->a) : Vec2(0);
+}
+
+Vec2 Material::GetTextureScale(std::string_view texture) const {
+    if (texture == kMainTexture) return TextureScale;
+    const std::optional<Color> placement = properties.FindColor(PlacementName(texture));
+    return placement ? Vec2(placement->r, placement->g) : Vec2(1);
+}
+
+void Material::SetTextureOffset(std::string_view texture, Vec2 offset) {
+    if (texture == kMainTexture) {
+        TextureOffset = offset;
+        return;
+    }
+    const Vec2 scale = GetTextureScale(texture);
+    properties.SetColor(PlacementName(texture), {scale.x, scale.y, offset.x, offset.y});
+}
+
+void Material::SetTextureScale(std::string_view texture, Vec2 scale) {
+    if (texture == kMainTexture) {
+        TextureScale = scale;
+        return;
+    }
+    const Vec2 offset = GetTextureOffset(texture);
+    properties.SetColor(PlacementName(texture), {scale.x, scale.y, offset.x, offset.y});
 }
 
 }  // namespace engine

@@ -26,18 +26,25 @@ enum class ShadingMode {
 
 enum class BlendMode { Opaque, Cutout, Blended, Additive };
 
+/// A named value's number, the same for its name in every run, to be looked up once rather than by name each frame.
+int PropertyToID(std::string_view name);
+
 /// Named values. On a renderer they take the place of its materials' own: "_Color", "_Emission" and "_Progress", and
 /// "_ColorTint", which multiplies the colour of the materials that are Tintable.
 class MaterialProperties {
 public:
-    void SetFloat(std::string_view name, float value) { SetColor(name, {value, 0, 0, 0}); }
-    void SetColor(std::string_view name, Color value);
-    std::optional<float> FindFloat(std::string_view name) const;
-    std::optional<Color> FindColor(std::string_view name) const;
+    void SetFloat(std::string_view name, float value) { SetFloat(PropertyToID(name), value); }
+    void SetFloat(int id, float value) { SetColor(id, {value, 0, 0, 0}); }
+    void SetColor(std::string_view name, Color value) { SetColor(PropertyToID(name), value); }
+    void SetColor(int id, Color value);
+    std::optional<float> FindFloat(std::string_view name) const { return FindFloat(PropertyToID(name)); }
+    std::optional<float> FindFloat(int id) const;
+    std::optional<Color> FindColor(std::string_view name) const { return FindColor(PropertyToID(name)); }
+    std::optional<Color> FindColor(int id) const;
     void Clear() { values.clear(); }
 
 private:
-    std::vector<std::pair<std::string, Color>> values;
+    std::vector<std::pair<int, Color>> values;
 };
 
 /// How a surface looks. A material is shared: a change shows on everything that uses it.
@@ -57,6 +64,10 @@ public:
     bool DoubleSided = false;
     bool DepthTest = true;
     bool Fog = true;
+    /// Switches of its shading that are on, such as "PIXELSNAP_ON" (keep to whole pixels) or "_BumpMap".
+    std::vector<std::string> Keywords;
+    /// The shader detail its shading needs: a renderer allowing less cannot draw it (0 for any).
+    int Detail = 0;
 
     /// A YAML file of the fields above (`Color` and `Texture` for short), or "models/x.glb#Name".
     static std::shared_ptr<Material> Load(Assets& assets, const std::string& path);
@@ -70,7 +81,20 @@ public:
     Color GetColor(std::string_view name) const;
     void SetFloat(std::string_view name, float value) { properties.SetFloat(name, value); }
     float GetFloat(std::string_view name) const { return properties.FindFloat(name).value_or(0.0f); }
+    void SetFloat(int id, float value) { properties.SetFloat(id, value); }
+    float GetFloat(int id) const { return properties.FindFloat(id).value_or(0.0f); }
     bool HasProperty(std::string_view name) const;
+
+    void EnableKeyword(std::string_view keyword);
+    void DisableKeyword(std::string_view keyword);
+    bool IsKeywordEnabled(std::string_view keyword) const;
+
+    /// Where a texture is placed: "_MainTex" is TextureOffset and TextureScale, others are kept by name. A placement
+    /// never set is offset 0, scale 1.
+    Vec2 GetTextureOffset(std::string_view texture) const;
+    Vec2 GetTextureScale(std::string_view texture) const;
+    void SetTextureOffset(std::string_view texture, Vec2 offset);
+    void SetTextureScale(std::string_view texture, Vec2 scale);
 
 private:
     MaterialProperties properties;

@@ -40,6 +40,13 @@ std::string InstallationId(const std::filesystem::path& file) {
     return id;
 }
 
+/// The main display's diagonal dots per inch, or 0 without a display that tells.
+float ScreenDpi() {
+    float diagonal = 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) != 0) return 0;
+    return diagonal;
+}
+
 }  // namespace
 
 SystemDevice::SystemDevice(const std::filesystem::path& saveFolder)
@@ -47,6 +54,12 @@ SystemDevice::SystemDevice(const std::filesystem::path& saveFolder)
             .Language = SystemLanguage(),
             .Model = SystemModel(),
             .UniqueId = InstallationId(saveFolder / "installation-id")} {}
+
+const DeviceFacts& SystemDevice::Facts() const {
+    // The display is known only once the window has opened it.
+    if (facts.ScreenDpi == 0) facts.ScreenDpi = ScreenDpi();
+    return facts;
+}
 
 bool SystemDevice::IsOnline() const {
     ifaddrs* first = nullptr;

@@ -11,6 +11,7 @@ struct DeviceFacts {
     std::string Model;
     std::string UniqueId;       ///< of this installation
     std::string AdvertisingId;  ///< empty where the system has none
+    float ScreenDpi = 0;        ///< dots per inch of the main display; 0 where it reports none
 };
 
 /// The machine the game runs on.
@@ -31,13 +32,13 @@ public:
     /// The installation's id is a random number kept in `saveFolder`, so it says nothing about the machine.
     explicit SystemDevice(const std::filesystem::path& saveFolder);
 
-    const DeviceFacts& Facts() const override { return facts; }
+    const DeviceFacts& Facts() const override;
     bool IsOnline() const override;
     void KeepScreenAwake(bool awake) override;
     bool OpenLink(const std::string& url) override;
 
 private:
-    DeviceFacts facts;
+    mutable DeviceFacts facts;
 };
 
 /// The user's folder for a program's saves, made if need be. Throws std::runtime_error when there is none.

@@ -24,7 +24,7 @@ struct OverlayStyle {
     std::optional<Vec4> Scissor;           ///< left, bottom, right, top in pixels
     bool Additive = false;
     float Grey = 0;  ///< 1 drains all colour
-    Vec3 Shine{};    ///< a bright diagonal band: its place (0 to 1 across the texture), width and gain
+    Vec3 Shine{};    ///< a bright slanted band: its place (0 to 1 across the texture), width and gain
 
     bool operator==(const OverlayStyle&) const = default;
 };

@@ -18,6 +18,7 @@ struct FrameSettings {
     /// Screen pixels to an overlay pixel: a frame drawn larger than the screen, for a picture, keeps its interface
     /// where it was, only larger.
     float OverlayScale = 1;
+    int ShaderDetail = ShaderDetail::kFullest;  ///< the most costly shading drawn, as ShaderDetail's levels
 };
 
 struct DrawStatistics {

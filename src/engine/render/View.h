@@ -50,6 +50,15 @@ struct RenderQuality {
     static RenderQuality ForLevel(int level, bool software);
 };
 
+/// How much a surface's shading may cost, set apart from the quality level: effects above the maximum are left out,
+/// so a slow device can keep its shadows yet lose its reflections.
+struct ShaderDetail {
+    static constexpr int kPlain = 600;      ///< lit, textured, shadowed and fogged only
+    static constexpr int kMirrors = 700;    ///< glossy surfaces mirror the sky
+    static constexpr int kSoftEdges = 800;  ///< shadows have soft edges where the quality level allows them
+    static constexpr int kFullest = 900;
+};
+
 enum class ClearMode { Sky, Color, Depth, Nothing };
 
 /// One camera's picture.

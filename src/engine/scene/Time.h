@@ -20,6 +20,8 @@ public:
     float RealDelta() const { return realDelta; }
     /// Scaled seconds since the start; in a step, up to the end of that step.
     double Now() const { return now; }
+    /// Scaled seconds since the last scene that replaced the others was loaded (since the start before any).
+    double SinceSceneLoad() const { return now - sceneLoadedAt; }
     /// Seconds of the wall clock since the start.
     double RealNow() const { return realNow; }
     bool InStep() const { return inStep; }
@@ -35,6 +37,7 @@ private:
     float realDelta = 0;
     double now = 0;
     double realNow = 0;
+    double sceneLoadedAt = 0;
     double stepped = 0;  ///< game time the physics has reached
     float stepFraction = 0;
     bool inStep = false;

@@ -563,7 +563,10 @@ void World::SwitchScenes() {
         const std::vector<Scene*> old = load.Additive ? std::vector<Scene*>() : ScenesToUnload();
         Scene& added = *scene;
         scenes.push_back(std::move(scene));
-        if (!load.Additive) active = &added;
+        if (!load.Additive) {
+            active = &added;
+            time.sceneLoadedAt = time.now;
+        }
         for (Scene* gone : old) UnloadNow(*gone);
         added.loaded = true;
         for (size_t i = 0; i < added.roots.size(); ++i) added.roots[i]->scene = &added;

@@ -4,6 +4,14 @@
 #include "engine/core/Fields.h"
 
 namespace engine {
+namespace {
+
+constexpr std::string_view kMixFactor = "_MixFactor";
+constexpr std::string_view kShineLocation = "_ShineLocation";
+constexpr std::string_view kShineWidth = "_ShineWidth";
+constexpr std::string_view kEmissionGain = "_EmissionGain";
+
+}  // namespace
 
 void Graphic::Describe(Fields<Graphic>& fields) {
     fields.Add("Colour", &Graphic::Colour);
@@ -24,8 +32,11 @@ OverlayStyle Graphic::StyleFor(const OverlayStyle& base, std::shared_ptr<const T
     if (!Material) return style;
     if (!style.Image && Material->MainTexture) style.Image = Material->MainTexture;
     style.Additive = Material->Blend == BlendMode::Additive;
-    if (Material->HasProperty("_Grey")) style.Grey = Material->GetFloat("_Grey");
-    if (Material->HasProperty("_Shine")) style.Shine = Material->GetColor("_Shine").Rgb();
+    if (Material->HasProperty(kMixFactor)) style.Grey = Material->GetFloat(kMixFactor);
+    if (Material->HasProperty(kShineLocation)) {
+        style.Shine = {Material->GetFloat(kShineLocation), Material->GetFloat(kShineWidth),
+                       Material->GetFloat(kEmissionGain)};
+    }
     return style;
 }
 

@@ -26,8 +26,9 @@ struct GraphicPaint {
 };
 
 /// Something drawn in an object's rectangle. A graphic that is a pointer target makes its rectangle catch pointers.
-/// A material may add to how it is drawn: additive blending, "_Grey" to drain colour, "_Shine" (place, width,
-/// gain) for a passing gleam; its base colour multiplies, and its texture stands in for a missing picture.
+/// A material may add to how it is drawn: additive blending, "_MixFactor" to drain colour, and "_ShineLocation",
+/// "_ShineWidth" and "_EmissionGain" for a passing gleam; its base colour multiplies, and its texture stands in for a
+/// missing picture.
 class Graphic : public Component {
 public:
     Color Colour = kWhite;

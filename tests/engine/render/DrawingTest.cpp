@@ -319,6 +319,27 @@ objects:
     ExpectColor(*Draw(), middle, {0, 0, 1}, "the wall under water");
 }
 
+TEST_F(LayeredTest, ReflectionsAreLeftOutBelowTheirShaderDetail) {
+    folder.Write("materials/glass.yaml", "{Shading: Lit, Color: [0.2, 0.3, 0.4], Gloss: 1, Fog: false}\n");
+    Load("Window", R"(
+objects:
+  Eye: {position: [0, 2, -5], rotation: [20, 0, 0], components: {Camera: {Clear: Color}}}
+  Pane: {scale: [40, 0.1, 40], components: {MeshRenderer: {Mesh: "builtin:Cube", Materials: [materials/glass.yaml]}}}
+)");
+    const Vec2 ahead(kWidth / 2.0f, kHeight / 3.0f);
+    const Color mirrored = At(*Draw(), ahead);
+    Drawing().SetShaderDetail(ShaderDetail::kMirrors);
+    EXPECT_LT(Difference(At(*Draw(), ahead), mirrored), 0.02f) << "a reflection is allowed from its own level";
+    Drawing().SetShaderDetail(ShaderDetail::kPlain);
+    const Color plain = At(*Draw(), ahead);
+    EXPECT_GT(Difference(plain, mirrored), 0.05f) << "the sky still mirrored at " << plain.Hex();
+    auto& materials = Find("Pane").Get<MeshRenderer>()->Materials;
+    auto matte = std::make_shared<Material>(*materials.at(0));
+    matte->Gloss = 0;
+    materials = {std::move(matte)};
+    EXPECT_LT(Difference(At(*Draw(), ahead), plain), 0.02f) << "glass below its detail is drawn as matte paint";
+}
+
 TEST_F(LayeredTest, ManySmallThingsOfOneLookAreDrawnInAFewCalls) {
     std::string crates = "objects:\n  Eye: {position: [0, 0, -12], components: {Camera: {Clear: Color}}}\n";
     constexpr int kSide = 12;

@@ -509,6 +509,8 @@ objects:
 
     TheWorld().LoadScene("Two");
     TheWorld().Frame(0.005f);
+    EXPECT_LT(TheWorld().Time().SinceSceneLoad(), TheWorld().Time().Now()) << "the scene clock starts again";
+    EXPECT_LE(TheWorld().Time().SinceSceneLoad(), 0.005);
     EXPECT_THAT(Take(), ElementsAre("a.start", "b.start", "a.frame", "b.frame", "b.disable", "b.destroy", "c.create",
                                     "c.enable"));
     EXPECT_FALSE(handleOfB);

@@ -314,7 +314,7 @@ TEST_F(WidgetTest, GroupsFadeTheirSubtreeSiblingsDrawInOrderAndAMaterialShapesTh
     auto material = std::make_shared<Material>();
     material->Blend = BlendMode::Additive;
     material->BaseColor = grey;
-    material->SetFloat("_Grey", 1);
+    material->SetFloat("_MixFactor", 1);
     fourth.Get<Image>()->Material = material;
     Frame();
 

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/render/scene/Rendering.h"
 #include "engine/ui/Slider.h"
 #include "game/foundation/FoundationFixture.h"
 #include "game/foundation/quality/QualityManager.h"
@@ -95,6 +96,8 @@ TEST_F(QualityManagerTest, WithoutSetNowTheEngineLevelWaitsForTheNextManager) {
     EXPECT_EQ(Stored("FarClipPlane"), 350);
     EXPECT_TRUE(State().TwoCameras);
     EXPECT_EQ(State().m_ShaderLod, 800);
+    EXPECT_EQ(engine::App().State<engine::Rendering>().GetShaderDetail(), 800)
+        << "the renderer leaves out more costly shading";
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(State().EngineLevel, engineLevel);
 
@@ -109,8 +112,10 @@ TEST_F(QualityManagerTest, LowScalesTheRenderingRatherThanTheWindow) {
     Frames(1);
     QualityManager::ChangeQuality(QualityLvls::Low, true);
     EXPECT_FLOAT_EQ(State().RenderScale, 0.75f);
+    EXPECT_EQ(engine::App().State<engine::Rendering>().GetShaderDetail(), 600);
     QualityManager::ChangeQuality(QualityLvls::Mid, true);
     EXPECT_FLOAT_EQ(State().RenderScale, 1);
+    EXPECT_EQ(engine::App().State<engine::Rendering>().GetShaderDetail(), 700);
     // Once per run: a second manager does not take the reduced scale for the default.
     QualityManager::ChangeQuality(QualityLvls::Low, true);
     World().Create("Another").Add<QualityManager>();

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Fields.h"
+#include "engine/platform/Fakes.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/foundation/events/GameEvent.h"
@@ -23,8 +24,8 @@ using testing::ElementsAre;
 TEST(StringsUtility, ShortensLargeNumbersWithThousandsAndMillions) {
     const std::pair<int, const char*> cases[] = {
         {9999, "9999"},     {-123456789, "-123456789"}, {10000, "10k"},          {12500, "12.5k"},
-        {12345, "12.34k"},  {12355, "12.36k"},          {99999, "100k"},         {150000, "150k"},
-        {999999, "1000k"},  {123450, "123.4k"},         {1000000, "1M"},         {1500000, "1.5M"},
+        {12345, "12.35k"},  {12355, "12.36k"},          {99999, "100k"},         {150000, "150k"},
+        {999999, "1000k"},  {123450, "123.5k"},         {1000000, "1M"},         {1500000, "1.5M"},
         {99999999, "100M"}, {123456789, "123.5M"},      {2147483647, "2147.5M"}, {0, "0"},
     };
     for (const auto& [number, text] : cases) EXPECT_EQ(StringsUtility::FormatNumber(number), text) << number;
@@ -42,10 +43,17 @@ TEST(ScreenUtils, ScalesAgainstTheReferenceScreen) {
     EXPECT_FLOAT_EQ(ScreenUtils::DpxRatio(0), 1);
     EXPECT_FLOAT_EQ(ScreenUtils::ScaleHeight({1920, 540}), 0.5f);
     EXPECT_FLOAT_EQ(ScreenUtils::ScaleRatio({1920, 1080}), 1);
-    engine::Application app({});
+    engine::ApplicationSettings settings;
+    auto device = std::make_shared<engine::FakeDevice>();
+    device->Reported.ScreenDpi = 480;
+    settings.Platform.Device = device;
+    engine::Application app(settings);
     app.Input().SetScreenSize({2400, 1080});
     EXPECT_FLOAT_EQ(ScreenUtils::ScaleHeight(), 1);
     EXPECT_FLOAT_EQ(ScreenUtils::ScaleRatio(), 1.16f);
+    EXPECT_FLOAT_EQ(ScreenUtils::DpxRatio(), 3) << "the device's own screen";
+    device->Reported.ScreenDpi = 0;
+    EXPECT_FLOAT_EQ(ScreenUtils::DpxRatio(), 1);
 }
 
 TEST(Variants, AreTheNinePatternsOfTheBenchmarkAndAllCompile) {

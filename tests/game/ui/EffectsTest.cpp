@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "engine/assets/Material.h"
+#include "engine/render/scene/Rendering.h"
 #include "engine/render/scene/SpriteRenderer.h"
+#include "engine/scene/Application.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -120,7 +122,7 @@ TEST_F(Effects, SomethingShownForAWhileHidesItselfOnGameTime) {
     EXPECT_TRUE(note.ActiveSelf()) << "it counts again";
 }
 
-TEST_F(Effects, GreyingIsGradualAndComesBackWhenTheEffectIsOff) {
+TEST_F(Effects, GreyingIsGradualAndTheDefaultLookComesBackWhenTheEffectIsOff) {
     Object& object = Widget("Day");
     object.SetActive(false);
     auto& image = object.Add<engine::Image>();
@@ -138,13 +140,64 @@ TEST_F(Effects, GreyingIsGradualAndComesBackWhenTheEffectIsOff) {
     animation.SetBlackWhite(true);
     Seconds(3);
     EXPECT_NEAR(grey.mixFactor, 0.95f, 0.01f);
-    EXPECT_NEAR(image.Material->GetFloat("_Grey"), grey.mixFactor, 0.02f);
+    EXPECT_NEAR(image.Material->GetFloat("_MixFactor"), grey.mixFactor, 0.02f);
+    const engine::OverlayStyle drawn = image.StyleFor({}, nullptr);
+    EXPECT_NEAR(drawn.Grey, grey.mixFactor, 0.02f) << "the interface draws what the effect writes";
 
     grey.SetEnabled(false);
-    EXPECT_EQ(image.Material, original);
+    EXPECT_EQ(image.Material, nullptr) << "the picture's default material";
+    auto plain = std::make_shared<engine::Material>();
+    plain->Name = "UI/Default";
+    image.Material = plain;
+    grey.SetEnabled(true);
+    image.Material = plain;
+    grey.SetEnabled(false);
+    EXPECT_EQ(image.Material, plain) << "the default material is left alone";
 }
 
-TEST_F(Effects, AMaterialEffectWithoutAPictureOrAShaderTurnsItselfOff) {
+TEST_F(Effects, TheEffectsMaterialTakesThePicturesColourPlacementsAndPixelSnapping) {
+    const auto made = [&](const std::shared_ptr<engine::Material>& current) {
+        Object& object = Widget("Badge");
+        object.SetActive(false);
+        object.Add<engine::Image>().Material = current;
+        auto& shine = object.Add<UIColorShine>();
+        shine.m_Shader = std::make_shared<engine::Material>();
+        shine.m_Shader->SetTextureScale("_BumpMap", {7, 7});
+        object.SetActive(true);
+        return shine.EffectMaterial()->Copy();
+    };
+    auto current = std::make_shared<engine::Material>();
+    current->BaseColor = {0.2f, 0.4f, 0.6f, 0.8f};
+    current->TextureOffset = {0.25f, 0.5f};
+    current->TextureScale = {0.5f, 0.25f};
+    current->SetTextureOffset("_BumpMap", {0.1f, 0.2f});
+    current->SetTextureScale("_BumpMap", {2, 3});
+    current->EnableKeyword("PIXELSNAP_ON");
+
+    const auto snapped = made(current);
+    EXPECT_EQ(snapped->Name, "UISprite/UIColorShine");
+    EXPECT_EQ(snapped->BaseColor, current->BaseColor);
+    EXPECT_EQ(snapped->TextureOffset, current->TextureOffset);
+    EXPECT_EQ(snapped->TextureScale, current->TextureScale);
+    EXPECT_TRUE(snapped->IsKeywordEnabled("PIXELSNAP_ON"));
+    EXPECT_EQ(snapped->GetFloat("PixelSnap"), 1);
+    EXPECT_EQ(snapped->GetTextureScale("_BumpMap"), engine::Vec2(7)) << "the bump map is copied only when it is on";
+
+    current->EnableKeyword("_BumpMap");
+    current->DisableKeyword("PIXELSNAP_ON");
+    const auto bumped = made(current);
+    EXPECT_EQ(bumped->GetTextureOffset("_BumpMap"), engine::Vec2(0.1f, 0.2f));
+    EXPECT_EQ(bumped->GetTextureScale("_BumpMap"), engine::Vec2(2, 3));
+    EXPECT_FALSE(bumped->IsKeywordEnabled("PIXELSNAP_ON"));
+    EXPECT_FALSE(bumped->HasProperty("PixelSnap"));
+
+    const auto bare = made(nullptr);
+    EXPECT_EQ(bare->BaseColor, engine::kWhite);
+    EXPECT_EQ(bare->TextureOffset, engine::Vec2(0));
+    EXPECT_EQ(bare->TextureScale, engine::Vec2(1));
+}
+
+TEST_F(Effects, AMaterialEffectWithoutAPictureOrAShaderItCanDrawTurnsItselfOff) {
     Object& bare = Widget("Bare");
     bare.SetActive(false);
     auto& shine = bare.Add<UIColorShine>();
@@ -165,22 +218,59 @@ TEST_F(Effects, AMaterialEffectWithoutAPictureOrAShaderTurnsItselfOff) {
         unshaded.SetActive(true);
     }
     EXPECT_FALSE(other.Enabled());
+
+    // A shader of more detail than the renderer now allows.
+    engine::App().State<engine::Rendering>().SetShaderDetail(engine::ShaderDetail::kPlain);
+    Object& costly = Widget("Costly");
+    costly.SetActive(false);
+    auto& image = costly.Add<engine::Image>();
+    auto& grey = costly.Add<UIColorBlackWhite>();
+    grey.m_Shader = std::make_shared<engine::Material>();
+    grey.m_Shader->Name = "Greyscale";
+    grey.m_Shader->Detail = engine::ShaderDetail::kMirrors;
+    {
+        const support::ExpectedLog warned("Shader 'Greyscale' not supported, UIColorBlackWhite disabled.",
+                                          engine::LogLevel::Warning);
+        costly.SetActive(true);
+    }
+    EXPECT_FALSE(grey.Enabled());
+    EXPECT_EQ(image.Material, nullptr);
+    engine::App().State<engine::Rendering>().SetShaderDetail(engine::ShaderDetail::kMirrors);
+    grey.SetEnabled(true);
+    EXPECT_TRUE(grey.Enabled()) << "drawn once the detail allows it";
+    EXPECT_NE(image.Material, nullptr);
 }
 
-TEST_F(Effects, AGleamMovesAlongItsCurve) {
+TEST_F(Effects, AGleamMovesAlongItsCurveThroughItsNamedProperties) {
     Object& object = Widget("Shiny");
     object.SetActive(false);
     auto& image = object.Add<engine::Image>();
     auto& shine = object.Add<UIColorShine>();
     shine.m_Shader = std::make_shared<engine::Material>();
+    shine.shineWidth = 0.2f;
+    shine.shineEmission = 0.5f;
     auto& animation = object.Add<ShineAnimation>();
     animation.animCurve.Keys = {{0, 0}, {1, 2}};
     object.SetActive(true);
     Seconds(0.5f);
     EXPECT_NEAR(shine.shinePositon, 1, 0.05f);
     Frames();
-    EXPECT_NEAR(image.Material->GetColor("_Shine").r, shine.shinePositon, 0.05f);
-    EXPECT_FLOAT_EQ(image.Material->GetColor("_Shine").g, shine.shineWidth);
+    const engine::Material& material = *image.Material;
+    EXPECT_NEAR(material.GetFloat("_ShineLocation"), shine.shinePositon, 0.05f);
+    EXPECT_FLOAT_EQ(material.GetFloat("_ShineWidth"), 0.2f);
+    EXPECT_FLOAT_EQ(material.GetFloat("_EmissionGain"), 0.5f);
+    const engine::OverlayStyle drawn = image.StyleFor({}, nullptr);
+    EXPECT_NEAR(drawn.Shine.x, shine.shinePositon, 0.05f) << "the interface draws the gleam where it is";
+    EXPECT_FLOAT_EQ(drawn.Shine.y, 0.2f);
+    EXPECT_FLOAT_EQ(drawn.Shine.z, 0.5f);
+
+    // Another name is another property.
+    shine.SetEnabled(false);
+    shine.m_LocationPropertyName = "_Elsewhere";
+    shine.SetEnabled(true);
+    Frames();
+    EXPECT_FALSE(image.Material->HasProperty("_ShineLocation"));
+    EXPECT_NEAR(image.Material->GetFloat("_Elsewhere"), shine.shinePositon, 0.05f);
 }
 
 TEST_F(Effects, ParticlesComeFromAPoolAndStopComingAfterTheirDuration) {
@@ -242,6 +332,8 @@ TEST_F(Effects, ASpriteSheetRunsLeftToRightAndTopToBottom) {
     EXPECT_EQ(SpriteSheetFrame(0.05, 10, 4, 2).Offset, engine::Vec2(0, 0.5f)) << "the first is top left";
     EXPECT_EQ(SpriteSheetFrame(0.85, 10, 4, 2).Index, 0) << "then round again";
 
+    // Its clock is the scene's, however late it comes.
+    Seconds(0.3f);
     Object& sign = World().Create("Sign");
     sign.SetActive(false);
     auto& renderer = sign.Add<engine::SpriteRenderer>();
@@ -251,7 +343,7 @@ TEST_F(Effects, ASpriteSheetRunsLeftToRightAndTopToBottom) {
     sheet._uvTieX = 4;
     sheet._uvTieY = 2;
     sign.SetActive(true);
-    Seconds(0.55f);
+    Seconds(0.25f);
     EXPECT_EQ(sheet.Shown(), 5);
     EXPECT_EQ(renderer.Materials.front()->TextureOffset, engine::Vec2(0.25f, 0));
     EXPECT_EQ(shared->TextureOffset, engine::Vec2(0, 0)) << "others with the same material are left alone";

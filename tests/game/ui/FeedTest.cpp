@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <optional>
+
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "engine/ui/Text.h"
@@ -15,7 +19,7 @@ namespace {
 using engine::Object;
 
 /// A table in which a quest's start line and a pickup's line have Russian texts, as do some kinds' formats, an
-/// ammunition's and a weapon's name; one format is broken.
+/// ammunition's and a weapon's name.
 const std::filesystem::path& Tables() {
     static const support::TempFolder folder;
     static const bool written = [] {
@@ -23,7 +27,7 @@ const std::filesystem::path& Tables() {
         folder.Write("localization/RuLocalizationFile.csv",
                      "'Delivery' starting.;Задание «Доставка» началось.\n+HealthPack;+Аптечка\n"
                      "{0} money;{0} денег\n{0} ammo;Патроны: {0}\n+{0} EXP;+{0} опыта\nmm9;9 мм\n"
-                     "Pistol;Пистолет\n'{0}' failed!;Провал {\n");
+                     "Pistol;Пистолет\n'{0}' failed!;«{0}»: провалено!\n");
         return true;
     }();
     static_cast<void>(written);
@@ -128,36 +132,37 @@ TEST_F(Feed, TheWholeFilledInLineIsTheKeyThatIsTranslated) {
     EXPECT_EQ(queued[2]->Get<engine::Text>()->Content, "'Delivery' complete!") << "untranslated as filled in";
 }
 
-TEST_F(Feed, ALineWithoutAKeyOfItsOwnFillsTheTranslatedFormatWithTheTranslatedArgument) {
+TEST_F(Feed, ALineTheTableLacksIsShownAsFilledAndNotedAsMissing) {
     struct Case {
         MessageType Kind;
         const char* Argument;
         LanguageType Language;
         const char* Shown;
     };
+    // The table words some kinds' formats and some arguments, but only a whole line is a key.
     const Case cases[] = {
-        {MessageType::Money, "250", LanguageType::Ru, "250 денег"},
-        {MessageType::Experience, "40", LanguageType::Ru, "+40 опыта"},
-        {MessageType::Bullets, "mm9", LanguageType::Ru, "Патроны: 9 мм"},
+        {MessageType::Money, "250", LanguageType::Ru, "250 money"},
+        {MessageType::Experience, "40", LanguageType::Ru, "+40 EXP"},
+        {MessageType::Bullets, "mm9", LanguageType::Ru, "mm9 ammo"},
+        {MessageType::Bullets, "mm9", LanguageType::En, "mm9 ammo"},
+        {MessageType::QuestFailed, "Delivery", LanguageType::Ru, "'Delivery' failed!"},
+        // An item's line is its name alone, so its name is the key.
         {MessageType::Item, "Pistol", LanguageType::Ru, "Пистолет"},
-        {MessageType::Bullets, "mm9", LanguageType::En, "9 mm ammo"},
-        // Neither the format nor the argument in the table: the line as filled.
-        {MessageType::Gems, "5", LanguageType::Ru, "+5 Gems"},
-        {MessageType::Item, "Crowbar", LanguageType::Ru, "Crowbar"},
     };
     LocalizationManager& localization = World().Create("Localization").Add<LocalizationManager>();
     for (const Case& line : cases) {
         localization.ChangeLanguage(line.Language);
+        std::optional<support::ExpectedLog> noted;
+        if (line.Kind != MessageType::Item) {
+            noted.emplace(fmt::format("Not found translation for: '{}'.", line.Shown), engine::LogLevel::Info);
+        }
         feed->RegisterNewMessage(line.Kind, line.Argument);
         EXPECT_EQ(feed->Queued().back()->Get<engine::Text>()->Content, line.Shown) << line.Argument;
     }
-}
-
-TEST_F(Feed, ABrokenTranslatedFormatShowsTheLineAsFilledWithAWarning) {
-    World().Create("Localization").Add<LocalizationManager>().ChangeLanguage(LanguageType::Ru);
-    const support::ExpectedLog warning("is no format", engine::LogLevel::Warning);
-    feed->RegisterNewMessage(MessageType::QuestFailed, "Delivery");
-    EXPECT_EQ(feed->Queued().back()->Get<engine::Text>()->Content, "'Delivery' failed!");
+    feed->RegisterNewMessage(MessageType::Money, "250");
+    const std::vector<std::string>& unused = localization.UnusedKeys();
+    EXPECT_EQ(std::ranges::count(unused, "250 money"), 1) << "each missing line is gathered once";
+    EXPECT_EQ(std::ranges::count(unused, "Пистолет") + std::ranges::count(unused, "Pistol"), 0);
 }
 
 TEST_F(Feed, WhileTheStartIsHiddenNothingComesUpButShownLinesStillGo) {

@@ -10,6 +10,7 @@
 #include "game/foundation/app/GameplayUtils.h"
 #include "game/foundation/app/LevelsProfile.h"
 #include "game/foundation/app/MApplication.h"
+#include "game/quests/achievements/AchievementPanel.h"
 #include "game/ui/UiFixture.h"
 #include "game/ui/effects/WinnerStarsController.h"
 #include "game/ui/shell/BackButton.h"
@@ -339,6 +340,27 @@ TEST_F(GameScreen, PauseTellsItsListenersBeforeTheGameStops) {
     EXPECT_TRUE(GameplayUtils::OnPause());
     ui->Resume();
     EXPECT_FLOAT_EQ(World().Time().Scale(), 0.5f);
+}
+
+TEST_F(GameScreen, ResumingClosesTheAchievementToast) {
+    Object& strip = Widget("Toast");
+    Animator& animator = strip.Add<Animator>();
+    animator.UpdateMode = engine::AnimatorUpdate::UnscaledTime;
+    animator.SetController(app.Assets().Get<engine::AnimatorController>("animators/Panel.yaml"));
+    animator.SetBool("Open", true);
+    auto& toast = strip.Add<AchievementPanel>();
+    toast.AchievementAnimator = animator;
+    ui->achievementPanel = toast;
+    ui->Pause();
+    EXPECT_TRUE(animator.GetBool("Open")) << "a pause leaves it";
+    ui->Resume();
+    EXPECT_FALSE(animator.GetBool("Open"));
+    EXPECT_FLOAT_EQ(toast.Timer(), 0.01f) << "its time all but used up";
+
+    ui->achievementPanel = nullptr;
+    ui->Pause();
+    ui->Resume();  // without a toast
+    EXPECT_FALSE(GameplayUtils::OnPause());
 }
 
 TEST_F(GameScreen, TheTimerShowsMinutesSecondsAndTenths) {

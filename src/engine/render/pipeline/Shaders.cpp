@@ -254,7 +254,8 @@ void main() {
 #endif
 #ifdef EFFECTS
     color.rgb = mix(color.rgb, vec3(dot(color.rgb, vec3(0.3, 0.59, 0.11))), uGrey);
-    color.rgb += uShine.z * Saturate(1.0 - abs(0.5 * (vUv.x + vUv.y) - uShine.x) / max(uShine.y, 1e-4));
+    // A band leaning a little from upright, so that it reads as a sweep across a wide button too.
+    color.rgb += uShine.z * Saturate(1.0 - abs(dot(vUv, vec2(0.8, 0.2)) - uShine.x) / max(uShine.y, 1e-4));
 #endif
     oColor = vec4(color.rgb, uCoverage) * color.a;
 }

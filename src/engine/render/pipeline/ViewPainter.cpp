@@ -40,8 +40,11 @@ unsigned OutlineFeatures(const Surface& look) {
 
 unsigned SurfaceFeatures(const ViewPainter::Job& job, const Surface& look) {
     unsigned features = OutlineFeatures(look);
+    const int detail = job.Frame.ShaderDetail;
     switch (look.Shading) {
-        case ShadingMode::Lit: features |= kLit | (look.Gloss > 0 ? kGlossy : 0U); break;
+        case ShadingMode::Lit:
+            features |= kLit | (look.Gloss > 0 && detail >= ShaderDetail::kMirrors ? kGlossy : 0U);
+            break;
         case ShadingMode::Water: features |= kLit | kWater; break;
         case ShadingMode::Reveal: features |= kReveal; break;
         case ShadingMode::Ring: features |= kRing; break;
@@ -49,7 +52,8 @@ unsigned SurfaceFeatures(const ViewPainter::Job& job, const Surface& look) {
     }
     if ((features & kLit) && look.DoubleSided) features |= kTwoSided;
     if ((features & kLit) && HasShadows(job)) {
-        features |= kShadowed | (job.Frame.Quality.SoftShadows ? kSoftShadows : 0U);
+        const bool soft = job.Frame.Quality.SoftShadows && detail >= ShaderDetail::kSoftEdges;
+        features |= kShadowed | (soft ? kSoftShadows : 0U);
     }
     if (look.Fog && job.Air.Fog && !job.Seen.Orthographic) features |= kFogged;
     return features | (look.IsSolid() ? 0U : kBlended);

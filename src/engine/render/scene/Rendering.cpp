@@ -169,6 +169,7 @@ void Rendering::Cull(Shot& shot, bool tellRenderers) {
 
 void Rendering::Render(Painter& painter, FrameSettings settings, const engine::Overlay& over) {
     settings.Quality = RenderQuality::ForLevel(quality, painter.IsSoftware());
+    settings.ShaderDetail = shaderDetail;
     settings.RenderScale = renderScale;
     painter.BeginFrame(settings);
     const Vec2 screen(settings.Width, settings.Height);

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/assets/Material.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Painter.h"
@@ -32,6 +33,11 @@ public:
     /// RenderQuality::kLowest to kHighest; others are clamped.
     void SetQualityLevel(int level);
     int QualityLevel() const { return quality; }
+    /// The most costly shading drawn, as ShaderDetail's levels; any number is taken.
+    void SetShaderDetail(int detail) { shaderDetail = detail; }
+    int GetShaderDetail() const { return shaderDetail; }
+    /// Whether a material's shading is within the shader detail allowed.
+    bool Supports(const Material& material) const { return material.Detail <= shaderDetail; }
     /// The cameras' share of the screen's resolution, 0.1 to 2.
     void SetRenderScale(float scale);
     float RenderScale() const { return renderScale; }
@@ -51,7 +57,7 @@ public:
     void Animate(float delta, float realDelta) override;
     void Prepare() override;
     /// Draws the prepared frame: each camera in turn, then the overlay, then `over` (such as the interface's) on top.
-    /// The quality and render scale of `settings` are replaced by those set here.
+    /// The quality, shader detail and render scale of `settings` are replaced by those set here.
     void Render(Painter& painter, FrameSettings settings, const engine::Overlay& over = {});
 
     /// A picture of a drawn frame asked for by the game, to be saved as a PNG file.
@@ -95,6 +101,7 @@ private:
 
     std::optional<ScreenshotRequest> screenshot;
     int quality = RenderQuality::kHighest;
+    int shaderDetail = ShaderDetail::kFullest;
     float renderScale = 1;
     engine::Atmosphere atmosphere;
     engine::Overlay overlay;

@@ -25,7 +25,6 @@ constexpr int kUltraLevel = 9;
 constexpr int kFirstTwoCameraLevel = 8;
 constexpr int kFarClipPerLevel = 100;
 constexpr int kFarClipOffset = 450;
-constexpr int kLowShaderLod = 600;
 
 bool IsPresetLevel(int level) {
     return level >= kMidLevel && level <= kUltraLevel;
@@ -164,6 +163,7 @@ void QualityManager::SetQuality(int level, int farClip, bool change) {
     SetQualityLevel(level);
     const QualityPreset stored = PresetForLevel(QualityLevel());
     state.m_ShaderLod = stored.ShaderLod;
+    engine::App().State<engine::Rendering>().SetShaderDetail(stored.ShaderLod);
     state.TwoCameras = stored.TwoCameras;
     SetFarClipPlane(farClip);
     state.updateQuality.Raise();

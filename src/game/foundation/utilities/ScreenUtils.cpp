@@ -17,6 +17,10 @@ float ScreenUtils::ScaleHeight() {
     return ScaleHeight(Screen());
 }
 
+float ScreenUtils::DpxRatio() {
+    return DpxRatio(engine::App().Platform().Device->Facts().ScreenDpi);
+}
+
 float ScreenUtils::ScaleRatio() {
     return ScaleRatio(Screen());
 }

@@ -18,7 +18,8 @@ public:
     /// Width and height over 3000.
     static float ScaleRatio();
     static float ScaleRatio(engine::Vec2 screen);
-    /// Dots per inch over 160; 1 for a screen that reports none.
+    /// The device screen's dots per inch over 160; 1 for a screen that reports none.
+    static float DpxRatio();
     static float DpxRatio(float dotsPerInch) { return dotsPerInch == 0 ? 1 : dotsPerInch / kBaseDpi; }
 };
 

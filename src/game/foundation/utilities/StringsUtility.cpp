@@ -10,14 +10,15 @@ namespace {
 constexpr int64_t kThousand = 1000;
 constexpr int64_t kMillion = 1000000;
 
-/// `number` / `unit` with at most `decimals` decimals, rounded half to even in whole numbers, then `suffix`.
+/// `number` / `unit` with at most `decimals` decimals, rounded as the player reads it (a half goes up), then
+/// `suffix`.
 std::string Shortened(int64_t number, int64_t unit, int decimals, char suffix) {
     int64_t scale = 1;
     for (int i = 0; i < decimals; ++i) scale *= 10;
     const int64_t step = unit / scale;
     int64_t steps = number / step;
     const int64_t rest = number % step;
-    if (rest * 2 > step || (rest * 2 == step && steps % 2 == 1)) ++steps;
+    if (rest * 2 >= step) ++steps;
     int64_t whole = steps / scale;
     int64_t fraction = steps % scale;
     std::string text = fmt::format("{}", whole);

@@ -28,10 +28,6 @@ void sprite_sheet::Describe(engine::Fields<sprite_sheet>& fields) {
     fields.Add("_fps", &sprite_sheet::_fps);
 }
 
-void sprite_sheet::OnCreate() {
-    loadedAt = World().Time().Now();
-}
-
 void sprite_sheet::OnStart() {
     _myRenderer = Get<engine::Renderer>();
     if (!_myRenderer || _myRenderer->Materials.empty() || _uvTieX < 1 || _uvTieY < 1) {
@@ -44,7 +40,7 @@ void sprite_sheet::OnStart() {
 
 void sprite_sheet::OnFrame() {
     if (!own) return;
-    const SheetFrame frame = SpriteSheetFrame(World().Time().Now() - loadedAt, _fps, _uvTieX, _uvTieY);
+    const SheetFrame frame = SpriteSheetFrame(World().Time().SinceSceneLoad(), _fps, _uvTieX, _uvTieY);
     if (frame.Index == _lastIndex) return;
     own->TextureOffset = frame.Offset;
     own->TextureScale = frame.Scale;

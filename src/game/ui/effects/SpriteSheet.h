@@ -35,13 +35,11 @@ public:
     int Shown() const { return _lastIndex; }
 
 private:
-    void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
 
     engine::Ref<engine::Renderer> _myRenderer;
     std::shared_ptr<engine::Material> own;
-    double loadedAt = 0;
     int _lastIndex = -1;
 };
 

@@ -6,10 +6,21 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Type.h"
+#include "engine/render/scene/Rendering.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
 
 namespace game {
+namespace {
+
+constexpr std::string_view kBaseName = "UISpriteColorBase.";
+constexpr std::string_view kPixelSnapKeyword = "PIXELSNAP_ON";
+constexpr std::string_view kBumpMap = "_BumpMap";
+constexpr std::string_view kMainTexture = "_MainTex";
+constexpr std::string_view kDefaultMaterial = "UI/Default";
+
+}  // namespace
 
 REGISTER_TYPE(UIColorShine);
 REGISTER_TYPE(UIColorBlackWhite);
@@ -22,7 +33,8 @@ void UISpriteColorBase::Describe(engine::Fields<UISpriteColorBase>& fields) {
 }
 
 void UISpriteColorBase::OnEnable() {
-    const std::string name = Class().Name;
+    std::string name = Class().Name;
+    if (name.starts_with(kBaseName)) name.erase(0, kBaseName.size());
     uispriteRenderer = Get<engine::Graphic>();
     if (!uispriteRenderer) {
         engine::LogWarning("'{0}' without UISpriteRenderer, disabled.", name);
@@ -34,46 +46,82 @@ void UISpriteColorBase::OnEnable() {
         SetEnabled(false);
         return;
     }
-    original = uispriteRenderer->Material;
-    made = m_Shader->Copy();
-    made->Name = fmt::format("UISprite/{}", name);
-    if (original) {
-        made->BaseColor = original->BaseColor;
-        made->TextureOffset = original->TextureOffset;
-        made->TextureScale = original->TextureScale;
+    if (!engine::App().State<engine::Rendering>().Supports(*m_Shader)) {
+        engine::LogWarning("Shader '{0}' not supported, {1} disabled.", m_Shader->Name, name);
+        SetEnabled(false);
+        return;
     }
+    made = MakeMaterial(name);
     uispriteRenderer->Material = made;
     Initialize();
 }
 
+std::shared_ptr<engine::Material> UISpriteColorBase::MakeMaterial(const std::string& name) const {
+    const engine::Material* current = uispriteRenderer->Material.get();
+    const bool pixelSnap = current && current->IsKeywordEnabled(kPixelSnapKeyword);
+    const bool bumpMap = current && current->IsKeywordEnabled(kBumpMap);
+    auto material = m_Shader->Copy();
+    material->Name = fmt::format("UISprite/{}", name);
+    if (pixelSnap) {
+        material->SetFloat("PixelSnap", 1);
+        material->EnableKeyword(kPixelSnapKeyword);
+    }
+    material->SetColor("_Color", current ? current->GetColor("_Color") : engine::kWhite);
+    material->SetTextureOffset(kMainTexture, current ? current->GetTextureOffset(kMainTexture) : engine::Vec2(0));
+    material->SetTextureScale(kMainTexture, current ? current->GetTextureScale(kMainTexture) : engine::Vec2(1));
+    if (bumpMap) {
+        material->SetTextureOffset(kBumpMap, current->GetTextureOffset(kBumpMap));
+        material->SetTextureScale(kBumpMap, current->GetTextureScale(kBumpMap));
+    }
+    return material;
+}
+
 void UISpriteColorBase::OnDisable() {
-    if (uispriteRenderer && made && uispriteRenderer->Material == made) uispriteRenderer->Material = original;
+    if (uispriteRenderer && uispriteRenderer->Material && uispriteRenderer->Material->Name != kDefaultMaterial) {
+        uispriteRenderer->Material = nullptr;
+    }
     made.reset();
 }
 
 void UISpriteColorBase::OnFrame() {
     if (!uispriteRenderer) uispriteRenderer = Get<engine::Graphic>();
-    if (uispriteRenderer && made) UpdateShader(*made);
+    if (uispriteRenderer && uispriteRenderer->Material) UpdateShader(*uispriteRenderer->Material);
 }
 
 void UIColorShine::Describe(engine::Fields<UIColorShine>& fields) {
     fields.Extends<UISpriteColorBase>();
+    fields.Add("m_LocationPropertyName", &UIColorShine::m_LocationPropertyName);
+    fields.Add("m_ShineWidthPropertyName", &UIColorShine::m_ShineWidthPropertyName);
+    fields.Add("m_EmissionPropertyName", &UIColorShine::m_EmissionPropertyName);
     fields.Add("shinePositon", &UIColorShine::shinePositon);
     fields.Add("shineWidth", &UIColorShine::shineWidth);
     fields.Add("shineEmission", &UIColorShine::shineEmission);
 }
 
+void UIColorShine::Initialize() {
+    m_LocationPropertyId = engine::PropertyToID(m_LocationPropertyName);
+    m_ShineWidthPropertyId = engine::PropertyToID(m_ShineWidthPropertyName);
+    m_EmissionPropertyId = engine::PropertyToID(m_EmissionPropertyName);
+}
+
 void UIColorShine::UpdateShader(engine::Material& material) {
-    material.SetColor("_Shine", {shinePositon, shineWidth, shineEmission, 1});
+    material.SetFloat(m_LocationPropertyId, shinePositon);
+    material.SetFloat(m_ShineWidthPropertyId, shineWidth);
+    material.SetFloat(m_EmissionPropertyId, shineEmission);
 }
 
 void UIColorBlackWhite::Describe(engine::Fields<UIColorBlackWhite>& fields) {
     fields.Extends<UISpriteColorBase>();
+    fields.Add("m_MixColorPropertyName", &UIColorBlackWhite::m_MixColorPropertyName);
     fields.Add("mixFactor", &UIColorBlackWhite::mixFactor);
 }
 
+void UIColorBlackWhite::Initialize() {
+    m_MixColorPropertyId = engine::PropertyToID(m_MixColorPropertyName);
+}
+
 void UIColorBlackWhite::UpdateShader(engine::Material& material) {
-    material.SetFloat("_Grey", mixFactor);
+    material.SetFloat(m_MixColorPropertyId, mixFactor);
 }
 
 void ShineAnimation::Describe(engine::Fields<ShineAnimation>& fields) {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <fmt/format.h>
-
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -21,25 +19,10 @@ REGISTER_TYPE(InGameLogManager);
 
 namespace {
 
-/// `text`'s own translation, or `text` when the table has none (quietly: amounts are not keys).
-std::string TranslatedOrAsIs(LocalizationManager& localization, const std::string& text) {
-    return localization.HasTranslation(text) ? localization.Translate(text) : text;
-}
-
-/// The line as the player reads it: the filled line's own translation; else, since no table can hold every amount
-/// or every name in every kind of line, the kind's translated format filled with the translated argument; else the
-/// line as filled.
+/// The line as the player reads it: the whole filled line is the key, so that a table can word each line as a
+/// sentence of its own language; a line the table lacks is shown as filled.
 std::string FeedLine(MessageType type, const std::string& text) {
-    const std::string filled = FillMessage(type, text);
-    LocalizationManager* localization = LocalizationManager::Instance();
-    if (!localization || localization->HasTranslation(filled)) return TranslateText(filled);
-    const std::string format = TranslatedOrAsIs(*localization, std::string(MessageFormat(type)));
-    try {
-        return fmt::format(fmt::runtime(format), TranslatedOrAsIs(*localization, text));
-    } catch (const fmt::format_error&) {
-        engine::LogWarning("InGameLogManager: the translation of \"{}\" is no format", MessageFormat(type));
-        return filled;
-    }
+    return TranslateText(FillMessage(type, text));
 }
 
 }  // namespace

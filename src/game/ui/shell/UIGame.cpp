@@ -18,6 +18,9 @@
 #include "game/foundation/app/GameplayUtils.h"
 #include "game/foundation/app/LevelsProfile.h"
 #include "game/foundation/app/MApplication.h"
+#include "game/quests/achievements/AchievementPanel.h"
+#include "game/quests/achievements/AchievmentCompleteViewController.h"
+#include "game/quests/rewards/QwestCompleteViewController.h"
 #include "game/ui/SingleInstance.h"
 #include "game/ui/effects/WinnerStarsController.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
@@ -51,6 +54,9 @@ void UIGame::Describe(engine::Fields<UIGame>& fields) {
     fields.Add("ProgeressBar", &UIGame::ProgeressBar);
     fields.Add("HpBar", &UIGame::HpBar);
     fields.Add("WaitingPanel", &UIGame::WaitingPanel);
+    fields.Add("achievmentUI", &UIGame::achievmentUI);
+    fields.Add("questCompleteUI", &UIGame::questCompleteUI);
+    fields.Add("achievementPanel", &UIGame::achievementPanel);
     fields.Add("ScreenshotKey", &UIGame::ScreenshotKey);
     fields.Add("HDScreenshots", &UIGame::HDScreenshots);
     fields.Add("PauseKey", &UIGame::PauseKey);
@@ -101,6 +107,7 @@ void UIGame::Pause() {
 
 void UIGame::Resume() {
     GameplayUtils::ResumeGame();
+    if (achievementPanel) achievementPanel->Resume();
 }
 
 void UIGame::ExitInMenu() {

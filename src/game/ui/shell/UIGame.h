@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -13,7 +14,10 @@ class Text;
 
 namespace game {
 
+class AchievementPanel;
+class AchievmentCompleteViewController;
 class MenuPanelManager;
+class QwestCompleteViewController;
 
 /// The game screen's hub: it pauses and resumes the game for the panels that need it, holds the waiting panel shown
 /// before an advert, asks before leaving for the menu, and shows the win or lose panel once.
@@ -31,6 +35,10 @@ public:
     engine::Ref<engine::Slider> ProgeressBar;
     engine::Ref<engine::Slider> HpBar;
     engine::Ref<engine::Object> WaitingPanel;  ///< shown before an interstitial advert
+    /// The results of achievements and quests, reached through the game screen.
+    engine::Ref<AchievmentCompleteViewController> achievmentUI;
+    engine::Ref<QwestCompleteViewController> questCompleteUI;
+    engine::Ref<AchievementPanel> achievementPanel;  ///< the achievement toast, closed as the game resumes
 
     /// Developer keys: named buttons of the bindings, none when empty. The screenshot is at double size with
     /// `HDScreenshots`; the halt stops the game and its sound without a panel, and a second press lets it go on. A
