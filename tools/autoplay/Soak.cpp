@@ -554,10 +554,14 @@ private:
             session.Frames(15);
             ++tally.Settings;
             if (Roll(2) == 0) {
-                session.Click(std::array{"Low", "Mid", "High", "Ultra"}[Roll(4)]);
+                const char* preset = std::array{"Low", "Mid", "High", "Ultra"}[Roll(4)];
+                Say(fmt::format("settings: {}", preset));
+                session.Click(preset);
             } else {
-                session.Click(std::array{"Traffic", "Distance", "Sound", "Music"}[Roll(4)],
-                              {Between(0.05f, 0.95f), 0.5f});
+                const char* slider = std::array{"Traffic", "Distance", "Sound", "Music"}[Roll(4)];
+                const float at = Between(0.05f, 0.95f);
+                Say(fmt::format("settings: {} at {:.2f}", slider, at));
+                session.Click(slider, {at, 0.5f});
             }
             session.Seconds(Between(0.5f, 3));
             session.Tap(Key::Escape);
