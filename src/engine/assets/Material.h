@@ -35,6 +35,7 @@ public:
     std::optional<float> FindFloat(std::string_view name) const;
     std::optional<Color> FindColor(std::string_view name) const;
     void Clear() { values.clear(); }
+    bool Empty() const { return values.empty(); }
 
 private:
     std::vector<std::pair<std::string, Color>> values;
