@@ -29,6 +29,8 @@ constexpr int kCrowd = 10;  ///< times as many for the crowd's cost
 constexpr int kDrawEvery = 10;
 /// Seconds after the city loads for the traffic to wake and fill the streets.
 constexpr float kFill = game::TrafficManager::kAwakeDelay + 8;
+/// Seconds at most for the crowd to reach nine tenths of its limits, before that.
+constexpr float kCrowdFill = 150;
 
 /// One tour's measurements.
 struct Pass {
@@ -92,6 +94,13 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
         auto& traffic = game::TrafficManager::Instance();
         traffic.MaxCountVehicles *= crowd;
         traffic.MaxCountPedestrians *= crowd;
+        // The spawner adds one of each every half second: the crowd takes longer to come than the plain streets.
+        session.WaitFor(
+            [&] {
+                return traffic.CurrentVehicleCount() >= traffic.MaxCountVehicles * 9 / 10 &&
+                       traffic.CurrentPedestrianCount() >= traffic.MaxCountPedestrians * 9 / 10;
+            },
+            kCrowdFill);
     }
     session.Seconds(kFill);
     session.SetDrawing(draw);
@@ -164,39 +173,56 @@ int RunBench(const BenchOptions& options) {
     }
     session.Close();
 
-    say("the tour at the Ultra preset, drawn");
-    const Pass high = Play(session, "Ultra", true, 1);
-    told(high);
-    say("the tour, simulated only");
-    const Pass sim = Play(session, "Ultra", false, 1);
-    told(sim);
-    say("the tour with ten times the cars and people, simulated only");
-    const Pass crowd = Play(session, "Ultra", false, kCrowd);
-    told(crowd);
-    say("the tour at the Low preset, drawn");
-    const Pass low = Play(session, "Low", true, 1);
-    told(low);
+    const auto wanted = [&](std::string_view tour) {
+        return options.Tours.empty() || std::ranges::find(options.Tours, tour) != options.Tours.end();
+    };
+    Pass high, sim, crowd, low;
+    if (wanted("high")) {
+        say("the tour at the Ultra preset, drawn");
+        high = Play(session, "Ultra", true, 1);
+        told(high);
+    }
+    if (wanted("sim") || wanted("crowd")) {
+        say("the tour, simulated only");
+        sim = Play(session, "Ultra", false, 1);
+        told(sim);
+    }
+    if (wanted("crowd")) {
+        say("the tour with ten times the cars and people, simulated only");
+        crowd = Play(session, "Ultra", false, kCrowd);
+        told(crowd);
+    }
+    if (wanted("low")) {
+        say("the tour at the Low preset, drawn");
+        low = Play(session, "Low", true, 1);
+        told(low);
+    }
     std::filesystem::remove_all(save);
-    if (sim.FrameMs.empty() || crowd.FrameMs.empty() || high.FrameMs.empty() || low.FrameMs.empty()) {
+    const auto failed = [&](std::string_view tour, const Pass& pass) { return wanted(tour) && pass.FrameMs.empty(); };
+    if (failed("sim", sim) || failed("crowd", crowd) || failed("high", high) || failed("low", low)) {
         fmt::print(stderr, "bench: a tour could not be played\n");
         return 1;
     }
 
     const double simMean = Mean(sim.FrameMs);
-    const Target targets[] = {
-        {"sim_ms_mean", simMean, 1.2},
-        {"sim_ms_p99", Quantile(sim.FrameMs, 0.99), 4},
-        {"crowd_cost_ratio", Mean(crowd.FrameMs) / simMean, 11},
-        {"draw_ms_low", Quantile(low.DrawMs, 0.5), 12},
-        {"draw_ms_high", Quantile(high.DrawMs, 0.5), 33},
-        {"draw_calls_low", Quantile(low.DrawCalls, 0.5), 150},
-        {"menu_s", high.Arrival.MenuSeconds, 1},
-        {"city_s", high.Arrival.CitySeconds, 2},
-        {"peak_rss_mb", PeakMegabytes(), 450},
-    };
+    std::vector<Target> targets;
+    if (!sim.FrameMs.empty()) {
+        targets.push_back({"sim_ms_mean", simMean, 1.2});
+        targets.push_back({"sim_ms_p99", Quantile(sim.FrameMs, 0.99), 4});
+    }
+    if (!crowd.FrameMs.empty()) targets.push_back({"crowd_cost_ratio", Mean(crowd.FrameMs) / simMean, 11});
+    if (!low.FrameMs.empty()) targets.push_back({"draw_ms_low", Quantile(low.DrawMs, 0.5), 12});
+    if (!high.FrameMs.empty()) targets.push_back({"draw_ms_high", Quantile(high.DrawMs, 0.5), 33});
+    if (!low.FrameMs.empty()) targets.push_back({"draw_calls_low", Quantile(low.DrawCalls, 0.5), 150});
+    // The arrival is timed on the first tour played, drawn or not.
+    const Pass& arrived = !high.FrameMs.empty() ? high : !sim.FrameMs.empty() ? sim : low;
+    targets.push_back({"menu_s", arrived.Arrival.MenuSeconds, 1});
+    targets.push_back({"city_s", arrived.Arrival.CitySeconds, 2});
+    targets.push_back({"peak_rss_mb", PeakMegabytes(), 450});
     // Each area's share of a simulated frame, in milliseconds.
-    const std::map<std::string, double>& areas = sim.Areas;
-    const auto& facts = sim.Facts;
+    const Pass& split = !sim.FrameMs.empty() ? sim : arrived;
+    const std::map<std::string, double>& areas = split.Areas;
+    const auto& facts = split.Facts;
 
     if (options.Json) {
         std::string json = "{";
@@ -215,7 +241,7 @@ int RunBench(const BenchOptions& options) {
             "{:.1f}, "
             "\"crowd_cars\": {:.1f}, \"crowd_people\": {:.1f}, \"frames\": {}}}, \"errors\": {}}}\n",
             facts.Drove, facts.Flew, facts.MostStars, facts.PoliceSeen, facts.Cars, facts.People, crowd.Facts.Cars,
-            crowd.Facts.People, sim.FrameMs.size(), errors);
+            crowd.Facts.People, split.FrameMs.size(), errors);
         fmt::print("{}", json);
         return 0;
     }
