@@ -227,13 +227,15 @@ int RunBench(const BenchOptions& options) {
     if (options.Json) {
         std::string json = "{";
         for (const Target& target : targets) json += fmt::format("\"{}\": {:.3f}, ", target.Key, target.Value);
-        json += "\"areas_ms\": {";
-        bool first = true;
-        for (const auto& [area, ms] : areas) {
-            json += fmt::format("{}\"{}\": {:.3f}", first ? "" : ", ", area, ms);
-            first = false;
-        }
-        json += "}, \"route\": {";
+        const auto object = [](const std::map<std::string, double>& split) {
+            std::string text = "{";
+            for (const auto& [area, ms] : split)
+                text += fmt::format("{}\"{}\": {:.3f}", text.size() > 1 ? ", " : "", area, ms);
+            return text + "}";
+        };
+        json += "\"areas_ms\": " + object(areas);
+        if (!crowd.FrameMs.empty()) json += ", \"crowd_areas_ms\": " + object(crowd.Areas);
+        json += ", \"route\": {";
         for (Route::Leg leg : Route::kLegs)
             json += fmt::format("\"{}_s\": {:.1f}, ", Route::NameOf(leg), facts.LegSeconds[static_cast<int>(leg)]);
         json += fmt::format(
@@ -250,8 +252,13 @@ int RunBench(const BenchOptions& options) {
         fmt::print("{:<18} {:>10.2f} {:>10.1f}  {}\n", target.Key, target.Value, target.Goal,
                    target.Value <= target.Goal ? "met" : "MISSED");
     }
-    fmt::print("\na simulated frame by area, ms:\n");
-    for (const auto& [area, ms] : areas) fmt::print("  {:<16} {:>8.3f}\n", area, ms);
+    fmt::print("\na simulated frame by area, ms{}:\n", crowd.FrameMs.empty() ? "" : "; with the crowd");
+    for (const auto& [area, ms] : areas) {
+        fmt::print("  {:<16} {:>8.3f}", area, ms);
+        if (const auto found = crowd.Areas.find(area); found != crowd.Areas.end())
+            fmt::print(" {:>8.3f}", found->second);
+        fmt::print("\n");
+    }
     fmt::print("\nthe tour:");
     for (Route::Leg leg : Route::kLegs)
         fmt::print(" {} {:.1f} s,", Route::NameOf(leg), facts.LegSeconds[static_cast<int>(leg)]);
