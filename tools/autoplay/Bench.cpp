@@ -1,6 +1,7 @@
 #include "Bench.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,8 @@ struct Pass {
     std::vector<double> FrameMs;  ///< the frames not drawn, whole
     std::vector<double> DrawMs;
     std::vector<int> DrawCalls;
+    /// Of the frames whose passes were timed, each pass's milliseconds, in the order of `engine::DrawPass`.
+    std::array<std::vector<double>, engine::kDrawPasses> PassMs;
     engine::FrameProfile Profile;
     /// Milliseconds of a frame by engine area, named while the subsystems live.
     std::map<std::string, double> Areas;
@@ -108,20 +111,32 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
     session.World().SetProfile(&pass.Profile);
     double drawnBefore = 0;
     int64_t frames = 0;
+    bool timed = false;
     session.SetDrawing(false);
     pass.Facts = Route::Play(session, [&](Route::Leg, double seconds) {
         const bool drawn = pass.Profile.Draw != drawnBefore;
         if (drawn) {
-            pass.DrawMs.push_back((pass.Profile.Draw - drawnBefore) * 1000);
+            const auto* statistics = session.Host().Statistics();
+            // A frame whose passes were timed waited between them: it tells the split, not the whole.
+            if (timed && statistics) {
+                for (size_t i = 0; i < engine::kDrawPasses; ++i)
+                    pass.PassMs[i].push_back(statistics->PassSeconds[i] * 1000);
+            } else if (!timed) {
+                pass.DrawMs.push_back((pass.Profile.Draw - drawnBefore) * 1000);
+                if (statistics) pass.DrawCalls.push_back(statistics->DrawCalls);
+            }
             drawnBefore = pass.Profile.Draw;
-            if (const auto* statistics = session.Host().Statistics()) pass.DrawCalls.push_back(statistics->DrawCalls);
         } else {
             pass.FrameMs.push_back(seconds * 1000);
         }
-        // Every frame of the tour is simulated, a sample of them drawn.
+        // Every frame of the tour is simulated, a sample of them drawn, every other one of those with its passes timed.
         ++frames;
-        session.SetDrawing(draw && frames % kDrawEvery == 0);
+        const bool drawNext = draw && frames % kDrawEvery == 0;
+        timed = drawNext && frames / kDrawEvery % 2 == 1;
+        session.Host().TimeDrawPasses(timed);
+        session.SetDrawing(drawNext);
     });
+    session.Host().TimeDrawPasses(false);
     session.World().SetProfile(nullptr);
     const double played = static_cast<double>(std::max<int64_t>(frames, 1));
     pass.Areas["scripts"] = pass.Profile.Scripts * 1000 / played;
@@ -131,6 +146,15 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
     pass.Profile.Subsystems.clear();
     session.Close();
     return pass;
+}
+
+constexpr const char* kPassNames[engine::kDrawPasses] = {"lists", "shadows", "solid", "sky", "blended", "overlay"};
+
+/// The median milliseconds of each pass of a drawn tour.
+std::vector<std::pair<const char*, double>> PassMedians(const Pass& pass) {
+    std::vector<std::pair<const char*, double>> medians;
+    for (size_t i = 0; i < engine::kDrawPasses; ++i) medians.emplace_back(kPassNames[i], Quantile(pass.PassMs[i], 0.5));
+    return medians;
 }
 
 struct Target {
@@ -235,6 +259,17 @@ int RunBench(const BenchOptions& options) {
         };
         json += "\"areas_ms\": " + object(areas);
         if (!crowd.FrameMs.empty()) json += ", \"crowd_areas_ms\": " + object(crowd.Areas);
+        for (const auto& [key, drawnPass] :
+             {std::pair{"draw_passes_ms_high", &high}, std::pair{"draw_passes_ms_low", &low}}) {
+            if (drawnPass->DrawMs.empty()) continue;
+            json += fmt::format(", \"{}\": {{", key);
+            bool first = true;
+            for (const auto& [name, ms] : PassMedians(*drawnPass)) {
+                json += fmt::format("{}\"{}\": {:.3f}", first ? "" : ", ", name, ms);
+                first = false;
+            }
+            json += "}";
+        }
         json += ", \"route\": {";
         for (Route::Leg leg : Route::kLegs)
             json += fmt::format("\"{}_s\": {:.1f}, ", Route::NameOf(leg), facts.LegSeconds[static_cast<int>(leg)]);
@@ -257,6 +292,12 @@ int RunBench(const BenchOptions& options) {
         fmt::print("  {:<16} {:>8.3f}", area, ms);
         if (const auto found = crowd.Areas.find(area); found != crowd.Areas.end())
             fmt::print(" {:>8.3f}", found->second);
+        fmt::print("\n");
+    }
+    for (const auto& [name, drawnPass] : {std::pair{"Ultra", &high}, std::pair{"Low", &low}}) {
+        if (drawnPass->DrawMs.empty()) continue;
+        fmt::print("\ndrawing at {} by pass, median ms, each to its last pixel:", name);
+        for (const auto& [pass, ms] : PassMedians(*drawnPass)) fmt::print(" {} {:.1f},", pass, ms);
         fmt::print("\n");
     }
     fmt::print("\nthe tour:");
