@@ -170,7 +170,11 @@ void Rendering::Cull(Shot& shot, bool tellRenderers) {
         } else {
             continue;
         }
-        shot.Items.push_back(turned ? std::move(*turned) : entry.Item);
+        if (turned) {
+            shot.Items.push_back(std::move(*turned));
+        } else {
+            shot.Items.push_back(entry.Item);
+        }
         shot.Items.back().ShadowOnly = shadowOnly;
     }
 }
