@@ -1,6 +1,7 @@
 #include "Bench.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,12 +30,16 @@ constexpr int kCrowd = 10;  ///< times as many for the crowd's cost
 constexpr int kDrawEvery = 10;
 /// Seconds after the city loads for the traffic to wake and fill the streets.
 constexpr float kFill = game::TrafficManager::kAwakeDelay + 8;
+/// Seconds at most for the crowd to reach nine tenths of its limits, before that.
+constexpr float kCrowdFill = 150;
 
 /// One tour's measurements.
 struct Pass {
     std::vector<double> FrameMs;  ///< the frames not drawn, whole
     std::vector<double> DrawMs;
     std::vector<int> DrawCalls;
+    /// Of the frames whose passes were timed, each pass's milliseconds, in the order of `engine::DrawPass`.
+    std::array<std::vector<double>, engine::kDrawPasses> PassMs;
     engine::FrameProfile Profile;
     /// Milliseconds of a frame by engine area, named while the subsystems live.
     std::map<std::string, double> Areas;
@@ -92,6 +97,13 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
         auto& traffic = game::TrafficManager::Instance();
         traffic.MaxCountVehicles *= crowd;
         traffic.MaxCountPedestrians *= crowd;
+        // The spawner adds one of each every half second: the crowd takes longer to come than the plain streets.
+        session.WaitFor(
+            [&] {
+                return traffic.CurrentVehicleCount() >= traffic.MaxCountVehicles * 9 / 10 &&
+                       traffic.CurrentPedestrianCount() >= traffic.MaxCountPedestrians * 9 / 10;
+            },
+            kCrowdFill);
     }
     session.Seconds(kFill);
     session.SetDrawing(draw);
@@ -99,20 +111,32 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
     session.World().SetProfile(&pass.Profile);
     double drawnBefore = 0;
     int64_t frames = 0;
+    bool timed = false;
     session.SetDrawing(false);
     pass.Facts = Route::Play(session, [&](Route::Leg, double seconds) {
         const bool drawn = pass.Profile.Draw != drawnBefore;
         if (drawn) {
-            pass.DrawMs.push_back((pass.Profile.Draw - drawnBefore) * 1000);
+            const auto* statistics = session.Host().Statistics();
+            // A frame whose passes were timed waited between them: it tells the split, not the whole.
+            if (timed && statistics) {
+                for (size_t i = 0; i < engine::kDrawPasses; ++i)
+                    pass.PassMs[i].push_back(statistics->PassSeconds[i] * 1000);
+            } else if (!timed) {
+                pass.DrawMs.push_back((pass.Profile.Draw - drawnBefore) * 1000);
+                if (statistics) pass.DrawCalls.push_back(statistics->DrawCalls);
+            }
             drawnBefore = pass.Profile.Draw;
-            if (const auto* statistics = session.Host().Statistics()) pass.DrawCalls.push_back(statistics->DrawCalls);
         } else {
             pass.FrameMs.push_back(seconds * 1000);
         }
-        // Every frame of the tour is simulated, a sample of them drawn.
+        // Every frame of the tour is simulated, a sample of them drawn, every other one of those with its passes timed.
         ++frames;
-        session.SetDrawing(draw && frames % kDrawEvery == 0);
+        const bool drawNext = draw && frames % kDrawEvery == 0;
+        timed = drawNext && frames / kDrawEvery % 2 == 1;
+        session.Host().TimeDrawPasses(timed);
+        session.SetDrawing(drawNext);
     });
+    session.Host().TimeDrawPasses(false);
     session.World().SetProfile(nullptr);
     const double played = static_cast<double>(std::max<int64_t>(frames, 1));
     pass.Areas["scripts"] = pass.Profile.Scripts * 1000 / played;
@@ -122,6 +146,15 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
     pass.Profile.Subsystems.clear();
     session.Close();
     return pass;
+}
+
+constexpr const char* kPassNames[engine::kDrawPasses] = {"lists", "shadows", "solid", "sky", "blended", "overlay"};
+
+/// The median milliseconds of each pass of a drawn tour.
+std::vector<std::pair<const char*, double>> PassMedians(const Pass& pass) {
+    std::vector<std::pair<const char*, double>> medians;
+    for (size_t i = 0; i < engine::kDrawPasses; ++i) medians.emplace_back(kPassNames[i], Quantile(pass.PassMs[i], 0.5));
+    return medians;
 }
 
 struct Target {
@@ -164,50 +197,80 @@ int RunBench(const BenchOptions& options) {
     }
     session.Close();
 
-    say("the tour at the Ultra preset, drawn");
-    const Pass high = Play(session, "Ultra", true, 1);
-    told(high);
-    say("the tour, simulated only");
-    const Pass sim = Play(session, "Ultra", false, 1);
-    told(sim);
-    say("the tour with ten times the cars and people, simulated only");
-    const Pass crowd = Play(session, "Ultra", false, kCrowd);
-    told(crowd);
-    say("the tour at the Low preset, drawn");
-    const Pass low = Play(session, "Low", true, 1);
-    told(low);
+    const auto wanted = [&](std::string_view tour) {
+        return options.Tours.empty() || std::ranges::find(options.Tours, tour) != options.Tours.end();
+    };
+    Pass high, sim, crowd, low;
+    if (wanted("high")) {
+        say("the tour at the Ultra preset, drawn");
+        high = Play(session, "Ultra", true, 1);
+        told(high);
+    }
+    if (wanted("sim") || wanted("crowd")) {
+        say("the tour, simulated only");
+        sim = Play(session, "Ultra", false, 1);
+        told(sim);
+    }
+    if (wanted("crowd")) {
+        say("the tour with ten times the cars and people, simulated only");
+        crowd = Play(session, "Ultra", false, kCrowd);
+        told(crowd);
+    }
+    if (wanted("low")) {
+        say("the tour at the Low preset, drawn");
+        low = Play(session, "Low", true, 1);
+        told(low);
+    }
     std::filesystem::remove_all(save);
-    if (sim.FrameMs.empty() || crowd.FrameMs.empty() || high.FrameMs.empty() || low.FrameMs.empty()) {
+    const auto failed = [&](std::string_view tour, const Pass& pass) { return wanted(tour) && pass.FrameMs.empty(); };
+    if (failed("sim", sim) || failed("crowd", crowd) || failed("high", high) || failed("low", low)) {
         fmt::print(stderr, "bench: a tour could not be played\n");
         return 1;
     }
 
     const double simMean = Mean(sim.FrameMs);
-    const Target targets[] = {
-        {"sim_ms_mean", simMean, 1.2},
-        {"sim_ms_p99", Quantile(sim.FrameMs, 0.99), 4},
-        {"crowd_cost_ratio", Mean(crowd.FrameMs) / simMean, 11},
-        {"draw_ms_low", Quantile(low.DrawMs, 0.5), 12},
-        {"draw_ms_high", Quantile(high.DrawMs, 0.5), 33},
-        {"draw_calls_low", Quantile(low.DrawCalls, 0.5), 150},
-        {"menu_s", high.Arrival.MenuSeconds, 1},
-        {"city_s", high.Arrival.CitySeconds, 2},
-        {"peak_rss_mb", PeakMegabytes(), 450},
-    };
+    std::vector<Target> targets;
+    if (!sim.FrameMs.empty()) {
+        targets.push_back({"sim_ms_mean", simMean, 1.2});
+        targets.push_back({"sim_ms_p99", Quantile(sim.FrameMs, 0.99), 4});
+    }
+    if (!crowd.FrameMs.empty()) targets.push_back({"crowd_cost_ratio", Mean(crowd.FrameMs) / simMean, 11});
+    if (!low.FrameMs.empty()) targets.push_back({"draw_ms_low", Quantile(low.DrawMs, 0.5), 12});
+    if (!high.FrameMs.empty()) targets.push_back({"draw_ms_high", Quantile(high.DrawMs, 0.5), 33});
+    if (!low.FrameMs.empty()) targets.push_back({"draw_calls_low", Quantile(low.DrawCalls, 0.5), 150});
+    // The arrival is timed on the first tour played, drawn or not.
+    const Pass& arrived = !high.FrameMs.empty() ? high : !sim.FrameMs.empty() ? sim : low;
+    targets.push_back({"menu_s", arrived.Arrival.MenuSeconds, 1});
+    targets.push_back({"city_s", arrived.Arrival.CitySeconds, 2});
+    targets.push_back({"peak_rss_mb", PeakMegabytes(), 450});
     // Each area's share of a simulated frame, in milliseconds.
-    const std::map<std::string, double>& areas = sim.Areas;
-    const auto& facts = sim.Facts;
+    const Pass& split = !sim.FrameMs.empty() ? sim : arrived;
+    const std::map<std::string, double>& areas = split.Areas;
+    const auto& facts = split.Facts;
 
     if (options.Json) {
         std::string json = "{";
         for (const Target& target : targets) json += fmt::format("\"{}\": {:.3f}, ", target.Key, target.Value);
-        json += "\"areas_ms\": {";
-        bool first = true;
-        for (const auto& [area, ms] : areas) {
-            json += fmt::format("{}\"{}\": {:.3f}", first ? "" : ", ", area, ms);
-            first = false;
+        const auto object = [](const std::map<std::string, double>& split) {
+            std::string text = "{";
+            for (const auto& [area, ms] : split)
+                text += fmt::format("{}\"{}\": {:.3f}", text.size() > 1 ? ", " : "", area, ms);
+            return text + "}";
+        };
+        json += "\"areas_ms\": " + object(areas);
+        if (!crowd.FrameMs.empty()) json += ", \"crowd_areas_ms\": " + object(crowd.Areas);
+        for (const auto& [key, drawnPass] :
+             {std::pair{"draw_passes_ms_high", &high}, std::pair{"draw_passes_ms_low", &low}}) {
+            if (drawnPass->DrawMs.empty()) continue;
+            json += fmt::format(", \"{}\": {{", key);
+            bool first = true;
+            for (const auto& [name, ms] : PassMedians(*drawnPass)) {
+                json += fmt::format("{}\"{}\": {:.3f}", first ? "" : ", ", name, ms);
+                first = false;
+            }
+            json += "}";
         }
-        json += "}, \"route\": {";
+        json += ", \"route\": {";
         for (Route::Leg leg : Route::kLegs)
             json += fmt::format("\"{}_s\": {:.1f}, ", Route::NameOf(leg), facts.LegSeconds[static_cast<int>(leg)]);
         json += fmt::format(
@@ -215,7 +278,7 @@ int RunBench(const BenchOptions& options) {
             "{:.1f}, "
             "\"crowd_cars\": {:.1f}, \"crowd_people\": {:.1f}, \"frames\": {}}}, \"errors\": {}}}\n",
             facts.Drove, facts.Flew, facts.MostStars, facts.PoliceSeen, facts.Cars, facts.People, crowd.Facts.Cars,
-            crowd.Facts.People, sim.FrameMs.size(), errors);
+            crowd.Facts.People, split.FrameMs.size(), errors);
         fmt::print("{}", json);
         return 0;
     }
@@ -224,8 +287,19 @@ int RunBench(const BenchOptions& options) {
         fmt::print("{:<18} {:>10.2f} {:>10.1f}  {}\n", target.Key, target.Value, target.Goal,
                    target.Value <= target.Goal ? "met" : "MISSED");
     }
-    fmt::print("\na simulated frame by area, ms:\n");
-    for (const auto& [area, ms] : areas) fmt::print("  {:<16} {:>8.3f}\n", area, ms);
+    fmt::print("\na simulated frame by area, ms{}:\n", crowd.FrameMs.empty() ? "" : "; with the crowd");
+    for (const auto& [area, ms] : areas) {
+        fmt::print("  {:<16} {:>8.3f}", area, ms);
+        if (const auto found = crowd.Areas.find(area); found != crowd.Areas.end())
+            fmt::print(" {:>8.3f}", found->second);
+        fmt::print("\n");
+    }
+    for (const auto& [name, drawnPass] : {std::pair{"Ultra", &high}, std::pair{"Low", &low}}) {
+        if (drawnPass->DrawMs.empty()) continue;
+        fmt::print("\ndrawing at {} by pass, median ms, each to its last pixel:", name);
+        for (const auto& [pass, ms] : PassMedians(*drawnPass)) fmt::print(" {} {:.1f},", pass, ms);
+        fmt::print("\n");
+    }
     fmt::print("\nthe tour:");
     for (Route::Leg leg : Route::kLegs)
         fmt::print(" {} {:.1f} s,", Route::NameOf(leg), facts.LegSeconds[static_cast<int>(leg)]);

@@ -64,6 +64,7 @@ void Session::Launch() {
     this->host = std::make_unique<engine::Host>(std::move(host));
     this->host->SetDrawing(drawing);
     held = {};
+    lastFrameStart = 0;
     this->host->Start();
     Frame();
 }
@@ -86,14 +87,16 @@ void Session::SetDrawing(bool on) {
 void Session::Frame() {
     float seconds = kFrame;
     if (wallPace) {
-        const double since = WallSeconds() - lastFrameEnd;
+        // As the program's own loop: a frame is given the time since the last one began, at least a sixtieth of a
+        // second, so that a slow frame lets as much game time pass as it took.
+        const double since = WallSeconds() - lastFrameStart;
         if (since < kFrame) std::this_thread::sleep_for(std::chrono::duration<double>(kFrame - since));
-        seconds = static_cast<float>(std::max<double>(kFrame, WallSeconds() - lastFrameEnd));
-        if (lastFrameEnd == 0) seconds = kFrame;
+        seconds = static_cast<float>(std::max<double>(kFrame, WallSeconds() - lastFrameStart));
+        if (lastFrameStart == 0) seconds = kFrame;
     }
     const auto start = std::chrono::steady_clock::now();
+    lastFrameStart = WallSeconds();
     host->Frame(seconds);
-    lastFrameEnd = WallSeconds();
     ++framesPlayed;
     if (AfterFrame) AfterFrame(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }

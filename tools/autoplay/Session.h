@@ -103,7 +103,7 @@ private:
     int64_t framesPlayed = 0;
     bool drawing;
     bool wallPace = false;
-    double lastFrameEnd = 0;
+    double lastFrameStart = 0;
 };
 
 /// Seconds of the wall clock since some fixed moment.

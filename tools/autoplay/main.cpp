@@ -15,6 +15,8 @@ int main(int argc, char** argv) try {
     autoplay::BenchOptions bench;
     CLI::App* benchCommand = app.add_subcommand("bench", "time a fixed tour of the city against the targets");
     benchCommand->add_flag("--json", bench.Json, "print one JSON object");
+    benchCommand->add_option("--tour", bench.Tours, "play only these tours (repeatable)")
+        ->check(CLI::IsMember({"high", "sim", "crowd", "low"}));
 
     autoplay::SoakOptions soak;
     CLI::App* soakCommand = app.add_subcommand("soak", "play at random and fail on the first thing that breaks");

@@ -42,6 +42,7 @@ public:
     std::optional<Color> FindColor(std::string_view name) const { return FindColor(PropertyToID(name)); }
     std::optional<Color> FindColor(int id) const;
     void Clear() { values.clear(); }
+    bool Empty() const { return values.empty(); }
 
 private:
     std::vector<std::pair<int, Color>> values;

@@ -37,6 +37,7 @@ struct Painter::State {
     bool Software = DriverIsSoftware();
     FrameSettings Frame;
     DrawStatistics Statistics;
+    std::optional<PassClock> Clock;
     GpuCache Cache;
     Shaders Programs;
     ViewPainter Views{Cache, Programs};
@@ -119,11 +120,13 @@ void Painter::BeginFrame(const FrameSettings& settings) {
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (state->Clock) state->Clock->Begin();
 }
 
 void Painter::Draw(const View& view, const Atmosphere& atmosphere, std::span<const DrawItem> items) {
     const gl::Target& target = view.Target ? state->Cache.TargetOf(view.Target) : state->CameraTarget();
-    state->Views.Draw({view, atmosphere, state->Frame, target, state->Statistics}, items);
+    state->Views.Draw(
+        {view, atmosphere, state->Frame, target, state->Statistics, state->Clock ? &*state->Clock : nullptr}, items);
 }
 
 void Painter::EndFrame(const Overlay& overlay) {
@@ -131,6 +134,11 @@ void Painter::EndFrame(const Overlay& overlay) {
     glDisable(GL_CULL_FACE);
     state->ResolveScene();
     state->DrawOverlay(overlay);
+    if (state->Clock) state->Clock->End(DrawPass::Overlay, state->Statistics);
+}
+
+void Painter::TimePasses(bool on) {
+    if (on != state->Clock.has_value()) on ? void(state->Clock.emplace()) : state->Clock.reset();
 }
 
 void Painter::Present() const {

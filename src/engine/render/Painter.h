@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <span>
 
@@ -21,9 +22,15 @@ struct FrameSettings {
     int ShaderDetail = ShaderDetail::kFullest;  ///< the most costly shading drawn, as ShaderDetail's levels
 };
 
+/// The stages of a frame's drawing, in their order.
+enum class DrawPass { Lists, Shadows, Solid, Sky, Blended, Overlay };
+inline constexpr size_t kDrawPasses = 6;
+
 struct DrawStatistics {
     int DrawCalls = 0;
     size_t Triangles = 0;
+    /// Seconds of each pass to its last pixel, when the painter times them (`Painter::TimePasses`).
+    std::array<double, kDrawPasses> PassSeconds{};
 
     void Count(size_t triangles) {
         ++DrawCalls;
@@ -47,6 +54,9 @@ public:
     void Present() const;
     /// Waits until the frame's pixels exist, for measuring.
     void Finish() const;
+    /// Times each pass of the frames from the next on, waiting for its pixels before the next begins; for measuring
+    /// only, as the waits cost time of their own.
+    void TimePasses(bool on);
     std::shared_ptr<Texture> Capture() const;
 
     /// Whether the processor does the drawing.

@@ -50,6 +50,10 @@ public:
     std::shared_ptr<Texture> Capture() const;
     /// Of the last frame.
     const DrawStatistics* Statistics() const;
+    /// Has the painter time each pass of a drawn frame (see `Painter::TimePasses`).
+    void TimeDrawPasses(bool on) {
+        if (painter) painter->TimePasses(on);
+    }
 
 private:
     void Draw();

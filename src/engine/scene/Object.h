@@ -139,6 +139,9 @@ public:
     T* FindInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> FindAllInChildren(bool includeInactive = false) const;
+    /// The same, added to the end of `found`: one list for a whole search.
+    template <class T>
+    void AppendAllInChildren(std::vector<T*>& found, bool includeInactive = false) const;
     /// Itself, then its parents.
     template <class T>
     T* FindInParents(bool includeInactive = false) const;
@@ -218,13 +221,20 @@ T* Object::FindInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> Object::FindAllInChildren(bool includeInactive) const {
     std::vector<T*> found;
-    if (!includeInactive && !activeInHierarchy && !isTemplate) return found;
-    for (T* here : GetAll<T>()) found.push_back(here);
+    AppendAllInChildren(found, includeInactive);
+    return found;
+}
+
+template <class T>
+void Object::AppendAllInChildren(std::vector<T*>& found, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy && !isTemplate) return;
+    for (const auto& component : components) {
+        if (auto* one = dynamic_cast<T*>(component.get()); one && !component->doomed) found.push_back(one);
+    }
     for (const auto& child : children) {
         if (!includeInactive && !child->activeSelf) continue;
-        for (T* below : child->FindAllInChildren<T>(includeInactive)) found.push_back(below);
+        child->AppendAllInChildren(found, includeInactive);
     }
-    return found;
 }
 
 template <class T>

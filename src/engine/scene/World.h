@@ -228,9 +228,7 @@ T* World::FindOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> World::FindAllOfType(bool includeInactive) const {
     std::vector<T*> found;
-    VisitRoots([&](Object& root) {
-        for (T* one : root.FindAllInChildren<T>(includeInactive)) found.push_back(one);
-    });
+    VisitRoots([&](Object& root) { root.AppendAllInChildren(found, includeInactive); });
     return found;
 }
 

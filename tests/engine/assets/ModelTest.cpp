@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 
 #include <gmock/gmock.h>
@@ -190,6 +191,7 @@ TEST_F(ModelTest, ABrokenFileIsAContentErrorThatSaysWhatIsWrong) {
     const int backwards = gltf.Accessor<float>({1, 0}, kFloat, "SCALAR");
     const int two = gltf.Accessor<float>({0, 0, 0, 1, 1, 1}, kFloat, "VEC3");
     const int far = gltf.Accessor<uint16_t>({0, 1, 7}, kShort, "SCALAR");
+    const int strange = gltf.Accessor<float>({0, 0, 0, 1, 0, 0, std::nanf(""), 1, 0}, kFloat, "VEC3");
     const auto mesh = [&](const std::string& primitive) {
         return gltf.Json(R"(, "meshes": [{"primitives": [)" + primitive +
                          R"(]}], "nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}])");
@@ -204,6 +206,7 @@ TEST_F(ModelTest, ABrokenFileIsAContentErrorThatSaysWhatIsWrong) {
          "beyond the vertices"},
         {mesh(fmt::format(R"({{"attributes": {{"POSITION": {}, "NORMAL": {}}}}})", three, two)), "differ in length"},
         {mesh(R"({"attributes": {"POSITION": 9}})"), "no accessor 9"},
+        {mesh(fmt::format(R"({{"attributes": {{"POSITION": {}}}}})", strange)), "not a number"},
         {gltf.Json(R"(, "nodes": [{"children": [1]}, {"children": [0]}], "scenes": [{"nodes": [0]}])"), "two parents"},
         {gltf.Json(R"(, "extensionsRequired": ["KHR_draco_mesh_compression"])"), "KHR_draco_mesh_compression"},
         {gltf.Json(fmt::format(R"(, "nodes": [{{}}], "animations": [{{"samplers": [{{"input": {}, "output": {}}}],

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -118,6 +119,25 @@ TEST_F(PersonTest, APersonStandsOnTheFloorInTheMiddleAndShadesIt) {
     EXPECT_LT(Luma(At(*shown, shade)), 0.8f * Luma(At(*unshadowed, shade)));
     const Vec2 open(eye->WorldToScreenPoint({-1.5f, 0, 0}));
     EXPECT_NEAR(Luma(At(*shown, open)), Luma(At(*unshadowed, open)), 0.02f);
+}
+
+// Timing the passes waits between them for the pixels; the picture must not change, and only a timed frame has times.
+TEST_F(PersonTest, TimedPassesDrawTheSamePictureAndEachShadedPassHasATime) {
+    const auto plain = Draw();
+    for (const double seconds : painter.Statistics().PassSeconds) EXPECT_EQ(seconds, 0);
+
+    painter.TimePasses(true);
+    const auto timed = Draw();
+    const auto& passes = painter.Statistics().PassSeconds;
+    for (const DrawPass pass : {DrawPass::Shadows, DrawPass::Solid, DrawPass::Sky})
+        EXPECT_GT(passes[static_cast<size_t>(pass)], 0) << static_cast<int>(pass);
+    for (const double seconds : passes) EXPECT_GE(seconds, 0);
+    EXPECT_EQ(plain->Pixels().size(), timed->Pixels().size());
+    EXPECT_TRUE(std::ranges::equal(plain->Pixels(), timed->Pixels()));
+
+    painter.TimePasses(false);
+    Draw();
+    for (const double seconds : painter.Statistics().PassSeconds) EXPECT_EQ(seconds, 0);
 }
 
 TEST_F(PersonTest, TheSkinFollowsTheBones) {

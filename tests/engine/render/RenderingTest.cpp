@@ -77,6 +77,53 @@ objects:
     EXPECT_EQ(SightOf(Drawing(), Eye(), RendererOf("Behind")), Sight::Missing);
 }
 
+// The bounds of a renderer that stands still are kept from frame to frame: whatever moves or reshapes it must be seen.
+TEST_F(RenderingTest, AMeshIsCulledWhereItIsAfterItsParentMovesItsMeshChangesOrIsSwapped) {
+    Load("Kept", R"(
+objects:
+  Eye:
+    position: [0, 1, 0]
+    components:
+      Camera: {Far: 200}
+  Carrier:
+    position: [0, 1, 10]
+    children:
+      Box: {components: {MeshRenderer: {Mesh: "builtin:Cube"}}}
+)");
+    Drawing().Atmosphere().Shadows = false;
+    Frames(1);
+    Renderer& box = RendererOf("Carrier/Box");
+    auto& mesh = static_cast<MeshRenderer&>(box);
+    ASSERT_EQ(SightOf(Drawing(), Eye(), box), Sight::Seen);
+
+    // Carried behind the eye by its parent: out of sight.
+    Find("Carrier").SetPosition({0, 1, -10});
+    Frames(1);
+    EXPECT_FALSE(box.IsVisible());
+    EXPECT_TRUE(Drawing().PreparedFor(Eye()).empty());
+
+    // Its own mesh, stretched to reach in front of the eye: seen again.
+    Mesh& own = mesh.RuntimeMesh();
+    own.Positions = {{-1, 0, 0}, {1, 0, 0}, {0, 1, 30}};
+    own.Indices = {0, 1, 2};
+    own.Apply();
+    Frames(1);
+    EXPECT_TRUE(box.IsVisible());
+    own.Positions = {{-1, 0, 0}, {1, 0, 0}, {0, 1, -1}};
+    own.Apply();
+    Frames(1);
+    EXPECT_FALSE(box.IsVisible());
+
+    // Another mesh in its place, as long as the first.
+    auto swapped = std::make_shared<Mesh>();
+    swapped->Positions = {{-1, 0, 0}, {1, 0, 0}, {0, 1, 30}};
+    swapped->Indices = {0, 1, 2};
+    swapped->Apply();
+    mesh.Mesh = swapped;
+    Frames(1);
+    EXPECT_TRUE(box.IsVisible());
+}
+
 TEST_F(RenderingTest, OnlyEnabledRenderersOfActiveObjectsAreGathered) {
     Load("Few", R"(
 objects:

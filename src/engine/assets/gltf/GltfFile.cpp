@@ -1,6 +1,8 @@
 #include "engine/assets/gltf/GltfFile.h"
 
+#include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace engine::gltf {
 namespace {
@@ -123,12 +125,44 @@ std::vector<double> File::Numbers(const tinygltf::Accessor& accessor) const {
     return numbers;
 }
 
+template <class Put>
+bool File::ReadPlain(const tinygltf::Accessor& accessor, size_t width, Put put) const {
+    const int type = accessor.componentType;
+    if (accessor.bufferView < 0 || accessor.sparse.isSparse ||
+        (accessor.normalized && type != TINYGLTF_COMPONENT_TYPE_FLOAT))
+        return false;
+    Require(accessor.count <= kMostElements, "an accessor is too long");
+    const std::span<const uint8_t> bytes = ViewBytes(accessor.bufferView);
+    const size_t offset = accessor.byteOffset;
+    const size_t count = accessor.count;
+    return WithComponentType(type, [&](auto component) {
+        const size_t element = width * sizeof component;
+        const size_t stride = std::max(model.bufferViews[accessor.bufferView].byteStride, element);
+        Require(count == 0 || (offset <= bytes.size() && (count - 1) * stride + element <= bytes.size() - offset),
+                "an accessor reaches beyond its buffer view");
+        for (size_t i = 0; i < count; ++i) {
+            for (size_t part = 0; part < width; ++part) {
+                std::memcpy(&component, &bytes[offset + i * stride + part * sizeof component], sizeof component);
+                if constexpr (std::is_floating_point_v<decltype(component)>)
+                    Require(std::isfinite(component), "an accessor holds what is not a number");
+                put(i, part, component);
+            }
+        }
+        return true;
+    });
+}
+
 std::vector<Vec4> File::Vectors(int accessor) const {
     const tinygltf::Accessor& source = At(model.accessors, accessor, "accessor");
     const auto width = static_cast<int>(WidthOf(source));
     Require(width <= 4, "matrices stand where vectors should");
-    const std::vector<double> numbers = Numbers(source);
     std::vector<Vec4> vectors(source.count, Vec4(0, 0, 0, 1));
+    // Most of a large model is plain floats: read straight into the vectors.
+    if (ReadPlain(source, static_cast<size_t>(width), [&](size_t element, size_t part, auto value) {
+            vectors[element][static_cast<int>(part)] = static_cast<float>(value);
+        }))
+        return vectors;
+    const std::vector<double> numbers = Numbers(source);
     auto next = numbers.begin();
     for (Vec4& vector : vectors) {
         for (int part = 0; part < width; ++part) vector[part] = static_cast<float>(*next++);
@@ -152,6 +186,11 @@ std::vector<uint32_t> File::Integers(int accessor) const {
     const tinygltf::Accessor& source = At(model.accessors, accessor, "accessor");
     Require(source.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT, "indices are not whole numbers");
     std::vector<uint32_t> integers;
+    integers.reserve(source.count * WidthOf(source));
+    if (ReadPlain(source, WidthOf(source), [&](size_t, size_t, auto value) {
+            integers.push_back(static_cast<uint32_t>(static_cast<int64_t>(value)));
+        }))
+        return integers;
     for (const double number : Numbers(source)) integers.push_back(static_cast<uint32_t>(static_cast<int64_t>(number)));
     return integers;
 }

@@ -25,6 +25,10 @@ public:
 
 private:
     std::vector<double> Numbers(const tinygltf::Accessor& accessor) const;
+    /// Hands each number of an accessor stored plainly in a view (not sparse, not normalised) to
+    /// `put(element, component, value)`, without the list of numbers that `Numbers` makes; false for any other.
+    template <class Put>
+    bool ReadPlain(const tinygltf::Accessor& accessor, size_t width, Put put) const;
     std::vector<double> ReadView(int view, size_t offset, size_t count, size_t width, int componentType) const;
     std::span<const uint8_t> ViewBytes(int view) const;
 

@@ -108,7 +108,24 @@ void BeginView(const View& view, glm::ivec2 size) {
     glDisable(GL_SCISSOR_TEST);
 }
 
+/// Ends a pass on the job's clock, if it has one.
+void EndPass(const ViewPainter::Job& job, DrawPass pass) {
+    if (job.Clock) job.Clock->End(pass, job.Statistics);
+}
+
 }  // namespace
+
+void PassClock::Begin() {
+    glFinish();
+    since = std::chrono::steady_clock::now();
+}
+
+void PassClock::End(DrawPass pass, DrawStatistics& statistics) {
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    statistics.PassSeconds[static_cast<size_t>(pass)] += std::chrono::duration<double>(now - since).count();
+    since = now;
+}
 
 ViewPainter::ViewPainter(GpuCache& cache, Shaders& shaders)
     : cache(cache), shaders(shaders), list(cache), batched(cache.Indices()), noise(MakeWeatherNoise()) {}
@@ -128,15 +145,20 @@ void ViewPainter::Draw(const Job& job, std::span<const DrawItem> items) {
     gl::Bind(kNoiseUnit, cache.Image(noise));
     gl::Bind(kShadowUnit, 0);
     glDepthFunc(GL_LEQUAL);
+    EndPass(job, DrawPass::Lists);
     for (size_t i = 0; i < squares.size(); ++i) DrawShadows(job, squares[i], casters[i]);
     if (shadows) gl::Bind(kShadowUnit, shadows->Image());
+    EndPass(job, DrawPass::Shadows);
 
     job.Target.Bind();
     BeginView(job.Seen, job.Target.Size());
     const auto blended = std::find_if(commands.begin(), commands.end(), [](auto& c) { return !c.Look.IsSolid(); });
     DrawSurfaces(job, pass.ToClip, {commands.begin(), blended});
+    EndPass(job, DrawPass::Solid);
     if (job.Seen.Clear == ClearMode::Sky) DrawSky(job);
+    EndPass(job, DrawPass::Sky);
     DrawSurfaces(job, pass.ToClip, {blended, commands.end()});
+    EndPass(job, DrawPass::Blended);
 }
 
 std::vector<ShadowMap::Job> ViewPainter::PlanShadows(const Job& job, std::span<const DrawItem> items) {

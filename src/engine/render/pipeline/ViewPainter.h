@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include "engine/render/Painter.h"
@@ -10,6 +11,18 @@
 
 namespace engine {
 
+/// Times the passes of a frame, each to its last pixel.
+class PassClock {
+public:
+    /// Waits for what was asked so far and starts the clock.
+    void Begin();
+    /// Waits for the pass's pixels and counts the time since the last pass ended.
+    void End(DrawPass pass, DrawStatistics& statistics);
+
+private:
+    std::chrono::steady_clock::time_point since;
+};
+
 /// Draws one view: shadows, solid things, sky, blended things.
 class ViewPainter {
 public:
@@ -19,6 +32,7 @@ public:
         const FrameSettings& Frame;
         const gl::Target& Target;
         DrawStatistics& Statistics;
+        PassClock* Clock = nullptr;  ///< when the passes are timed
     };
 
     ViewPainter(GpuCache& cache, Shaders& shaders);

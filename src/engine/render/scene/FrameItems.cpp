@@ -2,7 +2,7 @@
 
 namespace engine {
 
-void FrameItems::Add(const DrawItem& item, int layer, bool billboard, Renderer* from) {
+void FrameItems::Add(DrawItem item, int layer, bool billboard, Renderer* from) {
     Copies copy{materials.size(), bones.size()};
     materials.insert(materials.end(), item.Materials.begin(), item.Materials.end());
     bones.insert(bones.end(), item.Skin.begin(), item.Skin.end());
@@ -10,7 +10,7 @@ void FrameItems::Add(const DrawItem& item, int layer, bool billboard, Renderer* 
         copy.Properties = static_cast<int>(properties.size());
         properties.push_back(*item.Properties);
     }
-    entries.push_back({item, layer, billboard, from});
+    entries.push_back({std::move(item), layer, billboard, from});
     copies.push_back(copy);
 }
 

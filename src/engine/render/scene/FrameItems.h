@@ -22,7 +22,7 @@ public:
         Renderer* From = nullptr;  ///< valid only while the frame is prepared
     };
 
-    void Add(const DrawItem& item, int layer, bool billboard, Renderer* from);
+    void Add(DrawItem item, int layer, bool billboard, Renderer* from);
     void Clear();
     /// Points the items at the copies. Call it once all are in.
     std::span<const Entry> Finish();

@@ -28,10 +28,15 @@ Bounds MeshRenderer::WorldBounds() const {
 void MeshRenderer::Gather(FrameItems& items) {
     if (!Mesh || Mesh->Indices.empty() || Mesh->LocalBounds().Empty()) return;
     const Mat4& place = Owner().LocalToWorld();
-    Submit(items, {.Shape = Mesh,
-                   .Materials = Materials,
-                   .Transform = place,
-                   .WorldBounds = Mesh->LocalBounds().Transformed(place)});
+    // Most of a city stands still: its bounds are measured again only when the pose or the mesh changed.
+    // The weak pointer keeps another mesh from being taken for the old one at its address.
+    const Seen now{Mesh.get(), Mesh->Revision(), Owner().PoseVersion()};
+    if (now != seen || seenShape.expired()) {
+        seen = now;
+        seenShape = Mesh;
+        seenBounds = Mesh->LocalBounds().Transformed(place);
+    }
+    Submit(items, {.Shape = Mesh, .Materials = Materials, .Transform = place, .WorldBounds = seenBounds});
 }
 
 }  // namespace engine

@@ -22,7 +22,18 @@ protected:
     void Gather(FrameItems& items) override;
 
 private:
+    /// What the world bounds were measured for.
+    struct Seen {
+        const engine::Mesh* Shape = nullptr;
+        uint32_t Revision = 0;
+        uint32_t Pose = 0;
+        bool operator==(const Seen&) const = default;
+    };
+
     std::shared_ptr<engine::Mesh> own;
+    Seen seen;
+    std::weak_ptr<const engine::Mesh> seenShape;
+    Bounds seenBounds;
 };
 
 }  // namespace engine

@@ -34,11 +34,12 @@ bool Renderer::IsVisible() const {
 }
 
 void Renderer::Submit(FrameItems& items, DrawItem item, bool billboard) {
-    item.Properties = &properties;
+    // No properties of its own draws as empty ones do, and costs no copy.
+    item.Properties = properties.Empty() ? nullptr : &properties;
     item.CastShadows = CastShadows;
     item.Order = Order;
     if (alpha >= 1) {
-        items.Add(item, Owner().Layer, billboard, this);
+        items.Add(std::move(item), Owner().Layer, billboard, this);
         return;
     }
 

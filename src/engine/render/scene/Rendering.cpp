@@ -1,6 +1,7 @@
 #include "engine/render/scene/Rendering.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/assets/Mesh.h"
@@ -152,18 +153,29 @@ void Rendering::Cull(Shot& shot, bool tellRenderers) {
     shot.Items.clear();
     for (const FrameItems::Entry& entry : gathered) {
         if ((shot.Mask & MaskOf(entry.Layer)) == 0) continue;
-        DrawItem item = entry.Item;
-        if (entry.Billboard) FaceView(item, view);
+        // Only a billboard needs its copy before the tests; the rest are copied once they pass.
+        std::optional<DrawItem> turned;
+        if (entry.Billboard) {
+            turned = entry.Item;
+            FaceView(*turned, view);
+        }
+        const DrawItem& item = turned ? *turned : entry.Item;
         // What lies beyond its layer's reach casts no shadow into the picture either.
         if (DistanceToBox(view.Position, item.WorldBounds) > shot.Distances[entry.Layer]) continue;
-        if (!item.ShadowOnly && sight.Intersects(item.WorldBounds)) {
+        bool shadowOnly = item.ShadowOnly;
+        if (!shadowOnly && sight.Intersects(item.WorldBounds)) {
             if (tellRenderers && entry.From) entry.From->seenInFrame = frame;
         } else if (shadows && item.CastShadows) {
-            item.ShadowOnly = true;
+            shadowOnly = true;
         } else {
             continue;
         }
-        shot.Items.push_back(std::move(item));
+        if (turned) {
+            shot.Items.push_back(std::move(*turned));
+        } else {
+            shot.Items.push_back(entry.Item);
+        }
+        shot.Items.back().ShadowOnly = shadowOnly;
     }
 }
 
