@@ -183,6 +183,37 @@ TEST_F(People, ABodyLyingOnTheGroundIsNoTargetWhetherItGetsUpOrNot) {
     }
 }
 
+TEST_F(People, AnArmouredCarsDriverIsTargetedThroughTheCarAndAnyOtherDriverHimself) {
+    StartStreet();
+    const auto seated = [&](const char* name, bool vulnerable, const Vec3& at) {
+        engine::Object& car = World().Create(name);
+        car.SetPosition(at);
+        engine::Object& hull = World().Create("Hull");
+        hull.SetParent(&car);
+        hull.Add<VehicleSource>();
+        VehicleStatus& body = hull.Add<VehicleStatus>();
+        engine::Object& seat = World().Create("Seat");
+        seat.SetParent(&car);
+        DriverStatus& driver = seat.Add<DriverStatus>();
+        driver.Faction = Faction::Player;
+        driver.Vulnerable = vulnerable;
+        car.Add<DrivableVehicle>();
+        return std::pair<DriverStatus*, VehicleStatus*>{&driver, &body};
+    };
+    const auto [armoured, armour] = seated("Armoured", false, {4, 0, 0});
+    const auto [open, openBody] = seated("Open", true, {-4, 0, 0});
+    float range = 0;
+    for (const auto& [driver, expected] : {std::pair<HitEntity*, HitEntity*>{armoured, armour}, {open, open}}) {
+        const Person thug = Take("thug");
+        thug.npc->ChangeController(Type::Smart);
+        SmartHumanoidController* smart = Smart(thug);
+        ASSERT_NE(smart, nullptr);
+        smart->AddPersonalTarget(driver);
+        EXPECT_EQ(smart->FindNearesEnemyTarget(range), expected) << driver->Owner().Parent()->Name;
+    }
+    EXPECT_NE(openBody, nullptr);
+}
+
 TEST_F(People, AnArmedEnemyShootsAtRangeAndStrikesWithItsBatUpClose) {
     StartStreet();
     const Person thug = Take("thug");

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/combat/DriverStatus.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -26,6 +27,8 @@
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/world/pickups/PickUpManager.h"
 
 namespace game {
@@ -311,6 +314,11 @@ HitEntity* SmartHumanoidController::FindNearesEnemyTarget(float& range) {
     if (found == nullptr) {
         fill(secondaryTargetInSightSensor, secondaryTargetsToAttack, false);
         found = ChooseFrom(secondaryTargetsToAttack, false, range);
+    }
+    // Whoever sits behind armour cannot be hurt himself: the car around him is the target.
+    if (const auto* driver = dynamic_cast<const DriverStatus*>(found); driver && !driver->Vulnerable) {
+        if (auto* car = driver->FindInParents<DrivableVehicle>(true))
+            if (VehicleStatus* body = car->GetVehicleStatus()) found = body;
     }
     if (DebugLog && GameManager::ShowDebugs()) {
         engine::LogInfo("{}", found ? "Chose a target: " + found->Owner().Name : std::string("No target fits"));
