@@ -205,8 +205,8 @@ TEST_F(PeoplePlay, AHitCivilianFleesAndTheHitIsACrime) {
 TEST_F(PeoplePlay, AnArmedGuardShootsAtRangeAndStrikesUpClose) {
     game::BaseNPC* guard = Held("TurfGuardA");
     ASSERT_NE(guard, nullptr);
-    // The hero comes to the edge of the turf and walks onto it towards the guard.
-    PutHeroAt(guard->Position() + Vec3(0, 0, -17), guard->Position());
+    // The hero comes to the turf's open north side, from the street, and walks onto it towards the guard.
+    PutHeroAt(guard->Position() + Vec3(3, 0, 17), guard->Position());
     const float full = player->Health.Current;
     const bool onTheTurf = WalkTo([&] { return guard->Position(); }, 11, 8);
     Screenshot("onto-the-turf");
@@ -228,9 +228,7 @@ TEST_F(PeoplePlay, AnArmedGuardShootsAtRangeAndStrikesUpClose) {
     Screenshot("striking");
 }
 
-// Held back until the fighters carry a navigation agent again: with one, a guard of the turf fixed on a rival's
-// ragdoll lying on the turf's edge, neither reached nor seen, and ignored the hero beside him.
-TEST_F(PeoplePlay, DISABLED_AGangsterBehindABuildingComesRoundItsCornerToShootTheHero) {
+TEST_F(PeoplePlay, AGangsterBehindABuildingComesRoundItsCornerToShootTheHero) {
     // The hero in the street north of the block east of the avenue, the gangster on the avenue's pavement south of
     // the block's corner: the houses stand between them.
     PutHeroAt(Vec3(40, 0.1f, -124), Vec3(40, 0.1f, -200));

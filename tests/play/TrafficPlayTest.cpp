@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include <gmock/gmock.h>
@@ -5,19 +7,23 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/player/Transformer.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/RoadMap.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficLight.h"
 #include "game/traffic/TrafficManager.h"
+#include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -26,7 +32,26 @@ namespace {
 using game::TrafficLight;
 using game::TrafficLightColor;
 
-class TrafficPlayTest : public PlayTest {};
+class TrafficPlayTest : public PlayTest {
+protected:
+    /// Turns the camera with the mouse until it looks toward `point`.
+    void LookAt(const engine::Vec3& point) {
+        const auto heading = [&] {
+            const engine::Camera* eye = engine::Camera::Main();
+            const engine::Vec3 forward = engine::Normalized(engine::Flat(eye->Owner().Forward()));
+            const engine::Vec3 to = engine::Normalized(engine::Flat(point - eye->Owner().Position()));
+            return std::atan2(engine::Dot(engine::Cross(forward, to), engine::kUp), engine::Dot(forward, to)) *
+                   engine::kRadToDeg;
+        };
+        float gain = 2;  // pixels a degree; its sign is learnt from the first move
+        for (int i = 0; i < 120 && std::abs(heading()) > 4; ++i) {
+            const float before = heading();
+            MoveMouse({std::clamp(before * gain, -60.0f, 60.0f), 0});
+            Frames(1);
+            if (std::abs(heading()) > std::abs(before) + 0.5f) gain = -gain;
+        }
+    }
+};
 
 TEST_F(TrafficPlayTest, TheCrossingsChangeInTurnsAndTheTrafficWakesAfterTenSeconds) {
     Launch("Game");
@@ -225,7 +250,7 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     ASSERT_TRUE(WaitFor(
         [&] {
             for (game::Autopilot* pilot : World().FindAllOfType<game::Autopilot>())
-                if (pilot->IsWorking()) police = pilot;
+                if (pilot->IsWorking() && pilot->IsCopCar) police = pilot;
             return police != nullptr;
         },
         20))
@@ -266,6 +291,138 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     const double since = World().Time().Now() - factions.LastCrimeTime();
     SecondsUndrawn(std::max(0.0f, 30 - static_cast<float>(since)) + 12);
     EXPECT_EQ(factions.Stars(), 0) << "the stars did not cool";
+}
+
+// Now and then a gang drives its armoured car in the traffic: it keeps the lanes like any car until the hero is near,
+// then gives chase, and its driver gets out to fight him.
+TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComesNear) {
+    Launch("Game");
+    game::TrafficManager* traffic = World().FindOfType<game::TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    engine::Object* hero = World().Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    game::Player* player = hero->Get<game::Player>();
+    SecondsUndrawn(1);
+    traffic->ChangeTrafficDensity(7);
+    SecondsUndrawn(game::TrafficManager::kAwakeDelay);
+    const auto armedInTraffic = [&]() -> game::DrivableVehicle* {
+        for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>()) {
+            game::DrivableVehicle* car = driver->Vehicle();
+            if (driver->IsControlled && dynamic_cast<game::DrivableCarWithGuns*>(car) && car->DummyDriver &&
+                engine::Distance(car->Position(), hero->Position()) > 20)
+                return car;
+        }
+        return nullptr;
+    };
+    game::DrivableVehicle* car = nullptr;
+    for (int i = 0; i < 240 && !(car = armedInTraffic()); ++i) SecondsUndrawn(0.5f);
+    ASSERT_NE(car, nullptr) << "no armed car came in four minutes of traffic";
+    ASSERT_NE(car->GetVehicleStatus(), nullptr);
+    EXPECT_EQ(car->GetVehicleStatus()->Faction, game::Faction::Gang);
+    // It drives the lanes like any other.
+    const engine::Vec3 from = car->Position();
+    SecondsUndrawn(3);
+    EXPECT_GT(engine::Distance(car->Position(), from), 5) << "it stands";
+    EXPECT_NE(car->FindInChildren<game::TrafficDriver>(), nullptr);
+    EXPECT_EQ(car->FindInChildren<game::Autopilot>(), nullptr);
+
+    // The hero steps out on the pavement beside it: within a second it turns on him, and only one driver steers.
+    hero->SetPosition(car->Position() + car->Right() * 7.0f + engine::Vec3(0, 0.5f, 0));
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    game::Autopilot* chaser = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (chaser = car->FindInChildren<game::Autopilot>()) != nullptr; }, 3))
+        << "it drove on";
+    EXPECT_TRUE(chaser->IsWorking());
+    EXPECT_FALSE(chaser->IsCopCar);
+    EXPECT_EQ(car->FindInChildren<game::TrafficDriver>(), nullptr) << "two drivers at one wheel";
+    Frames(40);
+    Screenshot("turned");
+    ASSERT_TRUE(WaitFor([&] { return chaser->DriverExit; }, 30)) << "its driver never got out";
+    const float full = player->Health.Current;
+    Seconds(2.5f);
+    Screenshot("gangster");
+    game::SmartHumanoidController* fighter = nullptr;
+    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
+        auto* smart = dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController());
+        if (npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Gang && smart &&
+            engine::Distance(npc->Position(), car->Position()) < 10)
+            fighter = smart;
+    }
+    ASSERT_NE(fighter, nullptr) << "nobody by the car fights";
+    LookAt(car->Position());
+    Screenshot("gang-car");
+    EXPECT_TRUE(WaitFor([&] { return player->Health.Current < full; }, 10)) << "he never struck the hero";
+}
+
+// Every minute and a half a robot in disguise joins the traffic and chases the hero; near him its car unfolds into
+// the robot, which fights him and keeps the car's place among the transformers.
+TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHim) {
+    Launch("Game");
+    game::TrafficManager* traffic = World().FindOfType<game::TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    engine::Object* hero = World().Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    game::Player* player = hero->Get<game::Player>();
+    SecondsUndrawn(1);
+    traffic->ChangeTrafficDensity(7);
+    EXPECT_EQ(traffic->CurrentTransformersCount(), 0);
+    game::TransformerAutopilot* pilot = nullptr;
+    const auto find = [&] {
+        for (auto* candidate : World().FindAllOfType<game::TransformerAutopilot>())
+            if (candidate->IsWorking()) pilot = candidate;
+        return pilot != nullptr;
+    };
+    for (int i = 0; i < 220 && !find(); ++i) SecondsUndrawn(0.5f);
+    ASSERT_NE(pilot, nullptr) << "no robot's car came in the first 110 s";
+    game::DrivableVehicle* car = pilot->Vehicle();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->GetVehicleStatus()->Faction, game::Faction::Transformer);
+    EXPECT_EQ(car->DummyDriver, nullptr) << "a robot's car has nobody at its wheel";
+
+    // It comes for the hero, whom the stage puts 25 m ahead of it, and near him it becomes the robot.
+    SecondsUndrawn(2);
+    ASSERT_TRUE(car->Owner().ActiveInHierarchy());
+    // They come in a burst of up to three, and then no more for a while.
+    const int robots = traffic->CurrentTransformersCount();
+    EXPECT_THAT(robots, testing::AllOf(testing::Ge(1), testing::Le(3)));
+    hero->SetPosition(car->Position() + engine::Flat(car->Forward()) * 25.0f + engine::Vec3(0, 0.5f, 0));
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    float closest = engine::kInfinity;
+    const bool unfolded = WaitFor(
+        [&] {
+            closest = std::min(closest, engine::Distance(car->Position(), hero->Position()));
+            return pilot->DriverExit || !car->Owner().ActiveInHierarchy();
+        },
+        40);
+    ASSERT_TRUE(unfolded) << "it never stopped by the hero; it came within " << closest << " m";
+    game::BaseNPC* robot = nullptr;
+    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+        if (npc->Get<game::Transformer>()) robot = npc;
+    ASSERT_NE(robot, nullptr) << "no robot came out";
+    EXPECT_LT(engine::Distance(robot->Position(), hero->Position()), 25);
+    LookAt(robot->Position());
+    EXPECT_THAT(traffic->CurrentTransformersCount(), testing::AllOf(testing::Ge(robots), testing::Le(3)))
+        << "the robot keeps the car's place";
+    Frames(10);
+    Screenshot("unfolding");
+    auto* shape = robot->Get<game::Transformer>();
+    ASSERT_TRUE(WaitFor([&] { return !shape->Transformating(); }, 5));
+    EXPECT_EQ(shape->currentForm, game::TransformerForm::Robot);
+    EXPECT_FALSE(car->Owner().ActiveInHierarchy()) << "the car is still there beside its robot";
+    const float full = player->Health.Current;
+    Seconds(1);
+    LookAt(robot->Position());
+    Screenshot("robot");
+    auto* fighter = dynamic_cast<game::SmartHumanoidController*>(robot->CurrentController());
+    ASSERT_NE(fighter, nullptr) << "the robot does not fight";
+    EXPECT_TRUE(WaitFor([&] { return player->Health.Current < full; }, 15)) << "the robot never hurt the hero";
+    LookAt(robot->Position());
+    Screenshot("fighting");
+
+    // Gone, it frees its place.
+    const int before = traffic->CurrentTransformersCount();
+    game::PoolManager::Instance().ReturnToPool(&robot->Owner());
+    EXPECT_EQ(traffic->CurrentTransformersCount(), before - 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/Controls.h"
+#include "game/npc/BaseNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -228,7 +229,7 @@ void Transformer::ReleaseCar() {
     if (!PoolManager::Instance().ReturnToPool(&released->Owner())) released->Owner().Destroy();
 }
 
-engine::Routine Transformer::ToRobot(engine::Ref<DrivableVehicle> existingCar, engine::Ref<HitEntity> /*target*/) {
+engine::Routine Transformer::ToRobot(engine::Ref<DrivableVehicle> existingCar, engine::Ref<HitEntity> target) {
     transformating = true;
     if (existingCar) {
         Init(TransformerForm::Robot);
@@ -257,6 +258,9 @@ engine::Routine Transformer::ToRobot(engine::Ref<DrivableVehicle> existingCar, e
     if (rb) rb->SetIsKinematic(false);
     if (mainController) mainController->SetEnabled(true);
     transformating = false;
+    // A robot of the traffic stands up to fight whom its car chased.
+    if (!isPlayer && target)
+        if (auto* npc = Get<BaseNPC>()) npc->OnAlarm(target.Get());
 }
 
 void Transformer::ResetToRobotForm() {

@@ -18,6 +18,7 @@
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/Transformer.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -503,12 +504,39 @@ void TransformerAutopilot::Describe(engine::Fields<TransformerAutopilot>& fields
     fields.Extends<Autopilot>();
 }
 void TransformerAutopilot::DropPassangers() {
-    // Robots are not part of this game's traffic: no car is ever given this driver, so it only stops.
     DriverExit = true;
-    if (rootBody) rootBody->SetVelocity(engine::kZero);
     isWorking = false;
+    if (rootBody) rootBody->SetVelocity(engine::kZero);
     SetBrakeTorque(BrakeTorque);
     StopAgent(true);
+    DrivableVehicle* car = drivableVehicle.Get();
+    const CarTransformer* kind = car ? car->FindInChildren<CarTransformer>(true) : nullptr;
+    if (!kind || !kind->NPCRobotPrefab) return;
+    PoolManager& pool = PoolManager::Instance();
+    // A full pool gives no robot: the car just stands, still holding its slot until it goes.
+    engine::Object* robot = pool.GetFromPool(*kind->NPCRobotPrefab, car->Position(), car->Rotation());
+    if (robot == nullptr) return;
+    transformer = robot;
+    TrafficManager* traffic = TrafficManager::Find();
+    pool.AddBeforeReturnEvent(robot, PoolEvent(traffic, [traffic](engine::Object& copy) {
+                                  if (traffic) traffic->FreeTransformerVehicleSlot();
+                                  if (auto* shape = copy.Get<game::Transformer>()) shape->DeInit();
+                              }));
+    if (auto* status = robot->Get<BaseStatusNPC>()) {
+        instanceDriver = status;
+        officerDeath = engine::Listener<>(this, [this] { DropedCopKillEvent(); });
+        status->DiedEvent.Add(officerDeath);
+    }
+    // The robot keeps the car's place among the transformers: this driver's own return frees one. It goes before
+    // the car does, which the robot gives back to the pool as it unfolds.
+    if (traffic) traffic->TakeTransformerVehicleSlot();
+    const engine::Ref<DrivableVehicle> existing(car);
+    pool.ReturnToPool(&Owner());
+    if (auto* shape = robot->Get<game::Transformer>(); shape && existing) {
+        shape->currentForm = TransformerForm::Car;
+        const PlayerManager* players = PlayerManager::Instance();
+        shape->Transform(existing.Get(), players ? players->Player.Get() : nullptr);
+    }
 }
 
 void TransformerAutopilot::ChangeDropedCopKillEvent() {

@@ -7,6 +7,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/DummyDriver.h"
+#include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -43,6 +44,8 @@ void TrafficChecker::OnDestroy() {
 
 void TrafficChecker::CheckVehicle(DrivableVehicle& vehicle) {
     if (!dynamic_cast<DrivableCarWithGuns*>(&vehicle)) return;
+    // A police car of the top level is armed too, but chases with its own driver already: a second would fight it.
+    if (vehicle.FindInChildren<Autopilot>(true)) return;
     if (std::find(vehiclesList.begin(), vehiclesList.end(), engine::Ref<DrivableVehicle>(&vehicle)) !=
         vehiclesList.end())
         return;
@@ -105,6 +108,9 @@ void TrafficChecker::Check() {
             Autopilot* autopilot = copy ? copy->Get<Autopilot>() : nullptr;
             if (!autopilot) continue;
             copy->SetParent(&car->Owner());
+            // The lanes' driver lets go, or the two would steer the car against each other.
+            if (TrafficDriver* lanes = car->FindInChildren<TrafficDriver>(true))
+                PoolManager::Instance().ReturnToPool(lanes);
             autopilot->InitChase(*body);
             autopilotsDictionary.emplace(car, autopilot);
             agressiveVehiclesList.push_back(car);

@@ -17,6 +17,7 @@
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/sensors/TalkingObject.h"
 #include "game/npc/sensors/VolumeSensor.h"
 #include "game/npc/status/BaseStatusNPC.h"
@@ -147,6 +148,70 @@ TEST_F(People, AGrudgeIsChosenBeforeANearerSightingAndTheFirstOfEqualRangesWins)
     farRight.status->OnHit(DamageType::Instant, nullptr, 1000, Vec3(6, 1, 0), Vec3(1, 0, 0));
     EXPECT_EQ(smart->FindNearesEnemyTarget(range), farLeft.status);
     EXPECT_THAT(smart->TargetsInSight(), testing::Not(testing::Contains(engine::Ref<HitEntity>(farRight.status))));
+}
+
+TEST_F(People, ABodyLyingOnTheGroundIsNoTargetWhetherItGetsUpOrNot) {
+    StartStreet();
+    const Person thug = Take("thug");
+    thug.npc->ChangeController(Type::Smart);
+    SmartHumanoidController* smart = Smart(thug);
+    ASSERT_NE(smart, nullptr);
+    const Person knocked = Take("civilian", {2, 0, 0});
+    const Person killed = Take("civilian", {3, 0, 0});
+    const Person standing = Take("civilian", {8, 0, 0});
+    Steps(5);
+    engine::Object* lying = knocked.status->ReplaceOnRagdoll(true, engine::kZero);
+    ASSERT_NE(lying, nullptr);
+    killed.status->OnHit(DamageType::Instant, nullptr, 1000, Vec3(3, 1, 0), Vec3(1, 0, 0));
+    ASSERT_EQ(InUse("ragdoll"), 2);
+    std::vector<HitEntity*> bodies;
+    for (auto* body : World().FindAllOfType<RagdollStatus>()) {
+        if (body->Owner().ActiveInHierarchy()) bodies.push_back(body);
+    }
+    ASSERT_EQ(bodies.size(), 2u);
+    // The bodies as grudges and sightings, as a blow from one or a sensor brushing one leaves them.
+    for (HitEntity* body : bodies) {
+        smart->AddPersonalTarget(body);
+        smart->AddTarget(body, false);
+    }
+    smart->AddTarget(standing.status, false);
+    float range = 0;
+    EXPECT_EQ(smart->FindNearesEnemyTarget(range), standing.status);
+    for (HitEntity* body : bodies) {
+        EXPECT_THAT(smart->PersonalTargets(), testing::Not(testing::Contains(engine::Ref<HitEntity>(body))));
+        EXPECT_THAT(smart->TargetsInSight(), testing::Not(testing::Contains(engine::Ref<HitEntity>(body))));
+    }
+}
+
+TEST_F(People, AnArmouredCarsDriverIsTargetedThroughTheCarAndAnyOtherDriverHimself) {
+    StartStreet();
+    const auto seated = [&](const char* name, bool vulnerable, const Vec3& at) {
+        engine::Object& car = World().Create(name);
+        car.SetPosition(at);
+        engine::Object& hull = World().Create("Hull");
+        hull.SetParent(&car);
+        hull.Add<VehicleSource>();
+        VehicleStatus& body = hull.Add<VehicleStatus>();
+        engine::Object& seat = World().Create("Seat");
+        seat.SetParent(&car);
+        DriverStatus& driver = seat.Add<DriverStatus>();
+        driver.Faction = Faction::Player;
+        driver.Vulnerable = vulnerable;
+        car.Add<DrivableVehicle>();
+        return std::pair<DriverStatus*, VehicleStatus*>{&driver, &body};
+    };
+    const auto [armoured, armour] = seated("Armoured", false, {4, 0, 0});
+    const auto [open, openBody] = seated("Open", true, {-4, 0, 0});
+    float range = 0;
+    for (const auto& [driver, expected] : {std::pair<HitEntity*, HitEntity*>{armoured, armour}, {open, open}}) {
+        const Person thug = Take("thug");
+        thug.npc->ChangeController(Type::Smart);
+        SmartHumanoidController* smart = Smart(thug);
+        ASSERT_NE(smart, nullptr);
+        smart->AddPersonalTarget(driver);
+        EXPECT_EQ(smart->FindNearesEnemyTarget(range), expected) << driver->Owner().Parent()->Name;
+    }
+    EXPECT_NE(openBody, nullptr);
 }
 
 TEST_F(People, AnArmedEnemyShootsAtRangeAndStrikesWithItsBatUpClose) {

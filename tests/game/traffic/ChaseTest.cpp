@@ -164,8 +164,13 @@ children:
     checkerObject.SetActive(true);
     Seconds(0.1f);
 
+    folder.Write("templates/lanes.yaml", "components:\n  TrafficDriver: {}\n");
     DrivableVehicle* car =
         PoolManager::Instance().GetFromPool(*armed, {0, 0.2f, -8}, engine::kIdentity)->Get<DrivableVehicle>();
+    // It came with the traffic, driven along the lanes.
+    PoolManager::Instance()
+        .GetFromPool(*app->Assets().Get<engine::Template>("templates/lanes.yaml"))
+        ->SetParent(&car->Owner());
     traffic->GetSpawnedVehicleEvent.Raise(*car);
     // A plain car is never watched.
     traffic->GetSpawnedVehicleEvent.Raise(*this->car.Vehicle);
@@ -175,6 +180,17 @@ children:
     Autopilot* chaser = car->FindInChildren<Autopilot>();
     ASSERT_NE(chaser, nullptr);
     EXPECT_TRUE(chaser->IsWorking());
+    EXPECT_EQ(car->FindInChildren<TrafficDriver>(), nullptr) << "two drivers at one wheel";
+
+    // An armed car that already has a chase driver, as the police's own, is not watched: it would get a second.
+    DrivableVehicle* police =
+        PoolManager::Instance().GetFromPool(*armed, {0, 0.2f, 8}, engine::kIdentity)->Get<DrivableVehicle>();
+    PoolManager::Instance().GetFromPool(*checker.AutopilotPrefab)->SetParent(&police->Owner());
+    traffic->GetSpawnedVehicleEvent.Raise(*police);
+    checker.Check();
+    EXPECT_FALSE(checker.HasAutopilot(*police));
+    EXPECT_EQ(police->Owner().FindAllInChildren<Autopilot>().size(), 1U);
+    EXPECT_EQ(checker.AgressiveVehicles().size(), 1U);
 
     // Back in the pool, it is forgotten: its next use is a new car to the checker.
     PoolManager::Instance().ReturnToPool(&car->Owner());

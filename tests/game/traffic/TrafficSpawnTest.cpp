@@ -296,6 +296,14 @@ TEST_F(TrafficSpawn, AHijackedDriverGetsOutAsAPedestrianAndADeadOneIsNeverCounte
     dummy->InitOutOfVehicle(true, &hero, false);
     Seconds(1);
     EXPECT_EQ(exits, 0) << "still getting out";
+    {
+        // Climbing out, he neither fights nor walks: his controller is hidden until he stands by the door.
+        const auto climbing = World().FindAllOfType<BaseNPC>();
+        ASSERT_EQ(climbing.size(), 1U);
+        EXPECT_TRUE(climbing[0]->Owner().IsChildOf(car.Owner()));
+        ASSERT_NE(climbing[0]->CurrentController(), nullptr);
+        EXPECT_FALSE(climbing[0]->CurrentController()->Owner().ActiveSelf());
+    }
     Seconds(2.5f);
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(car.DummyDriver, nullptr);
@@ -308,6 +316,7 @@ TEST_F(TrafficSpawn, AHijackedDriverGetsOutAsAPedestrianAndADeadOneIsNeverCounte
     EXPECT_EQ(out->Owner().Parent(), nullptr) << "left the car behind";
     auto* fighter = dynamic_cast<SmartHumanoidController*>(out->CurrentController());
     ASSERT_NE(fighter, nullptr);
+    EXPECT_TRUE(fighter->Owner().ActiveSelf());
     EXPECT_THAT(fighter->PersonalTargets(), testing::Contains(engine::Ref<HitEntity>(&hero)));
     EXPECT_FLOAT_EQ(FactionsManager::Instance().GetPlayerRelationsValue(Faction::Police), -1) << "a hijack is a crime";
 

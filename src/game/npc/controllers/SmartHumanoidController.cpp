@@ -11,6 +11,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/combat/DriverStatus.h"
+#include "game/combat/EntityManager.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/foundation/Instances.h"
@@ -18,10 +20,15 @@
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollDamageReciever.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/npc/sensors/TalkingObject.h"
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/world/pickups/PickUpManager.h"
 
 namespace game {
@@ -47,6 +54,19 @@ void Erase(std::vector<engine::Ref<HitEntity>>& list, const HitEntity* entity) {
 
 bool IsPlayer(const HitEntity* entity) {
     return dynamic_cast<const Player*>(entity) != nullptr;
+}
+
+/// A body lying on the ground that is nobody to fight: a corpse, or another's knocked-down body, whose owner comes
+/// back as its own active self when it gets up. Only the player's living ragdoll still stands for him.
+bool IsBodyOfAnother(const HitEntity* entity) {
+    const RagdollStatus* body = dynamic_cast<const RagdollStatus*>(entity);
+    if (const auto* bone = dynamic_cast<const RagdollDamageReciever*>(entity)) {
+        body = bone->RdStatus.Get();
+        if (body == nullptr) return true;
+    }
+    if (body == nullptr) return false;
+    const bool living = EntityManager::Instance().IsLivingRagdoll(body) && !body->IsDead();
+    return !(living && body->wakeUper && IsPlayer(body->wakeUper->OriginHitEntity()));
 }
 
 }  // namespace
@@ -203,7 +223,7 @@ void SmartHumanoidController::SetTarget(const engine::Vec3& point) {
         personalTargets.clear();
         targetInSightSensor.clear();
         secondaryTargetInSightSensor.clear();
-        if (NavMeshAgent && NavMeshAgent->IsOnNavMesh()) NavMeshAgent->SetDestination(point);
+        SendAgentTo(point);
         enemyTargetPosition = point;
         moveToDestination = true;
         moveSpeed = RunSpeed;
@@ -232,6 +252,10 @@ HitEntity* SmartHumanoidController::ChooseFrom(std::vector<engine::Ref<HitEntity
     for (const auto& entry : candidates) {
         HitEntity* candidate = entry.Get();
         if (candidate == nullptr) continue;
+        if (IsBodyOfAnother(candidate)) {
+            RemoveEverywhere(candidate);
+            continue;
+        }
         if (!candidate->Owner().ActiveInHierarchy()) {
             // The player out of sight in a car or a ragdoll is still the player: aim at what stands for him now.
             if (IsPlayer(candidate)) {
@@ -291,6 +315,11 @@ HitEntity* SmartHumanoidController::FindNearesEnemyTarget(float& range) {
         fill(secondaryTargetInSightSensor, secondaryTargetsToAttack, false);
         found = ChooseFrom(secondaryTargetsToAttack, false, range);
     }
+    // Whoever sits behind armour cannot be hurt himself: the car around him is the target.
+    if (const auto* driver = dynamic_cast<const DriverStatus*>(found); driver && !driver->Vulnerable) {
+        if (auto* car = driver->FindInParents<DrivableVehicle>(true))
+            if (VehicleStatus* body = car->GetVehicleStatus()) found = body;
+    }
     if (DebugLog && GameManager::ShowDebugs()) {
         engine::LogInfo("{}", found ? "Chose a target: " + found->Owner().Name : std::string("No target fits"));
     }
@@ -330,6 +359,13 @@ void SmartHumanoidController::SlowUpdate() {
     }
 }
 
+void SmartHumanoidController::SendAgentTo(const engine::Vec3& point) {
+    if (!NavMeshAgent || !NavMeshAgent->IsActiveAndEnabled() || !NavMeshAgent->IsOnNavMesh()) return;
+    NavMeshAgent->SetDestination(point);
+    // Standing to shoot stopped it; a stopped agent neither follows nor advises a new way.
+    NavMeshAgent->SetStopped(false);
+}
+
 bool SmartHumanoidController::CalculatePathToPoint(const engine::Vec3& point) {
     if (NavMeshAgent && NavMeshAgent->IsActiveAndEnabled() && NavMeshAgent->IsOnNavMesh()) {
         engine::NavPath path;
@@ -361,16 +397,16 @@ void SmartHumanoidController::UpdateEnemyState(float range) {
         CalculatePathToPoint(enemyTargetPosition) && (!airborne || height <= attackDistance * attackDistance);
     if (moveToDestination) {
         moveSpeed = RunSpeed;
-        if (NavMeshAgent && NavMeshAgent->IsActiveAndEnabled() && NavMeshAgent->IsOnNavMesh()) {
-            NavMeshAgent->SetDestination(enemyTargetPosition);
-        }
+        SendAgentTo(enemyTargetPosition);
     }
     SwitchOnComfortWeapon(engine::Distance(rootTransform->Position(), ClosestPointOf(*target)));
     if (attackDistance * attackDistance > range && TargetInSightLine(*target)) {
         bool nearDestination = true;
         if (NavMeshAgent && NavMeshAgent->IsActiveAndEnabled() && NavMeshAgent->HasPath()) {
-            nearDestination =
-                engine::SqrDistance(NavMeshAgent->SteeringTarget(), NavMeshAgent->Destination()) < TargetCornersError;
+            // Where the way ends: short of the target when the mesh parts them, as a kerb or a wall may.
+            const engine::NavPath rest = NavMeshAgent->Path();
+            const engine::Vec3 end = rest.Corners().empty() ? NavMeshAgent->Destination() : rest.Corners().back();
+            nearDestination = engine::SqrDistance(NavMeshAgent->SteeringTarget(), end) < TargetCornersError;
         }
         attackEnemy = airborne || nearDestination;
         const float follow = attackDistance - 2;
@@ -402,6 +438,7 @@ void SmartHumanoidController::UpdateEnemyLostState() {
     if (engine::SqrDistance(rootTransform->Position(), enemyTargetPosition) > 1) {
         moveToDestination = true;
         moveSpeed = RunSpeed;
+        SendAgentTo(enemyTargetPosition);
     } else {
         currentActionState = ActionState::None;
     }
@@ -445,9 +482,7 @@ void SmartHumanoidController::SearchForTarget() {
     if (moveToDestination) {
         enemyTargetPosition = point;
         moveSpeed = RunSpeed;
-        if (NavMeshAgent && NavMeshAgent->IsActiveAndEnabled() && NavMeshAgent->IsOnNavMesh()) {
-            NavMeshAgent->SetDestination(point);
-        }
+        SendAgentTo(point);
     }
 }
 

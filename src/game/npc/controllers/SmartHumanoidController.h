@@ -126,6 +126,8 @@ protected:
     engine::Vec3 ClosestPointOf(HitEntity& target) const;
     engine::Vec3 FilteredDirection(const engine::Vec3& direction);
     void RemoveEverywhere(HitEntity* target);
+    /// The agent sets out for `point` and advises the way again.
+    void SendAgentTo(const engine::Vec3& point);
     HitEntity* ChooseFrom(std::vector<engine::Ref<HitEntity>>& candidates, bool personal, float& range);
 
     std::vector<engine::Ref<HitEntity>> personalTargets;
