@@ -6,6 +6,7 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "game/camera/effects/Effects.h"
 #include "game/combat/AmmoManager.h"
@@ -27,6 +28,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/ui/panels/UniversalYesNoPanel.h"
 #include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
 
@@ -122,6 +124,23 @@ protected:
             if (area->IsActive()) return area;
         return nullptr;
     }
+    /// The mouse on the middle of a widget and a click, the cursor freed with Alt while the game holds it.
+    void Click(std::string_view path) {
+        const engine::Object* widget = World().Find(path);
+        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
+        const bool captured = App().Input().CursorCaptured();
+        if (captured) Press(Key::Alt);
+        Frames(1);
+        MoveMouse(widget->Get<engine::Rect>()->ScreenBounds().Center() - App().Input().MousePosition());
+        Frames(1);
+        Tap(Key::MouseLeft);
+        Frames(1);
+        if (captured) Release(Key::Alt);
+    }
+    bool Offered() const {
+        const auto* dialog = game::UniversalYesNoPanel::Instance();
+        return dialog && dialog->IsShown();
+    }
     game::RangedWeapon* Gun() const { return dynamic_cast<game::RangedWeapon*>(weapons->CurrentWeapon()); }
     engine::Color Crosshair() const {
         return World().Find("Interface/Hud/Crosshair/Dot")->Get<engine::Image>()->Colour;
@@ -194,6 +213,27 @@ TEST_F(CombatPlay, APauseClosedBeforeADeathStaysClosedWhenTheHeroComesBack) {
     Seconds(4);
     EXPECT_EQ(World().Find("Interface/Screens/Pause/Card"), nullptr) << "the pause closed before the death came back";
     EXPECT_NE(World().Find("Interface/Screens/Play"), nullptr);
+}
+
+TEST_F(CombatPlay, TheKillKeyPressedInAPauseIsNotLost) {
+    game::PlayerInfoManager::SetMoney(0);
+    Tap(Key::Escape);
+    Frames(15);
+    ASSERT_NE(World().Find("Interface/Screens/Pause/Card"), nullptr);
+    ASSERT_EQ(World().Time().Scale(), 0);
+    Tap(Key::K);
+    Frames(2);
+    EXPECT_TRUE(hero->IsDead() || World().Find("Interface/Screens/Dead") != nullptr) << "the key kills at once";
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_LT(engine::Distance(hero->Position(), Vec3(-120, 0.1f, -112)), 3) << "back at the hospital";
+    EXPECT_NE(World().Find("Interface/Screens/Pause/Card"), nullptr) << "the pause he died in is open again";
+    Screenshot("combat-paused-death");
+    Click("Interface/Screens/Pause/Card/Resume");
+    Seconds(1);
+    EXPECT_GT(World().Time().Scale(), 0);
+    EXPECT_EQ(World().Find("Interface/Screens/Pause/Card"), nullptr);
 }
 
 TEST_F(CombatPlay, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurvivesARestart) {
@@ -395,6 +435,39 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     EXPECT_FALSE(meter->ActiveInHierarchy()) << "the window has passed";
 }
 
+TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTheHip) {
+    sparring->Owner().SetActive(false);
+    const engine::Object* hand = World().Find("Hero/metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");
+    const engine::Object* chest = World().Find("Hero/metarig/hips/spine/chest");
+    ASSERT_TRUE(hand && chest);
+    Seconds(1.5f);  // the city's first loading card gone
+    Tap(Key::Digit5);
+    Seconds(0.3f);
+    ASSERT_EQ(Gun()->Name, "Rocket launcher");
+    TakeAim();
+    const float launcherAt = Gun()->Muzzle->Position().y - hero->Position().y;
+    Screenshot("launcher");
+    Release(Key::MouseRight);
+    EXPECT_GT(launcherAt, chest->Position().y - hero->Position().y + 0.15f) << "over the shoulder";
+
+    weapons->UnEquipWeapon(4);  // the heavy slot freed, as in the shop
+    CrateAtHisFeet("MinigunCrate.yaml");
+    Seconds(0.5f);
+    Tap(Key::Digit5);
+    Seconds(0.3f);
+    ASSERT_EQ(Gun()->Name, "Minigun") << "picked up into the heavy slot";
+    TakeAim();
+    const float minigunAt = Gun()->Muzzle->Position().y - hero->Position().y;
+    Screenshot("minigun");
+    EXPECT_LT(minigunAt, chest->Position().y - hero->Position().y - 0.1f) << "below the chest, at the hip";
+    EXPECT_GT(minigunAt, 0.7f) << "not dragged along the ground";
+    EXPECT_LT(engine::Distance(hand->Position(), Gun()->Owner().Find("Body")->Position()), 0.4f)
+        << "his right hand on it";
+    EXPECT_GT(engine::Dot(Gun()->Muzzle->Forward(), engine::Normalized(engine::Flat(hero->Forward()))), 0.8f)
+        << "pointing ahead";
+    Release(Key::MouseRight);
+}
+
 TEST_F(CombatPlay, ArmourTakesHitsBeforeHealthAndAnOfficersKillCosts1000AtThePoliceStation) {
     game::PlayerInfoManager::SetMoney(1400);
     game::HitEntity* officer = Dummy(hero->Position() + Vec3(0, 0, 6));
@@ -411,9 +484,13 @@ TEST_F(CombatPlay, ArmourTakesHitsBeforeHealthAndAnOfficersKillCosts1000AtThePol
     ASSERT_TRUE(hero->IsDead());
     // With half the cost in hand he is offered an advert instead; he declines.
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    ASSERT_TRUE(WaitFor([&] { return Offered(); }, 2)) << "money 1400 is over half of 1000";
+    EXPECT_EQ(World().Time().Scale(), 0) << "the offer holds the game";
     Screenshot("combat-offer");
-    Tap(Key::Escape);
+    Click("Dialog/Content/Card/Buttons/No");
+    EXPECT_FALSE(Offered());
     Seconds(1);
+    EXPECT_GT(World().Time().Scale(), 0) << "declined, the game goes on";
     Screenshot("combat-police");
     EXPECT_FALSE(hero->IsDead());
     EXPECT_LT(engine::Distance(hero->Position(), Vec3(200, 0.1f, -30)), 3) << "at the police station";

@@ -326,7 +326,7 @@ void PlayerKiller::OnCreate() {
 #endif
 }
 
-void PlayerKiller::OnStep() {
+void PlayerKiller::OnFrame() {
     if (Controls::GetButtonDown(KillKey)) Kill();
 }
 
