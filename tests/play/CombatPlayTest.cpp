@@ -2,6 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/effects/LineRenderer.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
@@ -15,6 +16,7 @@
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/combos/Buffs.h"
 #include "game/combat/combos/ComboManager.h"
+#include "game/combat/effects/WeaponManager.h"
 #include "game/combat/explosions/AreaVFX.h"
 #include "game/combat/explosions/EffectArea.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -234,6 +236,26 @@ TEST_F(CombatPlay, TheKillKeyPressedInAPauseIsNotLost) {
     Seconds(1);
     EXPECT_GT(World().Time().Scale(), 0);
     EXPECT_EQ(World().Find("Interface/Screens/Pause/Card"), nullptr);
+}
+
+TEST_F(CombatPlay, APauseOpenedWhileTheDeathMessageTypesStaysUpAndHoldsTheGameUntilResumed) {
+    game::PlayerInfoManager::SetMoney(0);
+    Tap(Key::K);
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
+    Seconds(1);
+    Tap(Key::Escape);
+    Frames(15);
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    Seconds(3);
+    Screenshot("after");
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_NE(World().Find("Interface/Screens/Pause/Card"), nullptr) << "the game is held: its card stays up";
+    EXPECT_EQ(World().Time().Scale(), 0);
+    Tap(Key::Escape);
+    Seconds(1);
+    EXPECT_GT(World().Time().Scale(), 0);
+    EXPECT_EQ(World().Find("Interface/Screens/Pause/Card"), nullptr);
+    EXPECT_NE(World().Find("Interface/Screens/Play"), nullptr);
 }
 
 TEST_F(CombatPlay, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurvivesARestart) {
@@ -465,6 +487,47 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
         << "his right hand on it";
     EXPECT_GT(engine::Dot(Gun()->Muzzle->Forward(), engine::Normalized(engine::Flat(hero->Forward()))), 0.8f)
         << "pointing ahead";
+    Release(Key::MouseRight);
+}
+
+TEST_F(CombatPlay, ThePulsePistolFromTheStreetShootsTheHerosStaminaAndWaitsForItToComeBack) {
+    weapons->UnEquipWeapon(2);  // his sidearm's slot freed, as in the shop
+    CrateAtHisFeet("PulsePistolCrate.yaml");
+    Seconds(0.5f);
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    auto* pulse = dynamic_cast<game::EnergyAmmoRangedWeapon*>(Gun());
+    ASSERT_NE(pulse, nullptr) << "picked up from the crate into the sidearm's slot";
+    EXPECT_EQ(pulse->Name, "Pulse pistol");
+    EXPECT_NE(dynamic_cast<game::EnergyAmmoContainer*>(pulse->AmmoContainer.Get()), nullptr)
+        << "stamina is its reserve";
+    hero->stats.stamina.Set(40);
+    Frames(2);
+    EXPECT_EQ(World().Find("Interface/Hud/Weapon/Ammo")->Get<engine::Text>()->Content, "5")
+        << "40 stamina, 8 a shot; stamina " << hero->Stamina() << ", shots " << pulse->AmmoInCartridgeCount();
+    TakeAim();
+    IntoTheCrosshair();
+    Seconds(0.6f);
+    Press(Key::MouseLeft);
+    bool beamed = false, shot = false;
+    WaitFor(
+        [&] {
+            const auto* tracer = pulse->Owner().Get<game::LaserTracer>();
+            beamed |= tracer && tracer->CurrentLaser() && tracer->CurrentLaser()->PositionCount() >= 2;
+            if (beamed && !shot) Screenshot("pulse");
+            shot |= beamed;
+            return hero->Stamina() < 8;
+        },
+        5);
+    Release(Key::MouseLeft);
+    EXPECT_LT(sparring->Health.Current, sparring->Health.Max) << "the pulses hit him";
+    EXPECT_TRUE(beamed) << "a beam from the muzzle";
+    EXPECT_LT(hero->Stamina(), 8) << "each shot took its share";
+    EXPECT_EQ(pulse->GetRangedAttackState(), game::RangedAttackState::Idle) << "out of breath it waits";
+    EXPECT_FALSE(pulse->IsRecharging) << "nothing to reload";
+    Seconds(4);
+    EXPECT_GE(hero->Stamina(), 8) << "his breath comes back";
+    EXPECT_EQ(pulse->GetRangedAttackState(), game::RangedAttackState::Shoot) << "and it fires again";
     Release(Key::MouseRight);
 }
 
