@@ -487,6 +487,19 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
         << "his right hand on it";
     EXPECT_GT(engine::Dot(Gun()->Muzzle->Forward(), engine::Normalized(engine::Flat(hero->Forward()))), 0.8f)
         << "pointing ahead";
+    const int loaded = Gun()->AmmoInCartridgeCount();
+    Press(Key::MouseLeft);
+    bool flashed = false;
+    WaitFor(
+        [&] {
+            if (!flashed && Particles("Combat/Flash") > 0) Screenshot("minigun-firing");
+            flashed |= Particles("Combat/Flash") > 0;
+            return Gun()->AmmoInCartridgeCount() < loaded - 5;
+        },
+        4);
+    Release(Key::MouseLeft);
+    EXPECT_LT(Gun()->AmmoInCartridgeCount(), loaded - 5) << "held at the hip, it spins up and fires";
+    EXPECT_TRUE(flashed);
     Release(Key::MouseRight);
 }
 
