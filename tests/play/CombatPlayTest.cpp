@@ -2,10 +2,12 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/effects/LineRenderer.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "game/camera/effects/Effects.h"
 #include "game/combat/AmmoManager.h"
@@ -14,6 +16,7 @@
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/combos/Buffs.h"
 #include "game/combat/combos/ComboManager.h"
+#include "game/combat/effects/WeaponManager.h"
 #include "game/combat/explosions/AreaVFX.h"
 #include "game/combat/explosions/EffectArea.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -27,6 +30,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/ui/panels/UniversalYesNoPanel.h"
 #include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
 
@@ -122,6 +126,23 @@ protected:
             if (area->IsActive()) return area;
         return nullptr;
     }
+    /// The mouse on the middle of a widget and a click, the cursor freed with Alt while the game holds it.
+    void Click(std::string_view path) {
+        const engine::Object* widget = World().Find(path);
+        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
+        const bool captured = App().Input().CursorCaptured();
+        if (captured) Press(Key::Alt);
+        Frames(1);
+        MoveMouse(widget->Get<engine::Rect>()->ScreenBounds().Center() - App().Input().MousePosition());
+        Frames(1);
+        Tap(Key::MouseLeft);
+        Frames(1);
+        if (captured) Release(Key::Alt);
+    }
+    bool Offered() const {
+        const auto* dialog = game::UniversalYesNoPanel::Instance();
+        return dialog && dialog->IsShown();
+    }
     game::RangedWeapon* Gun() const { return dynamic_cast<game::RangedWeapon*>(weapons->CurrentWeapon()); }
     engine::Color Crosshair() const {
         return World().Find("Interface/Hud/Crosshair/Dot")->Get<engine::Image>()->Colour;
@@ -193,6 +214,47 @@ TEST_F(CombatPlay, APauseClosedBeforeADeathStaysClosedWhenTheHeroComesBack) {
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 8));
     Seconds(4);
     EXPECT_EQ(World().Find("Interface/Screens/Pause/Card"), nullptr) << "the pause closed before the death came back";
+    EXPECT_NE(World().Find("Interface/Screens/Play"), nullptr);
+}
+
+TEST_F(CombatPlay, TheKillKeyPressedInAPauseIsNotLost) {
+    game::PlayerInfoManager::SetMoney(0);
+    Tap(Key::Escape);
+    Frames(15);
+    ASSERT_NE(World().Find("Interface/Screens/Pause/Card"), nullptr);
+    ASSERT_EQ(World().Time().Scale(), 0);
+    Tap(Key::K);
+    Frames(2);
+    EXPECT_TRUE(hero->IsDead() || World().Find("Interface/Screens/Dead") != nullptr) << "the key kills at once";
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_LT(engine::Distance(hero->Position(), Vec3(-120, 0.1f, -112)), 3) << "back at the hospital";
+    EXPECT_NE(World().Find("Interface/Screens/Pause/Card"), nullptr) << "the pause he died in is open again";
+    Screenshot("combat-paused-death");
+    Click("Interface/Screens/Pause/Card/Resume");
+    Seconds(1);
+    EXPECT_GT(World().Time().Scale(), 0);
+    EXPECT_EQ(World().Find("Interface/Screens/Pause/Card"), nullptr);
+}
+
+TEST_F(CombatPlay, APauseOpenedWhileTheDeathMessageTypesStaysUpAndHoldsTheGameUntilResumed) {
+    game::PlayerInfoManager::SetMoney(0);
+    Tap(Key::K);
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
+    Seconds(1);
+    Tap(Key::Escape);
+    Frames(15);
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    Seconds(3);
+    Screenshot("after");
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_NE(World().Find("Interface/Screens/Pause/Card"), nullptr) << "the game is held: its card stays up";
+    EXPECT_EQ(World().Time().Scale(), 0);
+    Tap(Key::Escape);
+    Seconds(1);
+    EXPECT_GT(World().Time().Scale(), 0);
+    EXPECT_EQ(World().Find("Interface/Screens/Pause/Card"), nullptr);
     EXPECT_NE(World().Find("Interface/Screens/Play"), nullptr);
 }
 
@@ -395,6 +457,93 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     EXPECT_FALSE(meter->ActiveInHierarchy()) << "the window has passed";
 }
 
+TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTheHip) {
+    sparring->Owner().SetActive(false);
+    const engine::Object* hand = World().Find("Hero/metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");
+    const engine::Object* chest = World().Find("Hero/metarig/hips/spine/chest");
+    ASSERT_TRUE(hand && chest);
+    Seconds(1.5f);  // the city's first loading card gone
+    Tap(Key::Digit5);
+    Seconds(0.3f);
+    ASSERT_EQ(Gun()->Name, "Rocket launcher");
+    TakeAim();
+    const float launcherAt = Gun()->Muzzle->Position().y - hero->Position().y;
+    Screenshot("launcher");
+    Release(Key::MouseRight);
+    EXPECT_GT(launcherAt, chest->Position().y - hero->Position().y + 0.15f) << "over the shoulder";
+
+    weapons->UnEquipWeapon(4);  // the heavy slot freed, as in the shop
+    CrateAtHisFeet("MinigunCrate.yaml");
+    Seconds(0.5f);
+    Tap(Key::Digit5);
+    Seconds(0.3f);
+    ASSERT_EQ(Gun()->Name, "Minigun") << "picked up into the heavy slot";
+    TakeAim();
+    const float minigunAt = Gun()->Muzzle->Position().y - hero->Position().y;
+    Screenshot("minigun");
+    EXPECT_LT(minigunAt, chest->Position().y - hero->Position().y - 0.1f) << "below the chest, at the hip";
+    EXPECT_GT(minigunAt, 0.7f) << "not dragged along the ground";
+    EXPECT_LT(engine::Distance(hand->Position(), Gun()->Owner().Find("Body")->Position()), 0.4f)
+        << "his right hand on it";
+    EXPECT_GT(engine::Dot(Gun()->Muzzle->Forward(), engine::Normalized(engine::Flat(hero->Forward()))), 0.8f)
+        << "pointing ahead";
+    const int loaded = Gun()->AmmoInCartridgeCount();
+    Press(Key::MouseLeft);
+    bool flashed = false;
+    WaitFor(
+        [&] {
+            if (!flashed && Particles("Combat/Flash") > 0) Screenshot("minigun-firing");
+            flashed |= Particles("Combat/Flash") > 0;
+            return Gun()->AmmoInCartridgeCount() < loaded - 5;
+        },
+        4);
+    Release(Key::MouseLeft);
+    EXPECT_LT(Gun()->AmmoInCartridgeCount(), loaded - 5) << "held at the hip, it spins up and fires";
+    EXPECT_TRUE(flashed);
+    Release(Key::MouseRight);
+}
+
+TEST_F(CombatPlay, ThePulsePistolFromTheStreetShootsTheHerosStaminaAndWaitsForItToComeBack) {
+    weapons->UnEquipWeapon(2);  // his sidearm's slot freed, as in the shop
+    CrateAtHisFeet("PulsePistolCrate.yaml");
+    Seconds(0.5f);
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    auto* pulse = dynamic_cast<game::EnergyAmmoRangedWeapon*>(Gun());
+    ASSERT_NE(pulse, nullptr) << "picked up from the crate into the sidearm's slot";
+    EXPECT_EQ(pulse->Name, "Pulse pistol");
+    EXPECT_NE(dynamic_cast<game::EnergyAmmoContainer*>(pulse->AmmoContainer.Get()), nullptr)
+        << "stamina is its reserve";
+    hero->stats.stamina.Set(40);
+    Frames(2);
+    EXPECT_EQ(World().Find("Interface/Hud/Weapon/Ammo")->Get<engine::Text>()->Content, "5")
+        << "40 stamina, 8 a shot; stamina " << hero->Stamina() << ", shots " << pulse->AmmoInCartridgeCount();
+    TakeAim();
+    IntoTheCrosshair();
+    Seconds(0.6f);
+    Press(Key::MouseLeft);
+    bool beamed = false, shot = false;
+    WaitFor(
+        [&] {
+            const auto* tracer = pulse->Owner().Get<game::LaserTracer>();
+            beamed |= tracer && tracer->CurrentLaser() && tracer->CurrentLaser()->PositionCount() >= 2;
+            if (beamed && !shot) Screenshot("pulse");
+            shot |= beamed;
+            return hero->Stamina() < 8;
+        },
+        5);
+    Release(Key::MouseLeft);
+    EXPECT_LT(sparring->Health.Current, sparring->Health.Max) << "the pulses hit him";
+    EXPECT_TRUE(beamed) << "a beam from the muzzle";
+    EXPECT_LT(hero->Stamina(), 8) << "each shot took its share";
+    EXPECT_EQ(pulse->GetRangedAttackState(), game::RangedAttackState::Idle) << "out of breath it waits";
+    EXPECT_FALSE(pulse->IsRecharging) << "nothing to reload";
+    Seconds(4);
+    EXPECT_GE(hero->Stamina(), 8) << "his breath comes back";
+    EXPECT_EQ(pulse->GetRangedAttackState(), game::RangedAttackState::Shoot) << "and it fires again";
+    Release(Key::MouseRight);
+}
+
 TEST_F(CombatPlay, ArmourTakesHitsBeforeHealthAndAnOfficersKillCosts1000AtThePoliceStation) {
     game::PlayerInfoManager::SetMoney(1400);
     game::HitEntity* officer = Dummy(hero->Position() + Vec3(0, 0, 6));
@@ -411,9 +560,13 @@ TEST_F(CombatPlay, ArmourTakesHitsBeforeHealthAndAnOfficersKillCosts1000AtThePol
     ASSERT_TRUE(hero->IsDead());
     // With half the cost in hand he is offered an advert instead; he declines.
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    ASSERT_TRUE(WaitFor([&] { return Offered(); }, 2)) << "money 1400 is over half of 1000";
+    EXPECT_EQ(World().Time().Scale(), 0) << "the offer holds the game";
     Screenshot("combat-offer");
-    Tap(Key::Escape);
+    Click("Dialog/Content/Card/Buttons/No");
+    EXPECT_FALSE(Offered());
     Seconds(1);
+    EXPECT_GT(World().Time().Scale(), 0) << "declined, the game goes on";
     Screenshot("combat-police");
     EXPECT_FALSE(hero->IsDead());
     EXPECT_LT(engine::Distance(hero->Position(), Vec3(200, 0.1f, -30)), 3) << "at the police station";

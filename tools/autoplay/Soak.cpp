@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/input/panels/ControlsPanelManager.h"
 #include "game/npc/BaseNPC.h"
@@ -273,6 +274,7 @@ private:
             session.Frames(15);
             return;
         }
+        if (Answer()) return;
         const int roll = Roll(100);
         if (roll < 30) return Walk();
         if (roll < 45) return Fight();
@@ -537,7 +539,36 @@ private:
         if (!session.WaitFor(
                 [&] { return session.SceneName() != "Game" || (session.Hero() && !session.Hero()->IsDead()); }, 30))
             Fail("the hero did not come back within 30 s of dying");
+        // With half the cost in hand he is offered an advert for it once the message is gone; the game waits.
+        if (session.WaitFor([&] { return session.Shown(kOffer); }, 8)) Answer();
         session.Seconds(1);
+    }
+
+    static constexpr const char* kOffer = "Dialog/Content/Card";
+    static constexpr const char* kAdCard = "AdCard(Clone)/Card";
+    /// A yes/no offer over the game holds it until a button is clicked: a player takes it or turns it down.
+    bool Answer() {
+        if (!session.Shown(kOffer)) return false;
+        const bool yes = Roll(2) == 0;
+        Say(yes ? "an offer is up: Yes" : "an offer is up: No");
+        session.Click(yes ? "Dialog/Content/Card/Buttons/Yes" : "Dialog/Content/Card/Buttons/No");
+        session.Frames(15);
+        if (session.Shown(kOffer)) Fail("an offer stayed up after its button was clicked");
+        // An advert taken plays to its end on the stand-in's card, which is closed as a player closes it.
+        if (session.Shown(kAdCard)) {
+            const bool earned = session.WaitFor(
+                [&] {
+                    const engine::Object* status = session.World().Find("AdCard(Clone)/Card/Status");
+                    const auto* text = status ? status->Get<engine::Text>() : nullptr;
+                    return text && text->Content == "Reward earned";
+                },
+                15);
+            if (!earned) Fail("the rewarded advert never ended");
+            session.Click("AdCard(Clone)/Card/Close");
+            session.Frames(15);
+            if (session.Shown(kAdCard)) Fail("the advert stayed up after Close");
+        }
+        return true;
     }
 
     void Pause() {

@@ -243,7 +243,10 @@ engine::Routine PlayerDieManager::DeathSequence() {
         SetBlack(*black, black->Colour.a - 2 * FadeSpeed);
         co_await engine::NextFrame();
     }
-    if (menu && rememberedPanel) menu->OpenPanel(rememberedPanel.Get());
+    // Only over the dead panel: a pause the player opened meanwhile holds the game, and closing its card would
+    // leave the game held with nothing on screen to let it go.
+    if (menu && rememberedPanel && menu->GetCurrentPanel() == Links.DeadPanel.Get())
+        menu->OpenPanel(rememberedPanel.Get());
     Controls::SetControlsSubPanel(ControlsType::Character, 0);
     co_await engine::Seconds(DeadEventDelay);
 
@@ -326,7 +329,7 @@ void PlayerKiller::OnCreate() {
 #endif
 }
 
-void PlayerKiller::OnStep() {
+void PlayerKiller::OnFrame() {
     if (Controls::GetButtonDown(KillKey)) Kill();
 }
 

@@ -135,8 +135,8 @@ public:
 
 private:
     void OnCreate() override;
-    /// Presses are latched for the physics step.
-    void OnStep() override;
+    /// Read every frame, steps or none, so that a press in a pause is not lost.
+    void OnFrame() override;
 };
 
 }  // namespace game

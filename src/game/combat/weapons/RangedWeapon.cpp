@@ -381,6 +381,15 @@ void EnergyAmmoRangedWeapon::ChangeAmmo(int amount) {
     RaiseAmmoChanged();
 }
 
+void EnergyAmmoRangedWeapon::OnFrame() {
+    RangedWeapon::OnFrame();
+    if (!player) return;
+    const int shots = AmmoInCartridgeCount();
+    if (shots == shownShots) return;
+    shownShots = shots;
+    RaiseAmmoChanged();
+}
+
 void FireEyes::Describe(engine::Fields<FireEyes>& fields) {
     fields.Extends<RangedWeapon>();
     fields.Add("SecondMuzzle", &FireEyes::SecondMuzzle);

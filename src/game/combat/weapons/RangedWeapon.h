@@ -153,6 +153,13 @@ public:
     void ChangeAmmo(int amount) override;
     /// Nothing to give back: the energy stays with the shooter.
     void DeInit() override {}
+
+protected:
+    /// The shots shown follow the stamina as it comes back, not only as it is spent.
+    void OnFrame() override;
+
+private:
+    int shownShots = -1;
 };
 
 /// Shots that leave from two eyes: `Muzzle` and `SecondMuzzle`, whose beam only the tracer draws.

@@ -78,6 +78,7 @@ enum class WeaponNameList {
     Katana = 14,
     IncendiaryLauncher = 15,
     HomingLauncher = 16,
+    PulsePistol = 17,
 };
 
 /// Where the shop's preview room puts its camera for an item. The first letter of `Сounter` is a Cyrillic С, as the
