@@ -5,6 +5,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/effects/ParticleSystem.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -528,6 +530,58 @@ TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
                 << "button for place " << static_cast<int>(button.place) << ", gun " << i;
         }
     }
+}
+
+// A car worn down stage by stage shows each: smoke from under the bonnet, then flames over it that burn it out, then
+// the blast and its wreck. The hero watches from the pavement.
+TEST_F(VehiclesPlayTest, ADamagedCarSmokesThenBurnsInFlamesThenBlowsUp) {
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& car = *parked;
+    VehicleStatus& status = *car.GetVehicleStatus();
+    // Seen past the hero, a few steps off, as the camera looks now.
+    const Vec3 look = engine::Normalized(engine::Flat(engine::Camera::Main()->Owner().Forward()));
+    hero->SetPosition(car.Position() - look * 8.0f - engine::Cross(engine::kUp, look) * 2.5f);
+    Seconds(1);
+    // The effect the car shows now, and how many of its particles and its children's are alive.
+    const auto shown = [&] {
+        engine::Object* point = status.SmokePoint.Get();
+        size_t particles = 0;
+        if (point) {
+            for (auto* system : point->FindAllInChildren<engine::ParticleSystem>())
+                particles += system->Particles().size();
+        }
+        return particles;
+    };
+    const auto hit = [&](float share) {
+        status.OnHit(DamageType::Instant, nullptr, status.Health.Max * share, car.Position(), engine::kUp, 0);
+    };
+    hit(0.55f);
+    Seconds(2);
+    EXPECT_EQ(status.CurrentSmokeState(), SmokeState::Medium);
+    EXPECT_GT(shown(), 8u) << "no smoke";
+    EXPECT_FALSE(status.Burned());
+    Screenshot("smoking");
+
+    hit(0.25f);
+    Seconds(1.5f);
+    ASSERT_TRUE(status.Burned());
+    EXPECT_EQ(status.CurrentSmokeState(), SmokeState::Critical);
+    std::vector<engine::ParticleSystem*> flames;
+    for (auto* system : status.SmokePoint->FindAllInChildren<engine::ParticleSystem>()) {
+        if (system->Particles().size() > 20) flames.push_back(system);
+    }
+    EXPECT_FALSE(flames.empty()) << "no flames";
+    Screenshot("burning");
+
+    engine::Object* copy = &car.Owner();
+    ASSERT_TRUE(WaitFor([&] { return !copy->ActiveInHierarchy(); }, 40)) << status.Health.Current << " left";
+    Frames(4);
+    Screenshot("exploding");
+    ASSERT_NE(status.DestroyedObject(), nullptr);
+    EXPECT_TRUE(status.DestroyedObject()->ActiveInHierarchy()) << "no wreck";
+    Seconds(2);
+    Screenshot("wreck");
 }
 
 }  // namespace
