@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "StandIn.h"
@@ -5,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
@@ -582,6 +584,61 @@ TEST_F(VehiclesPlayTest, ADamagedCarSmokesThenBurnsInFlamesThenBlowsUp) {
     EXPECT_TRUE(status.DestroyedObject()->ActiveInHierarchy()) << "no wreck";
     Seconds(2);
     Screenshot("wreck");
+}
+
+// Every parked vehicle stands on one level surface, all its wheels on the road and none on the kerb, and can be
+// driven away: a clear lane as wide as it is, low to high, ahead of it or behind it.
+TEST_F(VehiclesPlayTest, EveryParkedVehicleStandsLevelWithAWayOut) {
+    auto& physics = engine::App().State<engine::Physics>();
+    const engine::QueryOptions scenery{engine::MaskOf(engine::LayerNamed("Terrain")) |
+                                           engine::MaskOf(engine::LayerNamed("ComplexStaticObject")) |
+                                           engine::MaskOf(engine::LayerNamed("SimpleStaticObject")),
+                                       engine::QueryTriggers::Ignore};
+    const auto groundAt = [&](const Vec3& at) {
+        const auto hit = physics.Raycast({at + engine::kUp * 2.0f, engine::kDown}, 4, scenery);
+        return hit ? hit->Point.y : -100.0f;
+    };
+    engine::Object* places = World().Find("Vehicles");
+    ASSERT_NE(places, nullptr);
+    int checked = 0;
+    for (const auto& owned : places->Children()) {
+        engine::Object* place = owned.get();
+        if (!place->Get<VehicleParking>()) continue;
+        DrivableVehicle* vehicle = Parked(place->Name.c_str());
+        if (!vehicle) continue;
+        ++checked;
+        const auto wheels = vehicle->Owner().FindAllInChildren<engine::WheelCollider>();
+        float lowest = 100, highest = -100;
+        for (const engine::WheelCollider* wheel : wheels) {
+            const float ground = groundAt(wheel->Owner().Position());
+            lowest = std::min(lowest, ground);
+            highest = std::max(highest, ground);
+        }
+        if (!wheels.empty()) {
+            EXPECT_LT(highest - lowest, 0.03f) << place->Name << " stands with a wheel up a kerb";
+        }
+        // The lane: rays a hand apart across its width, from just over the kerb to its roof.
+        const engine::Bounds box = physics.BoundsOf(*vehicle->GetVehicleStatus()->Owner().Get<engine::Collider>());
+        const float half = std::min(box.Extents().x, box.Extents().z);
+        std::string blockers;
+        const auto clear = [&](const Vec3& way) {
+            const Vec3 across = engine::Cross(engine::kUp, way);
+            for (float side = -half; side <= half + 0.01f; side += half / 3) {
+                for (const float height : {0.2f, 0.6f, 1.0f}) {
+                    const Vec3 from = vehicle->Position() + across * side + engine::kUp * height;
+                    if (const auto hit = physics.Raycast({from, way}, 8, scenery)) {
+                        blockers += fmt::format(" {} at {:.1f}, {:.1f}, {:.1f};", hit->Collider->Owner().Name,
+                                                hit->Point.x, hit->Point.y, hit->Point.z);
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        const Vec3 ahead = engine::Normalized(engine::Flat(vehicle->Forward()));
+        EXPECT_TRUE(clear(ahead) || clear(-ahead)) << place->Name << " is boxed in:" << blockers;
+    }
+    EXPECT_GE(checked, 10);
 }
 
 }  // namespace
