@@ -134,6 +134,11 @@ TEST_F(VehiclesPlayTest, TheHudShowsTheHealthOfTheCarTheHeroDrives) {
         << "no health ring in the car";
     EXPECT_FALSE(interactions->WeaponPanel->ActiveInHierarchy()) << "the weapon panel stays up";
     EXPECT_FLOAT_EQ(fill->FillAmount, 1);
+    // The repair button beside the ring is there for a car the car shop looks after; a car parked in the street is
+    // none of its.
+    ASSERT_NE(interactions->RepairButton.Get(), nullptr);
+    EXPECT_EQ(interactions->RepairButton->Parent(), panel);
+    EXPECT_FALSE(interactions->RepairButton->ActiveInHierarchy()) << "a repair offered for a street car";
 
     VehicleStatus& status = *car.GetVehicleStatus();
     status.OnHit(DamageType::Instant, nullptr, status.Health.Max / 4, car.Position(), engine::kUp, 0);
@@ -205,7 +210,7 @@ std::optional<engine::RaycastHit> AimAtAWall(DrivableVehicle& car, engine::Objec
     auto& physics = engine::App().State<engine::Physics>();
     const engine::QueryOptions everything{engine::kAllLayers, engine::QueryTriggers::Ignore};
     const int city = engine::LayerNamed("ComplexStaticObject");
-    constexpr float kHalfWidth = 1.1f, kLow = 0.2f, kHigh = 0.8f, kLevel = 0.1f, kKerb = 0.25f, kGrid = 8;
+    constexpr float kHalfWidth = 1.1f, kLow = 0.2f, kHigh = 0.8f, kLevel = 0.05f, kKerb = 0.25f, kGrid = 8;
     const engine::QueryOptions scenery{engine::MaskOf(engine::LayerNamed("Terrain")) | engine::MaskOf(city) |
                                            engine::MaskOf(engine::LayerNamed("SimpleStaticObject")),
                                        engine::QueryTriggers::Ignore};
@@ -267,8 +272,7 @@ std::optional<engine::RaycastHit> AimAtAWall(DrivableVehicle& car, engine::Objec
     return std::nullopt;
 }
 
-// The sedan is parked at the kerb: its run-up climbs the kerb, and it meets the wall while still scraping the kerb,
-// which the sector's collider holds too.
+// The run-up starts on the road's own level: a sedan set down at road height on a pavement stood stuck in it.
 TEST_F(VehiclesPlayTest, AWallCostsAHundredAtTenAndNothingAtSixAndTheCarBurnsOutAndComesBackNew) {
     DrivableVehicle* parked = Parked("Sedan");
     ASSERT_NE(parked, nullptr);
@@ -375,13 +379,11 @@ TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
     DrivableVehicle* parkedBike = Parked("Motorcycle");
     ASSERT_NE(parkedBike, nullptr);
     DrivableVehicle& bike = *parkedBike;
-    // Taken 45 m behind the taxi parked on the avenue, facing it, most of a metre out in the road: the taxi stands
-    // against the kerb, which a bike put in line with it would straddle and be thrown off.
+    // Taken 45 m behind the taxi parked on the avenue, in line with it and facing it.
     DrivableVehicle* parkedTaxi = Parked("Taxi");
     ASSERT_NE(parkedTaxi, nullptr);
     DrivableVehicle& taxi = *parkedTaxi;
-    bike.MainRigidbody()->MovePosition(taxi.Position() - engine::kForward * 45.0f - taxi.Right() * 0.8f +
-                                       engine::kUp * 0.05f);
+    bike.MainRigidbody()->MovePosition(taxi.Position() - engine::kForward * 45.0f + engine::kUp * 0.05f);
     bike.MainRigidbody()->MoveRotation(engine::kIdentity);
     Frames(2);
     ASSERT_NO_FATAL_FAILURE(GetIn(bike));
