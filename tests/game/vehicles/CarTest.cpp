@@ -138,7 +138,7 @@ TEST_F(VehicleTest, AnOrdinaryTurnGripsLevelAndAHardOneSlidesALittle) {
         float steer;
         float leastSlip, mostSlip;  ///< degrees, the most reached in the turn
     };
-    const Case cases[] = {{60, 0.2f, 0, 3}, {90, 1, 4, 15}};
+    const Case cases[] = {{60, 0.2f, 0, 2.5f}, {90, 1, 3, 15}, {105, 1, 3, 15}};
     float x = 0;
     for (const Case& one : cases) {
         DrivableVehicle& car = Take(kSedan, {x, 0.05f, 0});
