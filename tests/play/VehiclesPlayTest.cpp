@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "StandIn.h"
@@ -5,6 +6,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/render/effects/ParticleSystem.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -130,6 +134,11 @@ TEST_F(VehiclesPlayTest, TheHudShowsTheHealthOfTheCarTheHeroDrives) {
         << "no health ring in the car";
     EXPECT_FALSE(interactions->WeaponPanel->ActiveInHierarchy()) << "the weapon panel stays up";
     EXPECT_FLOAT_EQ(fill->FillAmount, 1);
+    // The repair button beside the ring is there for a car the car shop looks after; a car parked in the street is
+    // none of its.
+    ASSERT_NE(interactions->RepairButton.Get(), nullptr);
+    EXPECT_EQ(interactions->RepairButton->Parent(), panel);
+    EXPECT_FALSE(interactions->RepairButton->ActiveInHierarchy()) << "a repair offered for a street car";
 
     VehicleStatus& status = *car.GetVehicleStatus();
     status.OnHit(DamageType::Instant, nullptr, status.Health.Max / 4, car.Position(), engine::kUp, 0);
@@ -201,7 +210,7 @@ std::optional<engine::RaycastHit> AimAtAWall(DrivableVehicle& car, engine::Objec
     auto& physics = engine::App().State<engine::Physics>();
     const engine::QueryOptions everything{engine::kAllLayers, engine::QueryTriggers::Ignore};
     const int city = engine::LayerNamed("ComplexStaticObject");
-    constexpr float kHalfWidth = 1.1f, kLow = 0.2f, kHigh = 0.8f, kLevel = 0.1f, kKerb = 0.25f, kGrid = 8;
+    constexpr float kHalfWidth = 1.1f, kLow = 0.2f, kHigh = 0.8f, kLevel = 0.05f, kKerb = 0.25f, kGrid = 8;
     const engine::QueryOptions scenery{engine::MaskOf(engine::LayerNamed("Terrain")) | engine::MaskOf(city) |
                                            engine::MaskOf(engine::LayerNamed("SimpleStaticObject")),
                                        engine::QueryTriggers::Ignore};
@@ -263,8 +272,7 @@ std::optional<engine::RaycastHit> AimAtAWall(DrivableVehicle& car, engine::Objec
     return std::nullopt;
 }
 
-// The sedan is parked at the kerb: its run-up climbs the kerb, and it meets the wall while still scraping the kerb,
-// which the sector's collider holds too.
+// The run-up starts on the road's own level: a sedan set down at road height on a pavement stood stuck in it.
 TEST_F(VehiclesPlayTest, AWallCostsAHundredAtTenAndNothingAtSixAndTheCarBurnsOutAndComesBackNew) {
     DrivableVehicle* parked = Parked("Sedan");
     ASSERT_NE(parked, nullptr);
@@ -371,13 +379,11 @@ TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
     DrivableVehicle* parkedBike = Parked("Motorcycle");
     ASSERT_NE(parkedBike, nullptr);
     DrivableVehicle& bike = *parkedBike;
-    // Taken 45 m behind the taxi parked on the avenue, facing it, most of a metre out in the road: the taxi stands
-    // against the kerb, which a bike put in line with it would straddle and be thrown off.
+    // Taken 45 m behind the taxi parked on the avenue, in line with it and facing it.
     DrivableVehicle* parkedTaxi = Parked("Taxi");
     ASSERT_NE(parkedTaxi, nullptr);
     DrivableVehicle& taxi = *parkedTaxi;
-    bike.MainRigidbody()->MovePosition(taxi.Position() - engine::kForward * 45.0f - taxi.Right() * 0.8f +
-                                       engine::kUp * 0.05f);
+    bike.MainRigidbody()->MovePosition(taxi.Position() - engine::kForward * 45.0f + engine::kUp * 0.05f);
     bike.MainRigidbody()->MoveRotation(engine::kIdentity);
     Frames(2);
     ASSERT_NO_FATAL_FAILURE(GetIn(bike));
@@ -528,6 +534,113 @@ TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
                 << "button for place " << static_cast<int>(button.place) << ", gun " << i;
         }
     }
+}
+
+// A car worn down stage by stage shows each: smoke from under the bonnet, then flames over it that burn it out, then
+// the blast and its wreck. The hero watches from the pavement.
+TEST_F(VehiclesPlayTest, ADamagedCarSmokesThenBurnsInFlamesThenBlowsUp) {
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& car = *parked;
+    VehicleStatus& status = *car.GetVehicleStatus();
+    // Seen past the hero, a few steps off, as the camera looks now.
+    const Vec3 look = engine::Normalized(engine::Flat(engine::Camera::Main()->Owner().Forward()));
+    hero->SetPosition(car.Position() - look * 8.0f - engine::Cross(engine::kUp, look) * 2.5f);
+    Seconds(1);
+    // The effect the car shows now, and how many of its particles and its children's are alive.
+    const auto shown = [&] {
+        engine::Object* point = status.SmokePoint.Get();
+        size_t particles = 0;
+        if (point) {
+            for (auto* system : point->FindAllInChildren<engine::ParticleSystem>())
+                particles += system->Particles().size();
+        }
+        return particles;
+    };
+    const auto hit = [&](float share) {
+        status.OnHit(DamageType::Instant, nullptr, status.Health.Max * share, car.Position(), engine::kUp, 0);
+    };
+    hit(0.55f);
+    Seconds(2);
+    EXPECT_EQ(status.CurrentSmokeState(), SmokeState::Medium);
+    EXPECT_GT(shown(), 8u) << "no smoke";
+    EXPECT_FALSE(status.Burned());
+    Screenshot("smoking");
+
+    hit(0.25f);
+    Seconds(1.5f);
+    ASSERT_TRUE(status.Burned());
+    EXPECT_EQ(status.CurrentSmokeState(), SmokeState::Critical);
+    std::vector<engine::ParticleSystem*> flames;
+    for (auto* system : status.SmokePoint->FindAllInChildren<engine::ParticleSystem>()) {
+        if (system->Particles().size() > 20) flames.push_back(system);
+    }
+    EXPECT_FALSE(flames.empty()) << "no flames";
+    Screenshot("burning");
+
+    engine::Object* copy = &car.Owner();
+    ASSERT_TRUE(WaitFor([&] { return !copy->ActiveInHierarchy(); }, 40)) << status.Health.Current << " left";
+    Frames(4);
+    Screenshot("exploding");
+    ASSERT_NE(status.DestroyedObject(), nullptr);
+    EXPECT_TRUE(status.DestroyedObject()->ActiveInHierarchy()) << "no wreck";
+    Seconds(2);
+    Screenshot("wreck");
+}
+
+// Every parked vehicle stands on one level surface, all its wheels on the road and none on the kerb, and can be
+// driven away: a clear lane as wide as it is, low to high, ahead of it or behind it.
+TEST_F(VehiclesPlayTest, EveryParkedVehicleStandsLevelWithAWayOut) {
+    auto& physics = engine::App().State<engine::Physics>();
+    const engine::QueryOptions scenery{engine::MaskOf(engine::LayerNamed("Terrain")) |
+                                           engine::MaskOf(engine::LayerNamed("ComplexStaticObject")) |
+                                           engine::MaskOf(engine::LayerNamed("SimpleStaticObject")),
+                                       engine::QueryTriggers::Ignore};
+    const auto groundAt = [&](const Vec3& at) {
+        const auto hit = physics.Raycast({at + engine::kUp * 2.0f, engine::kDown}, 4, scenery);
+        return hit ? hit->Point.y : -100.0f;
+    };
+    engine::Object* places = World().Find("Vehicles");
+    ASSERT_NE(places, nullptr);
+    int checked = 0;
+    for (const auto& owned : places->Children()) {
+        engine::Object* place = owned.get();
+        if (!place->Get<VehicleParking>()) continue;
+        DrivableVehicle* vehicle = Parked(place->Name.c_str());
+        if (!vehicle) continue;
+        ++checked;
+        const auto wheels = vehicle->Owner().FindAllInChildren<engine::WheelCollider>();
+        float lowest = 100, highest = -100;
+        for (const engine::WheelCollider* wheel : wheels) {
+            const float ground = groundAt(wheel->Owner().Position());
+            lowest = std::min(lowest, ground);
+            highest = std::max(highest, ground);
+        }
+        if (!wheels.empty()) {
+            EXPECT_LT(highest - lowest, 0.03f) << place->Name << " stands with a wheel up a kerb";
+        }
+        // The lane: rays a hand apart across its width, from just over the kerb to its roof.
+        const engine::Bounds box = physics.BoundsOf(*vehicle->GetVehicleStatus()->Owner().Get<engine::Collider>());
+        const float half = std::min(box.Extents().x, box.Extents().z);
+        std::string blockers;
+        const auto clear = [&](const Vec3& way) {
+            const Vec3 across = engine::Cross(engine::kUp, way);
+            for (float side = -half; side <= half + 0.01f; side += half / 3) {
+                for (const float height : {0.2f, 0.6f, 1.0f}) {
+                    const Vec3 from = vehicle->Position() + across * side + engine::kUp * height;
+                    if (const auto hit = physics.Raycast({from, way}, 8, scenery)) {
+                        blockers += fmt::format(" {} at {:.1f}, {:.1f}, {:.1f};", hit->Collider->Owner().Name,
+                                                hit->Point.x, hit->Point.y, hit->Point.z);
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        const Vec3 ahead = engine::Normalized(engine::Flat(vehicle->Forward()));
+        EXPECT_TRUE(clear(ahead) || clear(-ahead)) << place->Name << " is boxed in:" << blockers;
+    }
+    EXPECT_GE(checked, 10);
 }
 
 }  // namespace

@@ -146,6 +146,56 @@ TEST_F(ReportTest, ATriggerGrownInPlayMeetsWhatItNowReaches) {
     EXPECT_THAT(Take(), ElementsAre("sensor: enter box"));
 }
 
+// A trigger carried by a moving body is tested where the body has taken it: the step whose pose first overlaps the
+// wall reports the entry, and the step that first leaves it the exit, not one step later. Free, kinematic and moved
+// by its parent's transform alike.
+TEST_F(ReportTest, ATriggerOnAMovingParentIsTestedWhereTheStepLeftIt) {
+    World().SetGravity(kZero);
+    // Beside the carrier's way, in its nose's.
+    Box({1, 0, 5}, Vec3(1), "wall");
+    enum class Carried { Free, Kinematic, ByTransform };
+    for (const Carried carried : {Carried::Free, Carried::Kinematic, Carried::ByTransform}) {
+        Rigidbody& carrier = Crate({0, 0, 0}, Vec3(0.2f));
+        carrier.Owner().Name = "carrier";
+        Object& nose = carrier.Owner().AddChild("nose");
+        nose.SetLocalPosition({1, 0, 0.5f});
+        auto& sphere = nose.Add<SphereCollider>();
+        sphere.SetRadius(0.25f);
+        sphere.SetIsTrigger(true);
+        nose.Add<Listener>();
+        carrier.SetIsKinematic(carried != Carried::Free);
+        constexpr float kSpeed = 5;  // m/s: a tenth of a metre a step
+        if (carried != Carried::ByTransform) carrier.SetVelocity({0, 0, kSpeed});
+        Steps(1);
+        Take();
+        const auto overlaps = [&] { return std::abs(nose.Position().z - 5) < 0.5f + 0.25f; };
+        int wrong = 0;
+        bool inside = false;
+        for (int step = 0; step < 80; ++step) {
+            if (carried == Carried::ByTransform) {
+                carrier.Owner().SetPosition(carrier.Owner().Position() + Vec3{0, 0, kSpeed * Time::kStep});
+            } else if (carried == Carried::Kinematic) {
+                carrier.MovePosition(carrier.Owner().Position() + Vec3{0, 0, kSpeed * Time::kStep});
+            }
+            Steps(1);
+            const std::vector<std::string> heard = Take();
+            const bool entered = std::ranges::count(heard, "nose: enter wall") > 0;
+            const bool left = std::ranges::count(heard, "nose: exit wall") > 0;
+            if (overlaps() != inside) {
+                wrong += overlaps() ? !entered : !left;
+                inside = overlaps();
+            } else {
+                wrong += entered || left;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "carried " << static_cast<int>(carried) << ": steps reported out of place";
+        EXPECT_GT(nose.Position().z, 6) << "it never passed the wall";
+        carrier.Owner().Destroy();
+        Steps(1);
+        Take();
+    }
+}
+
 TEST_F(ReportTest, EventsGoOutInAStableOrderAndAreDroppedForWhatASwitchedOff) {
     Object& first = Sensor({0, 0, 0}, 1, "first");
     Object& second = Sensor({0, 0, 0}, 1, "second");

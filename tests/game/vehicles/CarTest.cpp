@@ -123,6 +123,49 @@ TEST_F(VehicleTest, ACarLeftUnderThrottleStaysWhereItWasLeft) {
     }
 }
 
+/// The slip angle of a car: degrees between where it points and where it goes, on the ground.
+float SlipAngle(DrivableVehicle& car) {
+    const engine::Vec3 velocity = engine::Flat(car.MainRigidbody()->Velocity());
+    if (engine::Length(velocity) < 1) return 0;
+    return std::abs(engine::SignedAngle(engine::Flat(car.Forward()), velocity, engine::kUp));
+}
+
+// An ordinary turn at 60 km/h keeps the car level and on its tyres' grip; a hard one at speed lets the tail step out a
+// little, as a slide the car comes back from, never a spin.
+TEST_F(VehicleTest, AnOrdinaryTurnGripsLevelAndAHardOneSlidesALittle) {
+    struct Case {
+        float speed;  ///< km/h held into the turn
+        float steer;
+        float leastSlip, mostSlip;  ///< degrees, the most reached in the turn
+    };
+    const Case cases[] = {{60, 0.2f, 0, 2.5f}, {90, 1, 3, 15}, {105, 1, 3, 15}};
+    float x = 0;
+    for (const Case& one : cases) {
+        DrivableVehicle& car = Take(kSedan, {x, 0.05f, 0});
+        x += 60;
+        Seconds(1);
+        Drive(car);
+        inputs = {};
+        inputs.Throttle = 1;
+        ASSERT_TRUE(SecondsUntil(15, [&] { return Kmh(car) >= one.speed; })) << Kmh(car) << " km/h";
+        inputs.Steer = one.steer;
+        float leastUpright = 1, mostSlip = 0, turned = 0;
+        const float heading = engine::EulerAngles(car.Rotation()).y;
+        for (int i = 0; i < 100; ++i) {
+            inputs.Throttle = Kmh(car) < one.speed ? 0.5f : 0;
+            Steps(1);
+            leastUpright = std::min(leastUpright, Uprightness(car));
+            mostSlip = std::max(mostSlip, SlipAngle(car));
+            turned = std::max(turned, std::abs(engine::DeltaAngle(heading, engine::EulerAngles(car.Rotation()).y)));
+        }
+        EXPECT_GT(leastUpright, 0.96f) << one.speed << " km/h, steer " << one.steer << ": it rolled";
+        EXPECT_GT(turned, 40) << one.speed << " km/h, steer " << one.steer;
+        EXPECT_GE(mostSlip, one.leastSlip) << one.speed << " km/h, steer " << one.steer << ": no slide";
+        EXPECT_LE(mostSlip, one.mostSlip) << one.speed << " km/h, steer " << one.steer << ": it slides too far";
+        car.GetOut();
+    }
+}
+
 /// A wall of the city, and the car launched at it square at a speed.
 class WallTest : public VehicleTest, public testing::WithParamInterface<std::pair<float, float>> {};
 

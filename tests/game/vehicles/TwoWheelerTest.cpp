@@ -128,5 +128,35 @@ TEST_F(MotorcycleTest, TheRiddenBicycleRollsOnItsSpringsWithItsRiderAboard) {
     EXPECT_LT(engine::Length(player->Position() - bike.Position()), 1.5f) << "the rider stayed behind";
 }
 
+// With the throttle alone the motorcycle holds its heading all the way to its top speed, at the physics' own rate and
+// at the screen's; nothing but the rider keeps two wheels in line straight.
+TEST_F(MotorcycleTest, TheThrottleAloneRunsTheMotorcycleStraightToItsTopSpeed) {
+    for (const float frame : {engine::Time::kStep, 1.0f / 60}) {
+        DrivableVehicle& bike = Take(kMotorcycle, {frame > engine::Time::kStep ? 20.0f : 0.0f, 0.05f, 0});
+        const float startX = bike.Position().x;
+        Seconds(0.5f);
+        Seat(bike);
+        inputs = {};
+        inputs.Throttle = 1;
+        for (int i = 0; i < static_cast<int>(15 / frame); ++i) World().Frame(frame);
+        EXPECT_GT(bike.Speed(), 110) << "frame " << frame;
+        // Before the rider held it, it wandered 16 m off its line in 400 m.
+        EXPECT_LT(std::abs(bike.Position().x - startX), 0.005f * bike.Position().z)
+            << "it veered off its line in " << bike.Position().z << " m";
+        EXPECT_LT(std::abs(engine::DeltaAngle(0, engine::EulerAngles(bike.Rotation()).y)), 1);
+        interactions->GetOutFromVehicle(false);
+        Seconds(3);
+    }
+    // The rider steers through it: a turn still turns.
+    DrivableVehicle& bike = Take(kMotorcycle, {-40, 0.05f, 0});
+    Seconds(0.5f);
+    Seat(bike);
+    inputs.Throttle = 0.6f;
+    Seconds(3);
+    inputs.Steer = 1;
+    Seconds(1.5f);
+    EXPECT_GT(engine::DeltaAngle(0, engine::EulerAngles(bike.Rotation()).y), 30) << "it will not turn right";
+}
+
 }  // namespace
 }  // namespace game

@@ -54,6 +54,12 @@ void Impl::Simulate(float step) {
                 rigid.setWorldTransform(bullet::Pose(position, rotation) *
                                         btTransform(btQuaternion::getIdentity(), To(body->Com)));
                 body->Frame.Touched = Step;
+                // Its triggers are tested in this step, so they must stand where the move takes it, not where it
+                // was.
+                Writing = true;
+                body->Owner->SetPose(position, rotation);
+                for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
+                Writing = false;
             }
             of.movePosition.reset();
             of.moveRotation.reset();

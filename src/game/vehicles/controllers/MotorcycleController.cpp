@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Fields.h"
 #include "engine/physics/Rigidbody.h"
@@ -29,7 +30,30 @@ float LeanRoll(float speedKmh, float steerInput, float leanAngle, float maxSpeed
     return -(leanAngle * steerInput);
 }
 
+float HeldYawRate(float yaw, float heldYaw) {
+    // A second's correction for every radian off, as a rider's hands give it.
+    constexpr float kHold = 10;
+    return engine::DeltaAngle(yaw, heldYaw) * engine::kDegToRad * kHold;
+}
+
 }  // namespace bike
+
+namespace {
+
+/// Keeps the heading the rider had when he let go of the bars, while a wheel is on the ground; `held` is that
+/// heading, or none while he steers.
+void HoldHeading(engine::Rigidbody& body, float steerInput, bool grounded, std::optional<float>& held) {
+    const float yaw = engine::EulerAngles(body.BodyRotation()).y;
+    if (std::abs(steerInput) > bike::kBarsLetGo || !grounded) {
+        held.reset();
+        return;
+    }
+    if (!held) held = yaw;
+    const engine::Vec3 spin = body.AngularVelocity();
+    body.SetAngularVelocity({spin.x, bike::HeldYawRate(yaw, *held), spin.z});
+}
+
+}  // namespace
 
 namespace {
 
@@ -136,6 +160,10 @@ void MotorcycleController::OnFrame() {
 void MotorcycleController::OnStep() {
     VehicleController::OnStep();
     if (!initialized || !mainRigidbody) return;
+    if (!crashed) {
+        HoldHeading(*mainRigidbody, steerInput, (front && front->IsGrounded()) || (rear && rear->IsGrounded()),
+                    heldHeading);
+    }
     if (std::abs(leanInput) > 0.5f) {
         const bool grounded = (front && front->IsGrounded()) || (rear && rear->IsGrounded());
         mainRigidbody->AddRelativeTorque({leanInput * (grounded ? 2000.0f : 5000.0f), 0, 0});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "game/vehicles/controllers/CarController.h"
 
 namespace game {
@@ -11,6 +13,13 @@ namespace bike {
 float SteerAngle(float steerInput, float steerAngle, float speedKmh, float maxSpeed);
 /// The roll a rider leans into a turn: with the speed up to the first gear's, then the whole lean.
 float LeanRoll(float speedKmh, float steerInput, float leanAngle, float maxSpeed, float speedToNextGear);
+/// With the bars let go, the rider holds the heading he had, as a real one does by feel: the yaw rate (radians a
+/// second about world up) that brings the bike back to `heldYaw` from `yaw` (degrees). Two wheels in line have
+/// nothing of their own that keeps them straight, so without it the least sideways slip turns a fast bike off its
+/// line.
+float HeldYawRate(float yaw, float heldYaw);
+/// Below this share of a full turn of the bars the rider counts as letting go.
+inline constexpr float kBarsLetGo = 0.05f;
 
 }  // namespace bike
 
@@ -50,6 +59,7 @@ protected:
     bool crashed = false;
     bool reversing = false;
     float savedMass = 0;
+    std::optional<float> heldHeading;  ///< degrees, while the rider lets go of the bars
 };
 
 /// The bicycle's controller: pedalled with the rider's stamina, it jumps off its rear wheel.
