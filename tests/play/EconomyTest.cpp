@@ -32,6 +32,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/abilities/SuperKick.h"
 #include "game/services/consent/PrivacyViewController.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/GarageManager.h"
@@ -185,6 +186,8 @@ protected:
 TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTheCounters) {
     Enter();
     EXPECT_EQ(Slotted(), 5);
+    // The slotted kick is switched on in front of him.
+    EXPECT_TRUE(Hero().Find("Kick")->Get<game::SuperKick>()->IsActiveAndEnabled());
     for (const int id : {201, 202, 203, 204, 205, kPistol}) EXPECT_TRUE(game::ShopManager::BoughtAlredy(id)) << id;
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
     // The police must stand friendly with civilians and themselves, or no hit is a crime; one gang is hostile.
@@ -249,7 +252,7 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
     EXPECT_EQ(PlayerInfoManager::Money(), left);
     EXPECT_EQ(Shown("Money"), "$ " + std::to_string(left));
     EXPECT_EQ(game::ShopManager::GetBIValue(kCap, false), 1);
-    EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 72) << "two boxes of 36";
+    EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 108) << "the free box and two bought, of 36 each";
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), kCap);
     EXPECT_EQ(CapsWorn(), 2);
     EXPECT_EQ(Slotted(), 5);

@@ -6,12 +6,16 @@
 #include "game/combat/AmmoManager.h"
 #include "game/economy/NewGame.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/exchange/ExtendedExchangeController.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/items/ItemsManager.h"
+#include "game/economy/shop/ShopDialogPanel.h"
 #include "game/economy/shop/ShopManager.h"
 #include "game/economy/shop/ShopPrice.h"
+#include "game/economy/stuff/PlayerAbilityManager.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/economy/stuff/StuffManager.h"
+#include "game/economy/stuff/SuperPowerDialogPanel.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/quests/GameEventManager.h"
 #include "support/ExpectedLog.h"
@@ -45,10 +49,25 @@ public:
 
 constexpr const char* kCatalogue = R"(  Hub: {components: {GameEventManager: {}}}
   Stuff: {components: {StuffManager: {}, PlayerStoreProfile: {}}}
-  Shop: {components: {ShopManager: {}}}
+  Shop:
+    components:
+      ShopManager: {BuyMoneyPanel: /Exchange, DialogPanelPlaceholder: /Dialogs, DialogPanelPrefabs: [/Dialogs/Powers]}
+  Exchange: {active: false, components: {ExtendedExchangeController: {}}}
+  Dialogs:
+    active: false
+    children:
+      Powers:
+        active: false
+        components:
+          SuperPowerDialogPanel: {DialogPanelTypes: [Ability], DialogHelpers: [/Dialogs/Powers/Active, /Dialogs/Powers/Passive]}
+        children:
+          Active: {components: {DialogSuperpowerSlotHelper: {DialogPanel: /Dialogs/Powers, Active: true}}}
+          Passive: {components: {DialogSuperpowerSlotHelper: {DialogPanel: /Dialogs/Powers, Active: false}}}
   Catalogue:
     components: {ItemsManager: {}}
     children:
+      Jump: {components: {GameItemAbility: {ID: 30, Type: Ability, IsActive: true}}}
+      Dash: {components: {GameItemAbility: {ID: 31, Type: Ability, IsActive: true}}}
       Hat:
         components:
           GameItemAccessory:
@@ -56,7 +75,7 @@ constexpr const char* kCatalogue = R"(  Hub: {components: {GameEventManager: {}}
             Type: Accessory
             OccupiedSlots: [Hat]
             ShopVariables: {price: 100}
-            PreviewVariables: {CameraPosition: Сounter, ItemPosition: Сounter, PreviewAnimation: ShootRope}
+            PreviewVariables: {CameraPosition: Counter, ItemPosition: Counter, PreviewAnimation: ShootRope}
       Kit: {components: {GameItemHealth: {ID: 11, Type: HealthKit, ShopVariables: {price: 60, MaxAmount: 10, PerStackAmount: 1}}}}
       Gems: {components: {GameItemBodyArmor: {ID: 12, Type: BodyArmor, ShopVariables: {price: 3, gemPrice: true, MaxAmount: 5, PerStackAmount: 2}}}}
       Twin: {components: {GameItemBodyArmor: {ID: 11, Type: BodyArmor}}}
@@ -118,6 +137,58 @@ TEST_F(Shop, APurchasePaysThenTellsTheQuestsThenGives) {
     TheShop().Buy(nullptr, 0);
 }
 
+TEST_F(Shop, ShortOfMoneyTheExchangeOpensAndBuysOnceItHasCoveredThePrice) {
+    PlayerInfoManager::SetMoney(40);
+    TheShop().Buy(&Item("Hat"), 0);
+    auto& exchange = *World().Find("Exchange")->Get<ExtendedExchangeController>();
+    EXPECT_TRUE(exchange.Owner().ActiveSelf());
+    EXPECT_EQ(exchange.TargetCost(), 60);
+    EXPECT_FALSE(ShopManager::BoughtAlredy(Item("Hat")));
+
+    PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 60, false);  // as the exchange pays out
+    exchange.DoOnExchangeEvent();
+    EXPECT_TRUE(ShopManager::BoughtAlredy(Item("Hat")));
+    EXPECT_EQ(PlayerInfoManager::Money(), 0);
+
+    // Closed, it forgets the purchase it was to continue.
+    TheShop().ActivateMoneyPanel(false, nullptr);
+    EXPECT_FALSE(exchange.HasExchangeEvent());
+    EXPECT_EQ(exchange.TargetCost(), 0);
+}
+
+TEST_F(Shop, AnAbilityGoesIntoTheSlotOfItsKindThatThePlayerPicksInItsDialog) {
+    auto& jump = dynamic_cast<GameItemAbility&>(Item("Jump"));
+    auto& dash = dynamic_cast<GameItemAbility&>(Item("Dash"));
+    StuffManager& stuff = *StuffManager::Instance();
+    stuff.EquipItem(&jump, false);
+    ShopDialogPanel* dialog = TheShop().OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    engine::Object& placeholder = *World().Find("Dialogs");
+    EXPECT_TRUE(World().Find("Dialogs/Powers")->ActiveInHierarchy());
+    auto& active = *World().Find("Dialogs/Powers/Active")->Get<DialogSuperpowerSlotHelper>();
+    auto& passive = *World().Find("Dialogs/Powers/Passive")->Get<DialogSuperpowerSlotHelper>();
+    EXPECT_TRUE(dialog->CheckAvailable(active, &jump));
+    EXPECT_FALSE(dialog->CheckAvailable(passive, &jump)) << "an active ability fits only active slots";
+
+    passive.OnClick();
+    EXPECT_FALSE(PlayerAbilityManager::IsAbilityAdded(jump));
+    active.OnClick();
+    EXPECT_TRUE(PlayerAbilityManager::IsAbilityAdded(jump));
+    EXPECT_TRUE(jump.IsEnabled());
+    EXPECT_FALSE(placeholder.ActiveSelf()) << "the dialog closed";
+
+    // Into the same slot another takes its place.
+    stuff.EquipItem(&dash, false);
+    active.OnClick();
+    EXPECT_FALSE(jump.IsEnabled());
+    EXPECT_TRUE(dash.IsEnabled());
+    EXPECT_EQ(PlayerStoreProfile::CurrentLoadout().ActiveSuperpowers[0], 31);
+    // Equipped again, a slotted ability comes out of its slot.
+    stuff.EquipItem(&dash, false);
+    EXPECT_FALSE(PlayerAbilityManager::IsAbilityAdded(dash));
+    EXPECT_FALSE(dash.IsEnabled());
+}
+
 TEST_F(Shop, StacksGrowByTheirStepAndOneTimeItemsKeepTheirCount) {
     TheShop().Give(Item("Hat"), false);
     TheShop().Give(Item("Hat"), false);
@@ -163,10 +234,10 @@ TEST_F(Shop, AnUnknownIdIsNeitherOwnedNorFound) {
     EXPECT_EQ(category, "HealthKit");
 }
 
-TEST_F(Shop, PreviewSettingsReadTheDesignersSpellingAndDefaultToTheWeaponry) {
+TEST_F(Shop, PreviewSettingsReadTheirNamesAndDefaultToTheWeaponry) {
     const PreviewVariables& hat = Item("Hat").PreviewVariables;
-    EXPECT_EQ(hat.CameraPosition, PreviewCameraPositions::Сounter);
-    EXPECT_EQ(hat.ItemPosition, PreviewItemPositions::Сounter);
+    EXPECT_EQ(hat.CameraPosition, PreviewCameraPositions::Counter);
+    EXPECT_EQ(hat.ItemPosition, PreviewItemPositions::Counter);
     EXPECT_EQ(hat.PreviewAnimation, PreviewAnimType::ShootRope);
     EXPECT_EQ(engine::EnumName(PreviewCameraPositions::CarBackSide), "CarBackSide");
     const PreviewVariables& kit = Item("Kit").PreviewVariables;
@@ -256,6 +327,12 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     TheShop().Buy(&Item("Hat"), 0);
     counters.ChangeInfoValue(PlayerInfoType::Experience, 300, false);
     PlayerInfoManager::SetVipLevel(2);
+    PlayerInfoManager::AddExchangedGems(-10);
+    // As the time tracking keeps them: minutes played, and in the game, the menu and the shop.
+    PlayerInfoManager::SetTotalTimeInGame(42);
+    PlayerInfoManager::SetTotalTimeOnGameScene(30);
+    PlayerInfoManager::SetTotalTimeOnMenuScene(7);
+    PlayerInfoManager::SetTotalTimeOnShopScene(5);
     counters.SaveAllInfoValues();
     BaseProfile::StoreValue(7, "QualityLevel");
     BaseProfile::StoreValue(0.5, "SoundVolume");
@@ -271,6 +348,11 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     EXPECT_EQ(PlayerInfoManager::Gems(), 40);  // every gem ever received
     EXPECT_EQ(PlayerInfoManager::AllRecievedGems(), 40);
     EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -100);
+    EXPECT_EQ(PlayerInfoManager::TotalExchangedGems(), 0);
+    EXPECT_EQ(PlayerInfoManager::TotalTimeInGame(), 42);
+    EXPECT_EQ(PlayerInfoManager::TotalTimeOnGameScene(), 30);
+    EXPECT_EQ(PlayerInfoManager::TotalTimeOnMenuScene(), 7);
+    EXPECT_EQ(PlayerInfoManager::TotalTimeOnShopScene(), 5);
     EXPECT_FALSE(BaseProfile::HasKey("Health"));
     EXPECT_FALSE(BaseProfile::HasKey("MainVehicle"));
     EXPECT_FALSE(BaseProfile::HasKey("SkipTraining"));
@@ -309,7 +391,7 @@ protected:
       Popgun: {components: {GameItemWeapon: {ID: 2, Type: Weapon, Weapon: templates/Popgun.yaml}}}
       Rounds:
         components:
-          GameItemAmmo: {ID: 3, Type: PatronContainer, AmmoType: 0,
+          GameItemAmmo: {ID: 3, Type: PatronContainer, AmmoType: mm9,
                          ShopVariables: {price: 10, InstantEquip: true, MaxAmount: 0, PerStackAmount: 30}}
       Coupe: {components: {GameItemVehicle: {ID: 4, Type: Vehicle, VehiclePrefab: templates/Coupe.yaml}}}
       Van: {components: {GameItemVehicle: {ID: 5, Type: Vehicle, VehiclePrefab: templates/Van.yaml}}}
@@ -359,6 +441,22 @@ TEST_F(ItemKinds, BoughtRoundsReachTheirReserveAndAReserveSaveKeepsThem) {
     reserve->SetAmmoCount(reserve->AmmoCount() - 6);
     reserve->SaveAmmo();
     EXPECT_EQ(ShopManager::GetBIValue(3, false), 36);
+}
+
+TEST_F(ItemKinds, TheFreeFirstStackSurvivesAPurchaseBeforeAnyGunDrewOnIt) {
+    JointAmmoContainer* reserve = AmmoManager::Instance()->GetContainer(AmmoTypes::mm9);
+    ASSERT_EQ(reserve->AmmoCount(), 30) << "one stack of rounds never owned, stored nowhere yet";
+    EXPECT_FALSE(ShopManager::BoughtAlredy(Item("Rounds")));
+
+    PlayerInfoManager::SetMoney(100);
+    ShopManager::Instance()->Buy(&Item("Rounds"), 0);
+    EXPECT_EQ(reserve->AmmoCount(), 60) << "the free stack and the one bought";
+    EXPECT_EQ(ShopManager::GetBIValue(3, false), 60);
+    ShopManager::Instance()->Buy(&Item("Rounds"), 0);
+    EXPECT_EQ(reserve->AmmoCount(), 90) << "the free stack counts once";
+
+    Restart();
+    EXPECT_EQ(AmmoManager::Instance()->GetContainer(AmmoTypes::mm9)->AmmoCount(), 90);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ void GameItemAmmo::Describe(engine::Fields<GameItemAmmo>& fields) {
 }
 
 bool GameItemAmmo::SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const {
-    return FirstIs(parametrs, AmmoType);
+    return FirstIs(parametrs, static_cast<int>(AmmoType));
 }
 
 void GameItemAmmo::Init() {
@@ -265,7 +265,7 @@ void GameItemSuperKick::Describe(engine::Fields<GameItemSuperKick>& fields) {
 void GameItemSuperKick::Enable() {
     GameItemAbility::Enable();
     ShowButton(KickButton, true);
-    if (SuperKick* kick = HeroKick()) kick->Owner().SetActive(true);
+    if (SuperKick* kick = HeroKick()) kick->SetEnabled(true);
 }
 
 void GameItemSuperKick::Disable() {
@@ -273,7 +273,7 @@ void GameItemSuperKick::Disable() {
     ShowButton(KickButton, false);
     if (SuperKick* kick = HeroKick()) {
         kick->Reset();
-        kick->Owner().SetActive(false);
+        kick->SetEnabled(false);
     }
 }
 

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "game/combat/weapons/Weapon.h"
 #include "game/economy/items/GameItem.h"
 #include "game/economy/stats/UpgradeList.h"
+#include "game/vehicles/VehicleList.h"
 
 namespace engine {
 class Material;
@@ -50,7 +52,7 @@ struct WeaponItemFigures {
 /// An ammunition pack; its owned count is the reserve of its ammunition type.
 class GameItemAmmo : public GameItem {
 public:
-    int AmmoType = -1;  ///< the weapons' ammunition type
+    AmmoTypes AmmoType = AmmoTypes::None;  ///< the weapons' ammunition type
     std::shared_ptr<engine::Template> ammoPrefab;
 
     static void Describe(engine::Fields<GameItemAmmo>& fields);
@@ -102,7 +104,7 @@ class GameItemAccessory : public GameItemSkin {
 public:
     std::shared_ptr<engine::Template> ModelPrefab;
     bool HideInVehicles = false;
-    std::vector<int> ExceptVehicles;  ///< vehicle models it stays on in
+    std::vector<VehicleList> ExceptVehicles;  ///< vehicle models it stays on in
 
     static void Describe(engine::Fields<GameItemAccessory>& fields);
     bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;

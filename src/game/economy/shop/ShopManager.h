@@ -11,8 +11,10 @@
 
 namespace game {
 
+class ExtendedExchangeController;
 class GameItemBodyArmor;
 class GameItemHealth;
+class ShopDialogPanel;
 class StuffManager;
 
 /// The shop, and the owner of the game's inventory: two tables from item ID to the count owned, one for items
@@ -27,12 +29,16 @@ public:
 
     bool ShowDebug = false;
     engine::Ref<engine::Object> BuyGemsPanel;
-    engine::Ref<engine::Object> BuyMoneyPanel;
+    /// The exchange shown when money is short; it buys the item once it has covered the price.
+    engine::Ref<ExtendedExchangeController> BuyMoneyPanel;
     engine::Ref<engine::Object> BuyVipPanel;
     engine::Ref<engine::Object> BuyLevelPanel;
     engine::Ref<GameItemBodyArmor> armorGameItem;
     engine::Ref<GameItemHealth> healthGameItem;
     engine::Ref<StuffManager> stuffManager;
+    /// Where a slot dialog shows, and the dialogs, each serving some item kinds.
+    engine::Ref<engine::Object> DialogPanelPlaceholder;
+    std::vector<engine::Ref<ShopDialogPanel>> DialogPanelPrefabs;
 
     engine::Event<> ShopOpeningEvent;
     engine::Event<> ShopCloseningEvent;
@@ -95,6 +101,12 @@ public:
         }
     }
 
+    /// Opens the first dialog that serves the item's kind, for the player to choose its slot; none serving it, nothing.
+    void OpenDialogPanel(GameItem& item);
+    void UpdateDialogPanel(GameItem* item);
+    void CloseDialogPanel();
+    ShopDialogPanel* OpenDialog() const { return currDialogPanel.Get(); }
+
     void ActivateGemsPanel(bool value);
     void ActivateMoneyPanel(bool value, GameItem* itemToBuy);
     void ActivateVipPanel(bool value);
@@ -124,6 +136,7 @@ private:
     bool inited = false;
     bool open = false;
     engine::Ref<GameItem> itemAfterExchange;
+    engine::Ref<ShopDialogPanel> currDialogPanel;
 };
 
 }  // namespace game

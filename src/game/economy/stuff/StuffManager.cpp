@@ -179,8 +179,12 @@ void StuffManager::ProceedWeapon(GameItem& item, bool equipOnly) {
         return;
     }
     // In the shop the player picks the slot in its dialog; elsewhere the first empty slot of the kind takes it.
+    if (ShopManager::IsOpen()) {
+        if (ShopManager* shop = ShopManager::Instance()) shop->OpenDialogPanel(item);
+        return;
+    }
     WeaponController* weapons = PlayerWeapons();
-    if (ShopManager::IsOpen() || !weapons) return;
+    if (!weapons) return;
     const int slot = weapons->WeaponSet.GetEmptySlotOfTypeInt(WeaponController::GetTargetSlot(*weapon));
     if (slot >= 0) weapons->EquipWeapon(*weapon, slot, false);
 }
@@ -349,8 +353,12 @@ void StuffManager::ProceedAbility(GameItem& item) {
         engine::LogWarning("Trying to proceed unknown item as ability.");
         return;
     }
+    if (PlayerAbilityManager::IsAbilityAdded(*ability)) {
+        UnequipAbility(*ability, true);
+        return;
+    }
     // Not slotted: the shop's slot dialog chooses where it goes.
-    if (PlayerAbilityManager::IsAbilityAdded(*ability)) UnequipAbility(*ability, true);
+    if (ShopManager* shop = ShopManager::Instance()) shop->OpenDialogPanel(item);
 }
 
 void StuffManager::EquipAbility(GameItemAbility& item, int slotIndex) {
@@ -375,7 +383,7 @@ void StuffManager::ProceedAmmo(GameItem& item) {
         return;
     }
     // The owned count has just grown: the reserve reads it, or the next reload saves the old figure over it.
-    if (AmmoManager* reserves = AmmoManager::Instance()) reserves->UpdateAmmo(static_cast<AmmoTypes>(ammo->AmmoType));
+    if (AmmoManager* reserves = AmmoManager::Instance()) reserves->UpdateAmmo(ammo->AmmoType);
 }
 
 void StuffManager::ProceedVehicle(GameItem& item) {
