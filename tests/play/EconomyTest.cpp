@@ -16,6 +16,7 @@
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
+#include "game/economy/stats/LevelManager.h"
 #include "game/economy/stats/StatsManager.h"
 #include "game/economy/stats/UpgradeScreen.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
@@ -212,6 +213,13 @@ TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTh
     EXPECT_EQ(PlayerInfoManager::Experience(), 100);
     EXPECT_EQ(Shown("Experience"), "100/1100");
     EXPECT_EQ(Shown("Level"), "Level 1");
+    // A mission's reward pays 2300 more, 2400 in all at level 1: 1100 and 1210 go on two levels, 90 are left.
+    game::LevelManager::Instance()->AddExperience(2300, false);
+    Frames(1);
+    EXPECT_EQ(PlayerInfoManager::Level(), 3);
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 2);
+    EXPECT_EQ(Shown("Level"), "Level 3");
+    EXPECT_EQ(Shown("Experience"), "90/1331");
 
     // Money: notes lying in his way, which he walks over.
     PickUpMoney(1);

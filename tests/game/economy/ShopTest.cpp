@@ -9,6 +9,7 @@
 #include "game/economy/exchange/ExtendedExchangeController.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/items/ItemsManager.h"
+#include "game/economy/shop/SalesManager.h"
 #include "game/economy/shop/ShopDialogPanel.h"
 #include "game/economy/shop/ShopManager.h"
 #include "game/economy/shop/ShopPrice.h"
@@ -68,6 +69,7 @@ constexpr const char* kCatalogue = R"(  Hub: {components: {GameEventManager: {}}
     children:
       Jump: {components: {GameItemAbility: {ID: 30, Type: Ability, IsActive: true}}}
       Dash: {components: {GameItemAbility: {ID: 31, Type: Ability, IsActive: true}}}
+      Boost: {components: {GameItemPowerUp: {ID: 40, Type: PowerUp}}}
       Hat:
         components:
           GameItemAccessory:
@@ -187,6 +189,23 @@ TEST_F(Shop, AnAbilityGoesIntoTheSlotOfItsKindThatThePlayerPicksInItsDialog) {
     stuff.EquipItem(&dash, false);
     EXPECT_FALSE(PlayerAbilityManager::IsAbilityAdded(dash));
     EXPECT_FALSE(dash.IsEnabled());
+}
+
+TEST_F(Shop, EquippingAPowerUpSwitchesItOnAndAgainOffWhichStartsItsCoolDown) {
+    auto& boost = dynamic_cast<GameItemPowerUp&>(Item("Boost"));
+    StuffManager& stuff = *StuffManager::Instance();
+    stuff.EquipItem(&boost, false);
+    EXPECT_TRUE(boost.IsActive());
+    EXPECT_TRUE(stuff.AlreadyEquiped(boost));
+    EXPECT_THAT(StuffManager::ActivePowerUps(), testing::SizeIs(1));
+    EXPECT_FALSE(BaseProfile::HasKey("cdStart40"));
+
+    stuff.EquipItem(&boost, false);
+    EXPECT_FALSE(boost.IsActive());
+    EXPECT_FALSE(stuff.AlreadyEquiped(boost));
+    EXPECT_THAT(StuffManager::ActivePowerUps(), testing::IsEmpty());
+    EXPECT_EQ(BaseProfile::ResolveValue<int64_t>("cdStart40", 0), clock->Now());
+    EXPECT_TRUE(BaseProfile::HasKey("duration40"));
 }
 
 TEST_F(Shop, StacksGrowByTheirStepAndOneTimeItemsKeepTheirCount) {
@@ -366,6 +385,78 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     EXPECT_EQ(*PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), 0);
     EXPECT_EQ(PlayerInfoManager::Gems(), 40);
     EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -100);
+}
+
+/// A catalogue whose first entry is never drawn for a sale, with items that may never be on sale: free, hidden from
+/// the shop, a heading of the list. Items 5 to 8 may.
+class Sales : public EconomyFixture {
+protected:
+    void SetUp() override {
+        clock->Set({.Year = 2024, .Month = 5, .Day = 1, .Hour = 10, .UtcOffset = 3 * 3600});
+        Start(R"(  Stuff: {components: {StuffManager: {}, PlayerStoreProfile: {}}}
+  Shop: {components: {ShopManager: {}, SalesManager: {SalesText: [ten, twenty, thirty]}}}
+  Catalogue:
+    components: {ItemsManager: {}}
+    children:
+      First: {components: {GameItemHealth: {ID: 1, Type: HealthKit, ShopVariables: {price: 10}}}}
+      Free: {components: {GameItemHealth: {ID: 2, Type: HealthKit, ShopVariables: {price: 0}}}}
+      Hidden: {components: {GameItemHealth: {ID: 3, Type: HealthKit, ShopVariables: {price: 10, HideInShop: true}}}}
+      Heading: {components: {GameItemHealth: {ID: 4, Type: HealthKit, ShopVariables: {price: 10, isDivision: true}}}}
+      A: {components: {GameItemHealth: {ID: 5, Type: HealthKit, ShopVariables: {price: 10}}}}
+      B: {components: {GameItemHealth: {ID: 6, Type: HealthKit, ShopVariables: {price: 10}}}}
+      C: {components: {GameItemHealth: {ID: 7, Type: HealthKit, ShopVariables: {price: 10}}}}
+      D: {components: {GameItemHealth: {ID: 8, Type: HealthKit, ShopVariables: {price: 10}}}}
+)");
+    }
+    /// Item ID to percent, of every item on sale today.
+    static std::map<int, int> OnSale() {
+        std::map<int, int> sales;
+        for (int id = 1; id <= 8; ++id) {
+            if (const int percent = static_cast<int>(SalesManager::GetSale(id)); percent != 0) sales[id] = percent;
+        }
+        return sales;
+    }
+    void Own(int id) { ShopManager::SetBIValue(id, 1, false); }
+    /// The next morning, and the game started again.
+    void NextDay(int day) {
+        clock->Set({.Year = 2024, .Month = 5, .Day = day, .Hour = 9, .UtcOffset = 3 * 3600});
+        Restart();
+    }
+};
+
+TEST_F(Sales, TwoItemsNotOwnedGoOnSaleEachDayAndTheSameTwoAllDay) {
+    const std::map<int, int> first = OnSale();
+    ASSERT_EQ(first.size(), 2u);
+    for (const auto& [id, percent] : first) {
+        EXPECT_THAT(id, testing::AllOf(testing::Ge(5), testing::Le(8))) << "never the first, free, hidden or heading";
+        EXPECT_THAT(percent, testing::AnyOf(10, 20, 30));
+        std::string text;
+        EXPECT_EQ(SalesManager::Instance()->GetSale(id, text), percent);
+        EXPECT_EQ(text, percent == 10 ? "ten" : percent == 20 ? "twenty" : "thirty");
+    }
+    std::string none;
+    EXPECT_EQ(SalesManager::Instance()->GetSale(1, none), 0);
+    EXPECT_EQ(none, "");
+
+    clock->Set({.Year = 2024, .Month = 5, .Day = 1, .Hour = 23, .Minute = 59, .UtcOffset = 3 * 3600});
+    Restart();
+    EXPECT_EQ(OnSale(), first) << "a restart the same day keeps the day's set";
+    clock->Set({.Year = 2024, .Month = 4, .Day = 20, .Hour = 9, .UtcOffset = 3 * 3600});
+    Restart();
+    EXPECT_EQ(OnSale(), first) << "a date set back is not a later day";
+}
+
+TEST_F(Sales, ALaterDayDrawsAgainAmongWhatIsNotOwnedAndEndsWhenTooFewAreLeft) {
+    Own(5);
+    Own(6);
+    NextDay(2);
+    EXPECT_THAT(OnSale(), testing::ElementsAre(testing::Key(7), testing::Key(8)));
+    Own(7);
+    NextDay(3);
+    EXPECT_THAT(OnSale(), testing::ElementsAre(testing::Key(8))) << "one eligible item, one sale";
+    Own(8);
+    NextDay(4);
+    EXPECT_THAT(OnSale(), testing::IsEmpty());
 }
 
 /// Two weapons and a car read by their items, and rounds priced in money that go to their reserve when bought.

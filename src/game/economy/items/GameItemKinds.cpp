@@ -1,6 +1,7 @@
 #include "game/economy/items/GameItemKinds.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
@@ -9,6 +10,8 @@
 #include "game/combat/AmmoManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/stuff/StuffManager.h"
+#include "game/foundation/save/BaseProfile.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -47,6 +50,7 @@ SuperKick* HeroKick() {
 
 }  // namespace
 
+REGISTER_TYPE(GameItemPowerUp);
 REGISTER_TYPE(GameItemWeapon);
 REGISTER_TYPE(GameItemAmmo);
 REGISTER_TYPE(GameItemSkin);
@@ -134,6 +138,27 @@ bool GameItemAmmo::SameParametrWithOther(const std::vector<ItemParameter>& param
 
 void GameItemAmmo::Init() {
     if (AmmoManager* reserves = AmmoManager::Instance()) reserves->CreateContainer(*this);
+}
+
+void GameItemPowerUp::Describe(engine::Fields<GameItemPowerUp>& fields) {
+    fields.Extends<GameItem>();
+    fields.Add("Duration", &GameItemPowerUp::Duration);
+    fields.Add("Cooldawn", &GameItemPowerUp::Cooldawn);
+}
+
+void GameItemPowerUp::Activate() {
+    if (isActive) return;
+    isActive = true;
+    StuffManager::ActivePowerUps().emplace_back(this);
+}
+
+void GameItemPowerUp::Deactivate() {
+    if (!isActive) return;
+    cdStartTime = engine::App().Platform().Clock->Now();
+    BaseProfile::StoreValue(cdStartTime, cdStartStorePrefix + std::to_string(ID));
+    BaseProfile::StoreValue(RemainingDuration, durationStorePrefix + std::to_string(ID));
+    isActive = false;
+    std::erase_if(StuffManager::ActivePowerUps(), [this](const auto& held) { return !held || held.Get() == this; });
 }
 
 void GameItemVehicle::Describe(engine::Fields<GameItemVehicle>& fields) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +190,29 @@ public:
 
     static void Describe(engine::Fields<GameItemPack>& fields);
     bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
+};
+
+/// A power that runs for a time once switched on, then cools down. Equipping it switches it on or off; while it
+/// runs it is among the stuff manager's running power-ups.
+class GameItemPowerUp : public GameItem {
+public:
+    static constexpr const char* durationStorePrefix = "duration";
+    static constexpr const char* cdStartStorePrefix = "cdStart";
+
+    int Duration = 60;       ///< seconds one unit runs
+    int64_t Cooldawn = 600;  ///< seconds
+    int RemainingDuration = 0;
+
+    static void Describe(engine::Fields<GameItemPowerUp>& fields);
+
+    virtual void Activate();
+    /// Starts the cool-down and stores it with the time left.
+    virtual void Deactivate();
+    bool IsActive() const { return isActive; }
+
+private:
+    int64_t cdStartTime = 0;
+    bool isActive = false;
 };
 
 /// A VIP level, money, experience or a weapon slot.

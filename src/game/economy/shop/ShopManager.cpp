@@ -79,8 +79,15 @@ void Write(const std::map<int, int>& table, const std::string& keysName, const s
 
 }  // namespace
 
+void ShopLinks::Describe(engine::Fields<ShopLinks>& fields) {
+    fields.Add("Categories", &ShopLinks::Categories);
+}
+
 void ShopManager::Describe(engine::Fields<ShopManager>& fields) {
     fields.Add("ShowDebug", &ShopManager::ShowDebug);
+    fields.Add("Links", &ShopManager::Links);
+    fields.Operation("Enable", &ShopManager::Enable);
+    fields.Operation("Disable", &ShopManager::Disable);
     fields.Add("BuyGemsPanel", &ShopManager::BuyGemsPanel);
     fields.Add("BuyMoneyPanel", &ShopManager::BuyMoneyPanel);
     fields.Add("BuyVipPanel", &ShopManager::BuyVipPanel);
@@ -320,6 +327,7 @@ void ShopManager::Init() {
     PlayerAbilityManager::LoadAbilities();
     PlayerAbilityManager::EnableEbilities();
     LoadBI();
+    if (SalesManager* sales = SalesManager::Instance()) sales->Init();
     inited = true;
     FillShopStuffDictionary();
 }
@@ -354,17 +362,17 @@ void ShopManager::FillShopStuffDictionary() {
 }
 
 void ShopManager::Enable() {
-    open = true;
     ShopOpeningEvent.Raise();
 }
 
 void ShopManager::Disable() {
-    open = false;
     ShopCloseningEvent.Raise();
 }
 
 bool ShopManager::IsOpen() {
-    return registered && registered.Get()->open;
+    const ShopManager* shop = registered.Get();
+    const engine::Object* categories = shop ? shop->Links.Categories.Get() : nullptr;
+    return categories && categories->ActiveInHierarchy();
 }
 
 }  // namespace game

@@ -17,6 +17,14 @@ class GameItemHealth;
 class ShopDialogPanel;
 class StuffManager;
 
+/// The parts of the shop's screen that its core reads.
+struct ShopLinks {
+    /// The category bar: the shop is open while it is on screen.
+    engine::Ref<engine::Object> Categories;
+
+    static void Describe(engine::Fields<ShopLinks>& fields);
+};
+
 /// The shop, and the owner of the game's inventory: two tables from item ID to the count owned, one for items
 /// priced in money and one for those priced in gems. "Owned" means the ID is a key of its currency's table,
 /// whatever the count. The tables belong to the run, outlive shops and scenes, and are stored after every change.
@@ -28,6 +36,7 @@ public:
     static constexpr const char* ShopResetKey = "ShopReset";
 
     bool ShowDebug = false;
+    ShopLinks Links;
     engine::Ref<engine::Object> BuyGemsPanel;
     /// The exchange shown when money is short; it buys the item once it has covered the price.
     engine::Ref<ExtendedExchangeController> BuyMoneyPanel;
@@ -113,10 +122,10 @@ public:
     void ActivateLevelPanel(bool value);
 
     void Init();
-    /// The shop opens and closes.
+    /// The shop opens and closes: its screen's opening and closing call these.
     void Enable();
     void Disable();
-    /// While a shop's screen is open.
+    /// While a shop's category bar is on screen.
     static bool IsOpen();
 
     /// The screen's category and entry.
@@ -134,7 +143,6 @@ private:
     void FillShopStuffDictionary();
 
     bool inited = false;
-    bool open = false;
     engine::Ref<GameItem> itemAfterExchange;
     engine::Ref<ShopDialogPanel> currDialogPanel;
 };

@@ -13,6 +13,7 @@ class GameItem;
 class GameItemAbility;
 class GameItemAccessory;
 class GameItemClothes;
+class GameItemPowerUp;
 class GameItemSkin;
 class GameItemWeapon;
 class StuffHelper;
@@ -27,6 +28,8 @@ public:
 
     /// The registered one; failing that, the first in the scene; else null.
     static StuffManager* Instance();
+    /// The power-ups running now; emptied when the manager goes.
+    static std::vector<engine::Ref<GameItemPowerUp>>& ActivePowerUps();
 
     /// Loads the loadout and equips all of it again.
     void Init();
@@ -83,6 +86,7 @@ private:
     void ProceedVehicle(GameItem& item);
     void ProceedPack(GameItem& item);
     void ProceedBonus(GameItem& item);
+    void ProceedPowerUp(GameItem& item, bool equipOnly);
     void RecomputeStats() const;
     void UpdateBodies();
     void UpdateOneAccesory(StuffHelper& targetHelper, const Loadout& targetLoadout, const std::string& key) const;
