@@ -265,6 +265,17 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
     EXPECT_EQ(CapsWorn(), 2);
     EXPECT_EQ(Slotted(), 5);
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
+    Seconds(4);  // the quality preset is applied behind its waiting panel
+    Screenshot("cap-again");
+
+    // Without his super landing a long drop throws him down, and his ragdoll lies in the cap.
+    game::StuffManager::Instance()->EquipItem(&Item("Abilities/SuperLanding"), false);
+    Hero().SetPosition(Hero().Position() + engine::Vec3(0, 14, 0));
+    const game::StuffHelper* ragdoll = game::PlayerManager::Instance()->DefaultRagdollStuffHelper.Get();
+    ASSERT_TRUE(WaitFor([&] { return ragdoll->Owner().ActiveInHierarchy(); }, 4)) << "no ragdoll";
+    Seconds(1.5f);
+    EXPECT_EQ(CapsWorn(), 2);
+    Screenshot("cap-ragdoll");
 }
 
 TEST_F(EconomyPlay, OpeningThePauseMenuStoresWhatWasSpent) {
