@@ -101,7 +101,8 @@ void SalesManager::Draw() {
             if (!std::exchange(first, false) && item && Eligible(*item)) candidates.push_back(item);
         }
     }
-    engine::Random& random = engine::App().Random();
+    // A draw of its own, seeded by the day, so that the sales never shift what the game's own random numbers give.
+    engine::Random random(static_cast<uint64_t>(TodaysMidnight()));
     while (static_cast<int>(CurrentSales().size()) < SalesCount && !candidates.empty() && !SalesValues.empty()) {
         const int pick = random.Range(0, static_cast<int>(candidates.size()));
         CurrentSales()[candidates[pick]->ID] = SalesValues[random.Range(0, static_cast<int>(SalesValues.size()))];
