@@ -16,6 +16,7 @@
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
+#include "game/economy/stats/LevelManager.h"
 #include "game/economy/stats/StatsManager.h"
 #include "game/economy/stats/UpgradeScreen.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
@@ -32,6 +33,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/abilities/SuperKick.h"
 #include "game/services/consent/PrivacyViewController.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/GarageManager.h"
@@ -185,6 +187,8 @@ protected:
 TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTheCounters) {
     Enter();
     EXPECT_EQ(Slotted(), 5);
+    // The slotted kick is switched on in front of him.
+    EXPECT_TRUE(Hero().Find("Kick")->Get<game::SuperKick>()->IsActiveAndEnabled());
     for (const int id : {201, 202, 203, 204, 205, kPistol}) EXPECT_TRUE(game::ShopManager::BoughtAlredy(id)) << id;
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
     // The police must stand friendly with civilians and themselves, or no hit is a crime; one gang is hostile.
@@ -209,6 +213,13 @@ TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTh
     EXPECT_EQ(PlayerInfoManager::Experience(), 100);
     EXPECT_EQ(Shown("Experience"), "100/1100");
     EXPECT_EQ(Shown("Level"), "Level 1");
+    // A mission's reward pays 2300 more, 2400 in all at level 1: 1100 and 1210 go on two levels, 90 are left.
+    game::LevelManager::Instance()->AddExperience(2300, false);
+    Frames(1);
+    EXPECT_EQ(PlayerInfoManager::Level(), 3);
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 2);
+    EXPECT_EQ(Shown("Level"), "Level 3");
+    EXPECT_EQ(Shown("Experience"), "90/1331");
 
     // Money: notes lying in his way, which he walks over.
     PickUpMoney(1);
@@ -249,11 +260,22 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
     EXPECT_EQ(PlayerInfoManager::Money(), left);
     EXPECT_EQ(Shown("Money"), "$ " + std::to_string(left));
     EXPECT_EQ(game::ShopManager::GetBIValue(kCap, false), 1);
-    EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 72) << "two boxes of 36";
+    EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 108) << "the free box and two bought, of 36 each";
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), kCap);
     EXPECT_EQ(CapsWorn(), 2);
     EXPECT_EQ(Slotted(), 5);
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
+    Seconds(4);  // the quality preset is applied behind its waiting panel
+    Screenshot("cap-again");
+
+    // Without his super landing a long drop throws him down, and his ragdoll lies in the cap.
+    game::StuffManager::Instance()->EquipItem(&Item("Abilities/SuperLanding"), false);
+    Hero().SetPosition(Hero().Position() + engine::Vec3(0, 14, 0));
+    const game::StuffHelper* ragdoll = game::PlayerManager::Instance()->DefaultRagdollStuffHelper.Get();
+    ASSERT_TRUE(WaitFor([&] { return ragdoll->Owner().ActiveInHierarchy(); }, 4)) << "no ragdoll";
+    Seconds(1.5f);
+    EXPECT_EQ(CapsWorn(), 2);
+    Screenshot("cap-ragdoll");
 }
 
 TEST_F(EconomyPlay, OpeningThePauseMenuStoresWhatWasSpent) {

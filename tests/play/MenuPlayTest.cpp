@@ -17,6 +17,7 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/app/GameplayUtils.h"
 #include "game/foundation/audio/SoundManager.h"
 #include "game/foundation/localization/LanguageType.h"
@@ -379,10 +380,14 @@ protected:
 
 TEST_F(GamePlay, PlayLoadsTheGameBehindTheLoadingScreen) {
     Start("Menu");
+    const game::PlayerInfoManager* counters = game::PlayerInfoManager::Instance();
+    ASSERT_NE(counters, nullptr) << "the menu has the player's counters";
     Click(std::string(kButtons) + "/Play");
     EXPECT_TRUE(Shown("Interface/Loading"));
     Screenshot("loading");
     ASSERT_TRUE(WaitFor([&] { return Find("Game") != nullptr; }, 5));
+    EXPECT_EQ(game::PlayerInfoManager::Instance(), counters) << "they live on into the game";
+    EXPECT_EQ(World().FindAllOfType<game::PlayerInfoManager>().size(), 1u) << "and the game's own copy went";
     EXPECT_TRUE(Shown("Overlay/Loading")) << "the game's own cover while it settles";
     Seconds(1);
     EXPECT_FALSE(Shown("Overlay/Loading"));

@@ -271,8 +271,8 @@ TEST_F(PowersPlayTest, FKeyFliesAtTenAndShiftSprintsAtThirtyUnderACeilingAboveTh
 }
 
 TEST_F(PowersPlayTest, AKickCostsFiftyStaminaAndLandsHalfASecondLater) {
-    // The kick's item switches on the trigger in front of him.
-    hero->Find("Kick")->SetActive(true);
+    // The kick's item switches on the kick in front of him.
+    hero->Find("Kick")->Get<game::SuperKick>()->SetEnabled(true);
     engine::Object& crate =
         Block("Crate", hero->Position() + Vec3(0, 0.5f, 1.3f), {1, 1, 1}, engine::LayerNamed("BigDynamic"));
     auto& body = crate.Add<engine::Rigidbody>();
@@ -480,7 +480,7 @@ TEST_F(PowersInTheCity, TheRopeYanksAPasserByAHydrantAndAParkedCar) {
 }
 
 TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
-    hero->Find("Kick")->SetActive(true);
+    hero->Find("Kick")->Get<game::SuperKick>()->SetEnabled(true);
     ASSERT_TRUE(WaitFor([&] { return Person("Clerk") != nullptr; }, 8));
     game::HumanoidStatusNPC* clerk = Person("Clerk");
     auto* kick = hero->FindInChildren<game::SuperKick>();

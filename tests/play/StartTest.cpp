@@ -4,6 +4,7 @@
 #include "engine/assets/Node.h"
 #include "engine/core/Log.h"
 #include "engine/render/scene/Camera.h"
+#include "game/economy/counters/PlayerInfoManager.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -24,6 +25,7 @@ TEST_F(StartTest, TheStartSceneShowsTheHeroAliveInTheCity) {
     Launch("Start");
     ASSERT_NE(World().ActiveScene(), nullptr);
     EXPECT_EQ(World().ActiveScene()->Name(), "Start");
+    EXPECT_NE(game::PlayerInfoManager::Instance(), nullptr) << "the first scene makes the player's counters";
     engine::Object* hero = World().Find("Hero");
     ASSERT_NE(hero, nullptr);
     engine::Object* hand = hero->Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");

@@ -53,15 +53,28 @@ void JointAmmoContainer::Describe(engine::Fields<JointAmmoContainer>& fields) {
 }
 
 AmmoTypes JointAmmoContainer::Type() const {
-    return GameItemAmmo ? static_cast<AmmoTypes>(GameItemAmmo->AmmoType) : AmmoTypes::None;
+    return GameItemAmmo ? GameItemAmmo->AmmoType : AmmoTypes::None;
 }
 
-void JointAmmoContainer::SaveAmmo() const {
-    if (GameItemAmmo) ShopManager::SetBIValue(GameItemAmmo->ID, AmmoCount(), false);
+void JointAmmoContainer::SaveAmmo() {
+    if (!GameItemAmmo) return;
+    ShopManager::SetBIValue(GameItemAmmo->ID, AmmoCount(), false);
+    freeStackUnstored = false;
+}
+
+void JointAmmoContainer::HoldFreeStack(int count) {
+    ammoCount = count;
+    freeStackUnstored = true;
 }
 
 void JointAmmoContainer::UpdateAmmo() {
     if (!GameItemAmmo) return;
+    // The owned count holds only what was given since the free stack; it must not replace that stack.
+    if (freeStackUnstored) {
+        const int owned = ShopManager::GetBIValue(GameItemAmmo->ID, false);
+        if (ammoCount > 0) ShopManager::SetBIValue(GameItemAmmo->ID, owned + ammoCount, false);
+        freeStackUnstored = false;
+    }
     ammoCount = ShopManager::GetBIValue(GameItemAmmo->ID, false);
     RefreshText(Type());
 }
@@ -104,14 +117,17 @@ JointAmmoContainer* AmmoManager::GetContainer(AmmoTypes type) {
 }
 
 JointAmmoContainer* AmmoManager::CreateContainer(game::GameItemAmmo& item) {
-    if (JointAmmoContainer* existing = GetContainer(static_cast<AmmoTypes>(item.AmmoType))) return existing;
-    engine::Object& child = Owner().AddChild(std::string(engine::EnumName(static_cast<AmmoTypes>(item.AmmoType))));
+    if (JointAmmoContainer* existing = GetContainer(item.AmmoType)) return existing;
+    engine::Object& child = Owner().AddChild(std::string(engine::EnumName(item.AmmoType)));
     auto& container = child.Add<JointAmmoContainer>();
     container.GameItemAmmo = &item;
     // A reserve saved before counts; one stack is only for ammunition never owned, or the first reload would save
     // a fresh stack over what the player had.
-    const bool owned = ShopManager::BoughtItemsCoins().contains(item.ID);
-    container.SetAmmoCount(owned ? ShopManager::GetBIValue(item.ID, false) : Stack(&item));
+    if (ShopManager::BoughtItemsCoins().contains(item.ID)) {
+        container.SetAmmoCount(ShopManager::GetBIValue(item.ID, false));
+    } else {
+        container.HoldFreeStack(Stack(&item));
+    }
     ammoContainers.emplace_back(&container);
     return &container;
 }

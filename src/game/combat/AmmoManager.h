@@ -22,12 +22,15 @@ public:
     void SetAmmoCount(int count) { ammoCount = count; }
     AmmoTypes Type() const;
     /// Writes the count as the item's owned count.
-    void SaveAmmo() const;
-    /// Reads the owned count back.
+    void SaveAmmo();
+    /// Reads the owned count back, after adding to it the free stack of a reserve never stored.
     void UpdateAmmo();
+    /// A first stack, given free to ammunition never owned, that no store holds yet.
+    void HoldFreeStack(int count);
 
 private:
     int ammoCount = 0;
+    bool freeStackUnstored = false;
 };
 
 /// A reserve of energy: for the player it is his stamina, whole units of it; for anyone else its own count.

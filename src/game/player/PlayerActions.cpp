@@ -14,7 +14,7 @@ REGISTER_TYPE(ShowAccessorys);
 REGISTER_TYPE(SimplePlayerContext);
 REGISTER_TYPE(PlayerActionController);
 
-bool HidesInVehicle(const GameItemAccessory& accessory, int vehicleModel) {
+bool HidesInVehicle(const GameItemAccessory& accessory, VehicleList vehicleModel) {
     return accessory.HideInVehicles &&
            std::ranges::find(accessory.ExceptVehicles, vehicleModel) == accessory.ExceptVehicles.end();
 }
@@ -25,7 +25,7 @@ void HideAccessorys::Describe(engine::Fields<HideAccessorys>& fields) {
 
 void HideAccessorys::Act(std::span<engine::Object* const> theObjects) {
     if (theObjects.empty() || !theObjects.front() || !context) return;
-    const int model = VehicleModelOf ? VehicleModelOf(*theObjects.front()) : -1;
+    const VehicleList model = VehicleModelOf ? VehicleModelOf(*theObjects.front()) : VehicleList::None;
     const StuffManager* stuff = StuffManager::Instance();
     StuffHelper* helper = context->GetStuffHelper();
     for (const SkinSlot slot : slots) {

@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "game/economy/items/ItemsTypes.h"
+#include "game/vehicles/VehicleList.h"
 
 namespace game {
 
@@ -15,7 +16,7 @@ class GameItemAccessory;
 class StuffHelper;
 
 /// Whether a worn accessory hides in a vehicle of model `vehicleModel`: those meant to, unless the model is excepted.
-bool HidesInVehicle(const GameItemAccessory& accessory, int vehicleModel);
+bool HidesInVehicle(const GameItemAccessory& accessory, VehicleList vehicleModel);
 
 /// The moments of the vehicle sequence at which a body's own actions run.
 enum class PlayerActionTriggerTypes {
@@ -61,7 +62,7 @@ public:
     void Act(std::span<engine::Object* const> theObjects) override;
 
     /// The model of the vehicle the body gets into, which the vehicle itself reports; -1 when it says none.
-    std::function<int(const engine::Object&)> VehicleModelOf;
+    std::function<VehicleList(const engine::Object&)> VehicleModelOf;
 
 private:
     engine::Ref<GameItemAccessory> accessoryToCheck;

@@ -67,15 +67,15 @@ TEST(Curve, WrapsAndEases) {
 }
 
 enum class Gear { Reverse = -1, Idle, Top_5 = 63 };
-enum class Shelf { Сounter = 0, Counter = 1 };  // the first one's first letter is a Cyrillic С
+enum class Shelf { Zähler = 0, Counter = 1 };  // a name beyond ASCII goes both ways too
 
 TEST(Enum, NamesGoBothWaysAcrossGaps) {
     EXPECT_THAT(EnumValues<Gear>(), testing::ElementsAre(Gear::Reverse, Gear::Idle, Gear::Top_5));
     EXPECT_EQ(EnumName(Gear::Top_5), "Top_5");
     EXPECT_EQ(ParseEnum<Gear>("Reverse"), Gear::Reverse);
     EXPECT_EQ(ParseEnum<Gear>("reverse"), std::nullopt);
-    EXPECT_EQ(EnumName(Shelf::Сounter), "Сounter");
-    EXPECT_EQ(ParseEnum<Shelf>("Сounter"), Shelf::Сounter);
+    EXPECT_EQ(EnumName(Shelf::Zähler), "Zähler");
+    EXPECT_EQ(ParseEnum<Shelf>("Zähler"), Shelf::Zähler);
     EXPECT_EQ(ParseEnum<Shelf>("Counter"), Shelf::Counter);
 }
 

@@ -124,7 +124,7 @@ protected:
     void SetUp() override {
         Start(R"(  Shells:
     components:
-      GameItemAmmo: {ID: 103, Type: PatronContainer, AmmoType: 4, ShopVariables: {PerStackAmount: 16}}
+      GameItemAmmo: {ID: 103, Type: PatronContainer, AmmoType: cal12, ShopVariables: {PerStackAmount: 16}}
   Ammo: {components: {AmmoManager: {}}}
 )");
     }

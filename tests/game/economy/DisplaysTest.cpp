@@ -207,5 +207,33 @@ TEST_F(EquipmentButton, ShowsItsOwnedCountAndEveryChangeOfIt) {
     EXPECT_FALSE(BaseProfile::HasKey("BodyArmor"));
 }
 
+/// The armour's bar on screen, with the armour starting before the shop does.
+class ArmourBar : public EconomyFixture {
+protected:
+    void SetUp() override {
+        Start(
+            R"(  Armour: {components: {BodyArmorManager: {BodyArmorStat: {Name: BodyArmor, Max: 100, StatDisplay: /Bar}}}}
+  Bar: {active: false, components: {CharacterStatDisplay: {}}}
+  Shop: {components: {ShopManager: {armorGameItem: /Catalogue/Armour}}}
+  Catalogue:
+    components: {ItemsManager: {}}
+    children:
+      Armour: {components: {GameItemBodyArmor: {ID: 12, Type: BodyArmor, ShopVariables: {MaxAmount: 10}}}}
+)");
+    }
+};
+
+TEST_F(ArmourBar, TheFirstShopStartAfterANewGameHidesTheBarOfTheArmourItTakesOff) {
+    BodyArmorManager::Instance()->BodyArmorStat.Set(60);  // kept as the game closes
+    Restart();
+    ASSERT_NE(World().Find("Bar"), nullptr) << "armour worn shows its bar";
+
+    BaseProfile::StoreValue(true, ShopManager::ShopResetKey);
+    Restart();
+    EXPECT_FLOAT_EQ(BodyArmorManager::Instance()->BodyArmorStat.Current, 0);
+    EXPECT_FALSE(BodyArmorManager::Instance()->SliderShown());
+    EXPECT_EQ(World().Find("Bar"), nullptr) << "the bar is off screen";
+}
+
 }  // namespace
 }  // namespace game

@@ -13,6 +13,7 @@ void EconomyFixture::Start(const std::string& objects) {
 void EconomyFixture::Make() {
     engine::ApplicationSettings settings{{folder.Path()}};
     settings.Platform.Preferences = store;
+    settings.Platform.Clock = clock;
     app = std::make_unique<engine::Application>(std::move(settings));
     app->World().LoadScene("Game");
     // Past the first physics step, so that every start has run.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/Fakes.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
@@ -29,6 +30,8 @@ protected:
 
     support::TempFolder folder;
     std::shared_ptr<engine::Preferences> store = std::make_shared<engine::Preferences>();
+    /// The device's wall clock, which a test may set; it outlives a restart too.
+    std::shared_ptr<engine::FakeClock> clock = std::make_shared<engine::FakeClock>();
     std::unique_ptr<engine::Application> app;
 
 private:

@@ -6,12 +6,17 @@
 #include "game/combat/AmmoManager.h"
 #include "game/economy/NewGame.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/exchange/ExtendedExchangeController.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/items/ItemsManager.h"
+#include "game/economy/shop/SalesManager.h"
+#include "game/economy/shop/ShopDialogPanel.h"
 #include "game/economy/shop/ShopManager.h"
 #include "game/economy/shop/ShopPrice.h"
+#include "game/economy/stuff/PlayerAbilityManager.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/economy/stuff/StuffManager.h"
+#include "game/economy/stuff/SuperPowerDialogPanel.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/quests/GameEventManager.h"
 #include "support/ExpectedLog.h"
@@ -45,10 +50,26 @@ public:
 
 constexpr const char* kCatalogue = R"(  Hub: {components: {GameEventManager: {}}}
   Stuff: {components: {StuffManager: {}, PlayerStoreProfile: {}}}
-  Shop: {components: {ShopManager: {}}}
+  Shop:
+    components:
+      ShopManager: {BuyMoneyPanel: /Exchange, DialogPanelPlaceholder: /Dialogs, DialogPanelPrefabs: [/Dialogs/Powers]}
+  Exchange: {active: false, components: {ExtendedExchangeController: {}}}
+  Dialogs:
+    active: false
+    children:
+      Powers:
+        active: false
+        components:
+          SuperPowerDialogPanel: {DialogPanelTypes: [Ability], DialogHelpers: [/Dialogs/Powers/Active, /Dialogs/Powers/Passive]}
+        children:
+          Active: {components: {DialogSuperpowerSlotHelper: {DialogPanel: /Dialogs/Powers, Active: true}}}
+          Passive: {components: {DialogSuperpowerSlotHelper: {DialogPanel: /Dialogs/Powers, Active: false}}}
   Catalogue:
     components: {ItemsManager: {}}
     children:
+      Jump: {components: {GameItemAbility: {ID: 30, Type: Ability, IsActive: true}}}
+      Dash: {components: {GameItemAbility: {ID: 31, Type: Ability, IsActive: true}}}
+      Boost: {components: {GameItemPowerUp: {ID: 40, Type: PowerUp}}}
       Hat:
         components:
           GameItemAccessory:
@@ -56,7 +77,7 @@ constexpr const char* kCatalogue = R"(  Hub: {components: {GameEventManager: {}}
             Type: Accessory
             OccupiedSlots: [Hat]
             ShopVariables: {price: 100}
-            PreviewVariables: {CameraPosition: Сounter, ItemPosition: Сounter, PreviewAnimation: ShootRope}
+            PreviewVariables: {CameraPosition: Counter, ItemPosition: Counter, PreviewAnimation: ShootRope}
       Kit: {components: {GameItemHealth: {ID: 11, Type: HealthKit, ShopVariables: {price: 60, MaxAmount: 10, PerStackAmount: 1}}}}
       Gems: {components: {GameItemBodyArmor: {ID: 12, Type: BodyArmor, ShopVariables: {price: 3, gemPrice: true, MaxAmount: 5, PerStackAmount: 2}}}}
       Twin: {components: {GameItemBodyArmor: {ID: 11, Type: BodyArmor}}}
@@ -118,6 +139,75 @@ TEST_F(Shop, APurchasePaysThenTellsTheQuestsThenGives) {
     TheShop().Buy(nullptr, 0);
 }
 
+TEST_F(Shop, ShortOfMoneyTheExchangeOpensAndBuysOnceItHasCoveredThePrice) {
+    PlayerInfoManager::SetMoney(40);
+    TheShop().Buy(&Item("Hat"), 0);
+    auto& exchange = *World().Find("Exchange")->Get<ExtendedExchangeController>();
+    EXPECT_TRUE(exchange.Owner().ActiveSelf());
+    EXPECT_EQ(exchange.TargetCost(), 60);
+    EXPECT_FALSE(ShopManager::BoughtAlredy(Item("Hat")));
+
+    PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 60, false);  // as the exchange pays out
+    exchange.DoOnExchangeEvent();
+    EXPECT_TRUE(ShopManager::BoughtAlredy(Item("Hat")));
+    EXPECT_EQ(PlayerInfoManager::Money(), 0);
+
+    // Closed, it forgets the purchase it was to continue.
+    TheShop().ActivateMoneyPanel(false, nullptr);
+    EXPECT_FALSE(exchange.HasExchangeEvent());
+    EXPECT_EQ(exchange.TargetCost(), 0);
+}
+
+TEST_F(Shop, AnAbilityGoesIntoTheSlotOfItsKindThatThePlayerPicksInItsDialog) {
+    auto& jump = dynamic_cast<GameItemAbility&>(Item("Jump"));
+    auto& dash = dynamic_cast<GameItemAbility&>(Item("Dash"));
+    StuffManager& stuff = *StuffManager::Instance();
+    stuff.EquipItem(&jump, false);
+    ShopDialogPanel* dialog = TheShop().OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    engine::Object& placeholder = *World().Find("Dialogs");
+    EXPECT_TRUE(World().Find("Dialogs/Powers")->ActiveInHierarchy());
+    auto& active = *World().Find("Dialogs/Powers/Active")->Get<DialogSuperpowerSlotHelper>();
+    auto& passive = *World().Find("Dialogs/Powers/Passive")->Get<DialogSuperpowerSlotHelper>();
+    EXPECT_TRUE(dialog->CheckAvailable(active, &jump));
+    EXPECT_FALSE(dialog->CheckAvailable(passive, &jump)) << "an active ability fits only active slots";
+
+    passive.OnClick();
+    EXPECT_FALSE(PlayerAbilityManager::IsAbilityAdded(jump));
+    active.OnClick();
+    EXPECT_TRUE(PlayerAbilityManager::IsAbilityAdded(jump));
+    EXPECT_TRUE(jump.IsEnabled());
+    EXPECT_FALSE(placeholder.ActiveSelf()) << "the dialog closed";
+
+    // Into the same slot another takes its place.
+    stuff.EquipItem(&dash, false);
+    active.OnClick();
+    EXPECT_FALSE(jump.IsEnabled());
+    EXPECT_TRUE(dash.IsEnabled());
+    EXPECT_EQ(PlayerStoreProfile::CurrentLoadout().ActiveSuperpowers[0], 31);
+    // Equipped again, a slotted ability comes out of its slot.
+    stuff.EquipItem(&dash, false);
+    EXPECT_FALSE(PlayerAbilityManager::IsAbilityAdded(dash));
+    EXPECT_FALSE(dash.IsEnabled());
+}
+
+TEST_F(Shop, EquippingAPowerUpSwitchesItOnAndAgainOffWhichStartsItsCoolDown) {
+    auto& boost = dynamic_cast<GameItemPowerUp&>(Item("Boost"));
+    StuffManager& stuff = *StuffManager::Instance();
+    stuff.EquipItem(&boost, false);
+    EXPECT_TRUE(boost.IsActive());
+    EXPECT_TRUE(stuff.AlreadyEquiped(boost));
+    EXPECT_THAT(StuffManager::ActivePowerUps(), testing::SizeIs(1));
+    EXPECT_FALSE(BaseProfile::HasKey("cdStart40"));
+
+    stuff.EquipItem(&boost, false);
+    EXPECT_FALSE(boost.IsActive());
+    EXPECT_FALSE(stuff.AlreadyEquiped(boost));
+    EXPECT_THAT(StuffManager::ActivePowerUps(), testing::IsEmpty());
+    EXPECT_EQ(BaseProfile::ResolveValue<int64_t>("cdStart40", 0), clock->Now());
+    EXPECT_TRUE(BaseProfile::HasKey("duration40"));
+}
+
 TEST_F(Shop, StacksGrowByTheirStepAndOneTimeItemsKeepTheirCount) {
     TheShop().Give(Item("Hat"), false);
     TheShop().Give(Item("Hat"), false);
@@ -163,10 +253,10 @@ TEST_F(Shop, AnUnknownIdIsNeitherOwnedNorFound) {
     EXPECT_EQ(category, "HealthKit");
 }
 
-TEST_F(Shop, PreviewSettingsReadTheDesignersSpellingAndDefaultToTheWeaponry) {
+TEST_F(Shop, PreviewSettingsReadTheirNamesAndDefaultToTheWeaponry) {
     const PreviewVariables& hat = Item("Hat").PreviewVariables;
-    EXPECT_EQ(hat.CameraPosition, PreviewCameraPositions::Сounter);
-    EXPECT_EQ(hat.ItemPosition, PreviewItemPositions::Сounter);
+    EXPECT_EQ(hat.CameraPosition, PreviewCameraPositions::Counter);
+    EXPECT_EQ(hat.ItemPosition, PreviewItemPositions::Counter);
     EXPECT_EQ(hat.PreviewAnimation, PreviewAnimType::ShootRope);
     EXPECT_EQ(engine::EnumName(PreviewCameraPositions::CarBackSide), "CarBackSide");
     const PreviewVariables& kit = Item("Kit").PreviewVariables;
@@ -256,6 +346,12 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     TheShop().Buy(&Item("Hat"), 0);
     counters.ChangeInfoValue(PlayerInfoType::Experience, 300, false);
     PlayerInfoManager::SetVipLevel(2);
+    PlayerInfoManager::AddExchangedGems(-10);
+    // As the time tracking keeps them: minutes played, and in the game, the menu and the shop.
+    PlayerInfoManager::SetTotalTimeInGame(42);
+    PlayerInfoManager::SetTotalTimeOnGameScene(30);
+    PlayerInfoManager::SetTotalTimeOnMenuScene(7);
+    PlayerInfoManager::SetTotalTimeOnShopScene(5);
     counters.SaveAllInfoValues();
     BaseProfile::StoreValue(7, "QualityLevel");
     BaseProfile::StoreValue(0.5, "SoundVolume");
@@ -271,6 +367,11 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     EXPECT_EQ(PlayerInfoManager::Gems(), 40);  // every gem ever received
     EXPECT_EQ(PlayerInfoManager::AllRecievedGems(), 40);
     EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -100);
+    EXPECT_EQ(PlayerInfoManager::TotalExchangedGems(), 0);
+    EXPECT_EQ(PlayerInfoManager::TotalTimeInGame(), 42);
+    EXPECT_EQ(PlayerInfoManager::TotalTimeOnGameScene(), 30);
+    EXPECT_EQ(PlayerInfoManager::TotalTimeOnMenuScene(), 7);
+    EXPECT_EQ(PlayerInfoManager::TotalTimeOnShopScene(), 5);
     EXPECT_FALSE(BaseProfile::HasKey("Health"));
     EXPECT_FALSE(BaseProfile::HasKey("MainVehicle"));
     EXPECT_FALSE(BaseProfile::HasKey("SkipTraining"));
@@ -284,6 +385,78 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     EXPECT_EQ(*PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), 0);
     EXPECT_EQ(PlayerInfoManager::Gems(), 40);
     EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -100);
+}
+
+/// A catalogue whose first entry is never drawn for a sale, with items that may never be on sale: free, hidden from
+/// the shop, a heading of the list. Items 5 to 8 may.
+class Sales : public EconomyFixture {
+protected:
+    void SetUp() override {
+        clock->Set({.Year = 2024, .Month = 5, .Day = 1, .Hour = 10, .UtcOffset = 3 * 3600});
+        Start(R"(  Stuff: {components: {StuffManager: {}, PlayerStoreProfile: {}}}
+  Shop: {components: {ShopManager: {}, SalesManager: {SalesText: [ten, twenty, thirty]}}}
+  Catalogue:
+    components: {ItemsManager: {}}
+    children:
+      First: {components: {GameItemHealth: {ID: 1, Type: HealthKit, ShopVariables: {price: 10}}}}
+      Free: {components: {GameItemHealth: {ID: 2, Type: HealthKit, ShopVariables: {price: 0}}}}
+      Hidden: {components: {GameItemHealth: {ID: 3, Type: HealthKit, ShopVariables: {price: 10, HideInShop: true}}}}
+      Heading: {components: {GameItemHealth: {ID: 4, Type: HealthKit, ShopVariables: {price: 10, isDivision: true}}}}
+      A: {components: {GameItemHealth: {ID: 5, Type: HealthKit, ShopVariables: {price: 10}}}}
+      B: {components: {GameItemHealth: {ID: 6, Type: HealthKit, ShopVariables: {price: 10}}}}
+      C: {components: {GameItemHealth: {ID: 7, Type: HealthKit, ShopVariables: {price: 10}}}}
+      D: {components: {GameItemHealth: {ID: 8, Type: HealthKit, ShopVariables: {price: 10}}}}
+)");
+    }
+    /// Item ID to percent, of every item on sale today.
+    static std::map<int, int> OnSale() {
+        std::map<int, int> sales;
+        for (int id = 1; id <= 8; ++id) {
+            if (const int percent = static_cast<int>(SalesManager::GetSale(id)); percent != 0) sales[id] = percent;
+        }
+        return sales;
+    }
+    void Own(int id) { ShopManager::SetBIValue(id, 1, false); }
+    /// The next morning, and the game started again.
+    void NextDay(int day) {
+        clock->Set({.Year = 2024, .Month = 5, .Day = day, .Hour = 9, .UtcOffset = 3 * 3600});
+        Restart();
+    }
+};
+
+TEST_F(Sales, TwoItemsNotOwnedGoOnSaleEachDayAndTheSameTwoAllDay) {
+    const std::map<int, int> first = OnSale();
+    ASSERT_EQ(first.size(), 2u);
+    for (const auto& [id, percent] : first) {
+        EXPECT_THAT(id, testing::AllOf(testing::Ge(5), testing::Le(8))) << "never the first, free, hidden or heading";
+        EXPECT_THAT(percent, testing::AnyOf(10, 20, 30));
+        std::string text;
+        EXPECT_EQ(SalesManager::Instance()->GetSale(id, text), percent);
+        EXPECT_EQ(text, percent == 10 ? "ten" : percent == 20 ? "twenty" : "thirty");
+    }
+    std::string none;
+    EXPECT_EQ(SalesManager::Instance()->GetSale(1, none), 0);
+    EXPECT_EQ(none, "");
+
+    clock->Set({.Year = 2024, .Month = 5, .Day = 1, .Hour = 23, .Minute = 59, .UtcOffset = 3 * 3600});
+    Restart();
+    EXPECT_EQ(OnSale(), first) << "a restart the same day keeps the day's set";
+    clock->Set({.Year = 2024, .Month = 4, .Day = 20, .Hour = 9, .UtcOffset = 3 * 3600});
+    Restart();
+    EXPECT_EQ(OnSale(), first) << "a date set back is not a later day";
+}
+
+TEST_F(Sales, ALaterDayDrawsAgainAmongWhatIsNotOwnedAndEndsWhenTooFewAreLeft) {
+    Own(5);
+    Own(6);
+    NextDay(2);
+    EXPECT_THAT(OnSale(), testing::ElementsAre(testing::Key(7), testing::Key(8)));
+    Own(7);
+    NextDay(3);
+    EXPECT_THAT(OnSale(), testing::ElementsAre(testing::Key(8))) << "one eligible item, one sale";
+    Own(8);
+    NextDay(4);
+    EXPECT_THAT(OnSale(), testing::IsEmpty());
 }
 
 /// Two weapons and a car read by their items, and rounds priced in money that go to their reserve when bought.
@@ -309,7 +482,7 @@ protected:
       Popgun: {components: {GameItemWeapon: {ID: 2, Type: Weapon, Weapon: templates/Popgun.yaml}}}
       Rounds:
         components:
-          GameItemAmmo: {ID: 3, Type: PatronContainer, AmmoType: 0,
+          GameItemAmmo: {ID: 3, Type: PatronContainer, AmmoType: mm9,
                          ShopVariables: {price: 10, InstantEquip: true, MaxAmount: 0, PerStackAmount: 30}}
       Coupe: {components: {GameItemVehicle: {ID: 4, Type: Vehicle, VehiclePrefab: templates/Coupe.yaml}}}
       Van: {components: {GameItemVehicle: {ID: 5, Type: Vehicle, VehiclePrefab: templates/Van.yaml}}}
@@ -359,6 +532,22 @@ TEST_F(ItemKinds, BoughtRoundsReachTheirReserveAndAReserveSaveKeepsThem) {
     reserve->SetAmmoCount(reserve->AmmoCount() - 6);
     reserve->SaveAmmo();
     EXPECT_EQ(ShopManager::GetBIValue(3, false), 36);
+}
+
+TEST_F(ItemKinds, TheFreeFirstStackSurvivesAPurchaseBeforeAnyGunDrewOnIt) {
+    JointAmmoContainer* reserve = AmmoManager::Instance()->GetContainer(AmmoTypes::mm9);
+    ASSERT_EQ(reserve->AmmoCount(), 30) << "one stack of rounds never owned, stored nowhere yet";
+    EXPECT_FALSE(ShopManager::BoughtAlredy(Item("Rounds")));
+
+    PlayerInfoManager::SetMoney(100);
+    ShopManager::Instance()->Buy(&Item("Rounds"), 0);
+    EXPECT_EQ(reserve->AmmoCount(), 60) << "the free stack and the one bought";
+    EXPECT_EQ(ShopManager::GetBIValue(3, false), 60);
+    ShopManager::Instance()->Buy(&Item("Rounds"), 0);
+    EXPECT_EQ(reserve->AmmoCount(), 90) << "the free stack counts once";
+
+    Restart();
+    EXPECT_EQ(AmmoManager::Instance()->GetContainer(AmmoTypes::mm9)->AmmoCount(), 90);
 }
 
 }  // namespace

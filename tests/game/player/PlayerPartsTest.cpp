@@ -56,12 +56,12 @@ TEST(RagdollStartTest, TheLastHitsDamageCountsUpToItsThreshold) {
 
 TEST(AccessoryTest, HidesInEveryVehicleButTheExceptedOnes) {
     GameItemAccessory cap;
-    EXPECT_FALSE(HidesInVehicle(cap, 3));
+    EXPECT_FALSE(HidesInVehicle(cap, VehicleList::Alpine));
     cap.HideInVehicles = true;
-    EXPECT_TRUE(HidesInVehicle(cap, 3));
-    cap.ExceptVehicles = {3, 9};
-    EXPECT_FALSE(HidesInVehicle(cap, 3));
-    EXPECT_TRUE(HidesInVehicle(cap, 4));
+    EXPECT_TRUE(HidesInVehicle(cap, VehicleList::Alpine));
+    cap.ExceptVehicles = {VehicleList::Alpine, VehicleList::Bike};
+    EXPECT_FALSE(HidesInVehicle(cap, VehicleList::Alpine));
+    EXPECT_TRUE(HidesInVehicle(cap, VehicleList::SteelSnake));
 }
 
 /// An action that writes its name each time it acts.

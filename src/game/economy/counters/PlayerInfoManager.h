@@ -85,6 +85,16 @@ public:
     static int TotalSpentMoney() { return Get(PlayerInfoType::TotalSpentMoney); }
     static int TotalSpentGems() { return Get(PlayerInfoType::TotalSpentGems); }
     static int TotalExchangedGems() { return Get(PlayerInfoType::TotalExchangedGems); }
+    // Minutes played, and minutes in the game scene outside the shop, in the menu and with the shop open; the
+    // time tracking writes them.
+    static int TotalTimeInGame() { return Get(PlayerInfoType::TotalTimeInGame); }
+    static void SetTotalTimeInGame(int value) { Set(PlayerInfoType::TotalTimeInGame, value); }
+    static int TotalTimeOnGameScene() { return Get(PlayerInfoType::TotalTimeOnGameScene); }
+    static void SetTotalTimeOnGameScene(int value) { Set(PlayerInfoType::TotalTimeOnGameScene, value); }
+    static int TotalTimeOnMenuScene() { return Get(PlayerInfoType::TotalTimeOnMenuScene); }
+    static void SetTotalTimeOnMenuScene(int value) { Set(PlayerInfoType::TotalTimeOnMenuScene, value); }
+    static int TotalTimeOnShopScene() { return Get(PlayerInfoType::TotalTimeOnShopScene); }
+    static void SetTotalTimeOnShopScene(int value) { Set(PlayerInfoType::TotalTimeOnShopScene, value); }
 
     int GetInfoValue(PlayerInfoType type) const;
     /// A change of (value − current) without bonus, then the save check and the listeners.

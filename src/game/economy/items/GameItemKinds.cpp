@@ -1,6 +1,7 @@
 #include "game/economy/items/GameItemKinds.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
@@ -9,6 +10,8 @@
 #include "game/combat/AmmoManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/stuff/StuffManager.h"
+#include "game/foundation/save/BaseProfile.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -47,6 +50,7 @@ SuperKick* HeroKick() {
 
 }  // namespace
 
+REGISTER_TYPE(GameItemPowerUp);
 REGISTER_TYPE(GameItemWeapon);
 REGISTER_TYPE(GameItemAmmo);
 REGISTER_TYPE(GameItemSkin);
@@ -129,11 +133,32 @@ void GameItemAmmo::Describe(engine::Fields<GameItemAmmo>& fields) {
 }
 
 bool GameItemAmmo::SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const {
-    return FirstIs(parametrs, AmmoType);
+    return FirstIs(parametrs, static_cast<int>(AmmoType));
 }
 
 void GameItemAmmo::Init() {
     if (AmmoManager* reserves = AmmoManager::Instance()) reserves->CreateContainer(*this);
+}
+
+void GameItemPowerUp::Describe(engine::Fields<GameItemPowerUp>& fields) {
+    fields.Extends<GameItem>();
+    fields.Add("Duration", &GameItemPowerUp::Duration);
+    fields.Add("Cooldawn", &GameItemPowerUp::Cooldawn);
+}
+
+void GameItemPowerUp::Activate() {
+    if (isActive) return;
+    isActive = true;
+    StuffManager::ActivePowerUps().emplace_back(this);
+}
+
+void GameItemPowerUp::Deactivate() {
+    if (!isActive) return;
+    cdStartTime = engine::App().Platform().Clock->Now();
+    BaseProfile::StoreValue(cdStartTime, cdStartStorePrefix + std::to_string(ID));
+    BaseProfile::StoreValue(RemainingDuration, durationStorePrefix + std::to_string(ID));
+    isActive = false;
+    std::erase_if(StuffManager::ActivePowerUps(), [this](const auto& held) { return !held || held.Get() == this; });
 }
 
 void GameItemVehicle::Describe(engine::Fields<GameItemVehicle>& fields) {
@@ -265,7 +290,7 @@ void GameItemSuperKick::Describe(engine::Fields<GameItemSuperKick>& fields) {
 void GameItemSuperKick::Enable() {
     GameItemAbility::Enable();
     ShowButton(KickButton, true);
-    if (SuperKick* kick = HeroKick()) kick->Owner().SetActive(true);
+    if (SuperKick* kick = HeroKick()) kick->SetEnabled(true);
 }
 
 void GameItemSuperKick::Disable() {
@@ -273,7 +298,7 @@ void GameItemSuperKick::Disable() {
     ShowButton(KickButton, false);
     if (SuperKick* kick = HeroKick()) {
         kick->Reset();
-        kick->Owner().SetActive(false);
+        kick->SetEnabled(false);
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "game/combat/weapons/Weapon.h"
 #include "game/economy/items/GameItem.h"
 #include "game/economy/stats/UpgradeList.h"
+#include "game/vehicles/VehicleList.h"
 
 namespace engine {
 class Material;
@@ -50,7 +53,7 @@ struct WeaponItemFigures {
 /// An ammunition pack; its owned count is the reserve of its ammunition type.
 class GameItemAmmo : public GameItem {
 public:
-    int AmmoType = -1;  ///< the weapons' ammunition type
+    AmmoTypes AmmoType = AmmoTypes::None;  ///< the weapons' ammunition type
     std::shared_ptr<engine::Template> ammoPrefab;
 
     static void Describe(engine::Fields<GameItemAmmo>& fields);
@@ -102,7 +105,7 @@ class GameItemAccessory : public GameItemSkin {
 public:
     std::shared_ptr<engine::Template> ModelPrefab;
     bool HideInVehicles = false;
-    std::vector<int> ExceptVehicles;  ///< vehicle models it stays on in
+    std::vector<VehicleList> ExceptVehicles;  ///< vehicle models it stays on in
 
     static void Describe(engine::Fields<GameItemAccessory>& fields);
     bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
@@ -187,6 +190,29 @@ public:
 
     static void Describe(engine::Fields<GameItemPack>& fields);
     bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
+};
+
+/// A power that runs for a time once switched on, then cools down. Equipping it switches it on or off; while it
+/// runs it is among the stuff manager's running power-ups.
+class GameItemPowerUp : public GameItem {
+public:
+    static constexpr const char* durationStorePrefix = "duration";
+    static constexpr const char* cdStartStorePrefix = "cdStart";
+
+    int Duration = 60;       ///< seconds one unit runs
+    int64_t Cooldawn = 600;  ///< seconds
+    int RemainingDuration = 0;
+
+    static void Describe(engine::Fields<GameItemPowerUp>& fields);
+
+    virtual void Activate();
+    /// Starts the cool-down and stores it with the time left.
+    virtual void Deactivate();
+    bool IsActive() const { return isActive; }
+
+private:
+    int64_t cdStartTime = 0;
+    bool isActive = false;
 };
 
 /// A VIP level, money, experience or a weapon slot.

@@ -81,10 +81,9 @@ enum class WeaponNameList {
     PulsePistol = 17,
 };
 
-/// Where the shop's preview room puts its camera for an item. The first letter of `Сounter` is a Cyrillic С, as the
-/// designers' data spells it.
+/// Where the shop's preview room puts its camera for an item.
 enum class PreviewCameraPositions {
-    Сounter = 0,
+    Counter = 0,
     Wardrobe = 1,
     Weaponry = 2,
     Garage = 3,
@@ -104,8 +103,8 @@ enum class PreviewCameraPositions {
 /// Where the preview room's dummy stands.
 enum class PreviewDummyPositions { None = 0, Wardrobe = 1, Weaponry = 2, Garage = 3 };
 
-/// Where the preview room lays the item itself (`Сounter` with a Cyrillic С).
-enum class PreviewItemPositions { None = 0, Сounter = 1, Garage = 2 };
+/// Where the preview room lays the item itself.
+enum class PreviewItemPositions { None = 0, Counter = 1, Garage = 2 };
 
 /// The dummy's pose while it shows an item.
 enum class PreviewAnimType {

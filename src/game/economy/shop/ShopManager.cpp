@@ -9,9 +9,11 @@
 #include "game/combat/BodyArmorManager.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/displays/PlayerEquipmentItemDisplay.h"
+#include "game/economy/exchange/ExtendedExchangeController.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/items/ItemsManager.h"
 #include "game/economy/shop/SalesManager.h"
+#include "game/economy/shop/ShopDialogPanel.h"
 #include "game/economy/shop/ShopPrice.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
 #include "game/economy/stuff/StuffManager.h"
@@ -77,8 +79,15 @@ void Write(const std::map<int, int>& table, const std::string& keysName, const s
 
 }  // namespace
 
+void ShopLinks::Describe(engine::Fields<ShopLinks>& fields) {
+    fields.Add("Categories", &ShopLinks::Categories);
+}
+
 void ShopManager::Describe(engine::Fields<ShopManager>& fields) {
     fields.Add("ShowDebug", &ShopManager::ShowDebug);
+    fields.Add("Links", &ShopManager::Links);
+    fields.Operation("Enable", &ShopManager::Enable);
+    fields.Operation("Disable", &ShopManager::Disable);
     fields.Add("BuyGemsPanel", &ShopManager::BuyGemsPanel);
     fields.Add("BuyMoneyPanel", &ShopManager::BuyMoneyPanel);
     fields.Add("BuyVipPanel", &ShopManager::BuyVipPanel);
@@ -86,6 +95,9 @@ void ShopManager::Describe(engine::Fields<ShopManager>& fields) {
     fields.Add("armorGameItem", &ShopManager::armorGameItem);
     fields.Add("healthGameItem", &ShopManager::healthGameItem);
     fields.Add("stuffManager", &ShopManager::stuffManager);
+    fields.Add("DialogPanelPlaceholder", &ShopManager::DialogPanelPlaceholder);
+    fields.Add("DialogPanelPrefabs", &ShopManager::DialogPanelPrefabs);
+    fields.Operation("CloseDialogPanel", &ShopManager::CloseDialogPanel);
 }
 
 ShopManager* ShopManager::Instance() {
@@ -251,13 +263,49 @@ void ShopManager::Equip(GameItem* item, bool equipOnly) {
     if (stuff) stuff->EquipItem(item, equipOnly);
 }
 
+void ShopManager::OpenDialogPanel(GameItem& item) {
+    ShopDialogPanel* chosen = nullptr;
+    for (const engine::Ref<ShopDialogPanel>& dialog : DialogPanelPrefabs) {
+        if (dialog && dialog->Serves(item.Type)) {
+            chosen = dialog.Get();
+            break;
+        }
+    }
+    const engine::Listener<> onClose(this, &ShopManager::CloseDialogPanel);
+    if (ShopDialogPanel* previous = currDialogPanel.Get()) previous->CloseDialogEvent.Remove(onClose);
+    if (!chosen) return;
+    if (DialogPanelPlaceholder) DialogPanelPlaceholder->SetActive(true);
+    currDialogPanel = chosen;
+    chosen->CloseDialogEvent.Add(onClose);
+    chosen->Owner().SetActive(true);
+    UpdateDialogPanel(&item);
+}
+
+void ShopManager::UpdateDialogPanel(GameItem* item) {
+    if (ShopDialogPanel* dialog = currDialogPanel.Get()) dialog->UpdatePanel(item);
+}
+
+void ShopManager::CloseDialogPanel() {
+    if (ShopDialogPanel* dialog = currDialogPanel.Get()) dialog->Owner().SetActive(false);
+    if (DialogPanelPlaceholder) DialogPanelPlaceholder->SetActive(false);
+}
+
 void ShopManager::ActivateGemsPanel(bool value) {
     if (BuyGemsPanel) BuyGemsPanel->SetActive(value);
 }
 
 void ShopManager::ActivateMoneyPanel(bool value, GameItem* itemToBuy) {
     itemAfterExchange = itemToBuy;
-    if (BuyMoneyPanel) BuyMoneyPanel->SetActive(value);
+    ExtendedExchangeController* exchange = BuyMoneyPanel.Get();
+    if (!exchange) return;
+    if (itemToBuy) {
+        exchange->SetTargetCost(itemToBuy->ShopVariables.price - PlayerInfoManager::Money());
+        exchange->SetOnExchangeEvent([shop = engine::Ref<ShopManager>(this)] {
+            ShopManager* alive = shop.Get();
+            if (alive && alive->itemAfterExchange) alive->Buy(alive->itemAfterExchange.Get(), 0);
+        });
+    }
+    exchange->Owner().SetActive(value);
 }
 
 void ShopManager::ActivateVipPanel(bool value) {
@@ -279,6 +327,7 @@ void ShopManager::Init() {
     PlayerAbilityManager::LoadAbilities();
     PlayerAbilityManager::EnableEbilities();
     LoadBI();
+    if (SalesManager* sales = SalesManager::Instance()) sales->Init();
     inited = true;
     FillShopStuffDictionary();
 }
@@ -290,6 +339,7 @@ void ShopManager::ResetAfterNewGame() {
         if (BodyArmorManager* armour = BodyArmorManager::Instance()) {
             BaseProfile::ClearValue(armour->BodyArmorStat.Name);
             armour->BodyArmorStat.Set(0);
+            armour->EnableSlider(false);
         }
         PlayerEquipmentItemDisplay::CallEvent(armorGameItem.Get(), 0);
     }
@@ -312,17 +362,17 @@ void ShopManager::FillShopStuffDictionary() {
 }
 
 void ShopManager::Enable() {
-    open = true;
     ShopOpeningEvent.Raise();
 }
 
 void ShopManager::Disable() {
-    open = false;
     ShopCloseningEvent.Raise();
 }
 
 bool ShopManager::IsOpen() {
-    return registered && registered.Get()->open;
+    const ShopManager* shop = registered.Get();
+    const engine::Object* categories = shop ? shop->Links.Categories.Get() : nullptr;
+    return categories && categories->ActiveInHierarchy();
 }
 
 }  // namespace game

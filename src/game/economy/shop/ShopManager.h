@@ -11,9 +11,19 @@
 
 namespace game {
 
+class ExtendedExchangeController;
 class GameItemBodyArmor;
 class GameItemHealth;
+class ShopDialogPanel;
 class StuffManager;
+
+/// The parts of the shop's screen that its core reads.
+struct ShopLinks {
+    /// The category bar: the shop is open while it is on screen.
+    engine::Ref<engine::Object> Categories;
+
+    static void Describe(engine::Fields<ShopLinks>& fields);
+};
 
 /// The shop, and the owner of the game's inventory: two tables from item ID to the count owned, one for items
 /// priced in money and one for those priced in gems. "Owned" means the ID is a key of its currency's table,
@@ -26,13 +36,18 @@ public:
     static constexpr const char* ShopResetKey = "ShopReset";
 
     bool ShowDebug = false;
+    ShopLinks Links;
     engine::Ref<engine::Object> BuyGemsPanel;
-    engine::Ref<engine::Object> BuyMoneyPanel;
+    /// The exchange shown when money is short; it buys the item once it has covered the price.
+    engine::Ref<ExtendedExchangeController> BuyMoneyPanel;
     engine::Ref<engine::Object> BuyVipPanel;
     engine::Ref<engine::Object> BuyLevelPanel;
     engine::Ref<GameItemBodyArmor> armorGameItem;
     engine::Ref<GameItemHealth> healthGameItem;
     engine::Ref<StuffManager> stuffManager;
+    /// Where a slot dialog shows, and the dialogs, each serving some item kinds.
+    engine::Ref<engine::Object> DialogPanelPlaceholder;
+    std::vector<engine::Ref<ShopDialogPanel>> DialogPanelPrefabs;
 
     engine::Event<> ShopOpeningEvent;
     engine::Event<> ShopCloseningEvent;
@@ -95,16 +110,22 @@ public:
         }
     }
 
+    /// Opens the first dialog that serves the item's kind, for the player to choose its slot; none serving it, nothing.
+    void OpenDialogPanel(GameItem& item);
+    void UpdateDialogPanel(GameItem* item);
+    void CloseDialogPanel();
+    ShopDialogPanel* OpenDialog() const { return currDialogPanel.Get(); }
+
     void ActivateGemsPanel(bool value);
     void ActivateMoneyPanel(bool value, GameItem* itemToBuy);
     void ActivateVipPanel(bool value);
     void ActivateLevelPanel(bool value);
 
     void Init();
-    /// The shop opens and closes.
+    /// The shop opens and closes: its screen's opening and closing call these.
     void Enable();
     void Disable();
-    /// While a shop's screen is open.
+    /// While a shop's category bar is on screen.
     static bool IsOpen();
 
     /// The screen's category and entry.
@@ -122,8 +143,8 @@ private:
     void FillShopStuffDictionary();
 
     bool inited = false;
-    bool open = false;
     engine::Ref<GameItem> itemAfterExchange;
+    engine::Ref<ShopDialogPanel> currDialogPanel;
 };
 
 }  // namespace game

@@ -71,6 +71,14 @@ void StuffManager::OnCreate() {
 
 void StuffManager::OnDestroy() {
     if (registered.Get() == this) registered = nullptr;
+    ActivePowerUps().clear();
+}
+
+std::vector<engine::Ref<GameItemPowerUp>>& StuffManager::ActivePowerUps() {
+    struct Running {
+        std::vector<engine::Ref<GameItemPowerUp>> PowerUps;
+    };
+    return engine::App().State<Running>().PowerUps;
 }
 
 StuffHelper* StuffManager::CurrentHelper() const {
@@ -107,6 +115,7 @@ void StuffManager::EquipItem(GameItem* item, bool equipOnly) {
             case ItemsTypes::Pack: ProceedPack(*item); break;
             case ItemsTypes::Bonus:
             case ItemsTypes::Money: ProceedBonus(*item); break;
+            case ItemsTypes::PowerUp: ProceedPowerUp(*item, false); break;
             case ItemsTypes::Vehicle: ProceedVehicle(*item); break;
             case ItemsTypes::HealthKit:
                 if (!dynamic_cast<GameItemHealth*>(item))
@@ -147,6 +156,7 @@ bool StuffManager::AlredyEquiped(const GameItem& item, std::string& key) const {
     key.clear();
     if (const auto* ability = dynamic_cast<const GameItemAbility*>(&item))
         return PlayerAbilityManager::IsAbilityAdded(*ability);
+    if (const auto* powerUp = dynamic_cast<const GameItemPowerUp*>(&item)) return powerUp->IsActive();
     if (const auto* vehicle = dynamic_cast<const GameItemVehicle*>(&item)) {
         const GarageManager* garage = GarageManager::Instance();
         return garage && garage->Keeps(*vehicle);
@@ -179,8 +189,12 @@ void StuffManager::ProceedWeapon(GameItem& item, bool equipOnly) {
         return;
     }
     // In the shop the player picks the slot in its dialog; elsewhere the first empty slot of the kind takes it.
+    if (ShopManager::IsOpen()) {
+        if (ShopManager* shop = ShopManager::Instance()) shop->OpenDialogPanel(item);
+        return;
+    }
     WeaponController* weapons = PlayerWeapons();
-    if (ShopManager::IsOpen() || !weapons) return;
+    if (!weapons) return;
     const int slot = weapons->WeaponSet.GetEmptySlotOfTypeInt(WeaponController::GetTargetSlot(*weapon));
     if (slot >= 0) weapons->EquipWeapon(*weapon, slot, false);
 }
@@ -349,8 +363,12 @@ void StuffManager::ProceedAbility(GameItem& item) {
         engine::LogWarning("Trying to proceed unknown item as ability.");
         return;
     }
+    if (PlayerAbilityManager::IsAbilityAdded(*ability)) {
+        UnequipAbility(*ability, true);
+        return;
+    }
     // Not slotted: the shop's slot dialog chooses where it goes.
-    if (PlayerAbilityManager::IsAbilityAdded(*ability)) UnequipAbility(*ability, true);
+    if (ShopManager* shop = ShopManager::Instance()) shop->OpenDialogPanel(item);
 }
 
 void StuffManager::EquipAbility(GameItemAbility& item, int slotIndex) {
@@ -375,7 +393,7 @@ void StuffManager::ProceedAmmo(GameItem& item) {
         return;
     }
     // The owned count has just grown: the reserve reads it, or the next reload saves the old figure over it.
-    if (AmmoManager* reserves = AmmoManager::Instance()) reserves->UpdateAmmo(static_cast<AmmoTypes>(ammo->AmmoType));
+    if (AmmoManager* reserves = AmmoManager::Instance()) reserves->UpdateAmmo(ammo->AmmoType);
 }
 
 void StuffManager::ProceedVehicle(GameItem& item) {
@@ -397,6 +415,19 @@ void StuffManager::ProceedPack(GameItem& item) {
     if (!shop) return;
     for (const engine::Ref<GameItem>& packed : pack->PackedItems) {
         if (packed) shop->Give(*packed, false);
+    }
+}
+
+void StuffManager::ProceedPowerUp(GameItem& item, bool equipOnly) {
+    auto* powerUp = dynamic_cast<GameItemPowerUp*>(&item);
+    if (!powerUp) {
+        engine::LogWarning("Trying to proceed unknown item as PowerUp.");
+        return;
+    }
+    if (powerUp->IsActive() && !equipOnly) {
+        powerUp->Deactivate();
+    } else {
+        powerUp->Activate();
     }
 }
 

@@ -13,6 +13,7 @@ class GameItem;
 class GameItemAbility;
 class GameItemAccessory;
 class GameItemClothes;
+class GameItemPowerUp;
 class GameItemSkin;
 class GameItemWeapon;
 class StuffHelper;
@@ -27,6 +28,8 @@ public:
 
     /// The registered one; failing that, the first in the scene; else null.
     static StuffManager* Instance();
+    /// The power-ups running now; emptied when the manager goes.
+    static std::vector<engine::Ref<GameItemPowerUp>>& ActivePowerUps();
 
     /// Loads the loadout and equips all of it again.
     void Init();
@@ -43,6 +46,12 @@ public:
     void UnequipAbility(GameItemAbility& item, bool withSkin);
     void EquipSkin(GameItemSkin& skin, bool withoutUpdate);
     void UnequipSkin(GameItemSkin& skin, bool withAbility, bool withoutUpdate);
+    /// A second way to the same skin operations, kept for designer wiring.
+    void ProceedVip(GameItem& item, bool equipOnly) { ProceedSkin(item, equipOnly); }
+    void EquipVip(GameItemSkin& skin, bool withoutUpdate) { EquipSkin(skin, withoutUpdate); }
+    void UnequipVip(GameItemSkin& skin, bool withAbility, bool withoutUpdate) {
+        UnequipSkin(skin, withAbility, withoutUpdate);
+    }
     /// Every weapon and skin of the loadout again; emptied and unknown entries are skipped.
     void EquipAll();
     /// The worn skins' stat bonuses, into the list's bonus values.
@@ -77,6 +86,7 @@ private:
     void ProceedVehicle(GameItem& item);
     void ProceedPack(GameItem& item);
     void ProceedBonus(GameItem& item);
+    void ProceedPowerUp(GameItem& item, bool equipOnly);
     void RecomputeStats() const;
     void UpdateBodies();
     void UpdateOneAccesory(StuffHelper& targetHelper, const Loadout& targetLoadout, const std::string& key) const;

@@ -1,7 +1,6 @@
 #include "game/npc/factions/CurrentRelationsView.h"
 
 #include "engine/ui/Graphic.h"
-#include "game/npc/factions/FactionsManager.h"
 #include "game/npc/factions/RelationManager.h"
 
 namespace game {
@@ -23,16 +22,8 @@ void CurrentRelationsView::Describe(engine::Fields<CurrentRelationsView>& fields
 }
 
 void CurrentRelationsView::OnEnable() {
-    // Stands in for the designers' wiring to the relation-changed channel.
-    if (FactionsManager* factions = FactionsManager::Find())
-        factions->m_RelationChangeEvent.Add(engine::Listener<>(this, &CurrentRelationsView::UpdateValues));
+    // Designers wire the relation-changed channel to `UpdateValues`; enabled, the view catches up.
     UpdateValues();
-}
-
-void CurrentRelationsView::OnDisable() {
-    // Enabled again, it listens again: one listener at a time.
-    if (FactionsManager* factions = FactionsManager::Find())
-        factions->m_RelationChangeEvent.Remove(engine::Listener<>(this, &CurrentRelationsView::UpdateValues));
 }
 
 void CurrentRelationsView::UpdateValues() {

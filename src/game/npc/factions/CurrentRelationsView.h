@@ -40,7 +40,6 @@ public:
 
 private:
     void OnEnable() override;
-    void OnDisable() override;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
 #include "game/foundation/Instances.h"
+#include "game/foundation/events/GameEvent.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/save/BaseProfile.h"
 
@@ -22,6 +23,7 @@ engine::Ref<FactionsManager> registered;
 
 void FactionsManager::Describe(engine::Fields<FactionsManager>& fields) {
     fields.Add("m_RelationManager", &FactionsManager::m_RelationManager).Required();
+    fields.Add("m_RelationChangeEvent", &FactionsManager::m_RelationChangeEvent);
 }
 
 FactionsManager& FactionsManager::Instance() {
@@ -185,7 +187,7 @@ void FactionsManager::ClearPlayerRelations() {
 }
 
 void FactionsManager::RelationChanged() {
-    m_RelationChangeEvent.Raise();
+    if (m_RelationChangeEvent) m_RelationChangeEvent->Raise();
 }
 
 }  // namespace game

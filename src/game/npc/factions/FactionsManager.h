@@ -4,13 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "game/foundation/timers/SlowUpdateProc.h"
 #include "game/npc/factions/RelationManager.h"
 
 namespace game {
 
+class GameEvent;
 class HitEntity;
 
 /// The friend-or-foe test of the whole game, the player's standing with each faction, and the police attention
@@ -25,8 +25,9 @@ public:
     static constexpr float SlowUpdatePeriod = 1;               ///< seconds between cool-down ticks
 
     std::shared_ptr<RelationManager> m_RelationManager;
-    /// Raised after every change of one of the player's relations (designer channels hang here).
-    engine::Event<> m_RelationChangeEvent;
+    /// The channel raised after every change of one of the player's relations; designers hang their listeners on
+    /// it. Optional.
+    std::shared_ptr<GameEvent> m_RelationChangeEvent;
 
     static void Describe(engine::Fields<FactionsManager>& fields);
 
