@@ -829,5 +829,36 @@ TEST_F(PowersInTheCity, TheCameraKeepsOutOfTheTreesCrownsThatHeWalksThrough) {
     EXPECT_GT(intoTheCrown, 10) << "frames where the view behind him passes through the crown";
 }
 
+TEST_F(PowersInTheCity, RevivedAtTheHospitalHeWalksFreelyAndNoRevivalPointIsInAPostOrAWall) {
+    // Each place he comes back at leaves room for his body: no trunk, post or wall where he stands.
+    auto& physics = App().State<engine::Physics>();
+    const engine::QueryOptions solid{.Mask = engine::MaskOf(engine::LayerNamed("SimpleStaticObject")) |
+                                             engine::MaskOf(engine::LayerNamed("ComplexStaticObject")),
+                                     .Triggers = engine::QueryTriggers::Ignore};
+    for (const auto& place : World().Find("Places")->Children()) {
+        const Vec3 at = place->Position();
+        EXPECT_THAT(physics.OverlapCapsule(at + Vec3(0, 0.5f, 0), at + Vec3(0, 1.5f, 0), 0.3f, solid),
+                    testing::IsEmpty())
+            << place->Name;
+    }
+    Tap(Key::K);
+    Seconds(0.6f);
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 8));
+    Seconds(1);
+    ASSERT_FALSE(player->IsDead());
+    ASSERT_LT(engine::Distance(hero->Position(), World().Find("Places/Hospital")->Position()), 1);
+    Screenshot("revived");
+    // Ahead, as the view faces, then to each side and back: each walk covers metres.
+    for (const Key key : {Key::W, Key::A, Key::D, Key::S}) {
+        const Vec3 before = hero->Position();
+        Press(key);
+        Seconds(1.5f);
+        Release(key);
+        Seconds(0.3f);
+        EXPECT_GT(engine::Distance(engine::Flat(before), engine::Flat(hero->Position())), 2.0f)
+            << "key " << static_cast<int>(key);
+    }
+}
+
 }  // namespace
 }  // namespace support
