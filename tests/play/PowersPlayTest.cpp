@@ -860,5 +860,59 @@ TEST_F(PowersInTheCity, RevivedAtTheHospitalHeWalksFreelyAndNoRevivalPointIsInAP
     }
 }
 
+TEST_F(PowersInTheCity, FTakesOffFromEveryStateOnFoot) {
+    // A tap of F lifts him off his feet into flight, whatever he was doing on foot; F again brings him down.
+    const auto takesOff = [&](std::string_view from) {
+        const float before = hero->Position().y;
+        Tap(Key::F);
+        const bool flying = WaitFor([&] { return motor->IsSuperFlying(); }, 0.6f);
+        EXPECT_TRUE(flying) << "F from " << from;
+        if (!flying) return;
+        float peak = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            Frames(1);
+            peak = std::max(peak, hero->Position().y - before);
+        }
+        EXPECT_GT(peak, 2.0f) << "risen from " << from;
+        Tap(Key::F);
+        EXPECT_TRUE(WaitFor([&] { return motor->AnimOnGround() && !motor->IsSuperFlying(); }, 10))
+            << "down from " << from;
+        Seconds(0.5f);
+    };
+    takesOff("standing");
+    Screenshot("taken-off");
+    Press(Key::W);
+    Seconds(0.8f);
+    takesOff("walking");
+    Release(Key::W);
+    Press(Key::Shift);
+    Press(Key::W);
+    Seconds(0.8f);
+    takesOff("sprinting");
+    Release(Key::W);
+    Release(Key::Shift);
+    Seconds(0.5f);
+    Tap(Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return !motor->AnimOnGround(); }, 1));
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround(); }, 3));
+    takesOff("landing");
+    for (int i = 0; i < 4; ++i) {
+        Tap(i % 2 ? Key::Z : Key::V);
+        Seconds(0.3f);
+    }
+    takesOff("punching");
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    Press(Key::MouseLeft);
+    Seconds(1);
+    Release(Key::MouseLeft);
+    takesOff("shooting");
+    // Right after a jump, in the air, he is already off the ground: flight holds him there.
+    Tap(Key::Space);
+    Seconds(0.15f);
+    Tap(Key::F);
+    EXPECT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 0.6f)) << "F right after a jump";
+}
+
 }  // namespace
 }  // namespace support

@@ -39,6 +39,10 @@ constexpr float kCentreChangeSpeed = 2;
 constexpr float kCapsuleTolerance = 0.01f;
 constexpr float kAirForwardPush = 0.1f;  ///< metres a second added along the facing in each airborne step
 constexpr float kSmallestStickSpeed = 0.1f;
+/// Upward speed that flight starts with from the ground: with the drag of flight it lifts him about five metres, so
+/// that the fly key visibly takes off instead of leaving him hovering on his feet.
+constexpr float kTakeOffSpeed = 5.5f;
+constexpr double kTakeOffTime = 0.5;         ///< seconds in which that lift holds against the stick's level push
 constexpr float kStickDeadZone = 0.1f;       ///< stick travel below which flight holds its heading
 constexpr float kAimTurnRate = 10;           ///< share of a smooth aim turn taken each second
 constexpr float kGlideProbeLift = 0.1f;      ///< metres above the feet that the glide's height probe starts
@@ -732,6 +736,13 @@ void AnimationController::HoldFlightImmunities(bool on) {
 
 void AnimationController::StartSuperFly() {
     rbody->Drag = 1;
+    if (animOnGround && !Swimming()) {
+        const Vec3 now = rbody->Velocity();
+        rbody->SetVelocity({now.x, std::max(now.y, kTakeOffSpeed), now.z});
+        takeOffUntil = World().Time().Now() + kTakeOffTime;
+    } else {
+        takeOffUntil = -1;
+    }
     HoldFlightImmunities(true);
     flyInputsCDstart = SwitchButtonsState(FlyInputs, flyInputsCDstart, FlyInputsCD, World().Time().Now());
     isSuperFlying = true;
@@ -848,6 +859,7 @@ void AnimationController::FlyMotion() {
     } else {
         wanted = (next * Vec3{0, 0, 1}) * (forwardAmount * speed);
     }
+    if (World().Time().Now() < takeOffUntil) wanted.y = std::max(wanted.y, kTakeOffSpeed);
     rbody->SetVelocity(wanted);
 }
 

@@ -300,6 +300,7 @@ private:
     bool Swimming() const;
 
     AnimState animState = AnimState::Move;
+    double takeOffUntil = -1;  ///< while flight lifts him off the ground
     MotorInput input;
     float forwardAmount = 0;
     float turnAmount = 0;
