@@ -914,5 +914,34 @@ TEST_F(PowersInTheCity, FTakesOffFromEveryStateOnFoot) {
     EXPECT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 0.6f)) << "F right after a jump";
 }
 
+TEST_F(PowersInTheCity, UnderALowCeilingHeStaysCrouchedUntilHeIsOutFromUnderIt) {
+    // A slab 1.3 m over the pavement ahead of him, open at both ends: crouched he goes under, and letting go of C
+    // there does not stand him up into it.
+    const Vec3 start = hero->Position();
+    const Vec3 ahead = engine::Flat(hero->Forward());
+    engine::Object& slab = World().Create("Slab");
+    slab.Layer = engine::LayerNamed("ComplexStaticObject");
+    slab.SetPose(start + ahead * 3.0f + Vec3(0, 1.45f, 0), hero->Rotation());
+    slab.Add<engine::BoxCollider>().SetSize({3, 0.3f, 2});
+    Seconds(0.5f);
+    auto& animator = *hero->Get<engine::Animator>();
+    Press(Key::C);
+    Seconds(0.5f);
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return engine::Dot(hero->Position() - start, ahead) > 3; }, 6)) << "he crawls under";
+    Release(Key::W);
+    Release(Key::C);
+    Seconds(0.8f);
+    EXPECT_EQ(animator.CurrentStateName(), "Crouched") << "kept down by the slab";
+    EXPECT_LT(hero->Get<engine::CapsuleCollider>()->Height(), 1.5f);
+    Screenshot("under-the-slab");
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return engine::Dot(hero->Position() - start, ahead) > 6; }, 6)) << "and out again";
+    Release(Key::W);
+    Seconds(0.8f);
+    EXPECT_NE(animator.CurrentStateName(), "Crouched") << "out in the open he stands";
+    EXPECT_GT(hero->Get<engine::CapsuleCollider>()->Height(), 1.7f);
+}
+
 }  // namespace
 }  // namespace support

@@ -407,7 +407,7 @@ void AnimationController::UpdateState() {
         const bool flying = InAnyOf(animState, {AnimState::Fly, AnimState::FlyAim});
         if (input.die) {
             animState = AnimState::Death;
-        } else if (!flying && input.crouch) {
+        } else if (!flying && (input.crouch || (animOnGround && PreventStandingInLowHeadroom()))) {
             animState = AnimState::Crouch;
         } else if (aiming) {
             animState = flying ? AnimState::FlyAim : AnimState::MoveAim;
@@ -531,6 +531,19 @@ void AnimationController::HandleGroundedVelocities() {
         velocity = {input.camMove.x * airSpeed, jumpPower, input.camMove.z * airSpeed};
     }
     if (CharacterModel) CharacterModel->SetLocalRotation(engine::kIdentity);
+}
+
+bool AnimationController::PreventStandingInLowHeadroom() const {
+    if (input.crouch || !capsule || !rbody) return false;
+    const float radius = capsule->Radius() * 0.5f;
+    const Vec3 from = rbody->BodyPosition() + Up() * radius;
+    for (const engine::RaycastHit& hit : engine::App().State<engine::Physics>().SphereCastAll(
+             {from, Up()}, radius, originalHeight - radius,
+             {.Mask = advancedSettings.GroundLayerMask, .Triggers = engine::QueryTriggers::Ignore})) {
+        // The floor he stands on faces up; only what hangs over him keeps him down.
+        if (engine::Dot(hit.Normal, Up()) < 0.5f) return true;
+    }
+    return false;
 }
 
 bool AnimationController::CanJump() const {

@@ -268,6 +268,8 @@ private:
     void HandleGroundedVelocities();
     void HandleAirborneVelocities();
     bool CanJump() const;
+    /// Whether something hangs lower over him than his standing height, which keeps him crouched.
+    bool PreventStandingInLowHeadroom() const;
     void UpdateAnimator();
     AnimState DefaultState() const { return isSuperFlying ? AnimState::Fly : AnimState::Move; }
 
