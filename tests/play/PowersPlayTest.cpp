@@ -742,5 +742,206 @@ TEST_F(PowersInTheCity, ARopeShotAtATreeFallsShort) {
     EXPECT_NEAR(player->Stamina(), stamina, 0.5f) << "a missed shot costs no stamina";
 }
 
+TEST_F(PowersInTheCity, TheCrosshairRestsOverHisShoulderAndTheShotLandsOnIt) {
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    // Standing, walking away from the view and crouching: the line through the crosshair passes by him, never
+    // into his back, and he stands left of it as over-the-shoulder views have him.
+    const auto missesHim = [&] {
+        for (const engine::RaycastHit& hit :
+             App().State<engine::Physics>().RaycastAll(Crosshair(), 30, {.Triggers = engine::QueryTriggers::Ignore})) {
+            if (hit.Collider->Owner().IsChildOf(*hero)) return false;
+        }
+        return true;
+    };
+    const auto leftOfIt = [&] {
+        const engine::Ray ray = Crosshair();
+        const Vec3 right = engine::Normalized(engine::Cross(engine::kUp, ray.Direction));
+        return engine::Dot(hero->Position() - ray.Origin, right) < -0.3f;
+    };
+    EXPECT_TRUE(missesHim()) << "standing";
+    EXPECT_TRUE(leftOfIt()) << "standing";
+    Press(Key::W);
+    Seconds(1.5f);
+    EXPECT_TRUE(missesHim()) << "walking";
+    Release(Key::W);
+    Press(Key::C);
+    Seconds(1);
+    EXPECT_TRUE(missesHim()) << "crouching";
+    Release(Key::C);
+    Seconds(1);
+    // The sparring gangster twelve metres ahead, the crosshair laid on his chest with the mouse: held fire hits him.
+    auto* sparring = World().Find("Sparring")->Get<game::HitEntity>();
+    const Vec3 ahead = hero->Position() + engine::Flat(hero->Forward()) * 12.0f;
+    sparring->Owner().SetPosition(ahead);
+    Seconds(0.5f);
+    ASSERT_TRUE(AimAt(ahead + Vec3(0, 1.2f, 0)));
+    ASSERT_TRUE(ClearShotAt(sparring->Owner()));
+    Screenshot("crosshair-on-target");
+    const float health = sparring->Health.Current;
+    Press(Key::MouseLeft);
+    const bool hit = WaitFor([&] { return sparring->Health.Current < health; }, 3);
+    Screenshot("target-hit");
+    Release(Key::MouseLeft);
+    EXPECT_TRUE(hit) << "the shot lands where the crosshair lay";
+}
+
+TEST_F(PowersInTheCity, TheCameraKeepsOutOfTheTreesCrownsThatHeWalksThrough) {
+    auto& physics = App().State<engine::Physics>();
+    const int crowns = engine::LayerNamed("CameraObstacle");
+    EXPECT_FALSE(physics.LayersCollide(crowns, engine::LayerNamed("Character"))) << "he walks and flies through them";
+    EXPECT_FALSE(physics.LayersCollide(crowns, engine::LayerNamed("BigDynamic"))) << "and so do cars";
+    // The nearest street tree's crown, seen from above.
+    std::optional<engine::RaycastHit> crown;
+    const Vec3 start = hero->Position();
+    for (float reach = 2; reach < 60 && !crown; reach += 2)
+        for (float bearing = 0; bearing < 360 && !crown; bearing += 15) {
+            const Vec3 above = start + engine::Euler(0, bearing, 0) * Vec3(0, 0, reach) + Vec3(0, 30, 0);
+            crown = physics.Raycast({above, engine::kDown}, 40, {.Mask = engine::MaskOf(crowns)});
+        }
+    ASSERT_TRUE(crown) << "a tree's crown near the start";
+    const Vec3 foot = engine::WithY(crown->Point, start.y);
+    const engine::QueryOptions leaves{.Mask = engine::MaskOf(crowns)};
+    // Round the tree at the height of its leaves, facing away from it, falling past them: where the camera would
+    // stand in the leaves behind him it stops short of them instead.
+    int intoTheCrown = 0;
+    for (float bearing = 0; bearing < 360; bearing += 45) {
+        PutHeroAt(foot + engine::Euler(0, bearing, 0) * Vec3(0, 0, 1.5f), bearing);
+        hero->SetPosition(hero->Position() + Vec3(0, crown->Point.y - start.y - 1.5f, 0));
+        for (int frame = 0; frame < 60; ++frame) {
+            Frames(1);
+            const engine::Ray view = Crosshair();
+            // What the camera looks at: over his right shoulder.
+            const Vec3 right = engine::Normalized(engine::Cross(engine::kUp, view.Direction));
+            const Vec3 head = hero->Position() + Vec3(0, 1.45f, 0) + right * 0.5f;
+            if (!physics.Linecast(head, head - view.Direction * 3.5f, leaves)) continue;
+            ++intoTheCrown;
+            // Its springs take a few frames to follow him after he is put there; with the leaves right at that
+            // point the camera comes as close as it may (0.5 m) and no closer.
+            const auto behind = physics.Linecast(head, view.Origin, leaves);
+            if (behind && frame > 10 && engine::Distance(head, view.Origin) > 0.8f) {
+                ADD_FAILURE() << "the camera is in the leaves, bearing " << bearing << ", frame " << frame;
+                break;
+            }
+            if (intoTheCrown == 10) Screenshot("by-a-tree");
+        }
+    }
+    EXPECT_GT(intoTheCrown, 10) << "frames where the view behind him passes through the crown";
+}
+
+TEST_F(PowersInTheCity, RevivedAtTheHospitalHeWalksFreelyAndNoRevivalPointIsInAPostOrAWall) {
+    // Each place he comes back at leaves room for his body: no trunk, post or wall where he stands.
+    auto& physics = App().State<engine::Physics>();
+    const engine::QueryOptions solid{.Mask = engine::MaskOf(engine::LayerNamed("SimpleStaticObject")) |
+                                             engine::MaskOf(engine::LayerNamed("ComplexStaticObject")),
+                                     .Triggers = engine::QueryTriggers::Ignore};
+    for (const auto& place : World().Find("Places")->Children()) {
+        const Vec3 at = place->Position();
+        EXPECT_THAT(physics.OverlapCapsule(at + Vec3(0, 0.5f, 0), at + Vec3(0, 1.5f, 0), 0.3f, solid),
+                    testing::IsEmpty())
+            << place->Name;
+    }
+    Tap(Key::K);
+    Seconds(0.6f);
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 8));
+    Seconds(1);
+    ASSERT_FALSE(player->IsDead());
+    ASSERT_LT(engine::Distance(hero->Position(), World().Find("Places/Hospital")->Position()), 1);
+    Screenshot("revived");
+    // Ahead, as the view faces, then to each side and back: each walk covers metres.
+    for (const Key key : {Key::W, Key::A, Key::D, Key::S}) {
+        const Vec3 before = hero->Position();
+        Press(key);
+        Seconds(1.5f);
+        Release(key);
+        Seconds(0.3f);
+        EXPECT_GT(engine::Distance(engine::Flat(before), engine::Flat(hero->Position())), 2.0f)
+            << "key " << static_cast<int>(key);
+    }
+}
+
+TEST_F(PowersInTheCity, FTakesOffFromEveryStateOnFoot) {
+    // A tap of F lifts him off his feet into flight, whatever he was doing on foot; F again brings him down.
+    const auto takesOff = [&](std::string_view from) {
+        const float before = hero->Position().y;
+        Tap(Key::F);
+        const bool flying = WaitFor([&] { return motor->IsSuperFlying(); }, 0.6f);
+        EXPECT_TRUE(flying) << "F from " << from;
+        if (!flying) return;
+        float peak = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            Frames(1);
+            peak = std::max(peak, hero->Position().y - before);
+        }
+        EXPECT_GT(peak, 2.0f) << "risen from " << from;
+        Tap(Key::F);
+        EXPECT_TRUE(WaitFor([&] { return motor->AnimOnGround() && !motor->IsSuperFlying(); }, 10))
+            << "down from " << from;
+        Seconds(0.5f);
+    };
+    takesOff("standing");
+    Screenshot("taken-off");
+    Press(Key::W);
+    Seconds(0.8f);
+    takesOff("walking");
+    Release(Key::W);
+    Press(Key::Shift);
+    Press(Key::W);
+    Seconds(0.8f);
+    takesOff("sprinting");
+    Release(Key::W);
+    Release(Key::Shift);
+    Seconds(0.5f);
+    Tap(Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return !motor->AnimOnGround(); }, 1));
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround(); }, 3));
+    takesOff("landing");
+    for (int i = 0; i < 4; ++i) {
+        Tap(i % 2 ? Key::Z : Key::V);
+        Seconds(0.3f);
+    }
+    takesOff("punching");
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    Press(Key::MouseLeft);
+    Seconds(1);
+    Release(Key::MouseLeft);
+    takesOff("shooting");
+    // Right after a jump, in the air, he is already off the ground: flight holds him there.
+    Tap(Key::Space);
+    Seconds(0.15f);
+    Tap(Key::F);
+    EXPECT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 0.6f)) << "F right after a jump";
+}
+
+TEST_F(PowersInTheCity, UnderALowCeilingHeStaysCrouchedUntilHeIsOutFromUnderIt) {
+    // A slab 1.3 m over the pavement ahead of him, open at both ends: crouched he goes under, and letting go of C
+    // there does not stand him up into it.
+    const Vec3 start = hero->Position();
+    const Vec3 ahead = engine::Flat(hero->Forward());
+    engine::Object& slab = World().Create("Slab");
+    slab.Layer = engine::LayerNamed("ComplexStaticObject");
+    slab.SetPose(start + ahead * 3.0f + Vec3(0, 1.45f, 0), hero->Rotation());
+    slab.Add<engine::BoxCollider>().SetSize({3, 0.3f, 2});
+    Seconds(0.5f);
+    auto& animator = *hero->Get<engine::Animator>();
+    Press(Key::C);
+    Seconds(0.5f);
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return engine::Dot(hero->Position() - start, ahead) > 3; }, 6)) << "he crawls under";
+    Release(Key::W);
+    Release(Key::C);
+    Seconds(0.8f);
+    EXPECT_EQ(animator.CurrentStateName(), "Crouched") << "kept down by the slab";
+    EXPECT_LT(hero->Get<engine::CapsuleCollider>()->Height(), 1.5f);
+    Screenshot("under-the-slab");
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return engine::Dot(hero->Position() - start, ahead) > 6; }, 6)) << "and out again";
+    Release(Key::W);
+    Seconds(0.8f);
+    EXPECT_NE(animator.CurrentStateName(), "Crouched") << "out in the open he stands";
+    EXPECT_GT(hero->Get<engine::CapsuleCollider>()->Height(), 1.7f);
+}
+
 }  // namespace
 }  // namespace support

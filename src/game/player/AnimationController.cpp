@@ -39,6 +39,10 @@ constexpr float kCentreChangeSpeed = 2;
 constexpr float kCapsuleTolerance = 0.01f;
 constexpr float kAirForwardPush = 0.1f;  ///< metres a second added along the facing in each airborne step
 constexpr float kSmallestStickSpeed = 0.1f;
+/// Upward speed that flight starts with from the ground: with the drag of flight it lifts him about five metres, so
+/// that the fly key visibly takes off instead of leaving him hovering on his feet.
+constexpr float kTakeOffSpeed = 5.5f;
+constexpr double kTakeOffTime = 0.5;         ///< seconds in which that lift holds against the stick's level push
 constexpr float kStickDeadZone = 0.1f;       ///< stick travel below which flight holds its heading
 constexpr float kAimTurnRate = 10;           ///< share of a smooth aim turn taken each second
 constexpr float kGlideProbeLift = 0.1f;      ///< metres above the feet that the glide's height probe starts
@@ -403,7 +407,7 @@ void AnimationController::UpdateState() {
         const bool flying = InAnyOf(animState, {AnimState::Fly, AnimState::FlyAim});
         if (input.die) {
             animState = AnimState::Death;
-        } else if (!flying && input.crouch) {
+        } else if (!flying && (input.crouch || (animOnGround && PreventStandingInLowHeadroom()))) {
             animState = AnimState::Crouch;
         } else if (aiming) {
             animState = flying ? AnimState::FlyAim : AnimState::MoveAim;
@@ -527,6 +531,19 @@ void AnimationController::HandleGroundedVelocities() {
         velocity = {input.camMove.x * airSpeed, jumpPower, input.camMove.z * airSpeed};
     }
     if (CharacterModel) CharacterModel->SetLocalRotation(engine::kIdentity);
+}
+
+bool AnimationController::PreventStandingInLowHeadroom() const {
+    if (input.crouch || !capsule || !rbody) return false;
+    const float radius = capsule->Radius() * 0.5f;
+    const Vec3 from = rbody->BodyPosition() + Up() * radius;
+    for (const engine::RaycastHit& hit : engine::App().State<engine::Physics>().SphereCastAll(
+             {from, Up()}, radius, originalHeight - radius,
+             {.Mask = advancedSettings.GroundLayerMask, .Triggers = engine::QueryTriggers::Ignore})) {
+        // The floor he stands on faces up; only what hangs over him keeps him down.
+        if (engine::Dot(hit.Normal, Up()) < 0.5f) return true;
+    }
+    return false;
 }
 
 bool AnimationController::CanJump() const {
@@ -732,6 +749,13 @@ void AnimationController::HoldFlightImmunities(bool on) {
 
 void AnimationController::StartSuperFly() {
     rbody->Drag = 1;
+    if (animOnGround && !Swimming()) {
+        const Vec3 now = rbody->Velocity();
+        rbody->SetVelocity({now.x, std::max(now.y, kTakeOffSpeed), now.z});
+        takeOffUntil = World().Time().Now() + kTakeOffTime;
+    } else {
+        takeOffUntil = -1;
+    }
     HoldFlightImmunities(true);
     flyInputsCDstart = SwitchButtonsState(FlyInputs, flyInputsCDstart, FlyInputsCD, World().Time().Now());
     isSuperFlying = true;
@@ -848,6 +872,7 @@ void AnimationController::FlyMotion() {
     } else {
         wanted = (next * Vec3{0, 0, 1}) * (forwardAmount * speed);
     }
+    if (World().Time().Now() < takeOffUntil) wanted.y = std::max(wanted.y, kTakeOffSpeed);
     rbody->SetVelocity(wanted);
 }
 

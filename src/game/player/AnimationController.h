@@ -268,6 +268,8 @@ private:
     void HandleGroundedVelocities();
     void HandleAirborneVelocities();
     bool CanJump() const;
+    /// Whether something hangs lower over him than his standing height, which keeps him crouched.
+    bool PreventStandingInLowHeadroom() const;
     void UpdateAnimator();
     AnimState DefaultState() const { return isSuperFlying ? AnimState::Fly : AnimState::Move; }
 
@@ -300,6 +302,7 @@ private:
     bool Swimming() const;
 
     AnimState animState = AnimState::Move;
+    double takeOffUntil = -1;  ///< while flight lifts him off the ground
     MotorInput input;
     float forwardAmount = 0;
     float turnAmount = 0;

@@ -32,6 +32,7 @@ struct Sector {
     Triangles Detail;          ///< seen only from near by
     Triangles Solid;           ///< collision shapes of what stands on the ground
     Triangles Slender;         ///< those of trunks and posts, too thin to climb or hang a rope on
+    Triangles Canopy;          ///< the crowns of trees, which only the camera keeps out of
     std::vector<Place> Props;  ///< named after their templates
 };
 

@@ -144,6 +144,11 @@ Outputs BakeCity(const Recipe& recipe) {
             colliders.Children.push_back(ToCollider(fmt::format("Slender{}", index), sector.Slender));
             colliders.Children.back().Layer = "SimpleStaticObject";
         }
+        if (!sector.Canopy.empty()) {
+            // The crowns keep the camera out of the leaves and nothing else: their layer meets no body.
+            colliders.Children.push_back(ToCollider(fmt::format("Canopy{}", index), sector.Canopy));
+            colliders.Children.back().Layer = "CameraObstacle";
+        }
     }
     const auto sea = plan.Colors.find("sea");
     if (sea == plan.Colors.end()) recipe.Root.At("Colors").Fail("Colors needs an entry \"sea\"");

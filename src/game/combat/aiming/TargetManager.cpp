@@ -171,13 +171,16 @@ const CastResult& TargetManager::ShootFromCamera(HitEntity* owner, const engine:
     const engine::Ray aim = Camera ? Camera->ScreenPointToRay(CurrCrosshairPosition())
                                    : engine::Ray{weapon ? weapon->MuzzlePosition() : engine::kZero, engine::kForward};
     // The aim point is the first thing the crosshair covers beyond the shooter: the camera's ray may pass through
-    // his own body on its way.
-    engine::Vec3 aimPoint = aim.Origin + aim.Direction * FarClip();
+    // his own body on its way, or through a leaf or a lamp between the camera and him, which he would not hit.
+    const engine::Vec3 direction0 = engine::Normalized(aim.Direction);
+    const float shooterDepth = owner ? engine::Dot(owner->Position() - aim.Origin, direction0) : 0.0f;
+    engine::Vec3 aimPoint = aim.Origin + direction0 * FarClip();
     for (const engine::RaycastHit& hit :
          Physics().RaycastAll(aim, FarClip(), {.Mask = ShootingLayerMask, .Triggers = engine::QueryTriggers::Ignore})) {
+        if (engine::Dot(hit.Point - aim.Origin, direction0) < shooterDepth) continue;
         const HitEntity* struck = hit.Collider ? hit.Collider->FindInParents<HitEntity>() : nullptr;
         if (const auto* part = dynamic_cast<const BodyPartDamageReciever*>(struck)) struck = part->RerouteEntity.Get();
-        if (owner && struck == owner) continue;
+        if (owner && (struck == owner || hit.Collider->Owner().IsChildOf(owner->Owner()))) continue;
         aimPoint = hit.Point;
         break;
     }

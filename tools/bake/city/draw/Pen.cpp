@@ -63,6 +63,7 @@ void Pen::Polygon(std::span<const Vec3> corners, Paint paint) const {
         if (targets & kShell) sector.Shell.push_back(triangle);
         if (targets & kDetail) sector.Detail.push_back(triangle);
         if (targets & kSolid) (targets & kSlender ? sector.Slender : sector.Solid).push_back(triangle);
+        if (targets & kCanopy) sector.Canopy.push_back(triangle);
         if (targets & kGround) site->Result.Ground.push_back(triangle);
     }
 }

@@ -50,6 +50,8 @@ public:
     Pen Unseen() const { return With(kSolid); }
     /// What it draws is solid but too slender to hang on: a trunk, a post.
     Pen Slender() const { return With(targets | kSolid | kSlender); }
+    /// What it draws is a crown of leaves: seen, and kept out of by the camera, but walked and flown through.
+    Pen Canopy() const { return With(targets | kCanopy); }
     Pen Ground() const { return With(kShell | kGround); }
 
     /// Convex, clockwise as seen.
@@ -79,7 +81,7 @@ public:
     void Prop(std::string name) const;
 
 private:
-    static constexpr unsigned kShell = 1, kDetail = 2, kSolid = 4, kGround = 8, kSlender = 16;
+    static constexpr unsigned kShell = 1, kDetail = 2, kSolid = 4, kGround = 8, kSlender = 16, kCanopy = 32;
 
     Pen With(unsigned newTargets) const;
     Vec3 ToWorld(Vec3 point) const;

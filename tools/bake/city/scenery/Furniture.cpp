@@ -9,15 +9,15 @@ void DrawTree(const Pen& at) {
     constexpr const char* kLeaves[] = {"leaf", "leaf", "leaf", "lime", "lime", "pine", "blossom"};
     const Paint leaf = dice.Pick(kLeaves);
     pen.Slender().Lathe({{0.24F, 0}, {0.14F, 4}}, 4, "bark");
-    pen.Lump({0, 5, 0}, 1.9F, leaf);
-    pen.Near().Lump({1.2F, 4, 0.3F}, 1.2F, leaf * 1.08F);
-    pen.Near().Lump({-1, 4.2F, -0.6F}, 1.3F, leaf * 0.92F);
+    pen.Canopy().Lump({0, 5, 0}, 1.9F, leaf);
+    pen.Near().Canopy().Lump({1.2F, 4, 0.3F}, 1.2F, leaf * 1.08F);
+    pen.Near().Canopy().Lump({-1, 4.2F, -0.6F}, 1.3F, leaf * 0.92F);
 }
 
 void DrawPine(const Pen& at) {
     const Pen pen = at.Scaled(at.Dice().Range(0.9F, 1.5F));
     pen.Slender().Lathe({{0.25F, 0}, {0.2F, 2}}, 4, "bark");
-    pen.Lathe({{0, 2}, {2.2F, 1.8F}, {0.9F, 4.2F}, {1.6F, 4}, {0, 8}}, 6, "pine");
+    pen.Canopy().Lathe({{0, 2}, {2.2F, 1.8F}, {0.9F, 4.2F}, {1.6F, 4}, {0, 8}}, 6, "pine");
 }
 
 void DrawPalm(const Pen& at) {
@@ -26,7 +26,7 @@ void DrawPalm(const Pen& at) {
     pen.Slender().Beam({0, -0.5F, 0}, {0.15F, 3.5F, 0}, 0.32F, Paint("wood") * 0.9F);
     pen.Beam({0.15F, 3.4F, 0}, {0.6F, 7, 0}, 0.26F, "wood");
     for (int i = 0; i < 8; ++i) {
-        const Pen frond = pen.At({0.6F, 7, 0}, 45.F * i);
+        const Pen frond = pen.At({0.6F, 7, 0}, 45.F * i).Canopy();
         const float lift = i % 2 == 0 ? 0.8F : 0.3F;
         const Vec3 left(-0.5F, lift, 1.5F), right(0.5F, lift, 1.5F), tip(0, 2 * lift - 1.8F, 3.2F);
         frond.Face({left, tip, right, {}}, i % 2 == 0 ? "lime" : "leaf");
