@@ -277,6 +277,11 @@ void PlayerInteractionsManager::GetIntoVehicle() {
     DrivableVehicle* vehicle = LastDrivableVehicle.Get();
     game::Player* player = Player();
     if (!vehicle || !player || inVehicle || movePlayerToVehicle || !vehicle->IsAbleToEnter()) return;
+    // A car put away while he stood by it (back in its pool, or folded into a robot) is no longer there to enter.
+    if (!vehicle->IsActiveAndEnabled()) {
+        LastDrivableVehicle = nullptr;
+        return;
+    }
     // A kick under way finishes before the hero turns to a door.
     if (!player->IsActiveAndEnabled() || SuperKick::IsInKickState()) return;
     switch (vehicle->GetVehicleType()) {

@@ -56,6 +56,19 @@ TEST(CarRulesTest, TheGearboxShiftsUpOneGearAPerTimeoutAndHalvesThePullEachTime)
     EXPECT_EQ(box.currGear, 2);
 }
 
+// A car put away while the hero stood by it stays his nearest, but the get-in button leaves it alone rather than
+// open a door on it.
+TEST_F(VehicleTest, TheGetInButtonLeavesACarThatWasPutAway) {
+    DrivableVehicle& car = Take(kSedan);
+    Seconds(1);
+    Interactions().LastDrivableVehicle = &car;
+    car.Owner().SetActive(false);
+    EXPECT_NO_THROW(interactions->GetIntoVehicle());
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_FALSE(interactions->MovePlayerToVehicle());
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), nullptr);
+}
+
 TEST_F(VehicleTest, ACarReachesAHundredRoundsACornerWithoutRollingAndBrakesToAStop) {
     DrivableVehicle& car = Take(kSedan);
     Seconds(1);
