@@ -8,6 +8,7 @@
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/foundation/app/GameplayUtils.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/player/Player.h"
@@ -195,6 +196,58 @@ TEST_F(AdsPlay, WithLoadsFailingTheOfflineAdCountsDownAndPlayResumesASecondAfter
     Frames(1);
     EXPECT_GT(World().Time().Now(), gameTime + 0.4);
     Screenshot("resumed");
+}
+
+TEST_F(AdsPlay, TheInterstitialOnTheWayBackFromAPauseHoldsTheGameUntilItsCardIsClosed) {
+    Launch("Game");
+    SecondsUndrawn(121);  // the first interstitial is due
+    Object& hero = Hero().Owner();
+
+    // A quality change on the way, as it came in play: the city runs on at the new preset afterwards.
+    Tap(engine::Key::Escape);
+    Frames(15);
+    Tap("Interface/Screens/Pause/Card/Settings");
+    Frames(15);
+    Object* mid = nullptr;
+    World().Find("Interface/Screens/Settings/Card")->Visit([&](Object& object) {
+        if (!mid && object.Name == "Mid" && object.Get<engine::Rect>()) mid = &object;
+    });
+    ASSERT_NE(mid, nullptr);
+    Tap(mid->Path());
+    EXPECT_EQ(game::QualityManager::QualityLvl(), game::QualityLvls::Mid);
+    SecondsUndrawn(1);
+    Tap(engine::Key::Escape);  // back to the pause screen
+    Frames(15);
+    Tap(engine::Key::Escape);  // and to the game, where the interstitial comes
+    Frames(15);
+    const auto cardShown = [&] {
+        const Object* close = World().Find(Card("Close"));
+        return close && close->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(cardShown());
+    EXPECT_FALSE(game::GameplayUtils::OnPause());
+    Screenshot("interstitial");
+
+    // The card holds the whole world: W walks nobody, the traffic stands, game time stands still.
+    const engine::Vec3 held = hero.Position();
+    const double gameTime = World().Time().Now();
+    Press(engine::Key::W);
+    SecondsUndrawn(1);
+    Release(engine::Key::W);
+    EXPECT_EQ(hero.Position(), held);
+    EXPECT_EQ(World().Time().Now(), gameTime);
+
+    Tap(Card("Close"));
+    Frames(15);
+    EXPECT_FALSE(cardShown());
+    const engine::Vec3 from = hero.Position();
+    Press(engine::Key::W);
+    SecondsUndrawn(1.5f);
+    Release(engine::Key::W);
+    EXPECT_GT(glm::length(hero.Position() - from), 2.0f) << "closed, the card lets the hero walk on";
+    EXPECT_GT(World().Time().Now(), gameTime + 1);
+    Frames(1);
+    Screenshot("walks-on");
 }
 
 TEST_F(AdsPlay, TheFreeMoneyButtonPaysForAnAdvertWatchedToItsEnd) {

@@ -546,9 +546,15 @@ private:
 
     static constexpr const char* kOffer = "Dialog/Content/Card";
     static constexpr const char* kAdCard = "AdCard(Clone)/Card";
-    /// A yes/no offer over the game holds it until a button is clicked: a player takes it or turns it down.
+    /// A yes/no offer over the game holds it until a button is clicked: a player takes it or turns it down. An
+    /// advert over the game, the one shown on the way back from a pause too, holds it until it is closed.
     bool Answer() {
-        if (!session.Shown(kOffer)) return false;
+        if (!session.Shown(kOffer)) {
+            if (!session.Shown(kAdCard)) return false;
+            Say("an advert is up: Close");
+            CloseTheAdvert();
+            return true;
+        }
         const bool yes = Roll(2) == 0;
         Say(yes ? "an offer is up: Yes" : "an offer is up: No");
         session.Click(yes ? "Dialog/Content/Card/Buttons/Yes" : "Dialog/Content/Card/Buttons/No");
@@ -564,11 +570,14 @@ private:
                 },
                 15);
             if (!earned) Fail("the rewarded advert never ended");
-            session.Click("AdCard(Clone)/Card/Close");
-            session.Frames(15);
-            if (session.Shown(kAdCard)) Fail("the advert stayed up after Close");
+            CloseTheAdvert();
         }
         return true;
+    }
+    void CloseTheAdvert() {
+        session.Click("AdCard(Clone)/Card/Close");
+        session.Frames(15);
+        if (session.Shown(kAdCard)) Fail("the advert stayed up after Close");
     }
 
     void Pause() {
