@@ -76,8 +76,7 @@ protected:
             if (hint->Chip) add(*hint->Chip);
         }
         for (const char* panel : {"Interface/Hud/Weapon", "Interface/Hud/Pause", "Interface/Hud/FreeMoney",
-                                  "Interface/Hud/Feed", "Interface/Hud/Kit", "Interface/Hud/Armour",
-                                  "Hud/Strip"}) {
+                                  "Interface/Hud/Feed", "Interface/Hud/Kit", "Interface/Hud/Armour", "Hud/Strip"}) {
             if (const engine::Object* found = World().Find(panel)) add(*found);
         }
         return pieces;
