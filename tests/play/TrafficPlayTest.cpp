@@ -51,6 +51,16 @@ protected:
             if (std::abs(heading()) > std::abs(before) + 0.5f) gain = -gain;
         }
     }
+    /// Someone of `faction` within `within` metres of `at` who fights, or null.
+    game::SmartHumanoidController* FighterNear(const engine::Vec3& at, game::Faction faction, float within) {
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
+            auto* smart = dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController());
+            if (npc->StatusNpc && npc->StatusNpc->Faction == faction && smart &&
+                engine::Distance(npc->Position(), at) < within)
+                return smart;
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(TrafficPlayTest, TheCrossingsChangeInTurnsAndTheTrafficWakesAfterTenSeconds) {
@@ -278,13 +288,7 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     EXPECT_LT(engine::Distance(policeCar->Position(), hero->Position()), 25) << "it stopped far off";
     Seconds(3.5f);
     Screenshot("officer");
-    game::SmartHumanoidController* fighter = nullptr;
-    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
-        auto* smart = dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController());
-        if (npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police && smart &&
-            engine::Distance(npc->Position(), policeCar->Position()) < 25)
-            fighter = smart;
-    }
+    game::SmartHumanoidController* fighter = FighterNear(policeCar->Position(), game::Faction::Police, 25);
     EXPECT_NE(fighter, nullptr) << "no officer by the car fights";
 
     // Thirty seconds after the last crime the stars cool off.
@@ -343,13 +347,7 @@ TEST_F(TrafficPlayTest, DISABLED_AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWh
     const float full = player->Health.Current;
     Seconds(2.5f);
     Screenshot("gangster");
-    game::SmartHumanoidController* fighter = nullptr;
-    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
-        auto* smart = dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController());
-        if (npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Gang && smart &&
-            engine::Distance(npc->Position(), car->Position()) < 10)
-            fighter = smart;
-    }
+    game::SmartHumanoidController* fighter = FighterNear(car->Position(), game::Faction::Gang, 10);
     ASSERT_NE(fighter, nullptr) << "nobody by the car fights";
     LookAt(car->Position());
     Screenshot("gang-car");

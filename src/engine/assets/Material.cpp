@@ -131,20 +131,19 @@ Vec2 Material::GetTextureScale(std::string_view texture) const {
 }
 
 void Material::SetTextureOffset(std::string_view texture, Vec2 offset) {
-    if (texture == kMainTexture) {
-        TextureOffset = offset;
-        return;
-    }
-    const Vec2 scale = GetTextureScale(texture);
-    properties.SetColor(PlacementName(texture), {scale.x, scale.y, offset.x, offset.y});
+    SetTexturePlacement(texture, GetTextureScale(texture), offset);
 }
 
 void Material::SetTextureScale(std::string_view texture, Vec2 scale) {
+    SetTexturePlacement(texture, scale, GetTextureOffset(texture));
+}
+
+void Material::SetTexturePlacement(std::string_view texture, Vec2 scale, Vec2 offset) {
     if (texture == kMainTexture) {
         TextureScale = scale;
+        TextureOffset = offset;
         return;
     }
-    const Vec2 offset = GetTextureOffset(texture);
     properties.SetColor(PlacementName(texture), {scale.x, scale.y, offset.x, offset.y});
 }
 

@@ -98,6 +98,8 @@ public:
     void SetTextureScale(std::string_view texture, Vec2 scale);
 
 private:
+    void SetTexturePlacement(std::string_view texture, Vec2 scale, Vec2 offset);
+
     MaterialProperties properties;
 };
 

@@ -53,6 +53,13 @@ protected:
     SmartHumanoidController* Smart(const Person& person) const {
         return dynamic_cast<SmartHumanoidController*>(person.npc->CurrentController());
     }
+    /// A thug taken and set to fight: his fighting controller, or null.
+    SmartHumanoidController* Fighter() {
+        const Person thug = Take("thug");
+        if (!thug.npc) return nullptr;
+        thug.npc->ChangeController(Type::Smart);
+        return Smart(thug);
+    }
 };
 
 TEST_F(People, ANewPersonStandsQuietAndTheSameControllerIsKeptWhenAskedAgain) {
@@ -129,9 +136,7 @@ TEST(SmartTemper, ANeutralFleesAtThirtyPercentAndBelowACowardAlwaysAndAnAggressi
 
 TEST_F(People, AGrudgeIsChosenBeforeANearerSightingAndTheFirstOfEqualRangesWins) {
     StartStreet();
-    const Person thug = Take("thug");
-    thug.npc->ChangeController(Type::Smart);
-    SmartHumanoidController* smart = Smart(thug);
+    SmartHumanoidController* smart = Fighter();
     ASSERT_NE(smart, nullptr);
     const Person near = Take("civilian", {2, 0, 0});
     const Person farLeft = Take("civilian", {-6, 0, 0});
@@ -152,9 +157,7 @@ TEST_F(People, AGrudgeIsChosenBeforeANearerSightingAndTheFirstOfEqualRangesWins)
 
 TEST_F(People, ABodyLyingOnTheGroundIsNoTargetWhetherItGetsUpOrNot) {
     StartStreet();
-    const Person thug = Take("thug");
-    thug.npc->ChangeController(Type::Smart);
-    SmartHumanoidController* smart = Smart(thug);
+    SmartHumanoidController* smart = Fighter();
     ASSERT_NE(smart, nullptr);
     const Person knocked = Take("civilian", {2, 0, 0});
     const Person killed = Take("civilian", {3, 0, 0});
@@ -204,9 +207,7 @@ TEST_F(People, AnArmouredCarsDriverIsTargetedThroughTheCarAndAnyOtherDriverHimse
     const auto [open, openBody] = seated("Open", true, {-4, 0, 0});
     float range = 0;
     for (const auto& [driver, expected] : {std::pair<HitEntity*, HitEntity*>{armoured, armour}, {open, open}}) {
-        const Person thug = Take("thug");
-        thug.npc->ChangeController(Type::Smart);
-        SmartHumanoidController* smart = Smart(thug);
+        SmartHumanoidController* smart = Fighter();
         ASSERT_NE(smart, nullptr);
         smart->AddPersonalTarget(driver);
         EXPECT_EQ(smart->FindNearesEnemyTarget(range), expected) << driver->Owner().Parent()->Name;
