@@ -22,6 +22,7 @@ public:
             for (uint8_t& joint : vertex.Joints) joint = static_cast<uint8_t>(joint + kLeftSide);
         }
         mesh.Append(left, engine::Compose(engine::kZero, engine::kIdentity, {-1, 1, 1}));
+        bound = mesh.Vertices.size();  // the left side comes bound to its own bones
         AddTorso();
         AddHead();
         return mesh;
@@ -44,6 +45,7 @@ public:
             for (uint8_t& joint : vertex.Joints) joint = static_cast<uint8_t>(joint + kLeftSide);
         }
         mesh.Append(left, engine::Compose(engine::kZero, engine::kIdentity, {-1, 1, 1}));
+        bound = mesh.Vertices.size();  // the left side comes bound to its own bones
 
         const float waist = 0.15f * Size("waist") + 0.018f, chest = 0.185f * Size("chest") + 0.018f;
         Tube({{waist + 0.004f, 0.97f},
