@@ -468,6 +468,11 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     ASSERT_EQ(Gun()->Name, "Rocket launcher");
     TakeAim();
     const float launcherAt = Gun()->Muzzle->Position().y - hero->Position().y;
+    const engine::Object* leftHand =
+        World().Find("Hero/metarig/hips/spine/chest/shoulder.L/upper_arm.L/forearm.L/hand.L");
+    ASSERT_TRUE(leftHand);
+    EXPECT_LT(engine::Distance(leftHand->Position(), Gun()->Owner().Find("LeftGrip")->Position()), 0.05f)
+        << "his left hand steadies the tube";
     Screenshot("launcher");
     Release(Key::MouseRight);
     EXPECT_GT(launcherAt, chest->Position().y - hero->Position().y + 0.15f) << "over the shoulder";
@@ -483,8 +488,10 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     Screenshot("minigun");
     EXPECT_LT(minigunAt, chest->Position().y - hero->Position().y - 0.1f) << "below the chest, at the hip";
     EXPECT_GT(minigunAt, 0.7f) << "not dragged along the ground";
-    EXPECT_LT(engine::Distance(hand->Position(), Gun()->Owner().Find("Body")->Position()), 0.4f)
+    EXPECT_LT(engine::Distance(hand->Position(), Gun()->Owner().Find("Body")->Position()), 0.25f)
         << "his right hand on it";
+    EXPECT_LT(engine::Distance(leftHand->Position(), Gun()->Owner().Find("Body/LeftGrip")->Position()), 0.05f)
+        << "his left hand on the carry handle";
     EXPECT_GT(engine::Dot(Gun()->Muzzle->Forward(), engine::Normalized(engine::Flat(hero->Forward()))), 0.8f)
         << "pointing ahead";
     const int loaded = Gun()->AmmoInCartridgeCount();
