@@ -148,6 +148,16 @@ TEST_F(ComboFixture, ThreeKillsInOneFrameEndOnTheMeterAsThree) {
     EXPECT_EQ(Meter(), "X4 COMBO with Pistol") << "a later kill shows at once";
 }
 
+TEST_F(ComboFixture, AManagerGoneWithItsSceneHearsNoMoreKillsFromTheRegistry) {
+    Find("Combos").Destroy();
+    Frames(1);
+    ASSERT_EQ(ComboManager::Instance(), nullptr);
+    const int before = PlayerInfoManager::Experience();
+    Kill(0);
+    Frames(1);
+    EXPECT_EQ(PlayerInfoManager::Experience(), before + 10) << "the registry still pays the kill";
+}
+
 TEST_F(ComboFixture, KillExperienceIsPaidAndSurvivesARestart) {
     const int before = PlayerInfoManager::Experience();
     Kill(0);
