@@ -69,7 +69,7 @@ constexpr const char* kCatalogue = R"(  Hub: {components: {GameEventManager: {}}
     children:
       Jump: {components: {GameItemAbility: {ID: 30, Type: Ability, IsActive: true}}}
       Dash: {components: {GameItemAbility: {ID: 31, Type: Ability, IsActive: true}}}
-      Boost: {components: {GameItemPowerUp: {ID: 40, Type: PowerUp}}}
+      Boost: {components: {GameItemPowerUp: {ID: 40, Type: PowerUp, ShopVariables: {MaxAmount: 5}}}}
       Hat:
         components:
           GameItemAccessory:
@@ -206,6 +206,78 @@ TEST_F(Shop, EquippingAPowerUpSwitchesItOnAndAgainOffWhichStartsItsCoolDown) {
     EXPECT_THAT(StuffManager::ActivePowerUps(), testing::IsEmpty());
     EXPECT_EQ(BaseProfile::ResolveValue<int64_t>("cdStart40", 0), clock->Now());
     EXPECT_TRUE(BaseProfile::HasKey("duration40"));
+}
+
+/// Seconds of play, in frames of a tenth of a second.
+class PowerUps : public Shop {
+protected:
+    GameItemPowerUp& Boost() { return dynamic_cast<GameItemPowerUp&>(Item("Boost")); }
+    void Play(float seconds) { Frames(static_cast<int>(seconds * 10 + 0.5f), 0.1f); }
+};
+
+TEST_F(PowerUps, EachUnitRunsItsDurationThenItCoolsDownAndFillsAgainAfterTheCoolDown) {
+    GameItemPowerUp& boost = Boost();
+    TheShop().Give(boost, false);
+    TheShop().Give(boost, false);
+    EXPECT_EQ(boost.RemainingDuration, 120) << "two units of 60 seconds";
+    EXPECT_EQ(Stored("duration40"), 120);
+    StuffManager::Instance()->EquipItem(&boost, false);
+    ASSERT_TRUE(boost.IsActive());
+
+    Play(61);
+    EXPECT_EQ(boost.RemainingDuration, 60) << "in steps of 3 seconds";
+    EXPECT_EQ(Stored("duration40"), 60);
+    EXPECT_TRUE(boost.IsActive());
+    Play(61);
+    EXPECT_FALSE(boost.IsActive()) << "the step that reaches 0 ends the run";
+    EXPECT_THAT(StuffManager::ActivePowerUps(), testing::IsEmpty());
+    EXPECT_EQ(boost.RemainingDuration, 0);
+    EXPECT_EQ(BaseProfile::ResolveValue<int64_t>("cdStart40", 0), clock->Now());
+    EXPECT_FALSE(boost.CanBeEquiped()) << "used up and cooling down";
+
+    clock->Advance(599);
+    boost.UpdateItem();
+    EXPECT_EQ(boost.RemainingDuration, 0) << "a second of cool-down is left";
+    EXPECT_EQ(boost.RemainingCooldawn, 1);
+    clock->Advance(1);
+    boost.UpdateItem();
+    EXPECT_EQ(boost.RemainingDuration, 120);
+    EXPECT_TRUE(boost.CanBeEquiped());
+}
+
+TEST_F(PowerUps, WhileTheShopIsOpenTheRunningTimeStandsStill) {
+    GameItemPowerUp& boost = Boost();
+    TheShop().Give(boost, false);
+    StuffManager::Instance()->EquipItem(&boost, false);
+    Play(10);
+    EXPECT_EQ(boost.RemainingDuration, 51);
+
+    TheShop().Enable();
+    EXPECT_TRUE(boost.IsPaused());
+    Play(60);
+    EXPECT_EQ(boost.RemainingDuration, 51);
+    EXPECT_TRUE(boost.IsActive());
+    TheShop().Disable();
+    EXPECT_FALSE(boost.IsPaused());
+    Play(3);
+    EXPECT_EQ(boost.RemainingDuration, 48);
+}
+
+TEST_F(PowerUps, TheTimeLeftAtQuittingIsThereAfterARestart) {
+    TheShop().Give(Boost(), false);
+    StuffManager::Instance()->EquipItem(&Boost(), false);
+    Play(16);
+    ASSERT_EQ(Boost().RemainingDuration, 45);
+
+    Restart();
+    GameItemPowerUp& boost = Boost();
+    EXPECT_FALSE(boost.IsActive());
+    boost.UpdateItem();
+    EXPECT_EQ(boost.RemainingDuration, 45) << "the last stored step, and no refill while the purchase cools down";
+    EXPECT_TRUE(boost.CanBeEquiped());
+    // A unit more fills it again, for both.
+    TheShop().Give(boost, false);
+    EXPECT_EQ(boost.RemainingDuration, 120);
 }
 
 TEST_F(Shop, StacksGrowByTheirStepAndOneTimeItemsKeepTheirCount) {
