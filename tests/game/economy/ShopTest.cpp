@@ -418,6 +418,7 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     TheShop().Buy(&Item("Hat"), 0);
     counters.ChangeInfoValue(PlayerInfoType::Experience, 300, false);
     PlayerInfoManager::SetVipLevel(2);
+    PlayerInfoManager::SetUpgradePoints(3);
     PlayerInfoManager::AddExchangedGems(-10);
     // As the time tracking keeps them: minutes played, and in the game, the menu and the shop.
     PlayerInfoManager::SetTotalTimeInGame(42);
@@ -440,6 +441,8 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     EXPECT_EQ(PlayerInfoManager::AllRecievedGems(), 40);
     EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -100);
     EXPECT_EQ(PlayerInfoManager::TotalExchangedGems(), 0);
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 0);
+    EXPECT_EQ(PlayerInfoManager::TotalReceivedMoney(), 500);
     EXPECT_EQ(PlayerInfoManager::TotalTimeInGame(), 42);
     EXPECT_EQ(PlayerInfoManager::TotalTimeOnGameScene(), 30);
     EXPECT_EQ(PlayerInfoManager::TotalTimeOnMenuScene(), 7);
@@ -536,7 +539,8 @@ class ItemKinds : public EconomyFixture {
 protected:
     void SetUp() override {
         folder.Write("templates/Hammer.yaml", "components: {MeleeWeapon: {Damage: 500, AttackDelay: 0.8}}\n");
-        folder.Write("templates/Popgun.yaml", "components: {RangedWeapon: {Damage: 40, AttackDelay: 0.25}}\n");
+        folder.Write("templates/Popgun.yaml",
+                     "components: {RangedWeapon: {Damage: 40, AttackDelay: 0.25, AmmoType: mm9}}\n");
         folder.Write("templates/Empty.yaml", "components: {}\n");
         folder.Write("templates/Coupe.yaml",
                      "components: {DrivableVehicle: {MaxSpeed: 210, Acceleration: 1.6, VehicleControllerPrefab: "
@@ -574,6 +578,29 @@ TEST_F(ItemKinds, TheCatalogueKeepsTheBestWeaponAndVehicleFiguresWithDamageCappe
     EXPECT_TRUE(coupe.SameParametrWithOther({static_cast<const void*>(coupe.VehiclePrefab.get())}));
     EXPECT_FALSE(coupe.SameParametrWithOther(
         {static_cast<const void*>(dynamic_cast<GameItemVehicle&>(Item("Van")).VehiclePrefab.get())}));
+}
+
+TEST_F(ItemKinds, TheBuyButtonsBuyTheSelectedEntryAndTheSelectedGunsRounds) {
+    ShopManager& shop = *ShopManager::Instance();
+    PlayerInfoManager::SetMoney(100);
+    shop.SelectItem(&Item("Popgun"));
+    EXPECT_EQ(shop.CurrentSelectedAmmoItem.Get(), &Item("Rounds"));
+    shop.BuySelectedItem();
+    EXPECT_TRUE(ShopManager::BoughtAlredy(2));
+    shop.BuyWeaponAmmoItem();
+    EXPECT_EQ(ShopManager::GetBIValue(3, false), 60) << "the free stack and the one bought";
+    EXPECT_EQ(PlayerInfoManager::Money(), 90);
+
+    // Neither a melee weapon nor a car has rounds; the ammunition button then buys nothing.
+    for (const char* entry : {"Hammer", "Coupe"}) {
+        shop.SelectItem(&Item(entry));
+        EXPECT_EQ(shop.CurrentSelectedItem.Get(), &Item(entry));
+        EXPECT_FALSE(shop.CurrentSelectedAmmoItem) << entry;
+    }
+    support::ExpectedLog nothing("ShopManager: Buy fail!");
+    shop.BuyWeaponAmmoItem();
+    EXPECT_EQ(ShopManager::GetBIValue(3, false), 60);
+    EXPECT_EQ(PlayerInfoManager::Money(), 90);
 }
 
 TEST(WeaponItemFigures, TheFirstWeaponSetsTheDelayAndDamageIsCapped) {
