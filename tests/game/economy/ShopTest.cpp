@@ -431,6 +431,8 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     BaseProfile::StoreValue(3, "Health");
     BaseProfile::StoreValue(std::string("car"), "MainVehicle");
     BaseProfile::StoreValue(true, "SkipTraining");
+    BaseProfile::StoreValue(std::string("[3,4]"), "QwestStatus");
+    BaseProfile::StoreValue(4, "QwestArrow");
 
     ClearBaseProfileWithoutSystemSettings();
     EXPECT_EQ(PlayerInfoManager::Money(), 0);
@@ -450,6 +452,8 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     EXPECT_FALSE(BaseProfile::HasKey("Health"));
     EXPECT_FALSE(BaseProfile::HasKey("MainVehicle"));
     EXPECT_FALSE(BaseProfile::HasKey("SkipTraining"));
+    EXPECT_FALSE(BaseProfile::HasKey("QwestStatus"));
+    EXPECT_FALSE(BaseProfile::HasKey("QwestArrow"));
     EXPECT_FALSE(BaseProfile::HasKey(PlayerStoreProfile::loadoutSavingKey));
     EXPECT_EQ(BaseProfile::ResolveValue<int>("QualityLevel", 6), 7);
     EXPECT_EQ(BaseProfile::ResolveValue<double>("SoundVolume", 1), 0.5);
