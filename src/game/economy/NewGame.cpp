@@ -13,14 +13,13 @@
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/quests/QwestProfileList.h"
 #include "game/vehicles/GarageManager.h"
 
 namespace game {
 
 namespace {
 
-/// The keys of the quest profile.
-constexpr const char* kQwestProfileList[] = {"QwestStatus", "QwestArrow"};
 constexpr const char* kSkipTraining = "SkipTraining";
 
 template <class E>
@@ -33,7 +32,7 @@ void ClearMembers() {
 void ClearBaseProfileWithoutSystemSettings() {
     ClearMembers<StatsList>();
     ClearMembers<WeaponNameList>();
-    for (const char* key : kQwestProfileList) BaseProfile::ClearValue(key);
+    ClearMembers<QwestProfileList>();
     BaseProfile::ClearValue(kSkipTraining);
 
     ShopManager::ClearBI(false);

@@ -69,7 +69,7 @@ constexpr const char* kCatalogue = R"(  Hub: {components: {GameEventManager: {}}
     children:
       Jump: {components: {GameItemAbility: {ID: 30, Type: Ability, IsActive: true}}}
       Dash: {components: {GameItemAbility: {ID: 31, Type: Ability, IsActive: true}}}
-      Boost: {components: {GameItemPowerUp: {ID: 40, Type: PowerUp}}}
+      Boost: {components: {GameItemPowerUp: {ID: 40, Type: PowerUp, ShopVariables: {MaxAmount: 5}}}}
       Hat:
         components:
           GameItemAccessory:
@@ -206,6 +206,78 @@ TEST_F(Shop, EquippingAPowerUpSwitchesItOnAndAgainOffWhichStartsItsCoolDown) {
     EXPECT_THAT(StuffManager::ActivePowerUps(), testing::IsEmpty());
     EXPECT_EQ(BaseProfile::ResolveValue<int64_t>("cdStart40", 0), clock->Now());
     EXPECT_TRUE(BaseProfile::HasKey("duration40"));
+}
+
+/// Seconds of play, in frames of a tenth of a second.
+class PowerUps : public Shop {
+protected:
+    GameItemPowerUp& Boost() { return dynamic_cast<GameItemPowerUp&>(Item("Boost")); }
+    void Play(float seconds) { Frames(static_cast<int>(seconds * 10 + 0.5f), 0.1f); }
+};
+
+TEST_F(PowerUps, EachUnitRunsItsDurationThenItCoolsDownAndFillsAgainAfterTheCoolDown) {
+    GameItemPowerUp& boost = Boost();
+    TheShop().Give(boost, false);
+    TheShop().Give(boost, false);
+    EXPECT_EQ(boost.RemainingDuration, 120) << "two units of 60 seconds";
+    EXPECT_EQ(Stored("duration40"), 120);
+    StuffManager::Instance()->EquipItem(&boost, false);
+    ASSERT_TRUE(boost.IsActive());
+
+    Play(61);
+    EXPECT_EQ(boost.RemainingDuration, 60) << "in steps of 3 seconds";
+    EXPECT_EQ(Stored("duration40"), 60);
+    EXPECT_TRUE(boost.IsActive());
+    Play(61);
+    EXPECT_FALSE(boost.IsActive()) << "the step that reaches 0 ends the run";
+    EXPECT_THAT(StuffManager::ActivePowerUps(), testing::IsEmpty());
+    EXPECT_EQ(boost.RemainingDuration, 0);
+    EXPECT_EQ(BaseProfile::ResolveValue<int64_t>("cdStart40", 0), clock->Now());
+    EXPECT_FALSE(boost.CanBeEquiped()) << "used up and cooling down";
+
+    clock->Advance(599);
+    boost.UpdateItem();
+    EXPECT_EQ(boost.RemainingDuration, 0) << "a second of cool-down is left";
+    EXPECT_EQ(boost.RemainingCooldawn, 1);
+    clock->Advance(1);
+    boost.UpdateItem();
+    EXPECT_EQ(boost.RemainingDuration, 120);
+    EXPECT_TRUE(boost.CanBeEquiped());
+}
+
+TEST_F(PowerUps, WhileTheShopIsOpenTheRunningTimeStandsStill) {
+    GameItemPowerUp& boost = Boost();
+    TheShop().Give(boost, false);
+    StuffManager::Instance()->EquipItem(&boost, false);
+    Play(10);
+    EXPECT_EQ(boost.RemainingDuration, 51);
+
+    TheShop().Enable();
+    EXPECT_TRUE(boost.IsPaused());
+    Play(60);
+    EXPECT_EQ(boost.RemainingDuration, 51);
+    EXPECT_TRUE(boost.IsActive());
+    TheShop().Disable();
+    EXPECT_FALSE(boost.IsPaused());
+    Play(3);
+    EXPECT_EQ(boost.RemainingDuration, 48);
+}
+
+TEST_F(PowerUps, TheTimeLeftAtQuittingIsThereAfterARestart) {
+    TheShop().Give(Boost(), false);
+    StuffManager::Instance()->EquipItem(&Boost(), false);
+    Play(16);
+    ASSERT_EQ(Boost().RemainingDuration, 45);
+
+    Restart();
+    GameItemPowerUp& boost = Boost();
+    EXPECT_FALSE(boost.IsActive());
+    boost.UpdateItem();
+    EXPECT_EQ(boost.RemainingDuration, 45) << "the last stored step, and no refill while the purchase cools down";
+    EXPECT_TRUE(boost.CanBeEquiped());
+    // A unit more fills it again, for both.
+    TheShop().Give(boost, false);
+    EXPECT_EQ(boost.RemainingDuration, 120);
 }
 
 TEST_F(Shop, StacksGrowByTheirStepAndOneTimeItemsKeepTheirCount) {
@@ -346,6 +418,7 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     TheShop().Buy(&Item("Hat"), 0);
     counters.ChangeInfoValue(PlayerInfoType::Experience, 300, false);
     PlayerInfoManager::SetVipLevel(2);
+    PlayerInfoManager::SetUpgradePoints(3);
     PlayerInfoManager::AddExchangedGems(-10);
     // As the time tracking keeps them: minutes played, and in the game, the menu and the shop.
     PlayerInfoManager::SetTotalTimeInGame(42);
@@ -358,6 +431,8 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     BaseProfile::StoreValue(3, "Health");
     BaseProfile::StoreValue(std::string("car"), "MainVehicle");
     BaseProfile::StoreValue(true, "SkipTraining");
+    BaseProfile::StoreValue(std::string("[3,4]"), "QwestStatus");
+    BaseProfile::StoreValue(4, "QwestArrow");
 
     ClearBaseProfileWithoutSystemSettings();
     EXPECT_EQ(PlayerInfoManager::Money(), 0);
@@ -368,6 +443,8 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     EXPECT_EQ(PlayerInfoManager::AllRecievedGems(), 40);
     EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -100);
     EXPECT_EQ(PlayerInfoManager::TotalExchangedGems(), 0);
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 0);
+    EXPECT_EQ(PlayerInfoManager::TotalReceivedMoney(), 500);
     EXPECT_EQ(PlayerInfoManager::TotalTimeInGame(), 42);
     EXPECT_EQ(PlayerInfoManager::TotalTimeOnGameScene(), 30);
     EXPECT_EQ(PlayerInfoManager::TotalTimeOnMenuScene(), 7);
@@ -375,6 +452,8 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     EXPECT_FALSE(BaseProfile::HasKey("Health"));
     EXPECT_FALSE(BaseProfile::HasKey("MainVehicle"));
     EXPECT_FALSE(BaseProfile::HasKey("SkipTraining"));
+    EXPECT_FALSE(BaseProfile::HasKey("QwestStatus"));
+    EXPECT_FALSE(BaseProfile::HasKey("QwestArrow"));
     EXPECT_FALSE(BaseProfile::HasKey(PlayerStoreProfile::loadoutSavingKey));
     EXPECT_EQ(BaseProfile::ResolveValue<int>("QualityLevel", 6), 7);
     EXPECT_EQ(BaseProfile::ResolveValue<double>("SoundVolume", 1), 0.5);
@@ -464,7 +543,8 @@ class ItemKinds : public EconomyFixture {
 protected:
     void SetUp() override {
         folder.Write("templates/Hammer.yaml", "components: {MeleeWeapon: {Damage: 500, AttackDelay: 0.8}}\n");
-        folder.Write("templates/Popgun.yaml", "components: {RangedWeapon: {Damage: 40, AttackDelay: 0.25}}\n");
+        folder.Write("templates/Popgun.yaml",
+                     "components: {RangedWeapon: {Damage: 40, AttackDelay: 0.25, AmmoType: mm9}}\n");
         folder.Write("templates/Empty.yaml", "components: {}\n");
         folder.Write("templates/Coupe.yaml",
                      "components: {DrivableVehicle: {MaxSpeed: 210, Acceleration: 1.6, VehicleControllerPrefab: "
@@ -502,6 +582,29 @@ TEST_F(ItemKinds, TheCatalogueKeepsTheBestWeaponAndVehicleFiguresWithDamageCappe
     EXPECT_TRUE(coupe.SameParametrWithOther({static_cast<const void*>(coupe.VehiclePrefab.get())}));
     EXPECT_FALSE(coupe.SameParametrWithOther(
         {static_cast<const void*>(dynamic_cast<GameItemVehicle&>(Item("Van")).VehiclePrefab.get())}));
+}
+
+TEST_F(ItemKinds, TheBuyButtonsBuyTheSelectedEntryAndTheSelectedGunsRounds) {
+    ShopManager& shop = *ShopManager::Instance();
+    PlayerInfoManager::SetMoney(100);
+    shop.SelectItem(&Item("Popgun"));
+    EXPECT_EQ(shop.CurrentSelectedAmmoItem.Get(), &Item("Rounds"));
+    shop.BuySelectedItem();
+    EXPECT_TRUE(ShopManager::BoughtAlredy(2));
+    shop.BuyWeaponAmmoItem();
+    EXPECT_EQ(ShopManager::GetBIValue(3, false), 60) << "the free stack and the one bought";
+    EXPECT_EQ(PlayerInfoManager::Money(), 90);
+
+    // Neither a melee weapon nor a car has rounds; the ammunition button then buys nothing.
+    for (const char* entry : {"Hammer", "Coupe"}) {
+        shop.SelectItem(&Item(entry));
+        EXPECT_EQ(shop.CurrentSelectedItem.Get(), &Item(entry));
+        EXPECT_FALSE(shop.CurrentSelectedAmmoItem) << entry;
+    }
+    support::ExpectedLog nothing("ShopManager: Buy fail!");
+    shop.BuyWeaponAmmoItem();
+    EXPECT_EQ(ShopManager::GetBIValue(3, false), 60);
+    EXPECT_EQ(PlayerInfoManager::Money(), 90);
 }
 
 TEST(WeaponItemFigures, TheFirstWeaponSetsTheDelayAndDamageIsCapped) {

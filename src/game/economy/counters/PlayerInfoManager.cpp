@@ -60,31 +60,25 @@ void PlayerInfoManager::InfoItem::Load(int stored) {
     lastValueChange = 0;
 }
 
-PlayerInfoManager::InfoItem PlayerInfoManager::DefaultItem(PlayerInfoType type) {
-    switch (type) {
-        case PlayerInfoType::Money: return {0, 0, MoneyMaxValue, MoneyVipMultipler, kBigStep};
-        case PlayerInfoType::Experience: return {0, 0, UniversalMaxValue, ExpVipMultipler, kBigStep};
-        case PlayerInfoType::LvL: return {1, 1, LevelMaxValue, 1, 1};
-        case PlayerInfoType::VipLvL: return {0, 0, VipLvLmaxValue, 1, 1};
-        case PlayerInfoType::TotalSpentMoney: return {0, -kTotalsRange, kTotalsRange, 0, kBigStep};
-        case PlayerInfoType::TotalSpentGems:
-        case PlayerInfoType::TotalExchangedGems: return {0, -kTotalsRange, kTotalsRange, 0, 1};
-        default: return {};
-    }
-}
+const std::map<PlayerInfoType, PlayerInfoManager::InfoItem> PlayerInfoManager::ItemDefaultValues = {
+    {PlayerInfoType::Money, {0, 0, MoneyMaxValue, MoneyVipMultipler, kBigStep}},
+    {PlayerInfoType::Experience, {0, 0, UniversalMaxValue, ExpVipMultipler, kBigStep}},
+    {PlayerInfoType::LvL, {1, 1, LevelMaxValue, 1, 1}},
+    {PlayerInfoType::VipLvL, {0, 0, VipLvLmaxValue, 1, 1}},
+    {PlayerInfoType::TotalSpentMoney, {0, -kTotalsRange, kTotalsRange, 0, kBigStep}},
+    {PlayerInfoType::TotalSpentGems, {0, -kTotalsRange, kTotalsRange, 0, 1}},
+    {PlayerInfoType::TotalExchangedGems, {0, -kTotalsRange, kTotalsRange, 0, 1}},
+};
 
-bool PlayerInfoManager::IsNotCleared(PlayerInfoType type) {
-    switch (type) {
-        case PlayerInfoType::AllReceivedGems:
-        case PlayerInfoType::TotalReceivedMoney:
-        case PlayerInfoType::TotalSpentMoney:
-        case PlayerInfoType::TotalTimeInGame:
-        case PlayerInfoType::TotalSpentGems:
-        case PlayerInfoType::TotalTimeOnGameScene:
-        case PlayerInfoType::TotalTimeOnMenuScene:
-        case PlayerInfoType::TotalTimeOnShopScene: return true;
-        default: return false;
-    }
+const std::vector<PlayerInfoType> PlayerInfoManager::NotClearedInfo = {
+    PlayerInfoType::AllReceivedGems,      PlayerInfoType::TotalReceivedMoney,   PlayerInfoType::TotalSpentMoney,
+    PlayerInfoType::TotalTimeInGame,      PlayerInfoType::TotalSpentGems,       PlayerInfoType::TotalTimeOnGameScene,
+    PlayerInfoType::TotalTimeOnMenuScene, PlayerInfoType::TotalTimeOnShopScene,
+};
+
+PlayerInfoManager::InfoItem PlayerInfoManager::DefaultItem(PlayerInfoType type) {
+    const auto found = ItemDefaultValues.find(type);
+    return found == ItemDefaultValues.end() ? InfoItem() : found->second;
 }
 
 std::string PlayerInfoManager::SaveKey(PlayerInfoType type) {
@@ -244,7 +238,7 @@ void PlayerInfoManager::SaveAllInfoValues() {
 
 void PlayerInfoManager::ClearPlayerInfo() {
     for (const PlayerInfoType type : engine::EnumValues<PlayerInfoType>()) {
-        if (!IsNotCleared(type)) BaseProfile::ClearValue(SaveKey(type));
+        if (std::ranges::find(NotClearedInfo, type) == NotClearedInfo.end()) BaseProfile::ClearValue(SaveKey(type));
     }
     const int allGems = BaseProfile::ResolveValueWitoutDefault<int>(SaveKey(PlayerInfoType::AllReceivedGems));
     BaseProfile::StoreValue(allGems, SaveKey(PlayerInfoType::Gems));

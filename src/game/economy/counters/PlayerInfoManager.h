@@ -122,10 +122,12 @@ public:
 
     /// The stored key of a counter.
     static std::string SaveKey(PlayerInfoType type);
-    /// The counter's fresh template.
+    /// The templates of the counters that differ from the default item.
+    static const std::map<PlayerInfoType, InfoItem> ItemDefaultValues;
+    /// The counters that a new game keeps: the lifetime totals. The gems exchanged start again.
+    static const std::vector<PlayerInfoType> NotClearedInfo;
+    /// The counter's fresh template: its entry of `ItemDefaultValues`, else the default item.
     static InfoItem DefaultItem(PlayerInfoType type);
-    /// The counters that a new game keeps.
-    static bool IsNotCleared(PlayerInfoType type);
 
 private:
     static int Get(PlayerInfoType type);

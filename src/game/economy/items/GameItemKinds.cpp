@@ -1,17 +1,21 @@
 #include "game/economy/items/GameItemKinds.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
+#include "engine/scene/World.h"
 #include "game/combat/AmmoManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/shop/ShopManager.h"
 #include "game/economy/stuff/StuffManager.h"
 #include "game/foundation/save/BaseProfile.h"
+#include "game/foundation/timers/TimeManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -144,6 +148,34 @@ void GameItemPowerUp::Describe(engine::Fields<GameItemPowerUp>& fields) {
     fields.Extends<GameItem>();
     fields.Add("Duration", &GameItemPowerUp::Duration);
     fields.Add("Cooldawn", &GameItemPowerUp::Cooldawn);
+    fields.Operation("Pause", &GameItemPowerUp::Pause);
+    fields.Operation("Continue", &GameItemPowerUp::Continue);
+}
+
+void GameItemPowerUp::OnStart() {
+    ShopManager* shop = ShopManager::Instance();
+    if (!shop) return;
+    shop->ShopOpeningEvent.Add(engine::Listener<>(this, &GameItemPowerUp::Pause));
+    shop->ShopCloseningEvent.Add(engine::Listener<>(this, &GameItemPowerUp::Continue));
+}
+
+void GameItemPowerUp::OnStep() {
+    if (!isActive || Paused) return;
+    remainingUpdateCD -= World().Time().Delta();
+    if (remainingUpdateCD <= 0) {
+        remainingUpdateCD = updateCD;
+        RemainingDuration -= static_cast<int>(updateCD);
+        StoreDuration();
+    }
+    if (RemainingDuration <= 0) Deactivate();
+}
+
+void GameItemPowerUp::StoreDuration() const {
+    BaseProfile::StoreValue(RemainingDuration, durationStorePrefix + std::to_string(ID));
+}
+
+void GameItemPowerUp::StoreCoolDownStart() const {
+    BaseProfile::StoreValue(cdStartTime, cdStartStorePrefix + std::to_string(ID));
 }
 
 void GameItemPowerUp::Activate() {
@@ -155,10 +187,34 @@ void GameItemPowerUp::Activate() {
 void GameItemPowerUp::Deactivate() {
     if (!isActive) return;
     cdStartTime = engine::App().Platform().Clock->Now();
-    BaseProfile::StoreValue(cdStartTime, cdStartStorePrefix + std::to_string(ID));
-    BaseProfile::StoreValue(RemainingDuration, durationStorePrefix + std::to_string(ID));
+    StoreCoolDownStart();
+    StoreDuration();
     isActive = false;
     std::erase_if(StuffManager::ActivePowerUps(), [this](const auto& held) { return !held || held.Get() == this; });
+}
+
+bool GameItemPowerUp::CanBeEquiped() const {
+    return RemainingDuration > 0 || !TimeManager::OnCoolDown(cdStartTime, Cooldawn);
+}
+
+void GameItemPowerUp::UpdateItem() {
+    if (!ShopManager::BoughtAlredy(*this)) return;
+    cdStartTime = BaseProfile::ResolveValue<int64_t>(cdStartStorePrefix + std::to_string(ID), 0);
+    RemainingDuration = BaseProfile::ResolveValue<int>(durationStorePrefix + std::to_string(ID), 0);
+    RemainingCooldawn = TimeManager::RemainingCooldawn(cdStartTime, Cooldawn);
+    if (!isActive && !TimeManager::OnCoolDown(cdStartTime, Cooldawn)) ResetDuration();
+}
+
+void GameItemPowerUp::OnBuy() {
+    cdStartTime = engine::App().Platform().Clock->Now();
+    StoreCoolDownStart();
+    ResetDuration();
+}
+
+void GameItemPowerUp::ResetDuration() {
+    const int64_t total = static_cast<int64_t>(Duration) * ShopManager::GetBIValue(ID, ShopVariables.gemPrice);
+    RemainingDuration = static_cast<int>(std::clamp<int64_t>(total, 0, std::numeric_limits<int>::max()));
+    StoreDuration();
 }
 
 void GameItemVehicle::Describe(engine::Fields<GameItemVehicle>& fields) {

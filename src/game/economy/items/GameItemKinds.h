@@ -193,15 +193,19 @@ public:
 };
 
 /// A power that runs for a time once switched on, then cools down. Equipping it switches it on or off; while it
-/// runs it is among the stuff manager's running power-ups.
+/// runs it is among the stuff manager's running power-ups. Each unit owned gives one full run; the time left and
+/// the start of the cool-down are stored, so a run keeps its time over a restart.
 class GameItemPowerUp : public GameItem {
 public:
     static constexpr const char* durationStorePrefix = "duration";
     static constexpr const char* cdStartStorePrefix = "cdStart";
+    /// Seconds between the stored steps of the time left.
+    static constexpr float updateCD = 3;
 
     int Duration = 60;       ///< seconds one unit runs
     int64_t Cooldawn = 600;  ///< seconds
     int RemainingDuration = 0;
+    int RemainingCooldawn = 0;
 
     static void Describe(engine::Fields<GameItemPowerUp>& fields);
 
@@ -209,10 +213,33 @@ public:
     /// Starts the cool-down and stores it with the time left.
     virtual void Deactivate();
     bool IsActive() const { return isActive; }
+    bool IsPaused() const { return Paused; }
+    int64_t CoolDownStart() const { return cdStartTime; }
+
+    /// With time left, or once the cool-down is over.
+    bool CanBeEquiped() const override;
+    /// Reads what is stored and, when it neither runs nor cools down, fills the time again.
+    void UpdateItem() override;
+    /// Bought or given: the cool-down starts now and the time is filled for every unit owned.
+    void OnBuy() override;
+    /// The time left becomes one run for each unit owned, and is stored.
+    void ResetDuration();
+    /// The running time stands still while the shop is open.
+    void Pause() { Paused = true; }
+    void Continue() { Paused = false; }
+
+protected:
+    void OnStart() override;
+    void OnStep() override;
 
 private:
+    void StoreDuration() const;
+    void StoreCoolDownStart() const;
+
     int64_t cdStartTime = 0;
     bool isActive = false;
+    bool Paused = false;
+    float remainingUpdateCD = updateCD;
 };
 
 /// A VIP level, money, experience or a weapon slot.

@@ -5,6 +5,7 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/economy/counters/PlayerInfoManager.h"
@@ -98,6 +99,8 @@ void ShopManager::Describe(engine::Fields<ShopManager>& fields) {
     fields.Add("DialogPanelPlaceholder", &ShopManager::DialogPanelPlaceholder);
     fields.Add("DialogPanelPrefabs", &ShopManager::DialogPanelPrefabs);
     fields.Operation("CloseDialogPanel", &ShopManager::CloseDialogPanel);
+    fields.Operation("BuySelectedItem", &ShopManager::BuySelectedItem);
+    fields.Operation("BuyWeaponAmmoItem", &ShopManager::BuyWeaponAmmoItem);
 }
 
 ShopManager* ShopManager::Instance() {
@@ -219,6 +222,28 @@ void ShopManager::Buy(GameItem* item, int discount) {
     }
     engine::LogInfo("Give: {}", item->ID);
     Give(*item, true);
+}
+
+void ShopManager::BuySelectedItem() {
+    Buy(CurrentSelectedItem.Get(), 0);
+}
+
+void ShopManager::BuyWeaponAmmoItem() {
+    Buy(CurrentSelectedAmmoItem.Get(), 0);
+}
+
+void ShopManager::SelectItem(GameItem* item) {
+    CurrentSelectedItem = item;
+    CurrentSelectedAmmoItem = nullptr;
+    if (!item) return;
+    item->UpdateItem();
+    const auto* weaponItem = dynamic_cast<const GameItemWeapon*>(item);
+    const game::Weapon* weapon = weaponItem && weaponItem->Weapon ? weaponItem->Weapon->Get<game::Weapon>() : nullptr;
+    if (weapon && weapon->AmmoType != AmmoTypes::None) {
+        CurrentSelectedAmmoItem =
+            GetShopItemByType<GameItemAmmo>(ItemsTypes::PatronContainer, {static_cast<int>(weapon->AmmoType)});
+    }
+    if (ShowDebug) engine::LogInfo("item selected {}", item->ObjectName());
 }
 
 void ShopManager::Give(GameItem& item, bool onBuy) {

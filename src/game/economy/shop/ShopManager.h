@@ -12,6 +12,7 @@
 namespace game {
 
 class ExtendedExchangeController;
+class GameItemAmmo;
 class GameItemBodyArmor;
 class GameItemHealth;
 class ShopDialogPanel;
@@ -128,9 +129,17 @@ public:
     /// While a shop's category bar is on screen.
     static bool IsOpen();
 
-    /// The screen's category and entry.
+    /// The screen's buy buttons: the selected entry's item, and the ammunition of the selected weapon.
+    void BuySelectedItem();
+    void BuyWeaponAmmoItem();
+    /// The entry becomes the selected one and refreshes; a gun's ammunition entry, when the catalogue has one,
+    /// becomes the selected ammunition.
+    void SelectItem(GameItem* item);
+
+    /// The screen's category and entries.
     std::string ActiveCategory;
     engine::Ref<GameItem> CurrentSelectedItem;
+    engine::Ref<GameItemAmmo> CurrentSelectedAmmoItem;
     /// The catalogue's entries by kind and category.
     std::map<ItemsTypes, std::map<std::string, std::vector<GameItem*>>> ShopStuff;
 
