@@ -1,5 +1,4 @@
-#include "game/economy/NewGame.h"
-
+// The new game lives with the economy, whose tables it clears, though the store's owner declares it.
 #include <string>
 
 #include "engine/core/Enum.h"
@@ -13,14 +12,13 @@
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/quests/QwestProfileList.h"
 #include "game/vehicles/GarageManager.h"
 
 namespace game {
 
 namespace {
 
-/// The keys of the quest profile.
-constexpr const char* kQwestProfileList[] = {"QwestStatus", "QwestArrow"};
 constexpr const char* kSkipTraining = "SkipTraining";
 
 template <class E>
@@ -30,11 +28,11 @@ void ClearMembers() {
 
 }  // namespace
 
-void ClearBaseProfileWithoutSystemSettings() {
+void BaseProfile::ClearBaseProfileWithoutSystemSettings() {
     ClearMembers<StatsList>();
     ClearMembers<WeaponNameList>();
-    for (const char* key : kQwestProfileList) BaseProfile::ClearValue(key);
-    BaseProfile::ClearValue(kSkipTraining);
+    ClearMembers<QwestProfileList>();
+    ClearValue(kSkipTraining);
 
     ShopManager::ClearBI(false);
     PlayerStoreProfile::ClearLoadout();
