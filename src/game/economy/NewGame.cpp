@@ -1,5 +1,4 @@
-#include "game/economy/NewGame.h"
-
+// The new game lives with the economy, whose tables it clears, though the store's owner declares it.
 #include <string>
 
 #include "engine/core/Enum.h"
@@ -29,11 +28,11 @@ void ClearMembers() {
 
 }  // namespace
 
-void ClearBaseProfileWithoutSystemSettings() {
+void BaseProfile::ClearBaseProfileWithoutSystemSettings() {
     ClearMembers<StatsList>();
     ClearMembers<WeaponNameList>();
     ClearMembers<QwestProfileList>();
-    BaseProfile::ClearValue(kSkipTraining);
+    ClearValue(kSkipTraining);
 
     ShopManager::ClearBI(false);
     PlayerStoreProfile::ClearLoadout();

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "EconomyFixture.h"
+#include "engine/ui/Text.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/displays/PlayerInfoDisplay.h"
 #include "game/economy/stats/LevelManager.h"
 #include "game/quests/GameEventManager.h"
 
@@ -29,10 +31,13 @@ public:
 class Levels : public EconomyFixture {
 protected:
     void SetUp() override {
-        Start("  Hub: {components: {GameEventManager: {}}}\n");
+        Start(
+            "  Hub: {components: {GameEventManager: {}}}\n"
+            "  Bar: {components: {Text: {}, PlayerExperienceDisplay: {TextLink: .}}}\n");
         GameEventManager::Instance().AddAchievement(reward);
     }
     static LevelManager& Rules() { return *LevelManager::Instance(); }
+    std::string BarShows() const { return World().Find("Bar")->Get<engine::Text>()->Content; }
 
     LevelReward reward;
 };
@@ -85,6 +90,18 @@ TEST_F(Levels, ALevelGivenOutrightKeepsTheExperienceCollectedSoFar) {
     EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 1);
     EXPECT_EQ(Rules().ExpForNextLevel, 1210);
     EXPECT_THAT(reward.Heard, testing::ElementsAre(std::pair(2, 500)));
+}
+
+TEST_F(Levels, TheExperienceBarShowsTheNewThresholdAsSoonAsTheLevelChanges) {
+    EXPECT_EQ(BarShows(), "0/1100");
+    Rules().AddExperience(500, false);
+    EXPECT_EQ(BarShows(), "500/1100");
+    // Given outright the experience stays as it was: only the level tells the bar.
+    Rules().LevelUp();
+    EXPECT_EQ(BarShows(), "500/1210");
+    Rules().AddExperience(2041, false);
+    EXPECT_EQ(PlayerInfoManager::Level(), 4);
+    EXPECT_EQ(BarShows(), "0/1464");
 }
 
 TEST_F(Levels, AtTheTopEveryThresholdStillGivesAPointAndTheEvent) {

@@ -4,7 +4,6 @@
 #include "engine/core/Enum.h"
 #include "engine/render/scene/SkinnedMeshRenderer.h"
 #include "game/combat/AmmoManager.h"
-#include "game/economy/NewGame.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/exchange/ExtendedExchangeController.h"
 #include "game/economy/items/GameItemKinds.h"
@@ -434,7 +433,7 @@ TEST_F(Shop, ANewGameClearsProgressAndKeepsSettingsAndLifetimeTotals) {
     BaseProfile::StoreValue(std::string("[3,4]"), "QwestStatus");
     BaseProfile::StoreValue(4, "QwestArrow");
 
-    ClearBaseProfileWithoutSystemSettings();
+    BaseProfile::ClearBaseProfileWithoutSystemSettings();
     EXPECT_EQ(PlayerInfoManager::Money(), 0);
     EXPECT_EQ(PlayerInfoManager::Experience(), 0);
     EXPECT_EQ(PlayerInfoManager::Level(), 1);

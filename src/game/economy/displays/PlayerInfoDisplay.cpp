@@ -68,6 +68,13 @@ void PlayerExperienceDisplay::Describe(engine::Fields<PlayerExperienceDisplay>& 
     fields.Add("TextLink", &PlayerExperienceDisplay::TextLink);
 }
 
+void PlayerExperienceDisplay::OnCreate() {
+    PlayerInfoDisplayBase::OnCreate();
+    if (PlayerInfoManager* counters = PlayerInfoManager::Instance())
+        counters->AddOnValueChangedEvent(
+            PlayerInfoType::LvL, PlayerInfoManager::OnInfoValueChanged(this, &PlayerExperienceDisplay::LevelChanged));
+}
+
 std::string PlayerExperienceDisplay::Text(int experience, int threshold) {
     return FormatNumber(experience) + "/" + FormatNumber(threshold);
 }

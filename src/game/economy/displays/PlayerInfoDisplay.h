@@ -68,6 +68,13 @@ public:
 
     /// The shown text of an amount towards a threshold.
     static std::string Text(int experience, int threshold);
+
+protected:
+    /// A level given outright moves the threshold without touching the experience, so the level is followed too.
+    void OnCreate() override;
+
+private:
+    void LevelChanged(int) { Display(); }
 };
 
 /// The VIP level's picture. The counter is followed; what is drawn for each level is the designers'.

@@ -78,11 +78,13 @@ void LevelManager::LevelUp() {
 void LevelManager::RaiseLevel(bool spendThreshold) {
     // The threshold is subtracted and the next one set before anybody hears of the level, so that a listener sees
     // settled counters, and whatever experience it adds waits behind this level-up.
+    // The level counter's own listeners (the experience bar) read the new threshold, so it is set before the level.
     PlayerInfoManager& counters = *PlayerInfoManager::Instance();
     const int carry = std::max(0, PlayerInfoManager::Experience() - ExpForNextLevel);
+    const int level = std::min(PlayerInfoManager::Level() + 1, counters.GetMaxValue(PlayerInfoType::LvL));
+    ExpForNextLevel = CalculateExpForLvl(level, ExpForFirstLevel);
     counters.ChangeInfoValue(PlayerInfoType::UpgradePoints, 1, false);
     counters.ChangeInfoValue(PlayerInfoType::LvL, 1, false);
-    ExpForNextLevel = CalculateExpForLvl(PlayerInfoManager::Level(), ExpForFirstLevel);
     if (spendThreshold) {
         counters.SetInfoValue(PlayerInfoType::Experience, 0);
         counters.ChangeInfoValue(PlayerInfoType::Experience, carry, false);

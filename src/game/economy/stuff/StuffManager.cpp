@@ -247,8 +247,10 @@ void StuffManager::EquipSkin(GameItemSkin& skin, bool withoutUpdate) {
         if (StuffHelper* helper = CurrentHelper()) CheckClothes(*clothes, *helper, true);
     }
     if (!withoutUpdate) {
-        UpdateBodies();
+        // Restoring the clothes worn before hides every built-in piece of their slots, the new clothes' own among
+        // them: the bodies are rebuilt after it, so that what is worn now shows.
         UnequipPreviousClothes();
+        UpdateBodies();
     }
     PlayerStoreProfile::SaveLoadout();
 }

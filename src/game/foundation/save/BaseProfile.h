@@ -74,6 +74,10 @@ public:
     static void ClearValue(std::string_view key);
     /// Every key of the store, committed.
     static void ClearProfile();
+    /// The new game: wipes the player's progress and keeps the device settings, the language, the privacy answers,
+    /// achievements and the lifetime totals; committed. The menu calls it, then marks the shops to reset their own
+    /// data at their next start. It is defined with the economy, which owns what it clears.
+    static void ClearBaseProfileWithoutSystemSettings();
 
     /// The count and the elements, committed together.
     template <class T>

@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
-#include "game/economy/NewGame.h"
 #include "game/foundation/save/BaseProfile.h"
 
 namespace game {
@@ -80,7 +79,7 @@ void MenuPanelManager::SwitchPanelAt(const std::string& path) {
 }
 
 void MenuPanelManager::ResetSaves() {
-    ClearBaseProfileWithoutSystemSettings();
+    BaseProfile::ClearBaseProfileWithoutSystemSettings();
     BaseProfile::StoreValue(true, "CarShopReset");
     BaseProfile::StoreValue(true, "ShopReset");
 }

@@ -1,0 +1,138 @@
+#include <gmock/gmock.h>
+
+#include "engine/render/scene/Camera.h"
+#include "engine/scene/World.h"
+#include "game/combat/DamageType.h"
+#include "game/combat/weapons/WeaponController.h"
+#include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/items/GameItemKinds.h"
+#include "game/economy/shop/ShopManager.h"
+#include "game/economy/stats/LevelManager.h"
+#include "game/economy/stuff/PlayerStoreProfile.h"
+#include "game/economy/stuff/StuffManager.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/world/respawn/ObjectRespawner.h"
+#include "support/PlayTest.h"
+
+namespace support {
+namespace {
+
+using game::PlayerInfoManager;
+
+constexpr int kPistol = 1;
+constexpr int kSmg = 2;
+
+/// The hero's clothes and weapons in the city, with the default catalogue.
+class LoadoutPlay : public PlayTest {
+protected:
+    void Enter() {
+        Launch("Game");
+        Frames(3);
+        Seconds(1);  // the game's own cover lifts
+    }
+    void Again() {
+        Restart("Game");
+        Frames(3);
+    }
+    game::GameItem& Item(const char* path) const {
+        return *World().Find(std::string("Catalogue/") + path)->Get<game::GameItem>();
+    }
+    game::Player& Hero() const { return *World().Find("Hero")->Get<game::Player>(); }
+    static game::StuffManager& Stuff() { return *game::StuffManager::Instance(); }
+    static game::WeaponController& Weapons() { return *game::PlayerManager::Instance()->DefaultWeaponController; }
+    /// Item ID per weapon slot of the stored loadout, 0 for an empty or missing one.
+    static std::vector<int> Slots() {
+        std::vector<int> ids;
+        for (int slot = 0; slot < Weapons().WeaponSet.Count(); ++slot) {
+            const int* id =
+                game::PlayerStoreProfile::CurrentLoadout().Weapons.Find(game::Loadout::KeyFromWeaponSlot(slot));
+            ids.push_back(id ? *id : 0);
+        }
+        return ids;
+    }
+    /// Sets the submachine gun's crate down just behind the hero, on his way to the camera, and walks him back over
+    /// it (the S key).
+    void WalkOverASmgCrate() {
+        const game::ObjectRespawner* crates = nullptr;
+        for (const auto* respawner : World().FindAllOfType<game::ObjectRespawner>(true)) {
+            if (respawner->Owner().Name == "SmgByTheShops") crates = respawner;  // put away until needed
+        }
+        ASSERT_NE(crates, nullptr);
+        const engine::Vec3 eye = engine::Camera::Main()->Owner().Position();
+        const engine::Vec3 back = engine::Normalized(engine::Flat(eye - Hero().Owner().Position()));
+        engine::Object* crate =
+            game::PoolManager::Instance().GetFromPool(*crates->ObjectPrefab, Hero().Owner().Position() + back * 1.2f);
+        crate->SetActive(true);
+        Press(engine::Key::S);
+        ASSERT_TRUE(WaitFor([&] { return !crate->ActiveInHierarchy(); }, 2)) << "he did not pick the crate up";
+        Release(engine::Key::S);
+        Seconds(0.3f);
+    }
+};
+
+TEST_F(LoadoutPlay, TheHoodieRaisesHisStaminaAndTheJacketHisBulletDefenceWhileWorn) {
+    Enter();
+    PlayerInfoManager::Instance()->ChangeInfoValue(game::PlayerInfoType::Money, 10000, false);
+    ASSERT_FLOAT_EQ(Hero().stats.stamina.Max, 100);
+    ASSERT_FLOAT_EQ(Hero().Defence.GetValue(game::DamageType::Bullet), 0);
+
+    game::ShopManager::Instance()->Buy(&Item("Clothes/Hoodie"), 0);
+    EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("BodyID"), 301);
+    EXPECT_FLOAT_EQ(Hero().stats.stamina.Max, 110);
+    Seconds(3);  // the quality preset is applied behind its waiting panel
+    Screenshot("hoodie");
+    // The shop's equip button takes it off again.
+    Stuff().EquipItem(&Item("Clothes/Hoodie"), false);
+    EXPECT_FLOAT_EQ(Hero().stats.stamina.Max, 100);
+
+    // The jacket waits for level 3; it takes the hoodie's place.
+    Stuff().EquipItem(&Item("Clothes/Hoodie"), true);
+    game::LevelManager::Instance()->AddExperience(2400, false);
+    game::ShopManager::Instance()->Buy(&Item("Clothes/Jacket"), 0);
+    ASSERT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("BodyID"), 302);
+    EXPECT_FLOAT_EQ(Hero().stats.stamina.Max, 100);
+    EXPECT_FLOAT_EQ(Hero().Defence.GetValue(game::DamageType::Bullet), 0.05f);
+
+    // Put on again as the game starts.
+    Again();
+    EXPECT_FLOAT_EQ(Hero().Defence.GetValue(game::DamageType::Bullet), 0.05f);
+    EXPECT_FLOAT_EQ(Hero().stats.stamina.Max, 100);
+}
+
+TEST_F(LoadoutPlay, AWeaponPickedUpWithNoFreeSlotLeavesTheSlotsAndOneWithAFreeSlotTakesIt) {
+    Enter();
+    const std::vector<int> before = Slots();
+    ASSERT_EQ(before[2], kPistol) << "the pistol holds the only slot of its kind";
+    WalkOverASmgCrate();
+    EXPECT_TRUE(game::ShopManager::BoughtAlredy(kSmg)) << "it is his now";
+    EXPECT_EQ(Slots(), before);
+
+    // The shop's slot choice: the slot the pistol is in takes it off, leaving the slot free for the next crate.
+    auto& pistol = dynamic_cast<game::GameItemWeapon&>(Item("Weapons/Pistol"));
+    Stuff().EquipWeapon(pistol, 2, false);
+    EXPECT_EQ(Slots()[2], 0);
+    EXPECT_TRUE(Weapons().WeaponSlotIsEmpty(2));
+    WalkOverASmgCrate();
+    EXPECT_EQ(Slots()[2], kSmg);
+    Tap(engine::Key::Digit3);
+    Seconds(0.3f);
+    EXPECT_EQ(Weapons().CurrentSlotIndex(), 2) << "3 draws it";
+    Seconds(3);  // the quality preset is applied behind its waiting panel
+    Screenshot("smg");
+
+    // Another slot moves a worn weapon there.
+    auto& smg = dynamic_cast<game::GameItemWeapon&>(Item("Weapons/Smg"));
+    Stuff().EquipWeapon(smg, 3, false);
+    EXPECT_EQ(Slots()[2], 0);
+    EXPECT_EQ(Slots()[3], kSmg);
+    Again();
+    EXPECT_EQ(Slots()[2], 0);
+    EXPECT_EQ(Slots()[3], kSmg);
+    EXPECT_EQ(Weapons().WeaponSet.Slots[3].WeaponPrefab,
+              dynamic_cast<game::GameItemWeapon&>(Item("Weapons/Smg")).Weapon);
+}
+
+}  // namespace
+}  // namespace support
