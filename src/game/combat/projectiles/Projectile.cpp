@@ -13,7 +13,9 @@
 #include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/sectors/SectorManager.h"
+#include "game/npc/factions/FactionsManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 
 namespace game {
 
@@ -25,6 +27,16 @@ namespace {
 
 /// Seconds between a mine's checks that it still lies in an active sector.
 constexpr float kMineSectorCheckPeriod = 1;
+/// How much the police mind a blast the player set off from a vehicle.
+constexpr float kPoliceRelationFromVehicle = -0.5f;
+
+void MindThePolice(const HitEntity* owner) {
+    if (!owner || owner->Faction != Faction::Player) return;
+    const PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+    if (!interactions || !interactions->inVehicle) return;
+    if (FactionsManager* factions = FactionsManager::Find())
+        factions->ChangePlayerRelations(Faction::Police, kPoliceRelationFromVehicle);
+}
 /// Metres a flying projectile looks past its nose and its next step's travel: the solver may halt it this far
 /// short of a wall, outside touching distance, where no contact would ever come.
 constexpr float kImpactMargin = 0.05f;
@@ -140,6 +152,7 @@ void BallisticProjectile::Impact(engine::Collider* other, const engine::Vec3& po
     if (entity) {
         if (PassesThrough(currentOwner.Get(), *entity)) return;
         entity->OnHit(HitDamageType, currentOwner.Get(), ProjectileDamage, point, normal, DefenceIgnorance);
+        MindThePolice(currentOwner.Get());
     }
     onHit();
 }
@@ -242,7 +255,9 @@ void MineProjectile::OnContactEnter(const engine::Contact& contact) {
     if (NotUsedOnFriends && PassesThrough(currentOwner.Get(), *entity)) return;
     const engine::Vec3 point = contact.Points.empty() ? Position() : contact.Points.front().Point;
     const engine::Vec3 normal = contact.Points.empty() ? engine::kUp : contact.Points.front().Normal;
-    Strike(*entity, point, normal);
+    entity->OnHit(HitDamageType, currentOwner.Get(), ProjectileDamage, point, normal, DefenceIgnorance);
+    MindThePolice(currentOwner.Get());
+    onHit();
 }
 
 void MineProjectile::OnTriggerEnter(engine::Collider& other) {
