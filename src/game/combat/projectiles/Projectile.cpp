@@ -4,6 +4,7 @@
 #include "engine/physics/Contact.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/effects/TrailRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
@@ -37,6 +38,7 @@ void MindThePolice(const HitEntity* owner) {
     if (FactionsManager* factions = FactionsManager::Find())
         factions->ChangePlayerRelations(Faction::Police, kPoliceRelationFromVehicle);
 }
+
 /// Metres a flying projectile looks past its nose and its next step's travel: the solver may halt it this far
 /// short of a wall, outside touching distance, where no contact would ever come.
 constexpr float kImpactMargin = 0.05f;
@@ -45,6 +47,17 @@ constexpr float kHeadingMinSpeed = 0.01f;
 
 PoolManager* Pool() {
     return Instances::Find<PoolManager>();
+}
+
+/// The smoke stops coming and fades where it is, then goes back to the pool; if it goes back sooner, it is
+/// cleared.
+void LeaveTrailBehind(engine::ParticleSystem* smoke, float lifetime) {
+    PoolManager* pool = Pool();
+    if (!smoke || !pool) return;
+    smoke->Owner().SetParent(nullptr, true);
+    smoke->Stop();
+    pool->AddBeforeReturnEvent(&smoke->Owner(), {smoke, [smoke](engine::Object&) { smoke->Stop(true); }});
+    pool->ReturnToPoolWithDelay(&smoke->Owner(), lifetime);
 }
 
 float StatMultiplier(const HitEntity* owner, StatsList stat) {
@@ -106,8 +119,24 @@ void BallisticProjectile::Init(HitEntity* projectileOwner, float explosionMaxDam
     }
     flying = true;
     heading = engine::kZero;
+    AttachDetachedTrail();
     // A rocket into the sky touches nothing; it must come back to the pool all the same.
     if (MaxLifeTime > 0) Start(Expire());
+}
+
+void BallisticProjectile::AttachDetachedTrail() {
+    PoolManager* pool = Pool();
+    if (!DetachedTrail || !pool || !pool->IsInUse(Owner())) return;
+    engine::Object* trail = pool->GetFromPool(*DetachedTrail, Position(), Rotation());
+    auto* smoke = trail ? trail->Get<engine::ParticleSystem>() : nullptr;
+    if (!smoke) return;
+    trail->SetParent(&Owner(), false);
+    trail->SetLocalPose(engine::kZero, engine::kIdentity);
+    smoke->Play();
+    const engine::Ref<engine::ParticleSystem> left = smoke;
+    pool->AddBeforeReturnEvent(&Owner(), {this, [left, lifetime = DetachedTrailLifeTime](engine::Object&) {
+                                              LeaveTrailBehind(left.Get(), lifetime);
+                                          }});
 }
 
 engine::Routine BallisticProjectile::Expire() {
