@@ -50,14 +50,18 @@ protected:
         const Vec3 flat = engine::Normalized(engine::Flat(ray.Direction));
         return engine::WithY(engine::Flat(hero->Position()) + flat * metres, 0);
     }
-    /// A red gangster of the city's own at `at`; he only walks.
-    game::HumanoidStatusNPC* Gangster(const Vec3& at) {
-        auto* rival = World().Find("Rival")->Get<game::ObjectRespawner>();
-        engine::Object* made = game::PoolManager::Instance().GetFromPool(*rival->ObjectPrefab, at, hero->Rotation());
+    /// A person of the city's own from `templatePath` at `at`; he only walks.
+    game::BaseNPC* Person(const engine::TemplateRef& prefab, const Vec3& at) {
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(*prefab, at, hero->Rotation());
         made->SetActive(true);
         auto* npc = made->FindInChildren<game::BaseNPC>();
         npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
-        return dynamic_cast<game::HumanoidStatusNPC*>(npc->StatusNpc.Get());
+        return npc;
+    }
+    /// A red gangster of the city's own at `at`.
+    game::HumanoidStatusNPC* Gangster(const Vec3& at) {
+        auto* rival = World().Find("Rival")->Get<game::ObjectRespawner>();
+        return dynamic_cast<game::HumanoidStatusNPC*>(Person(rival->ObjectPrefab, at)->StatusNpc.Get());
     }
     /// A parked sedan of the city's own at `at`, side on to the hero.
     engine::Object& Sedan(const Vec3& at) {
@@ -133,6 +137,18 @@ TEST_F(BlastPlay, ARocketIsHeardThrowsAGangsterRollsACarAndLeavesNoFireBehind) {
 
     Seconds(3);
     EXPECT_EQ(FiresInUse(), 0) << "the fire has gone back to the pool";
+}
+
+TEST_F(BlastPlay, ARocketIntoTheSkyAlarmsThePoliceNearby) {
+    const auto& police = World().GetAssets().Get<engine::Template>("templates/npc/police.yaml");
+    const Vec3 ahead = engine::Normalized(engine::Flat(Ahead(10) - hero->Position()));
+    game::BaseNPC* officer = Person(police, hero->Position() + ahead * 7.0f - engine::Cross(engine::kUp, ahead) * 2.5f);
+    Seconds(0.5f);
+    ASSERT_EQ(officer->CurrentControllerType(), game::BaseNPC::NPCControllerType::Simple);
+    FireOnce(30, 25);  // well over the rooftops: the rocket touches nobody
+    Seconds(0.5f);
+    EXPECT_EQ(officer->CurrentControllerType(), game::BaseNPC::NPCControllerType::Smart)
+        << "the shot alone brings the officer after the hero";
 }
 
 }  // namespace
