@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "CombatFixture.h"
+#include "game/quests/GameEventManager.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "engine/ui/Text.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/HitEntity.h"
@@ -66,6 +68,8 @@ protected:
   Shop: {components: {ShopManager: {armorGameItem: /Vest}}}
   Pickups: {components: {PickUpManager: {BodyArmorGameItem: /Vest}}}
   Officer: {components: {HitEntity: {Faction: Police}}}
+  Interactions: {components: {PlayerInteractionsManager: {}}}
+  Quests: {components: {GameEventManager: {}}}
   Death:
     components:
       PlayerDieManager:
@@ -112,6 +116,22 @@ TEST_F(DeathFixture, ADeathTypesItsMessageAndRevivesAtTheNearestHospitalFor500) 
     EXPECT_EQ(Message(), "");
     EXPECT_EQ(PlayerInfoManager::Money(), 2500);
     EXPECT_FALSE(deaths->Processing());
+}
+
+TEST_F(DeathFixture, ADeathAtTheWheelIsReportedAsACarAccidentAndTheNextOnFootIsNot) {
+    struct Hub : IEvent {
+        std::vector<DethType> kinds;
+        void PlayerDeadEvent(DethType type) override { kinds.push_back(type); }
+    } hub;
+    GameEventManager::Find()->AddAchievement(hub);
+    auto& interactions = Get<PlayerInteractionsManager>("Interactions");
+    interactions.inVehicle = true;
+    KillBy("Gangster");
+    Play(5);
+    interactions.inVehicle = false;
+    KillBy("Gangster");
+    Play(5);
+    EXPECT_THAT(hub.kinds, testing::ElementsAre(DethType::CarAccident, DethType::Shooting));
 }
 
 TEST_F(DeathFixture, KilledByThePoliceTheHeroPays1000AtThePoliceStation) {
