@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 
 #include "CombatFixture.h"
-#include "game/quests/GameEventManager.h"
-#include "game/player/PlayerInteractionsManager.h"
 #include "engine/ui/Text.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/HitEntity.h"
@@ -10,7 +8,9 @@
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/shop/ShopManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/quests/GameEventManager.h"
 #include "support/Near.h"
 
 namespace game {
