@@ -7,14 +7,19 @@
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/combat/BodyArmorManager.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
+#include "game/economy/displays/CharacterStatDisplay.h"
+#include "game/economy/items/GameItem.h"
+#include "game/economy/shop/ShopManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/world/pickups/PickUpManager.h"
 #include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
 #include "support/Sounds.h"
@@ -149,6 +154,28 @@ TEST_F(BlastPlay, ARocketIntoTheSkyAlarmsThePoliceNearby) {
     Seconds(0.5f);
     EXPECT_EQ(officer->CurrentControllerType(), game::BaseNPC::NPCControllerType::Smart)
         << "the shot alone brings the officer after the hero";
+}
+
+TEST_F(BlastPlay, AVestPickedUpWhenTheArmourRanOutShowsTheBarFull) {
+    auto* armour = game::BodyArmorManager::Instance();
+    ASSERT_TRUE(armour && armour->BodyArmor.StatDisplay);
+    const engine::Object& bar = armour->BodyArmor.StatDisplay->Owner();
+    armour->EnableSlider(true);
+    armour->BodyArmor.Set(10);
+    hero->OnHit(game::DamageType::Bullet, nullptr, 30, hero->Position() + Vec3(0, 1, 0), Vec3(0, 0, -1));
+    Frames(2);
+    ASSERT_FLOAT_EQ(armour->BodyArmor.Current, 0);
+    EXPECT_FALSE(bar.ActiveSelf()) << "no armour and none owned: the bar goes";
+
+    const auto& vest = World().GetAssets().Get<engine::Template>("templates/world/pickups/BodyArmor.yaml");
+    game::PoolManager::Instance().GetFromPool(*vest, hero->Position())->SetActive(true);
+    Seconds(0.5f);
+    Screenshot("armour-vest");
+    EXPECT_TRUE(bar.ActiveSelf()) << "the vest is worn at once";
+    EXPECT_FLOAT_EQ(armour->BodyArmor.Current, armour->BodyArmor.Max);
+    const game::GameItem* item = game::PickUpManager::Instance().BodyArmorGameItem.Get();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(game::ShopManager::GetBIValue(item->ID, item->ShopVariables.gemPrice), 0) << "the picked vest was used";
 }
 
 }  // namespace
