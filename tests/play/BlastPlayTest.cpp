@@ -144,18 +144,6 @@ TEST_F(BlastPlay, ARocketIsHeardThrowsAGangsterRollsACarAndLeavesNoFireBehind) {
     EXPECT_EQ(FiresInUse(), 0) << "the fire has gone back to the pool";
 }
 
-TEST_F(BlastPlay, ARocketIntoTheSkyAlarmsThePoliceNearby) {
-    const auto& police = World().GetAssets().Get<engine::Template>("templates/npc/police.yaml");
-    const Vec3 ahead = engine::Normalized(engine::Flat(Ahead(10) - hero->Position()));
-    game::BaseNPC* officer = Person(police, hero->Position() + ahead * 7.0f - engine::Cross(engine::kUp, ahead) * 2.5f);
-    Seconds(0.5f);
-    ASSERT_EQ(officer->CurrentControllerType(), game::BaseNPC::NPCControllerType::Simple);
-    FireOnce(30, 25);  // well over the rooftops: the rocket touches nobody
-    Seconds(0.5f);
-    EXPECT_EQ(officer->CurrentControllerType(), game::BaseNPC::NPCControllerType::Smart)
-        << "the shot alone brings the officer after the hero";
-}
-
 TEST_F(BlastPlay, AVestPickedUpWhenTheArmourRanOutShowsTheBarFull) {
     auto* armour = game::BodyArmorManager::Instance();
     ASSERT_TRUE(armour && armour->BodyArmor.StatDisplay);

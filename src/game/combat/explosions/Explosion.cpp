@@ -60,12 +60,23 @@ Struck Classify(engine::Object& struck) {
         if (at->Get<HitEntity>()) return {ExplodableTypes::HitEntity, at};
         if (at->Get<RagdollMark>()) return {ExplodableTypes::Ragdoll, at};
     }
+    // A loose body that is none of these (a crate, a wreck's wheel) is still pushed, when heavy enough.
+    if (auto* body = struck.FindInParents<engine::Rigidbody>()) return {ExplodableTypes::Rigidbody, &body->Owner()};
     return {};
 }
 
 engine::Rigidbody* BodyOf(engine::Object& object) {
     if (auto* body = object.Get<engine::Rigidbody>()) return body;
     return object.FindInParents<engine::Rigidbody>();
+}
+
+/// The body a lying corpse is pushed by: its own, or the first of its bones.
+engine::Rigidbody* CorpseBody(const RagdollStatus& corpse) {
+    if (auto* body = corpse.Owner().Get<engine::Rigidbody>()) return body;
+    for (const auto& bone : corpse.Rigidbodies()) {
+        if (bone) return bone.Get();
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -173,6 +184,10 @@ void Explosion::Dispatch(engine::Object& struck) {
                 wakeUper->SetRagdollWakeUpStatus(false);
             Push(BodyOf(*target.At), currentDirection * currentForce * ForceMultipliers.ragdoll);
             break;
+        case ExplodableTypes::Rigidbody:
+            if (!IsBlocked(currentTargetPos))
+                Push(target.At->Get<engine::Rigidbody>(), currentDirection * currentForce);
+            break;
         default: break;
     }
 }
@@ -195,7 +210,7 @@ void Explosion::Throw(HitEntity& entity) {
     } else if (auto* npc = dynamic_cast<HumanoidStatusNPC*>(&entity)) {
         if (!npc->IsDead() && npc->Ragdollable) npc->ReplaceOnRagdoll(true, throwForce);
     } else if (auto* corpse = dynamic_cast<RagdollStatus*>(&entity)) {
-        Push(BodyOf(corpse->Owner()), currentDirection * currentForce * ForceMultipliers.ragdoll);
+        Push(CorpseBody(*corpse), currentDirection * currentForce * ForceMultipliers.ragdoll);
     } else if (auto* vehicle = dynamic_cast<VehicleStatus*>(&entity)) {
         if (DrivableVehicle* drivable = vehicle->RootVehicle())
             PushVehicle(drivable->MainRigidbody(), drivable->GetVehicleType() == VehicleType::Tank);
