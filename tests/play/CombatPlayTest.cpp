@@ -556,12 +556,12 @@ TEST_F(CombatPlay, ArmourTakesHitsBeforeHealthAndAnOfficersKillCosts1000AtThePol
     game::HitEntity* officer = Dummy(hero->Position() + Vec3(0, 0, 6));
     officer->Faction = game::Faction::Police;
     auto* armour = game::BodyArmorManager::Instance();
-    armour->BodyArmorStat.Set(50);
+    armour->BodyArmor.Set(50);
     hero->OnHit(game::DamageType::Bullet, officer, 30, hero->Position() + Vec3(0, 1, 0), Vec3(0, 0, -1));
-    EXPECT_FLOAT_EQ(armour->BodyArmorStat.Current, 20);
+    EXPECT_FLOAT_EQ(armour->BodyArmor.Current, 20);
     EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max) << "armour first";
     hero->OnHit(game::DamageType::Bullet, officer, 30, hero->Position() + Vec3(0, 1, 0), Vec3(0, 0, -1));
-    EXPECT_FLOAT_EQ(armour->BodyArmorStat.Current, 0);
+    EXPECT_FLOAT_EQ(armour->BodyArmor.Current, 0);
     EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max) << "a hit larger than the armour left is spent on it";
     hero->OnHit(game::DamageType::Bullet, officer, 1000, hero->Position() + Vec3(0, 1, 0), Vec3(0, 0, -1));
     ASSERT_TRUE(hero->IsDead());

@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
+#include "game/combat/explosions/Explosion.h"
 #include "support/PlayTest.h"
 #include "support/Sounds.h"
 
@@ -38,6 +39,7 @@ protected:
         Seconds(3);  // the last blast has died away
         audio.TakeMix();
         engine::Object& made = World().Instantiate(*blast, at, engine::kIdentity);
+        made.Get<Explosion>()->Init(nullptr);
         Seconds(0.5f);
         made.Destroy();
         return support::Energy(audio.TakeMix());

@@ -10,6 +10,7 @@
 #include "game/foundation/save/BaseProfile.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/world/pickups/PickUpManager.h"
 
 namespace game {
 
@@ -18,13 +19,11 @@ REGISTER_TYPE(BodyArmorManager);
 namespace {
 
 GameItem* ArmourItem() {
-    ShopManager* shop = ShopManager::Instance();
-    return shop ? shop->armorGameItem.Get() : nullptr;
+    return PickUpManager::Instance().BodyArmorGameItem.Get();
 }
 
 GameItem* HealthKit() {
-    ShopManager* shop = ShopManager::Instance();
-    return shop ? shop->healthGameItem.Get() : nullptr;
+    return PickUpManager::Instance().HealthKitGameItem.Get();
 }
 
 Player* CurrentPlayer() {
@@ -35,7 +34,7 @@ Player* CurrentPlayer() {
 }  // namespace
 
 void BodyArmorManager::Describe(engine::Fields<BodyArmorManager>& fields) {
-    fields.Add("BodyArmorStat", &BodyArmorManager::BodyArmorStat);
+    fields.Add("BodyArmor", &BodyArmorManager::BodyArmor);
 }
 
 BodyArmorManager* BodyArmorManager::Instance() {
@@ -45,7 +44,7 @@ BodyArmorManager* BodyArmorManager::Instance() {
 
 void BodyArmorManager::OnCreate() {
     Instances::Register(*this);
-    if (BodyArmorStat.Name.empty()) BodyArmorStat.Name = kSaveKey;
+    if (BodyArmor.Name.empty()) BodyArmor.Name = kSaveKey;
 }
 
 void BodyArmorManager::OnDestroy() {
@@ -53,19 +52,19 @@ void BodyArmorManager::OnDestroy() {
 }
 
 void BodyArmorManager::OnEnable() {
-    BodyArmorStat.Current = BaseProfile::ResolveValue<float>(kSaveKey, 0);
+    BodyArmor.Current = BaseProfile::ResolveValue<float>(kSaveKey, 0);
 }
 
 void BodyArmorManager::OnStart() {
     const Player* player = CurrentPlayer();
-    BodyArmorStat.Setup(BodyArmorStat.Current, player ? player->Health.Max : BodyArmorStat.Max);
-    CharacterStatDisplay* display = BodyArmorStat.StatDisplay.Get();
-    if (display && BodyArmorStat.Current > 0) display->Owner().SetActive(true);
-    sliderShown = display ? display->Owner().ActiveSelf() : BodyArmorStat.Current > 0;
+    BodyArmor.Setup(BodyArmor.Current, player ? player->Health.Max : BodyArmor.Max);
+    CharacterStatDisplay* display = BodyArmor.StatDisplay.Get();
+    if (display && BodyArmor.Current > 0) display->Owner().SetActive(true);
+    sliderShown = display ? display->Owner().ActiveSelf() : BodyArmor.Current > 0;
 }
 
 void BodyArmorManager::OnDisable() {
-    BaseProfile::StoreValue(BodyArmorStat.Current, kSaveKey);
+    BaseProfile::StoreValue(BodyArmor.Current, kSaveKey);
 }
 
 bool BodyArmorManager::Consume(GameItem* item) {
@@ -80,12 +79,12 @@ bool BodyArmorManager::Consume(GameItem* item) {
 }
 
 void BodyArmorManager::Refill() {
-    BodyArmorStat.Change(BodyArmorStat.Max);
+    BodyArmor.Change(BodyArmor.Max);
 }
 
 void BodyArmorManager::Change(float amount) {
-    BodyArmorStat.Change(amount);
-    if (BodyArmorStat.Current > 0) return;
+    BodyArmor.Change(amount);
+    if (BodyArmor.Current > 0) return;
     if (Consume(ArmourItem()))
         Refill();
     else
@@ -95,18 +94,18 @@ void BodyArmorManager::Change(float amount) {
 void BodyArmorManager::EnableSlider(bool value) {
     if (sliderShown == value) return;
     sliderShown = value;
-    if (CharacterStatDisplay* display = BodyArmorStat.StatDisplay.Get()) display->Owner().SetActive(value);
+    if (CharacterStatDisplay* display = BodyArmor.StatDisplay.Get()) display->Owner().SetActive(value);
     if (value && Consume(ArmourItem())) Refill();
 }
 
 void BodyArmorManager::ResurrectBodyArmor() {
-    if (BodyArmorStat.Current < BodyArmorStat.Max && Consume(ArmourItem())) Refill();
+    if (BodyArmor.Current < BodyArmor.Max && Consume(ArmourItem())) Refill();
 }
 
 void BodyArmorManager::ResurrectHealth() {
     Player* player = CurrentPlayer();
     if (player && player->Health.Current < player->Health.Max && Consume(HealthKit()))
-        player->Health.Change(player->Health.Max);
+        player->AddHealth(player->Health.Max);
 }
 
 }  // namespace game

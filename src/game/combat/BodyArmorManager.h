@@ -14,7 +14,7 @@ class BodyArmorManager : public engine::Component {
 public:
     static constexpr const char* kSaveKey = "BodyArmor";
 
-    CharacterStat BodyArmorStat;
+    CharacterStat BodyArmor;  ///< named "BodyArmor", maximum 100, no regeneration
 
     static void Describe(engine::Fields<BodyArmorManager>& fields);
     static BodyArmorManager* Instance();

@@ -93,7 +93,7 @@ void HitEntity::OnHit(DamageType damageType, HitEntity* owner, float damage, con
     LastDamageType = damageType;
     if (!Immortal) {
         BodyArmorManager* armour = IsCurrentPlayer() ? BodyArmorManager::Instance() : nullptr;
-        if (armour && damageType != DamageType::Water && armour->BodyArmorStat.Current > 0) {
+        if (armour && damageType != DamageType::Water && armour->BodyArmor.Current > 0) {
             // The armour takes the whole hit, however little of it is left.
             armour->Change(-damage);
         } else {

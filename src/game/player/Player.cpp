@@ -32,6 +32,7 @@
 #include "game/input/panels/ControlsType.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/player/abilities/SuperKick.h"
 #include "game/services/help/HelpfullAdsManager.h"
@@ -564,6 +565,8 @@ void Player::OnDie() {
     if (IsDead()) return;
     // The flag goes first so that hits landing during the death start no other; the death is reported once.
     SetDead(true);
+    PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+    if (interactions && interactions->inVehicle) interactions->DieInCar();
     AfterDeath();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "game/camera/CameraManager.h"
 #include "game/combat/DriverStatus.h"
+#include "game/combat/death/PlayerDieManager.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/audio/RadioManager.h"
@@ -640,6 +641,8 @@ DrivableVehicle* PlayerInteractionsManager::InstantExitVehicle(bool isTransforme
 
 void PlayerInteractionsManager::DieInCar() {
     if (!inVehicle) return;
+    // The death sequence reports a car accident, whatever struck the last blow.
+    if (PlayerDieManager* deaths = PlayerDieManager::Instance()) deaths->dieInCar = true;
     game::Player* player = Player();
     DrivableVehicle* vehicle = LastDrivableVehicle.Get();
     movePlayerToVehicle = false;

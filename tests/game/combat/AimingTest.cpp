@@ -9,6 +9,7 @@
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/effects/WeaponManager.h"
 #include "game/foundation/save/BaseProfile.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "support/Near.h"
 
 namespace game {
@@ -27,6 +28,55 @@ TEST(LaserTest, ALineHasAPointEverySegmentAndEndsWhereTheShotEnded) {
     EXPECT_LE(std::abs(points[1].x), 0.2f);
     EXPECT_EQ(points.back(), (engine::Vec3{0, 1, 12}));
     EXPECT_FLOAT_EQ(LaserLength(muzzle, engine::kZero), 100) << "a shot that ended nowhere";
+}
+
+/// A shooter facing two gang cars down +z: one with its driver 2 m behind the windscreen, one empty with a
+/// gangster 6 m behind it.
+class PierceFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Start(R"(  Shooter: {position: [0, 1, 0], components: {HitEntity: {Faction: Player}}}
+  Driven:
+    position: [0, 1, 10]
+    layer: BigDynamic
+    components:
+      BoxCollider: {Size: [1.8, 1.5, 4]}
+      VehicleStatus: {Faction: Gang, Health: {Max: 400}}
+  Driver:
+    position: [0, 1, 10]
+    layer: Character
+    components:
+      CapsuleCollider: {Radius: 0.3, Height: 1.2}
+      HitEntity: {Faction: Gang}
+  Empty:
+    position: [5, 1, 10]
+    layer: BigDynamic
+    components:
+      BoxCollider: {Size: [1.8, 1.5, 4]}
+      VehicleStatus: {Faction: Gang, Health: {Max: 400}}
+  Behind:
+    position: [5, 1, 14]
+    layer: Character
+    components:
+      CapsuleCollider: {Radius: 0.3, Height: 1.2}
+      HitEntity: {Faction: Gang}
+)");
+    }
+};
+
+TEST_F(PierceFixture, APersonBehindTheGlassTakesTheShotAndAnEmptyCarItself) {
+    TargetManager& targets = *TargetManager::Instance();
+    HitEntity& shooter = Get<HitEntity>("Shooter");
+    const CastResult& driven = targets.CastWithRay(&shooter, {{0, 1, 0}, engine::kForward}, 50);
+    EXPECT_EQ(driven.TargetType, TargetType::Enemy);
+    EXPECT_EQ(driven.HitEntity.Get(), &Get<HitEntity>("Driver"));
+    EXPECT_NEAR(driven.HitPosition.z, 9.7f, 1e-3f) << "the point on the driver";
+    EXPECT_NEAR(driven.RayLength, 8, 1e-3f) << "the length stays the car's";
+
+    const CastResult& empty = targets.CastWithRay(&shooter, {{5, 1, 0}, engine::kForward}, 50);
+    EXPECT_EQ(empty.TargetType, TargetType::Enemy);
+    EXPECT_EQ(empty.HitEntity.Get(), &Get<VehicleStatus>("Empty")) << "nobody within 4 m behind the hit";
+    EXPECT_NEAR(empty.HitPosition.z, 8, 1e-3f);
 }
 
 /// A shooter, a gangster and a soldier in a row down +z, and the auto-aim toggle wired to the service.

@@ -2,6 +2,7 @@
 
 #include "CombatFixture.h"
 #include "engine/ui/Text.h"
+#include "game/combat/EntityManager.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/combos/Buffs.h"
 #include "game/combat/combos/ComboManager.h"
@@ -9,7 +10,9 @@
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace game {
 namespace {
@@ -57,6 +60,8 @@ protected:
       Rifle:
         components: {RangedWeapon: {WeaponNameInList: AssaultRifle, AmmoCartridgeCapacity: 5}}
         children: {Muzzle: {}}
+  Interactions: {components: {PlayerInteractionsManager: {}}}
+  Wreck: {components: {VehicleStatus: {Faction: Gang, Health: {Max: 100}}}}
   Combos:
     components:
       ComboManager: {AutoCalculateMaxTime: false, MaxTimeBetweenKills: 9, ComboPanel: /Combos/Panel,
@@ -106,6 +111,27 @@ TEST_F(ComboFixture, QuickKillsBuildTheOverallAndTheWeaponCombo) {
     EXPECT_EQ(combos->OverallComboInfo().ComboMultiplier, 0) << "the window ran out";
     Kill(3);
     EXPECT_EQ(overall.back(), 1);
+}
+
+TEST_F(ComboFixture, DrivingKillsCountOnlyOverallAndWrecksNotAtAll) {
+    std::vector<int> overall, weapon;
+    combos->OverallComboEvent.Add(hero, [&](const ComboInfo& info) { overall.push_back(info.ComboMultiplier); });
+    combos->WeaponComboEvent.Add(hero, [&](const ComboInfo& info) { weapon.push_back(info.ComboMultiplier); });
+    Kill(0);
+    Get<PlayerInteractionsManager>("Interactions").inVehicle = true;
+    Kill(1);
+    Get<HitEntity>("Wreck").OnHit(DamageType::Bullet, hero, 1000, engine::kZero, engine::kForward);
+    EXPECT_THAT(overall, testing::ElementsAre(1, 2)) << "the wreck counts nothing";
+    EXPECT_THAT(weapon, testing::ElementsAre(1)) << "no weapon combo from the driver's seat";
+}
+
+TEST_F(ComboFixture, AManagerGoneWithItsSceneHearsNoMoreKills) {
+    Kill(0);
+    Find("Combos").Destroy();
+    Frames(1);
+    ASSERT_EQ(ComboManager::Instance(), nullptr);
+    EXPECT_NO_THROW(EntityManager::Instance().PlayerKillEvent.Raise(&Get<HitEntity>("Victim1")));
+    EXPECT_NO_THROW(Kill(2));
 }
 
 TEST_F(ComboFixture, KillsAreCreditedToTheWeaponOfTheBodyInPlay) {

@@ -85,7 +85,7 @@ protected:
       CapsuleCollider: {Radius: 0.3, Height: 1.8}
       AnimationController: {}
       Player: {Faction: Player}
-      BodyArmorManager: {BodyArmorStat: {Name: BodyArmor, Max: 100, Current: 0}}
+      BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100, Current: 0}}
   Civilian:
     position: [3, 0, 0]
     components:
@@ -177,13 +177,13 @@ TEST_F(DamageFixture, AReusedBodyForgetsItsDeathListenersAndTheAbilityThatKilled
 TEST_F(DamageFixture, ArmourTakesTheWholeHitButNotDrowning) {
     hero->Initialization(true, true);
     auto* armour = hero->Get<BodyArmorManager>();
-    armour->BodyArmorStat.Setup(10, 100);
+    armour->BodyArmor.Setup(10, 100);
     hero->OnHit(DamageType::Bullet, civilian, 50, kZero, engine::kForward);
-    EXPECT_FLOAT_EQ(armour->BodyArmorStat.Current, 0);
+    EXPECT_FLOAT_EQ(armour->BodyArmor.Current, 0);
     EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max) << "what armour was left swallowed the hit";
-    armour->BodyArmorStat.Setup(10, 100);
+    armour->BodyArmor.Setup(10, 100);
     hero->OnHit(DamageType::Water, nullptr, 5, kZero, kZero);
-    EXPECT_FLOAT_EQ(armour->BodyArmorStat.Current, 10);
+    EXPECT_FLOAT_EQ(armour->BodyArmor.Current, 10);
     EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max - 5);
 }
 

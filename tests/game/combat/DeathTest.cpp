@@ -8,7 +8,9 @@
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/shop/ShopManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/quests/GameEventManager.h"
 #include "support/Near.h"
 
 namespace game {
@@ -57,14 +59,17 @@ protected:
     position: [0, 0, 0]
     components:
       Player: {Faction: Player, Health: {Max: 100}}
-      BodyArmorManager: {BodyArmorStat: {Name: BodyArmor, Max: 100}}
+      BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100}}
   NearHospital: {position: [30, 0, 0]}
   FarHospital: {position: [-80, 0, 0]}
   Police: {position: [0, 0, 200]}
   Gangster: {components: {HitEntity: {Faction: Gang}}}
   Vest: {components: {GameItemBodyArmor: {ID: 401, Type: BodyArmor}}}
   Shop: {components: {ShopManager: {armorGameItem: /Vest}}}
+  Pickups: {components: {PickUpManager: {BodyArmorGameItem: /Vest}}}
   Officer: {components: {HitEntity: {Faction: Police}}}
+  Interactions: {components: {PlayerInteractionsManager: {}}}
+  Quests: {components: {GameEventManager: {}}}
   Death:
     components:
       PlayerDieManager:
@@ -113,6 +118,22 @@ TEST_F(DeathFixture, ADeathTypesItsMessageAndRevivesAtTheNearestHospitalFor500) 
     EXPECT_FALSE(deaths->Processing());
 }
 
+TEST_F(DeathFixture, ADeathAtTheWheelIsReportedAsACarAccidentAndTheNextOnFootIsNot) {
+    struct Hub : IEvent {
+        std::vector<DethType> kinds;
+        void PlayerDeadEvent(DethType type) override { kinds.push_back(type); }
+    } hub;
+    GameEventManager::Find()->AddAchievement(hub);
+    auto& interactions = Get<PlayerInteractionsManager>("Interactions");
+    interactions.inVehicle = true;
+    KillBy("Gangster");
+    Play(5);
+    interactions.inVehicle = false;
+    KillBy("Gangster");
+    Play(5);
+    EXPECT_THAT(hub.kinds, testing::ElementsAre(DethType::CarAccident, DethType::Shooting));
+}
+
 TEST_F(DeathFixture, KilledByThePoliceTheHeroPays1000AtThePoliceStation) {
     PlayerInfoManager::SetMoney(3000);
     KillBy("Officer");
@@ -137,9 +158,9 @@ TEST_F(DeathFixture, ADeathWhileTheMessageTypesIsRunWhenTheSequenceEnds) {
 
 TEST_F(DeathFixture, ArmourTakesWholeHitsBeforeHealth) {
     auto& armour = Get<BodyArmorManager>("Hero");
-    armour.BodyArmorStat.Set(30);
+    armour.BodyArmor.Set(30);
     hero->OnHit(DamageType::Bullet, &Get<HitEntity>("Gangster"), 50, engine::kZero, engine::kForward);
-    EXPECT_FLOAT_EQ(armour.BodyArmorStat.Current, 0) << "a hit larger than what is left empties it";
+    EXPECT_FLOAT_EQ(armour.BodyArmor.Current, 0) << "a hit larger than what is left empties it";
     EXPECT_FLOAT_EQ(hero->Health.Current, 100) << "and the rest is lost";
     hero->OnHit(DamageType::Bullet, &Get<HitEntity>("Gangster"), 20, engine::kZero, engine::kForward);
     EXPECT_FLOAT_EQ(hero->Health.Current, 80);
@@ -148,9 +169,9 @@ TEST_F(DeathFixture, ArmourTakesWholeHitsBeforeHealth) {
 TEST_F(DeathFixture, AnEmptiedArmourRefillsFromAnOwnedVestAtOnce) {
     auto& armour = Get<BodyArmorManager>("Hero");
     ShopManager::SetBIValue(401, 2, false);
-    armour.BodyArmorStat.Set(30);
+    armour.BodyArmor.Set(30);
     hero->OnHit(DamageType::Bullet, &Get<HitEntity>("Gangster"), 50, engine::kZero, engine::kForward);
-    EXPECT_FLOAT_EQ(armour.BodyArmorStat.Current, armour.BodyArmorStat.Max);
+    EXPECT_FLOAT_EQ(armour.BodyArmor.Current, armour.BodyArmor.Max);
     EXPECT_EQ(ShopManager::GetBIValue(401, false), 1);
     EXPECT_FLOAT_EQ(hero->Health.Current, 100);
 }

@@ -7,6 +7,9 @@
 #include "game/combat/projectiles/RangeWeaponProjectile.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/npc/ragdoll/RagdollDamageReciever.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
+#include "game/world/props/PseudoDynamicObject.h"
 
 namespace game {
 namespace {
@@ -17,6 +20,19 @@ TEST(ExplosionRulesTest, DamageFallsOffLinearlyToNothingAtTheEdge) {
     EXPECT_FLOAT_EQ(ExplosionFalloff(10, 10), 0);
     EXPECT_FLOAT_EQ(ExplosionFalloff(12, 10), 0);
     EXPECT_FLOAT_EQ(ExplosionFalloff(1, 0), 0);
+}
+
+TEST(ExplosionRulesTest, ACarIsPushedUpAndAwayAndSpunByItsMass) {
+    // A blast beside a car of 1400 kg: 500 of force left at its side, the car multiplier 2.
+    const engine::Vec3 side{1, 0, 0};
+    EXPECT_EQ(VehicleBlastForce(side, 500, 2, 0.3f), engine::Vec3(1000, 300, 0));
+    EXPECT_EQ(VehicleBlastForce(side, 500, 2, 1), engine::Vec3(1000, 1000, 0));
+    const engine::Vec3 spin = VehicleBlastTorque(side, 500, 2, 1400);
+    EXPECT_EQ(spin, -1000.0f * 1400 * engine::Cross(side, engine::kUp)) << "over, away from a blast beside it";
+    const engine::Vec3 below = engine::Normalized(engine::Vec3(1, -1, 0));
+    EXPECT_EQ(VehicleBlastTorque(below, 500, 2, 1400), 1000.0f * 1400 * engine::Cross(below, engine::kUp))
+        << "the other way round from a blast under it";
+    EXPECT_EQ(VehicleBlastTorque(engine::kUp, 500, 2, 1400), engine::kZero) << "straight below: no spin";
 }
 
 /// A blast of 100 and 10 m at the origin; a gangster 5 m away with two colliders, one behind a wall, one out of
@@ -81,6 +97,62 @@ TEST_F(BlastFixture, AWiderBlastStaysWiderForItsLaterUses) {
     const float afterFirst = Health("Far");
     blast.Init(nullptr);
     EXPECT_LT(Health("Far"), afterFirst);
+}
+
+/// A blast of 100 and 10 m at the origin, a prop that stands until knocked, a corpse lying as a ragdoll of two
+/// damageable bones, and a soldier's body part whose body is the soldier.
+class BlastKindsFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Write("templates/Blast.yaml",
+              "components:\n  Explosion: {ExplosionRange: 10, MaxDamage: 100, MaxForce: 1000}\n");
+        Start(R"(  Bench:
+    position: [3, 0.5, 0]
+    components: {BoxCollider: {Size: [1, 1, 1]}, PseudoDynamicObject: {}}
+  Corpse:
+    position: [0, 1, 5]
+    components: {RagdollStatus: {Faction: Gang, Health: {Max: 200}}, RagdollMark: {}}
+    children:
+      Chest:
+        components:
+          BoxCollider: {Size: [0.4, 0.4, 0.4]}
+          Rigidbody: {Mass: 20, UseGravity: false}
+          RagdollDamageReciever: {}
+      Head:
+        position: [0, 0.5, 0]
+        components:
+          SphereCollider: {Radius: 0.2}
+          Rigidbody: {Mass: 5, UseGravity: false}
+          RagdollDamageReciever: {}
+  Soldier:
+    position: [-5, 1, 0]
+    components: {HitEntity: {Faction: Gang, Health: {Max: 200}}}
+    children:
+      Leg:
+        components:
+          BoxCollider: {Size: [0.4, 1, 0.4]}
+          BodyPartDamageReciever: {RerouteEntity: /Soldier, DamageCounter: 3}
+  Blast: {extends: templates/Blast.yaml}
+)");
+        // A ragdoll's bones are bound to its health when it is laid down.
+        for (const char* bone : {"Corpse/Chest", "Corpse/Head"})
+            Get<RagdollDamageReciever>(bone).RdStatus = &Get<RagdollStatus>("Corpse");
+    }
+};
+
+TEST_F(BlastKindsFixture, APropIsKnockedOverAndBodiesTakeTheBlastOnceWhole) {
+    auto& bench = Get<PseudoDynamicObject>("Bench");
+    ASSERT_FALSE(bench.AlreadyDynamic());
+    Get<Explosion>("Blast").Init(nullptr);
+    Play(0.04f);
+    ASSERT_TRUE(bench.AlreadyDynamic()) << "the blast makes the bench a body";
+    EXPECT_GT(bench.OwnRigidbody()->Velocity().x, 0.5f) << "and throws it away from the centre";
+    EXPECT_GT(Get<HitEntity>("Soldier").Health.Current, 100) << "the part's multiplier of 3 is not applied";
+    EXPECT_LT(Get<HitEntity>("Soldier").Health.Current, 200);
+    const float corpse = Get<RagdollStatus>("Corpse").Health.Current;
+    EXPECT_GE(corpse, 200 - 100 * 0.6f) << "two bones of one body cost it one hit";
+    EXPECT_LT(corpse, 200);
+    EXPECT_EQ(Get<Explosion>("Blast").LastHitCount(), 2);
 }
 
 /// A launcher whose rockets fly off into the sky, and a pool of one rocket.

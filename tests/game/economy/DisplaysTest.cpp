@@ -169,6 +169,7 @@ TEST_F(Displays, AFloatingBarHidesWhenEmptyOrFullAndShowsItsShareBetween) {
 
 constexpr const char* kEquipment =
     R"(  Shop: {components: {ShopManager: {armorGameItem: /Catalogue/Armour, healthGameItem: /Catalogue/Kit}}}
+  Pickups: {components: {PickUpManager: {BodyArmorGameItem: /Catalogue/Armour, HealthKitGameItem: /Catalogue/Kit}}}
   Catalogue:
     components: {ItemsManager: {}}
     children:
@@ -176,7 +177,7 @@ constexpr const char* kEquipment =
       Armour: {components: {GameItemBodyArmor: {ID: 12, Type: BodyArmor, ShopVariables: {MaxAmount: 10}}}}
   Kits: {components: {Text: {}, PlayerEquipmentItemDisplay: {gameItem: /Catalogue/Kit, amountText: .}}}
   Vests: {components: {Text: {}, PlayerEquipmentItemDisplay: {gameItem: /Catalogue/Armour, amountText: .}}}
-  Armour: {components: {BodyArmorManager: {BodyArmorStat: {Name: BodyArmor, Max: 100, Current: 60}}}}
+  Armour: {components: {BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100, Current: 60}}}}
 )";
 
 class EquipmentButton : public EconomyFixture {
@@ -203,7 +204,7 @@ TEST_F(EquipmentButton, ShowsItsOwnedCountAndEveryChangeOfIt) {
     EXPECT_EQ(ShopManager::GetBIValue(12, false), 0);
     EXPECT_EQ(TextOf("Kits"), "0");
     EXPECT_EQ(TextOf("Vests"), "0");
-    EXPECT_FLOAT_EQ(BodyArmorManager::Instance()->BodyArmorStat.Current, 0) << "the armour worn is gone too";
+    EXPECT_FLOAT_EQ(BodyArmorManager::Instance()->BodyArmor.Current, 0) << "the armour worn is gone too";
     EXPECT_FALSE(BaseProfile::HasKey("BodyArmor"));
 }
 
@@ -212,9 +213,10 @@ class ArmourBar : public EconomyFixture {
 protected:
     void SetUp() override {
         Start(
-            R"(  Armour: {components: {BodyArmorManager: {BodyArmorStat: {Name: BodyArmor, Max: 100, StatDisplay: /Bar}}}}
+            R"(  Armour: {components: {BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100, StatDisplay: /Bar}}}}
   Bar: {active: false, components: {CharacterStatDisplay: {}}}
   Shop: {components: {ShopManager: {armorGameItem: /Catalogue/Armour}}}
+  Pickups: {components: {PickUpManager: {BodyArmorGameItem: /Catalogue/Armour}}}
   Catalogue:
     components: {ItemsManager: {}}
     children:
@@ -224,13 +226,13 @@ protected:
 };
 
 TEST_F(ArmourBar, TheFirstShopStartAfterANewGameHidesTheBarOfTheArmourItTakesOff) {
-    BodyArmorManager::Instance()->BodyArmorStat.Set(60);  // kept as the game closes
+    BodyArmorManager::Instance()->BodyArmor.Set(60);  // kept as the game closes
     Restart();
     ASSERT_NE(World().Find("Bar"), nullptr) << "armour worn shows its bar";
 
     BaseProfile::StoreValue(true, ShopManager::ShopResetKey);
     Restart();
-    EXPECT_FLOAT_EQ(BodyArmorManager::Instance()->BodyArmorStat.Current, 0);
+    EXPECT_FLOAT_EQ(BodyArmorManager::Instance()->BodyArmor.Current, 0);
     EXPECT_FALSE(BodyArmorManager::Instance()->SliderShown());
     EXPECT_EQ(World().Find("Bar"), nullptr) << "the bar is off screen";
 }

@@ -21,6 +21,7 @@
 #include "game/npc/status/BodyPartDamageReciever.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace game {
 
@@ -155,7 +156,22 @@ const CastResult& TargetManager::CastWithRay(HitEntity* owner, const engine::Ray
     const Relations relation =
         owner && factions ? factions->GetRelations(owner->Faction, entity->Faction) : Relations::Neutral;
     castResult.TargetType = TargetTypeOfRelation(relation);
+    if (castResult.TargetType == TargetType::Enemy && dynamic_cast<VehicleStatus*>(entity)) PierceVehicle(direction);
     return castResult;
+}
+
+void TargetManager::PierceVehicle(const engine::Vec3& direction) {
+    // Whoever sits behind the glass takes the shot instead of the car; the length of the shot stays the car's.
+    static const int character = engine::LayerNamed("Character");
+    if (character < 0) return;
+    const auto behind =
+        Physics().Raycast({castResult.HitPosition, direction}, VehiclePierceRange,
+                          {.Mask = engine::MaskOf(character), .Triggers = engine::QueryTriggers::Ignore});
+    if (!behind) return;
+    HitEntity* person = behind->Collider->Owner().FindInParents<HitEntity>();
+    if (!person) return;
+    castResult.HitPosition = behind->Point;
+    castResult.HitEntity = person;
 }
 
 const CastResult& TargetManager::ShootFromCamera(HitEntity* owner, const engine::Vec3& scatterVector,

@@ -109,6 +109,8 @@ private:
     void SlowUpdate();
     float FarClip() const;
     engine::Vec2 RestPoint() const;
+    /// The cast hit a hostile car: a person up to `VehiclePierceRange` behind the hit, along `direction`, takes it.
+    void PierceVehicle(const engine::Vec3& direction);
 
     CastResult castResult;
     engine::Vec2 crosshairImagePosition{0, 0};

@@ -364,7 +364,7 @@ void SpecialWeaponComboController::OnStart() {
         LinkedWeapon = Get<Weapon>();
         if (!LinkedWeapon) {
             comboAllowed = false;
-            if (DebugLog) engine::LogError("No combo weapon is set; combos are off");
+            if (DebugLog) engine::LogError("Не выставленно комбо-оружие! Комбо заблокированно!");
         }
     }
     for (ComboEffectTrigger& trigger : comboEffectTriggers) {

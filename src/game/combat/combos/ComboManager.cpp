@@ -16,7 +16,9 @@
 #include "game/foundation/Instances.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace game {
 
@@ -90,6 +92,8 @@ WeaponNameList ComboManager::CurrentWeaponName() const {
 }
 
 void ComboManager::ComboCount(HitEntity& enemy) {
+    // A wrecked vehicle is no kill.
+    if (dynamic_cast<VehicleStatus*>(&enemy)) return;
     const double now = World().Time().Now();
     WeaponNameList weapon = WeaponNameList::None;
     const bool inWindow = previousKillTime && now - *previousKillTime <= maxTimeBetweenKills;
@@ -105,7 +109,9 @@ void ComboManager::ComboCount(HitEntity& enemy) {
     previousKillTime = now;
     previousWeapon = weapon;
     OverallComboEvent.Raise(overallComboInfo);
-    WeaponComboEvent.Raise(weaponComboInfo);
+    // Kills made while driving count towards the overall combo only.
+    const PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+    if (!interactions || !interactions->inVehicle) WeaponComboEvent.Raise(weaponComboInfo);
     if (DebugLog) {
         const std::string name(engine::EnumName(weapon));
         engine::LogInfo("{} killed. X{} overallCOMBO by {}", enemy.Owner().Name, overallComboInfo.ComboMultiplier,
@@ -170,7 +176,7 @@ bool ComboManager::MeterShown() const {
 
 void ComboManager::UpdateComboMeter(int comboMult, const std::string& weaponName, bool turnOff) {
     if (!ComboPanel || !ComboMeterText || !ComboMeterSlider) return;
-    if (DebugLog) engine::LogInfo("Updating the combo meter");
+    if (DebugLog) engine::LogInfo("Обновляю стату на экране.");
     const double now = World().Time().Now();
     if (turnOff) {
         pendingMeter.reset();

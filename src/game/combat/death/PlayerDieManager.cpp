@@ -23,11 +23,15 @@
 #include "game/npc/factions/FactionsManager.h"
 #include "game/player/BodyGuards.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/quests/GameEventManager.h"
+#include "game/quests/achievements/AchievementPanel.h"
 #include "game/services/help/HelpfullAdsManager.h"
 #include "game/ui/feed/InGameLogManager.h"
 #include "game/ui/shell/MenuPanelManager.h"
+#include "game/ui/shell/UIGame.h"
+#include "game/world/locations/LocationsManager.h"
 
 namespace game {
 
@@ -177,6 +181,8 @@ void PlayerDieManager::Begin() {
     deadEventTriggered = true;
     ResetPanel();
     PlayerDiedEvent.Raise(static_cast<float>(World().Time().Now()));
+    if (PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance())
+        interactions->SwitchInOutVehicleButtons(false, false, false);
     if (FactionsManager* factions = FactionsManager::Find()) {
         factions->ChangePlayerRelations(Faction::Police, Relations::Neutral);
         factions->ChangeFriendlyFactionsRelation(Faction::Police, Relations::Neutral);
@@ -211,6 +217,7 @@ engine::Routine PlayerDieManager::DeathSequence() {
     if (const Player* body = player())
         EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(body->Position(), ClearAroundRadius);
     if (SectorManager* sectors = Instances::Find<SectorManager>()) sectors->PlayerDieEvent();
+    if (LocationsManager* locations = LocationsManager::Instance()) locations->PlayerDieEvent();
     ChangeRessurectInfo();
     RessurectPlayer();
 
@@ -255,6 +262,7 @@ engine::Routine PlayerDieManager::DeathSequence() {
     const DethType kind = DethTypeOf(dieInCar, body ? body->LastDamageType : DamageType::Instant);
     dieInCar = false;
     if (GameEventManager* quests = GameEventManager::Find()) quests->Event.PlayerDeadEvent(kind);
+    if (UIGame* game = UIGame::Instance(); game && game->achievementPanel) game->achievementPanel->Deactivate();
     sequenceRunning = false;
     if (queuedDeath) {
         queuedDeath = false;
@@ -335,7 +343,7 @@ void PlayerKiller::OnFrame() {
 
 void PlayerKiller::Kill() {
     PlayerManager* players = PlayerManager::Instance();
-    if (Player* body = players ? players->Player.Get() : nullptr) body->Die();
+    if (HitEntity* target = players ? players->PlayerAsTarget() : nullptr) target->Die();
 }
 
 }  // namespace game

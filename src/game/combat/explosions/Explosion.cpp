@@ -6,11 +6,22 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/effects/HitEffect.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/npc/ragdoll/RagdollDamageReciever.h"
+#include "game/npc/ragdoll/RagdollDrowning.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
+#include "game/npc/status/BodyPartDamageReciever.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Human.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
+#include "game/world/props/PseudoDynamicObject.h"
 
 namespace game {
 
@@ -31,8 +42,53 @@ void PushBodies(engine::Object& root, const engine::Vec3& impulse) {
 
 /// The upward share of a thrown human's impulse, newton seconds.
 constexpr engine::Vec3 kThrowUp{0, 1, 0};
+/// The range of the upward share of a car's push.
+constexpr float kVehicleMinUpShare = 0.3f;
+constexpr float kVehicleMaxUpShare = 1.0f;
+
+/// What a struck collider is to a blast: the first of these found on its object, then on its parents.
+struct Struck {
+    ExplodableTypes Kind = ExplodableTypes::None;
+    engine::Object* At = nullptr;
+};
+
+Struck Classify(engine::Object& struck) {
+    for (engine::Object* at = &struck; at; at = at->Parent()) {
+        if (at->Get<PseudoDynamicObject>()) return {ExplodableTypes::PDO, at};
+        if (at->Get<BodyPartDamageReciever>()) return {ExplodableTypes::BodyPartDMGReceiver, at};
+        if (at->Get<RagdollDamageReciever>()) return {ExplodableTypes::RagdollReciever, at};
+        if (at->Get<HitEntity>()) return {ExplodableTypes::HitEntity, at};
+        if (at->Get<RagdollMark>()) return {ExplodableTypes::Ragdoll, at};
+    }
+    // A loose body that is none of these (a crate, a wreck's wheel) is still pushed, when heavy enough.
+    if (auto* body = struck.FindInParents<engine::Rigidbody>()) return {ExplodableTypes::Rigidbody, &body->Owner()};
+    return {};
+}
+
+engine::Rigidbody* BodyOf(engine::Object& object) {
+    if (auto* body = object.Get<engine::Rigidbody>()) return body;
+    return object.FindInParents<engine::Rigidbody>();
+}
+
+/// The body a lying corpse is pushed by: its own, or the first of its bones.
+engine::Rigidbody* CorpseBody(const RagdollStatus& corpse) {
+    if (auto* body = corpse.Owner().Get<engine::Rigidbody>()) return body;
+    for (const auto& bone : corpse.Rigidbodies()) {
+        if (bone) return bone.Get();
+    }
+    return nullptr;
+}
 
 }  // namespace
+
+engine::Vec3 VehicleBlastForce(const engine::Vec3& direction, float force, float multiplier, float upShare) {
+    return multiplier * force * (direction + engine::kUp * upShare);
+}
+
+engine::Vec3 VehicleBlastTorque(const engine::Vec3& direction, float force, float multiplier, float mass) {
+    const float sense = direction.y < 0 ? 1.0f : -1.0f;
+    return multiplier * force * sense * mass * engine::Cross(direction, engine::kUp);
+}
 
 float ExplosionFalloff(float distance, float range) {
     if (range <= 0) return 0;
@@ -81,9 +137,7 @@ bool Explosion::IsBlocked(const engine::Vec3& target) const {
 }
 
 void Explosion::Explode(const Ignored& ignore) {
-    if (ExplosionFxPrefab) {
-        if (PoolManager* pool = Instances::Find<PoolManager>()) pool->GetFromPool(*ExplosionFxPrefab, Position());
-    }
+    if (ExplosionSFX* effects = ExplosionSFX::Instance()) effects->Emit(Position(), ExplosionFxPrefab, nullptr, 1);
     const engine::Vec3 centre = Position();
     lastHitCount = 0;
     for (engine::Collider* collider : Physics().OverlapSphere(centre, ExplosionRange, {.Mask = AffectedLayerMask})) {
@@ -96,29 +150,79 @@ void Explosion::Explode(const Ignored& ignore) {
         const float k = ExplosionFalloff(currentDistance, ExplosionRange);
         currentForce = MaxForce * k;
         currentDamage = currentMaxDamage * k;
-        if (HitEntity* entity = struck.FindInParents<HitEntity>()) {
-            HitEntityDispatch(*entity);
-        } else if (engine::Rigidbody* body = collider->FindInParents<engine::Rigidbody>()) {
-            if (!IsBlocked(currentTargetPos)) Push(body, currentDirection * currentForce);
-        }
+        Dispatch(struck);
     }
     explodedEntities.clear();
+    explodedRagdollStatus.clear();
     if (PoolManager* pool = Instances::Find<PoolManager>(); pool && pool->IsInUse(Owner()))
         pool->ReturnToPool(&Owner());
 }
 
-void Explosion::HitEntityDispatch(HitEntity& entity) {
-    if (!entity.Enabled()) return;
-    if (std::ranges::find(explodedEntities, &entity) != explodedEntities.end()) return;
+void Explosion::Dispatch(engine::Object& struck) {
+    const Struck target = Classify(struck);
+    switch (target.Kind) {
+        case ExplodableTypes::PDO:
+            if (!IsBlocked(currentTargetPos))
+                target.At->Get<PseudoDynamicObject>()->ReplaceOnDynamic(
+                    currentDirection * currentForce * ForceMultipliers.PDO, engine::kZero);
+            break;
+        case ExplodableTypes::BodyPartDMGReceiver:
+            // The whole blast goes to the body, without the part's multiplier.
+            HitEntityDispatch(target.At->Get<BodyPartDamageReciever>()->RerouteEntity.Get());
+            break;
+        case ExplodableTypes::RagdollReciever: {
+            RagdollStatus* status = target.At->Get<RagdollDamageReciever>()->RdStatus.Get();
+            if (!status || std::ranges::find(explodedRagdollStatus, status) != explodedRagdollStatus.end()) break;
+            explodedRagdollStatus.push_back(status);
+            HitEntityDispatch(status);
+            break;
+        }
+        case ExplodableTypes::HitEntity: HitEntityDispatch(target.At->Get<HitEntity>()); break;
+        case ExplodableTypes::Ragdoll:
+            if (IsBlocked(currentTargetPos)) break;
+            if (auto* wakeUper = target.At->FindInChildren<RagdollWakeUper>(true))
+                wakeUper->SetRagdollWakeUpStatus(false);
+            Push(BodyOf(*target.At), currentDirection * currentForce * ForceMultipliers.ragdoll);
+            break;
+        case ExplodableTypes::Rigidbody:
+            if (!IsBlocked(currentTargetPos))
+                Push(target.At->Get<engine::Rigidbody>(), currentDirection * currentForce);
+            break;
+        default: break;
+    }
+}
+
+void Explosion::HitEntityDispatch(HitEntity* entity) {
+    if (!entity || !entity->Enabled()) return;
+    if (std::ranges::find(explodedEntities, entity) != explodedEntities.end()) return;
     if (IsBlocked(currentTargetPos)) return;
-    entity.OnHit(DamageType, explosionInitiator.Get(), currentDamage, currentTargetPos, currentDirection, 0);
-    explodedEntities.push_back(&entity);
+    entity->OnHit(DamageType, explosionInitiator.Get(), currentDamage, currentTargetPos, currentDirection, 0);
+    explodedEntities.push_back(entity);
     ++lastHitCount;
-    if (!ChangeHumanOnRagdoll) return;
-    auto* human = dynamic_cast<Human*>(&entity);
-    if (!human || human->IsDead() || human->RDExpInvul()) return;
-    if (engine::Object* ragdoll = human->ReplaceOnRagdoll(true))
-        PushBodies(*ragdoll, currentDirection * currentForce * ForceMultipliers.human + kThrowUp);
+    if (ChangeHumanOnRagdoll) Throw(*entity);
+}
+
+void Explosion::Throw(HitEntity& entity) {
+    const engine::Vec3 throwForce = currentDirection * currentForce * ForceMultipliers.human + kThrowUp;
+    if (auto* human = dynamic_cast<Human*>(&entity)) {
+        if (human->IsDead() || human->RDExpInvul()) return;
+        if (engine::Object* ragdoll = human->ReplaceOnRagdoll(true)) PushBodies(*ragdoll, throwForce);
+    } else if (auto* npc = dynamic_cast<HumanoidStatusNPC*>(&entity)) {
+        if (!npc->IsDead() && npc->Ragdollable) npc->ReplaceOnRagdoll(true, throwForce);
+    } else if (auto* corpse = dynamic_cast<RagdollStatus*>(&entity)) {
+        Push(CorpseBody(*corpse), currentDirection * currentForce * ForceMultipliers.ragdoll);
+    } else if (auto* vehicle = dynamic_cast<VehicleStatus*>(&entity)) {
+        if (DrivableVehicle* drivable = vehicle->RootVehicle())
+            PushVehicle(drivable->MainRigidbody(), drivable->GetVehicleType() == VehicleType::Tank);
+    }
+}
+
+void Explosion::PushVehicle(engine::Rigidbody* body, bool heavy) {
+    if (!body) return;
+    const float multiplier = heavy ? ForceMultipliers.hevyVehicle : ForceMultipliers.car;
+    const float upShare = engine::App().Random().Range(kVehicleMinUpShare, kVehicleMaxUpShare);
+    Push(body, VehicleBlastForce(currentDirection, currentForce, multiplier, upShare),
+         VehicleBlastTorque(currentDirection, currentForce, multiplier, body->Mass()));
 }
 
 void Explosion::Push(engine::Rigidbody* body, const engine::Vec3& force, const engine::Vec3& torque) {

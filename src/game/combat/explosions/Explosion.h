@@ -30,12 +30,18 @@ enum class ExplodableTypes {
     RagdollReciever = 6
 };
 
+/// The upward share of a car's push and the sense of its spin: the car tips away from a blast below it and over a
+/// blast beside or above it. `upShare` is drawn from [0.3, 1].
+engine::Vec3 VehicleBlastForce(const engine::Vec3& direction, float force, float multiplier, float upShare);
+engine::Vec3 VehicleBlastTorque(const engine::Vec3& direction, float force, float multiplier, float mass);
+
 /// Damage and push at `distance` metres from the centre of a blast of `range`: linear, full at the centre, none at
 /// the edge or beyond.
 float ExplosionFalloff(float distance, float range);
 
 /// A pooled blast: when started it damages and pushes everything within its range, less with distance, skipping
-/// what a wall shields, throws humans as ragdolls when asked, and goes back to the pool.
+/// what a wall shields, throws humans as ragdolls when asked, and goes back to the pool. Props are knocked over,
+/// body parts and ragdoll bones pass the blast to their body once, corpses, cars and loose bodies are pushed.
 class Explosion : public engine::Component {
 public:
     static constexpr float MinMassToBeExploded = 4.5f;  ///< kg; lighter bodies are not pushed
@@ -66,7 +72,11 @@ public:
 
 private:
     void Explode(const Ignored& ignore);
-    void HitEntityDispatch(HitEntity& entity);
+    void Dispatch(engine::Object& struck);
+    void HitEntityDispatch(HitEntity* entity);
+    /// The throw that follows the damage, by what the entity is.
+    void Throw(HitEntity& entity);
+    void PushVehicle(engine::Rigidbody* body, bool heavy);
     void Push(engine::Rigidbody* body, const engine::Vec3& force, const engine::Vec3& torque = engine::kZero);
 
     engine::Ref<HitEntity> explosionInitiator;
@@ -77,6 +87,7 @@ private:
     float currentForce = 0;
     float currentDamage = 0;
     std::vector<const HitEntity*> explodedEntities;
+    std::vector<const HitEntity*> explodedRagdollStatus;
     int lastHitCount = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/physics/Contact.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/effects/TrailRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
@@ -13,7 +14,9 @@
 #include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/sectors/SectorManager.h"
+#include "game/npc/factions/FactionsManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 
 namespace game {
 
@@ -25,6 +28,17 @@ namespace {
 
 /// Seconds between a mine's checks that it still lies in an active sector.
 constexpr float kMineSectorCheckPeriod = 1;
+/// How much the police mind a blast the player set off from a vehicle.
+constexpr float kPoliceRelationFromVehicle = -0.5f;
+
+void MindThePolice(const HitEntity* owner) {
+    if (!owner || owner->Faction != Faction::Player) return;
+    const PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+    if (!interactions || !interactions->inVehicle) return;
+    if (FactionsManager* factions = FactionsManager::Find())
+        factions->ChangePlayerRelations(Faction::Police, kPoliceRelationFromVehicle);
+}
+
 /// Metres a flying projectile looks past its nose and its next step's travel: the solver may halt it this far
 /// short of a wall, outside touching distance, where no contact would ever come.
 constexpr float kImpactMargin = 0.05f;
@@ -33,6 +47,17 @@ constexpr float kHeadingMinSpeed = 0.01f;
 
 PoolManager* Pool() {
     return Instances::Find<PoolManager>();
+}
+
+/// The smoke stops coming and fades where it is, then goes back to the pool; if it goes back sooner, it is
+/// cleared.
+void LeaveTrailBehind(engine::ParticleSystem* smoke, float lifetime) {
+    PoolManager* pool = Pool();
+    if (!smoke || !pool) return;
+    smoke->Owner().SetParent(nullptr, true);
+    smoke->Stop();
+    pool->AddBeforeReturnEvent(&smoke->Owner(), {smoke, [smoke](engine::Object&) { smoke->Stop(true); }});
+    pool->ReturnToPoolWithDelay(&smoke->Owner(), lifetime);
 }
 
 float StatMultiplier(const HitEntity* owner, StatsList stat) {
@@ -94,8 +119,24 @@ void BallisticProjectile::Init(HitEntity* projectileOwner, float explosionMaxDam
     }
     flying = true;
     heading = engine::kZero;
+    AttachDetachedTrail();
     // A rocket into the sky touches nothing; it must come back to the pool all the same.
     if (MaxLifeTime > 0) Start(Expire());
+}
+
+void BallisticProjectile::AttachDetachedTrail() {
+    PoolManager* pool = Pool();
+    if (!DetachedTrail || !pool || !pool->IsInUse(Owner())) return;
+    engine::Object* trail = pool->GetFromPool(*DetachedTrail, Position(), Rotation());
+    auto* smoke = trail ? trail->Get<engine::ParticleSystem>() : nullptr;
+    if (!smoke) return;
+    trail->SetParent(&Owner(), false);
+    trail->SetLocalPose(engine::kZero, engine::kIdentity);
+    smoke->Play();
+    const engine::Ref<engine::ParticleSystem> left = smoke;
+    pool->AddBeforeReturnEvent(&Owner(), {this, [left, lifetime = DetachedTrailLifeTime](engine::Object&) {
+                                              LeaveTrailBehind(left.Get(), lifetime);
+                                          }});
 }
 
 engine::Routine BallisticProjectile::Expire() {
@@ -140,6 +181,7 @@ void BallisticProjectile::Impact(engine::Collider* other, const engine::Vec3& po
     if (entity) {
         if (PassesThrough(currentOwner.Get(), *entity)) return;
         entity->OnHit(HitDamageType, currentOwner.Get(), ProjectileDamage, point, normal, DefenceIgnorance);
+        MindThePolice(currentOwner.Get());
     }
     onHit();
 }
@@ -242,7 +284,9 @@ void MineProjectile::OnContactEnter(const engine::Contact& contact) {
     if (NotUsedOnFriends && PassesThrough(currentOwner.Get(), *entity)) return;
     const engine::Vec3 point = contact.Points.empty() ? Position() : contact.Points.front().Point;
     const engine::Vec3 normal = contact.Points.empty() ? engine::kUp : contact.Points.front().Normal;
-    Strike(*entity, point, normal);
+    entity->OnHit(HitDamageType, currentOwner.Get(), ProjectileDamage, point, normal, DefenceIgnorance);
+    MindThePolice(currentOwner.Get());
+    onHit();
 }
 
 void MineProjectile::OnTriggerEnter(engine::Collider& other) {

@@ -70,6 +70,8 @@ protected:
     void OnStep() override;
     void OnContactEnter(const engine::Contact& contact) override;
     engine::Routine Expire();
+    /// A pooled smoke trail rides along and, when the projectile goes back, stays behind to fade.
+    void AttachDetachedTrail();
     /// Hurts what was struck, unless it is of the owner's side, and bursts.
     virtual void Impact(engine::Collider* other, const engine::Vec3& point, const engine::Vec3& normal);
 

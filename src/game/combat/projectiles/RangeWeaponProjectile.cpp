@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
+#include "game/camera/MultiCamera.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/effects/WeaponManager.h"
@@ -50,8 +51,9 @@ void RangeWeaponProjectile::Attack(HitEntity* attacker) {
     if (!targets) return;
     engine::Vec3 shotDir;
     const CastResult& cast = targets->ShootFromCamera(attacker, ScatterVector(), shotDir, AttackDistance, this, true);
-    const engine::Vec3 target =
-        cast.TargetObject ? cast.HitPosition : MuzzlePosition() + engine::Normalized(shotDir) * kOpenSkyDistance;
+    // A miss aims at a point far along the shot as the camera sees it.
+    const engine::Vec3 eye = targets->Camera ? targets->Camera->Position() : MuzzlePosition();
+    const engine::Vec3 target = cast.TargetObject ? cast.HitPosition : eye + shotDir * kOpenSkyDistance;
     const game::Projectile* model = Projectile ? Projectile->Get<game::Projectile>() : nullptr;
     if (cast.RayLength < MinDistanceForShoot && model) {
         // Point blank: nothing flies; the blast is where the shot would land.
@@ -62,16 +64,19 @@ void RangeWeaponProjectile::Attack(HitEntity* attacker) {
             pool && model->ExplosionPrefab ? pool->GetFromPool(*model->ExplosionPrefab, target) : nullptr;
         if (Explosion* explosion = copy ? copy->Get<Explosion>() : nullptr)
             explosion->Init(WeaponOwner(), model->ExplosionDamage, model->ExplosionRange, model->ExplosionForce);
+        OnShootAlarm(nullptr);
         return;
     }
     engine::Vec3 direction = target - MuzzlePosition();
     if (engine::Dot(direction, MuzzleForward()) < 0) direction = shotDir;
     Launch(direction, CurveRate, engine::Normalized(vectorUp));
+    OnShootAlarm(nullptr);
 }
 
 void RangeWeaponProjectile::Attack(HitEntity* /*attacker*/, const engine::Vec3& direction) {
     if (!PrepareAttack()) return;
     Launch(direction, 0, engine::kUp);
+    OnShootAlarm(nullptr);
 }
 
 void RangeWeaponProjectile::Launch(const engine::Vec3& direction, float curve, const engine::Vec3& up) {

@@ -10,6 +10,9 @@
 #include "game/combat/weapons/WeaponController.h"
 #include "game/foundation/app/GameManager.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollDamageReciever.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
+#include "game/npc/status/BodyPartDamageReciever.h"
 #include "game/player/Player.h"
 
 namespace game {
@@ -57,7 +60,13 @@ bool MeleeDamageTrigger::IsOpen() const {
 
 void MeleeDamageTrigger::OnTriggerEnter(engine::Collider& other) {
     if (!IsOpen()) return;
+    // Two parts of one body in one swing are one hit on the body.
     HitEntity* victim = other.FindInParents<HitEntity>();
+    if (auto* part = dynamic_cast<BodyPartDamageReciever*>(victim)) {
+        victim = part->RerouteEntity.Get();
+    } else if (auto* bone = dynamic_cast<RagdollDamageReciever*>(victim)) {
+        victim = bone->RdStatus.Get();
+    }
     if (!victim || victim == owner.Get()) return;
     for (const auto& hit : hitedObjectsList) {
         if (hit.Get() == victim) return;

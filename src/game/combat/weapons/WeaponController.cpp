@@ -236,7 +236,8 @@ void WeaponController::CheckReloadOnWakeUp() {
 }
 
 void WeaponController::UpdatePlayerStats() {
-    if (!player) return;
+    // A transformer's blows keep the multiplier of 1.
+    if (!player || player->IsTransformer) return;
     meleeWeaponDamageMultipler = PositiveOrOne(player->stats.GetPlayerStat(StatsList::MeleeWeaponDamage));
     // The melee slot is the second.
     constexpr int kMeleeSlot = 1;

@@ -362,8 +362,8 @@ void ShopManager::ResetAfterNewGame() {
     if (armorGameItem) {
         TableOf(armorGameItem->ShopVariables.gemPrice)[armorGameItem->ID] = 0;
         if (BodyArmorManager* armour = BodyArmorManager::Instance()) {
-            BaseProfile::ClearValue(armour->BodyArmorStat.Name);
-            armour->BodyArmorStat.Set(0);
+            BaseProfile::ClearValue(armour->BodyArmor.Name);
+            armour->BodyArmor.Set(0);
             armour->EnableSlider(false);
         }
         PlayerEquipmentItemDisplay::CallEvent(armorGameItem.Get(), 0);

@@ -19,6 +19,8 @@ public:
 
     /// As the game goes on after a pause: the toast closes and its display time all but runs out.
     void Resume();
+    /// Hides the toast at once (the player died): transparent, closed, its time over. Opening shows it again.
+    void Deactivate();
 
     /// Seconds the toast has left on screen; not running at 0 or less.
     float Timer() const { return timer; }

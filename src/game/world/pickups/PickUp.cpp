@@ -166,15 +166,7 @@ void BodyArmorPickUp::TakePickUp() {
     GameItem* item = PickUpManager::Instance().BodyArmorGameItem.Get();
     GiveOne(item);
     // Showing a hidden bar uses one plate at once, so the armour fills and the count is back where it was.
-    if (Player* player = CurrentPlayer()) {
-        if (auto* armour = player->Get<BodyArmorManager>(); armour && item) {
-            if (armour->BodyArmorStat.Current < armour->BodyArmorStat.Max) {
-                ShopManager::SetBIValue(item->ID, ShopManager::GetBIValue(item->ID, item->ShopVariables.gemPrice) - 1,
-                                        item->ShopVariables.gemPrice);
-                armour->BodyArmorStat.Set(armour->BodyArmorStat.Max);
-            }
-        }
-    }
+    if (BodyArmorManager* armour = BodyArmorManager::Instance()) armour->EnableSlider(true);
     PickUp::TakePickUp();
 }
 

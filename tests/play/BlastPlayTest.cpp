@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+
+#include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/Mixer.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/effects/ParticleSystem.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "game/combat/BodyArmorManager.h"
+#include "game/combat/aiming/TargetManager.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
+#include "game/economy/displays/CharacterStatDisplay.h"
+#include "game/economy/items/GameItem.h"
+#include "game/economy/shop/ShopManager.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/world/pickups/PickUpManager.h"
+#include "game/world/respawn/ObjectRespawner.h"
+#include "support/PlayTest.h"
+#include "support/Sounds.h"
+
+namespace support {
+namespace {
+
+using engine::Key;
+using engine::Vec3;
+
+/// The game scene as it ships, heard through a loopback device with the music and the interface turned down, the
+/// rocket launcher in the hero's hands and the sparring gangster out of the way.
+class BlastPlay : public PlayTest {
+protected:
+    void SetUp() override {
+        Listening = true;
+        Launch("Game");
+        Seconds(1.5f);
+        engine::Mixer& mixer = App().State<engine::Audio>().Mixer();
+        mixer.Group(engine::Mixer::kMusic).Muted = true;
+        mixer.Group(engine::Mixer::kSound).Muted = true;
+        hero = game::PlayerManager::Instance()->Player.Get();
+        ASSERT_NE(hero, nullptr);
+        World().Find("Sparring")->SetActive(false);
+        Tap(Key::Digit5);
+        Seconds(0.3f);
+        auto* gun = dynamic_cast<game::RangedWeapon*>(hero->Get<game::WeaponController>()->CurrentWeapon());
+        ASSERT_TRUE(gun && gun->Name == "Rocket launcher");
+    }
+    /// The street `metres` down the crosshair's line, flat.
+    Vec3 Ahead(float metres) const {
+        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        const Vec3 flat = engine::Normalized(engine::Flat(ray.Direction));
+        return engine::WithY(engine::Flat(hero->Position()) + flat * metres, 0);
+    }
+    /// A person of the city's own from `templatePath` at `at`; he only walks.
+    game::BaseNPC* Person(const engine::TemplateRef& prefab, const Vec3& at) {
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(*prefab, at, hero->Rotation());
+        made->SetActive(true);
+        auto* npc = made->FindInChildren<game::BaseNPC>();
+        npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
+        return npc;
+    }
+    /// A red gangster of the city's own at `at`.
+    game::HumanoidStatusNPC* Gangster(const Vec3& at) {
+        auto* rival = World().Find("Rival")->Get<game::ObjectRespawner>();
+        return dynamic_cast<game::HumanoidStatusNPC*>(Person(rival->ObjectPrefab, at)->StatusNpc.Get());
+    }
+    /// A parked sedan of the city's own at `at`, side on to the hero.
+    engine::Object& Sedan(const Vec3& at) {
+        const auto& sedan = World().GetAssets().Get<engine::Template>("templates/vehicles/Sedan.yaml");
+        const engine::Quat across = engine::Euler(0, engine::EulerAngles(hero->Rotation()).y + 90, 0);
+        return World().Instantiate(*sedan, at + Vec3(0, 0.3f, 0), across);
+    }
+    /// Copies of the explosion's fire and smoke out in the street now.
+    int FiresInUse() const {
+        int count = 0;
+        for (auto* system : World().FindAllOfType<engine::ParticleSystem>())
+            count += system->Owner().Name == "Explosion(Clone)" && system->Owner().ActiveInHierarchy();
+        return count;
+    }
+    /// How high the crosshair's line passes over the street `metres` beyond the hero.
+    float LineHeight(float metres) const {
+        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        const float flat = std::max(engine::Length(engine::Flat(ray.Direction)), 0.01f);
+        const float along = engine::Length(engine::Flat(hero->Position() - ray.Origin)) + metres;
+        return ray.At(along / flat).y;
+    }
+    /// Aims over the shoulder with the line `height` over the street `metres` on, fires one rocket with the mouse
+    /// and lets go.
+    void FireOnce(float metres, float height) {
+        Press(Key::MouseRight);
+        Seconds(0.8f);
+        float step = 3;
+        float miss = LineHeight(metres) - height;
+        for (int frame = 0; frame < 120 && std::abs(miss) > 0.1f; ++frame) {
+            MoveMouse({0, miss > 0 ? step : -step});
+            Frames(1);
+            const float now = LineHeight(metres) - height;
+            if (std::abs(now) > std::abs(miss)) step = -step;
+            miss = now;
+        }
+        Tap(Key::MouseLeft);
+        Frames(2);
+        Release(Key::MouseRight);
+    }
+
+    game::Player* hero = nullptr;
+};
+
+TEST_F(BlastPlay, ARocketIsHeardThrowsAGangsterRollsACarAndLeavesNoFireBehind) {
+    const Vec3 at = Ahead(14);
+    const Vec3 ahead = engine::Normalized(engine::Flat(at - hero->Position()));
+    engine::Object& car = Sedan(at - engine::Cross(engine::kUp, ahead) * 3.0f);
+    game::HumanoidStatusNPC* gangster = Gangster(at + engine::Cross(engine::kUp, ahead) * 1.5f);
+    Seconds(1);
+    engine::Rigidbody* body = car.Get<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    const engine::Quat carWas = car.Rotation();
+    engine::Audio& audio = App().State<engine::Audio>();
+    audio.TakeMix();
+    const StereoEnergy before = [&] {
+        Seconds(0.5f);
+        return Energy(audio.TakeMix());
+    }();
+
+    FireOnce(14, 0.05f);  // at the pavement between the two
+    const bool burst = WaitFor([&] { return FiresInUse() > 0; }, 2);
+    ASSERT_TRUE(burst) << "the rocket bursts in fire";
+    Seconds(0.2f);
+    Screenshot("blast-burst");
+    const StereoEnergy bang = Energy(audio.TakeMix());
+    EXPECT_GT(bang.Total(), 20 * before.Total()) << "the blast is heard";
+
+    EXPECT_NE(gangster->CurrentRagdoll(), nullptr) << "the gangster is thrown as a ragdoll";
+    Seconds(1);
+    Screenshot("blast-after");
+    const float turned = engine::Angle(carWas, car.Rotation());
+    EXPECT_GT(turned, 5) << "the car rocks or rolls";
+
+    Seconds(3);
+    EXPECT_EQ(FiresInUse(), 0) << "the fire has gone back to the pool";
+}
+
+TEST_F(BlastPlay, AVestPickedUpWhenTheArmourRanOutShowsTheBarFull) {
+    auto* armour = game::BodyArmorManager::Instance();
+    ASSERT_TRUE(armour && armour->BodyArmor.StatDisplay);
+    const engine::Object& bar = armour->BodyArmor.StatDisplay->Owner();
+    armour->EnableSlider(true);
+    armour->BodyArmor.Set(10);
+    hero->OnHit(game::DamageType::Bullet, nullptr, 30, hero->Position() + Vec3(0, 1, 0), Vec3(0, 0, -1));
+    Frames(2);
+    ASSERT_FLOAT_EQ(armour->BodyArmor.Current, 0);
+    EXPECT_FALSE(bar.ActiveSelf()) << "no armour and none owned: the bar goes";
+
+    const auto& vest = World().GetAssets().Get<engine::Template>("templates/world/pickups/BodyArmor.yaml");
+    game::PoolManager::Instance().GetFromPool(*vest, hero->Position())->SetActive(true);
+    Seconds(0.5f);
+    Screenshot("armour-vest");
+    EXPECT_TRUE(bar.ActiveSelf()) << "the vest is worn at once";
+    EXPECT_FLOAT_EQ(armour->BodyArmor.Current, armour->BodyArmor.Max);
+    const game::GameItem* item = game::PickUpManager::Instance().BodyArmorGameItem.Get();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(game::ShopManager::GetBIValue(item->ID, item->ShopVariables.gemPrice), 0) << "the picked vest was used";
+}
+
+}  // namespace
+}  // namespace support
