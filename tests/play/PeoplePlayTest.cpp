@@ -175,9 +175,7 @@ TEST_F(PeoplePlay, WhileTheHeroRidesTheMetroThePeopleRoundAboutGo) {
     metro->InMetro = false;
 }
 
-// Held back: since the people's fighters, the vehicles' parking and the hero's aim came together, the struck lady
-// gets up and moves barely a metre from him in four seconds instead of running; the cause is not found yet.
-TEST_F(PeoplePlay, DISABLED_AHitCivilianFleesAndTheHitIsACrime) {
+TEST_F(PeoplePlay, AHitCivilianFleesAndTheHitIsACrime) {
     game::BaseNPC* lady = Held("Lady");
     ASSERT_NE(lady, nullptr);
     // The hero comes up the pavement towards her.
