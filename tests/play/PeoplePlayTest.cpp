@@ -340,14 +340,14 @@ TEST_F(PeoplePlay, TheFortsTurretTurnsAfterTheHeroAndItsGateBlocksAreOneSolidMes
     const Vec3 idle = engine::Flat(aim->tower->Forward());
     const auto aimError = [&] {
         const Vec3 to = engine::Normalized(engine::Flat(hero->Position() - aim->tower->Position()));
-        return std::acos(std::clamp(engine::Dot(engine::Normalized(engine::Flat(aim->tower->Forward())), to), -1.0f,
-                                    1.0f)) *
+        return std::acos(
+                   std::clamp(engine::Dot(engine::Normalized(engine::Flat(aim->tower->Forward())), to), -1.0f, 1.0f)) *
                engine::kRadToDeg;
     };
     EXPECT_GT(aimError(), 30) << "it aimed at him from 70 m";
-    // He walks up the street to the gate.
-    PutHeroAt(Vec3(200, 0.1f, 195), Vec3(200, 0.1f, 210));
-    const bool walked = WalkTo([] { return Vec3(200, 0.1f, 209); }, 1.5f, 8);
+    // He walks up the street to the gate, by the tree before it.
+    PutHeroAt(Vec3(196, 0.1f, 195), Vec3(197, 0.1f, 210));
+    const bool walked = WalkTo([] { return Vec3(197, 0.1f, 210); }, 1, 8);
     Screenshot("turret");
     ASSERT_TRUE(walked) << "the hero walks to the gate; he got to " << hero->Position().x << ", " << hero->Position().z;
     Seconds(1);

@@ -1,6 +1,6 @@
-#include <gmock/gmock.h>
-
 #include <algorithm>
+
+#include <gmock/gmock.h>
 
 #include "PeopleFixture.h"
 #include "engine/assets/Assets.h"
@@ -143,8 +143,9 @@ TEST_F(People, AFleeingPersonRunsStraightAwayAndAWallAheadTurnsHerAsideButNeverB
 
 // The body slides while it moves and holds while it stands; a robot's smash looks for a robot or the player ahead.
 TEST_F(People, AFightersBodyHoldsStillSlidesOnTheMoveAndGetsItsOwnFrictionBack) {
-    StartStreet("  Wall: {position: [0, 3, 4], tag: Player, components: {BoxCollider: {Size: [4, 1, 1]}}}\n"
-                "  Low: {position: [6, 1, 4], tag: Player, components: {BoxCollider: {Size: [4, 1, 1]}}}\n");
+    StartStreet(
+        "  Wall: {position: [0, 3, 4], tag: Player, components: {BoxCollider: {Size: [4, 1, 1]}}}\n"
+        "  Low: {position: [6, 1, 4], tag: Player, components: {BoxCollider: {Size: [4, 1, 1]}}}\n");
     const Person thug = Take("thug");
     auto* capsule = thug.object->Get<engine::Collider>();
     ASSERT_NE(capsule, nullptr);
