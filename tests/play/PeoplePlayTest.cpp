@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "game/combat/EntityManager.h"
@@ -29,6 +30,7 @@
 #include "game/world/metro/MetroManager.h"
 #include "game/world/pickups/PickUp.h"
 #include "game/world/pickups/PickUpManager.h"
+#include "game/world/props/EnemyTurrel.h"
 #include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/CollectionPickUpsManager.h"
 #include "game/world/respawn/ObjectRespawner.h"
@@ -175,9 +177,7 @@ TEST_F(PeoplePlay, WhileTheHeroRidesTheMetroThePeopleRoundAboutGo) {
     metro->InMetro = false;
 }
 
-// Held back: since the people's fighters, the vehicles' parking and the hero's aim came together, the struck lady
-// gets up and moves barely a metre from him in four seconds instead of running; the cause is not found yet.
-TEST_F(PeoplePlay, DISABLED_AHitCivilianFleesAndTheHitIsACrime) {
+TEST_F(PeoplePlay, AHitCivilianFleesAndTheHitIsACrime) {
     game::BaseNPC* lady = Held("Lady");
     ASSERT_NE(lady, nullptr);
     // The hero comes up the pavement towards her.
@@ -323,6 +323,52 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     ASSERT_TRUE(WalkTo([&] { return where; }, 0.3f, 4));
     Frames(5);
     EXPECT_EQ(game::PlayerInfoManager::Money() - money, gained) << "taken once";
+}
+
+// At the army yard the turret on the guard post turns its barrels after the hero as he walks up to the gate, and
+// the blocks by the gate stand as one mesh with one collider that he cannot walk through.
+TEST_F(PeoplePlay, TheFortsTurretTurnsAfterTheHeroAndItsGateBlocksAreOneSolidMesh) {
+    // Far off, it keeps the way it was set. It and the blocks are live once their sector is.
+    PutHeroAt(Vec3(200, 0.1f, 150), Vec3(200, 0.1f, 210));
+    Object* turret = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (turret = World().Find("Fort/TurretSouthEast")) != nullptr; }, 3));
+    auto* aim = turret->Get<game::EnemyTurrel>();
+    ASSERT_NE(aim, nullptr);
+    ASSERT_TRUE(aim->tower);
+    Object* blocks = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (blocks = World().Find("Fort/GateBlocks")) != nullptr; }, 3));
+    const Vec3 idle = engine::Flat(aim->tower->Forward());
+    const auto aimError = [&] {
+        const Vec3 to = engine::Normalized(engine::Flat(hero->Position() - aim->tower->Position()));
+        return std::acos(
+                   std::clamp(engine::Dot(engine::Normalized(engine::Flat(aim->tower->Forward())), to), -1.0f, 1.0f)) *
+               engine::kRadToDeg;
+    };
+    EXPECT_GT(aimError(), 30) << "it aimed at him from 70 m";
+    // He walks up the street to the gate, by the tree before it.
+    PutHeroAt(Vec3(196, 0.1f, 195), Vec3(197, 0.1f, 210));
+    const bool walked = WalkTo([] { return Vec3(197, 0.1f, 210); }, 1, 8);
+    Screenshot("turret");
+    ASSERT_TRUE(walked) << "the hero walks to the gate; he got to " << hero->Position().x << ", " << hero->Position().z;
+    Seconds(1);
+    EXPECT_LT(aimError(), 10) << "the turret did not follow him";
+    EXPECT_GT(engine::Distance(engine::Flat(aim->tower->Forward()), idle), 0.3f);
+    Screenshot("followed");
+
+    // The blocks: one renderer and one collider on the group, none drawn by the parts.
+    const auto* combined = blocks->Get<engine::MeshCollider>();
+    ASSERT_NE(combined, nullptr);
+    int drawnParts = 0;
+    for (const auto* part : blocks->FindAllInChildren<engine::MeshRenderer>())
+        if (&part->Owner() != blocks && part->Enabled()) ++drawnParts;
+    EXPECT_EQ(drawnParts, 0);
+    ASSERT_NE(blocks->Get<engine::MeshRenderer>(), nullptr);
+    auto& physics = App().State<engine::Physics>();
+    const auto hit = physics.Raycast({Vec3(189.1f, 5, 214.6f), engine::kDown}, 10);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->Collider, combined) << "the west block is not in the group's collider";
+    EXPECT_NEAR(hit->Point.y, 0.9f, 0.1f);
+    Screenshot("gate-blocks");
 }
 
 TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItsSectorReturns) {

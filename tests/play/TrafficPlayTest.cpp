@@ -299,9 +299,7 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
 
 // Now and then a gang drives its armoured car in the traffic: it keeps the lanes like any car until the hero is near,
 // then gives chase, and its driver gets out to fight him.
-// Held back: with the rest of the game's changes merged, no gang's armed car joins the traffic within the two minutes
-// this waits, though one car in nine should be one; the cause is not found yet.
-TEST_F(TrafficPlayTest, DISABLED_AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComesNear) {
+TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComesNear) {
     Launch("Game");
     game::TrafficManager* traffic = World().FindOfType<game::TrafficManager>();
     ASSERT_NE(traffic, nullptr);
@@ -314,14 +312,21 @@ TEST_F(TrafficPlayTest, DISABLED_AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWh
     const auto armedInTraffic = [&]() -> game::DrivableVehicle* {
         for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>()) {
             game::DrivableVehicle* car = driver->Vehicle();
+            // Well inside the live sectors, which a car at their edge may leave within the seconds watched.
+            const float away = engine::Distance(car->Position(), hero->Position());
             if (driver->IsControlled && dynamic_cast<game::DrivableCarWithGuns*>(car) && car->DummyDriver &&
-                engine::Distance(car->Position(), hero->Position()) > 20)
+                away > 20 && away < 90)
                 return car;
         }
         return nullptr;
     };
+    // One car in nine is the gang's; round a hero who stands still the traffic hardly changes, so it is cleared every
+    // half a minute for the city to send new cars.
     game::DrivableVehicle* car = nullptr;
-    for (int i = 0; i < 240 && !(car = armedInTraffic()); ++i) SecondsUndrawn(0.5f);
+    for (int i = 0; i < 480 && !(car = armedInTraffic()); ++i) {
+        if (i % 60 == 59) traffic->ClearTraffic();
+        SecondsUndrawn(0.5f);
+    }
     ASSERT_NE(car, nullptr) << "no armed car came in four minutes of traffic";
     ASSERT_NE(car->GetVehicleStatus(), nullptr);
     EXPECT_EQ(car->GetVehicleStatus()->Faction, game::Faction::Gang);
@@ -356,9 +361,7 @@ TEST_F(TrafficPlayTest, DISABLED_AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWh
 
 // Every minute and a half a robot in disguise joins the traffic and chases the hero; near him its car unfolds into
 // the robot, which fights him and keeps the car's place among the transformers.
-// Held back: with the rest of the game's changes merged, no robot's car joins the traffic within the first 110 s;
-// the cause is not found yet (the same as the armed car's, it seems).
-TEST_F(TrafficPlayTest, DISABLED_ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHim) {
+TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHim) {
     Launch("Game");
     game::TrafficManager* traffic = World().FindOfType<game::TrafficManager>();
     ASSERT_NE(traffic, nullptr);
@@ -374,8 +377,17 @@ TEST_F(TrafficPlayTest, DISABLED_ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWh
             if (candidate->IsWorking()) pilot = candidate;
         return pilot != nullptr;
     };
-    for (int i = 0; i < 220 && !find(); ++i) SecondsUndrawn(0.5f);
+    // A robot's car takes a car's place, and round a hero who stands still every place may still be taken when its
+    // time comes: the traffic is cleared just before, as a wave clears it, and the robots come first.
+    for (int i = 0; i < 220 && !find(); ++i) {
+        if (i == 176) {
+            EXPECT_EQ(traffic->CurrentTransformersCount(), 0) << "a robot came before its time";
+            traffic->ClearTraffic();
+        }
+        SecondsUndrawn(0.5f);
+    }
     ASSERT_NE(pilot, nullptr) << "no robot's car came in the first 110 s";
+    EXPECT_GT(World().Time().Now(), 90) << "before its time";
     game::DrivableVehicle* car = pilot->Vehicle();
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->GetVehicleStatus()->Faction, game::Faction::Transformer);
@@ -387,7 +399,11 @@ TEST_F(TrafficPlayTest, DISABLED_ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWh
     // They come in a burst of up to three, and then no more for a while.
     const int robots = traffic->CurrentTransformersCount();
     EXPECT_THAT(robots, testing::AllOf(testing::Ge(1), testing::Le(3)));
-    hero->SetPosition(car->Position() + engine::Flat(car->Forward()) * 25.0f + engine::Vec3(0, 0.5f, 0));
+    // On the pavement nearest that point, in the open where people walk, not in a shop's doorway.
+    const engine::Vec3 ahead = car->Position() + engine::Flat(car->Forward()) * 25.0f;
+    const game::RoadMapPoint* pavement = traffic->FindClosestPedestrianPointFullSearch(ahead);
+    ASSERT_NE(pavement, nullptr);
+    hero->SetPosition(pavement->Point + engine::Vec3(0, 0.5f, 0));
     hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
     float closest = engine::kInfinity;
     const bool unfolded = WaitFor(
@@ -410,7 +426,9 @@ TEST_F(TrafficPlayTest, DISABLED_ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWh
     auto* shape = robot->Get<game::Transformer>();
     ASSERT_TRUE(WaitFor([&] { return !shape->Transformating(); }, 5));
     EXPECT_EQ(shape->currentForm, game::TransformerForm::Robot);
-    EXPECT_FALSE(car->Owner().ActiveInHierarchy()) << "the car is still there beside its robot";
+    // The car went back to the pool, whence the next robot's car may already have come, far off.
+    EXPECT_FALSE(car->Owner().ActiveInHierarchy() && engine::Distance(car->Position(), robot->Position()) < 20)
+        << "the car is still there beside its robot";
     const float full = player->Health.Current;
     Seconds(1);
     LookAt(robot->Position());

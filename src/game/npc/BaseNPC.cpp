@@ -154,6 +154,8 @@ void HumanoidNPC::Describe(engine::Fields<HumanoidNPC>& fields) {
     fields.Extends<BaseNPC>();
     fields.Add("Footsteps", &HumanoidNPC::Footsteps);
     fields.Operation("Footstep", &HumanoidNPC::Footstep);
+    // The smash clip's blow, for a robot.
+    fields.Operation("Smash", &HumanoidNPC::Smash);
 }
 
 void HumanoidNPC::OnCreate() {

@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "PeopleFixture.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/AudioClip.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Template.h"
@@ -14,6 +17,7 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SimpleHumanoidController.h"
+#include "game/npc/controllers/SmartHumanoidAnimationController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/factions/FactionsManager.h"
@@ -105,6 +109,72 @@ TEST_F(People, AHitCivilianBecomesAFighterThatFleesItsAttacker) {
     EXPECT_EQ(smart->CurrentActionState(), ActionState::RunOut);
     EXPECT_TRUE(smart->MoveToDestination());
     EXPECT_FLOAT_EQ(smart->MoveSpeed(), smart->RunSpeed * SmartHumanoidController::RunOutSpeedCounter);
+}
+
+// Away from the attacker, whichever way the chase would have led, and a wall ahead turns her aside, never back.
+TEST_F(People, AFleeingPersonRunsStraightAwayAndAWallAheadTurnsHerAsideButNeverBack) {
+    StartStreet();
+    // East of the thug and of the world's origin, where a chase with no way found would lead her.
+    const Person walker = Take("civilian", {10, 0, 0});
+    const Person thug = Take("thug", {7, 0, 0});
+    walker.status->OnHit(DamageType::MeleeHit, thug.status, 5, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    SmartHumanoidController* smart = Smart(walker);
+    ASSERT_NE(smart, nullptr);
+    Steps(100);
+    ASSERT_EQ(smart->CurrentActionState(), ActionState::RunOut);
+    const Vec3 fled = walker.object->Position();
+    // Turning round, she steps a little aside at first.
+    EXPECT_GT(fled.x, 14) << "she stayed by him";
+    EXPECT_LT(std::fabs(fled.z), 0.4f * (fled.x - 10)) << "she ran across";
+
+    // Something stands ahead of her for a while, as a wall does while she turns along it.
+    float leastAway = 1;
+    Vec3 last = walker.object->Position();
+    for (int frame = 0; frame < 40; ++frame) {
+        smart->UpdateSensorInfo(SmartHumanoidController::HumanoidSensorType::Front);
+        Steps(1);
+        const Vec3 step = engine::Flat(walker.object->Position() - last);
+        last = walker.object->Position();
+        if (engine::Length(step) > 1e-3f) leastAway = std::min(leastAway, engine::Normalized(step).x);
+    }
+    EXPECT_GT(leastAway, -0.1f) << "she turned back towards him";
+    EXPECT_GT(engine::Distance(walker.object->Position(), fled), 1) << "she stopped";
+}
+
+// The body slides while it moves and holds while it stands; a robot's smash looks for a robot or the player ahead.
+TEST_F(People, AFightersBodyHoldsStillSlidesOnTheMoveAndGetsItsOwnFrictionBack) {
+    StartStreet(
+        "  Wall: {position: [0, 3, 4], tag: Player, components: {BoxCollider: {Size: [4, 1, 1]}}}\n"
+        "  Low: {position: [6, 1, 4], tag: Player, components: {BoxCollider: {Size: [4, 1, 1]}}}\n");
+    const Person thug = Take("thug");
+    auto* capsule = thug.object->Get<engine::Collider>();
+    ASSERT_NE(capsule, nullptr);
+    const float own = capsule->Friction();
+    thug.npc->ChangeController(Type::Smart);
+    SmartHumanoidController* smart = Smart(thug);
+    ASSERT_NE(smart, nullptr);
+    SmartHumanoidAnimationController* motor = smart->AnimationController.Get();
+    ASSERT_NE(motor, nullptr);
+    Steps(2);
+    EXPECT_FLOAT_EQ(capsule->Friction(), motor->HighFrictionMaterial) << "standing";
+    const Person victim = Take("civilian", {0, 0, -15});
+    thug.npc->OnAlarm(victim.status);
+    Steps(30);
+    ASSERT_TRUE(smart->MoveToDestination());
+    EXPECT_FLOAT_EQ(capsule->Friction(), motor->ZeroFrictionMaterial) << "running";
+    thug.npc->ChangeController(Type::Simple);
+    EXPECT_FLOAT_EQ(capsule->Friction(), own);
+
+    // Ahead within 5 m at 3 m up; a target lower or beside is no robot in front.
+    const Person robot = Take("thug");
+    robot.npc->ChangeController(Type::Smart);
+    SmartHumanoidAnimationController* robotMotor = Smart(robot)->AnimationController.Get();
+    robot.object->SetRotation(engine::kIdentity);
+    EXPECT_TRUE(robotMotor->HasRobotInFront());
+    robot.object->SetPosition({6, 0, 0});
+    EXPECT_FALSE(robotMotor->HasRobotInFront());
+    robot.object->SetPosition({0, 0, -2});
+    EXPECT_FALSE(robotMotor->HasRobotInFront()) << "beyond reach";
 }
 
 TEST_F(People, AFriendsAlarmChangesNothingButAFriendsBlowStillWakesAQuietPersonWithoutAGrudge) {

@@ -11,6 +11,8 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/combat/aiming/TargetManager.h"
+#include "game/combat/explosions/Explosion.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 
@@ -31,7 +33,10 @@ void SmartHumanoidAnimationController::Describe(engine::Fields<SmartHumanoidAnim
     fields.Add("MoveSpeedMultiplier", &SmartHumanoidAnimationController::MoveSpeedMultiplier);
     fields.Add("GroundLayerMask", &SmartHumanoidAnimationController::GroundLayerMask);
     fields.Add("GroundStickyEffect", &SmartHumanoidAnimationController::GroundStickyEffect);
+    fields.Add("ZeroFrictionMaterial", &SmartHumanoidAnimationController::ZeroFrictionMaterial);
+    fields.Add("HighFrictionMaterial", &SmartHumanoidAnimationController::HighFrictionMaterial);
     fields.Add("GravityMultiplier", &SmartHumanoidAnimationController::GravityMultiplier);
+    fields.Add("LookAtWeights", &SmartHumanoidAnimationController::LookAtWeights);
     fields.Add("SmashPrefab", &SmartHumanoidAnimationController::SmashPrefab);
 }
 
@@ -39,6 +44,15 @@ void SmartHumanoidAnimationController::Init(BaseNPC& npc) {
     controlledAnimator = npc.NPCAnimator;
     rbody = npc.NPCRigidbody;
     rootTransform = &npc.Owner();
+    engine::Object* model = npc.RootModel ? npc.RootModel.Get() : &npc.Owner();
+    mainCollider = nullptr;
+    for (engine::Collider* collider : model->GetAll<engine::Collider>()) {
+        if (collider->IsTrigger()) continue;
+        mainCollider = collider;
+        ownFriction = collider->Friction();
+        break;
+    }
+    LookTarget = nullptr;
     onGround = true;
     velocity = engine::kZero;
 }
@@ -46,6 +60,9 @@ void SmartHumanoidAnimationController::Init(BaseNPC& npc) {
 void SmartHumanoidAnimationController::DeInit() {
     if (rbody) rbody->SetUseGravity(true);
     if (controlledAnimator) controlledAnimator->ApplyRootMotion = true;
+    if (mainCollider) mainCollider->SetFriction(ownFriction);
+    mainCollider = nullptr;
+    LookTarget = nullptr;
     controlledAnimator = nullptr;
     rbody = nullptr;
     rootTransform = nullptr;
@@ -63,11 +80,33 @@ void SmartHumanoidAnimationController::StartInCar(int vehicleType, bool force, b
     controlledAnimator->SetTrigger("StartInCar");
 }
 
-void SmartHumanoidAnimationController::Smash(HitEntity* /*owner*/, const std::vector<engine::Object*>& /*ignored*/) {
+void SmartHumanoidAnimationController::Smash(HitEntity* owner, const std::vector<engine::Object*>& ignored) {
     if (!SmashPrefab || !rootTransform) return;
-    // The blast itself is the combat code's explosion; placing its template is all that is asked of the body here.
-    PoolManager::Instance().GetFromPool(*SmashPrefab, rootTransform->Position() + rootTransform->Forward(),
-                                        rootTransform->Rotation());
+    engine::Object* blast = PoolManager::Instance().GetFromPool(
+        *SmashPrefab, rootTransform->Position() + rootTransform->Forward(), rootTransform->Rotation());
+    if (Explosion* explosion = blast ? blast->Get<Explosion>() : nullptr)
+        explosion->Init(owner, Explosion::Ignored(ignored.begin(), ignored.end()));
+}
+
+bool SmartHumanoidAnimationController::HasRobotInFront() const {
+    if (!rootTransform) return false;
+    const TargetManager* targets = TargetManager::Instance();
+    if (!targets) return false;
+    const auto hit = engine::App().State<engine::Physics>().Raycast(
+        {rootTransform->Position() + engine::Vec3(0, 3, 0), rootTransform->Forward()}, kSmashReach,
+        {.Mask = targets->ShootingLayerMask, .Triggers = engine::QueryTriggers::Ignore});
+    return hit && hit->Collider && (hit->Collider->Owner().Tag == "Player" || hit->Collider->Owner().Tag == "Robot");
+}
+
+void SmartHumanoidAnimationController::SetFriction(bool moving) {
+    if (!mainCollider) return;
+    mainCollider->SetFriction(onGround && !moving ? HighFrictionMaterial : ZeroFrictionMaterial);
+}
+
+void SmartHumanoidAnimationController::LookAtPass(engine::Animator& animator) {
+    animator.SetLookAtWeight(LookAtWeights.weight, LookAtWeights.bodyWeight, LookAtWeights.headWeight,
+                             LookAtWeights.eyesWeight, LookAtWeights.clampWeight);
+    animator.SetLookAtPosition(LookTarget ? LookTarget->Position() : lookPos);
 }
 
 void SmartHumanoidAnimationController::CheckGround() {
@@ -125,6 +164,7 @@ void SmartHumanoidAnimationController::Move(const Input& wanted) {
 
     CheckGround();
     const bool moving = engine::Length(input.CamMove) >= engine::kSmallestFloat;
+    SetFriction(moving);
     if (onGround) {
         velocity.y = 0;
         if (!moving) velocity.x = velocity.z = 0;
@@ -151,6 +191,8 @@ void SmartHumanoidAnimationController::Move(const Input& wanted) {
         animator.SetBool("OnGround", onGround);
         animator.Speed = AnimSpeedMultiplier;
         animator.SetBool("DoMelee", false);
+        const bool robot = rootTransform->Tag == "Robot";
+        if (robot) animator.SetBool("DoSmash", false);
         const auto& attack = input.AttackState;
         if (attack.MeleeAttackState == MeleeAttackState::None) {
             animator.SetInt("RangedWeaponType", attack.RangedWeaponType);
@@ -158,9 +200,14 @@ void SmartHumanoidAnimationController::Move(const Input& wanted) {
             animator.SetBool("RangedWeaponRecharge", attack.RangedAttackState == RangedAttackState::Recharge);
         } else {
             animator.SetBool("DoMelee", true);
-            animator.SetInt("Melee", static_cast<int>(attack.MeleeAttackState));
-            animator.SetInt("MeleeWeaponType", attack.MeleeWeaponType);
+            if (robot && SmashPrefab && HasRobotInFront()) {
+                animator.SetBool("DoSmash", true);
+            } else {
+                animator.SetInt("Melee", static_cast<int>(attack.MeleeAttackState));
+                animator.SetInt("MeleeWeaponType", attack.MeleeWeaponType);
+            }
         }
+        LookAtPass(animator);
     }
     // Root motion carries the body on the ground; the motor's own velocity covers the air and the stops.
     if (rbody) {

@@ -9,6 +9,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Layers.h"
 #include "game/player/AttackState.h"
+#include "game/player/abilities/IK.h"
 
 namespace engine {
 class Animator;
@@ -59,7 +60,12 @@ public:
     float MoveSpeedMultiplier = 1;
     engine::LayerSet GroundLayerMask;
     float GroundStickyEffect = 5;
+    /// The body's friction while it moves or flies, so that it slides along walls rather than sticking to them.
+    float ZeroFrictionMaterial = 0;
+    /// And while it stands on the ground, so that a slope or a push does not slide it away.
+    float HighFrictionMaterial = 1;
     float GravityMultiplier = 2;
+    game::LookAtWeights LookAtWeights;
     std::shared_ptr<engine::Template> SmashPrefab;
     std::function<void(float)> OnFallImpactCallback;
 
@@ -73,6 +79,11 @@ public:
     void StartInCar(int vehicleType, bool force, bool driverDead);
     void Smash(HitEntity* owner, const std::vector<engine::Object*>& ignored);
     engine::LayerMask GroundMask() const { return GroundLayerMask; }
+    /// Whether the player or a robot stands within reach ahead, for a robot's smash.
+    bool HasRobotInFront() const;
+    /// What the head follows; unset, it follows the look point the controller hands over.
+    void SetLookTarget(engine::Object* target) { LookTarget = target; }
+    engine::Object* GetLookTarget() const { return LookTarget.Get(); }
 
     bool OnGround() const { return onGround; }
     float ForwardAmount() const { return forwardAmount; }
@@ -80,10 +91,15 @@ public:
 
 private:
     void CheckGround();
+    void SetFriction(bool moving);
+    void LookAtPass(engine::Animator& animator);
 
     engine::Ref<engine::Animator> controlledAnimator;
     engine::Ref<engine::Rigidbody> rbody;
+    engine::Ref<engine::Collider> mainCollider;
+    float ownFriction = 0;  ///< the collider's own, given back when the controller leaves it
     engine::Ref<engine::Object> rootTransform;
+    engine::Ref<engine::Object> LookTarget;
     Input input;
     engine::Vec3 velocity = engine::kZero;
     engine::Vec3 lookPos = engine::kZero;

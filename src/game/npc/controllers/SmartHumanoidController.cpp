@@ -545,6 +545,7 @@ engine::Vec3 SmartHumanoidController::FilteredDirection(const engine::Vec3& dire
 
 engine::Vec3 SmartHumanoidController::CalculateMoveVectorWithObstaclesAvoid(engine::Vec3 move, bool reset,
                                                                             float evadeTime) {
+    const engine::Vec3 wanted = move;
     if (evadeTimer > 0) {
         if (stashedMoveVector == engine::kZero) {
             stashedMoveVector = move;
@@ -557,8 +558,10 @@ engine::Vec3 SmartHumanoidController::CalculateMoveVectorWithObstaclesAvoid(engi
         }
     }
     if (frontBlocked) {
+        // Turned from the way it wants, not from the last turn: a wall that stays ahead for a few frames would
+        // otherwise turn it round and round, and a fleeing NPC would run back to whom it flees.
         const engine::Vec3 right = rootTransform->Right();
-        move = engine::Normalized(leftBlocked || !rightBlocked ? move + right : move - right);
+        move = engine::Normalized(leftBlocked || !rightBlocked ? wanted + right : wanted - right);
         evadeTimer = evadeTime;
         stashedMoveVector = move;
     }
@@ -571,19 +574,23 @@ void SmartHumanoidController::ProceedMove() {
     float speed = 0;
     engine::Vec3 direction = engine::kZero;
     float strafe = 0;
+    // A fleeing NPC's way is away from its target alone: the chase's direction fed to the same averaging would
+    // cancel it, and leave it running across, into whatever stands beside.
+    const bool fleeing = currentActionState == ActionState::RunOut && enemyTarget;
     if (moveToDestination) {
-        engine::Vec3 corner = enemyTargetPosition;
-        if (NavMeshAgent && NavMeshAgent->IsActiveAndEnabled() && NavMeshAgent->HasPath()) {
-            corner = NavMeshAgent->SteeringTarget();
-        }
-        const engine::Vec3 flat = engine::Flat(corner - position);
-        if (engine::SqrLength(flat) > 1e-6f) {
-            direction = FilteredDirection(engine::Normalized(flat));
-            if (!attackEnemy) direction = CalculateMoveVectorWithObstaclesAvoid(direction, true, EvadeTime);
-            speed = moveSpeed;
-            lookPoint = position + direction + engine::Vec3(0, TargetHeightOffset, 0);
-        }
-        if (currentActionState == ActionState::RunOut && enemyTarget) {
+        if (!fleeing) {
+            engine::Vec3 corner = enemyTargetPosition;
+            if (NavMeshAgent && NavMeshAgent->IsActiveAndEnabled() && NavMeshAgent->HasPath()) {
+                corner = NavMeshAgent->SteeringTarget();
+            }
+            const engine::Vec3 flat = engine::Flat(corner - position);
+            if (engine::SqrLength(flat) > 1e-6f) {
+                direction = FilteredDirection(engine::Normalized(flat));
+                if (!attackEnemy) direction = CalculateMoveVectorWithObstaclesAvoid(direction, true, EvadeTime);
+                speed = moveSpeed;
+                lookPoint = position + direction + engine::Vec3(0, TargetHeightOffset, 0);
+            }
+        } else {
             const engine::Vec3 away = engine::Flat(position - enemyTarget->Position());
             if (engine::SqrLength(away) > 1e-6f) {
                 direction = FilteredDirection(engine::Normalized(away));
@@ -659,8 +666,9 @@ void SmartHumanoidCollisionTrigger::Describe(engine::Fields<SmartHumanoidCollisi
 }
 
 void SmartHumanoidCollisionTrigger::OnTriggerStay(engine::Collider& other) {
-    // Its own body and the other sensors are no obstacle.
-    if (!HumanoidController || other.IsTrigger()) return;
+    // Its own body and the other sensors are no obstacle; nor is anything while no NPC runs the controller, whose
+    // own body it could not tell then, and whose first steps would turn from what is not there.
+    if (!HumanoidController || !HumanoidController->IsInited() || other.IsTrigger()) return;
     if (const BaseNPC* npc = HumanoidController->CurrentControlledNpc(); npc && other.Owner().IsChildOf(npc->Owner())) {
         return;
     }
