@@ -203,16 +203,46 @@ public:
     int64_t Cooldawn = 600;  ///< seconds
     int RemainingDuration = 0;
 
+    static constexpr float updateCD = 3;  ///< seconds between two steps of the stored countdown
+
     static void Describe(engine::Fields<GameItemPowerUp>& fields);
 
     virtual void Activate();
     /// Starts the cool-down and stores it with the time left.
     virtual void Deactivate();
     bool IsActive() const { return isActive; }
+    /// While time is left, or once the cool-down is over.
+    bool CanBeEquiped() const override;
+    /// A purchase starts the cool-down clock and refills the time.
+    void OnBuy() override;
+    /// The time left becomes one full run per unit owned, and is stored.
+    void ResetDuration();
+    bool OnCoolDown() const;
+
+protected:
+    /// Counts the running time down in steps of `updateCD`, storing each; a run ends on the step that crosses zero.
+    void OnStep() override;
 
 private:
     int64_t cdStartTime = 0;
+    float remainingUpdateCD = updateCD;
     bool isActive = false;
+};
+
+/// A power-up that swaps the player's body for `NewPlayerPrefab` while it runs; the default body comes back when it
+/// ends. Only one such swap runs at a time.
+class GameItemPlayerChanger : public GameItemPowerUp {
+public:
+    std::shared_ptr<engine::Template> NewPlayerPrefab;
+    engine::Vec3 ModelSizeVector{1, 2, 1};  ///< width, height and depth of the free space the new body needs
+
+    static void Describe(engine::Fields<GameItemPlayerChanger>& fields);
+    /// Also needs the free space round the player for the new body, unless it already runs.
+    bool CanBeEquiped() const override;
+    void Activate() override;
+    /// Brings the default body back, also when this one was not running.
+    void Deactivate() override;
+    bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
 };
 
 /// A VIP level, money, experience or a weapon slot.
