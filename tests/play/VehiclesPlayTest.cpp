@@ -15,15 +15,14 @@
 #include "engine/ui/Image.h"
 #include "game/combat/DamageType.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
-#include "game/foundation/audio/RadioManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/items/ItemsManager.h"
+#include "game/foundation/audio/RadioManager.h"
 #include "game/player/AnimationController.h"
-#include "game/player/PlayerManager.h"
-#include "game/player/Transformer.h"
-#include "game/world/pickups/PickUp.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/Transformer.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
@@ -33,6 +32,7 @@
 #include "game/vehicles/controllers/VehicleController.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
 #include "game/world/StaticColliders.h"
+#include "game/world/pickups/PickUp.h"
 #include "support/PlayTest.h"
 
 namespace game {
@@ -712,9 +712,9 @@ TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
     const Vec3 parked = car->Position();
 
     Tap(Key::G);
-    ASSERT_TRUE(WaitFor([&] { return transformer->currentForm == TransformerForm::Robot &&
-                                     !transformer->Transformating(); },
-                        transformer->timeToTransformation + 2))
+    ASSERT_TRUE(
+        WaitFor([&] { return transformer->currentForm == TransformerForm::Robot && !transformer->Transformating(); },
+                transformer->timeToTransformation + 2))
         << "the car did not unfold";
     EXPECT_FALSE(interactions->inVehicle);
     EXPECT_FALSE(car->Owner().ActiveSelf()) << "the car stayed out of the pool";
