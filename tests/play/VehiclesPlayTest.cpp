@@ -712,11 +712,17 @@ TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
     const Vec3 parked = car->Position();
 
     Tap(Key::G);
+    Seconds(transformer->timeToTransformation / 2);
+    EXPECT_TRUE(transformer->Transformating());
+    EXPECT_FALSE(robot.Enabled()) << "the robot is in play before it has unfolded";
+    EXPECT_FALSE(transformer->robotModel->ActiveSelf());
     ASSERT_TRUE(
         WaitFor([&] { return transformer->currentForm == TransformerForm::Robot && !transformer->Transformating(); },
                 transformer->timeToTransformation + 2))
         << "the car did not unfold";
     EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_TRUE(robot.Enabled());
+    EXPECT_TRUE(transformer->robotModel->ActiveSelf());
     EXPECT_FALSE(car->Owner().ActiveSelf()) << "the car stayed out of the pool";
     EXPECT_LT(engine::Distance(engine::Flat(robot.Position()), engine::Flat(parked)), 2);
     Seconds(1);
