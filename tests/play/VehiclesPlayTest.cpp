@@ -15,10 +15,14 @@
 #include "engine/ui/Image.h"
 #include "game/combat/DamageType.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
+#include "game/economy/items/GameItemKinds.h"
+#include "game/economy/items/ItemsManager.h"
 #include "game/foundation/audio/RadioManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/Transformer.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
@@ -28,6 +32,7 @@
 #include "game/vehicles/controllers/VehicleController.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
 #include "game/world/StaticColliders.h"
+#include "game/world/pickups/PickUp.h"
 #include "support/PlayTest.h"
 
 namespace game {
@@ -641,6 +646,98 @@ TEST_F(VehiclesPlayTest, EveryParkedVehicleStandsLevelWithAWayOut) {
         EXPECT_TRUE(clear(ahead) || clear(-ahead)) << place->Name << " is boxed in:" << blockers;
     }
     EXPECT_GE(checked, 10);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The robot's crate by the start puts the hero into the robot's body; G folds it into its car, which W drives, and
+// G unfolds it again; when the run is over the hero's own body comes back.
+TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
+    PowerUpPickup* crate = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (PowerUpPickup* found : World().FindAllOfType<PowerUpPickup>()) {
+                if (found->Owner().ActiveInHierarchy()) crate = found;
+            }
+            return crate != nullptr;
+        },
+        5))
+        << "no robot crate by the start";
+    // He walks into it from a few steps away.
+    const Vec3 toCrate = engine::Normalized(engine::Flat(World().Find("GameCamera/Director")->Forward()));
+    hero->SetPosition(crate->Position() - toCrate * 3.0f);
+    Frames(5);
+    PlayerManager& players = *PlayerManager::Instance();
+    Press(Key::W);
+    const bool swapped = WaitFor([&] { return !players.PlayerIsDefault(); }, 4);
+    Release(Key::W);
+    ASSERT_TRUE(swapped) << "the crate gave no robot, hero " << engine::Distance(hero->Position(), crate->Position())
+                         << " m from it";
+    auto* item = dynamic_cast<GameItemPlayerChanger*>(ItemsManager::Instance()->GetItem(701));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsActive());
+    Player& robot = *players.Player;
+    EXPECT_TRUE(robot.IsTransformer);
+    auto* transformer = robot.Get<Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    Seconds(3);
+    Screenshot("robot");
+
+    Tap(Key::G);
+    ASSERT_TRUE(WaitFor([&] { return transformer->Transformating(); }, 1)) << "G did not start the folding";
+    Seconds(transformer->timeToTPose + transformer->timeToTransformation / 2);
+    Screenshot("folding");
+    ASSERT_TRUE(WaitFor([&] { return transformer->currentForm == TransformerForm::Car && interactions->inVehicle; },
+                        transformer->timeToTransformation + 1))
+        << "no car";
+    DrivableVehicle* car = transformer->Car();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), car);
+    // One health for both: a hit on the car is a hit on the robot.
+    const float before = robot.Health.Current;
+    car->GetVehicleStatus()->OnHit(DamageType::Instant, nullptr, 40, car->Position(), engine::kUp, 0);
+    Frames(2);
+    EXPECT_NEAR(robot.Health.Current, before - 40, 1);
+    const Vec3 start = car->Position();
+    Press(Key::W);
+    Seconds(3);
+    Release(Key::W);
+    EXPECT_GT(engine::Distance(car->Position(), start), 8) << "the car did not drive";
+    Screenshot("car");
+    Seconds(3);
+    const Vec3 parked = car->Position();
+
+    Tap(Key::G);
+    Seconds(transformer->timeToTransformation / 2);
+    EXPECT_TRUE(transformer->Transformating());
+    EXPECT_FALSE(robot.Enabled()) << "the robot is in play before it has unfolded";
+    EXPECT_FALSE(transformer->robotModel->ActiveSelf());
+    ASSERT_TRUE(
+        WaitFor([&] { return transformer->currentForm == TransformerForm::Robot && !transformer->Transformating(); },
+                transformer->timeToTransformation + 2))
+        << "the car did not unfold";
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_TRUE(robot.Enabled());
+    EXPECT_TRUE(transformer->robotModel->ActiveSelf());
+    EXPECT_FALSE(car->Owner().ActiveSelf()) << "the car stayed out of the pool";
+    EXPECT_LT(engine::Distance(engine::Flat(robot.Position()), engine::Flat(parked)), 2);
+    Seconds(1);
+    Screenshot("robot-again");
+    const Vec3 standing = robot.Position();
+    Press(Key::W);
+    Seconds(1.5f);
+    Release(Key::W);
+    EXPECT_GT(engine::Distance(robot.Position(), standing), 1.5f) << "the robot does not walk";
+
+    // The run ends in its time: the hero's own body is back.
+    SecondsUndrawn(static_cast<float>(item->Duration));
+    Frames(2);
+    EXPECT_FALSE(item->IsActive());
+    EXPECT_TRUE(players.PlayerIsDefault());
 }
 
 }  // namespace

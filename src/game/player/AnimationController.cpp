@@ -1368,7 +1368,8 @@ void AnimationController::ExitAnimEnd() {
     if (!isGetinOutState || !isPlayer) return;
     player->SetEnabled(true);
     if (capsule) capsule->SetEnabled(true);
-    player->Owner().SetParent(nullptr);
+    // A transformer's body manages its own place beside its car.
+    if (!player->IsTransformer) player->Owner().SetParent(nullptr);
     const float yaw = engine::EulerAngles(player->Rotation()).y;
     player->SetRotation(engine::Euler(0, yaw, 0));
     isGetinOutState = false;

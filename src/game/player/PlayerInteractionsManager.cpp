@@ -341,7 +341,9 @@ void PlayerInteractionsManager::SetBodyInVehicle(DrivableVehicle& vehicle, bool 
             body->SetAngularVelocity(engine::kZero);
         }
     }
-    player->SetEnabled(!isIn);
+    // A body held by an exit clip comes back into play when the clip ends.
+    const AnimationController* held = player->Motor();
+    if (isIn || !held || !held->IsGettingInOrOut()) player->SetEnabled(!isIn);
     if (isIn) {
         // He sits in sight at the wheel or on the saddle; a tank's or mech's hull closes over him.
         const VehicleType type = vehicle.GetVehicleType();

@@ -162,6 +162,7 @@ void PlayerManager::DropCurrentBody() {
         if (currPlayerInstance) currPlayerInstance->SetActive(false);
     } else if (currPlayerInstance) {
         if (WeaponManager* shots = WeaponManager::Instance()) shots->ResetShootSFX();
+        if (WeaponController) WeaponController->ReturnWeapons();
         currPlayerInstance->Destroy();
     }
 }
@@ -215,6 +216,8 @@ void PlayerManager::ResetPlayer() {
     defaultPlayerInstance->SetPosition(at);
     defaultPlayerInstance->SetRotation(engine::LookRotation(engine::Flat(facing)));
     if (WeaponManager* shots = WeaponManager::Instance()) shots->ResetShootSFX();
+    // The swapped body's weapons are the pool's: they go back before the body goes.
+    if (WeaponController && WeaponController != DefaultWeaponController) WeaponController->ReturnWeapons();
     if (currPlayerInstance) currPlayerInstance->Destroy();
     currPlayerInstance = defaultPlayerInstance;
     defaultPlayerInstance->SetActive(true);

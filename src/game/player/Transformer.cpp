@@ -10,12 +10,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraManager.h"
 #include "game/combat/HitEntity.h"
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/Controls.h"
 #include "game/npc/BaseNPC.h"
 #include "game/player/AnimationController.h"
+#include "game/player/BodyGuards.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
@@ -155,9 +157,26 @@ bool Transformer::EnoughSpaceForRobot() {
     return !hit || hit->Collider->FindInParents<DrivableVehicle>() == Owner().Parent()->Get<DrivableVehicle>();
 }
 
+void Transformer::PlayerLooksAt(bool on) {
+    if (mainController) mainController->useIKLook = on;
+}
+
+void Transformer::PlayerLeavesCar(bool transformer) {
+    if (mainController) mainController->ExitAnimStart();
+    // The body is put beside the car on purpose: that jump is no tunnelling move.
+    if (auto* guard = Get<DontGoThroughThings>()) guard->SetPrevPostion(Position());
+    if (auto* interactions = PlayerInteractionsManager::Instance()) interactions->InstantExitVehicle(transformer);
+}
+
 engine::Routine Transformer::ToCar() {
     transformating = true;
     if (DebugLog) engine::LogInfo("Начал проигрывать трансформацию");
+    if (isPlayer) {
+        PlayerLooksAt(false);
+        if (auto* camera = CameraManager::Instance()) {
+            if (CameraMode* mode = camera->GetCurrentCameraMode()) mode->SetCameraConfigMode("Default");
+        }
+    }
     co_await engine::Seconds(timeToTPose);
     if (mainAnimator) mainAnimator->SetEnabled(false);
     transformationStartTime = World().Time().Now();
@@ -181,6 +200,7 @@ engine::Routine Transformer::ToCar() {
     currentForm = TransformerForm::Car;
     if (transformationCollider) transformationCollider->Owner().SetActive(false);
     if (DebugLog) engine::LogInfo("Закончил проигрывать трансформацию");
+    if (isPlayer && mainController) mainController->ExitAnimEnd();
     if (!carPrefab) {
         transformating = false;
         co_return;
@@ -236,6 +256,7 @@ engine::Routine Transformer::ToRobot(engine::Ref<DrivableVehicle> existingCar, e
         car = existingCar;
     }
     if (rb) rb->SetIsKinematic(true);
+    if (isPlayer) PlayerLooksAt(false);
     if (robotModel) robotModel->SetActive(false);
     if (transformationModel) transformationModel->SetActive(true);
     if (transformAnimator) {
@@ -243,7 +264,7 @@ engine::Routine Transformer::ToRobot(engine::Ref<DrivableVehicle> existingCar, e
         transformAnimator->SetBool("Transformating", true);
     }
     if (isPlayer) {
-        if (auto* interactions = PlayerInteractionsManager::Instance()) interactions->InstantExitVehicle(true);
+        PlayerLeavesCar(true);
     } else {
         Owner().SetParent(nullptr, true);
     }
@@ -257,6 +278,10 @@ engine::Routine Transformer::ToRobot(engine::Ref<DrivableVehicle> existingCar, e
     currentForm = TransformerForm::Robot;
     if (rb) rb->SetIsKinematic(false);
     if (mainController) mainController->SetEnabled(true);
+    if (isPlayer) {
+        PlayerLooksAt(true);
+        if (mainController) mainController->ExitAnimEnd();
+    }
     transformating = false;
     // A robot of the traffic stands up to fight whom its car chased.
     if (!isPlayer && target)
@@ -267,7 +292,7 @@ void Transformer::ResetToRobotForm() {
     if (currentForm == TransformerForm::Robot) return;
     transformation.Stop();
     if (isPlayer) {
-        if (auto* interactions = PlayerInteractionsManager::Instance()) interactions->InstantExitVehicle(false);
+        PlayerLeavesCar(false);
     } else {
         Owner().SetParent(nullptr, true);
     }
@@ -275,9 +300,11 @@ void Transformer::ResetToRobotForm() {
     ReleaseCar();
     if (mainAnimator) mainAnimator->SetEnabled(true);
     if (robotModel) robotModel->SetActive(true);
+    if (transformationModel) transformationModel->SetActive(false);
     if (rb) rb->SetIsKinematic(false);
     currentForm = TransformerForm::Robot;
     transformating = false;
+    if (isPlayer && mainController) mainController->ExitAnimEnd();
 }
 
 void CarTransformer::Describe(engine::Fields<CarTransformer>& fields) {

@@ -81,6 +81,10 @@ private:
     /// The car's status gets its own health again, and the car goes back to the pool.
     void ReleaseCar();
     void PlaceBesideCar();
+    /// The player's look-at aiming, off while a transformation plays.
+    void PlayerLooksAt(bool on);
+    /// The player's side of leaving the car: the body held out of play until the unfolding ends, then out at once.
+    void PlayerLeavesCar(bool transformer);
 
     engine::Ref<AnimationController> mainController;
     engine::Ref<HitEntity> owner;

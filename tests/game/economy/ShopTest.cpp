@@ -69,6 +69,7 @@ constexpr const char* kCatalogue = R"(  Hub: {components: {GameEventManager: {}}
       Jump: {components: {GameItemAbility: {ID: 30, Type: Ability, IsActive: true}}}
       Dash: {components: {GameItemAbility: {ID: 31, Type: Ability, IsActive: true}}}
       Boost: {components: {GameItemPowerUp: {ID: 40, Type: PowerUp, ShopVariables: {MaxAmount: 5}}}}
+      Sprinter: {components: {GameItemPowerUp: {ID: 41, Type: PowerUp, Duration: 7, ShopVariables: {PerStackAmount: 1, MaxAmount: 0}}}}
       Hat:
         components:
           GameItemAccessory:
@@ -277,6 +278,29 @@ TEST_F(PowerUps, TheTimeLeftAtQuittingIsThereAfterARestart) {
     // A unit more fills it again, for both.
     TheShop().Give(boost, false);
     EXPECT_EQ(boost.RemainingDuration, 120);
+// A run lasts one full duration per unit owned; the stored time falls in steps of three seconds, and the run ends on
+// the step that takes it to zero or below.
+TEST_F(Shop, ARunningPowerUpCountsDownInStepsAndEndsOnTheStepThatCrossesZero) {
+    auto& sprinter = dynamic_cast<GameItemPowerUp&>(Item("Sprinter"));
+    TheShop().Give(sprinter, false);
+    EXPECT_EQ(sprinter.RemainingDuration, 7);
+    TheShop().Give(sprinter, false);
+    EXPECT_EQ(sprinter.RemainingDuration, 14) << "a second unit adds a run";
+    EXPECT_TRUE(sprinter.CanBeEquiped());
+    StuffManager::Instance()->EquipItem(&sprinter, false);
+    ASSERT_TRUE(sprinter.IsActive());
+    Frames(50, 0.05f);  // 2.5 s: no step yet
+    EXPECT_EQ(BaseProfile::ResolveValue<int>("duration41", 0), 14);
+    Frames(20, 0.05f);  // 3.5 s
+    EXPECT_EQ(sprinter.RemainingDuration, 11);
+    EXPECT_EQ(BaseProfile::ResolveValue<int>("duration41", 0), 11);
+    Frames(180, 0.05f);  // 12.5 s: 14 - 4 * 3 = 2 left
+    EXPECT_TRUE(sprinter.IsActive());
+    EXPECT_EQ(sprinter.RemainingDuration, 2);
+    Frames(60, 0.05f);  // 15.5 s
+    EXPECT_FALSE(sprinter.IsActive()) << "still running past its time";
+    EXPECT_THAT(StuffManager::ActivePowerUps(), testing::IsEmpty());
+    EXPECT_FALSE(sprinter.CanBeEquiped()) << "no time left and cooling down";
 }
 
 TEST_F(Shop, StacksGrowByTheirStepAndOneTimeItemsKeepTheirCount) {

@@ -160,6 +160,15 @@ void WeaponController::DeInitWeapon(Weapon* weapon) {
     weapon->Owner().SetActive(false);
 }
 
+void WeaponController::ReturnWeapons() {
+    DeInitWeapon(currentWeapon.Get());
+    currentWeapon = nullptr;
+    for (WeaponSlot& slot : WeaponSet.Slots) {
+        PutAway(slot.WeaponInstance.Get());
+        slot.WeaponInstance = nullptr;
+    }
+}
+
 void WeaponController::InitWeapon(int index) {
     DeInitWeapon(currentWeapon.Get());
     GetWeapon(index);

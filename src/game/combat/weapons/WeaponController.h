@@ -74,6 +74,8 @@ public:
     void InitWeapon();
     void InitWeapon(int index);
     void DeInitWeapon(Weapon* weapon);
+    /// Gives every slot's weapon back to the pool, as a body that is about to go must.
+    void ReturnWeapons();
     void GetWeapon(int index);
     void GetWeapon(const std::string& name);
     void SwitchWeapon(bool right);

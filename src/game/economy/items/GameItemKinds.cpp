@@ -6,6 +6,7 @@
 
 #include "engine/assets/Material.h"
 #include "engine/assets/Mesh.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -55,6 +56,7 @@ SuperKick* HeroKick() {
 }  // namespace
 
 REGISTER_TYPE(GameItemPowerUp);
+REGISTER_TYPE(GameItemPlayerChanger);
 REGISTER_TYPE(GameItemWeapon);
 REGISTER_TYPE(GameItemAmmo);
 REGISTER_TYPE(GameItemSkin);
@@ -193,6 +195,10 @@ void GameItemPowerUp::Deactivate() {
     std::erase_if(StuffManager::ActivePowerUps(), [this](const auto& held) { return !held || held.Get() == this; });
 }
 
+bool GameItemPowerUp::OnCoolDown() const {
+    return TimeManager::OnCoolDown(cdStartTime, Cooldawn);
+}
+
 bool GameItemPowerUp::CanBeEquiped() const {
     return RemainingDuration > 0 || !TimeManager::OnCoolDown(cdStartTime, Cooldawn);
 }
@@ -215,6 +221,52 @@ void GameItemPowerUp::ResetDuration() {
     const int64_t total = static_cast<int64_t>(Duration) * ShopManager::GetBIValue(ID, ShopVariables.gemPrice);
     RemainingDuration = static_cast<int>(std::clamp<int64_t>(total, 0, std::numeric_limits<int>::max()));
     StoreDuration();
+}
+
+void GameItemPlayerChanger::Describe(engine::Fields<GameItemPlayerChanger>& fields) {
+    fields.Extends<GameItemPowerUp>();
+    fields.Add("NewPlayerPrefab", &GameItemPlayerChanger::NewPlayerPrefab).Required();
+    fields.Add("ModelSizeVector", &GameItemPlayerChanger::ModelSizeVector);
+}
+
+bool GameItemPlayerChanger::CanBeEquiped() const {
+    if (RemainingDuration <= 0 && OnCoolDown()) return false;
+    if (IsActive()) return true;
+    PlayerManager* players = PlayerManager::Instance();
+    Player* player = players ? players->Player.Get() : nullptr;
+    if (!player) return false;
+    const engine::LayerMask mask =
+        players->AnimationController ? players->AnimationController->ObstaclesLayerMask.Mask : engine::LayerMask{0};
+    const engine::QueryOptions options{mask, engine::QueryTriggers::Ignore};
+    auto& physics = engine::App().State<engine::Physics>();
+    // Across, up and along the new body's room, each ray from the edge of that room.
+    const engine::Vec3 from = player->Position() + engine::kUp * 0.05f;
+    const bool blocked =
+        physics.Raycast({from - player->Right(), player->Right()}, ModelSizeVector.x, options).has_value() ||
+        physics.Raycast({from, engine::kUp}, ModelSizeVector.y, options).has_value() ||
+        physics.Raycast({from - player->Forward(), player->Forward()}, ModelSizeVector.z, options).has_value();
+    return !blocked && !player->IsDead();
+}
+
+void GameItemPlayerChanger::Activate() {
+    GameItemPowerUp::Activate();
+    // One body swap at a time: switching this one on ends any other.
+    const std::vector<engine::Ref<GameItemPowerUp>> running = StuffManager::ActivePowerUps();
+    for (const engine::Ref<GameItemPowerUp>& other : running) {
+        auto* changer = dynamic_cast<GameItemPlayerChanger*>(other.Get());
+        if (changer && changer != this) changer->Deactivate();
+    }
+    if (PlayerManager* players = PlayerManager::Instance(); players && NewPlayerPrefab)
+        players->SwitchPlayer(*NewPlayerPrefab);
+}
+
+void GameItemPlayerChanger::Deactivate() {
+    GameItemPowerUp::Deactivate();
+    if (PlayerManager* players = PlayerManager::Instance()) players->ResetPlayer();
+}
+
+bool GameItemPlayerChanger::SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const {
+    return FirstIs(parametrs, NewPlayerPrefab.get());
 }
 
 void GameItemVehicle::Describe(engine::Fields<GameItemVehicle>& fields) {

@@ -224,6 +224,7 @@ public:
     void OnBuy() override;
     /// The time left becomes one run for each unit owned, and is stored.
     void ResetDuration();
+    bool OnCoolDown() const;
     /// The running time stands still while the shop is open.
     void Pause() { Paused = true; }
     void Continue() { Paused = false; }
@@ -240,6 +241,22 @@ private:
     bool isActive = false;
     bool Paused = false;
     float remainingUpdateCD = updateCD;
+};
+
+/// A power-up that swaps the player's body for `NewPlayerPrefab` while it runs; the default body comes back when it
+/// ends. Only one such swap runs at a time.
+class GameItemPlayerChanger : public GameItemPowerUp {
+public:
+    std::shared_ptr<engine::Template> NewPlayerPrefab;
+    engine::Vec3 ModelSizeVector{1, 2, 1};  ///< width, height and depth of the free space the new body needs
+
+    static void Describe(engine::Fields<GameItemPlayerChanger>& fields);
+    /// Also needs the free space round the player for the new body, unless it already runs.
+    bool CanBeEquiped() const override;
+    void Activate() override;
+    /// Brings the default body back, also when this one was not running.
+    void Deactivate() override;
+    bool SameParametrWithOther(const std::vector<ItemParameter>& parametrs) const override;
 };
 
 /// A VIP level, money, experience or a weapon slot.

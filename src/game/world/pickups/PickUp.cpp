@@ -5,6 +5,7 @@
 #include "engine/assets/AudioClip.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Application.h"
@@ -37,6 +38,7 @@ REGISTER_TYPE(HealthPickup);
 REGISTER_TYPE(EnergyPickup);
 REGISTER_TYPE(BodyArmorPickUp);
 REGISTER_TYPE(WeaponPickup);
+REGISTER_TYPE(PowerUpPickup);
 REGISTER_TYPE(QuestPickUp);
 REGISTER_TYPE(CollectionPickup);
 
@@ -197,6 +199,31 @@ void WeaponPickup::TakePickUp() {
     }
     if (CollectionPickUpsManager* collections = CollectionPickUpsManager::Instance()) {
         collections->ElementWasTaken(&Owner());
+    }
+    PickUp::TakePickUp();
+}
+
+void PowerUpPickup::Describe(engine::Fields<PowerUpPickup>& fields) {
+    fields.Extends<PickUp>();
+    fields.Add("GameItemId", &PowerUpPickup::GameItemId);
+}
+
+void PowerUpPickup::TakePickUp() {
+    const ItemsManager* items = ItemsManager::Instance();
+    auto* item = items ? dynamic_cast<GameItemPowerUp*>(items->GetItem(GameItemId)) : nullptr;
+    ShopManager* shop = ShopManager::Instance();
+    if (!item) engine::LogWarning("Power-up pickup names item {}, which is no power-up", GameItemId);
+    if (item && shop) {
+        shop->Give(*item, false);
+        // Equipping toggles a power-up: one already running only takes the new time.
+        if (!item->IsActive() && item->CanBeEquiped()) shop->Equip(item, true);
+        Feed(MessageType::Item, item->ShopVariables.Name);
+    }
+    PickUpManager& manager = PickUpManager::Instance();
+    if (manager.WeaponItemPickupSound) {
+        if (PointSoundManager* sounds = PointSoundManager::Instance()) {
+            sounds->PlaySoundAtPoint(Position(), manager.WeaponItemPickupSound, 1);
+        }
     }
     PickUp::TakePickUp();
 }

@@ -97,6 +97,15 @@ public:
     void TakePickUp() override;
 };
 
+/// A power-up from the catalogue lying in the street: taking it gives one unit and switches it on, or adds its time
+/// to a run already under way.
+class PowerUpPickup : public PickUp {
+public:
+    int GameItemId = 0;
+    static void Describe(engine::Fields<PowerUpPickup>& fields);
+    void TakePickUp() override;
+};
+
 class QuestPickUp : public PickUp {
 public:
     static constexpr float QuestItemSpawnY = 1;
