@@ -278,6 +278,8 @@ TEST_F(PowerUps, TheTimeLeftAtQuittingIsThereAfterARestart) {
     // A unit more fills it again, for both.
     TheShop().Give(boost, false);
     EXPECT_EQ(boost.RemainingDuration, 120);
+}
+
 // A run lasts one full duration per unit owned; the stored time falls in steps of three seconds, and the run ends on
 // the step that takes it to zero or below.
 TEST_F(Shop, ARunningPowerUpCountsDownInStepsAndEndsOnTheStepThatCrossesZero) {
