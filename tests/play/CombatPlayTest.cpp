@@ -494,19 +494,28 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
         << "his left hand on the carry handle";
     EXPECT_GT(engine::Dot(Gun()->Muzzle->Forward(), engine::Normalized(engine::Flat(hero->Forward()))), 0.8f)
         << "pointing ahead";
+    const engine::Object* body = Gun()->Owner().Find("Body");
+    const engine::Object* barrels = Gun()->Owner().Find("Body/minigun/Barrels");
+    ASSERT_NE(barrels, nullptr);
+    const engine::Quat still = barrels->LocalRotation();
     const int loaded = Gun()->AmmoInCartridgeCount();
     Press(Key::MouseLeft);
     bool flashed = false;
+    float turned = 0, skew = 0;
     WaitFor(
         [&] {
             if (!flashed && Particles("Combat/Flash") > 0) Screenshot("minigun-firing");
             flashed |= Particles("Combat/Flash") > 0;
+            turned = std::max(turned, engine::Angle(still, barrels->LocalRotation()));
+            skew = std::max(skew, 1 - engine::Dot(barrels->Forward(), body->Forward()));
             return Gun()->AmmoInCartridgeCount() < loaded - 5;
         },
         4);
     Release(Key::MouseLeft);
     EXPECT_LT(Gun()->AmmoInCartridgeCount(), loaded - 5) << "held at the hip, it spins up and fires";
     EXPECT_TRUE(flashed);
+    EXPECT_GT(turned, 20) << "the barrels spin as it fires";
+    EXPECT_LT(skew, 0.001f) << "about their own length, still pointing where the gun points";
     Release(Key::MouseRight);
 }
 
