@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/effects/LineRenderer.h"
 #include "engine/render/effects/ParticleSystem.h"
@@ -33,6 +36,7 @@
 #include "game/ui/panels/UniversalYesNoPanel.h"
 #include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
+#include "support/Sounds.h"
 
 namespace support {
 namespace {
@@ -153,6 +157,21 @@ protected:
     game::HitEntity* sparring = nullptr;
 };
 
+/// The same, heard through a loopback device with the music turned down.
+class CombatHeard : public CombatPlay {
+protected:
+    void SetUp() override {
+        Listening = true;
+        CombatPlay::SetUp();
+        App().State<engine::Audio>().Mixer().Group(engine::Mixer::kMusic).Muted = true;
+    }
+    /// The loudness of what was mixed since the last call, per sample.
+    double Loudness() {
+        const std::vector<float> mix = App().State<engine::Audio>().TakeMix();
+        return mix.empty() ? 0 : support::Energy(mix).Total() / static_cast<double>(mix.size());
+    }
+};
+
 TEST_F(CombatPlay, TheDigitsDrawTheWeaponsAndTheCrosshairReddensOverAGangster) {
     ASSERT_NE(weapons->CurrentWeapon(), nullptr);
     EXPECT_EQ(weapons->CurrentWeapon()->Name, "Fists");
@@ -258,7 +277,7 @@ TEST_F(CombatPlay, APauseOpenedWhileTheDeathMessageTypesStaysUpAndHoldsTheGameUn
     EXPECT_NE(World().Find("Interface/Screens/Play"), nullptr);
 }
 
-TEST_F(CombatPlay, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurvivesARestart) {
+TEST_F(CombatHeard, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurvivesARestart) {
     Tap(Key::Digit3);
     Seconds(0.3f);
     sparring->Owner().SetActive(false);
@@ -268,10 +287,15 @@ TEST_F(CombatPlay, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurvive
     ASSERT_NE(gangster, nullptr);
     const int experience = game::PlayerInfoManager::Experience();
     auto* motor = hero->Get<game::AnimationController>();
-    bool aimed = false, flashed = false, traced = false, kicked = false, bled = false;
+    const engine::AudioSource& voice = *weapons->AudioSource;
+    Loudness();
+    Seconds(0.5f);
+    const double street = Loudness();
+    bool aimed = false, flashed = false, traced = false, kicked = false, bled = false, shotHeard = false;
     Press(Key::MouseLeft);
     const bool down = WaitFor(
         [&] {
+            for (const engine::Sound& sound : voice.Playing()) shotHeard |= sound.Clip == Gun()->SoundAttack;
             aimed |= motor->IsAming() && Gun() && Gun()->Owner().ActiveInHierarchy();
             flashed |= Particles("Combat/Flash") > 0;
             traced |= Particles("Combat/Trace") > 0;
@@ -281,9 +305,12 @@ TEST_F(CombatPlay, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurvive
             return gangster->IsDead();
         },
         6);
+    const double firing = Loudness();
     Release(Key::MouseLeft);
     Release(Key::MouseRight);
     ASSERT_TRUE(down) << "four pistol rounds put him down";
+    EXPECT_TRUE(shotHeard) << "each shot plays the pistol's own sound";
+    EXPECT_GT(firing, 4 * street) << "and the shots are heard over the street";
     EXPECT_TRUE(aimed) << "the hero aims with the pistol in hand while fire is held";
     EXPECT_TRUE(flashed) << "muzzle flash";
     EXPECT_TRUE(traced) << "tracer";
