@@ -22,6 +22,7 @@
 #include "game/combat/effects/WeaponManager.h"
 #include "game/combat/explosions/AreaVFX.h"
 #include "game/combat/explosions/EffectArea.h"
+#include "game/combat/weapons/CarMeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
@@ -32,8 +33,11 @@
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleParking.h"
 #include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
 #include "support/Sounds.h"
@@ -50,11 +54,22 @@ protected:
     void SetUp() override {
         Launch("Game");
         Seconds(1);
+        Uncovered();
         hero = game::PlayerManager::Instance()->Player.Get();
         ASSERT_NE(hero, nullptr);
         weapons = hero->Get<game::WeaponController>();
         ASSERT_NE(weapons, nullptr);
         sparring = World().Find("Sparring")->Get<game::HitEntity>();
+    }
+    /// Waits for the card the game shows while it settles its picture quality to go, so the pictures show play.
+    void Uncovered() {
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const engine::Object* cover = World().Find("Overlay/Waiting/Cover");
+                return !cover || !cover->ActiveInHierarchy();
+            },
+            5))
+            << "the waiting card stays up";
     }
     /// Stands the gangster ten metres down the line of the crosshair.
     void IntoTheCrosshair() {
@@ -217,6 +232,25 @@ TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     EXPECT_FALSE(hero->IsDead());
     EXPECT_LT(engine::Distance(hero->Position(), Vec3(-120, 0.1f, -112)), 3);
     EXPECT_EQ(game::PlayerInfoManager::Money(), 0) << "the hospital takes what there is, up to 500";
+}
+
+TEST_F(CombatPlay, WithMoneyInHandADeclinedOfferCostsTheHospitals500AndTheFeedSaysSo) {
+    game::PlayerInfoManager::SetMoney(800);
+    Tap(Key::K);
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    ASSERT_TRUE(WaitFor([&] { return Offered(); }, 2)) << "800 is over half of 500: an advert could pay instead";
+    Click("Dialog/Content/Card/Buttons/No");
+    EXPECT_FALSE(Offered());
+    Seconds(1);
+    Screenshot("combat-hospital");
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_LT(engine::Distance(hero->Position(), Vec3(-121.5f, 0.1f, -112)), 3) << "at the hospital";
+    EXPECT_EQ(game::PlayerInfoManager::Money(), 300) << "declined, the hospital takes its 500";
+    std::vector<std::string> feed;
+    for (auto* line : World().Find("Interface/Hud/Feed")->FindAllInChildren<engine::Text>())
+        if (line->Owner().ActiveInHierarchy()) feed.push_back(line->Content);
+    EXPECT_THAT(feed, testing::Contains("-500 money")) << "the charge is written in the feed";
 }
 
 TEST_F(CombatPlay, APauseClosedBeforeADeathStaysClosedWhenTheHeroComesBack) {
@@ -484,6 +518,55 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     EXPECT_FALSE(meter->ActiveInHierarchy()) << "the window has passed";
 }
 
+TEST_F(CombatPlay, ThreeQuickPistolKillsShowAComboAndARushThatEndsCleanly) {
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    sparring->Owner().SetActive(false);
+    auto* motor = hero->Get<game::AnimationController>();
+    const engine::Vec2 speed = motor->SpeedMults();
+    auto* rush = World().Find("Combat/Rush/Speed")->Get<game::SpeedBurstCombo>();
+    TakeAim();
+    LookAt(10, 1.2f);
+    // One after another, each gangster steps into the crosshair and falls to one round.
+    std::vector<int> multipliers;
+    for (int kill = 0; kill < 3; ++kill) {
+        game::HitEntity* next = Dummy(Ahead(10));
+        next->Health.Set(Gun()->Damage);
+        Frames(2);
+        Press(Key::MouseLeft);
+        const bool dead = WaitFor([&] { return next->IsDead(); }, 2);
+        Release(Key::MouseLeft);
+        ASSERT_TRUE(dead) << "kill " << kill + 1 << ": one round puts him down";
+        multipliers.push_back(game::ComboManager::Instance()->OverallComboInfo().ComboMultiplier);
+        if (kill < 2) {
+            EXPECT_FALSE(rush->IsActive()) << "no rush before the third kill";
+        }
+        next->Owner().SetActive(false);  // his body taken off the line of fire
+        Seconds(0.5f);
+    }
+    Release(Key::MouseRight);
+    EXPECT_THAT(multipliers, testing::ElementsAre(1, 2, 3)) << "each kill within the window adds one";
+    engine::Object* meter = World().Find("Interface/Hud/Combo");
+    ASSERT_NE(meter, nullptr) << "the combo meter shows";
+    EXPECT_EQ(World().Find("Interface/Hud/Combo/Text")->Get<engine::Text>()->Content, "X3 COMBO with Pistol");
+    EXPECT_TRUE(rush->IsActive()) << "the third kill starts the rush";
+    EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x * 1.25f);
+    std::vector<engine::Object*> streaks;
+    for (const char* side : {"Hero/RushTrails/Left", "Hero/RushTrails/Right"}) {
+        streaks.push_back(World().Find(side));
+        EXPECT_NE(streaks.back(), nullptr) << side << ": streaks trail from his shoulders";
+    }
+    Screenshot("combat-combo-pistol");
+    SecondsUndrawn(std::max(9.0f, game::ComboManager::Instance()->TimeLeft() + 0.5f));
+    Frames(2);
+    EXPECT_FALSE(rush->IsActive());
+    EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x) << "his own speed again";
+    EXPECT_FLOAT_EQ(motor->SpeedMults().y, speed.y);
+    EXPECT_FALSE(meter->ActiveInHierarchy()) << "the window has passed";
+    for (const engine::Object* streak : streaks)
+        EXPECT_FALSE(streak && streak->ActiveInHierarchy()) << "the streaks go with the rush";
+}
+
 TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTheHip) {
     sparring->Owner().SetActive(false);
     const engine::Object* hand = World().Find("Hero/metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");
@@ -585,6 +668,97 @@ TEST_F(CombatPlay, ThePulsePistolFromTheStreetShootsTheHerosStaminaAndWaitsForIt
     EXPECT_GE(hero->Stamina(), 8) << "his breath comes back";
     EXPECT_EQ(pulse->GetRangedAttackState(), game::RangedAttackState::Shoot) << "and it fires again";
     Release(Key::MouseRight);
+}
+
+TEST_F(CombatPlay, TheArmouredCarsRamHurtsAGangsterItDrivesIntoOnlyWhileTheHeroDrivesIt) {
+    sparring->Owner().SetActive(false);
+    auto* interactions = game::PlayerInteractionsManager::Instance();
+    engine::Object* place = World().Find("Vehicles/Armored");
+    auto* parking = place->Get<game::VehicleParking>();
+    interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    game::DrivableVehicle& car = *parking->Parked();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "he gets in";
+    Seconds(1);
+    const Vec3 ahead = engine::Normalized(engine::Flat(car.Forward()));
+    // Parked nose to a wall, it has a few metres to run at him.
+    game::HitEntity* gangster = Dummy(engine::WithY(car.Position(), 0.1f) + ahead * 4.2f);
+    Press(Key::W);
+    const bool hurt = WaitFor([&] { return gangster->Health.Current < gangster->Health.Max; }, 5);
+    Release(Key::W);
+    Press(Key::S);
+    Seconds(0.4f);
+    Screenshot("combat-ram");
+    Release(Key::S);
+    EXPECT_TRUE(hurt) << "the ram hurts the gangster it runs into; DEBUG blade "
+                      << engine::Distance(car.Owner().Find("RamWeapon/Blade")->Position(), gangster->Position())
+                      << " enabled " << car.Owner().Find("RamWeapon/Blade")->Get<engine::Collider>()->Enabled()
+                      << " owner " << (car.Owner().Find("RamWeapon")->Get<game::CarMeleeWeapon>()->WeaponOwner() == hero)
+                      << " car moved " << car.Speed();
+    Seconds(1.5f);
+    const float pressed = gangster->Health.Current;
+    EXPECT_LT(pressed, gangster->Health.Max - 20) << "and keeps hurting him while he is pushed against it";
+
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3)) << "he gets out";
+    Seconds(1);
+    game::HitEntity* another = Dummy(car.Owner().Find("RamWeapon/Blade")->Position() -
+                                     Vec3(0, 0.5f, 0));
+    Seconds(1.5f);
+    EXPECT_EQ(another->Health.Current, another->Health.Max) << "a parked car's ram is harmless";
+}
+
+TEST_F(CombatPlay, AnOfficerShotAtShootsBackThroughTheArmourFirstAndHisKillCosts1000AtThePoliceStation) {
+    game::PlayerInfoManager::SetMoney(1400);
+    sparring->Owner().SetActive(false);
+    auto* armour = game::BodyArmorManager::Instance();
+    CrateAtHisFeet("BodyArmor.yaml");
+    ASSERT_TRUE(WaitFor([&] { return armour->BodyArmorStat.Current > 0; }, 2)) << "he puts the vest on";
+    const float vest = armour->BodyArmorStat.Current;
+    auto* respawner = World().Find("Officer")->Get<game::ObjectRespawner>();
+    ASSERT_TRUE(WaitFor([&] { return respawner->ControlledObject() != nullptr; }, 5)) << "an officer on the corner";
+    auto* officer = respawner->ControlledObject()->Get<game::BaseNPC>();
+    // A round fired at an officer twelve metres off: a crime, and he answers it.
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    TakeAim();
+    LookAt(12, 1.2f);
+    officer->Owner().SetPosition(Ahead(12));
+    officer->Owner().SetRotation(engine::Euler(0, engine::EulerAngles(hero->Rotation()).y + 180, 0));
+    Frames(2);
+    Press(Key::MouseLeft);
+    const bool struck = WaitFor([&] { return officer->StatusNpc->Health.Current < officer->StatusNpc->Health.Max; }, 2);
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    ASSERT_TRUE(struck) << "the round hits him";
+    Tap(Key::Digit1);  // the pistol put away; the hero only stands and takes it
+    const float health = hero->Health.Current;
+    float armourWhenHurt = -1;
+    bool shot = false;
+    const bool killed = WaitFor(
+        [&] {
+            if (armourWhenHurt < 0 && hero->Health.Current < health) armourWhenHurt = armour->BodyArmorStat.Current;
+            if (!shot && armour->BodyArmorStat.Current < vest) {
+                Screenshot("combat-officer-fires");
+                shot = true;
+            }
+            return hero->IsDead();
+        },
+        60);
+    ASSERT_TRUE(shot) << "the officer's rounds reach the vest";
+    EXPECT_EQ(armourWhenHurt, 0) << "the vest is spent before his health is touched";
+    ASSERT_TRUE(killed) << "the officer shoots him down; health " << hero->Health.Current;
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    ASSERT_TRUE(WaitFor([&] { return Offered(); }, 2)) << "money 1400 is over half of 1000";
+    Click("Dialog/Content/Card/Buttons/No");
+    Seconds(1);
+    Screenshot("combat-police-station");
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_LT(engine::Distance(hero->Position(), Vec3(200, 0.1f, -30)), 3) << "at the police station";
+    EXPECT_EQ(game::PlayerInfoManager::Money(), 400) << "the station takes 1000";
 }
 
 TEST_F(CombatPlay, ArmourTakesHitsBeforeHealthAndAnOfficersKillCosts1000AtThePoliceStation) {
