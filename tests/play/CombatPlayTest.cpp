@@ -22,7 +22,6 @@
 #include "game/combat/effects/WeaponManager.h"
 #include "game/combat/explosions/AreaVFX.h"
 #include "game/combat/explosions/EffectArea.h"
-#include "game/combat/weapons/CarMeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
@@ -685,7 +684,7 @@ TEST_F(CombatPlay, TheArmouredCarsRamHurtsAGangsterItDrivesIntoOnlyWhileTheHeroD
     Seconds(1);
     const Vec3 ahead = engine::Normalized(engine::Flat(car.Forward()));
     // Parked nose to a wall, it has a few metres to run at him.
-    game::HitEntity* gangster = Dummy(engine::WithY(car.Position(), 0.1f) + ahead * 4.2f);
+    game::HitEntity* gangster = Gangster(engine::WithY(car.Position(), 0.1f) + ahead * 4.2f);
     Press(Key::W);
     const bool hurt = WaitFor([&] { return gangster->Health.Current < gangster->Health.Max; }, 5);
     Release(Key::W);
@@ -693,11 +692,7 @@ TEST_F(CombatPlay, TheArmouredCarsRamHurtsAGangsterItDrivesIntoOnlyWhileTheHeroD
     Seconds(0.4f);
     Screenshot("combat-ram");
     Release(Key::S);
-    EXPECT_TRUE(hurt) << "the ram hurts the gangster it runs into; DEBUG blade "
-                      << engine::Distance(car.Owner().Find("RamWeapon/Blade")->Position(), gangster->Position())
-                      << " enabled " << car.Owner().Find("RamWeapon/Blade")->Get<engine::Collider>()->Enabled()
-                      << " owner " << (car.Owner().Find("RamWeapon")->Get<game::CarMeleeWeapon>()->WeaponOwner() == hero)
-                      << " car moved " << car.Speed();
+    EXPECT_TRUE(hurt) << "the ram hurts the gangster it runs into";
     Seconds(1.5f);
     const float pressed = gangster->Health.Current;
     EXPECT_LT(pressed, gangster->Health.Max - 20) << "and keeps hurting him while he is pushed against it";
@@ -705,60 +700,9 @@ TEST_F(CombatPlay, TheArmouredCarsRamHurtsAGangsterItDrivesIntoOnlyWhileTheHeroD
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3)) << "he gets out";
     Seconds(1);
-    game::HitEntity* another = Dummy(car.Owner().Find("RamWeapon/Blade")->Position() -
-                                     Vec3(0, 0.5f, 0));
+    game::HitEntity* another = Gangster(engine::WithY(car.Owner().Find("RamWeapon/Blade")->Position(), 0.1f));
     Seconds(1.5f);
     EXPECT_EQ(another->Health.Current, another->Health.Max) << "a parked car's ram is harmless";
-}
-
-TEST_F(CombatPlay, AnOfficerShotAtShootsBackThroughTheArmourFirstAndHisKillCosts1000AtThePoliceStation) {
-    game::PlayerInfoManager::SetMoney(1400);
-    sparring->Owner().SetActive(false);
-    auto* armour = game::BodyArmorManager::Instance();
-    CrateAtHisFeet("BodyArmor.yaml");
-    ASSERT_TRUE(WaitFor([&] { return armour->BodyArmorStat.Current > 0; }, 2)) << "he puts the vest on";
-    const float vest = armour->BodyArmorStat.Current;
-    auto* respawner = World().Find("Officer")->Get<game::ObjectRespawner>();
-    ASSERT_TRUE(WaitFor([&] { return respawner->ControlledObject() != nullptr; }, 5)) << "an officer on the corner";
-    auto* officer = respawner->ControlledObject()->Get<game::BaseNPC>();
-    // A round fired at an officer twelve metres off: a crime, and he answers it.
-    Tap(Key::Digit3);
-    Seconds(0.3f);
-    TakeAim();
-    LookAt(12, 1.2f);
-    officer->Owner().SetPosition(Ahead(12));
-    officer->Owner().SetRotation(engine::Euler(0, engine::EulerAngles(hero->Rotation()).y + 180, 0));
-    Frames(2);
-    Press(Key::MouseLeft);
-    const bool struck = WaitFor([&] { return officer->StatusNpc->Health.Current < officer->StatusNpc->Health.Max; }, 2);
-    Release(Key::MouseLeft);
-    Release(Key::MouseRight);
-    ASSERT_TRUE(struck) << "the round hits him";
-    Tap(Key::Digit1);  // the pistol put away; the hero only stands and takes it
-    const float health = hero->Health.Current;
-    float armourWhenHurt = -1;
-    bool shot = false;
-    const bool killed = WaitFor(
-        [&] {
-            if (armourWhenHurt < 0 && hero->Health.Current < health) armourWhenHurt = armour->BodyArmorStat.Current;
-            if (!shot && armour->BodyArmorStat.Current < vest) {
-                Screenshot("combat-officer-fires");
-                shot = true;
-            }
-            return hero->IsDead();
-        },
-        60);
-    ASSERT_TRUE(shot) << "the officer's rounds reach the vest";
-    EXPECT_EQ(armourWhenHurt, 0) << "the vest is spent before his health is touched";
-    ASSERT_TRUE(killed) << "the officer shoots him down; health " << hero->Health.Current;
-    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
-    ASSERT_TRUE(WaitFor([&] { return Offered(); }, 2)) << "money 1400 is over half of 1000";
-    Click("Dialog/Content/Card/Buttons/No");
-    Seconds(1);
-    Screenshot("combat-police-station");
-    EXPECT_FALSE(hero->IsDead());
-    EXPECT_LT(engine::Distance(hero->Position(), Vec3(200, 0.1f, -30)), 3) << "at the police station";
-    EXPECT_EQ(game::PlayerInfoManager::Money(), 400) << "the station takes 1000";
 }
 
 TEST_F(CombatPlay, ArmourTakesHitsBeforeHealthAndAnOfficersKillCosts1000AtThePoliceStation) {
