@@ -60,11 +60,13 @@ protected:
         ASSERT_NE(weapons, nullptr);
         sparring = World().Find("Sparring")->Get<game::HitEntity>();
     }
-    /// Waits for the card the game shows while it settles its picture quality to go, so the pictures show play.
+    /// Waits for the card the game shows while it settles its picture quality (a while after the start, and again
+    /// when the frames come slowly) to go, so the pictures show play.
     void Uncovered() {
+        ASSERT_NE(World().Find("QualityCover/Waiting"), nullptr) << "the waiting card's panel";
         ASSERT_TRUE(WaitFor(
             [&] {
-                const engine::Object* cover = World().Find("Overlay/Waiting/Cover");
+                const engine::Object* cover = World().Find("QualityCover/Waiting/Cover");
                 return !cover || !cover->ActiveInHierarchy();
             },
             5))
@@ -419,7 +421,7 @@ TEST_F(CombatPlay, ARocketHurtsThoseInRangeAndNobodyBehindAWall) {
     wall.Add<engine::BoxCollider>().SetSize({8, 4, 3});
     game::HitEntity* before = Dummy(impact - ahead * 2.0f + across * 1.5f);
     game::HitEntity* behind = Dummy(impact + ahead * 3.5f + across * 1.5f);
-    Frames(2);
+    Uncovered();
     Press(Key::MouseLeft);
     const bool hit = WaitFor([&] { return before->Health.Current < before->Health.Max; }, 4);
     Release(Key::MouseLeft);
@@ -500,6 +502,7 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     Release(Key::MouseRight);
     ASSERT_TRUE(killed) << "the blast takes all three";
     Seconds(0.2f);
+    Uncovered();
     Screenshot("combat-combo");
     engine::Object* meter = World().Find("Interface/Hud/Combo");
     ASSERT_NE(meter, nullptr) << "the combo meter shows";
