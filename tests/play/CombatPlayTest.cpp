@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/effects/LineRenderer.h"
 #include "engine/render/effects/ParticleSystem.h"
@@ -29,10 +32,14 @@
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleParking.h"
 #include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
+#include "support/Sounds.h"
 
 namespace support {
 namespace {
@@ -46,11 +53,24 @@ protected:
     void SetUp() override {
         Launch("Game");
         Seconds(1);
+        Uncovered();
         hero = game::PlayerManager::Instance()->Player.Get();
         ASSERT_NE(hero, nullptr);
         weapons = hero->Get<game::WeaponController>();
         ASSERT_NE(weapons, nullptr);
         sparring = World().Find("Sparring")->Get<game::HitEntity>();
+    }
+    /// Waits for the card the game shows while it settles its picture quality (a while after the start, and again
+    /// when the frames come slowly) to go, so the pictures show play.
+    void Uncovered() {
+        ASSERT_NE(World().Find("QualityCover/Waiting"), nullptr) << "the waiting card's panel";
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const engine::Object* cover = World().Find("QualityCover/Waiting/Cover");
+                return !cover || !cover->ActiveInHierarchy();
+            },
+            5))
+            << "the waiting card stays up";
     }
     /// Stands the gangster ten metres down the line of the crosshair.
     void IntoTheCrosshair() {
@@ -153,6 +173,21 @@ protected:
     game::HitEntity* sparring = nullptr;
 };
 
+/// The same, heard through a loopback device with the music turned down.
+class CombatHeard : public CombatPlay {
+protected:
+    void SetUp() override {
+        Listening = true;
+        CombatPlay::SetUp();
+        App().State<engine::Audio>().Mixer().Group(engine::Mixer::kMusic).Muted = true;
+    }
+    /// The loudness of what was mixed since the last call, per sample.
+    double Loudness() {
+        const std::vector<float> mix = App().State<engine::Audio>().TakeMix();
+        return mix.empty() ? 0 : support::Energy(mix).Total() / static_cast<double>(mix.size());
+    }
+};
+
 TEST_F(CombatPlay, TheDigitsDrawTheWeaponsAndTheCrosshairReddensOverAGangster) {
     ASSERT_NE(weapons->CurrentWeapon(), nullptr);
     EXPECT_EQ(weapons->CurrentWeapon()->Name, "Fists");
@@ -198,6 +233,25 @@ TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     EXPECT_FALSE(hero->IsDead());
     EXPECT_LT(engine::Distance(hero->Position(), Vec3(-120, 0.1f, -112)), 3);
     EXPECT_EQ(game::PlayerInfoManager::Money(), 0) << "the hospital takes what there is, up to 500";
+}
+
+TEST_F(CombatPlay, WithMoneyInHandADeclinedOfferCostsTheHospitals500AndTheFeedSaysSo) {
+    game::PlayerInfoManager::SetMoney(800);
+    Tap(Key::K);
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    ASSERT_TRUE(WaitFor([&] { return Offered(); }, 2)) << "800 is over half of 500: an advert could pay instead";
+    Click("Dialog/Content/Card/Buttons/No");
+    EXPECT_FALSE(Offered());
+    Seconds(1);
+    Screenshot("combat-hospital");
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_LT(engine::Distance(hero->Position(), Vec3(-121.5f, 0.1f, -112)), 3) << "at the hospital";
+    EXPECT_EQ(game::PlayerInfoManager::Money(), 300) << "declined, the hospital takes its 500";
+    std::vector<std::string> feed;
+    for (auto* line : World().Find("Interface/Hud/Feed")->FindAllInChildren<engine::Text>())
+        if (line->Owner().ActiveInHierarchy()) feed.push_back(line->Content);
+    EXPECT_THAT(feed, testing::Contains("-500 money")) << "the charge is written in the feed";
 }
 
 TEST_F(CombatPlay, APauseClosedBeforeADeathStaysClosedWhenTheHeroComesBack) {
@@ -258,7 +312,7 @@ TEST_F(CombatPlay, APauseOpenedWhileTheDeathMessageTypesStaysUpAndHoldsTheGameUn
     EXPECT_NE(World().Find("Interface/Screens/Play"), nullptr);
 }
 
-TEST_F(CombatPlay, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurvivesARestart) {
+TEST_F(CombatHeard, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurvivesARestart) {
     Tap(Key::Digit3);
     Seconds(0.3f);
     sparring->Owner().SetActive(false);
@@ -268,10 +322,15 @@ TEST_F(CombatPlay, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurvive
     ASSERT_NE(gangster, nullptr);
     const int experience = game::PlayerInfoManager::Experience();
     auto* motor = hero->Get<game::AnimationController>();
-    bool aimed = false, flashed = false, traced = false, kicked = false, bled = false;
+    const engine::AudioSource& voice = *weapons->AudioSource;
+    Loudness();
+    Seconds(0.5f);
+    const double street = Loudness();
+    bool aimed = false, flashed = false, traced = false, kicked = false, bled = false, shotHeard = false;
     Press(Key::MouseLeft);
     const bool down = WaitFor(
         [&] {
+            for (const engine::Sound& sound : voice.Playing()) shotHeard |= sound.Clip == Gun()->SoundAttack;
             aimed |= motor->IsAming() && Gun() && Gun()->Owner().ActiveInHierarchy();
             flashed |= Particles("Combat/Flash") > 0;
             traced |= Particles("Combat/Trace") > 0;
@@ -281,9 +340,12 @@ TEST_F(CombatPlay, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurvive
             return gangster->IsDead();
         },
         6);
+    const double firing = Loudness();
     Release(Key::MouseLeft);
     Release(Key::MouseRight);
     ASSERT_TRUE(down) << "four pistol rounds put him down";
+    EXPECT_TRUE(shotHeard) << "each shot plays the pistol's own sound";
+    EXPECT_GT(firing, 4 * street) << "and the shots are heard over the street";
     EXPECT_TRUE(aimed) << "the hero aims with the pistol in hand while fire is held";
     EXPECT_TRUE(flashed) << "muzzle flash";
     EXPECT_TRUE(traced) << "tracer";
@@ -359,7 +421,7 @@ TEST_F(CombatPlay, ARocketHurtsThoseInRangeAndNobodyBehindAWall) {
     wall.Add<engine::BoxCollider>().SetSize({8, 4, 3});
     game::HitEntity* before = Dummy(impact - ahead * 2.0f + across * 1.5f);
     game::HitEntity* behind = Dummy(impact + ahead * 3.5f + across * 1.5f);
-    Frames(2);
+    Uncovered();
     Press(Key::MouseLeft);
     const bool hit = WaitFor([&] { return before->Health.Current < before->Health.Max; }, 4);
     Release(Key::MouseLeft);
@@ -440,6 +502,7 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     Release(Key::MouseRight);
     ASSERT_TRUE(killed) << "the blast takes all three";
     Seconds(0.2f);
+    Uncovered();
     Screenshot("combat-combo");
     engine::Object* meter = World().Find("Interface/Hud/Combo");
     ASSERT_NE(meter, nullptr) << "the combo meter shows";
@@ -455,6 +518,55 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x) << "his own speed again";
     EXPECT_FLOAT_EQ(motor->SpeedMults().y, speed.y);
     EXPECT_FALSE(meter->ActiveInHierarchy()) << "the window has passed";
+}
+
+TEST_F(CombatPlay, ThreeQuickPistolKillsShowAComboAndARushThatEndsCleanly) {
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    sparring->Owner().SetActive(false);
+    auto* motor = hero->Get<game::AnimationController>();
+    const engine::Vec2 speed = motor->SpeedMults();
+    auto* rush = World().Find("Combat/Rush/Speed")->Get<game::SpeedBurstCombo>();
+    TakeAim();
+    LookAt(10, 1.2f);
+    // One after another, each gangster steps into the crosshair and falls to one round.
+    std::vector<int> multipliers;
+    for (int kill = 0; kill < 3; ++kill) {
+        game::HitEntity* next = Dummy(Ahead(10));
+        next->Health.Set(Gun()->Damage);
+        Frames(2);
+        Press(Key::MouseLeft);
+        const bool dead = WaitFor([&] { return next->IsDead(); }, 2);
+        Release(Key::MouseLeft);
+        ASSERT_TRUE(dead) << "kill " << kill + 1 << ": one round puts him down";
+        multipliers.push_back(game::ComboManager::Instance()->OverallComboInfo().ComboMultiplier);
+        if (kill < 2) {
+            EXPECT_FALSE(rush->IsActive()) << "no rush before the third kill";
+        }
+        next->Owner().SetActive(false);  // his body taken off the line of fire
+        Seconds(0.5f);
+    }
+    Release(Key::MouseRight);
+    EXPECT_THAT(multipliers, testing::ElementsAre(1, 2, 3)) << "each kill within the window adds one";
+    engine::Object* meter = World().Find("Interface/Hud/Combo");
+    ASSERT_NE(meter, nullptr) << "the combo meter shows";
+    EXPECT_EQ(World().Find("Interface/Hud/Combo/Text")->Get<engine::Text>()->Content, "X3 COMBO with Pistol");
+    EXPECT_TRUE(rush->IsActive()) << "the third kill starts the rush";
+    EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x * 1.25f);
+    std::vector<engine::Object*> streaks;
+    for (const char* side : {"Hero/RushTrails/Left", "Hero/RushTrails/Right"}) {
+        streaks.push_back(World().Find(side));
+        EXPECT_NE(streaks.back(), nullptr) << side << ": streaks trail from his shoulders";
+    }
+    Screenshot("combat-combo-pistol");
+    SecondsUndrawn(std::max(9.0f, game::ComboManager::Instance()->TimeLeft() + 0.5f));
+    Frames(2);
+    EXPECT_FALSE(rush->IsActive());
+    EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x) << "his own speed again";
+    EXPECT_FLOAT_EQ(motor->SpeedMults().y, speed.y);
+    EXPECT_FALSE(meter->ActiveInHierarchy()) << "the window has passed";
+    for (const engine::Object* streak : streaks)
+        EXPECT_FALSE(streak && streak->ActiveInHierarchy()) << "the streaks go with the rush";
 }
 
 TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTheHip) {
@@ -494,19 +606,28 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
         << "his left hand on the carry handle";
     EXPECT_GT(engine::Dot(Gun()->Muzzle->Forward(), engine::Normalized(engine::Flat(hero->Forward()))), 0.8f)
         << "pointing ahead";
+    const engine::Object* body = Gun()->Owner().Find("Body");
+    const engine::Object* barrels = Gun()->Owner().Find("Body/minigun/Barrels");
+    ASSERT_NE(barrels, nullptr);
+    const engine::Quat still = barrels->LocalRotation();
     const int loaded = Gun()->AmmoInCartridgeCount();
     Press(Key::MouseLeft);
     bool flashed = false;
+    float turned = 0, skew = 0;
     WaitFor(
         [&] {
             if (!flashed && Particles("Combat/Flash") > 0) Screenshot("minigun-firing");
             flashed |= Particles("Combat/Flash") > 0;
+            turned = std::max(turned, engine::Angle(still, barrels->LocalRotation()));
+            skew = std::max(skew, 1 - engine::Dot(barrels->Forward(), body->Forward()));
             return Gun()->AmmoInCartridgeCount() < loaded - 5;
         },
         4);
     Release(Key::MouseLeft);
     EXPECT_LT(Gun()->AmmoInCartridgeCount(), loaded - 5) << "held at the hip, it spins up and fires";
     EXPECT_TRUE(flashed);
+    EXPECT_GT(turned, 20) << "the barrels spin as it fires";
+    EXPECT_LT(skew, 0.001f) << "about their own length, still pointing where the gun points";
     Release(Key::MouseRight);
 }
 
@@ -549,6 +670,42 @@ TEST_F(CombatPlay, ThePulsePistolFromTheStreetShootsTheHerosStaminaAndWaitsForIt
     EXPECT_GE(hero->Stamina(), 8) << "his breath comes back";
     EXPECT_EQ(pulse->GetRangedAttackState(), game::RangedAttackState::Shoot) << "and it fires again";
     Release(Key::MouseRight);
+}
+
+TEST_F(CombatPlay, TheArmouredCarsRamHurtsAGangsterItDrivesIntoOnlyWhileTheHeroDrivesIt) {
+    sparring->Owner().SetActive(false);
+    auto* interactions = game::PlayerInteractionsManager::Instance();
+    engine::Object* place = World().Find("Vehicles/Armored");
+    auto* parking = place->Get<game::VehicleParking>();
+    interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    game::DrivableVehicle& car = *parking->Parked();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "he gets in";
+    Seconds(1);
+    const Vec3 ahead = engine::Normalized(engine::Flat(car.Forward()));
+    // Parked nose to a wall, it has a few metres to run at him.
+    game::HitEntity* gangster = Gangster(engine::WithY(car.Position(), 0.1f) + ahead * 4.2f);
+    Press(Key::W);
+    const bool hurt = WaitFor([&] { return gangster->Health.Current < gangster->Health.Max; }, 5);
+    Release(Key::W);
+    Press(Key::S);
+    Seconds(0.4f);
+    Screenshot("combat-ram");
+    Release(Key::S);
+    EXPECT_TRUE(hurt) << "the ram hurts the gangster it runs into";
+    Seconds(1.5f);
+    const float pressed = gangster->Health.Current;
+    EXPECT_LT(pressed, gangster->Health.Max - 20) << "and keeps hurting him while he is pushed against it";
+
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3)) << "he gets out";
+    Seconds(1);
+    game::HitEntity* another = Gangster(engine::WithY(car.Owner().Find("RamWeapon/Blade")->Position(), 0.1f));
+    Seconds(1.5f);
+    EXPECT_EQ(another->Health.Current, another->Health.Max) << "a parked car's ram is harmless";
 }
 
 TEST_F(CombatPlay, ArmourTakesHitsBeforeHealthAndAnOfficersKillCosts1000AtThePoliceStation) {

@@ -68,6 +68,10 @@ bool AudioSource::IsPlaying() const {
     return emitter && emitter->IsPlaying();
 }
 
+std::span<const Sound> AudioSource::Playing() const {
+    return emitter ? emitter->Sounds() : std::span<const Sound>();
+}
+
 float AudioSource::Time() const {
     return emitter ? static_cast<float>(emitter->Time()) : 0;
 }

@@ -37,6 +37,8 @@ public:
     void UnPause();
     /// Its clip plays and is not paused; one-shots do not count.
     bool IsPlaying() const;
+    /// What it plays now, its own clip first, then the one-shots.
+    std::span<const Sound> Playing() const;
     /// Seconds into the clip, at a pitch of 1.
     float Time() const;
     void SetTime(float seconds);

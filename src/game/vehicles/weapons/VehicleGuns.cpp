@@ -13,6 +13,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/weapons/CarMeleeWeapon.h"
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/Controls.h"
@@ -420,6 +421,11 @@ bool CarTowerGunController::InitTower(DrivableVehicle& car, HitEntity* driver) {
         if (!weaponsByTypeDictionary.contains(weapon->Place)) weaponsByTypeDictionary[weapon->Place] = weapon;
         rotated |= weapon->towerIsRotated;
     }
+    for (CarMeleeWeapon* ram : car.Owner().FindAllInChildren<CarMeleeWeapon>()) {
+        ram->SetWeaponOwner(driver);
+        ram->Init();
+        meleeWeapons.emplace_back(ram);
+    }
     CarWeaponController::InitWeapons(&panel);
     isEnabled = true;
     return rotated;
@@ -431,6 +437,10 @@ void CarTowerGunController::DeactivateTower() {
     }
     towerWeaponParametersDictionary.clear();
     weaponsByTypeDictionary.clear();
+    for (const auto& ram : meleeWeapons) {
+        if (ram) ram->DeInit();
+    }
+    meleeWeapons.clear();
     CarWeaponController::DeinitWeapons();
     isEnabled = false;
 }

@@ -228,6 +228,8 @@ private:
     engine::Ref<HitEntity> driverHitEntity;
     std::map<CarPlaceType, engine::Ref<RangedCarWeapon>> weaponsByTypeDictionary;
     std::map<RangedCarWeapon*, std::vector<engine::Ref<VehicleLauncher>>> towerWeaponParametersDictionary;
+    /// Rams and blades fitted to the car: armed, in the driver's hands, while he drives it.
+    std::vector<engine::Ref<class CarMeleeWeapon>> meleeWeapons;
     bool isEnabled = false;
 };
 
