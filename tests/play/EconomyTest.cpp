@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 
 #include <gmock/gmock.h>
@@ -67,6 +68,12 @@ protected:
     std::string Shown(const char* path) const {
         engine::Object* object = World().Find(std::string("Hud/Strip/") + path);
         return object ? object->Get<engine::Text>()->Content : "(missing)";
+    }
+    /// How full a stat's bar on the strip is, in hundredths; -1 while the bar is off screen.
+    int Filled(const char* path) const {
+        engine::Object* object = World().Find(std::string("Hud/Strip/") + path);
+        if (!object || !object->ActiveInHierarchy()) return -1;
+        return static_cast<int>(std::lround(object->Get<engine::Slider>()->Normalised() * 100));
     }
     game::GameItem& Item(const char* path) const {
         return *World().Find(std::string("Catalogue/") + path)->Get<game::GameItem>();
@@ -197,11 +204,11 @@ TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTh
     EXPECT_EQ(factions.GetNPCRelations(game::Faction::Police, game::Faction::Police), game::Relations::Friendly);
     EXPECT_EQ(factions.GetRelations(game::Faction::Player, game::Faction::Gang), game::Relations::Hostile);
 
-    EXPECT_EQ(Shown("Health"), "100");
-    EXPECT_EQ(Shown("Stamina"), "100");
-    EXPECT_EQ(Shown("Armour"), "0");
-    EXPECT_EQ(Shown("Money"), "$ 0");
-    EXPECT_EQ(Shown("Gems"), "Gems 0");
+    EXPECT_EQ(Filled("Health"), 100);
+    EXPECT_EQ(Filled("Stamina"), 100);
+    EXPECT_EQ(Filled("Armour"), 0);
+    EXPECT_EQ(Shown("Money"), "0");
+    EXPECT_EQ(Shown("Gems"), "0");
     EXPECT_EQ(Shown("Level"), "Level 1");
     EXPECT_EQ(Shown("Experience"), "0/1100");
 
@@ -223,7 +230,7 @@ TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTh
 
     // Money: notes lying in his way, which he walks over.
     PickUpMoney(1);
-    EXPECT_EQ(Shown("Money"), "$ " + std::to_string(PlayerInfoManager::Money()));
+    EXPECT_EQ(Shown("Money"), std::to_string(PlayerInfoManager::Money()));
 
     // Crimes: with his fists (1) he punches two passers-by, each a crime; two are a star.
     Tap(engine::Key::Digit1);
@@ -258,7 +265,7 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
 
     Again();
     EXPECT_EQ(PlayerInfoManager::Money(), left);
-    EXPECT_EQ(Shown("Money"), "$ " + std::to_string(left));
+    EXPECT_EQ(Shown("Money"), std::to_string(left));
     EXPECT_EQ(game::ShopManager::GetBIValue(kCap, false), 1);
     EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 108) << "the free box and two bought, of 36 each";
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), kCap);
@@ -335,7 +342,7 @@ TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetime
     EXPECT_FALSE(game::ShopManager::BoughtAlredy(kCap));
     EXPECT_EQ(CapsWorn(), 0);
     EXPECT_EQ(Shown("Level"), "Level 1");
-    EXPECT_EQ(Shown("Money"), "$ 0");
+    EXPECT_EQ(Shown("Money"), "0");
     EXPECT_EQ(Shown("Experience"), "0/1100");
     game::FactionsManager& factions = game::FactionsManager::Instance();
     EXPECT_EQ(factions.GetRelations(game::Faction::Player, game::Faction::Gang), game::Relations::Hostile);
@@ -395,18 +402,18 @@ TEST_F(EconomyPlay, TheKitAndArmourButtonsEachUseOneAndRaiseHealthAndArmour) {
     game::Player& player = *Hero().Get<game::Player>();
     player.Health.Change(-60);
     Frames(1);
-    EXPECT_EQ(Shown("Health"), "40");
+    EXPECT_EQ(Filled("Health"), 40);
     Click("Interface/Hud/Kit");
-    EXPECT_EQ(Shown("Health"), "100");
+    EXPECT_EQ(Filled("Health"), 100);
     EXPECT_EQ(Count("Kit"), "1");
     EXPECT_EQ(game::ShopManager::GetBIValue(501, true), 1);
     // At full health a kit is kept.
     Click("Interface/Hud/Kit");
     EXPECT_EQ(Count("Kit"), "1");
 
-    EXPECT_EQ(Shown("Armour"), "0");
+    EXPECT_EQ(Filled("Armour"), 0);
     Click("Interface/Hud/Armour");
-    EXPECT_EQ(Shown("Armour"), "100");
+    EXPECT_EQ(Filled("Armour"), 100);
     EXPECT_EQ(Count("Armour"), "0");
     EXPECT_EQ(game::ShopManager::GetBIValue(502, true), 0);
     Seconds(4);  // the quality preset is applied behind its waiting panel
@@ -415,7 +422,7 @@ TEST_F(EconomyPlay, TheKitAndArmourButtonsEachUseOneAndRaiseHealthAndArmour) {
     // With none left the button points the shop at the armour instead.
     Click("Interface/Hud/Armour");
     EXPECT_EQ(shop.CurrentSelectedItem.Get(), &Item("Armour/BodyArmor"));
-    EXPECT_EQ(Shown("Armour"), "100");
+    EXPECT_EQ(Filled("Armour"), 100);
 }
 
 TEST_F(EconomyPlay, AVehicleGivenWaitsAtTheGarageAndIsThereAgainAfterARestart) {

@@ -392,6 +392,31 @@ TEST_F(Shop, ClothesTakeOffWhatHoldsAnyOfTheirSlots) {
     EXPECT_EQ(Dressed("Ragdoll"), "none");
 }
 
+TEST_F(Shop, EquippingNothingEquipsTheSelectedEntryAndTheButtonTogglesIt) {
+    ShopManager& shop = TheShop();
+    const Loadout& worn = PlayerStoreProfile::CurrentLoadout();
+    // Nothing selected: nothing to equip, and nothing breaks.
+    shop.Equip(nullptr, true);
+    shop.Equip();
+    EXPECT_EQ(Dressed("Body"), "none");
+
+    shop.SelectItem(&Item("Shirt"));
+    shop.Equip(nullptr, true);
+    EXPECT_EQ(*worn.Skin.Find("BodyID"), 21);
+    EXPECT_EQ(Dressed("Body"), "Chest+Arms");
+    shop.Equip(nullptr, true);  // must stay worn
+    EXPECT_EQ(*worn.Skin.Find("BodyID"), 21);
+    // The equip button takes the worn entry off, then puts it on again.
+    shop.Equip();
+    EXPECT_EQ(*worn.Skin.Find("BodyID"), 0);
+    EXPECT_EQ(Dressed("Body"), "none");
+    shop.Equip();
+    EXPECT_EQ(*worn.Skin.Find("BodyID"), 21);
+    // A given item wins over the selected one.
+    shop.Equip(&Item("Jacket"), true);
+    EXPECT_EQ(*worn.Skin.Find("BodyID"), 20);
+}
+
 TEST_F(Shop, EquippingAgainSkipsEmptiedAndUnknownEntries) {
     StuffManager& stuff = *StuffManager::Instance();
     Loadout& worn = PlayerStoreProfile::CurrentLoadout();

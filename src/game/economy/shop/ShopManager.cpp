@@ -101,6 +101,7 @@ void ShopManager::Describe(engine::Fields<ShopManager>& fields) {
     fields.Operation("CloseDialogPanel", &ShopManager::CloseDialogPanel);
     fields.Operation("BuySelectedItem", &ShopManager::BuySelectedItem);
     fields.Operation("BuyWeaponAmmoItem", &ShopManager::BuyWeaponAmmoItem);
+    fields.Operation("Equip", static_cast<void (ShopManager::*)()>(&ShopManager::Equip));
 }
 
 ShopManager* ShopManager::Instance() {
@@ -284,6 +285,7 @@ bool ShopManager::ItemAvailableForEquip(const GameItem& item) const {
 }
 
 void ShopManager::Equip(GameItem* item, bool equipOnly) {
+    if (!item) item = CurrentSelectedItem.Get();
     StuffManager* stuff = stuffManager ? stuffManager.Get() : StuffManager::Instance();
     if (stuff) stuff->EquipItem(item, equipOnly);
 }

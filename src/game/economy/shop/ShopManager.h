@@ -81,7 +81,11 @@ public:
     bool EnoughMoneyToBuyItem(const GameItem& item) const;
     bool ItemAvailableForBuy(const GameItem& item) const;
     bool ItemAvailableForEquip(const GameItem& item) const;
+    /// Equips the item, or the selected entry's item when given nothing; `equipOnly` keeps a worn item on where
+    /// a second equip would otherwise take it off.
     void Equip(GameItem* item, bool equipOnly);
+    /// The screen's equip button: the selected entry, as a toggle.
+    void Equip() { Equip(nullptr, false); }
 
     /// The first catalogue item of the kind that is a `T` and matches the parameters; null when none does, or
     /// when the kind has no entries at all. `category`, when given, gets the shop category it was found in.
