@@ -943,5 +943,42 @@ TEST_F(PowersInTheCity, UnderALowCeilingHeStaysCrouchedUntilHeIsOutFromUnderIt) 
     EXPECT_GT(hero->Get<engine::CapsuleCollider>()->Height(), 1.7f);
 }
 
+TEST_F(PowersInTheCity, ARopeFlightThroughATreesCrownKeepsTheCameraOutOfTheLeavesBehindHim) {
+    // From the start, a rope at the building across the road to the west: his way passes through the crown of the
+    // street tree on the near kerb, and the camera, blending into the flight's view, must not trail through it.
+    auto& physics = App().State<engine::Physics>();
+    const engine::QueryOptions leaves{.Mask = engine::MaskOf(engine::LayerNamed("CameraObstacle"))};
+    PutHeroAt(hero->Position(), 270);
+    const Vec3 start = hero->Position();
+    const auto face =
+        physics.Raycast({start + Vec3(0, 3, 0), engine::kLeft}, 60, {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(face.has_value());
+    ASSERT_TRUE(AimAt(face->Point + Vec3(0, 2, 0)));
+    Tap(Key::Q);
+    int inTheLeaves = 0;
+    int behindLeaves = 0;
+    for (int frame = 0; frame < 60 && !motor->IsWallClimbing(); ++frame) {
+        Frames(1);
+        const Vec3 camera = Crosshair().Origin;
+        const Vec3 head = hero->Position() + Vec3(0, 1.6f, 0);
+        // His body among the leaves: the crown's faces seen from above a point of it but not from that point.
+        const auto among = [&](float height) {
+            const Vec3 at = hero->Position() + Vec3(0, height, 0);
+            return physics.Linecast(at + Vec3(0, 10, 0), at, leaves) &&
+                   !physics.Linecast(at, at + Vec3(0, 10, 0), leaves);
+        };
+        if (among(0.9f) || among(1.3f) || among(1.6f)) {
+            ++inTheLeaves;
+        } else if (physics.Linecast(camera, head, leaves)) {
+            ++behindLeaves;
+            ADD_FAILURE() << "leaves between the camera and him, frame " << frame;
+        }
+        if (frame == 33) Screenshot("rope-past-a-tree");
+    }
+    EXPECT_GT(inTheLeaves, 0) << "he flies through the crown";
+    EXPECT_LT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(start)), 30);
+    EXPECT_EQ(behindLeaves, 0);
+}
+
 }  // namespace
 }  // namespace support
