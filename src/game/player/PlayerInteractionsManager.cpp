@@ -43,8 +43,8 @@ void PullActions(PlayerActionTriggerTypes moment, DrivableVehicle* vehicle) {
     PlayerActionController* actions = manager ? manager->CurrentActionController.Get() : nullptr;
     if (!actions) return;
     engine::Object* objects[] = {vehicle ? &vehicle->Owner() : nullptr};
-    actions->PullActionTrigger(moment, vehicle ? std::span<engine::Object* const>(objects)
-                                               : std::span<engine::Object* const>());
+    actions->PullActionTrigger(
+        moment, vehicle ? std::span<engine::Object* const>(objects) : std::span<engine::Object* const>());
 }
 
 }  // namespace
