@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
@@ -296,6 +297,51 @@ TEST_F(BodyPartsTest, ASwappedBodyTakesTheScreensWidgetsAndShowsTheButtonsItHas)
     manager.ResetPlayer();
     EXPECT_TRUE(rope->ActiveSelf());
     EXPECT_FALSE(fly->ActiveSelf());
+}
+
+TEST_F(BodyPartsTest, ATransformingBodyShowsItsTransformationButtonsAndNoGetInOrOut) {
+    const std::string parts = R"(
+      Rigidbody: {Mass: 75}
+      CapsuleCollider: {Height: 1.8}
+      Player: {Faction: Player}
+      AnimationController: {}
+      PlayerInitializer: {}
+)";
+    folder.Write("templates/Robot.yaml", "components:" + parts + R"(
+      PlayerSetuperHelper: {TransformationControlsPanels: [Car]}
+)");
+    const auto layout = [](const char* name, const char* kind, const char* second) {
+        return fmt::format(
+            "  {}:\n    components: {{ControlPanel: {{ControlsType: {}}}}}\n    children:\n"
+            "      Transformation: {{active: false}}\n      {}: {{}}\n",
+            name, kind, second);
+    };
+    folder.Write("scenes/Game.yaml", "objects:\n  Manager: {components: {PlayerManager: {}}}\n" +
+                                         layout("OnFoot", "OnFoot", "GetIn") + layout("Car", "Car", "GetOut") +
+                                         layout("Tank", "Tank", "GetOut") + "  Hero:\n    components:" + parts +
+                                         "      PlayerSetuperHelper: {}\n");
+    app.World().LoadScene("Game");
+    for (int i = 0; i < 3; ++i) app.World().Frame(0.02f);
+    const auto shown = [&](std::string_view path) {
+        const size_t slash = path.find('/');
+        return app.World().Find(path.substr(0, slash))->Find(path.substr(slash + 1))->ActiveSelf();
+    };
+    PlayerManager& manager = *PlayerManager::Instance();
+
+    manager.SwitchPlayer(*app.Assets().Get<engine::Template>("templates/Robot.yaml"));
+    EXPECT_TRUE(shown("OnFoot/Transformation"));
+    EXPECT_FALSE(shown("OnFoot/GetIn")) << "it gets in by transforming";
+    EXPECT_TRUE(shown("Car/Transformation")) << "a layout it lists";
+    EXPECT_FALSE(shown("Tank/Transformation")) << "one it does not";
+    EXPECT_FALSE(shown("Car/GetOut"));
+    EXPECT_FALSE(shown("Tank/GetOut"));
+
+    // Back in a body that cannot transform: every get-out button, no transformation anywhere.
+    manager.ResetPlayer();
+    for (const char* path : {"OnFoot/Transformation", "Car/Transformation", "Tank/Transformation"})
+        EXPECT_FALSE(shown(path)) << path;
+    EXPECT_TRUE(shown("Car/GetOut"));
+    EXPECT_TRUE(shown("Tank/GetOut"));
 }
 
 }  // namespace
