@@ -15,6 +15,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/BodyGuards.h"
 #include "game/player/CharacterWaterSensor.h"
+#include "game/player/CloakResetter.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerActions.h"
@@ -342,6 +343,28 @@ TEST_F(BodyPartsTest, ATransformingBodyShowsItsTransformationButtonsAndNoGetInOr
         EXPECT_FALSE(shown(path)) << path;
     EXPECT_TRUE(shown("Car/GetOut"));
     EXPECT_TRUE(shown("Tank/GetOut"));
+}
+
+TEST_F(BodyPartsTest, TheClothStaysOffForItsFramesAfterTheObjectIsEnabledAndComesBackInTheNext) {
+    engine::Object& body = app.World().Create("Body");
+    engine::Object& cape = body.AddChild("Cape");
+    struct Cloth : engine::Component {};
+    Cloth& cloth = cape.Add<Cloth>();
+    auto& resetter = cape.Add<CloakResetter>();
+    resetter.cloak = &cloth;
+    for (const int frames : {3, 1}) {
+        resetter.Frames = frames;
+        cape.SetActive(false);
+        cape.SetActive(true);
+        EXPECT_FALSE(cloth.Enabled()) << "off as the object comes back";
+        for (int frame = 1; frame <= frames; ++frame) {
+            app.World().Frame(0.02f);
+            EXPECT_FALSE(cloth.Enabled()) << frames << " frames, frame " << frame;
+        }
+        app.World().Frame(0.02f);
+        EXPECT_TRUE(cloth.Enabled()) << frames << " frames: on in the next";
+        EXPECT_TRUE(resetter.Reseted());
+    }
 }
 
 }  // namespace
