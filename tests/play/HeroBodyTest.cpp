@@ -12,15 +12,20 @@
 #include "engine/ui/Rect.h"
 #include "game/combat/EntityManager.h"
 #include "game/economy/items/GameItem.h"
+#include "game/economy/items/GameItemKinds.h"
+#include "game/economy/stuff/StuffHelper.h"
 #include "game/economy/stuff/StuffManager.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleParking.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -394,6 +399,38 @@ TEST_F(HeroBodyTest, FlightSoundsARushOfAirThatRisesWithHisSpeedAndGivesWayToHis
     EXPECT_FALSE(body->IsPlaying());
     EXPECT_FLOAT_EQ(body->Pitch, 1);
     EXPECT_FLOAT_EQ(body->Volume, stepsVolume);
+}
+
+TEST_F(HeroBodyTest, HisCapComesOffUnderACarsRoofAndStaysOnAMotorcycle) {
+    auto* cap = World().Find("Catalogue/Accessories/Cap")->Get<game::GameItemAccessory>();
+    game::StuffManager::Instance()->EquipItem(cap, false);
+    Frames(2);
+    engine::Object* hat = game::PlayerManager::Instance()->CurrentStuffHelper->HatPlaceholder.Get();
+    ASSERT_NE(hat, nullptr);
+    ASSERT_TRUE(hat->ActiveInHierarchy()) << "he wears it";
+    auto* interactions = game::PlayerInteractionsManager::Instance();
+    // Walks up to the vehicle parked at `place` and gets in with E; then out again with E.
+    const auto ride = [&](const char* place, bool capOn) {
+        auto* parking = World().Find(std::string("Vehicles/") + place)->Get<game::VehicleParking>();
+        if (!parking->Parked()) {
+            interactions->TeleportPlayerToPosition(parking->Owner().Position() - parking->Owner().Right() * 8.0f);
+            ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8)) << place;
+        }
+        game::DrivableVehicle& vehicle = *parking->Parked();
+        PutHeroAt(vehicle.Position() - vehicle.Right() * 3.0f + vehicle.Forward() * 0.4f, 0);
+        Frames(10);
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << place;
+        Seconds(1.5f);
+        Screenshot(std::string("in-") + place);
+        EXPECT_EQ(hat->ActiveInHierarchy(), capOn) << place;
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5)) << place;
+        Seconds(1);
+        EXPECT_TRUE(hat->ActiveInHierarchy()) << "back on once he is out of the " << place;
+    };
+    ride("Sedan", false);
+    ride("Motorcycle", true);
 }
 
 }  // namespace

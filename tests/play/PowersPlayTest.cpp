@@ -943,5 +943,110 @@ TEST_F(PowersInTheCity, UnderALowCeilingHeStaysCrouchedUntilHeIsOutFromUnderIt) 
     EXPECT_GT(hero->Get<engine::CapsuleCollider>()->Height(), 1.7f);
 }
 
+TEST_F(PowersInTheCity, ARopeFlightThroughATreesCrownKeepsTheCameraOutOfTheLeavesBehindHim) {
+    // From the start, a rope at the building across the road to the west: his way passes through the crown of the
+    // street tree on the near kerb, and the camera, blending into the flight's view, must not trail through it.
+    auto& physics = App().State<engine::Physics>();
+    const engine::QueryOptions leaves{.Mask = engine::MaskOf(engine::LayerNamed("CameraObstacle"))};
+    PutHeroAt(hero->Position(), 270);
+    const Vec3 start = hero->Position();
+    const auto face =
+        physics.Raycast({start + Vec3(0, 3, 0), engine::kLeft}, 60, {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(face.has_value());
+    ASSERT_TRUE(AimAt(face->Point + Vec3(0, 2, 0)));
+    Tap(Key::Q);
+    int inTheLeaves = 0;
+    int behindLeaves = 0;
+    for (int frame = 0; frame < 60 && !motor->IsWallClimbing(); ++frame) {
+        Frames(1);
+        const Vec3 camera = Crosshair().Origin;
+        const Vec3 head = hero->Position() + Vec3(0, 1.6f, 0);
+        // His body among the leaves: the crown's faces seen from above a point of it but not from that point.
+        const auto among = [&](float height) {
+            const Vec3 at = hero->Position() + Vec3(0, height, 0);
+            return physics.Linecast(at + Vec3(0, 10, 0), at, leaves) &&
+                   !physics.Linecast(at, at + Vec3(0, 10, 0), leaves);
+        };
+        if (among(0.9f) || among(1.3f) || among(1.6f)) {
+            ++inTheLeaves;
+        } else if (physics.Linecast(camera, head, leaves)) {
+            ++behindLeaves;
+            ADD_FAILURE() << "leaves between the camera and him, frame " << frame;
+        }
+        if (frame == 33) Screenshot("rope-past-a-tree");
+    }
+    EXPECT_GT(inTheLeaves, 0) << "he flies through the crown";
+    EXPECT_LT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(start)), 30);
+    EXPECT_EQ(behindLeaves, 0);
+}
+
+TEST_F(PowersInTheCity, OnTheStreetAWaistHighLedgeIsVaultedAndAHeadHighOneIsNot) {
+    // Ledges put on the pavement north of the start, the view turned up the street with the mouse, and a run at
+    // each with W and Space.
+    const auto runAt = [&](const char* name, float height) {
+        PutHeroAt(hero->Position(), 0);
+        const Vec3 start = hero->Position();
+        engine::Object& ledge = World().Create(name);
+        ledge.Layer = engine::LayerNamed("ComplexStaticObject");
+        ledge.SetPosition(start + Vec3(0, height / 2, 3));
+        ledge.Add<engine::BoxCollider>().SetSize({3, height, 1});
+        EXPECT_TRUE(AimAt(start + Vec3(0, 1.5f, 30)));
+        Press(Key::W);
+        Seconds(0.35f);
+        Tap(Key::Space);
+        bool vaulted = false;
+        bool clung = false;
+        for (int frame = 0; frame < 60; ++frame) {
+            Frames(1);
+            const std::string_view state = hero->Get<engine::Animator>()->CurrentStateName();
+            vaulted = vaulted || state == "ClimbOver" || state == "Vault";
+            clung = clung || motor->IsWallClimbing();
+            if (frame == 20) Screenshot(std::string(name) + "-run");
+        }
+        Release(Key::W);
+        Seconds(1);
+        Screenshot(std::string(name) + "-after");
+        const float rise = hero->Position().y - start.y;
+        ledge.Destroy();
+        Frames(1);
+        // Back to where he began, for the next.
+        PutHeroAt(start, 0);
+        return std::tuple{vaulted, clung, rise};
+    };
+    const auto [low, clungLow, onTop] = runAt("waist-high", 1.2f);
+    EXPECT_TRUE(low) << "a 1.2 m ledge is vaulted";
+    EXPECT_FALSE(clungLow);
+    EXPECT_NEAR(onTop, 1.2f, 0.15f) << "and he stands on it";
+    EXPECT_TRUE(motor->AnimOnGround());
+    // He starts with wall climbing: a face too high to vault is one to cling to and climb over.
+    const auto [high, clungHigh, onTheWall] = runAt("head-high", 2);
+    EXPECT_FALSE(high) << "a 2 m one is not vaulted";
+    EXPECT_TRUE(clungHigh) << "but clung to";
+    EXPECT_NEAR(onTheWall, 2, 0.15f) << "and climbed over";
+}
+
+TEST_F(PowersInTheCity, FlightGoesAtTenAndAtThirtyWithShift) {
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    // Up over the street's roofs first, then level along the avenue to the north.
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(0, 40, 30)));
+    Press(Key::W);
+    Seconds(2.5f);
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(0, 0, 60)));
+    Seconds(1);
+    Vec3 from = hero->Position();
+    Seconds(1);
+    EXPECT_NEAR(engine::Distance(hero->Position(), from), 10, 1) << "flight goes at 10 m/s";
+    Screenshot("flight");
+    Press(Key::Shift);
+    Seconds(1);
+    from = hero->Position();
+    Seconds(1);
+    EXPECT_NEAR(engine::Distance(hero->Position(), from), 30, 2) << "a sprint goes at 30 m/s";
+    Screenshot("flight-sprint");
+    Release(Key::Shift);
+    Release(Key::W);
+}
+
 }  // namespace
 }  // namespace support

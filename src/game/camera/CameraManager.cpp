@@ -9,6 +9,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/camera/MultiCamera.h"
+#include "game/camera/collision/CameraCollision.h"
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/utils/Math.h"
 #include "game/foundation/Instances.h"
@@ -213,6 +214,11 @@ void CameraManager::OnAfterFrame() {
     if (delta > 0) mode->PostUpdate();
     if (transition && CameraStack) {
         transition = oldModeTransform.Interpolate(*CameraStack, TransitionSpeed(), TransitionTimeMax(), delta);
+        // The blend from the old pose runs its own smooth path; what stands between it and the new mode's target
+        // (a wall, a tree's crown he flies through) cuts it short as it does the mode's own pose.
+        CameraCollision* keep = CameraCollision::Instance();
+        if (keep && mode->Target)
+            CameraStack->SetPosition(keep->KeepInView(mode->CameraTarget(), CameraStack->Position()));
         if (!transition) finishedCallbak.Raise();
     }
     // Nor do effects move it then: a spring would keep adding its offset to a pose no mode puts back.

@@ -6,6 +6,8 @@
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/stuff/StuffHelper.h"
 #include "game/economy/stuff/StuffManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleSpecific.h"
 
 namespace game {
 
@@ -25,7 +27,10 @@ void HideAccessorys::Describe(engine::Fields<HideAccessorys>& fields) {
 
 void HideAccessorys::Act(std::span<engine::Object* const> theObjects) {
     if (theObjects.empty() || !theObjects.front() || !context) return;
-    const VehicleList model = VehicleModelOf ? VehicleModelOf(*theObjects.front()) : VehicleList::None;
+    const auto* vehicle = theObjects.front()->Get<DrivableVehicle>();
+    if (!vehicle) return;
+    const VehicleSpecific* specific = vehicle->SpecificTemplate();
+    const VehicleList model = specific ? specific->Name : VehicleList::None;
     const StuffManager* stuff = StuffManager::Instance();
     StuffHelper* helper = context->GetStuffHelper();
     for (const SkinSlot slot : slots) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <span>
 #include <vector>
@@ -59,10 +58,8 @@ public:
 
     static void Describe(engine::Fields<HideAccessorys>& fields);
 
+    /// `theObjects` starts with the vehicle; anything else hides nothing.
     void Act(std::span<engine::Object* const> theObjects) override;
-
-    /// The model of the vehicle the body gets into, which the vehicle itself reports; -1 when it says none.
-    std::function<VehicleList(const engine::Object&)> VehicleModelOf;
 
 private:
     engine::Ref<GameItemAccessory> accessoryToCheck;

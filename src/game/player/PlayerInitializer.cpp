@@ -37,6 +37,7 @@ void PlayerSetuperHelper::Describe(engine::Fields<PlayerSetuperHelper>& fields) 
     fields.Add("Rope", &PlayerSetuperHelper::Rope);
     fields.Add("SuperFly", &PlayerSetuperHelper::SuperFly);
     fields.Add("SuperKick", &PlayerSetuperHelper::SuperKick);
+    fields.Add("TransformationControlsPanels", &PlayerSetuperHelper::TransformationControlsPanels);
 }
 
 void PlayerSetuperHelper::FindParts() {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "game/camera/CameraMode.h"
+#include "game/input/panels/ControlsType.h"
 
 namespace game {
 
@@ -36,6 +39,8 @@ public:
     bool Rope = false;
     bool SuperFly = false;
     bool SuperKick = false;
+    /// The vehicle layouts that show this body's transformation button; none: the body cannot transform.
+    std::vector<ControlsType> TransformationControlsPanels;
 
     static void Describe(engine::Fields<PlayerSetuperHelper>& fields);
 

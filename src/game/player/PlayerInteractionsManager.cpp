@@ -21,6 +21,7 @@
 #include "game/input/panels/Controls.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerActions.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/Transformer.h"
 #include "game/player/abilities/SuperKick.h"
@@ -34,6 +35,20 @@
 namespace game {
 
 REGISTER_TYPE(PlayerInteractionsManager);
+
+namespace {
+
+/// Runs the current body's own actions for a moment of getting in or out; each is told the vehicle.
+void PullActions(PlayerActionTriggerTypes moment, DrivableVehicle* vehicle) {
+    PlayerManager* manager = PlayerManager::Instance();
+    PlayerActionController* actions = manager ? manager->CurrentActionController.Get() : nullptr;
+    if (!actions) return;
+    engine::Object* objects[] = {vehicle ? &vehicle->Owner() : nullptr};
+    actions->PullActionTrigger(
+        moment, vehicle ? std::span<engine::Object* const>(objects) : std::span<engine::Object* const>());
+}
+
+}  // namespace
 
 namespace interactions {
 
@@ -398,7 +413,13 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
         vehicle->DummyDriver->InitOutOfVehicle(forceEnter, player, vehicle->GetVehicleType() == VehicleType::Motorbike);
     }
     inVehicle = true;
+    PullActions(PlayerActionTriggerTypes::OnVehicleEnterStart, vehicle);
     sitInVehicle = true;
+    // On a saddle he is never seated into the vehicle's own pose, so that moment is not reached there.
+    const VehicleType type = vehicle->GetVehicleType();
+    if (type != VehicleType::Bicycle && type != VehicleType::Motorbike) {
+        PullActions(PlayerActionTriggerTypes::OnVehicleEnterEnd, vehicle);
+    }
 }
 
 void PlayerInteractionsManager::ProceedDriverStatus(DrivableVehicle& vehicle, bool isGettingIn) {
@@ -584,7 +605,9 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
     outFromCar = true;
     SwitchInOutVehicleButtons(vehicle->IsAbleToEnter(), false, true);
     inVehicle = false;
+    PullActions(PlayerActionTriggerTypes::OnVehicleExitStart, vehicle);
     sitInVehicle = false;
+    PullActions(PlayerActionTriggerTypes::OnVehicleExitEnd, vehicle);
 }
 
 void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle& vehicle, bool isTransformer) {
@@ -607,6 +630,7 @@ void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle& vehicle, bo
     ClearNearestVehicle();
     SwitchInOutVehicleButtons(false, true, true);
     inVehicle = true;
+    PullActions(PlayerActionTriggerTypes::OnVehicleEnterStart, &vehicle);
     sitInVehicle = true;
 }
 
@@ -637,7 +661,9 @@ DrivableVehicle* PlayerInteractionsManager::InstantExitVehicle(bool isTransforme
     SetWeaponPanel(true);
     outFromCar = true;
     inVehicle = false;
+    PullActions(PlayerActionTriggerTypes::OnVehicleExitStart, vehicle);
     sitInVehicle = false;
+    PullActions(PlayerActionTriggerTypes::OnVehicleExitEnd, vehicle);
     return vehicle;
 }
 
@@ -660,7 +686,9 @@ void PlayerInteractionsManager::ResetGetInOutButtons() {
     SwitchInOutVehicleButtons(true, false, true);
     outFromCar = true;
     inVehicle = false;
+    PullActions(PlayerActionTriggerTypes::OnVehicleExitStart, LastDrivableVehicle.Get());
     sitInVehicle = false;
+    PullActions(PlayerActionTriggerTypes::OnVehicleExitEnd, LastDrivableVehicle.Get());
 }
 
 void PlayerInteractionsManager::SetWeaponPanel(bool active) {

@@ -11,6 +11,7 @@
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/stuff/StuffHelper.h"
 #include "game/foundation/Instances.h"
+#include "game/input/panels/ControlPanel.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -262,6 +263,27 @@ void PlayerManager::SetUpUI(PlayerSetuperHelper& body, PlayerSetuperHelper& defa
     if (body.PlayerScript && defaults.PlayerScript) {
         body.PlayerScript->Health.StatDisplay = defaults.PlayerScript->Health.StatDisplay;
         body.PlayerScript->stats.stamina.StatDisplay = defaults.PlayerScript->stats.stamina.StatDisplay;
+    }
+    ShowTransformationButtons(body.TransformationControlsPanels);
+}
+
+void PlayerManager::ShowTransformationButtons(const std::vector<ControlsType>& kinds) {
+    const bool transforms = !kinds.empty();
+    for (ControlPanel* panel : engine::App().World().FindAllOfType<ControlPanel>(true)) {
+        engine::Object& layout = panel->Owner();
+        engine::Object* transformation = layout.Find("Transformation");
+        if (panel->ControlsType == ControlsType::OnFoot) {
+            if (transformation) transformation->SetActive(transforms);
+            // On foot the get-in button is the vehicle logic's to show beside a vehicle; a body that transforms
+            // gets in by transforming, so it never shows.
+            if (engine::Object* getIn = layout.Find("GetIn"); getIn && transforms) getIn->SetActive(false);
+            continue;
+        }
+        if (std::ranges::find(kTransformationLayouts, panel->ControlsType) == kTransformationLayouts.end()) continue;
+        if (transformation) {
+            transformation->SetActive(transforms && std::ranges::find(kinds, panel->ControlsType) != kinds.end());
+        }
+        if (engine::Object* getOut = layout.Find("GetOut")) getOut->SetActive(!transforms);
     }
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "game/camera/CameraMode.h"
+#include "game/input/panels/ControlsType.h"
 
 namespace game {
 
@@ -76,6 +80,14 @@ private:
     /// kick, sprint, rope and fly buttons (those two shown as the body's helper says), and the health and stamina
     /// displays.
     static void SetUpUI(PlayerSetuperHelper& body, PlayerSetuperHelper& defaults);
+    /// The vehicle layouts whose panels carry a transformation and a get-out button (the mech's twice, as it was
+    /// listed).
+    static constexpr std::array kTransformationLayouts{ControlsType::Moto, ControlsType::Car,  ControlsType::Copter,
+                                                       ControlsType::Mech, ControlsType::Mech, ControlsType::Tank};
+    /// A transforming body's buttons in those layouts and on foot: its transformation button where it lists the
+    /// layout, and no get-in or get-out; a body that cannot transform has every get-out button and no
+    /// transformation.
+    static void ShowTransformationButtons(const std::vector<ControlsType>& kinds);
     /// The camera's start mode, collision set and mode for a body, and the default body's kick reset.
     void SetUpCamera(game::Type startMode, const std::string& collisionConfig);
 

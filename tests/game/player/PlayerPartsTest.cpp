@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
@@ -14,6 +15,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/BodyGuards.h"
 #include "game/player/CharacterWaterSensor.h"
+#include "game/player/CloakResetter.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerActions.h"
@@ -296,6 +298,73 @@ TEST_F(BodyPartsTest, ASwappedBodyTakesTheScreensWidgetsAndShowsTheButtonsItHas)
     manager.ResetPlayer();
     EXPECT_TRUE(rope->ActiveSelf());
     EXPECT_FALSE(fly->ActiveSelf());
+}
+
+TEST_F(BodyPartsTest, ATransformingBodyShowsItsTransformationButtonsAndNoGetInOrOut) {
+    const std::string parts = R"(
+      Rigidbody: {Mass: 75}
+      CapsuleCollider: {Height: 1.8}
+      Player: {Faction: Player}
+      AnimationController: {}
+      PlayerInitializer: {}
+)";
+    folder.Write("templates/Robot.yaml", "components:" + parts + R"(
+      PlayerSetuperHelper: {TransformationControlsPanels: [Car]}
+)");
+    const auto layout = [](const char* name, const char* kind, const char* second) {
+        return fmt::format(
+            "  {}:\n    components: {{ControlPanel: {{ControlsType: {}}}}}\n    children:\n"
+            "      Transformation: {{active: false}}\n      {}: {{}}\n",
+            name, kind, second);
+    };
+    folder.Write("scenes/Game.yaml", "objects:\n  Manager: {components: {PlayerManager: {}}}\n" +
+                                         layout("OnFoot", "OnFoot", "GetIn") + layout("Car", "Car", "GetOut") +
+                                         layout("Tank", "Tank", "GetOut") + "  Hero:\n    components:" + parts +
+                                         "      PlayerSetuperHelper: {}\n");
+    app.World().LoadScene("Game");
+    for (int i = 0; i < 3; ++i) app.World().Frame(0.02f);
+    const auto shown = [&](std::string_view path) {
+        const size_t slash = path.find('/');
+        return app.World().Find(path.substr(0, slash))->Find(path.substr(slash + 1))->ActiveSelf();
+    };
+    PlayerManager& manager = *PlayerManager::Instance();
+
+    manager.SwitchPlayer(*app.Assets().Get<engine::Template>("templates/Robot.yaml"));
+    EXPECT_TRUE(shown("OnFoot/Transformation"));
+    EXPECT_FALSE(shown("OnFoot/GetIn")) << "it gets in by transforming";
+    EXPECT_TRUE(shown("Car/Transformation")) << "a layout it lists";
+    EXPECT_FALSE(shown("Tank/Transformation")) << "one it does not";
+    EXPECT_FALSE(shown("Car/GetOut"));
+    EXPECT_FALSE(shown("Tank/GetOut"));
+
+    // Back in a body that cannot transform: every get-out button, no transformation anywhere.
+    manager.ResetPlayer();
+    for (const char* path : {"OnFoot/Transformation", "Car/Transformation", "Tank/Transformation"})
+        EXPECT_FALSE(shown(path)) << path;
+    EXPECT_TRUE(shown("Car/GetOut"));
+    EXPECT_TRUE(shown("Tank/GetOut"));
+}
+
+TEST_F(BodyPartsTest, TheClothStaysOffForItsFramesAfterTheObjectIsEnabledAndComesBackInTheNext) {
+    engine::Object& body = app.World().Create("Body");
+    engine::Object& cape = body.AddChild("Cape");
+    struct Cloth : engine::Component {};
+    Cloth& cloth = cape.Add<Cloth>();
+    auto& resetter = cape.Add<CloakResetter>();
+    resetter.cloak = &cloth;
+    for (const int frames : {3, 1}) {
+        resetter.Frames = frames;
+        cape.SetActive(false);
+        cape.SetActive(true);
+        EXPECT_FALSE(cloth.Enabled()) << "off as the object comes back";
+        for (int frame = 1; frame <= frames; ++frame) {
+            app.World().Frame(0.02f);
+            EXPECT_FALSE(cloth.Enabled()) << frames << " frames, frame " << frame;
+        }
+        app.World().Frame(0.02f);
+        EXPECT_TRUE(cloth.Enabled()) << frames << " frames: on in the next";
+        EXPECT_TRUE(resetter.Reseted());
+    }
 }
 
 }  // namespace

@@ -110,6 +110,21 @@ TEST_F(ObstacleWorldTest, ALedgeUnderACeilingIsAPlainJump) {
         << "nothing behind";
 }
 
+TEST_F(ObstacleWorldTest, ATreesCrownIsNeitherACeilingNorATop) {
+    // The leaves are for the camera alone: a ledge under a low crown, and a crown hanging over the edge where the
+    // top is probed, leave the vault as it is without them.
+    engine::NameLayer(18, "CameraObstacle");
+    Box({0, 0.6f, 2.5f}, {3, 1.2f, 1});
+    ASSERT_EQ(Probe().Type, ObstacleType::ObstacleMedium);
+    engine::Object& crown = app.World().Create("crown");
+    crown.Layer = 18;
+    crown.SetPosition({0, 2.4f, 2.5f});
+    crown.Add<engine::SphereCollider>().SetRadius(0.8f);
+    const Obstacle found = Probe();
+    EXPECT_EQ(found.Type, ObstacleType::ObstacleMedium);
+    EXPECT_NEAR(found.WallPoint.y, 1.2f, 1e-3f) << "the top is the ledge's, not the leaves'";
+}
+
 TEST(WallSensingTest, AShortGapKeepsTheClimbForTenChecksAndALowerHitAloneClimbsOver) {
     WallGrace grace;
     EXPECT_TRUE(JudgeWall(grace, true, true, 10).hasWall);

@@ -117,6 +117,16 @@ void CameraCollision::ProcessCollision(const engine::Vec3& cameraTarget, const e
     ControllCameraNearClipPlanes(collisionDistance);
 }
 
+engine::Vec3 CameraCollision::KeepInView(const engine::Vec3& lookAt, const engine::Vec3& camera) {
+    const float distance = engine::Distance(lookAt, camera);
+    if (!Enabled || !config || distance <= engine::kSmallestFloat) return camera;
+    ViewCollision* test = GetCollisionAlgorithm(config->GetSelection("CollisionAlgorithm"));
+    if (!test) return camera;
+    const engine::Vec3 forward = (lookAt - camera) / distance;
+    const float clear = test->Process(lookAt, forward, distance);
+    return clear < distance ? lookAt - forward * clear : camera;
+}
+
 void CameraCollision::ControllCameraNearClipPlanes(float collisionDistance) {
     const float wanted =
         collisionDistance >= DistanceToSwitchNearClipPlanes ? standartNeapClipPlane : LowDistanceNearClipPlanes;

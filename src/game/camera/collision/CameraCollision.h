@@ -44,6 +44,10 @@ public:
     void ProcessCollision(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead, const engine::Vec3& dir,
                           float distance, float& collisionTarget, float& collisionDistance);
 
+    /// `camera` brought in along the line from `lookAt` until nothing solid lies between them, as the view test
+    /// of the current set has it; `camera` itself when the line is clear or the collision is off.
+    engine::Vec3 KeepInView(const engine::Vec3& lookAt, const engine::Vec3& camera);
+
     float GetClipSpeed() const;
     float GetReturnSpeed() const;
     float GetTargetClipSpeed() const;

@@ -25,6 +25,13 @@ std::optional<engine::RaycastHit> Nearest(const engine::Ray& ray, float length, 
     return best;
 }
 
+/// Every layer that bodies meet. The crowns of trees are there for the camera alone: he passes through them, so
+/// they are neither a ceiling over a ledge nor its top.
+engine::LayerMask SolidLayers() {
+    const int crowns = engine::LayerNamed("CameraObstacle");
+    return crowns < 0 ? engine::kAllLayers : engine::kAllLayers & ~engine::MaskOf(crowns);
+}
+
 }  // namespace
 
 ObstacleType ObstacleHelper::TypeForHeight(float height, float headroom) {
@@ -36,7 +43,7 @@ ObstacleType ObstacleHelper::TypeForHeight(float height, float headroom) {
 }
 
 ObstacleType ObstacleHelper::GetType(const engine::Vec3& ground, const engine::Vec3& wall) {
-    const auto ceiling = Nearest({wall, engine::kUp}, engine::Physics::kFarthest, engine::kAllLayers);
+    const auto ceiling = Nearest({wall, engine::kUp}, engine::Physics::kFarthest, SolidLayers());
     const float headroom = ceiling ? ceiling->Distance : engine::kInfinity;
     return TypeForHeight(wall.y - ground.y, headroom);
 }
@@ -46,7 +53,7 @@ Obstacle ObstacleHelper::FindObstacle(const engine::Vec3& pos, const engine::Vec
     const auto face = Nearest({pos + engine::kUp * kFaceRayHeight, dir}, maxDistance, layerMask, kSteepest);
     if (!face) return {};
     const engine::Vec3 probe = face->Point + dir * kOverTheEdge + engine::kUp * maxHeight;
-    const auto top = Nearest({probe, engine::kDown}, maxHeight, engine::kAllLayers);
+    const auto top = Nearest({probe, engine::kDown}, maxHeight, SolidLayers());
     if (!top) return {};
     return {.Type = GetType(pos, top->Point),
             .WallPoint = top->Point,
