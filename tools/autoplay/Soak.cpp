@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -17,7 +18,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/input/panels/ControlsPanelManager.h"
 #include "game/npc/BaseNPC.h"
@@ -100,13 +103,20 @@ size_t CountObjects(const engine::World& world) {
     return count;
 }
 
-/// The objects of the world by their roots' names, a copy counted with its template's.
+std::string TemplateName(std::string name) {
+    if (const size_t copy = name.find("(Clone)"); copy != std::string::npos) name.resize(copy);
+    return name;
+}
+
+/// The objects of the world by their roots' names, and by each root's children as "root/child"; a copy counted
+/// with its template's.
 std::map<std::string, int> CountRoots(const engine::World& world) {
     std::map<std::string, int> counts;
     world.VisitRoots([&](engine::Object& root) {
-        std::string name = root.Name;
-        if (const size_t copy = name.find("(Clone)"); copy != std::string::npos) name.resize(copy);
+        const std::string name = TemplateName(root.Name);
         root.Visit([&](engine::Object&) { ++counts[name]; });
+        for (const auto& child : root.Children())
+            child->Visit([&](engine::Object&) { ++counts[name + "/" + TemplateName(child->Name)]; });
     });
     return counts;
 }
@@ -221,17 +231,36 @@ private:
     /// The roots whose objects grew most since the last minute, to tell a leak from a city filling up.
     void SayGrowth() {
         std::map<std::string, int> now = CountRoots(session.World());
-        std::vector<std::pair<int, std::string>> grown;
-        for (const auto& [name, count] : now) {
-            const auto before = lastRoots.find(name);
-            const int growth = count - (before == lastRoots.end() ? 0 : before->second);
-            if (growth > 0) grown.emplace_back(growth, name);
+        // The roots first, then, within the one that grew most, its children.
+        const auto growth = [&](const std::function<bool(const std::string&)>& counted) {
+            std::vector<std::pair<int, std::string>> grown;
+            for (const auto& [name, count] : now) {
+                if (!counted(name)) continue;
+                const auto before = lastRoots.find(name);
+                const int more = count - (before == lastRoots.end() ? 0 : before->second);
+                if (more > 0) grown.emplace_back(more, name);
+            }
+            std::ranges::sort(grown, std::greater<>());
+            grown.resize(std::min<size_t>(grown.size(), 6));
+            return grown;
+        };
+        const auto roots = growth([](const std::string& name) { return name.find('/') == std::string::npos; });
+        if (roots.empty()) {
+            lastRoots = std::move(now);
+            return;
         }
-        std::ranges::sort(grown, std::greater<>());
+        const std::string within = roots.front().second + "/";
+        const auto children = growth([&](const std::string& name) { return name.starts_with(within); });
         std::string line;
-        for (size_t i = 0; i < std::min<size_t>(grown.size(), 6); ++i)
-            line += fmt::format("{}{} +{}", i ? ", " : "", grown[i].second, grown[i].first);
-        if (!line.empty()) Say("grew: " + line);
+        for (const auto& [more, name] : roots) line += fmt::format("{}{} +{}", line.empty() ? "" : ", ", name, more);
+        if (!children.empty()) line += ";";
+        for (const auto& [more, name] : children) {
+            // Of a pool's parking object, how many copies wait there, to tell more copies from bigger ones.
+            const engine::Object* child = session.World().Find(name);
+            line += fmt::format(" {} +{}", name, more);
+            if (child) line += fmt::format(" ({} of {})", child->Children().size(), now[name]);
+        }
+        Say("grew: " + line);
         lastRoots = std::move(now);
     }
 
@@ -615,13 +644,36 @@ private:
         Say("to the menu");
         session.Tap(Key::Escape);
         session.Frames(15);
+        const std::string exitHit = HitAt("Interface/Screens/Pause/Card/Exit");
         if (!session.Click("Interface/Screens/Pause/Card/Exit")) return;
         session.Frames(15);
-        session.Click("Dialog/Content/Card/Buttons/Yes");
+        const std::string before = Screens();
+        const bool asked = session.Click("Dialog/Content/Card/Buttons/Yes");
         if (!session.WaitFor([&] { return session.SceneName() == "Menu"; }, 10))
-            return Fail("leaving for the menu did not bring it");
+            return Fail(
+                fmt::format("leaving for the menu did not bring it: Exit under {}; before Yes, {}; Yes {}; now, {}",
+                            exitHit, before, asked ? "clicked" : "not shown", Screens()));
         ++tally.Menus;
         session.Seconds(Between(0.5f, 3));
+    }
+
+    /// The screens over the game that are up, for a failure to tell what stood in the way.
+    std::string Screens() const {
+        std::string up;
+        for (const char* screen : {"Interface/Screens/Pause/Card", "Interface/Screens/Settings", kOffer, kAdCard,
+                                   "Interface/Screens/Dead", "QualityCover/Waiting/Cover", "Interface/Waiting/Cover"})
+            if (session.Shown(screen)) up += fmt::format("{}{}", up.empty() ? "" : ", ", screen);
+        return fmt::format("{} in {}", up.empty() ? "nothing up" : up, session.SceneName());
+    }
+
+    /// What a press at the middle of a widget lands on.
+    std::string HitAt(std::string_view path) const {
+        const engine::Object* widget = session.World().Find(path);
+        const auto* rect = widget ? widget->Get<engine::Rect>() : nullptr;
+        const auto* ui = session.App().FindState<engine::Ui>();
+        if (!rect || !ui) return "nothing";
+        const engine::Object* hit = ui->Hit(rect->ScreenBounds().PointAt({0.5f, 0.5f}));
+        return hit ? hit->Path() : "nothing";
     }
 
     void Restart() {
