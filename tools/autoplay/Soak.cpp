@@ -21,6 +21,7 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/input/panels/ControlsPanelManager.h"
 #include "game/npc/BaseNPC.h"
@@ -97,10 +98,32 @@ uint64_t Mix(uint64_t hash, std::string_view text) {
     return hash;
 }
 
-size_t CountObjects(const engine::World& world) {
-    size_t count = 0;
-    world.VisitRoots([&](engine::Object& root) { root.Visit([&](engine::Object&) { ++count; }); });
-    return count;
+/// A pool's parking object: the inactive holder, under the pool manager, of the copies waiting to be taken.
+bool Parking(const engine::Object& object) {
+    return !object.ActiveSelf() && object.Parent() && object.Parent()->Get<game::PoolManager>() &&
+           object.Name.ends_with("_Pool");
+}
+
+/// The objects of the city, and apart from them the copies parked in the pools. A pool keeps every copy it made
+/// for the next take, and a fresh city's pools fill over its first minutes of play towards the most of each thing
+/// that was out at once; a copy out of its pool is counted with the city wherever it is, so one never given back
+/// is still seen to grow.
+struct Counted {
+    size_t City = 0;
+    size_t Parked = 0;
+};
+Counted CountObjects(const engine::World& world) {
+    Counted counted;
+    const std::function<void(const engine::Object&)> visit = [&](const engine::Object& object) {
+        ++counted.City;
+        if (Parking(object)) {
+            for (const auto& copy : object.Children()) copy->Visit([&](engine::Object&) { ++counted.Parked; });
+            return;
+        }
+        for (const auto& child : object.Children()) visit(*child);
+    };
+    world.VisitRoots([&](engine::Object& root) { visit(root); });
+    return counted;
 }
 
 std::string TemplateName(std::string name) {
@@ -210,10 +233,15 @@ private:
 
     /// Once a game minute: objects in the city and memory. Growth over every one of several minutes in a row fails.
     void Sample() {
-        objects.push_back(static_cast<double>(CountObjects(session.World())));
+        const Counted counted = CountObjects(session.World());
+        objects.push_back(static_cast<double>(counted.City));
         memory.push_back(ResidentMegabytes());
-        Say(fmt::format("minute {}: {} objects, {:.0f} MB, digest {:016x}", objects.size(), objects.back(),
-                        memory.back(), Digest()));
+        Say(
+            fmt::format("minute {}: {} objects, {} parked in pools, {:.0f} MB, {} vehicles and {} people about, digest "
+                        "{:016x}",
+                        objects.size(), objects.back(), counted.Parked, memory.back(),
+                        session.World().FindAllOfType<game::DrivableVehicle>().size(),
+                        session.World().FindAllOfType<game::BaseNPC>().size(), Digest()));
         if (options.Verbose) SayGrowth();
         const auto growing = [](const std::vector<double>& samples, double factor) {
             if (samples.size() < kGrowthSamples + 1) return false;
@@ -256,9 +284,15 @@ private:
         if (!children.empty()) line += ";";
         for (const auto& [more, name] : children) {
             // Of a pool's parking object, how many copies wait there, to tell more copies from bigger ones.
-            const engine::Object* child = session.World().Find(name);
             line += fmt::format(" {} +{}", name, more);
-            if (child) line += fmt::format(" ({} of {})", child->Children().size(), now[name]);
+            // Parked copies are inactive, which a search by path passes by.
+            const std::string childName = name.substr(within.size());
+            session.World().VisitRoots([&](engine::Object& root) {
+                if (TemplateName(root.Name) + "/" != within) return;
+                for (const auto& child : root.Children())
+                    if (child->Name == childName)
+                        line += fmt::format(" ({} copies in {})", child->Children().size(), now[name]);
+            });
         }
         Say("grew: " + line);
         lastRoots = std::move(now);
@@ -275,7 +309,8 @@ private:
             }
             if (auto* factions = game::FactionsManager::Find())
                 hash = Mix(hash, static_cast<uint64_t>(factions->Stars()));
-            hash = Mix(hash, static_cast<uint64_t>(CountObjects(session.World())));
+            const Counted counted = CountObjects(session.World());
+            hash = Mix(Mix(hash, static_cast<uint64_t>(counted.City)), static_cast<uint64_t>(counted.Parked));
             for (const game::DrivableVehicle* car : session.World().FindAllOfType<game::DrivableVehicle>()) {
                 const Vec3 at = car->Position();
                 hash = Mix(Mix(Mix(hash, at.x), at.y), at.z);
