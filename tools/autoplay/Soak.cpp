@@ -287,11 +287,12 @@ private:
             line += fmt::format(" {} +{}", name, more);
             // Parked copies are inactive, which a search by path passes by.
             const std::string childName = name.substr(within.size());
+            const int objects = now[name];
             session.World().VisitRoots([&](engine::Object& root) {
                 if (TemplateName(root.Name) + "/" != within) return;
                 for (const auto& child : root.Children())
                     if (child->Name == childName)
-                        line += fmt::format(" ({} copies in {})", child->Children().size(), now[name]);
+                        line += fmt::format(" ({} copies in {})", child->Children().size(), objects);
             });
         }
         Say("grew: " + line);
