@@ -4,6 +4,7 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
 #include "game/combat/AmmoManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
@@ -45,6 +46,13 @@ protected:
         return found && found->Get<engine::Text>() ? found->Get<engine::Text>()->Content : std::string("<hidden>");
     }
     float Scale() const { return World().Time().Scale(); }
+    /// What a press at the middle of a widget lands on.
+    std::string Hit(std::string_view path) const {
+        const Object* widget = World().Find(path);
+        const Object* hit =
+            widget ? App().State<engine::Ui>().Hit(widget->Get<engine::Rect>()->ScreenBounds().Center()) : nullptr;
+        return hit ? hit->Path() : "nothing";
+    }
 
     /// A finger on the middle of a widget on screen, and off again: in play the mouse looks around.
     void Tap(std::string_view path) {
@@ -248,6 +256,29 @@ TEST_F(AdsPlay, TheInterstitialOnTheWayBackFromAPauseHoldsTheGameUntilItsCardIsC
     EXPECT_GT(World().Time().Now(), gameTime + 1);
     Frames(1);
     Screenshot("walks-on");
+}
+
+TEST_F(AdsPlay, OnceTheInterstitialIsClosedThePauseScreenLeadsToTheMenuAtOnce) {
+    Launch("Game");
+    SecondsUndrawn(121);  // the first interstitial is due
+    Tap(engine::Key::Escape);
+    Frames(15);
+    Tap(engine::Key::Escape);  // back to the game, where the interstitial comes
+    Frames(15);
+    ASSERT_TRUE(World().Find(Card("Close"))->ActiveInHierarchy());
+    Tap(Card("Close"));
+    Frames(15);
+
+    // Straight to the menu, as a player who has had enough: nothing left of the ad may stand over the pause screen.
+    const Object* waiting = World().Find("Overlay/Waiting");
+    EXPECT_FALSE(waiting && waiting->ActiveInHierarchy()) << "the advert's wait stays over the screen after it closed";
+    Tap(engine::Key::Escape);
+    Frames(15);
+    Tap("Interface/Screens/Pause/Card/Exit");
+    Frames(15);
+    ASSERT_TRUE(Offered()) << "the press on Exit went to " << Hit("Interface/Screens/Pause/Card/Exit");
+    Tap("Dialog/Content/Card/Buttons/Yes");
+    EXPECT_TRUE(WaitFor([&] { return World().ActiveScene() && World().ActiveScene()->Name() == "Menu"; }, 5));
 }
 
 TEST_F(AdsPlay, TheFreeMoneyButtonPaysForAnAdvertWatchedToItsEnd) {

@@ -137,7 +137,12 @@ void Session::MoveMouse(glm::vec2 pixels) {
 
 bool Session::Click(std::string_view path, glm::vec2 at) {
     // A player waits out a cover over the whole screen (the quality's, while the engine switches its level).
-    WaitFor([&] { return !Shown("QualityCover/Waiting/Cover") && !Shown("Interface/Waiting/Cover"); }, 5);
+    WaitFor(
+        [&] {
+            return !Shown("QualityCover/Waiting/Cover") && !Shown("Interface/Waiting/Cover") &&
+                   !Shown("Overlay/Waiting");
+        },
+        5);
     engine::Object* widget =
         path.find('/') == std::string_view::npos ? FirstShownNamed(World(), path) : World().Find(path);
     if (!widget || !widget->ActiveInHierarchy() || !widget->Get<engine::Rect>()) return false;

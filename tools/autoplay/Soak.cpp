@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -17,7 +18,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/input/panels/ControlsPanelManager.h"
 #include "game/npc/BaseNPC.h"
@@ -94,19 +98,48 @@ uint64_t Mix(uint64_t hash, std::string_view text) {
     return hash;
 }
 
-size_t CountObjects(const engine::World& world) {
-    size_t count = 0;
-    world.VisitRoots([&](engine::Object& root) { root.Visit([&](engine::Object&) { ++count; }); });
-    return count;
+/// A pool's parking object: the inactive holder, under the pool manager, of the copies waiting to be taken.
+bool Parking(const engine::Object& object) {
+    return !object.ActiveSelf() && object.Parent() && object.Parent()->Get<game::PoolManager>() &&
+           object.Name.ends_with("_Pool");
 }
 
-/// The objects of the world by their roots' names, a copy counted with its template's.
+/// The objects of the city, and apart from them the copies parked in the pools. A pool keeps every copy it made
+/// for the next take, and a fresh city's pools fill over its first minutes of play towards the most of each thing
+/// that was out at once; a copy out of its pool is counted with the city wherever it is, so one never given back
+/// is still seen to grow.
+struct Counted {
+    size_t City = 0;
+    size_t Parked = 0;
+};
+Counted CountObjects(const engine::World& world) {
+    Counted counted;
+    const std::function<void(const engine::Object&)> visit = [&](const engine::Object& object) {
+        ++counted.City;
+        if (Parking(object)) {
+            for (const auto& copy : object.Children()) copy->Visit([&](engine::Object&) { ++counted.Parked; });
+            return;
+        }
+        for (const auto& child : object.Children()) visit(*child);
+    };
+    world.VisitRoots([&](engine::Object& root) { visit(root); });
+    return counted;
+}
+
+std::string TemplateName(std::string name) {
+    if (const size_t copy = name.find("(Clone)"); copy != std::string::npos) name.resize(copy);
+    return name;
+}
+
+/// The objects of the world by their roots' names, and by each root's children as "root/child"; a copy counted
+/// with its template's.
 std::map<std::string, int> CountRoots(const engine::World& world) {
     std::map<std::string, int> counts;
     world.VisitRoots([&](engine::Object& root) {
-        std::string name = root.Name;
-        if (const size_t copy = name.find("(Clone)"); copy != std::string::npos) name.resize(copy);
+        const std::string name = TemplateName(root.Name);
         root.Visit([&](engine::Object&) { ++counts[name]; });
+        for (const auto& child : root.Children())
+            child->Visit([&](engine::Object&) { ++counts[name + "/" + TemplateName(child->Name)]; });
     });
     return counts;
 }
@@ -200,10 +233,15 @@ private:
 
     /// Once a game minute: objects in the city and memory. Growth over every one of several minutes in a row fails.
     void Sample() {
-        objects.push_back(static_cast<double>(CountObjects(session.World())));
+        const Counted counted = CountObjects(session.World());
+        objects.push_back(static_cast<double>(counted.City));
         memory.push_back(ResidentMegabytes());
-        Say(fmt::format("minute {}: {} objects, {:.0f} MB, digest {:016x}", objects.size(), objects.back(),
-                        memory.back(), Digest()));
+        Say(
+            fmt::format("minute {}: {} objects, {} parked in pools, {:.0f} MB, {} vehicles and {} people about, digest "
+                        "{:016x}",
+                        objects.size(), objects.back(), counted.Parked, memory.back(),
+                        session.World().FindAllOfType<game::DrivableVehicle>().size(),
+                        session.World().FindAllOfType<game::BaseNPC>().size(), Digest()));
         if (options.Verbose) SayGrowth();
         const auto growing = [](const std::vector<double>& samples, double factor) {
             if (samples.size() < kGrowthSamples + 1) return false;
@@ -221,17 +259,43 @@ private:
     /// The roots whose objects grew most since the last minute, to tell a leak from a city filling up.
     void SayGrowth() {
         std::map<std::string, int> now = CountRoots(session.World());
-        std::vector<std::pair<int, std::string>> grown;
-        for (const auto& [name, count] : now) {
-            const auto before = lastRoots.find(name);
-            const int growth = count - (before == lastRoots.end() ? 0 : before->second);
-            if (growth > 0) grown.emplace_back(growth, name);
+        // The roots first, then, within the one that grew most, its children.
+        const auto growth = [&](const std::function<bool(const std::string&)>& counted) {
+            std::vector<std::pair<int, std::string>> grown;
+            for (const auto& [name, count] : now) {
+                if (!counted(name)) continue;
+                const auto before = lastRoots.find(name);
+                const int more = count - (before == lastRoots.end() ? 0 : before->second);
+                if (more > 0) grown.emplace_back(more, name);
+            }
+            std::ranges::sort(grown, std::greater<>());
+            grown.resize(std::min<size_t>(grown.size(), 6));
+            return grown;
+        };
+        const auto roots = growth([](const std::string& name) { return name.find('/') == std::string::npos; });
+        if (roots.empty()) {
+            lastRoots = std::move(now);
+            return;
         }
-        std::ranges::sort(grown, std::greater<>());
+        const std::string within = roots.front().second + "/";
+        const auto children = growth([&](const std::string& name) { return name.starts_with(within); });
         std::string line;
-        for (size_t i = 0; i < std::min<size_t>(grown.size(), 6); ++i)
-            line += fmt::format("{}{} +{}", i ? ", " : "", grown[i].second, grown[i].first);
-        if (!line.empty()) Say("grew: " + line);
+        for (const auto& [more, name] : roots) line += fmt::format("{}{} +{}", line.empty() ? "" : ", ", name, more);
+        if (!children.empty()) line += ";";
+        for (const auto& [more, name] : children) {
+            // Of a pool's parking object, how many copies wait there, to tell more copies from bigger ones.
+            line += fmt::format(" {} +{}", name, more);
+            // Parked copies are inactive, which a search by path passes by.
+            const std::string childName = name.substr(within.size());
+            const int objects = now[name];
+            session.World().VisitRoots([&](engine::Object& root) {
+                if (TemplateName(root.Name) + "/" != within) return;
+                for (const auto& child : root.Children())
+                    if (child->Name == childName)
+                        line += fmt::format(" ({} copies in {})", child->Children().size(), objects);
+            });
+        }
+        Say("grew: " + line);
         lastRoots = std::move(now);
     }
 
@@ -246,7 +310,8 @@ private:
             }
             if (auto* factions = game::FactionsManager::Find())
                 hash = Mix(hash, static_cast<uint64_t>(factions->Stars()));
-            hash = Mix(hash, static_cast<uint64_t>(CountObjects(session.World())));
+            const Counted counted = CountObjects(session.World());
+            hash = Mix(Mix(hash, static_cast<uint64_t>(counted.City)), static_cast<uint64_t>(counted.Parked));
             for (const game::DrivableVehicle* car : session.World().FindAllOfType<game::DrivableVehicle>()) {
                 const Vec3 at = car->Position();
                 hash = Mix(Mix(Mix(hash, at.x), at.y), at.z);
@@ -615,13 +680,36 @@ private:
         Say("to the menu");
         session.Tap(Key::Escape);
         session.Frames(15);
+        const std::string exitHit = HitAt("Interface/Screens/Pause/Card/Exit");
         if (!session.Click("Interface/Screens/Pause/Card/Exit")) return;
         session.Frames(15);
-        session.Click("Dialog/Content/Card/Buttons/Yes");
+        const std::string before = Screens();
+        const bool asked = session.Click("Dialog/Content/Card/Buttons/Yes");
         if (!session.WaitFor([&] { return session.SceneName() == "Menu"; }, 10))
-            return Fail("leaving for the menu did not bring it");
+            return Fail(
+                fmt::format("leaving for the menu did not bring it: Exit under {}; before Yes, {}; Yes {}; now, {}",
+                            exitHit, before, asked ? "clicked" : "not shown", Screens()));
         ++tally.Menus;
         session.Seconds(Between(0.5f, 3));
+    }
+
+    /// The screens over the game that are up, for a failure to tell what stood in the way.
+    std::string Screens() const {
+        std::string up;
+        for (const char* screen : {"Interface/Screens/Pause/Card", "Interface/Screens/Settings", kOffer, kAdCard,
+                                   "Interface/Screens/Dead", "QualityCover/Waiting/Cover", "Interface/Waiting/Cover"})
+            if (session.Shown(screen)) up += fmt::format("{}{}", up.empty() ? "" : ", ", screen);
+        return fmt::format("{} in {}", up.empty() ? "nothing up" : up, session.SceneName());
+    }
+
+    /// What a press at the middle of a widget lands on.
+    std::string HitAt(std::string_view path) const {
+        const engine::Object* widget = session.World().Find(path);
+        const auto* rect = widget ? widget->Get<engine::Rect>() : nullptr;
+        const auto* ui = session.App().FindState<engine::Ui>();
+        if (!rect || !ui) return "nothing";
+        const engine::Object* hit = ui->Hit(rect->ScreenBounds().PointAt({0.5f, 0.5f}));
+        return hit ? hit->Path() : "nothing";
     }
 
     void Restart() {

@@ -16,6 +16,7 @@ struct Slots {
     std::mutex lock;
     std::deque<uint32_t> generations;
     std::vector<uint32_t*> vacant;
+    uint32_t made = 0;
 };
 
 Slots& TheSlots() {
@@ -37,6 +38,7 @@ Tracked::Tracked() {
     if (slots.vacant.empty()) slots.vacant.push_back(&slots.generations.emplace_back());
     life.current = slots.vacant.back();
     life.generation = *life.current;
+    life.serial = ++slots.made;
     slots.vacant.pop_back();
 }
 

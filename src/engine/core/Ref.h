@@ -15,6 +15,8 @@ public:
     bool Alive() const { return current && *current == generation; }
     /// False for the lifetime of nothing; still true once the target is gone.
     bool Assigned() const { return current != nullptr; }
+    /// Which making of a `Tracked` in the process this is: the same from run to run where the address is not.
+    uint32_t Serial() const { return serial; }
     bool operator==(const Lifetime&) const = default;
 
 private:
@@ -22,6 +24,7 @@ private:
 
     uint32_t* current = nullptr;  ///< a slot that outlives the target and counts its occupants
     uint32_t generation = 0;
+    uint32_t serial = 0;
 };
 
 /// The base of whatever a `Ref` can point to or an `Event` can bind a listener to. A copy has its own identity.
@@ -83,7 +86,8 @@ public:
     bool operator==(std::nullptr_t) const { return !life.Alive(); }
 
     Lifetime Life() const { return life; }
-    size_t Hash() const { return std::hash<const void*>{}(target); }
+    /// By the target's making, not its address, so that a set of handles walks in the same order from run to run.
+    size_t Hash() const { return std::hash<uint32_t>{}(life.Serial()); }
 
 private:
     static Lifetime LifeOf(const T& value) {

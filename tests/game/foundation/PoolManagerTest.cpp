@@ -100,6 +100,42 @@ TEST_F(PoolTest, TheFirstTakeMakesAPoolOfTwoAndTheTakeThatEmptiesItRefillsThreeO
     EXPECT_EQ(pool->VacantCount("crate"), 3);
 }
 
+TEST_F(PoolTest, APoolInSteadyUseStopsGrowingAtTheMostOutAtOncePlusOneRefill) {
+    // A city's pools warm up over its first minutes and must then hold still: what is taken comes back, so a pool
+    // never makes more than the most copies that were out at once and one refill beyond them.
+    struct Case {
+        const char* name;
+        const char* thing;           ///< a template of its own for each case, so each has a pool of its own
+        std::vector<int> outAtOnce;  ///< copies taken together in each round, all given back before the next
+    };
+    const Case cases[] = {
+        {"one at a time", "barrel", {1, 1, 1, 1}},
+        {"three together", "twins", {3, 3, 3, 3}},
+        {"a crowd that swells and ebbs", "crate", {2, 6, 1, 4, 6, 3, 5, 2, 6, 1}},
+    };
+    for (const Case& given : cases) {
+        const auto thing = Load(given.thing);
+        const int most = std::ranges::max(given.outAtOnce);
+        const int madeBefore = pool->TotalItemsCount;
+        std::vector<int> made;
+        for (int round = 0; round < 30; ++round) {
+            const int count = given.outAtOnce[static_cast<size_t>(round) % given.outAtOnce.size()];
+            std::vector<Object*> out;
+            for (int i = 0; i < count; ++i) out.push_back(pool->GetFromPool(*thing));
+            Steps(20);
+            for (Object* copy : out) EXPECT_TRUE(pool->ReturnToPool(copy)) << given.name;
+            Steps(120);  // time for the refill to finish
+            made.push_back(pool->TotalItemsCount - madeBefore);
+        }
+        EXPECT_LE(made.back(), std::max(most, PoolManager::kDefaultInitialCount) + PoolManager::kRefillCount)
+            << given.name;
+        // Once every size of crowd has come twice, nothing more is made.
+        const size_t settled = 2 * given.outAtOnce.size();
+        EXPECT_EQ(made[settled], made.back()) << given.name << ": the pool still grows in steady use";
+        EXPECT_EQ(pool->VacantCount(thing->Root().Name), made.back()) << given.name;
+    }
+}
+
 TEST_F(PoolTest, ATakeFromAnEmptyPoolMakesOneCopyAtOnce) {
     pool->InitPoolingPrefab(*crate, 0);
     EXPECT_EQ(pool->TotalItemsCount, 0);

@@ -20,9 +20,10 @@
 namespace game {
 namespace {
 
-/// The game screen's panel shown while an interstitial is on its way; it hides itself.
-void ShowWaitingPanel() {
-    if (UIGame* screen = UIGame::Instance(); screen && screen->WaitingPanel) screen->WaitingPanel->SetActive(true);
+/// The game screen's panel shown while an interstitial is on its way. It hides itself after a while, and goes as
+/// soon as the ad has come or failed: left up over the screens after it, it would swallow the clicks meant for them.
+void ShowWaitingPanel(bool shown = true) {
+    if (UIGame* screen = UIGame::Instance(); screen && screen->WaitingPanel) screen->WaitingPanel->SetActive(shown);
 }
 
 }  // namespace
@@ -174,11 +175,14 @@ void AdsController::InitFullscreenAds() {
         onlineAdsAreBlocked = false;
         fullscreenIsOk = true;
     });
+    interstitial->Opening.Add(this, [] { ShowWaitingPanel(false); });
     interstitial->FailedToLoad.Add(this, [this](const std::string&) {
         ++fullscreenLoadFails;
+        if (fullscreenCallback) ShowWaitingPanel(false);
         Call(fullscreenCallback, AdsResult::Failed);
     });
     interstitial->Closed.Add(this, [this] {
+        ShowWaitingPanel(false);
         Start(ReloadFullScreenAfterClose());
         Call(fullscreenCallback, AdsResult::Skipped);
     });
