@@ -28,18 +28,6 @@ protected:
     kits::LocalConsent& Consent() const { return App().State<kits::LocalConsent>(); }
     kits::LocalAnalytics& Analytics() const { return App().State<kits::LocalAnalytics>(); }
 
-    /// Moves the free mouse to the middle of a widget on screen and clicks there.
-    void Click(std::string_view path) {
-        const Object* widget = World().Find(path);
-        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
-        const glm::vec2 middle = widget->Get<engine::Rect>()->ScreenBounds().Center();
-        App().Input().Post(engine::MouseMoveEvent{middle, middle - App().Input().MousePosition()});
-        Frames(1);
-        Press(engine::Key::MouseLeft);
-        Frames(1);
-        Release(engine::Key::MouseLeft);
-        Frames(1);
-    }
     std::vector<std::string> LoggedEvents() const {
         std::ifstream file(save.Path() / kits::LocalAnalytics::kLogFile);
         std::vector<std::string> lines;
@@ -57,7 +45,7 @@ TEST_F(ConsentPlay, AFreshStartAsksOnceWithTheGamesOwnPanel) {
     Frames(10);  // the buttons come out of their disabled tint
     Screenshot("panel");
 
-    Click("Interface/Policy/Card/Buttons/Accept");
+    Click("Interface/Policy/Card/Buttons/Accept", {0.5f, 0.5f}, 0);
     ASSERT_TRUE(WaitFor([&] { return SceneName() == "Menu" || SceneName() == "PerformanceDetecting"; }, 2));
     EXPECT_TRUE(WaitFor([&] { return !Analytics().Collected().empty(); }, 3));
     EXPECT_THAT(LoggedEvents(), testing::ElementsAre("T_Session_start"));
@@ -77,7 +65,7 @@ TEST_F(ConsentPlay, AfterAEuropeanRefusalNoEventIsRecorded) {
     Frames(1);
     Screenshot("form");
 
-    Click("ConsentForm(Clone)/Card/Buttons/Refuse");
+    Click("ConsentForm(Clone)/Card/Buttons/Refuse", {0.5f, 0.5f}, 0);
     ASSERT_TRUE(WaitFor([&] { return SceneName() == "Menu" || SceneName() == "PerformanceDetecting"; }, 3));
     Seconds(1);
     EXPECT_FALSE(Analytics().CollectionEnabled());

@@ -91,25 +91,6 @@ protected:
         }
         return worn;
     }
-    /// Moves the mouse to a widget's middle and clicks it, as a player does; in play Alt frees the looking mouse.
-    void Click(std::string_view path) {
-        const engine::Object* widget = World().Find(path);
-        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
-        const glm::vec2 pixels = widget->Get<engine::Rect>()->ScreenBounds().PointAt({0.5f, 0.5f});
-        const bool captured = App().Input().CursorCaptured();
-        if (captured) {
-            Press(engine::Key::Alt);
-            Frames(1);
-        }
-        App().Input().Post(engine::MouseMoveEvent{pixels, pixels - App().Input().MousePosition()});
-        Frames(1);
-        Press(engine::Key::MouseLeft);
-        Frames(1);
-        Release(engine::Key::MouseLeft);
-        Frames(1);
-        if (captured) Release(engine::Key::Alt);
-        Frames(15);  // the next screen fades in
-    }
     /// The stored counter, -1 when nothing is stored.
     static int Stored(PlayerInfoType type) {
         return game::BaseProfile::ResolveValue<int>(PlayerInfoManager::SaveKey(type), -1);

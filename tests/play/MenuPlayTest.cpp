@@ -47,29 +47,6 @@ protected:
         return found && found->Get<engine::Text>() ? found->Get<engine::Text>()->Content : std::string("<none>");
     }
 
-    /// Moves the free mouse to a point and clicks there. In play the mouse looks, and Alt frees it, as a player does.
-    void ClickAt(glm::vec2 pixels) {
-        const bool captured = App().Input().CursorCaptured();
-        if (captured) {
-            Press(engine::Key::Alt);
-            Frames(1);
-        }
-        App().Input().Post(engine::MouseMoveEvent{pixels, pixels - App().Input().MousePosition()});
-        Frames(1);
-        Press(engine::Key::MouseLeft);
-        Frames(1);
-        Release(engine::Key::MouseLeft);
-        Frames(1);
-        if (captured) Release(engine::Key::Alt);
-    }
-    /// Clicks a widget that is on screen, at a fraction of its width and height (its middle by default).
-    void Click(std::string_view path, glm::vec2 at = {0.5f, 0.5f}) {
-        const Object* widget = Find(path);
-        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
-        const engine::Box bounds = widget->Get<engine::Rect>()->ScreenBounds();
-        ClickAt(bounds.PointAt(at));
-        Frames(15);  // the next screen fades in
-    }
     void Escape() {
         Tap(engine::Key::Escape);
         Frames(15);

@@ -36,26 +36,6 @@ protected:
         }
         return false;
     }
-    /// The mouse on a point of a widget that is on screen, (0.5, 0.5) its middle, and a click; in play Alt frees the
-    /// looking mouse first.
-    void Click(std::string_view path, glm::vec2 at = {0.5f, 0.5f}) {
-        const engine::Object* widget = World().Find(path);
-        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
-        const glm::vec2 pixels = widget->Get<engine::Rect>()->ScreenBounds().PointAt(at);
-        const bool captured = App().Input().CursorCaptured();
-        if (captured) {
-            Press(engine::Key::Alt);
-            Frames(1);
-        }
-        App().Input().Post(engine::MouseMoveEvent{pixels, pixels - App().Input().MousePosition()});
-        Frames(1);
-        Press(engine::Key::MouseLeft);
-        Frames(1);
-        Release(engine::Key::MouseLeft);
-        Frames(1);
-        if (captured) Release(engine::Key::Alt);
-        Frames(15);  // the next screen fades in
-    }
     /// The stored quality preset is applied behind a waiting panel as the menu or the city starts; the last frame is
     /// drawn.
     void WaitForTheQuality() {

@@ -9,6 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/InputEvent.h"
 #include "engine/platform/Fakes.h"
+#include "engine/ui/Rect.h"
 
 namespace support {
 
@@ -82,6 +83,28 @@ void PlayTest::Tap(engine::Key key) {
 
 void PlayTest::MoveMouse(glm::vec2 pixels) {
     App().Input().Post(engine::MouseMoveEvent{App().Input().MousePosition() + pixels, pixels});
+}
+
+void PlayTest::ClickAt(glm::vec2 pixels) {
+    const bool captured = App().Input().CursorCaptured();
+    if (captured) {
+        Press(engine::Key::Alt);
+        Frames(1);
+    }
+    App().Input().Post(engine::MouseMoveEvent{pixels, pixels - App().Input().MousePosition()});
+    Frames(1);
+    Press(engine::Key::MouseLeft);
+    Frames(1);
+    Release(engine::Key::MouseLeft);
+    Frames(1);
+    if (captured) Release(engine::Key::Alt);
+}
+
+void PlayTest::Click(std::string_view path, glm::vec2 at, int settle) {
+    const engine::Object* widget = World().Find(path);
+    ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
+    ClickAt(widget->Get<engine::Rect>()->ScreenBounds().PointAt(at));
+    Frames(settle);
 }
 
 void PlayTest::Touch(int finger, glm::vec2 where) {

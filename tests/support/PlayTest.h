@@ -39,6 +39,11 @@ protected:
     /// Down for a frame, then up.
     void Tap(engine::Key key);
     void MoveMouse(glm::vec2 pixels);
+    /// The mouse to a point and a click there. In play the mouse looks, so Alt frees it first, as a player does.
+    void ClickAt(glm::vec2 pixels);
+    /// A click on a widget that is on screen, at a fraction of its width and height (its middle by default), then
+    /// `settle` frames for what it opens to fade in.
+    void Click(std::string_view path, glm::vec2 at = {0.5f, 0.5f}, int settle = 15);
     /// Pixels from the bottom-left corner.
     void Touch(int finger, glm::vec2 where);
     void Lift(int finger, glm::vec2 where);
