@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
@@ -54,6 +56,14 @@ protected:
         const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
         const Vec3 flat = engine::Normalized(engine::Flat(ray.Direction));
         return engine::WithY(engine::Flat(hero->Position()) + flat * metres, 0);
+    }
+    /// The street under the crosshair's line where it passes `metres` beyond the hero: the camera looks over his
+    /// shoulder, so this is beside the point straight ahead of him.
+    Vec3 OnTheLine(float metres) const {
+        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        const Vec3 flat = engine::Normalized(engine::Flat(ray.Direction));
+        const float along = engine::Dot(engine::Flat(hero->Position() - ray.Origin), flat) + metres;
+        return engine::WithY(engine::Flat(ray.Origin) + flat * along, 0);
     }
     /// A person of the city's own from `templatePath` at `at`; he only walks.
     game::BaseNPC* Person(const engine::TemplateRef& prefab, const Vec3& at) {
@@ -142,6 +152,31 @@ TEST_F(BlastPlay, ARocketIsHeardThrowsAGangsterRollsACarAndLeavesNoFireBehind) {
 
     Seconds(3);
     EXPECT_EQ(FiresInUse(), 0) << "the fire has gone back to the pool";
+}
+
+/// Where the first copy of the explosion out in the street now stands, if any.
+std::optional<Vec3> BurstAt(engine::World& world) {
+    for (auto* system : world.FindAllOfType<engine::ParticleSystem>()) {
+        if (system->Owner().Name == "Explosion(Clone)" && system->Owner().ActiveInHierarchy())
+            return system->Owner().Position();
+    }
+    return std::nullopt;
+}
+
+TEST_F(BlastPlay, ARocketFiredAtAGangsterBurstsOnHimAndThrowsHim) {
+    // Farther than a step of the rocket, which is longer than he is thick.
+    game::HumanoidStatusNPC* gangster = Gangster(OnTheLine(14));
+    Seconds(1);
+    const Vec3 stood = gangster->Position();
+
+    FireOnce(14, 1.1f);  // at his belly
+    const bool burst = WaitFor([&] { return FiresInUse() > 0; }, 2);
+    ASSERT_TRUE(burst) << "the rocket bursts";
+    const Vec3 where = BurstAt(World()).value_or(Vec3(1e6f));
+    EXPECT_LT(engine::Length(engine::Flat(where - stood)), 1.5f) << "the rocket bursts on him, not beyond";
+    Seconds(0.15f);
+    Screenshot("rocket-on-gangster");
+    EXPECT_TRUE(gangster->CurrentRagdoll() != nullptr || gangster->IsDead()) << "he is thrown or killed";
 }
 
 TEST_F(BlastPlay, AVestPickedUpWhenTheArmourRanOutShowsTheBarFull) {
