@@ -4,7 +4,6 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/Mixer.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Template.h"
@@ -37,12 +36,7 @@ using engine::Vec3;
 class BlastPlay : public PlayTest {
 protected:
     void SetUp() override {
-        Listening = true;
-        Launch("Game");
-        Seconds(1.5f);
-        engine::Mixer& mixer = App().State<engine::Audio>().Mixer();
-        mixer.Group(engine::Mixer::kMusic).Muted = true;
-        mixer.Group(engine::Mixer::kSound).Muted = true;
+        LaunchListening("Game");
         hero = game::PlayerManager::Instance()->Player.Get();
         ASSERT_NE(hero, nullptr);
         World().Find("Sparring")->SetActive(false);

@@ -2,7 +2,6 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/Mixer.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
@@ -20,14 +19,7 @@ using engine::Vec3;
 /// the world's are heard alone.
 class SoundPlayTest : public support::PlayTest {
 protected:
-    void SetUp() override {
-        Listening = true;
-        Launch("Game");
-        Seconds(1.5f);
-        engine::Mixer& mixer = App().State<engine::Audio>().Mixer();
-        mixer.Group(engine::Mixer::kMusic).Muted = true;
-        mixer.Group(engine::Mixer::kSound).Muted = true;
-    }
+    void SetUp() override { LaunchListening("Game"); }
 
     /// What a blast sounds like over its first half second, set off `metres` to the camera's right.
     support::StereoEnergy BlastAt(float metres) {

@@ -34,6 +34,16 @@ using game::TrafficLightColor;
 
 class TrafficPlayTest : public PlayTest {
 protected:
+    /// The city as it ships, its traffic at the default quality's seven cars rather than the least that a machine
+    /// without a screen gets; none if the scene has no traffic.
+    game::TrafficManager* LaunchWithTraffic() {
+        Launch("Game");
+        auto* traffic = World().FindOfType<game::TrafficManager>();
+        if (!traffic) return nullptr;
+        SecondsUndrawn(1);
+        traffic->ChangeTrafficDensity(7);
+        return traffic;
+    }
     /// Turns the camera with the mouse until it looks toward `point`.
     void LookAt(const engine::Vec3& point) {
         const auto heading = [&] {
@@ -136,11 +146,8 @@ float OffRoad(const game::RoadMap& map, const engine::Vec3& at) {
 // A car stands only where something stands in its way: the fighters' wide sight must not, and two cars that block
 // each other in a crossing must not wait for ever.
 TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad) {
-    Launch("Game");
-    game::TrafficManager* traffic = World().FindOfType<game::TrafficManager>();
+    game::TrafficManager* traffic = LaunchWithTraffic();
     ASSERT_NE(traffic, nullptr);
-    SecondsUndrawn(1);
-    traffic->ChangeTrafficDensity(7);
     SecondsUndrawn(game::TrafficManager::kAwakeDelay + 20);
     ASSERT_EQ(traffic->CurrentVehicleCount(), 7) << "the streets did not fill";
     struct Track {
@@ -300,14 +307,11 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
 // Now and then a gang drives its armoured car in the traffic: it keeps the lanes like any car until the hero is near,
 // then gives chase, and its driver gets out to fight him.
 TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComesNear) {
-    Launch("Game");
-    game::TrafficManager* traffic = World().FindOfType<game::TrafficManager>();
+    game::TrafficManager* traffic = LaunchWithTraffic();
     ASSERT_NE(traffic, nullptr);
     engine::Object* hero = World().Find("Hero");
     ASSERT_NE(hero, nullptr);
     game::Player* player = hero->Get<game::Player>();
-    SecondsUndrawn(1);
-    traffic->ChangeTrafficDensity(7);
     SecondsUndrawn(game::TrafficManager::kAwakeDelay);
     const auto armedInTraffic = [&]() -> game::DrivableVehicle* {
         for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>()) {
@@ -362,14 +366,11 @@ TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComes
 // Every minute and a half a robot in disguise joins the traffic and chases the hero; near him its car unfolds into
 // the robot, which fights him and keeps the car's place among the transformers.
 TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHim) {
-    Launch("Game");
-    game::TrafficManager* traffic = World().FindOfType<game::TrafficManager>();
+    game::TrafficManager* traffic = LaunchWithTraffic();
     ASSERT_NE(traffic, nullptr);
     engine::Object* hero = World().Find("Hero");
     ASSERT_NE(hero, nullptr);
     game::Player* player = hero->Get<game::Player>();
-    SecondsUndrawn(1);
-    traffic->ChangeTrafficDensity(7);
     EXPECT_EQ(traffic->CurrentTransformersCount(), 0);
     game::TransformerAutopilot* pilot = nullptr;
     const auto find = [&] {

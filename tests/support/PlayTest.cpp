@@ -7,6 +7,7 @@
 
 #include "engine/assets/Texture.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/Mixer.h"
 #include "engine/input/InputEvent.h"
 #include "engine/platform/Fakes.h"
 #include "engine/ui/Rect.h"
@@ -83,6 +84,15 @@ void PlayTest::Tap(engine::Key key) {
 
 void PlayTest::MoveMouse(glm::vec2 pixels) {
     App().Input().Post(engine::MouseMoveEvent{App().Input().MousePosition() + pixels, pixels});
+}
+
+void PlayTest::LaunchListening(std::string_view scene) {
+    Listening = true;
+    Launch(scene);
+    Seconds(1.5f);
+    engine::Mixer& mixer = App().State<engine::Audio>().Mixer();
+    mixer.Group(engine::Mixer::kMusic).Muted = true;
+    mixer.Group(engine::Mixer::kSound).Muted = true;
 }
 
 void PlayTest::ClickAt(glm::vec2 pixels) {

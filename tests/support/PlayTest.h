@@ -20,6 +20,9 @@ protected:
 
     /// Starts in a scene, the content's first by default, and runs one frame so that it is in.
     void Launch(std::string_view scene = {}, bool draw = true);
+    /// Starts in a scene with its sound mixed into memory and the music and the interface's sounds turned down, so
+    /// that the world's are heard alone, and lets it settle for a moment.
+    void LaunchListening(std::string_view scene);
     /// The same save folder again, as a restart does.
     void Restart(std::string_view scene = {});
 
