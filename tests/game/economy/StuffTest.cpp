@@ -240,5 +240,18 @@ TEST_F(Stuff, BuiltInPiecesShowForTheirClothesAndTheBareBodyOtherwise) {
     EXPECT_EQ(Shown(), "Bare");
 }
 
+TEST_F(Stuff, AGarmentWithoutAMeshOfItsOwnDrawsNothingRatherThanTheOneBefore) {
+    const engine::SkinnedMeshRenderer& chest = *World().Find("Body/Chest")->Get<engine::SkinnedMeshRenderer>();
+    Manager().EquipItem(&Item("Tee"), true);
+    ASSERT_EQ(chest.Mesh, Item<GameItemClothes>("Tee").SkinMesh);
+    EXPECT_TRUE(chest.Enabled());
+    // The suit has no mesh: the chest must not go on drawing the tee under the suit's name.
+    Manager().EquipItem(&Item("Suit"), true);
+    EXPECT_EQ(Worn("BodyID"), 20);
+    EXPECT_EQ(chest.Mesh, nullptr);
+    Manager().EquipItem(&Item("Suit"), false);
+    EXPECT_FALSE(chest.Enabled());
+}
+
 }  // namespace
 }  // namespace game

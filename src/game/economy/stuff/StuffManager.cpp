@@ -321,8 +321,9 @@ void StuffManager::UpdateClothes(StuffHelper* customHelper, const Loadout* custo
             // Some slots (the outer forearms) have no renderer of their own.
             engine::SkinnedMeshRenderer* renderer = helper->SlotRenderers.GetRenderer(slot);
             if (!renderer) continue;
-            if (clothes->SkinMesh) renderer->Mesh = clothes->SkinMesh;
-            if (!clothes->SkinMaterials.empty()) renderer->Materials = clothes->SkinMaterials;
+            // A garment without a mesh of its own draws nothing there, never the garment worn before it.
+            renderer->Mesh = clothes->SkinMesh;
+            renderer->Materials = clothes->SkinMaterials;
             renderer->SetEnabled(true);
             dressed.push_back(slot);
         }
