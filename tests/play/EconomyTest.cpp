@@ -459,6 +459,20 @@ TEST_F(EconomyPlay, WornClothesAndShadesShowOnTheHeroAndOnHisRagdoll) {
         }
         return worn;
     };
+    // Both bodies name the bones that worn pieces follow.
+    for (const game::StuffHelper* body : bodies()) {
+        const std::pair<const engine::Ref<engine::Object>*, const char*> bones[] = {
+            {&body->Spine, "spine"},
+            {&body->Chest, "chest"},
+            {&body->LeftUpperArm, "upper_arm.L"},
+            {&body->LeftForeArm, "forearm.L"},
+            {&body->RightUpperArm, "upper_arm.R"},
+            {&body->RightForeArm, "forearm.R"}};
+        for (const auto& [link, bone] : bones) {
+            EXPECT_TRUE(*link && (*link)->Name == bone && (*link)->IsChildOf(body->Owner()))
+                << body->Owner().Name << " " << bone;
+        }
+    }
     EXPECT_THAT(garments(), testing::ElementsAre("", ""));
     game::ShopManager& shop = *game::ShopManager::Instance();
     shop.Give(Item("Clothes/Hoodie"), false);

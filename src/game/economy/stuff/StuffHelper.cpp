@@ -68,6 +68,12 @@ void StuffHelper::Describe(engine::Fields<StuffHelper>& fields) {
     fields.Add("SlotRenderers", &StuffHelper::SlotRenderers);
     fields.Add("DefaultClotheses", &StuffHelper::DefaultClotheses);
     fields.Add("PlayerClothes", &StuffHelper::PlayerClothes);
+    fields.Add("LeftUpperArm", &StuffHelper::LeftUpperArm);
+    fields.Add("LeftForeArm", &StuffHelper::LeftForeArm);
+    fields.Add("RightUpperArm", &StuffHelper::RightUpperArm);
+    fields.Add("RightForeArm", &StuffHelper::RightForeArm);
+    fields.Add("Spine", &StuffHelper::Spine);
+    fields.Add("Chest", &StuffHelper::Chest);
 }
 
 engine::Object* StuffHelper::GetPlaceholder(SkinSlot slot) const {

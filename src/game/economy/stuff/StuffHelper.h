@@ -45,6 +45,8 @@ public:
     SlotRenderer SlotRenderers;
     std::vector<engine::Ref<GameItemClothes>> DefaultClotheses;
     std::vector<ClothesByCategory> PlayerClothes;
+    /// The body's bones that worn pieces follow.
+    engine::Ref<engine::Object> LeftUpperArm, LeftForeArm, RightUpperArm, RightForeArm, Spine, Chest;
 
     static void Describe(engine::Fields<StuffHelper>& fields);
 
