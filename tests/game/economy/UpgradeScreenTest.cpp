@@ -1,20 +1,29 @@
 #include <gmock/gmock.h>
 
 #include "EconomyFixture.h"
+#include "engine/assets/Assets.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/stats/StatsManager.h"
 #include "game/economy/stats/UpgradeList.h"
 #include "game/economy/stats/UpgradeScreen.h"
+#include "game/foundation/localization/LocalizationManager.h"
 
 namespace game {
 namespace {
 
-/// Two tabs: the body's health and stamina, and a fighting stat whose table is only three long.
-constexpr const char* kScreen = R"(  Screen:
+/// Two tabs: the body's health and stamina, and a fighting stat whose table is only three long. The hero's
+/// interactions stand for the game scene the screen belongs to.
+constexpr const char* kScreen = R"(  Hero: {components: {PlayerInteractionsManager: {}}}
+  Localization:
+    components:
+      LocalizationManager: {SpecificParameters: [{LanguageType: Ru, LanguageFont: fonts/Cyrillic.yaml}]}
+  Screen:
     components:
       Rect: {}
       UpgradeManager:
@@ -43,6 +52,12 @@ protected:
         folder.Write("data/body.yaml", "m_Details: [Health, Stamina]\n");
         folder.Write("data/fight.yaml", "m_Details: [MeleeWeaponDamage]\n");
         folder.Write("data/icons.yaml", "m_Details:\n  - {statType: Health, statShowName: Vitality}\n");
+        folder.Write("localization/EnLocalizationFile.csv", "Vitality;Vitality\n");
+        folder.Write("localization/RuLocalizationFile.csv", "Vitality;Живучесть\n");
+        folder.Write(engine::Ui::kDefaultFont,
+                     "File: /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf\n");
+        folder.Write("fonts/Cyrillic.yaml",
+                     "File: /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf\n");
         folder.Write("templates/tab.yaml", R"(components:
   Rect: {}
   Image: {}
@@ -113,6 +128,26 @@ TEST_F(UpgradeScreen, AStatAtTheEndOfItsTableStaysThereWhateverThePoints) {
     Screen().RaiseStat(melee);
     EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 5);
     EXPECT_EQ(StatsManager::GetStat(StatsList::MeleeWeaponDamage), 2);
+}
+
+TEST_F(UpgradeScreen, ANameIsShownInTheLanguageAndWithTheFontOfTheLanguage) {
+    LocalizationManager& localization = *LocalizationManager::Instance();
+    localization.ChangeLanguage(LanguageType::Ru);
+    Screen().SetGroup(0);
+    ASSERT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(Rows()[0]->m_NameLabel->Content, "Живучесть");
+    EXPECT_EQ(Rows()[0]->m_NameLabel->Font, World().GetAssets().Get<engine::Font>("fonts/Cyrillic.yaml"));
+}
+
+TEST_F(UpgradeScreen, WithoutTheHerosInteractionsTheScreenBuildsNoRows) {
+    // As outside a game scene.
+    World().Find("Hero")->Destroy();
+    for (StatItemView* row : Rows()) row->Owner().Destroy();
+    Frames(1);
+    engine::Object& screen = *World().Find("Screen");
+    screen.SetActive(false);
+    screen.SetActive(true);
+    EXPECT_TRUE(Rows().empty());
 }
 
 }  // namespace

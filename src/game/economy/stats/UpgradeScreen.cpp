@@ -14,7 +14,7 @@
 #include "game/economy/stats/UpgradeList.h"
 #include "game/foundation/localization/LocalizationManager.h"
 #include "game/player/Player.h"
-#include "game/player/PlayerManager.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/ui/shell/TabViewController.h"
 
 namespace game {
@@ -84,7 +84,13 @@ void StatItemView::SetName(const std::string& key) {
     engine::Text* label = m_NameLabel.Get();
     if (!label) return;
     LocalizationManager* localization = LocalizationManager::Instance();
-    label->SetContent(localization ? localization->Translate(key) : key);
+    if (!localization) {
+        label->SetContent(key);
+        return;
+    }
+    label->SetContent(localization->Translate(key));
+    // A language may need letters the row's own font lacks.
+    if (auto font = localization->GetFontForCurrentLanguage()) label->Font = std::move(font);
 }
 
 void StatItemView::SetColorPlus(engine::Color colour) {
@@ -149,17 +155,19 @@ void UpgradeManager::RaiseStat(StatsMas& stat) {
     StatsManager::SaveStat(stat.stat, points);
     // The screen's table and the player's are separate lists: the player's reloads its points and takes the value.
     stat.SpentPoints = points;
-    if (PlayerManager* players = PlayerManager::Instance()) {
-        if (Player* player = players->Player.Get()) {
-            player->stats.UpdateSpentPoints();
-            player->UpdateStats(true);
-        }
+    PlayerInteractionsManager* interactions = interactionsManager.Get();
+    if (Player* player = interactions ? interactions->Player() : nullptr) {
+        player->stats.UpdateSpentPoints();
+        player->UpdateStats(true);
     }
     RefreshRows();
 }
 
 void UpgradeManager::OnEnable() {
+    interactionsManager = PlayerInteractionsManager::Instance();
     currentGroup = 0;
+    // The screen serves the hero of a game scene; elsewhere it stays empty.
+    if (!interactionsManager) return;
     BuildTabs();
     SetGroup(0);
     if (PlayerInfoManager* counters = PlayerInfoManager::Instance())

@@ -21,6 +21,7 @@ class Text;
 
 namespace game {
 
+class PlayerInteractionsManager;
 struct StatsMas;
 class TabViewController;
 class UpgradeList;
@@ -139,6 +140,8 @@ private:
     void RefreshRows();
     void OnSPvalueChange(int value);
 
+    /// The hero's, taken when the screen opens; none outside a game scene.
+    engine::Ref<PlayerInteractionsManager> interactionsManager;
     std::vector<engine::Ref<StatGroupButton>> tabs;
     std::vector<Row> rows;
     int currentGroup = 0;
