@@ -52,7 +52,7 @@ void BodyArmorManager::OnDestroy() {
 }
 
 void BodyArmorManager::OnEnable() {
-    BodyArmor.Current = BaseProfile::ResolveValue<float>(kSaveKey, 0);
+    BodyArmor.Current = BaseProfile::ResolveValue<float>(BodyArmor.Name, 0);
 }
 
 void BodyArmorManager::OnStart() {
@@ -64,7 +64,7 @@ void BodyArmorManager::OnStart() {
 }
 
 void BodyArmorManager::OnDisable() {
-    BaseProfile::StoreValue(BodyArmor.Current, kSaveKey);
+    BaseProfile::StoreValue(BodyArmor.Current, BodyArmor.Name);
 }
 
 bool BodyArmorManager::Consume(GameItem* item) {

@@ -237,5 +237,22 @@ TEST_F(ArmourBar, TheFirstShopStartAfterANewGameHidesTheBarOfTheArmourItTakesOff
     EXPECT_EQ(World().Find("Bar"), nullptr) << "the bar is off screen";
 }
 
+/// A shop whose scene has no armour yet: the hero who wears it comes later.
+class ShopBeforeArmour : public EconomyFixture {};
+
+TEST_F(ShopBeforeArmour, ANewGameClearsTheStoredArmourWithNoArmourInTheSceneToTakeOff) {
+    Start(R"(  Shop: {components: {ShopManager: {armorGameItem: /Catalogue/Armour}}}
+  Catalogue:
+    components: {ItemsManager: {}}
+    children:
+      Armour: {components: {GameItemBodyArmor: {ID: 12, Type: BodyArmor, ShopVariables: {MaxAmount: 10}}}}
+)");
+    BaseProfile::StoreValue(60.0f, BodyArmorManager::kSaveKey);  // worn as the old game closed
+    BaseProfile::StoreValue(true, ShopManager::ShopResetKey);
+    Restart();
+    EXPECT_FALSE(BaseProfile::HasKey(BodyArmorManager::kSaveKey)) << "the next armour to load would wear it again";
+    EXPECT_FALSE(BaseProfile::ResolveValue<bool>(ShopManager::ShopResetKey, true));
+}
+
 }  // namespace
 }  // namespace game

@@ -363,8 +363,11 @@ void ShopManager::ResetAfterNewGame() {
     LoadedTables();
     if (armorGameItem) {
         TableOf(armorGameItem->ShopVariables.gemPrice)[armorGameItem->ID] = 0;
-        if (BodyArmorManager* armour = BodyArmorManager::Instance()) {
-            BaseProfile::ClearValue(armour->BodyArmor.Name);
+        // The armour worn is stored under its stat's name; with no armour in the scene yet it is still cleared, or
+        // the armour of the old game comes back when its manager next loads it.
+        BodyArmorManager* armour = BodyArmorManager::Instance();
+        BaseProfile::ClearValue(armour ? armour->BodyArmor.Name : std::string(BodyArmorManager::kSaveKey));
+        if (armour) {
             armour->BodyArmor.Set(0);
             armour->EnableSlider(false);
         }
