@@ -83,6 +83,7 @@ constexpr const char* kCatalogue = R"(  Hub: {components: {GameEventManager: {}}
       Twin: {components: {GameItemBodyArmor: {ID: 11, Type: BodyArmor}}}
       Jacket: {components: {GameItemClothes: {ID: 20, Type: Clothes, OccupiedSlots: [Body, ExternalForearms]}}}
       Shirt: {components: {GameItemClothes: {ID: 21, Type: Clothes, OccupiedSlots: [Body, Arms]}}}
+      Shells: {components: {GameItemAmmo: {ID: 50, Type: PatronContainer, AmmoType: cal12}}}
   # The hero's body and his ragdoll, with a renderer for the chest and one for the arms, and a hat's place.
   Rules: {components: {PlayerManager: {DefaultStuffHelper: /Body, DefaultRagdollStuffHelper: /Ragdoll}}}
   Body:
@@ -390,6 +391,16 @@ TEST_F(Shop, ClothesTakeOffWhatHoldsAnyOfTheirSlots) {
     EXPECT_EQ(*worn.Skin.Find("BodyID"), 0);
     EXPECT_EQ(Dressed("Body"), "none");
     EXPECT_EQ(Dressed("Ragdoll"), "none");
+}
+
+TEST_F(Shop, AJumpToAKindSelectsItsFirstEntryInItsCategoryAsAChoiceOnTheScreenDoes) {
+    ShopManager& shop = TheShop();
+    // A shotgun was chosen before: the rounds button offers its shells.
+    shop.CurrentSelectedAmmoItem = World().Find("Catalogue/Shells")->Get<GameItemAmmo>();
+    shop.JumpToCategory<GameItemBodyArmor>(ItemsTypes::BodyArmor);
+    EXPECT_EQ(shop.ActiveCategory, "BodyArmor");
+    EXPECT_NE(dynamic_cast<GameItemBodyArmor*>(shop.CurrentSelectedItem.Get()), nullptr);
+    EXPECT_FALSE(shop.CurrentSelectedAmmoItem) << "armour has no rounds: the gun's must not stay on offer";
 }
 
 TEST_F(Shop, EquippingNothingEquipsTheSelectedEntryAndTheButtonTogglesIt) {

@@ -111,7 +111,7 @@ public:
         std::string category;
         if (T* item = GetShopItemByType<T>(type, {}, &category)) {
             ActiveCategory = category;
-            CurrentSelectedItem = item;
+            SelectItem(item);
         }
     }
 
