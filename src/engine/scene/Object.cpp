@@ -22,7 +22,8 @@ void RequireFinite(const Quat& value) {
 
 }  // namespace
 
-Object::Object(engine::World& world, std::string name) : Name(std::move(name)), world(&world) {}
+Object::Object(engine::World& world, std::string name)
+    : Name(std::move(name)), world(&world), instanceId(++world.madeObjects) {}
 
 Object::~Object() {
     Expire();

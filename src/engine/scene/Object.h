@@ -67,6 +67,8 @@ public:
     bool IsChildOf(const Object& ancestor) const;  ///< itself included
     /// Names from the scene's root down, joined by "/".
     std::string Path() const;
+    /// Unique among the objects its world has made while it runs: they are numbered from 1 as they are made.
+    uint32_t InstanceID() const { return instanceId; }
 
     /// A new child, active, at local zero.
     Object& AddChild(std::string name);
@@ -171,6 +173,7 @@ private:
     bool Search(Visitor&& visit, bool includeInactive) const;
 
     engine::World* world = nullptr;
+    uint32_t instanceId = 0;
     engine::Scene* scene = nullptr;  ///< of a root; children ask their root
     Object* parent = nullptr;
     std::vector<std::unique_ptr<Object>> children;

@@ -161,6 +161,7 @@ private:
     friend class Scheduler;
     friend class SceneReader;
 
+    uint32_t madeObjects = 0;  ///< the last object's instance number
     struct HookList;
     struct PendingLoad {
         std::string Name;

@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
@@ -115,6 +117,21 @@ children:
     const auto original = TheWorld().GetAssets().Get<Template>("templates/pair.yaml");
     TheWorld().Instantiate(*original);
     EXPECT_THAT(Take(), ElementsAre("early.create", "late.create", "early.enable", "late.enable"));
+}
+
+TEST_F(SceneTest, EveryObjectMadeHasAnInstanceNumberOfItsOwnNeverGivenAgain) {
+    Start();
+    folder.Write("templates/pair.yaml", "children: {Below: {}}\n");
+    Object& first = TheWorld().Create("first");
+    std::set<uint32_t> numbers{first.InstanceID(), first.AddChild("child").InstanceID()};
+    Object& made = TheWorld().Instantiate(*TheWorld().GetAssets().Get<Template>("templates/pair.yaml"));
+    numbers.insert(made.InstanceID());
+    numbers.insert(made.Find("Below")->InstanceID());
+    first.Destroy();
+    Frames(1);
+    numbers.insert(TheWorld().Create("later").InstanceID());
+    EXPECT_EQ(numbers.size(), 5u) << "a destroyed object's number is not reused";
+    EXPECT_FALSE(numbers.contains(0));
 }
 
 TEST_F(SceneTest, ObjectsMayDeactivateOrDestroyThemselvesInsideTheirOwnCallbacks) {

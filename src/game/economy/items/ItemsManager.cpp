@@ -86,8 +86,8 @@ GameItem* ItemsManager::GetItem(int id) const {
 }
 
 int ItemsManager::GenerateID(GameItem& item) {
-    // Negative, so that a run-time ID never takes a designer's.
-    return -static_cast<int>(std::hash<const void*>{}(&item.Owner()) & 0x3fffffff) - 1;
+    // The object's instance number, unique in this run; negative, so that it never takes a designer's ID.
+    return -static_cast<int>(item.Owner().InstanceID() & 0x7fffffff);
 }
 
 }  // namespace game

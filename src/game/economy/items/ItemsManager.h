@@ -26,7 +26,7 @@ public:
     bool AddItem(GameItem& item);
     /// Null when no item has that ID.
     GameItem* GetItem(int id) const;
-    /// The item's object's instance number as its ID.
+    /// A run-time ID for a duplicate: the negated instance number of the item's object, unique in this run only.
     static int GenerateID(GameItem& item);
 
 private:
