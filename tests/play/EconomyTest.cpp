@@ -229,7 +229,7 @@ TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTh
     Screenshot("strip");
 }
 
-TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
+TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterTheWindowIsClosedAndTheGameStarted) {
     Enter();
     Seconds(1);  // the game's own cover lifts
     PickUpMoney(600);
@@ -244,6 +244,7 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterARestart) {
     Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("cap");
 
+    // The money spent is a fall, which waits for a save point: closing the window is one.
     Again();
     EXPECT_EQ(PlayerInfoManager::Money(), left);
     EXPECT_EQ(Shown("Money"), std::to_string(left));

@@ -39,9 +39,16 @@ void PlayTest::Launch(std::string_view scene, bool draw) {
 }
 
 void PlayTest::Restart(std::string_view scene) {
-    if (host) host->Application().World().Quit();
-    host.reset();
+    CloseWindow();
     Make(scene, drawing);
+}
+
+void PlayTest::CloseWindow() {
+    if (!host) return;
+    // The game ends as the player's closing its window ends it: the run loop sees the close and raises quit.
+    host->RequestClose();
+    host->Run();
+    host.reset();
 }
 
 void PlayTest::TearDown() {

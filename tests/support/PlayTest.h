@@ -23,8 +23,10 @@ protected:
     /// Starts in a scene with its sound mixed into memory and the music and the interface's sounds turned down, so
     /// that the world's are heard alone, and lets it settle for a moment.
     void LaunchListening(std::string_view scene);
-    /// The same save folder again, as a restart does.
+    /// The same save folder again, as a restart does: the window closed, then the game started anew.
     void Restart(std::string_view scene = {});
+    /// Ends the game as closing its window does.
+    void CloseWindow();
 
     engine::Application& App() const { return host->Application(); }
     engine::World& World() const { return App().World(); }

@@ -117,7 +117,7 @@ void Host::Run() {
     using Clock = std::chrono::steady_clock;
     constexpr auto kShortestFrame = std::chrono::duration<double>(1.0 / Time::kFramesPerSecond);
     auto last = Clock::now();
-    while ((!window || !window->CloseRequested()) && !application->ExitRequested()) {
+    while (!CloseRequested() && !application->ExitRequested()) {
         const auto now = Clock::now();
         Frame(static_cast<float>(std::chrono::duration<double>(now - last).count()));
         last = now;

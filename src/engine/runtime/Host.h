@@ -42,8 +42,12 @@ public:
     /// Off, frames go on without being drawn, as for a test that waits a long while; on by default.
     void SetDrawing(bool on) { drawing = on; }
     /// Frames at the window's pace, at most 60 a second, until it is closed or the game asks to exit; then quit is
-    /// raised.
+    /// raised. Without a window it runs one frame, or none once closed.
     void Run();
+    /// What the window's close button does, for a host without a window (or with one): `Run` ends before its next
+    /// frame, raising quit.
+    void RequestClose() { closeRequested = true; }
+    bool CloseRequested() const { return closeRequested || (window && window->CloseRequested()); }
 
     glm::ivec2 ScreenSize() const;
     /// The last frame's picture; null without drawing.
@@ -68,6 +72,7 @@ private:
     std::string firstScene;
     bool focused = true;
     bool drawing = true;
+    bool closeRequested = false;
 };
 
 }  // namespace engine
