@@ -1,6 +1,7 @@
 #include "game/economy/items/ItemsManager.h"
 
 #include <functional>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Application.h"
@@ -86,8 +87,9 @@ GameItem* ItemsManager::GetItem(int id) const {
 }
 
 int ItemsManager::GenerateID(GameItem& item) {
-    // The object's instance number, unique in this run; negative, so that it never takes a designer's ID.
-    return -static_cast<int>(item.Owner().InstanceID() & 0x7fffffff);
+    // The object's instance number, unique in this run; below zero, so that it never takes a designer's ID nor the
+    // empty slot's 0.
+    return -1 - static_cast<int>(item.Owner().InstanceID() % std::numeric_limits<int>::max());
 }
 
 }  // namespace game

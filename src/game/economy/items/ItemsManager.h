@@ -26,7 +26,7 @@ public:
     bool AddItem(GameItem& item);
     /// Null when no item has that ID.
     GameItem* GetItem(int id) const;
-    /// A run-time ID for a duplicate: the negated instance number of the item's object, unique in this run only.
+    /// A duplicate's ID, below zero, from its object's instance number: unique in this run only.
     static int GenerateID(GameItem& item);
 
 private:
