@@ -197,10 +197,20 @@ TEST_F(PeoplePlay, AHitCivilianFleesAndTheHitIsACrime) {
         << "she never got up";
     const float start = engine::Distance(lady->Position(), hero->Position());
     Seconds(1);
+    LookAlong(lady->Position() - hero->Position());
     Screenshot("fleeing");
     Seconds(3);
     EXPECT_GT(engine::Distance(lady->Position(), hero->Position()), start + 5);
+    // She keeps running: the wall of the square she runs into turns her along it, into its corner and out along the
+    // next wall, rather than holding her pressed against it.
+    for (int second = 0; second < 6; ++second) {
+        const Vec3 from = engine::Flat(lady->Position());
+        Seconds(1);
+        EXPECT_GT(engine::Distance(engine::Flat(lady->Position()), from), 1)
+            << "she stood still at " << from.x << ", " << from.z << " after " << second + 1 << " s";
+    }
     EXPECT_NEAR(lady->Position().y, 0.1f, 0.3f);
+    LookAlong(lady->Position() - hero->Position());
     Screenshot("fled");
 }
 
