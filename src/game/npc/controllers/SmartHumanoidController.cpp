@@ -124,6 +124,9 @@ void SmartHumanoidController::Init(BaseNPC& npc) {
         currentStatus->DiedEvent.Add(this, &SmartHumanoidController::DropGunOnDeath);
     }
     rootTransform = &npc.Owner();
+    // Until its first target is seen it looks where it faces, not at the last borrower's enemy or the world's origin,
+    // which turned a fighter away from a foe right before it.
+    enemyTargetPosition = rootTransform->Position() + rootTransform->Forward();
     if (AnimationController) AnimationController->Init(npc);
     if (WeaponController) WeaponController->Init(npc);
     attackDistance = MeleeAttackDistance;
