@@ -408,6 +408,24 @@ TEST_F(People, TheSearchHandsBackToTheQuietControllerAndStopsThere) {
     EXPECT_EQ(InUse("smart"), 0);
 }
 
+// Seeing a foe again does not restart the search's three seconds: taken up again, it ends at once.
+TEST_F(People, ASearchTakenUpAgainCountsFromItsFirstStart) {
+    StartStreet();
+    const Person walker = Take("civilian");
+    const Person thug = Take("thug", {30, 0, 0});
+    walker.status->OnHit(DamageType::MeleeHit, thug.status, 1, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    Pool().ReturnToPool(thug.object);
+    Steps(725);  // the 12.5 s wait, and two seconds of searching
+    ASSERT_EQ(walker.npc->CurrentControllerType(), Type::Smart);
+    const Person other = Take("thug", {-30, 0, 0});
+    walker.status->OnHit(DamageType::MeleeHit, other.status, 1, Vec3(0, 1, 0), Vec3(-1, 0, 0));
+    Steps(30);
+    ASSERT_EQ(walker.npc->CurrentControllerType(), Type::Smart);
+    Pool().ReturnToPool(other.object);
+    Steps(675);  // the wait again, and the first tick of searching
+    EXPECT_EQ(walker.npc->CurrentControllerType(), Type::Simple);
+}
+
 TEST_F(People, AFullPoolLeavesThePersonWithoutAControllerInsteadOfANullOne) {
     StartStreet();
     auto smart = app->Assets().Get<engine::Template>("templates/smart.yaml");

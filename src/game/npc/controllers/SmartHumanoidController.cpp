@@ -339,8 +339,8 @@ void SmartHumanoidController::SlowUpdate() {
     attackEnemy = false;
     moveToDestination = false;
     if (HitEntity* target = enemyTarget.Get()) {
+        // The search's start is kept: only the switch back resets it, so a search resumed later counts from the first.
         BackToTargetSearching = BackToTargetSearchingTime;
-        SearchingStartTime = 0;
         if (ShouldFlee(NPCActionType, currentStatus->Health.Current, currentStatus->Health.Max)) {
             RunAwayFromTarget(target);
         } else {
