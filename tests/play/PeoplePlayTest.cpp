@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Enum.h"
 #include "engine/physics/Collider.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/Template.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/aiming/TargetManager.h"
+#include "game/combat/explosions/Explosion.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -197,10 +199,20 @@ TEST_F(PeoplePlay, AHitCivilianFleesAndTheHitIsACrime) {
         << "she never got up";
     const float start = engine::Distance(lady->Position(), hero->Position());
     Seconds(1);
+    LookAlong(lady->Position() - hero->Position());
     Screenshot("fleeing");
     Seconds(3);
     EXPECT_GT(engine::Distance(lady->Position(), hero->Position()), start + 5);
+    // She keeps running: the wall of the square she runs into turns her along it, into its corner and out along the
+    // next wall, rather than holding her pressed against it.
+    for (int second = 0; second < 6; ++second) {
+        const Vec3 from = engine::Flat(lady->Position());
+        Seconds(1);
+        EXPECT_GT(engine::Distance(engine::Flat(lady->Position()), from), 1)
+            << "she stood still at " << from.x << ", " << from.z << " after " << second + 1 << " s";
+    }
     EXPECT_NEAR(lady->Position().y, 0.1f, 0.3f);
+    LookAlong(lady->Position() - hero->Position());
     Screenshot("fled");
 }
 
@@ -448,6 +460,57 @@ TEST_F(PeoplePlay, EveryRoundAnArmedPersonCarriesHasAPickupToDrop) {
             << engine::EnumName(type);
         EXPECT_NE(drop, nullptr);
     }
+}
+
+}  // namespace
+}  // namespace support
+
+namespace support {
+namespace {
+
+// A robot that has come for the hero and stands right before him brings its fists down on the ground rather than
+// swinging, and the blast throws him.
+TEST_F(PeoplePlay, ARobotUpCloseSmashesTheGroundAndThrowsTheHero) {
+    // On the stunt park, where robots hunt and nobody walks between them.
+    PutHeroAt(Vec3(190, 0.1f, -240), Vec3(200, 0.1f, -240));
+    auto kind = App().Assets().Get<engine::Template>("templates/npc/robot.yaml");
+    const Vec3 at = hero->Position() + engine::Flat(hero->Forward()) * 1.6f;
+    engine::Object* made = game::PoolManager::Instance().GetFromPool(
+        *kind, at, engine::LookRotation(engine::Normalized(engine::Flat(hero->Position() - at))));
+    ASSERT_NE(made, nullptr);
+    auto* robot = made->Get<game::BaseNPC>();
+    ASSERT_NE(robot, nullptr);
+    robot->OnAlarm(player);
+    ASSERT_NE(dynamic_cast<game::SmartHumanoidController*>(robot->CurrentController()), nullptr);
+    const float full = player->Health.Current;
+    const Vec3 stood = hero->Position();
+    bool smashing = false;
+    bool shot = false;
+    const bool hurt = WaitFor(
+        [&] {
+            smashing = smashing || (robot->NPCAnimator && robot->NPCAnimator->GetBool("DoSmash"));
+            if (smashing && !shot) {
+                Frames(8);
+                Screenshot("smashing");
+                shot = true;
+            }
+            return player->Health.Current < full;
+        },
+        8);
+    EXPECT_TRUE(smashing) << "it swung rather than smashed";
+    ASSERT_TRUE(hurt) << "the hero was never hurt; the robot stands "
+                      << engine::Distance(robot->Position(), hero->Position()) << " m off";
+    // Thrown down a few metres off, not flung out of the city.
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 1)) << "he kept his feet";
+    float farthest = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        if (engine::Object* body = player->GetRagdollHips())
+            farthest = std::max(farthest, engine::Distance(body->Position(), stood));
+        if (frame == 12) Screenshot("thrown");
+    }
+    EXPECT_GT(farthest, 0.5f) << "not thrown";
+    EXPECT_LT(farthest, 12) << "flung";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/RoadMap.h"
+#include "game/traffic/SpawnLists.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficLight.h"
 #include "game/traffic/TrafficManager.h"
@@ -444,6 +445,99 @@ TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHi
     const int before = traffic->CurrentTransformersCount();
     game::PoolManager::Instance().ReturnToPool(&robot->Owner());
     EXPECT_EQ(traffic->CurrentTransformersCount(), before - 1);
+}
+
+// On the stunt park the robots in disguise come at once: as soon as the traffic wakes their cars join it, one each
+// half second, up to three at a time, where elsewhere the first comes after a minute and a half; and they come for
+// the hero.
+TEST_F(TrafficPlayTest, OnTheStuntParkTheRobotsCarsComeAtOnceUpToThreeAndMakeForTheHero) {
+    game::TrafficManager* traffic = LaunchWithTraffic();
+    ASSERT_NE(traffic, nullptr);
+    engine::Object* hero = World().Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    const engine::Vec3 park{200, 0.1f, -240};
+    hero->SetPosition(park);
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    SecondsUndrawn(game::TrafficManager::kAwakeDelay - 1);
+    EXPECT_TRUE(game::FastSpawnArea::PlayerInArea()) << "the park does not feel him";
+    EXPECT_EQ(traffic->CurrentTransformersCount(), 0) << "before the traffic woke";
+    const auto robotsCars = [&] {
+        std::vector<game::DrivableVehicle*> cars;
+        for (auto* pilot : World().FindAllOfType<game::TransformerAutopilot>())
+            if (pilot->IsWorking() && pilot->Vehicle()) cars.push_back(pilot->Vehicle());
+        return cars;
+    };
+    ASSERT_TRUE(WaitFor([&] { return traffic->CurrentTransformersCount() == 3; }, 4))
+        << "only " << traffic->CurrentTransformersCount() << " came";
+    EXPECT_LT(World().Time().Now(), game::TrafficManager::kAwakeDelay + 3);
+    EXPECT_EQ(robotsCars().size(), 3U);
+    const auto nearest = [&] {
+        float best = engine::kInfinity;
+        for (game::DrivableVehicle* car : robotsCars())
+            best = std::min(best, engine::Distance(car->Position(), hero->Position()));
+        return best;
+    };
+    const float first = nearest();
+    // Three at a time, however long he stays.
+    for (int i = 0; i < 16; ++i) {
+        SecondsUndrawn(0.5f);
+        EXPECT_LE(traffic->CurrentTransformersCount(), 3);
+    }
+    EXPECT_LT(nearest(), first - 10) << "none of them makes for him";
+    for (game::DrivableVehicle* car : robotsCars())
+        if (engine::Distance(car->Position(), hero->Position()) == nearest()) LookAt(car->Position());
+    Frames(2);
+    Screenshot("robots-cars");
+}
+
+// At a red light the cars of a lane wait one behind the other, and on green they leave in turn.
+TEST_F(TrafficPlayTest, CarsQueueAtARedLightOneBehindTheOtherAndLeaveOnGreen) {
+    game::TrafficManager* traffic = LaunchWithTraffic();
+    ASSERT_NE(traffic, nullptr);
+    engine::Object* hero = World().Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    SecondsUndrawn(game::TrafficManager::kAwakeDelay);
+    const auto still = [](game::DrivableVehicle& car) {
+        return engine::Length(car.MainRigidbody()->Velocity()) < 0.5f;
+    };
+    const auto atRed = [&](const game::DrivableVehicle& car) {
+        for (const TrafficLight* light : World().FindAllOfType<TrafficLight>())
+            if (light->Owner().Find("Stop")->ActiveSelf() && engine::Distance(light->Position(), car.Position()) < 15)
+                return true;
+        return false;
+    };
+    game::DrivableVehicle* front = nullptr;
+    game::DrivableVehicle* back = nullptr;
+    const auto queue = [&] {
+        for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>()) {
+            game::DrivableVehicle* car = driver->Vehicle();
+            game::DrivableVehicle* ahead = driver->BlockingVehicle();
+            if (driver->IsControlled && car && ahead && still(*car) && still(*ahead) && atRed(*ahead) &&
+                engine::Distance(car->Position(), ahead->Position()) < 12) {
+                back = car;
+                front = ahead;
+                return true;
+            }
+        }
+        return false;
+    };
+    bool found = false;
+    for (int i = 0; i < 360 && !(found = queue()); ++i) SecondsUndrawn(0.5f);
+    ASSERT_TRUE(found) << "no two cars waited at a red light in three minutes";
+    // The hero on the pavement beside the queue, where the traffic keeps to its right.
+    hero->SetPosition(back->Position() + back->Right() * 6.0f - back->Forward() * 4.0f + engine::Vec3(0, 0.5f, 0));
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    Frames(20);
+    LookAt(front->Position());
+    Screenshot("queue");
+    EXPECT_TRUE(still(*front) && still(*back)) << "the queue did not hold";
+    const engine::Vec3 backWaited = back->Position();
+    bool left = false;
+    for (int i = 0; i < 100 && !(left = engine::Distance(back->Position(), backWaited) > 5); ++i) SecondsUndrawn(0.5f);
+    ASSERT_TRUE(left) << "the queue never left";
+    Frames(1);
+    EXPECT_GT(engine::Dot(back->Position() - backWaited, back->Forward()), 0) << "it left backwards";
+    Screenshot("green");
 }
 
 }  // namespace

@@ -144,8 +144,9 @@ TEST_F(People, AFleeingPersonRunsStraightAwayAndAWallAheadTurnsHerAsideButNeverB
 // The body slides while it moves and holds while it stands; a robot's smash looks for a robot or the player ahead.
 TEST_F(People, AFightersBodyHoldsStillSlidesOnTheMoveAndGetsItsOwnFrictionBack) {
     StartStreet(
-        "  Wall: {position: [0, 3, 4], tag: Player, components: {BoxCollider: {Size: [4, 1, 1]}}}\n"
-        "  Low: {position: [6, 1, 4], tag: Player, components: {BoxCollider: {Size: [4, 1, 1]}}}\n");
+        "  Overhead: {position: [0, 3, 4], tag: Player, components: {BoxCollider: {Size: [4, 1, 1]}}}\n"
+        "  Standing: {position: [6, 0, 4], tag: Player,\n"
+        "             components: {CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}}}\n");
     const Person thug = Take("thug");
     auto* capsule = thug.object->Get<engine::Collider>();
     ASSERT_NE(capsule, nullptr);
@@ -165,15 +166,18 @@ TEST_F(People, AFightersBodyHoldsStillSlidesOnTheMoveAndGetsItsOwnFrictionBack) 
     thug.npc->ChangeController(Type::Simple);
     EXPECT_FLOAT_EQ(capsule->Friction(), own);
 
-    // Ahead within 5 m at 3 m up; a target lower or beside is no robot in front.
-    const Person robot = Take("thug");
+    // A player of a person's size standing within 5 m ahead is found, though the ray starts inside the robot's own
+    // body; something over his head, beside him or beyond reach is not.
+    const Person robot = Take("thug", {6, 0, 0});
     robot.npc->ChangeController(Type::Smart);
     SmartHumanoidAnimationController* robotMotor = Smart(robot)->AnimationController.Get();
     robot.object->SetRotation(engine::kIdentity);
-    EXPECT_TRUE(robotMotor->HasRobotInFront());
-    robot.object->SetPosition({6, 0, 0});
-    EXPECT_FALSE(robotMotor->HasRobotInFront());
-    robot.object->SetPosition({0, 0, -2});
+    EXPECT_TRUE(robotMotor->HasRobotInFront()) << "the player standing ahead";
+    robot.object->SetPosition({0, 0, 0});
+    EXPECT_FALSE(robotMotor->HasRobotInFront()) << "only overhead";
+    robot.object->SetPosition({9, 0, 0});
+    EXPECT_FALSE(robotMotor->HasRobotInFront()) << "beside";
+    robot.object->SetPosition({6, 0, -2});
     EXPECT_FALSE(robotMotor->HasRobotInFront()) << "beyond reach";
 }
 
@@ -402,6 +406,24 @@ TEST_F(People, TheSearchHandsBackToTheQuietControllerAndStopsThere) {
     Steps(200);
     EXPECT_EQ(walker.npc->CurrentControllerType(), Type::Simple);
     EXPECT_EQ(InUse("smart"), 0);
+}
+
+// Seeing a foe again does not restart the search's three seconds: taken up again, it ends at once.
+TEST_F(People, ASearchTakenUpAgainCountsFromItsFirstStart) {
+    StartStreet();
+    const Person walker = Take("civilian");
+    const Person thug = Take("thug", {30, 0, 0});
+    walker.status->OnHit(DamageType::MeleeHit, thug.status, 1, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    Pool().ReturnToPool(thug.object);
+    Steps(725);  // the 12.5 s wait, and two seconds of searching
+    ASSERT_EQ(walker.npc->CurrentControllerType(), Type::Smart);
+    const Person other = Take("thug", {-30, 0, 0});
+    walker.status->OnHit(DamageType::MeleeHit, other.status, 1, Vec3(0, 1, 0), Vec3(-1, 0, 0));
+    Steps(30);
+    ASSERT_EQ(walker.npc->CurrentControllerType(), Type::Smart);
+    Pool().ReturnToPool(other.object);
+    Steps(675);  // the wait again, and the first tick of searching
+    EXPECT_EQ(walker.npc->CurrentControllerType(), Type::Simple);
 }
 
 TEST_F(People, AFullPoolLeavesThePersonWithoutAControllerInsteadOfANullOne) {

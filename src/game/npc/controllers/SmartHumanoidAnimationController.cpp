@@ -15,6 +15,7 @@
 #include "game/combat/explosions/Explosion.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
+#include "game/npc/status/BaseStatusNPC.h"
 
 namespace game {
 
@@ -44,6 +45,7 @@ void SmartHumanoidAnimationController::Init(BaseNPC& npc) {
     controlledAnimator = npc.NPCAnimator;
     rbody = npc.NPCRigidbody;
     rootTransform = &npc.Owner();
+    shooter = npc.StatusNpc.Get();
     engine::Object* model = npc.RootModel ? npc.RootModel.Get() : &npc.Owner();
     mainCollider = nullptr;
     for (engine::Collider* collider : model->GetAll<engine::Collider>()) {
@@ -66,6 +68,7 @@ void SmartHumanoidAnimationController::DeInit() {
     controlledAnimator = nullptr;
     rbody = nullptr;
     rootTransform = nullptr;
+    shooter = nullptr;
 }
 
 bool SmartHumanoidAnimationController::CantMove() const {
@@ -92,10 +95,17 @@ bool SmartHumanoidAnimationController::HasRobotInFront() const {
     if (!rootTransform) return false;
     const TargetManager* targets = TargetManager::Instance();
     if (!targets) return false;
-    const auto hit = engine::App().State<engine::Physics>().Raycast(
-        {rootTransform->Position() + engine::Vec3(0, 3, 0), rootTransform->Forward()}, kSmashReach,
+    // Level with its own chest, where its shots start: a robot is a person's size, and a ray from 3 m up would pass
+    // over the hero and any other robot alike. Its own body, which the ray starts in, is no robot in front.
+    const engine::Vec3 chest = shooter ? shooter->NPCShootVectorOffset() : engine::Vec3(0, kSmashRayHeight, 0);
+    const auto hits = engine::App().State<engine::Physics>().RaycastAll(
+        {rootTransform->Position() + chest, engine::Flat(rootTransform->Forward())}, kSmashReach,
         {.Mask = targets->ShootingLayerMask, .Triggers = engine::QueryTriggers::Ignore});
-    return hit && hit->Collider && (hit->Collider->Owner().Tag == "Player" || hit->Collider->Owner().Tag == "Robot");
+    for (const engine::RaycastHit& hit : hits) {
+        if (!hit.Collider || hit.Collider->Owner().IsChildOf(*rootTransform)) continue;
+        return hit.Collider->Owner().Tag == "Player" || hit.Collider->Owner().Tag == "Robot";
+    }
+    return false;
 }
 
 void SmartHumanoidAnimationController::SetFriction(bool moving) {

@@ -40,7 +40,8 @@ public:
     static constexpr float kGroundedBelowVelocity = 2.5f;
     static constexpr float kObstacleAhead = 0.4f;
     static constexpr float kSmashReach = 5;
-    static constexpr float kMaxGroundSpeed = 7;  ///< metres a second: the sprint clip's pace
+    static constexpr float kSmashRayHeight = 1.3f;  ///< the look ahead's height on a body without a shot offset
+    static constexpr float kMaxGroundSpeed = 7;     ///< metres a second: the sprint clip's pace
 
     /// What the smart controller wants this frame.
     struct Input {
@@ -99,6 +100,7 @@ private:
     engine::Ref<engine::Collider> mainCollider;
     float ownFriction = 0;  ///< the collider's own, given back when the controller leaves it
     engine::Ref<engine::Object> rootTransform;
+    engine::Ref<HitEntity> shooter;  ///< the NPC's health entity, whose shot offset is its chest
     engine::Ref<engine::Object> LookTarget;
     Input input;
     engine::Vec3 velocity = engine::kZero;

@@ -124,6 +124,9 @@ void SmartHumanoidController::Init(BaseNPC& npc) {
         currentStatus->DiedEvent.Add(this, &SmartHumanoidController::DropGunOnDeath);
     }
     rootTransform = &npc.Owner();
+    // Until its first target is seen it looks where it faces, not at the last borrower's enemy or the world's origin,
+    // which turned a fighter away from a foe right before it.
+    enemyTargetPosition = rootTransform->Position() + rootTransform->Forward();
     if (AnimationController) AnimationController->Init(npc);
     if (WeaponController) WeaponController->Init(npc);
     attackDistance = MeleeAttackDistance;
@@ -336,8 +339,8 @@ void SmartHumanoidController::SlowUpdate() {
     attackEnemy = false;
     moveToDestination = false;
     if (HitEntity* target = enemyTarget.Get()) {
+        // The search's start is kept: only the switch back resets it, so a search resumed later counts from the first.
         BackToTargetSearching = BackToTargetSearchingTime;
-        SearchingStartTime = 0;
         if (ShouldFlee(NPCActionType, currentStatus->Health.Current, currentStatus->Health.Max)) {
             RunAwayFromTarget(target);
         } else {
@@ -558,10 +561,17 @@ engine::Vec3 SmartHumanoidController::CalculateMoveVectorWithObstaclesAvoid(engi
         }
     }
     if (frontBlocked) {
-        // Turned from the way it wants, not from the last turn: a wall that stays ahead for a few frames would
-        // otherwise turn it round and round, and a fleeing NPC would run back to whom it flees.
+        // Turned further from the way already taken for as long as the front stays blocked, so that it swings round
+        // until the way ahead is free instead of running on into a wall at an angle; but never past square to the
+        // way it wants, which would take a fleeing NPC back to whom it flees.
         const engine::Vec3 right = rootTransform->Right();
-        move = engine::Normalized(leftBlocked || !rightBlocked ? wanted + right : wanted - right);
+        engine::Vec3 turned = engine::Normalized(leftBlocked || !rightBlocked ? move + right : move - right);
+        const float back = engine::Dot(turned, wanted);
+        if (back < 0) {
+            const engine::Vec3 square = turned - wanted * back;
+            turned = engine::SqrLength(square) > 1e-6f ? engine::Normalized(square) : right;
+        }
+        move = turned;
         evadeTimer = evadeTime;
         stashedMoveVector = move;
     }
