@@ -235,6 +235,25 @@ TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     EXPECT_EQ(game::PlayerInfoManager::Money(), 0) << "the hospital takes what there is, up to 500";
 }
 
+TEST_F(CombatPlay, KnockedOutNearEitherHospitalTheHeroComesBackAtThatOne) {
+    game::PlayerInfoManager::SetMoney(0);
+    auto* interactions = game::PlayerInteractionsManager::Instance();
+    // Each time fifty metres up the street from one hospital: the other is hundreds of metres off.
+    for (const char* place : {"Places/HospitalNorth", "Places/Hospital"}) {
+        const engine::Object* hospital = World().Find(place);
+        ASSERT_NE(hospital, nullptr) << place;
+        interactions->TeleportPlayerToPosition(hospital->Position() + Vec3(50, 0, 0), hero->Rotation());
+        Seconds(1);
+        Tap(Key::K);
+        ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1)) << place;
+        ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10)) << place;
+        Seconds(1);
+        EXPECT_FALSE(hero->IsDead()) << place;
+        EXPECT_LT(engine::Distance(hero->Position(), hospital->Position()), 1.5f) << "revived at " << place;
+        if (std::string_view(place) == "Places/HospitalNorth") Screenshot("combat-hospital-north");
+    }
+}
+
 TEST_F(CombatPlay, WithMoneyInHandADeclinedOfferCostsTheHospitals500AndTheFeedSaysSo) {
     game::PlayerInfoManager::SetMoney(800);
     Tap(Key::K);
@@ -706,6 +725,37 @@ TEST_F(CombatPlay, TheArmouredCarsRamHurtsAGangsterItDrivesIntoOnlyWhileTheHeroD
     game::HitEntity* another = Gangster(engine::WithY(car.Owner().Find("RamWeapon/Blade")->Position(), 0.1f));
     Seconds(1.5f);
     EXPECT_EQ(another->Health.Current, another->Health.Max) << "a parked car's ram is harmless";
+}
+
+TEST_F(CombatPlay, AShotInTheHearingOfTheOfficerOnTheCornerTurnsHimOnTheHero) {
+    sparring->Owner().SetActive(false);
+    game::BaseNPC* cop = nullptr;
+    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+        if (npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police && npc->Owner().ActiveInHierarchy())
+            cop = npc;
+    ASSERT_NE(cop, nullptr) << "the officer on the corner";
+    // The hero stands nine metres before him, facing him, and fires his pistol up over the street.
+    const Vec3 facing = engine::Normalized(engine::Flat(cop->Forward()));
+    game::PlayerInteractionsManager::Instance()->TeleportPlayerToPosition(
+        cop->Position() + facing * 9.0f, engine::Euler(0, engine::EulerAngles(cop->Rotation()).y + 180, 0));
+    Seconds(1);
+    EXPECT_EQ(cop->CurrentControllerType(), game::BaseNPC::NPCControllerType::Simple) << "at his post";
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    TakeAim();
+    MoveMouse({0, -150});
+    Seconds(0.3f);
+    const int loaded = Gun()->AmmoInCartridgeCount();
+    Press(Key::MouseLeft);
+    WaitFor([&] { return Gun()->AmmoInCartridgeCount() < loaded; }, 1);
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    ASSERT_LT(Gun()->AmmoInCartridgeCount(), loaded) << "the shot";
+    Frames(2);
+    EXPECT_EQ(cop->CurrentControllerType(), game::BaseNPC::NPCControllerType::Smart) << "he heard it and turns";
+    Seconds(1.5f);
+    Screenshot("combat-officer-turns");
+    EXPECT_LT(engine::Distance(cop->Position(), hero->Position()), 8.5f) << "and comes for the hero";
 }
 
 TEST_F(CombatPlay, ArmourTakesHitsBeforeHealthAndAnOfficersKillCosts1000AtThePoliceStation) {
