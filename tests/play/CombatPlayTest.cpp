@@ -98,6 +98,16 @@ protected:
             miss = now;
         }
     }
+    /// How far, in degrees, the gun's barrel turns right of (yaw) and above (pitch) the point of the crosshair's line
+    /// `metres` beyond the hero, as seen from the muzzle.
+    engine::Vec2 BarrelOffAim(float metres) const {
+        const engine::Object& muzzle = *Gun()->Muzzle;
+        const Vec3 want = engine::Normalized(OnTheLine(metres) - muzzle.Position());
+        const Vec3 has = muzzle.Forward();
+        const float yaw = engine::SignedAngle(engine::Flat(want), engine::Flat(has), engine::kUp);
+        const float pitch = (std::asin(has.y) - std::asin(want.y)) * engine::kRadToDeg;
+        return {yaw, pitch};
+    }
     /// The street `metres` beyond the hero under the crosshair's line.
     Vec3 Ahead(float metres) const { return engine::WithY(OnTheLine(metres), 0.1f); }
     /// Holds the right button, as a player aims before he fires, and lets the camera settle over the shoulder.
@@ -617,6 +627,12 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     TakeAim();
     const float minigunAt = Gun()->Muzzle->Position().y - hero->Position().y;
     Screenshot("minigun");
+    for (const float metres : {10.0f, 25.0f}) {
+        const engine::Vec2 off = BarrelOffAim(metres);
+        EXPECT_LT(std::abs(off.x), 4) << "the barrels turned " << off.x << " degrees right of the crosshair at "
+                                      << metres;
+        EXPECT_LT(std::abs(off.y), 6) << "the barrels raised " << off.y << " degrees over the crosshair at " << metres;
+    }
     EXPECT_LT(minigunAt, chest->Position().y - hero->Position().y - 0.1f) << "below the chest, at the hip";
     EXPECT_GT(minigunAt, 0.7f) << "not dragged along the ground";
     EXPECT_LT(engine::Distance(hand->Position(), Gun()->Owner().Find("Body")->Position()), 0.25f)
@@ -632,11 +648,12 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     const int loaded = Gun()->AmmoInCartridgeCount();
     Press(Key::MouseLeft);
     bool flashed = false;
-    float turned = 0, skew = 0;
+    float turned = 0, skew = 0, firingOff = 0;
     WaitFor(
         [&] {
             if (!flashed && Particles("Combat/Flash") > 0) Screenshot("minigun-firing");
             flashed |= Particles("Combat/Flash") > 0;
+            if (flashed) firingOff = std::max(firingOff, std::abs(BarrelOffAim(20).x));
             turned = std::max(turned, engine::Angle(still, barrels->LocalRotation()));
             skew = std::max(skew, 1 - engine::Dot(barrels->Forward(), body->Forward()));
             return Gun()->AmmoInCartridgeCount() < loaded - 5;
@@ -645,6 +662,7 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     Release(Key::MouseLeft);
     EXPECT_LT(Gun()->AmmoInCartridgeCount(), loaded - 5) << "held at the hip, it spins up and fires";
     EXPECT_TRUE(flashed);
+    EXPECT_LT(firingOff, 5) << "firing, the barrels stay on the crosshair";
     EXPECT_GT(turned, 20) << "the barrels spin as it fires";
     EXPECT_LT(skew, 0.001f) << "about their own length, still pointing where the gun points";
     Release(Key::MouseRight);
