@@ -178,6 +178,10 @@ protected:
         return World().Find("Interface/Hud/Crosshair/Dot")->Get<engine::Image>()->Colour;
     }
 
+    /// One rocket for three gangsters: the combo meter shows, its line inside its panel, with the rush it starts,
+    /// and both end cleanly.
+    void OneRocketForThreeGangsters();
+
     game::Player* hero = nullptr;
     game::WeaponController* weapons = nullptr;
     game::HitEntity* sparring = nullptr;
@@ -508,7 +512,7 @@ TEST_F(CombatPlay, AnIncendiaryGrenadeLeavesAFireThatBurnsAGangsterInItAndSpares
     Screenshot("combat-fire-out");
 }
 
-TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly) {
+void CombatPlay::OneRocketForThreeGangsters() {
     Tap(Key::Digit5);
     Seconds(0.3f);
     sparring->Owner().SetActive(false);
@@ -535,6 +539,10 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     Screenshot("combat-combo");
     engine::Object* meter = World().Find("Interface/Hud/Combo");
     ASSERT_NE(meter, nullptr) << "the combo meter shows";
+    const engine::Object* line = World().Find("Interface/Hud/Combo/Text");
+    const engine::Box box = line->Get<engine::Rect>()->Area();
+    const engine::Vec2 inked = line->Get<engine::Text>()->Layout(box.Size()).Size;
+    EXPECT_LE(inked.x, box.Width()) << "the line fits inside its panel";
     EXPECT_GE(game::ComboManager::Instance()->OverallComboInfo().ComboMultiplier, 3);
     EXPECT_EQ(World().Find("Interface/Hud/Combo/Text")->Get<engine::Text>()->Content, "X3 COMBO with RocketLauncher")
         << "three kills of one blast show as three";
@@ -547,6 +555,23 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x) << "his own speed again";
     EXPECT_FLOAT_EQ(motor->SpeedMults().y, speed.y);
     EXPECT_FALSE(meter->ActiveInHierarchy()) << "the window has passed";
+}
+
+TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly) {
+    OneRocketForThreeGangsters();
+}
+
+/// The same on a squarer screen, where the panels have less room.
+class CombatPlayFourByThree : public CombatPlay {
+protected:
+    void SetUp() override {
+        ScreenSize = {1024, 768};
+        CombatPlay::SetUp();
+    }
+};
+
+TEST_F(CombatPlayFourByThree, OneRocketForThreeGangstersShowsAComboThatFitsItsPanel) {
+    OneRocketForThreeGangsters();
 }
 
 TEST_F(CombatPlay, ThreeQuickPistolKillsShowAComboAndARushThatEndsCleanly) {
