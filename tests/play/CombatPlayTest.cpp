@@ -639,6 +639,13 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     ASSERT_TRUE(leftHand);
     EXPECT_LT(engine::Distance(leftHand->Position(), Gun()->Owner().Find("LeftGrip")->Position()), 0.05f)
         << "his left hand steadies the tube";
+    const engine::Object* grip = Gun()->Owner().Find("RightGrip");
+    ASSERT_NE(grip, nullptr);
+    EXPECT_LT(engine::Distance(hand->Position(), grip->Position()), 0.08f)
+        << "his right hand on the grip; off by " << engine::Distance(hand->Position(), grip->Position())
+        << " m: " << (chest->InverseTransformPoint(hand->Position()) - chest->InverseTransformPoint(grip->Position())).x
+        << ", " << (chest->InverseTransformPoint(hand->Position()) - chest->InverseTransformPoint(grip->Position())).y
+        << ", " << (chest->InverseTransformPoint(hand->Position()) - chest->InverseTransformPoint(grip->Position())).z;
     Screenshot("launcher");
     Release(Key::MouseRight);
     EXPECT_GT(launcherAt, chest->Position().y - hero->Position().y + 0.15f) << "over the shoulder";
