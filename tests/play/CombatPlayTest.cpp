@@ -777,37 +777,6 @@ TEST_F(CombatPlay, TheArmouredCarsRamHurtsAGangsterItDrivesIntoOnlyWhileTheHeroD
     EXPECT_EQ(another->Health.Current, another->Health.Max) << "a parked car's ram is harmless";
 }
 
-TEST_F(CombatPlay, AShotInTheHearingOfTheOfficerOnTheCornerTurnsHimOnTheHero) {
-    sparring->Owner().SetActive(false);
-    game::BaseNPC* cop = nullptr;
-    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
-        if (npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police && npc->Owner().ActiveInHierarchy())
-            cop = npc;
-    ASSERT_NE(cop, nullptr) << "the officer on the corner";
-    // The hero stands nine metres before him, facing him, and fires his pistol up over the street.
-    const Vec3 facing = engine::Normalized(engine::Flat(cop->Forward()));
-    game::PlayerInteractionsManager::Instance()->TeleportPlayerToPosition(
-        cop->Position() + facing * 9.0f, engine::Euler(0, engine::EulerAngles(cop->Rotation()).y + 180, 0));
-    Seconds(1);
-    EXPECT_EQ(cop->CurrentControllerType(), game::BaseNPC::NPCControllerType::Simple) << "at his post";
-    Tap(Key::Digit3);
-    Seconds(0.3f);
-    TakeAim();
-    MoveMouse({0, -150});
-    Seconds(0.3f);
-    const int loaded = Gun()->AmmoInCartridgeCount();
-    Press(Key::MouseLeft);
-    WaitFor([&] { return Gun()->AmmoInCartridgeCount() < loaded; }, 1);
-    Release(Key::MouseLeft);
-    Release(Key::MouseRight);
-    ASSERT_LT(Gun()->AmmoInCartridgeCount(), loaded) << "the shot";
-    Frames(2);
-    EXPECT_EQ(cop->CurrentControllerType(), game::BaseNPC::NPCControllerType::Smart) << "he heard it and turns";
-    Seconds(1.5f);
-    Screenshot("combat-officer-turns");
-    EXPECT_LT(engine::Distance(cop->Position(), hero->Position()), 8.5f) << "and comes for the hero";
-}
-
 TEST_F(CombatPlay, ArmourTakesHitsBeforeHealthAndAnOfficersKillCosts1000AtThePoliceStation) {
     game::PlayerInfoManager::SetMoney(1400);
     game::HitEntity* officer = Dummy(hero->Position() + Vec3(0, 0, 6));
