@@ -98,6 +98,16 @@ protected:
             miss = now;
         }
     }
+    /// How far, in degrees, the gun's barrel turns right of (yaw) and above (pitch) the point of the crosshair's line
+    /// `metres` beyond the hero, as seen from the muzzle.
+    engine::Vec2 BarrelOffAim(float metres) const {
+        const engine::Object& muzzle = *Gun()->Muzzle;
+        const Vec3 want = engine::Normalized(OnTheLine(metres) - muzzle.Position());
+        const Vec3 has = muzzle.Forward();
+        const float yaw = engine::SignedAngle(engine::Flat(want), engine::Flat(has), engine::kUp);
+        const float pitch = (std::asin(has.y) - std::asin(want.y)) * engine::kRadToDeg;
+        return {yaw, pitch};
+    }
     /// The street `metres` beyond the hero under the crosshair's line.
     Vec3 Ahead(float metres) const { return engine::WithY(OnTheLine(metres), 0.1f); }
     /// Holds the right button, as a player aims before he fires, and lets the camera settle over the shoulder.
@@ -168,6 +178,10 @@ protected:
         return World().Find("Interface/Hud/Crosshair/Dot")->Get<engine::Image>()->Colour;
     }
 
+    /// One rocket for three gangsters: the combo meter shows, its line inside its panel, with the rush it starts,
+    /// and both end cleanly.
+    void OneRocketForThreeGangsters();
+
     game::Player* hero = nullptr;
     game::WeaponController* weapons = nullptr;
     game::HitEntity* sparring = nullptr;
@@ -233,6 +247,25 @@ TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     EXPECT_FALSE(hero->IsDead());
     EXPECT_LT(engine::Distance(hero->Position(), Vec3(-120, 0.1f, -112)), 3);
     EXPECT_EQ(game::PlayerInfoManager::Money(), 0) << "the hospital takes what there is, up to 500";
+}
+
+TEST_F(CombatPlay, KnockedOutNearEitherHospitalTheHeroComesBackAtThatOne) {
+    game::PlayerInfoManager::SetMoney(0);
+    auto* interactions = game::PlayerInteractionsManager::Instance();
+    // Each time fifty metres up the street from one hospital: the other is hundreds of metres off.
+    for (const char* place : {"Places/HospitalNorth", "Places/Hospital"}) {
+        const engine::Object* hospital = World().Find(place);
+        ASSERT_NE(hospital, nullptr) << place;
+        interactions->TeleportPlayerToPosition(hospital->Position() + Vec3(50, 0, 0), hero->Rotation());
+        Seconds(1);
+        Tap(Key::K);
+        ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1)) << place;
+        ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10)) << place;
+        Seconds(1);
+        EXPECT_FALSE(hero->IsDead()) << place;
+        EXPECT_LT(engine::Distance(hero->Position(), hospital->Position()), 1.5f) << "revived at " << place;
+        if (std::string_view(place) == "Places/HospitalNorth") Screenshot("combat-hospital-north");
+    }
 }
 
 TEST_F(CombatPlay, WithMoneyInHandADeclinedOfferCostsTheHospitals500AndTheFeedSaysSo) {
@@ -479,7 +512,7 @@ TEST_F(CombatPlay, AnIncendiaryGrenadeLeavesAFireThatBurnsAGangsterInItAndSpares
     Screenshot("combat-fire-out");
 }
 
-TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly) {
+void CombatPlay::OneRocketForThreeGangsters() {
     Tap(Key::Digit5);
     Seconds(0.3f);
     sparring->Owner().SetActive(false);
@@ -506,6 +539,10 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     Screenshot("combat-combo");
     engine::Object* meter = World().Find("Interface/Hud/Combo");
     ASSERT_NE(meter, nullptr) << "the combo meter shows";
+    const engine::Object* line = World().Find("Interface/Hud/Combo/Text");
+    const engine::Box box = line->Get<engine::Rect>()->Area();
+    const engine::Vec2 inked = line->Get<engine::Text>()->Layout(box.Size()).Size;
+    EXPECT_LE(inked.x, box.Width()) << "the line fits inside its panel";
     EXPECT_GE(game::ComboManager::Instance()->OverallComboInfo().ComboMultiplier, 3);
     EXPECT_EQ(World().Find("Interface/Hud/Combo/Text")->Get<engine::Text>()->Content, "X3 COMBO with RocketLauncher")
         << "three kills of one blast show as three";
@@ -518,6 +555,23 @@ TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly)
     EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x) << "his own speed again";
     EXPECT_FLOAT_EQ(motor->SpeedMults().y, speed.y);
     EXPECT_FALSE(meter->ActiveInHierarchy()) << "the window has passed";
+}
+
+TEST_F(CombatPlay, OneRocketForThreeGangstersShowsAComboAndARushThatEndsCleanly) {
+    OneRocketForThreeGangsters();
+}
+
+/// The same on a squarer screen, where the panels have less room.
+class CombatPlayFourByThree : public CombatPlay {
+protected:
+    void SetUp() override {
+        ScreenSize = {1024, 768};
+        CombatPlay::SetUp();
+    }
+};
+
+TEST_F(CombatPlayFourByThree, OneRocketForThreeGangstersShowsAComboThatFitsItsPanel) {
+    OneRocketForThreeGangsters();
 }
 
 TEST_F(CombatPlay, ThreeQuickPistolKillsShowAComboAndARushThatEndsCleanly) {
@@ -585,6 +639,13 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     ASSERT_TRUE(leftHand);
     EXPECT_LT(engine::Distance(leftHand->Position(), Gun()->Owner().Find("LeftGrip")->Position()), 0.05f)
         << "his left hand steadies the tube";
+    const engine::Object* grip = Gun()->Owner().Find("RightGrip");
+    ASSERT_NE(grip, nullptr);
+    EXPECT_LT(engine::Distance(hand->Position(), grip->Position()), 0.08f)
+        << "his right hand on the grip; off by " << engine::Distance(hand->Position(), grip->Position())
+        << " m: " << (chest->InverseTransformPoint(hand->Position()) - chest->InverseTransformPoint(grip->Position())).x
+        << ", " << (chest->InverseTransformPoint(hand->Position()) - chest->InverseTransformPoint(grip->Position())).y
+        << ", " << (chest->InverseTransformPoint(hand->Position()) - chest->InverseTransformPoint(grip->Position())).z;
     Screenshot("launcher");
     Release(Key::MouseRight);
     EXPECT_GT(launcherAt, chest->Position().y - hero->Position().y + 0.15f) << "over the shoulder";
@@ -598,6 +659,12 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     TakeAim();
     const float minigunAt = Gun()->Muzzle->Position().y - hero->Position().y;
     Screenshot("minigun");
+    for (const float metres : {10.0f, 25.0f}) {
+        const engine::Vec2 off = BarrelOffAim(metres);
+        EXPECT_LT(std::abs(off.x), 4) << "the barrels turned " << off.x << " degrees right of the crosshair at "
+                                      << metres;
+        EXPECT_LT(std::abs(off.y), 6) << "the barrels raised " << off.y << " degrees over the crosshair at " << metres;
+    }
     EXPECT_LT(minigunAt, chest->Position().y - hero->Position().y - 0.1f) << "below the chest, at the hip";
     EXPECT_GT(minigunAt, 0.7f) << "not dragged along the ground";
     EXPECT_LT(engine::Distance(hand->Position(), Gun()->Owner().Find("Body")->Position()), 0.25f)
@@ -613,11 +680,12 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     const int loaded = Gun()->AmmoInCartridgeCount();
     Press(Key::MouseLeft);
     bool flashed = false;
-    float turned = 0, skew = 0;
+    float turned = 0, skew = 0, firingOff = 0;
     WaitFor(
         [&] {
             if (!flashed && Particles("Combat/Flash") > 0) Screenshot("minigun-firing");
             flashed |= Particles("Combat/Flash") > 0;
+            if (flashed) firingOff = std::max(firingOff, std::abs(BarrelOffAim(20).x));
             turned = std::max(turned, engine::Angle(still, barrels->LocalRotation()));
             skew = std::max(skew, 1 - engine::Dot(barrels->Forward(), body->Forward()));
             return Gun()->AmmoInCartridgeCount() < loaded - 5;
@@ -626,6 +694,7 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     Release(Key::MouseLeft);
     EXPECT_LT(Gun()->AmmoInCartridgeCount(), loaded - 5) << "held at the hip, it spins up and fires";
     EXPECT_TRUE(flashed);
+    EXPECT_LT(firingOff, 5) << "firing, the barrels stay on the crosshair";
     EXPECT_GT(turned, 20) << "the barrels spin as it fires";
     EXPECT_LT(skew, 0.001f) << "about their own length, still pointing where the gun points";
     Release(Key::MouseRight);

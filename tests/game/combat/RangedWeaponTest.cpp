@@ -99,23 +99,53 @@ TEST_F(GunFixture, AGunRefusesAFriendAndKeepsItsShell) {
     EXPECT_FLOAT_EQ(target->Health.Current, 200);
 }
 
-TEST_F(GunFixture, AnEmptyCartridgeReloadsFromTheReserveAfterTheDelay) {
+TEST_F(GunFixture, TheLastShotStartsTheReloadFromTheReserveWhichEndsAfterTheDelay) {
     StartWith("Gang");
     for (int shot = 0; shot < 6; ++shot) {
+        if (shot > 0) Play(0.52f);
         gun->Attack(shooter, engine::kForward);
-        Play(0.52f);
     }
     ASSERT_EQ(gun->AmmoInCartridgeCount(), 0);
-    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Recharge);
-    Play(0.5f);
-    EXPECT_TRUE(gun->IsRecharging);
+    EXPECT_TRUE(gun->IsRecharging) << "at once, without another pull of the trigger";
     Play(0.6f);
+    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Recharge) << "past its cooldown, still reloading";
+    Play(0.5f);
     EXPECT_FALSE(gun->IsRecharging);
     EXPECT_EQ(gun->AmmoInCartridgeCount(), 6);
     EXPECT_EQ(gun->Reserve(), 0);
     // Put away, the cartridge goes back to the reserve.
     gun->DeInit();
     EXPECT_EQ(gun->Reserve(), 6);
+}
+
+TEST_F(GunFixture, AReloadCutShortByPuttingTheGunAwayKeepsItsRoundsInTheReserve) {
+    StartWith("Gang");
+    auto& holder = Get<WeaponController>("Shooter");
+    for (int shot = 0; shot < 6; ++shot) {
+        if (shot > 0) Play(0.52f);
+        gun->Attack(shooter, engine::kForward);
+    }
+    ASSERT_TRUE(gun->IsRecharging);
+    holder.DeInitWeapon(gun);
+    EXPECT_FALSE(gun->Owner().ActiveSelf());
+    EXPECT_EQ(gun->AmmoInCartridgeCount(), 0) << "nothing loaded into a gun no longer in hand";
+    EXPECT_EQ(gun->Reserve(), 6);
+    holder.InitWeapon(0);
+    EXPECT_EQ(gun->AmmoInCartridgeCount(), 6) << "drawn again, it loads at once";
+    EXPECT_EQ(gun->Reserve(), 0);
+}
+
+TEST_F(GunFixture, WithNothingInReserveTheLastShotStartsNoReload) {
+    StartWith("Gang");
+    gun->AmmoOutOfCartridgeCount = 0;
+    for (int shot = 0; shot < 6; ++shot) {
+        if (shot > 0) Play(0.52f);
+        gun->Attack(shooter, engine::kForward);
+    }
+    EXPECT_EQ(gun->AmmoInCartridgeCount(), 0);
+    EXPECT_FALSE(gun->IsRecharging);
+    Play(0.6f);
+    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Idle);
 }
 
 /// The reserves are the shop's owned counts of the ammunition items.

@@ -6,8 +6,11 @@
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/items/GameItemKinds.h"
+#include "game/economy/stats/StatsManager.h"
+#include "game/economy/stats/UpgradeList.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/player/Player.h"
 
 namespace game {
 namespace {
@@ -127,6 +130,74 @@ TEST_F(LoadoutFixture, ALoanShootsFreeAndASaveDuringItKeepsThePlayersOwnWeapon) 
     Restart();
     PlayerStoreProfile::LoadLoadout();
     EXPECT_EQ(Stored(2), 1);
+}
+
+/// The hero with a melee damage upgrade of 1.5 bought, his fists in hand, and a gangster to walk into his punch.
+class MeleeBonusFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Write("data/upgrades.yaml", "Items:\n  - {stat: MeleeWeaponDamage, values: [1, 1.5]}\n");
+        Write("templates/Fists.yaml", R"(components:
+  MeleeWeapon:
+    Type: None
+    Damage: 20
+    MeleeAnimations: [{AnimationState: PunchRight1, DamageTrigger: Knuckles, AnimationLength: 0.5}]
+children:
+  Knuckles:
+    position: [0, 1, 1]
+    components:
+      SphereCollider: {Radius: 0.5, IsTrigger: true}
+      MeleeDamageTrigger: {}
+)");
+        Start(R"(  Profile: {components: {PlayerStoreProfile: {}}}
+  Hero:
+    components:
+      Rigidbody: {IsKinematic: true}
+      Player: {Faction: Player, stats: {upgradeValues: data/upgrades.yaml}}
+      WeaponController:
+        AmmoText: /Ammo
+        WeaponSet: {Slots: [{WeaponSlotType: None, WeaponPrefab: templates/Fists.yaml}, {WeaponSlotType: Melee}]}
+  Ammo: {components: {Rect: {}, Text: {}}}
+  Gangster:
+    position: [0, 0, 8]
+    components:
+      Rigidbody: {IsKinematic: true}
+      CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}
+      HitEntity: {Faction: Gang, Health: {Max: 1000}}
+)");
+        StatsManager::SaveStat(StatsList::MeleeWeaponDamage, 1);
+        hero = &Get<Player>("Hero");
+        weapons = &Get<WeaponController>("Hero");
+    }
+    /// The gangster's loss from one punch thrown at him as he stands before the hero.
+    float Punch() {
+        auto& gangster = Get<HitEntity>("Gangster");
+        const float before = gangster.Health.Current;
+        gangster.Owner().SetPosition({0, 0, 1});
+        Play(0.04f);
+        weapons->MeleeWeaponAttack(static_cast<int>(MeleeAttackState::PunchRight1));
+        Play(0.6f);
+        gangster.Owner().SetPosition({0, 0, 8});
+        Play(0.04f);
+        return before - gangster.Health.Current;
+    }
+
+    Player* hero = nullptr;
+    WeaponController* weapons = nullptr;
+};
+
+TEST_F(MeleeBonusFixture, TheHerosPunchTakesHisUpgradeButARobotBodysKeepsItsOwnStrength) {
+    ASSERT_FLOAT_EQ(hero->stats.GetPlayerStat(StatsList::MeleeWeaponDamage), 1.5f);
+    // Swapped into a robot's body, whose controller starts afresh, the hero hits at the fists' own 20.
+    hero->IsTransformer = true;
+    weapons->Initialization();
+    weapons->UpdatePlayerStats();
+    EXPECT_FLOAT_EQ(weapons->MeleeWeaponDamageMultipler(), 1);
+    EXPECT_FLOAT_EQ(Punch(), 20) << "a robot's blow";
+    // In his own body the upgrade counts.
+    hero->IsTransformer = false;
+    weapons->UpdatePlayerStats();
+    EXPECT_FLOAT_EQ(Punch(), 30) << "the hero's blow, half as hard again";
 }
 
 }  // namespace

@@ -91,6 +91,13 @@ void RangedWeapon::Init() {
 void RangedWeapon::DeInit() {
     AmmoChangedEvent = {};
     RechargeStartedEvent = {};
+    // A reload cut short by putting the gun away is given up, not finished as the gun is hidden: finished, it would
+    // fill the cartridge of a gun that is no longer drawn, and those rounds would be lost from the reserve at a quit.
+    // Drawn again, the empty gun reloads at once.
+    if (IsRecharging) {
+        recharge.Stop();
+        IsRecharging = false;
+    }
     Discharge();
     Weapon::DeInit();
     player = nullptr;
@@ -199,7 +206,14 @@ bool RangedWeapon::PrepareAttack() {
     lastAttackTime = World().Time().Now();
     ChangeAmmo(-1);
     RaisePerformAttack();
+    if (IsCartridgeEmpty()) ReloadWhenEmptied();
     return true;
+}
+
+void RangedWeapon::ReloadWhenEmptied() {
+    // The last round gone, the reload starts at once when there is a reserve to load from, rather than at the next
+    // pull of the trigger; an empty reserve is left for the next pull to offer help for.
+    if (EnergyCost == 0 && !IsRecharging && (Reserve() > 0 || !IsFiniteAmmo)) RechargeCall();
 }
 
 void RangedWeapon::Attack(HitEntity* attacker) {

@@ -121,6 +121,8 @@ protected:
     void MakeShootTrace(const engine::Vec3& direction, float length);
     void OnShootAlarm(HitEntity* victim);
     bool IsPlayersGun() const;
+    /// Called when a shot has spent the cartridge's last round.
+    virtual void ReloadWhenEmptied();
     void SaveAmmo();
     void RaiseAmmoChanged() {
         if (AmmoChangedEvent) AmmoChangedEvent(*this);
@@ -155,6 +157,8 @@ public:
     void DeInit() override {}
 
 protected:
+    /// Nothing to reload: the shots come back with the stamina.
+    void ReloadWhenEmptied() override {}
     /// The shots shown follow the stamina as it comes back, not only as it is spent.
     void OnFrame() override;
 
