@@ -182,9 +182,9 @@ TEST_F(VehicleTest, ACarLeftUnderThrottleStaysWhereItWasLeft) {
     inputs.Throttle = 1;
     Seconds(0.5f);
     car.GetOut();
-    EXPECT_EQ(events.Out, 1);
     const engine::Vec3 left = car.Position();
     Seconds(6);
+    EXPECT_EQ(events.Out, 1) << "the car let its driver go (once its door had shut)";
     EXPECT_LT(std::abs(Kmh(car)), 1);
     EXPECT_LT(engine::Distance(car.Position(), left), 12) << "it drove off on its own";
     for (engine::WheelCollider* wheel : car.Owner().FindAllInChildren<engine::WheelCollider>()) {
