@@ -422,6 +422,8 @@ TEST_F(HeroBodyTest, HisCapComesOffUnderACarsRoofAndStaysOnAMotorcycle) {
         Tap(Key::E);
         ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << place;
         Seconds(1.5f);
+        // Into a car he steps through its door; the get-out button waits until he has settled in the seat.
+        ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 4)) << place;
         Screenshot(std::string("in-") + place);
         EXPECT_EQ(hat->ActiveInHierarchy(), capOn) << place;
         Tap(Key::E);

@@ -114,6 +114,8 @@ protected:
             << (car.IsAbleToEnter() ? ", enterable" : ", not enterable")
             << (interactions->MovePlayerToVehicle() ? ", still walking" : "") << ", "
             << engine::Distance(hero->Position(), car.Position()) << " m away";
+        // A car's door is stepped through by a clip: he may drive at once, and leave once he has sat down.
+        ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
     }
 
     std::shared_ptr<engine::Template> colliders;
@@ -204,6 +206,103 @@ TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOu
     EXPECT_FALSE(RadioManager::Instance()->IsPlaying());
     EXPECT_LT(engine::Distance(hero->Position(), car.Position()), 4);
     Screenshot("out");
+}
+
+// E by the sedan: its left door swings open, the hero steps into the gap and sits down at the wheel with his feet in
+// the footwell, and the door shuts behind him; E again once it stands: the door opens, he climbs out and steps back
+// clear of the door, which shuts, and walks off on his own feet.
+TEST_F(VehiclesPlayTest, TheHeroOpensTheSedansDoorSitsAtTheWheelAndStepsOutBesideIt) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    engine::Object* door = car.Owner().Find("sedan/DoorFL");
+    ASSERT_NE(door, nullptr);
+    auto* animator = hero->Get<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    const auto doorAngle = [&] { return engine::Angle(door->LocalRotation(), engine::kIdentity); };
+    // Where a bone is in the car's frame: x across (the left side negative), y up, z ahead.
+    const auto inCar = [&](const char* bone) {
+        return car.Owner().InverseTransformPoint(animator->Bone(bone)->Position());
+    };
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    // The card the game shows while it settles its picture quality goes first, so that the pictures show play.
+    WaitFor(
+        [&] {
+            const engine::Object* cover = World().Find("QualityCover/Waiting/Cover");
+            return !cover || !cover->ActiveInHierarchy();
+        },
+        6);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5));
+    const Vec3 arrival = car.Owner().InverseTransformPoint(hero->Position());
+    EXPECT_LT(arrival.x, -1.3f) << "he stands by the door, not in it";
+    float widest = 0;
+    bool shot = false;
+    for (int frame = 0; frame < 60 && !interactions->IsPossibleGetOut(); ++frame) {
+        widest = std::max(widest, doorAngle());
+        if (!shot && frame >= 50) Screenshot("getting-in"), shot = true;
+        Frames(1);
+        // Until the door is well open, he stays outside its swing.
+        if (doorAngle() < 40) {
+            EXPECT_LT(car.Owner().InverseTransformPoint(hero->Position()).x, -1.25f) << "through the closed door";
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
+    EXPECT_GT(widest, 50) << "the door did not open";
+    EXPECT_LT(doorAngle(), 2) << "the door stayed open behind him";
+    EXPECT_EQ(animator->CurrentStateName(), "Seated");
+    EXPECT_LT(engine::Distance(hero->Position(), car.VehiclePoints.DriverPosition->Position()), 0.05f);
+    for (const char* foot : {"foot.L", "foot.R"}) {
+        const Vec3 at = inCar(foot);
+        EXPECT_GT(at.x, -0.85f) << foot << " out of the door";
+        EXPECT_LT(at.x, 0) << foot << " on the passenger's side";
+        EXPECT_GT(at.y, 0.2f) << foot << " under the floor";
+        EXPECT_GT(at.z, inCar("hips").z + 0.3f) << foot << " not in the footwell";
+    }
+    for (const char* hand : {"hand.L", "hand.R"}) {
+        const Vec3 at = inCar(hand);
+        EXPECT_GT(at.z, inCar("chest").z + 0.25f) << hand << " not reaching for the wheel";
+        EXPECT_NEAR(at.y, inCar("chest").y, 0.35f) << hand << " not at the wheel's height";
+    }
+    Screenshot("seated");
+
+    Press(Key::W);
+    Seconds(2);
+    Release(Key::W);
+    Press(Key::S);
+    ASSERT_TRUE(WaitFor([&] { return std::abs(car.Speed()) < 1; }, 8)) << car.Speed() << " km/h";
+    Release(Key::S);
+    Seconds(1);
+
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 1));
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    widest = 0;
+    shot = false;
+    for (int frame = 0; frame < 120 && !player->IsActiveAndEnabled(); ++frame) {
+        widest = std::max(widest, doorAngle());
+        if (!shot && frame >= 45) Screenshot("getting-out"), shot = true;
+        Frames(1);
+    }
+    EXPECT_TRUE(player->IsActiveAndEnabled()) << "still held by the exit";
+    EXPECT_GT(widest, 50) << "the door did not open";
+    const Vec3 out = car.Owner().InverseTransformPoint(hero->Position());
+    EXPECT_LT(out.x, -1.3f) << "he stands in the door's swing";
+    EXPECT_GT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(door->Position())), 1.25f)
+        << "the door shuts on him";
+    EXPECT_EQ(hero->Parent(), nullptr);
+    Seconds(1);
+    EXPECT_LT(doorAngle(), 2) << "the door stayed open";
+    EXPECT_NEAR(car.Owner().InverseTransformPoint(hero->Position()).y, out.y, 0.1f) << "he fell or floated";
+    EXPECT_EQ(animator->CurrentStateName(), "Grounded");
+    Screenshot("out-beside");
+
+    const Vec3 standing = hero->Position();
+    Press(Key::W);
+    Seconds(1);
+    Release(Key::W);
+    EXPECT_GT(engine::Distance(hero->Position(), standing), 1) << "he cannot walk away";
 }
 
 /// A building wall to drive into nearly head-on: of those seen from the car in steps of 15 degrees, the farthest

@@ -122,6 +122,22 @@ void Animator::Rebind() {
     Machine().Restart();
 }
 
+void Animator::SetBoneRoot(Object* root) {
+    boneRoot = root;
+    Rebind();
+}
+
+void Animator::RestorePose() {
+    const std::vector<uint8_t>& driven = machine.Driven();
+    const Pose& rest = machine.Bones().Rest;
+    for (size_t i = 0; i < bones.size() && i < rest.size() && i < driven.size(); ++i) {
+        Object* bone = bones[i].Get();
+        if (!driven[i] || !bone) continue;
+        bone->SetLocalPose(rest[i].Position, rest[i].Rotation);
+        if (bone->LocalScale() != rest[i].Scale) bone->SetLocalScale(rest[i].Scale);
+    }
+}
+
 void Animator::Bind() {
     Rig rig;
     bones.clear();
@@ -134,7 +150,7 @@ void Animator::Bind() {
             self(self, *child, path);
         }
     };
-    visit(visit, Owner(), "");
+    visit(visit, boneRoot ? *boneRoot : Owner(), "");
     rig.Root = rig.Find(Controller ? Controller->RootBone : "metarig");
     bound = true;
     machine.Bind(std::move(rig));

@@ -70,6 +70,12 @@ public:
     void SetController(std::shared_ptr<AnimatorController> controller);
     /// Finds the bones anew, as after a model swap, and starts every layer over. Parameters keep their values.
     void Rebind();
+    /// Plays on the objects below `root` instead of its own, as a car's door clips play on whichever car the doors'
+    /// animator is lent to; null gives it its own again. Rebinds.
+    void SetBoneRoot(Object* root);
+    Object* BoneRoot() const { return boneRoot.Get(); }
+    /// Puts every bone that the controller moves back as it stood when bound.
+    void RestorePose();
     /// Plays `clip` wherever the controller plays a clip named `name`, on this animator alone; null undoes it.
     void OverrideClip(const std::string& name, std::shared_ptr<AnimationClip> clip);
 
@@ -184,6 +190,7 @@ private:
     std::set<std::string> warnedEvents;
     std::vector<std::vector<std::vector<std::shared_ptr<StateBehaviour>>>> behaviours;  ///< by layer, then state
     std::vector<Ref<Object>> bones;
+    Ref<Object> boneRoot;  ///< whose children are the bones; the animator's own object when null
     bool bound = false;
     bool played = false;
     Ref<RootMotionReceiver> chosenReceiver, childReceiver;

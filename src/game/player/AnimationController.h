@@ -216,6 +216,8 @@ public:
     void StartInCar(int vehicleType, bool force, bool driverDead);
     void NotAnimatedGetInOutVehicle(bool on, engine::Object& hidedObject);
     bool TweakStarted() const { return tweakStart; }
+    /// The seat has been taken: the vehicle entry no longer carries the body.
+    void StopTweak() { tweakStart = false; }
 
     AnimState CurAnimState() const { return animState; }
     bool AnimOnGround() const { return animOnGround; }

@@ -63,6 +63,18 @@ ExitKind MotoExit(float speedKmh, bool isRagdoll) {
     return speed >= DropFromSpeedFastMoto ? ExitKind::Ragdoll : ExitKind::JumpOut;
 }
 
+engine::Vec3 DoorToSeat(const engine::Vec3& door, const engine::Vec3& seat, float t) {
+    // The gap is a third of the way across, level with the seat; the step there takes the first part of the time in
+    // the same share as the clip's step takes of its move.
+    constexpr float kStepShare = 0.43f;
+    constexpr float kGapAcross = 0.3f;
+    const auto ease = [](float x) { return x * x * (3 - 2 * x); };
+    const engine::Vec3 gap{door.x + (seat.x - door.x) * kGapAcross, door.y, seat.z};
+    t = std::clamp(t, 0.0f, 1.0f);
+    if (t < kStepShare) return engine::Lerp(door, gap, ease(t / kStepShare));
+    return engine::Lerp(gap, seat, ease((t - kStepShare) / (1 - kStepShare)));
+}
+
 int ChooseVehicle(const std::vector<float>& distances, const std::vector<bool>& enterable, float maxDistance,
                   bool walkingToVehicle, std::vector<int>& remove) {
     remove.clear();
@@ -165,7 +177,7 @@ bool PlayerInteractionsManager::IsDrivingAVehicle() const {
 }
 
 bool PlayerInteractionsManager::IsPossibleGetOut() const {
-    return LastDrivableVehicle && inVehicle && !movePlayerToVehicle;
+    return LastDrivableVehicle && inVehicle && !movePlayerToVehicle && !seatMove.Vehicle;
 }
 
 engine::Vec3 PlayerInteractionsManager::GetPlayerPosition() const {
@@ -264,9 +276,10 @@ void PlayerInteractionsManager::OnFrame() {
     if (!player) return;
     if (!inVehicle && !movePlayerToVehicle && Controls::GetButtonDown("GetIn")) {
         GetIntoVehicle();
-    } else if (inVehicle && !movePlayerToVehicle && Controls::GetButtonDown("GetOut")) {
+    } else if (IsPossibleGetOut() && Controls::GetButtonDown("GetOut")) {
         GetOutFromVehicle(false);
     }
+    if (seatMove.Vehicle || !seatMove.In) StepSeatMove(World().Time().Delta());
     if (!movePlayerToVehicle) return;
     DrivableVehicle* vehicle = LastDrivableVehicle.Get();
     if (!vehicle || !walkTarget) {
@@ -310,7 +323,7 @@ void PlayerInteractionsManager::GetIntoVehicle() {
                 door = vehicle->VehiclePoints.EnterPoint(1);
             }
             if (vehicle->GetVehicleType() == VehicleType::Car) {
-                vehicle->OpenVehicleDoor(VehicleDoor::LeftDoor, true);
+                // The door opens as he steps in (the driving controller's door clip), not while he walks to it.
                 isInCar = true;
                 GetVehicleStateEvent.Raise(true);
             } else {
@@ -343,7 +356,7 @@ void PlayerInteractionsManager::SetPlayerModelVisible(bool visible) {
     }
 }
 
-void PlayerInteractionsManager::SetBodyInVehicle(DrivableVehicle& vehicle, bool isIn) {
+void PlayerInteractionsManager::SetBodyInVehicle(DrivableVehicle& vehicle, bool isIn, bool seated) {
     game::Player* player = Player();
     if (!player) return;
     const bool transformer = player->Get<Transformer>() != nullptr;
@@ -366,12 +379,12 @@ void PlayerInteractionsManager::SetBodyInVehicle(DrivableVehicle& vehicle, bool 
         if (!transformer) {
             player->Owner().SetParent(&vehicle.Owner(), true);
             engine::Object* seat = vehicle.VehiclePoints.DriverPosition.Get();
-            player->SetPosition(seat ? seat->Position() : vehicle.Position());
+            if (seated) player->SetPosition(seat ? seat->Position() : vehicle.Position());
             player->SetRotation(vehicle.Rotation());
         }
         if (auto* animator = player->Get<engine::Animator>()) {
             animator->SetBool("OnTwoWheels", type == VehicleType::Motorbike || type == VehicleType::Bicycle);
-            animator->SetBool("InVehicle", true);
+            animator->SetBool("InVehicle", seated);
         }
     } else {
         SetPlayerModelVisible(true);
@@ -404,7 +417,23 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     } else {
         SetCarHealthBar(true);
     }
-    SetBodyInVehicle(*vehicle, true);
+    // A car's left door is walked through by the hero's clip, unless he was long on his way or pulls a driver out;
+    // otherwise he is seated at once and the door stays shut.
+    AnimationController* motor = player->Motor();
+    engine::Object* door = vehicle->VehiclePoints.EnterPoint(0);
+    engine::Object* seat = vehicle->VehiclePoints.DriverPosition.Get();
+    const bool animated = vehicle->GetVehicleType() == VehicleType::Car && vehicle->HasEnterAnimation() &&
+                          !vehicle->IsControlsPlayerAnimations() && !forceEnter && walkTimer < kWalkTimeout && motor &&
+                          door && seat && !player->Get<Transformer>() && vehicle->PointOnTheLeft(player->Position());
+    vehicle->AnimateGetInOut = animated;
+    SetBodyInVehicle(*vehicle, true, !animated);
+    if (animated) {
+        seatMove = SeatMove{.Vehicle = vehicle,
+                            .Door = vehicle->Owner().InverseTransformPoint(door->Position()),
+                            .Seat = vehicle->Owner().InverseTransformPoint(seat->Position())};
+        player->SetPosition(door->Position());
+        motor->GetInOutVehicle(static_cast<int>(VehicleType::Car), true, false, true, false, false);
+    }
     if (VehicleController* controller = vehicle->Controller()) controller->Animate(*vehicle);
     ProceedDriverStatus(*vehicle, true);
     ClearNearestVehicle();
@@ -414,12 +443,104 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     }
     inVehicle = true;
     PullActions(PlayerActionTriggerTypes::OnVehicleEnterStart, vehicle);
+    if (!animated) Seated(*vehicle);
+}
+
+void PlayerInteractionsManager::Seated(DrivableVehicle& vehicle) {
     sitInVehicle = true;
     // On a saddle he is never seated into the vehicle's own pose, so that moment is not reached there.
-    const VehicleType type = vehicle->GetVehicleType();
+    const VehicleType type = vehicle.GetVehicleType();
     if (type != VehicleType::Bicycle && type != VehicleType::Motorbike) {
-        PullActions(PlayerActionTriggerTypes::OnVehicleEnterEnd, vehicle);
+        PullActions(PlayerActionTriggerTypes::OnVehicleEnterEnd, &vehicle);
     }
+}
+
+void PlayerInteractionsManager::StepSeatMove(float dt) {
+    game::Player* player = Player();
+    AnimationController* motor = player ? player->Motor() : nullptr;
+    DrivableVehicle* vehicle = seatMove.Vehicle.Get();
+    if (!seatMove.In) {
+        // Getting out: the car stands still and the body is already its own; it is carried in the world.
+        seatMove.Timer += dt;
+        if (player) {
+            const float t = (seatMove.Timer - interactions::kExitMoveDelay) / interactions::kExitMoveSeconds;
+            const engine::Vec3 local = interactions::DoorToSeat(seatMove.Door, seatMove.Seat, 1 - t);
+            player->SetPosition(seatMove.Origin + seatMove.Rotation * local);
+            player->SetRotation(seatMove.Rotation);
+        }
+        if (!player || !motor || !motor->IsGettingInOrOut()) FinishExit();
+        return;
+    }
+    if (!vehicle || !player || !motor || !inVehicle) {
+        if (motor) motor->StopTweak();
+        seatMove = SeatMove{};
+        return;
+    }
+    // The clip's StartTweak starts the carry; should it never come, he is not left standing at the door.
+    constexpr float kLongestWait = 1.5f;
+    if (!motor->TweakStarted()) {
+        seatMove.Waited += dt;
+        if (seatMove.Waited < kLongestWait) return;
+        motor->StartTweak();
+    }
+    seatMove.Timer += dt;
+    const float t = seatMove.Timer / interactions::kSeatMoveSeconds;
+    player->SetPosition(vehicle->Owner().TransformPoint(interactions::DoorToSeat(seatMove.Door, seatMove.Seat, t)));
+    player->SetRotation(vehicle->Rotation());
+    if (t >= 1 && !seatMove.Sat) {
+        seatMove.Sat = true;
+        if (auto* animator = player->Get<engine::Animator>()) animator->SetBool("InVehicle", true);
+        Seated(*vehicle);
+    }
+    // The seat is his once the clip has settled; until then the get-out button waits.
+    constexpr float kTweakTimeOut = 3;
+    if (seatMove.Timer >= kTweakTimeOut - seatMove.Waited) {
+        motor->StopTweak();
+        seatMove = SeatMove{};
+    }
+}
+
+void PlayerInteractionsManager::AnimatedStepOut(DrivableVehicle& vehicle) {
+    game::Player* player = Player();
+    AnimationController* motor = player ? player->Motor() : nullptr;
+    engine::Object* door = vehicle.VehiclePoints.EnterPoint(0);
+    if (!player || !motor || !door) return StepOut(vehicle);
+    // The body leaves the car at once, so that a car put away meanwhile does not take him along; it stays held by
+    // the clip (no physics, no input) until the motor lets it go.
+    seatMove = SeatMove{.Vehicle = &vehicle,
+                        .In = false,
+                        .Door = vehicle.Owner().InverseTransformPoint(vehicle.GetExitPosition(true)),
+                        .Seat = vehicle.Owner().InverseTransformPoint(player->Position()),
+                        .Origin = vehicle.Position(),
+                        .Rotation = vehicle.Rotation()};
+    player->Owner().SetParent(nullptr, true);
+    if (auto* animator = player->Get<engine::Animator>()) animator->SetBool("InVehicle", false);
+    motor->GetInOutVehicle(static_cast<int>(VehicleType::Car), false, false, true, false, false);
+    vehicle.ResetDriver();
+}
+
+void PlayerInteractionsManager::CancelSeatMove() {
+    if (!seatMove.In) return FinishExit();
+    if (game::Player* player = Player(); player && player->Motor()) player->Motor()->StopTweak();
+    seatMove = SeatMove{};
+}
+
+void PlayerInteractionsManager::FinishExit() {
+    DrivableVehicle* vehicle = seatMove.Vehicle.Get();
+    const engine::Vec3 door = seatMove.Origin + seatMove.Rotation * seatMove.Door;
+    seatMove = SeatMove{};
+    game::Player* player = Player();
+    if (!player) return;
+    if (vehicle) {
+        SetBodyInVehicle(*vehicle, false);
+    } else {
+        for (engine::Collider* collider : player->Owner().GetAll<engine::Collider>()) collider->SetEnabled(true);
+        if (auto* motor = player->Motor()) motor->SetEnabled(true);
+        if (engine::Rigidbody* body = player->MainRigidbody()) body->SetIsKinematic(false);
+        player->SetEnabled(true);
+    }
+    player->SetPosition(door);
+    if (auto* motor = player->Motor()) motor->Reset();
 }
 
 void PlayerInteractionsManager::ProceedDriverStatus(DrivableVehicle& vehicle, bool isGettingIn) {
@@ -515,6 +636,8 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
     DrivableVehicle* vehicle = LastDrivableVehicle.Get();
     game::Player* player = Player();
     if (!vehicle || !inVehicle || movePlayerToVehicle || !player) return;
+    // A crash or death while he was still being carried into the seat.
+    CancelSeatMove();
     SetCarHealthBar(false);
     SetCarHealthPanel(false);
     SetWeaponPanel(true);
@@ -531,7 +654,18 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
                 const auto kind = interactions::CarExit(speed, vehicle->HasExitAnimation());
                 if (kind == interactions::ExitKind::StepOut || isRaggdol) {
                     if (controller) controller->StopVehicle(true);
-                    StepOut(*vehicle);
+                    // By the left door and its clip when it is free; else out at once, beside the car or over it.
+                    engine::Vec3 offset = engine::kZero;
+                    const bool blocked =
+                        vehicle->IsDoorBlockedOffset(BlockedLayerMask, &player->Owner(), offset, false);
+                    const bool animated = !blocked && !crash && !isRaggdol && vehicle->HasExitAnimation() &&
+                                          !vehicle->IsControlsPlayerAnimations() && !player->Get<Transformer>();
+                    vehicle->AnimateGetInOut = animated;
+                    if (animated) {
+                        AnimatedStepOut(*vehicle);
+                    } else {
+                        StepOut(*vehicle);
+                    }
                     if (crash && isRaggdol) thrown = true;
                 } else {
                     ThrowOut(*vehicle, true);
@@ -640,6 +774,7 @@ DrivableVehicle* PlayerInteractionsManager::InstantExitVehicle(bool isTransforme
     DrivableVehicle* vehicle = player->FindInParents<DrivableVehicle>(true);
     if (!vehicle) vehicle = LastDrivableVehicle.Get();
     if (!vehicle) return nullptr;
+    CancelSeatMove();
     LastDrivableVehicle = vehicle;
     if (VehicleController* controller = vehicle->Controller()) controller->StopVehicle(true);
     SetBodyInVehicle(*vehicle, false);
@@ -752,7 +887,10 @@ bool PlayerInteractionsManager::TeleportPlayerToPosition(const engine::Object& t
 
 engine::Routine PlayerInteractionsManager::Teleport(engine::Vec3 position, engine::Quat rotation) {
     if (inVehicle) InstantExitVehicle(false);
-    while (Player() && Player()->CurrentRagdoll()) co_await engine::Seconds(kTeleportWait);
+    const auto busy = [](game::Player* player) {
+        return player && (player->CurrentRagdoll() || (player->Motor() && player->Motor()->IsGettingInOrOut()));
+    };
+    while (busy(Player())) co_await engine::Seconds(kTeleportWait);
     game::Player* player = Player();
     if (!player) co_return;
     player->Owner().SetActive(false);

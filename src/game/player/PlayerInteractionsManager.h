@@ -54,6 +54,16 @@ ExitKind CarExit(float speedKmh, bool hasExitAnimation);
 /// How the rider leaves a motorbike; a crash (`isRagdoll`) always stops it and drops the rider where it stands.
 ExitKind MotoExit(float speedKmh, bool isRagdoll);
 
+/// Seconds of a car's clips (models/clips/vehicles.yaml) in which the game carries the body: getting in, from the
+/// clip's StartTweak until he sits; getting out, from the door opening until he stands clear of it.
+inline constexpr float kSeatMoveSeconds = 1.05f;
+inline constexpr float kExitMoveDelay = 0.35f;
+inline constexpr float kExitMoveSeconds = 0.95f;
+
+/// Where the body stands, in the car's frame, `t` (0 to 1) of the way from its door point to its seat: a step ahead
+/// into the open door's gap beside the seat, then across onto it. Getting out walks it backwards.
+engine::Vec3 DoorToSeat(const engine::Vec3& door, const engine::Vec3& seat, float t);
+
 /// Which nearby vehicle the get-in button means: with one, it when nearer than `maxDistance`; with several, the
 /// last listed that can be entered and is no farther than the first. `distances` and `enterable` match the list;
 /// -1 for none. `remove` gets the indices to drop from the list.
@@ -120,7 +130,7 @@ public:
     engine::Vec3 GetPlayerPosition() const;
     bool MovePlayerToVehicle() const { return movePlayerToVehicle; }
     bool WalkingToVehicle() const { return static_cast<bool>(walkTarget); }
-    /// Whether the player may get out now: seated, not copying a seat pose, not sliding to a door.
+    /// Whether the player may get out now: seated, not being carried into the seat, not sliding to a door.
     bool IsPossibleGetOut() const;
     DriverStatus* InitiatedDriverStatus() const { return initiatedDriverStatus.Get(); }
 
@@ -165,9 +175,19 @@ protected:
 private:
     void ChooseVehicle();
     void ProceedDriverStatus(DrivableVehicle& vehicle, bool isGettingIn);
-    /// The hero's body off (getting in) or on (getting out), parented to the vehicle while inside.
-    void SetBodyInVehicle(DrivableVehicle& vehicle, bool isIn);
-    /// The hero leaves by the vehicle's door or, when that is blocked, beside it.
+    /// The hero's body off (getting in) or on (getting out), parented to the vehicle while inside; `seated` puts it
+    /// in the seat at once, else it stays where it stands for a clip to step it in.
+    void SetBodyInVehicle(DrivableVehicle& vehicle, bool isIn, bool seated = true);
+    /// The hero has sat down: the moment the current body's actions hear of.
+    void Seated(DrivableVehicle& vehicle);
+    /// Out of the car's left door by its clip, carried from the seat to the door point.
+    void AnimatedStepOut(DrivableVehicle& vehicle);
+    /// Carries the body on its way between door and seat while a clip steps it in or out.
+    void StepSeatMove(float dt);
+    void FinishExit();
+    /// Ends a carry between door and seat at once: getting in, where he is; getting out, at the door.
+    void CancelSeatMove();
+    /// The hero leaves by the vehicle's door or, when that is blocked, beside it, at once.
     void StepOut(DrivableVehicle& vehicle);
     /// The hero is thrown out as a ragdoll that keeps the vehicle's speed: from the jump-out point, or, `fromSeat`,
     /// from where he sits, as a rider is when his bike crashes.
@@ -185,6 +205,18 @@ private:
     engine::RoutineHandle pending;           ///< the one delayed action
     engine::Ref<VehicleStatus> boundStatus;  ///< whose health the car health bar shows
     engine::RoutineHandle buttonsRoutine;
+    /// The body on its way between a car's door and its seat.
+    struct SeatMove {
+        engine::Ref<DrivableVehicle> Vehicle;
+        bool In = true;
+        engine::Vec3 Door{0}, Seat{0};  ///< in the car's frame
+        /// Getting out, the car's place as he started: he is carried in the world, no longer the car's child.
+        engine::Vec3 Origin{0};
+        engine::Quat Rotation = engine::kIdentity;
+        float Waited = 0, Timer = 0;
+        bool Sat = false;
+    };
+    SeatMove seatMove;
     bool movePlayerToVehicle = false;
     bool currentStateForGetInButton = false;
     float walkTimer = 0;

@@ -106,6 +106,7 @@ void DrivableCar::OpenVehicleDoor(VehicleDoor door, bool isGettingIn) {
     copy->SetParent(&parent, false);
     copy->SetLocalPosition(engine::kZero);
     copy->SetLocalRotation(engine::kIdentity);
+    if (doorSpecific) doorSpecific->AttachTo(*this);
     float halfTime = 0.5f;
     if (auto* car = dynamic_cast<CarSpecific*>(doorSpecific.Get())) {
         halfTime = car->GetOutAnimationTime * 0.5f;

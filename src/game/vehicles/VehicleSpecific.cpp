@@ -62,9 +62,16 @@ void CarSpecific::Init() {
     }
 }
 
+void CarSpecific::AttachTo(DrivableVehicle& vehicle) {
+    if (CarAnimator) CarAnimator->SetBoneRoot(&vehicle.Owner());
+}
+
 void CarSpecific::DeInit() {
-    // The doors start closed on the next use: the animator is put back to its first pose.
-    if (CarAnimator) CarAnimator->Rebind();
+    // Given back mid-swing (the car was entered, or put away), the doors close at once; the next car binds afresh.
+    if (CarAnimator) {
+        CarAnimator->RestorePose();
+        CarAnimator->SetBoneRoot(nullptr);
+    }
     for (auto& light : Taillights) {
         if (light) light->SetActive(false);
     }

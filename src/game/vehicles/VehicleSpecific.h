@@ -18,6 +18,8 @@ class WheelCollider;
 
 namespace game {
 
+class DrivableVehicle;
+
 /// A model's own data and interior: driver skeletons, body sizes and the constants traffic drives it with. It is a
 /// pooled template hung under the driving controller, or under the vehicle while a door opens.
 class VehicleSpecific : public engine::Component {
@@ -46,13 +48,17 @@ public:
 
     static void Describe(engine::Fields<VehicleSpecific>& fields);
 
+    /// Hung under `vehicle` (or its controller) for its use there.
+    virtual void AttachTo(DrivableVehicle& vehicle) { (void)vehicle; }
+
     engine::Object* PlayerSkeleton() const { return PlayerOnlySkeleton ? PlayerOnlySkeleton.Get() : Skeleton.Get(); }
     engine::Object* PlayerDeadSkeleton() const {
         return PlayerOnlyDeadSkeleton ? PlayerOnlyDeadSkeleton.Get() : SkeletonDead.Get();
     }
 };
 
-/// A car's interior: the door animator, brake lights and engine sounds.
+/// A car's interior: the door animator, brake lights and engine sounds. The animator is the car's to use while the
+/// interior hangs under it: its clips swing the car's own `DoorFL` and `DoorFR`.
 class CarSpecific : public VehicleSpecific, public IInitable {
 public:
     static constexpr const char* kLeftOpen = "LeftOpen";
@@ -72,7 +78,9 @@ public:
 
     /// Tints the interior like the player's last vehicle.
     void Init() override;
-    /// Closes the doors again.
+    /// Lends the door animator to the car's doors.
+    void AttachTo(DrivableVehicle& vehicle) override;
+    /// Closes the car's doors again and takes the animator back.
     void DeInit() override;
 };
 

@@ -341,6 +341,40 @@ layers: {Base: {states: {Seated: {clip: Idle, tag: Vehicle}}}}
     EXPECT_NEAR(Angle(hero.Find("metarig/hips")->LocalRotation(), Euler(2, 0, 0)), 0, 0.05f);
 }
 
+TEST_F(AnimatorTest, ALentAnimatorPlaysOnAnotherObjectsPartsAndPutsThemBackAsBound) {
+    // A door animator of its own, lent to a car whose door and wheel are the car's children.
+    Object& car = app.World().Create("Car");
+    Object& door = car.AddChild("car").AddChild("DoorFL");
+    door.SetLocalPosition({-0.9f, 0.6f, 1});
+    Object& wheel = car.Find("car")->AddChild("hips");
+    wheel.SetLocalRotation(Euler(0, 0, 90));
+    Object& doors = car.AddChild("Doors");
+    Object& own = doors.AddChild("DoorFL");
+    clips["Open"] = MakeClip("Open", 1, true, 0, 0, {"DoorFL"}, 30);
+    Animator& animator = doors.Add<Animator>();
+    animator.SetController(support::ReadController(R"(
+layers: {Base: {states: {Open: {clip: Open}}}}
+)",
+                                                   clips));
+    Frames(1, 0.1f);
+    const Quat ownBefore = own.LocalRotation();
+    animator.SetBoneRoot(&car);
+    EXPECT_EQ(animator.Bone("DoorFL"), &door);
+    Frames(5, 0.1f);  // half way: the part has turned 15 degrees
+    EXPECT_NEAR(Angle(door.LocalRotation(), Euler(15, 0, 0)), 0, 0.3f);
+    EXPECT_NEAR(Angle(wheel.LocalRotation(), Euler(0, 0, 90)), 0, 0.01f) << "a part no clip names is left alone";
+    EXPECT_NEAR(Angle(own.LocalRotation(), ownBefore), 0, 0.01f);
+    EXPECT_THAT(door.LocalPosition(), Near({-0.9f, 0.6f, 1}));
+
+    animator.RestorePose();
+    EXPECT_NEAR(Angle(door.LocalRotation(), kIdentity), 0, 0.01f);
+    animator.SetBoneRoot(nullptr);
+    EXPECT_EQ(animator.Bone("DoorFL"), &own);
+    Frames(5, 0.1f);
+    EXPECT_NEAR(Angle(door.LocalRotation(), kIdentity), 0, 0.01f) << "given back, it plays on its own again";
+    EXPECT_GT(Angle(own.LocalRotation(), ownBefore), 5);
+}
+
 TEST(AnimatorContent, TheHeroRunsByRootMotionOnTheBakedSkeleton) {
     Application app(ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}});
     // The model's nodes as objects, as a template with the model makes them.

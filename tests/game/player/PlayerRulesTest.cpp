@@ -7,11 +7,36 @@
 #include "game/player/AnimationController.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/SurfaceSensor.h"
+#include "support/Near.h"
 #include "support/TempFolder.h"
 
 namespace game {
 namespace {
+
+// The sedan's left door point, behind the door's swing, and its seat: the body steps ahead into the gap beside the
+// seat and then across onto it, never through the car's side before it is level with the seat.
+TEST(DoorToSeatTest, StepsAheadIntoTheGapThenAcrossOntoTheSeat) {
+    using interactions::DoorToSeat;
+    const engine::Vec3 door{-1.5f, 0, -0.4f}, seat{-0.4f, 0.15f, 0.1f};
+    const struct {
+        float t;
+        engine::Vec3 at;
+    } cases[] = {{-1, door}, {0, door}, {0.43f, {-1.17f, 0, 0.1f}}, {1, seat}, {2, seat}};
+    for (const auto& [t, at] : cases) EXPECT_THAT(DoorToSeat(door, seat, t), support::Near(at, 1e-3f)) << t;
+    float x = door.x, z = door.z;
+    for (float t = 0.02f; t <= 1; t += 0.02f) {
+        const engine::Vec3 at = DoorToSeat(door, seat, t);
+        EXPECT_GE(at.x, x - 1e-5f) << "back out at " << t;
+        EXPECT_GE(at.z, z - 1e-5f) << "back along at " << t;
+        if (at.x > -0.96f) {
+            EXPECT_NEAR(at.z, seat.z, 1e-3f) << "through the car's side at " << t;
+        }
+        x = at.x;
+        z = at.z;
+    }
+}
 
 TEST(FallDamageTest, NothingUpToTheThresholdThenTheSquareOfTheExcess) {
     EXPECT_EQ(FallDamage(-10, 75), 0);

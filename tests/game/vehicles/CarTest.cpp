@@ -56,6 +56,62 @@ TEST(CarRulesTest, TheGearboxShiftsUpOneGearAPerTimeoutAndHalvesThePullEachTime)
     EXPECT_EQ(box.currGear, 2);
 }
 
+// The sedan's front doors hang at their hinges and swing outwards: by themselves (a driver leaving, with entry
+// locked while the door is on its way open), for the one who takes the wheel and when he leaves; a car taken while a
+// door swings has it shut at once, and the car lets its driver go once the door has shut.
+TEST_F(VehicleTest, ACarsFrontDoorsSwingOutAndShutAndNoneIsLeftOpen) {
+    auto& car = dynamic_cast<DrivableCar&>(Take(kSedan));
+    Seconds(1);
+    engine::Object* left = car.Owner().Find("sedan/DoorFL");
+    engine::Object* right = car.Owner().Find("sedan/DoorFR");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    const auto open = [](const engine::Object* door) {
+        return engine::Angle(door->LocalRotation(), engine::kIdentity);
+    };
+    // How far the door's free end stands out from the car's side, in the car's frame.
+    const auto out = [&](const engine::Object* door) {
+        const engine::Vec3 end = car.Owner().InverseTransformPoint(door->TransformPoint({0, 0, -1}));
+        return std::abs(end.x) - 0.9f;
+    };
+
+    car.OpenVehicleDoor(VehicleDoor::LeftDoor, false);
+    EXPECT_FALSE(car.IsAbleToEnter()) << "entered while its door opens";
+    Seconds(0.6f);
+    EXPECT_GT(open(left), 50);
+    EXPECT_GT(out(left), 0.7f) << "the door swung into the car";
+    EXPECT_LT(open(right), 0.5f);
+    Seconds(0.6f);
+    EXPECT_TRUE(car.IsAbleToEnter()) << "still locked half way through the door's clip";
+    Seconds(1);
+    EXPECT_LT(open(left), 0.5f) << "left open";
+
+    car.OpenVehicleDoor(VehicleDoor::RightDoor, false);
+    Seconds(0.6f);
+    EXPECT_GT(open(right), 50);
+    EXPECT_GT(out(right), 0.7f) << "the door swung into the car";
+    VehicleController& controller = Drive(car);
+    Steps(1);
+    EXPECT_LT(open(right), 0.5f) << "taken with its door swinging, the car keeps it open";
+    Seconds(0.5f);
+    EXPECT_LT(open(left), 0.5f) << "a driver seated at once opened a door";
+
+    controller.Animate(car);
+    Seconds(0.6f);
+    EXPECT_GT(open(left), 50) << "no door for the driver getting in";
+    Seconds(1.5f);
+    EXPECT_LT(open(left), 0.5f);
+
+    car.GetOut();
+    Seconds(0.6f);
+    EXPECT_GT(open(left), 50) << "no door for the driver getting out";
+    EXPECT_EQ(events.Out, 0) << "let go before the door shut";
+    Seconds(1.6f);
+    EXPECT_LT(open(left), 0.5f);
+    EXPECT_EQ(events.Out, 1);
+    EXPECT_TRUE(car.IsAbleToEnter());
+}
+
 // A car put away while the hero stood by it stays his nearest, but the get-in button leaves it alone rather than
 // open a door on it.
 TEST_F(VehicleTest, TheGetInButtonLeavesACarThatWasPutAway) {
@@ -126,9 +182,9 @@ TEST_F(VehicleTest, ACarLeftUnderThrottleStaysWhereItWasLeft) {
     inputs.Throttle = 1;
     Seconds(0.5f);
     car.GetOut();
-    EXPECT_EQ(events.Out, 1);
     const engine::Vec3 left = car.Position();
     Seconds(6);
+    EXPECT_EQ(events.Out, 1) << "the car let its driver go (once its door had shut)";
     EXPECT_LT(std::abs(Kmh(car)), 1);
     EXPECT_LT(engine::Distance(car.Position(), left), 12) << "it drove off on its own";
     for (engine::WheelCollider* wheel : car.Owner().FindAllInChildren<engine::WheelCollider>()) {

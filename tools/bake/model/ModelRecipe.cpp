@@ -1,5 +1,7 @@
 #include "bake/model/ModelRecipe.h"
 
+#include <map>
+
 #include "bake/mesh/GltfWriter.h"
 
 namespace bake {
@@ -8,6 +10,7 @@ namespace {
 using engine::Node;
 
 constexpr int kDefaultSides = 12;
+constexpr float kSamplesPerSecond = 30;
 
 template <class T>
 T Read(const Node& map, std::string_view key, T (Node::*as)() const, std::type_identity_t<T> fallback) {
@@ -52,7 +55,7 @@ void AddShape(MeshBuilder& mesh, const Node& shape, const Recipe& recipe) {
 }
 
 ModelNode ReadNode(const std::string& name, const Node& source, const Recipe& recipe) {
-    source.AllowKeys({"kind", "at", "turn", "roughness", "shapes", "nodes"});
+    source.AllowKeys({"kind", "at", "turn", "roughness", "shapes", "nodes", "clips"});
     ModelNode node;
     node.Name = name;
     node.Position = Read(source, "at", &Node::AsVec3, engine::kZero);
@@ -68,11 +71,85 @@ ModelNode ReadNode(const std::string& name, const Node& source, const Recipe& re
     return node;
 }
 
+const ModelNode* FindNode(const ModelNode& node, std::string_view name) {
+    if (node.Name == name) return &node;
+    for (const ModelNode& child : node.Children) {
+        if (const ModelNode* found = FindNode(child, name)) return found;
+    }
+    return nullptr;
+}
+
+/// One node's turns from its rest, by time.
+using Turns = std::vector<std::pair<float, Quat>>;
+
+/// The turn at `time`, eased in and out between the keys around it and held before the first and after the last.
+Quat TurnAt(const Turns& keys, float time) {
+    if (time <= keys.front().first) return keys.front().second;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (time > keys[i].first) continue;
+        const float span = keys[i].first - keys[i - 1].first;
+        const float t = span > 0 ? (time - keys[i - 1].first) / span : 1;
+        return glm::slerp(keys[i - 1].second, keys[i].second, t * t * (3 - 2 * t));
+    }
+    return keys.back().second;
+}
+
+/// `clips`: each turns named nodes from their rest by keys of `[pitch, yaw, roll]`; see docs/content/models.md.
+std::vector<Clip> ReadClips(const Node& source, const ModelNode& root) {
+    struct Written {
+        std::string Name;
+        float Seconds;
+        bool Loop;
+        std::map<std::string, Turns> Keys;
+    };
+    std::vector<Written> clips;
+    std::map<std::string, const ModelNode*> moved;
+    for (const Node::Entry& entry : source.Entries()) {
+        const Node& clip = entry.Value;
+        clip.AllowKeys({"seconds", "loop", "keys"});
+        Written& read = clips.emplace_back(
+            Written{entry.Name(), clip.At("seconds").Float(), Read(clip, "loop", &Node::Bool, false), {}});
+        if (read.Seconds <= 0) clip.At("seconds").Fail("a clip must last longer than 0 seconds");
+        float last = -1;
+        for (const Node& key : clip.At("keys").Items()) {
+            const float at = key.At("at").Float();
+            if (at <= last || at > read.Seconds) key.At("at").Fail("keys must come in order of time, within the clip");
+            last = at;
+            for (const Node::Entry& turn : key.Entries()) {
+                if (turn.Name() == "at") continue;
+                const ModelNode* node = FindNode(root, turn.Name());
+                if (!node) turn.Key.Fail(fmt::format("the model has no node '{}'", turn.Name()));
+                moved[turn.Name()] = node;
+                read.Keys[turn.Name()].emplace_back(at, engine::Euler(turn.Value.AsVec3()));
+            }
+        }
+    }
+    // Every clip moves every node that any of them moves, so that a clip leaves no part where the last one did.
+    std::vector<Clip> baked;
+    for (const Written& read : clips) {
+        Clip& clip = baked.emplace_back(Clip{.Name = read.Name, .Seconds = read.Seconds, .Loop = read.Loop});
+        const int samples = std::max(2, static_cast<int>(std::ceil(read.Seconds * kSamplesPerSecond)) + 1);
+        for (const auto& [name, node] : moved) {
+            Track& track = clip.Tracks.emplace_back(Track{.Target = name});
+            const auto keys = read.Keys.find(name);
+            for (int i = 0; i < samples; ++i) {
+                const float time = read.Seconds * static_cast<float>(i) / static_cast<float>(samples - 1);
+                const Quat turn = keys == read.Keys.end() ? engine::kIdentity : TurnAt(keys->second, time);
+                track.Rotations.push_back(glm::normalize(node->Rotation * turn));
+            }
+        }
+    }
+    return baked;
+}
+
 }  // namespace
 
 Outputs BakeModel(const Recipe& recipe) {
     const std::string name = std::filesystem::path(recipe.Name).filename().string();
-    return {{recipe.Name + ".glb", WriteGlb(ReadNode(name, recipe.Root, recipe))}};
+    const ModelNode root = ReadNode(name, recipe.Root, recipe);
+    const std::vector<Clip> clips =
+        recipe.Root.Find("clips") ? ReadClips(recipe.Root.At("clips"), root) : std::vector<Clip>();
+    return {{recipe.Name + ".glb", WriteGlb(root, clips)}};
 }
 
 }  // namespace bake

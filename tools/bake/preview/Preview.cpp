@@ -26,12 +26,13 @@ constexpr int kChequersAlong = 200, kChequersAcross = 56, kChequersAround = 120;
 constexpr Vec3 kStripEye{3.6F, 1.25F, 0}, kStripTarget{0, 0.85F, 0};
 constexpr float kStripFieldOfView = 34;
 
-/// Each node's place in the world at a moment of a clip.
+/// Each node's place in the world at a moment of a clip, which moves the nodes of its names as an animator does.
 std::vector<Mat4> Pose(const Model& model, const AnimationClip* clip, float time, const Mat4& root) {
     std::vector<Mat4> places;
     for (ModelNode node : model.Nodes) {
         for (const AnimationChannel& channel : clip ? std::span(clip->Channels) : std::span<const AnimationChannel>()) {
-            if (channel.Path != node.Path) continue;
+            const size_t slash = channel.Path.rfind('/');
+            if (channel.Path.substr(slash == std::string::npos ? 0 : slash + 1) != node.Name) continue;
             if (channel.Target == ChannelTarget::Position) node.Position = channel.SampleVector(time);
             if (channel.Target == ChannelTarget::Rotation) node.Rotation = channel.SampleRotation(time);
             if (channel.Target == ChannelTarget::Scale) node.Scale = channel.SampleVector(time);

@@ -47,6 +47,7 @@ void VehicleController::Init(DrivableVehicle& vehicle) {
             copy->SetLocalPosition(engine::kZero);
             copy->SetLocalRotation(engine::kIdentity);
             vehicleSpecific = copy->Get<game::VehicleSpecific>();
+            if (vehicleSpecific) vehicleSpecific->AttachTo(vehicle);
         }
     }
     mainRigidbody = vehicle.MainRigidbody();
