@@ -116,6 +116,35 @@ protected:
             << engine::Distance(hero->Position(), car.Position()) << " m away";
     }
 
+    /// Walks the hero into the robot's crate by the start, so that he plays in the robot's body.
+    bool TakeTheRobot() {
+        PowerUpPickup* crate = nullptr;
+        if (!WaitFor(
+                [&] {
+                    for (PowerUpPickup* found : World().FindAllOfType<PowerUpPickup>()) {
+                        if (found->Owner().ActiveInHierarchy()) crate = found;
+                    }
+                    return crate != nullptr;
+                },
+                5)) {
+            ADD_FAILURE() << "no robot crate by the start";
+            return false;
+        }
+        // He walks into it from a few steps away.
+        const Vec3 toCrate = engine::Normalized(engine::Flat(World().Find("GameCamera/Director")->Forward()));
+        hero->SetPosition(crate->Position() - toCrate * 3.0f);
+        Frames(5);
+        PlayerManager& players = *PlayerManager::Instance();
+        Press(Key::W);
+        const bool swapped = WaitFor([&] { return !players.PlayerIsDefault(); }, 4);
+        Release(Key::W);
+        if (!swapped) {
+            ADD_FAILURE() << "the crate gave no robot, hero " << engine::Distance(hero->Position(), crate->Position())
+                          << " m from it";
+        }
+        return swapped;
+    }
+
     std::shared_ptr<engine::Template> colliders;
     engine::Object* hero = nullptr;
     Player* player = nullptr;
@@ -475,7 +504,9 @@ TEST_F(VehiclesPlayTest, TheTankPivotsAndFires) {
     EXPECT_LT(engine::Distance(engine::Flat(tank.Position()), engine::Flat(start)), 2.5f);
     auto* turret = dynamic_cast<DrivableTank&>(tank).Gun()->Get<TankGunController>();
     Press(Key::MouseLeft);
-    Seconds(0.3f);
+    Frames(4);
+    Screenshot("shell");
+    Seconds(0.25f);
     Release(Key::MouseLeft);
     EXPECT_EQ(turret->Cannon()->Shots(), 1);
     Screenshot("fired");
@@ -657,26 +688,8 @@ namespace {
 // The robot's crate by the start puts the hero into the robot's body; G folds it into its car, which W drives, and
 // G unfolds it again; when the run is over the hero's own body comes back.
 TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
-    PowerUpPickup* crate = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            for (PowerUpPickup* found : World().FindAllOfType<PowerUpPickup>()) {
-                if (found->Owner().ActiveInHierarchy()) crate = found;
-            }
-            return crate != nullptr;
-        },
-        5))
-        << "no robot crate by the start";
-    // He walks into it from a few steps away.
-    const Vec3 toCrate = engine::Normalized(engine::Flat(World().Find("GameCamera/Director")->Forward()));
-    hero->SetPosition(crate->Position() - toCrate * 3.0f);
-    Frames(5);
     PlayerManager& players = *PlayerManager::Instance();
-    Press(Key::W);
-    const bool swapped = WaitFor([&] { return !players.PlayerIsDefault(); }, 4);
-    Release(Key::W);
-    ASSERT_TRUE(swapped) << "the crate gave no robot, hero " << engine::Distance(hero->Position(), crate->Position())
-                         << " m from it";
+    ASSERT_TRUE(TakeTheRobot());
     auto* item = dynamic_cast<GameItemPlayerChanger*>(ItemsManager::Instance()->GetItem(701));
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->IsActive());
@@ -738,6 +751,39 @@ TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
     Frames(2);
     EXPECT_FALSE(item->IsActive());
     EXPECT_TRUE(players.PlayerIsDefault());
+}
+
+// E in the robot's car is the robot's own way out: the car unfolds into the robot, which walks on, in sight.
+TEST_F(VehiclesPlayTest, GettingOutOfTheRobotsCarUnfoldsTheRobot) {
+    ASSERT_TRUE(TakeTheRobot());
+    Player& robot = *PlayerManager::Instance()->Player;
+    auto* transformer = robot.Get<Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    Seconds(2);
+    Tap(Key::G);
+    ASSERT_TRUE(WaitFor([&] { return transformer->currentForm == TransformerForm::Car && interactions->inVehicle; },
+                        transformer->timeToTPose + transformer->timeToTransformation + 1))
+        << "no car";
+    DrivableVehicle* car = transformer->Car();
+    ASSERT_NE(car, nullptr);
+    Seconds(1.5f);
+    Tap(Key::E);
+    ASSERT_TRUE(
+        WaitFor([&] { return transformer->currentForm == TransformerForm::Robot && !transformer->Transformating(); },
+                transformer->timeToTransformation + 2))
+        << "E left the car without unfolding it";
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_TRUE(robot.Enabled()) << "the robot is frozen";
+    EXPECT_TRUE(transformer->robotModel->ActiveSelf()) << "the robot is invisible";
+    EXPECT_EQ(robot.Owner().Parent(), nullptr) << "the robot rides in its own car";
+    EXPECT_FALSE(car->Owner().ActiveSelf()) << "the car stayed out of the pool";
+    Seconds(1);
+    Screenshot("unfolded");
+    const Vec3 standing = robot.Position();
+    Press(Key::W);
+    Seconds(1.5f);
+    Release(Key::W);
+    EXPECT_GT(engine::Distance(robot.Position(), standing), 1.5f) << "the robot does not walk";
 }
 
 }  // namespace

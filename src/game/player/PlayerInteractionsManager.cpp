@@ -265,7 +265,13 @@ void PlayerInteractionsManager::OnFrame() {
     if (!inVehicle && !movePlayerToVehicle && Controls::GetButtonDown("GetIn")) {
         GetIntoVehicle();
     } else if (inVehicle && !movePlayerToVehicle && Controls::GetButtonDown("GetOut")) {
-        GetOutFromVehicle(false);
+        // Out of the robot's car the robot unfolds, with its room check, as its own key does.
+        auto* transformer = player->Get<Transformer>();
+        if (transformer && transformer->currentForm == TransformerForm::Car) {
+            transformer->Transform();
+        } else {
+            GetOutFromVehicle(false);
+        }
     }
     if (!movePlayerToVehicle) return;
     DrivableVehicle* vehicle = LastDrivableVehicle.Get();
@@ -515,6 +521,12 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
     DrivableVehicle* vehicle = LastDrivableVehicle.Get();
     game::Player* player = Player();
     if (!vehicle || !inVehicle || movePlayerToVehicle || !player) return;
+    // The robot's own car has no door to leave by: the body comes out of it at once.
+    if (auto* transformer = player->Get<Transformer>();
+        transformer && transformer->currentForm == TransformerForm::Car) {
+        InstantExitVehicle(false);
+        return;
+    }
     SetCarHealthBar(false);
     SetCarHealthPanel(false);
     SetWeaponPanel(true);
