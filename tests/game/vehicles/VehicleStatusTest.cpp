@@ -162,6 +162,49 @@ TEST_F(VehicleTest, CarsOfARobotTakeACopyOfItsHealthNotTheTemplatesOwn) {
     EXPECT_NE(robot->Get<HitEntity>()->Health.Current, 250);
 }
 
+// The blast of a car blowing up is its attacker's: it hurts a man standing beside it, not one far off, and leaves
+// the wreck it throws alone.
+TEST_F(VehicleTest, ABlownUpCarHurtsWhoeverStandsByInItsAttackersName) {
+    DrivableVehicle& car = Take(kSedan);
+    Steps(2);
+    HitEntity& attacker = World().Create("attacker").Add<HitEntity>();
+    attacker.SetPosition({0, 0, -60});
+    const auto bystander = [&](const char* name, const engine::Vec3& at) -> HitEntity& {
+        engine::Object& body = World().Create(name);
+        body.SetPosition(at);
+        body.Add<engine::CapsuleCollider>();
+        HitEntity& entity = body.Add<HitEntity>();
+        entity.Health.Setup(500, 500);
+        return entity;
+    };
+    HitEntity& near = bystander("near", {3, 1, 0});
+    HitEntity& far = bystander("far", {0, 1, 30});
+    Steps(1);
+    VehicleStatus& status = *car.GetVehicleStatus();
+    status.OnHit(DamageType::Instant, &attacker, status.Health.Max * 2, car.Position(), engine::kUp);
+    ASSERT_FALSE(car.Owner().ActiveSelf()) << "it did not blow up";
+    Steps(2);
+    EXPECT_LT(near.Health.Current, 500) << "the blast hurt nobody";
+    EXPECT_EQ(near.LastHitOwner.Get(), &attacker) << "the blast is not the attacker's";
+    EXPECT_FLOAT_EQ(far.Health.Current, 500) << "the blast reached 30 m";
+    ASSERT_NE(status.DestroyedObject(), nullptr);
+    EXPECT_TRUE(status.DestroyedObject()->ActiveInHierarchy());
+}
+
+// A vehicle that leaves no wreck behind still kills the man on it when it is destroyed.
+TEST_F(VehicleTest, ARiderDiesWithAVehicleThatLeavesNoWreck) {
+    DrivableVehicle& bike = Take("templates/vehicles/Bicycle.yaml");
+    Steps(2);
+    Seat(bike);
+    player->Health.Setup(100, 100);
+    VehicleStatus& status = *bike.GetVehicleStatus();
+    status.DestroyReplace = {};
+    status.OnHit(DamageType::Instant, nullptr, status.Health.Max * 2, bike.Position(), engine::kUp);
+    Steps(2);
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_TRUE(player->IsDead()) << "the rider walked away from it";
+}
+
 }  // namespace
 }  // namespace game
 
