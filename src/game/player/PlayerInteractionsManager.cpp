@@ -23,9 +23,11 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerActions.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/SurfaceSensor.h"
 #include "game/player/Transformer.h"
 #include "game/player/abilities/SuperKick.h"
 #include "game/traffic/DummyDriver.h"
+#include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
@@ -306,6 +308,9 @@ void PlayerInteractionsManager::GetIntoVehicle() {
     }
     // A kick under way finishes before the hero turns to a door.
     if (!player->IsActiveAndEnabled() || SuperKick::IsInKickState()) return;
+    // A helicopter down in the water is not to be flown off again.
+    if (vehicle->GetVehicleType() == VehicleType::Copter && vehicle->WaterSensor && vehicle->WaterSensor->InWater())
+        return;
     switch (vehicle->GetVehicleType()) {
         case VehicleType::Car:
         case VehicleType::Motorbike:
@@ -572,7 +577,9 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
                 break;
             }
             case VehicleType::Copter: {
-                const bool grounded = !controller || std::abs(speed) < 1;
+                // Standing on its skids he steps down; in the air he jumps and falls.
+                auto* helicopter = dynamic_cast<DrivableHelicopter*>(vehicle);
+                const bool grounded = !controller || (helicopter ? helicopter->IsGrounded() : std::abs(speed) < 1);
                 if (grounded) {
                     StepOut(*vehicle);
                 } else {
