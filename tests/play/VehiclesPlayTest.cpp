@@ -1,3 +1,5 @@
+#include <set>
+
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
@@ -392,6 +394,26 @@ TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
     EXPECT_FALSE(car.IsAbleToEnter());
 }
 
+// E in the middle of a jump beside a car does nothing: the hero boards from the ground, once he has landed.
+TEST_F(VehiclesPlayTest, TheHeroBoardsOnlyFromTheGround) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    ASSERT_EQ(interactions->LastDrivableVehicle.Get(), &car);
+    const float ground = hero->Position().y;
+    Tap(Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return hero->Position().y > ground + 0.4f; }, 1)) << "no jump";
+    Tap(Key::E);
+    Frames(5);
+    EXPECT_FALSE(interactions->MovePlayerToVehicle() || interactions->inVehicle) << "he boarded from the air";
+    ASSERT_TRUE(WaitFor([&] { return player->Motor()->AnimOnGround(); }, 3)) << "he never landed";
+    Frames(5);
+    Tap(Key::E);
+    EXPECT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "he cannot get in once down";
+}
+
 TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {
     DrivableVehicle* parkedCar = Parked("Sedan");
     ASSERT_NE(parkedCar, nullptr);
@@ -622,6 +644,43 @@ TEST_F(VehiclesPlayTest, ADamagedCarSmokesThenBurnsInFlamesThenBlowsUp) {
     EXPECT_TRUE(status.DestroyedObject()->ActiveInHierarchy()) << "no wreck";
     Seconds(2);
     Screenshot("wreck");
+}
+
+// Each kind that blows up leaves a wreck of its own shape where it stood, not another kind's borrowed shell.
+TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
+    std::set<std::string> wrecks;
+    for (const char* name : {"Helicopter", "Tank", "Spider", "Bigfoot", "Bicycle"}) {
+        DrivableVehicle* parked = Parked(name);
+        ASSERT_NE(parked, nullptr);
+        DrivableVehicle& vehicle = *parked;
+        VehicleStatus& status = *vehicle.GetVehicleStatus();
+        // The hero watches from 12 m off, on a side with nothing between him and it.
+        const Vec3 at = vehicle.Position();
+        Vec3 look = engine::Normalized(engine::Flat(vehicle.Forward()));
+        for (const Vec3& side : {look, -look, engine::Cross(engine::kUp, look), -engine::Cross(engine::kUp, look)}) {
+            const auto hit = engine::App().State<engine::Physics>().Raycast(
+                {at + engine::kUp * 1.5f - side * 3.0f, -side}, 10,
+                {engine::kAllLayers & ~engine::MaskOf(engine::LayerNamed("Character")), engine::QueryTriggers::Ignore});
+            if (!hit) {
+                look = side;
+                break;
+            }
+        }
+        hero->SetPosition(at - look * 12.0f + engine::kUp * 0.5f);
+        hero->SetRotation(engine::LookRotation(look));
+        Seconds(1.5f);
+        status.OnHit(DamageType::Instant, nullptr, status.Health.Max * 2, at, engine::kUp, 0);
+        ASSERT_TRUE(WaitFor([&] { return !vehicle.Owner().ActiveInHierarchy(); }, 2)) << name << " did not blow up";
+        engine::Object* wreck = status.DestroyedObject();
+        ASSERT_NE(wreck, nullptr) << name;
+        EXPECT_TRUE(wreck->ActiveInHierarchy()) << name;
+        EXPECT_TRUE(wrecks.insert(wreck->Name).second) << name << " borrows the wreck " << wreck->Name;
+        Seconds(1.5f);
+        EXPECT_LT(engine::Distance(engine::Flat(wreck->Position()), engine::Flat(at)), 6)
+            << name << "'s wreck flew off";
+        Screenshot(fmt::format("{}-wreck", name));
+        Seconds(status.ReplacementDestroyTime);
+    }
 }
 
 // Every parked vehicle stands on one level surface, all its wheels on the road and none on the kerb, and can be

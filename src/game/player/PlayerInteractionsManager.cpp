@@ -8,12 +8,15 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/render/scene/Renderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "game/camera/CameraManager.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/death/PlayerDieManager.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/audio/RadioManager.h"
@@ -155,7 +158,11 @@ bool PlayerInteractionsManager::IsPlayerInMetro() const {
 }
 
 bool PlayerInteractionsManager::InteractionsAllowed() const {
-    return true;
+    // A gun half reloaded is finished on foot before the hands go to a wheel.
+    const PlayerManager* players = PlayerManager::Instance();
+    const WeaponController* weapons = players ? players->WeaponController.Get() : nullptr;
+    const auto* ranged = weapons ? dynamic_cast<const RangedWeapon*>(weapons->CurrentWeapon()) : nullptr;
+    return !(ranged && ranged->IsRecharging);
 }
 
 bool PlayerInteractionsManager::IsAbleToInteractWithVehicle() const {
@@ -297,6 +304,35 @@ void PlayerInteractionsManager::OnFrame() {
     }
 }
 
+void PlayerInteractionsManager::StandUpright(DrivableVehicle& vehicle) {
+    const VehicleType type = vehicle.GetVehicleType();
+    if (type != VehicleType::Motorbike && type != VehicleType::Bicycle && type != VehicleType::Copter) return;
+    engine::Rigidbody* body = vehicle.MainRigidbody();
+    engine::Object& frame = body ? body->Owner() : vehicle.Owner();
+    const engine::Vec3 angles = engine::EulerAngles(frame.Rotation());
+    engine::Quat upright = engine::Euler(angles.x, angles.y, 0);
+    // A motorcycle lying on its side is lifted clear of the road and stood on its wheels, facing on.
+    if (type == VehicleType::Motorbike && engine::Dot(frame.Up(), engine::kUp) <= kLyingUp) {
+        frame.SetPosition(frame.Position() + engine::kUp);
+        const engine::Vec3 ahead = engine::Flat(frame.Forward());
+        upright =
+            engine::SqrLength(ahead) > 1e-6f ? engine::LookRotation(engine::Normalized(ahead)) : engine::kIdentity;
+        for (engine::WheelCollider* wheel : frame.FindAllInChildren<engine::WheelCollider>()) {
+            wheel->MotorTorque = 0;
+            wheel->BrakeTorque = 0;
+            wheel->SteerAngle = 0;
+            wheel->SetEnabled(false);
+            wheel->SetEnabled(true);
+        }
+    }
+    frame.SetRotation(upright);
+    if (body && type != VehicleType::Copter) {
+        body->SetRotationLocks(engine::kLockZ);
+        body->SetVelocity(engine::kZero);
+        body->SetAngularVelocity(engine::kZero);
+    }
+}
+
 void PlayerInteractionsManager::GetIntoVehicle() {
     DrivableVehicle* vehicle = LastDrivableVehicle.Get();
     game::Player* player = Player();
@@ -308,6 +344,8 @@ void PlayerInteractionsManager::GetIntoVehicle() {
     }
     // A kick under way finishes before the hero turns to a door.
     if (!player->IsActiveAndEnabled() || SuperKick::IsInKickState()) return;
+    // Nobody boards from a jump or a flight that passes within reach of a door.
+    if (const AnimationController* motor = player->Motor(); motor && !motor->AnimOnGround()) return;
     // A helicopter down in the water is not to be flown off again.
     if (vehicle->GetVehicleType() == VehicleType::Copter && vehicle->WaterSensor && vehicle->WaterSensor->InWater())
         return;
@@ -320,6 +358,7 @@ void PlayerInteractionsManager::GetIntoVehicle() {
             if (vehicle->GetVehicleType() == VehicleType::Motorbike && !vehicle->PointOnTheLeft(player->Position())) {
                 door = vehicle->VehiclePoints.EnterPoint(1);
             }
+            StandUpright(*vehicle);
             if (vehicle->GetVehicleType() == VehicleType::Car) {
                 vehicle->OpenVehicleDoor(VehicleDoor::LeftDoor, true);
                 isInCar = true;
