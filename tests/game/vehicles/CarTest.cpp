@@ -1,6 +1,9 @@
 #include <cmath>
 
 #include "VehicleFixture.h"
+#include "engine/navigation/NavObstacle.h"
+#include "engine/navigation/detail/TileCells.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/vehicles/DrivableCar.h"
 
@@ -198,6 +201,30 @@ TEST_P(WallTest, AHeadOnHitCostsTenHealthPerMetreASecondFromSeven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, WallTest, testing::Values(std::pair{10.0f, 100.0f}, std::pair{6.0f, 0.0f}));
+
+// While the hero walks to a parked car, the car's box is carved out of the walkways, where the car stands and as
+// big as its hull; seated, the carving goes.
+TEST_F(VehicleTest, ACarBeingWalkedToIsCarvedOutOfTheWalkwaysAsBigAsItsHull) {
+    DrivableVehicle& car = Take("templates/vehicles/Sedan.yaml", {10, 0.05f, 5});
+    Steps(2);
+    ASSERT_EQ(car.Obstacle(), nullptr);
+    ASSERT_TRUE(car.AddObstacle());
+    EXPECT_FALSE(car.AddObstacle()) << "a second carving";
+    engine::NavObstacle* carving = car.Obstacle();
+    ASSERT_NE(carving, nullptr);
+    const engine::Carving box = carving->Box();
+    const engine::Bounds hull =
+        engine::App().State<engine::Physics>().BoundsOf(*car.GetVehicleSource()->Owner().Get<engine::Collider>());
+    EXPECT_NEAR(box.Center.x, hull.Center().x, 0.05f);
+    EXPECT_NEAR(box.Center.z, hull.Center().z, 0.05f);
+    EXPECT_NEAR(box.Extents.x * 2, hull.Size().x, 0.1f);
+    EXPECT_NEAR(box.Extents.z * 2, hull.Size().z, 0.1f);
+    car.RemoveObstacle();
+    EXPECT_EQ(car.Obstacle(), nullptr);
+    EXPECT_FALSE(carving->Enabled()) << "still carving";
+    EXPECT_TRUE(car.AddObstacle()) << "it cannot be carved again";
+    car.RemoveObstacle();
+}
 
 }  // namespace
 }  // namespace game
