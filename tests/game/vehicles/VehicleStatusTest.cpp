@@ -145,6 +145,24 @@ TEST_F(PendingReleaseTest, ANewDriveFinishesTheReleaseStillPending) {
     EXPECT_TRUE(car.Controller()->IsInitialized());
 }
 
+// A robot's car of the traffic is the robot in disguise: as hard to hurt and worth as much to destroy.
+TEST_F(VehicleTest, ARobotsCarTakesItsDefenceAndItsWorthAsAKill) {
+    folder.Write("templates/test/Robot.yaml",
+                 "components:\n  HitEntity: {Health: {Max: 300}, ExperienceForAKill: 450}\n");
+    folder.Write("templates/test/RobotCar.yaml",
+                 "extends: templates/vehicles/Sedan.yaml\n"
+                 "components:\n  CarTransformer: {NPCRobotPrefab: templates/test/Robot.yaml}\n");
+    const auto robot = Load("templates/test/Robot.yaml");
+    robot->Get<HitEntity>()->Defence.SetValue(DamageType::Bullet, 0.5f);
+    DrivableVehicle& car = Take("templates/test/RobotCar.yaml");
+    Steps(2);
+    VehicleStatus& status = *car.GetVehicleStatus();
+    EXPECT_FLOAT_EQ(status.Defence.GetValue(DamageType::Bullet), 0.5f);
+    EXPECT_FLOAT_EQ(status.ExperienceForAKill, 450);
+    status.OnHit(DamageType::Bullet, nullptr, 100, car.Position(), engine::kUp);
+    EXPECT_FLOAT_EQ(status.Health.Current, 250) << "the robot's armour does not cover its car";
+}
+
 TEST_F(VehicleTest, CarsOfARobotTakeACopyOfItsHealthNotTheTemplatesOwn) {
     folder.Write("templates/test/Robot.yaml", "components:\n  HitEntity: {Health: {Max: 300}}\n");
     folder.Write("templates/test/RobotCar.yaml",
