@@ -266,6 +266,25 @@ TEST_F(VehicleTest, TheMechsLauncherSendsAHomingMissile) {
     EXPECT_FALSE(missile->IsSimple()) << "it flies straight";
 }
 
+// A mech walked into deep water puts its pilot out before it goes under.
+TEST_F(VehicleTest, AMechInDeepWaterPutsItsPilotOut) {
+    engine::Object& sea = World().Create("sea");
+    sea.Layer = engine::LayerNamed("Water");
+    sea.SetPosition({0, 3, 40});
+    auto& water = sea.Add<engine::BoxCollider>();
+    water.SetSize({40, 40, 30});
+    water.SetCenter({0, -20, 0});
+    water.SetIsTrigger(true);
+    DrivableVehicle& mech = Take("templates/vehicles/Bigfoot.yaml", {0, 0.05f, 0});
+    Seconds(1);
+    Seat(mech);
+    Seconds(1);
+    ASSERT_TRUE(interactions->inVehicle);
+    mech.MainRigidbody()->MovePosition({0, 0.05f, 40});
+    EXPECT_TRUE(SecondsUntil(4, [&] { return !interactions->inVehicle; }))
+        << "he sat on in a mech " << (mech.DeepInWater ? "deep in water" : "not yet deep in water");
+}
+
 TEST_F(VehicleTest, TheArmedCarFiresHoodRoofAndTrunkGunsEachOnItsOwn) {
     DrivableVehicle& car = Take("templates/vehicles/Armored.yaml");
     Seconds(1);
