@@ -226,5 +226,28 @@ TEST_F(VehicleTest, ACarBeingWalkedToIsCarvedOutOfTheWalkwaysAsBigAsItsHull) {
     car.RemoveObstacle();
 }
 
+// The rope pulls a car held on its brakes: they let go, and it rolls where the rope sends it.
+TEST_F(VehicleTest, TheRopeMakesAParkedCarLetGoOfItsBrakes) {
+    DrivableVehicle& car = Take(kSedan);
+    Seconds(1);
+    for (engine::WheelCollider* wheel : car.Owner().FindAllInChildren<engine::WheelCollider>())
+        wheel->BrakeTorque = CarController::kLockBrakeTorque;
+    engine::Object& hero = World().Create("hero");
+    hero.SetPosition(car.Position() + car.Forward() * 15.0f + engine::kUp);
+    auto& source = hero.Add<engine::Rigidbody>();
+    source.SetIsKinematic(true);
+    Steps(1);
+    engine::RaycastHit hit;
+    hit.Point = car.Position() + engine::kUp * 0.5f;
+    hit.Normal = car.Forward();
+    hit.Collider = car.GetVehicleSource()->Owner().Get<engine::Collider>();
+    const engine::Vec3 start = car.Position();
+    car.Drag(hit, source);
+    Seconds(1);
+    for (engine::WheelCollider* wheel : car.Owner().FindAllInChildren<engine::WheelCollider>())
+        EXPECT_EQ(wheel->BrakeTorque, 0) << "a wheel still brakes";
+    EXPECT_GT(engine::Distance(car.Position(), start), 5) << "the locked wheels held it";
+}
+
 }  // namespace
 }  // namespace game
