@@ -344,8 +344,13 @@ void PlayerInteractionsManager::GetIntoVehicle() {
     }
     // A kick under way finishes before the hero turns to a door.
     if (!player->IsActiveAndEnabled() || SuperKick::IsInKickState()) return;
-    // Nobody boards from a jump or a flight that passes within reach of a door.
-    if (const AnimationController* motor = player->Motor(); motor && !motor->AnimOnGround()) return;
+    // Nobody boards from a jump, a climb or a flight that passes within reach of a door.
+    if (const AnimationController* motor = player->Motor()) {
+        const AnimState state = motor->CurAnimState();
+        if (state == AnimState::Jump || state == AnimState::Fly || state == AnimState::FlyAim ||
+            state == AnimState::WallClimb || motor->IsSuperFlying())
+            return;
+    }
     // A helicopter down in the water is not to be flown off again.
     if (vehicle->GetVehicleType() == VehicleType::Copter && vehicle->WaterSensor && vehicle->WaterSensor->InWater())
         return;

@@ -56,8 +56,9 @@ void BikeTrigger::OnTriggerEnter(engine::Collider& other) {
     game::Player* player = interactions ? interactions->Player() : nullptr;
     if (!player || !interactions->IsDrivingAVehicle()) return;
     if (&other.Owner() == &player->Owner() || other.Owner().IsChildOf(player->Owner())) return;
-    // The bike itself and what rides on it are no obstacle.
-    if (other.FindInParents<DrivableVehicle>() == FindInParents<DrivableVehicle>()) return;
+    // The bike itself and what rides on it are no obstacle; another vehicle is met by the hull first, and a crash
+    // into it throws the rider with what speed the crash has left him rather than at full tilt.
+    if (other.FindInParents<DrivableVehicle>()) return;
     bound->DropFrom();
 }
 
