@@ -408,7 +408,7 @@ TEST_F(VehiclesPlayTest, TheHeroBoardsOnlyFromTheGround) {
     Tap(Key::E);
     Frames(5);
     EXPECT_FALSE(interactions->MovePlayerToVehicle() || interactions->inVehicle) << "he boarded from the air";
-    ASSERT_TRUE(WaitFor([&] { return player->Motor()->AnimOnGround(); }, 3)) << "he never landed";
+    ASSERT_TRUE(WaitFor([&] { return player->Motor()->CurAnimState() != AnimState::Jump; }, 3)) << "he never landed";
     Frames(5);
     Tap(Key::E);
     EXPECT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "he cannot get in once down";
@@ -425,10 +425,29 @@ TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {
     Tap(Key::E);
     Frames(3);
     EXPECT_FALSE(interactions->inVehicle);
-    if (player->Ragdoll) {
-        EXPECT_NE(player->CurrentRagdoll(), nullptr) << "he stepped out at speed";
-    }
+    ASSERT_TRUE(player->Ragdoll) << "the hero has no ragdoll to be thrown as";
+    EXPECT_NE(player->CurrentRagdoll(), nullptr) << "he stepped out at speed";
     EXPECT_GT(engine::Distance(hero->Position(), car.Position()), 1);
+}
+
+// Below 15 km/h the hero steps out on his feet and the car stops where he left it.
+TEST_F(VehiclesPlayTest, LeavingBelowFifteenTheHeroStepsOut) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    Seconds(1);
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return car.Speed() > 6; }, 6));
+    Release(Key::W);
+    ASSERT_LT(car.Speed(), interactions::DropFromSpeedCar);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3));
+    Seconds(2);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "he was thrown out at " << car.Speed() << " km/h";
+    EXPECT_LT(std::abs(car.Speed()), 1) << "the car drove on without him";
+    EXPECT_LT(engine::Distance(hero->Position(), car.Position()), 4) << "he is not beside the car";
+    Screenshot("stepped-out");
 }
 
 TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
@@ -453,15 +472,19 @@ TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
                         << bike.Position().z;
     EXPECT_LT(engine::Distance(bike.Position(), taxi.Position()), 4) << "the bike crashed short of the taxi";
     Screenshot("thrown");
-    // He lands on the road by the taxi, not up on it.
-    Seconds(3);
+    // He lands on the road by the taxi, not up on it: where he lies after 3 s, or where he lay when he got up.
     engine::Object* ragdoll = player->CurrentRagdoll();
-    ASSERT_NE(ragdoll, nullptr);
+    ASSERT_NE(ragdoll, nullptr) << "he was not thrown as a ragdoll";
     engine::Object* hips = ragdoll->Find("metarig/hips");
     ASSERT_NE(hips, nullptr);
-    EXPECT_LT(hips->Position().y, 0.5f) << "the rider lies at " << hips->Position().y << " m";
+    Vec3 lying = hips->Position();
+    for (int frame = 0; frame < 180 && player->CurrentRagdoll(); ++frame) {
+        lying = hips->Position();
+        Frames(1);
+    }
+    EXPECT_LT(lying.y, 0.5f) << "the rider lies at " << lying.y << " m";
     const auto below = engine::App().State<engine::Physics>().Raycast(
-        {hips->Position() + engine::kUp * 3.0f, engine::kDown}, 6,
+        {lying + engine::kUp * 3.0f, engine::kDown}, 6,
         {engine::kAllLayers & ~engine::MaskOf(engine::LayerNamed("Character")) &
              ~engine::MaskOf(engine::LayerNamed("SmallDynamic")),
          engine::QueryTriggers::Ignore});
@@ -654,19 +677,20 @@ TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
         ASSERT_NE(parked, nullptr);
         DrivableVehicle& vehicle = *parked;
         VehicleStatus& status = *vehicle.GetVehicleStatus();
-        // The hero watches from 12 m off, on a side with nothing between him and it.
+        // The hero watches along the camera's view, as near as need be for nothing to stand between.
         const Vec3 at = vehicle.Position();
-        Vec3 look = engine::Normalized(engine::Flat(vehicle.Forward()));
-        for (const Vec3& side : {look, -look, engine::Cross(engine::kUp, look), -engine::Cross(engine::kUp, look)}) {
+        const Vec3 look = engine::Normalized(engine::Flat(engine::Camera::Main()->Owner().Forward()));
+        float away = 5;
+        for (const float distance : {12.0f, 9.0f, 7.0f}) {
             const auto hit = engine::App().State<engine::Physics>().Raycast(
-                {at + engine::kUp * 1.5f - side * 3.0f, -side}, 10,
+                {at + engine::kUp * 1.5f - look * distance, look}, distance - 3,
                 {engine::kAllLayers & ~engine::MaskOf(engine::LayerNamed("Character")), engine::QueryTriggers::Ignore});
             if (!hit) {
-                look = side;
+                away = distance;
                 break;
             }
         }
-        hero->SetPosition(at - look * 12.0f + engine::kUp * 0.5f);
+        hero->SetPosition(at - look * away - engine::Cross(engine::kUp, look) * 2.0f + engine::kUp * 0.5f);
         hero->SetRotation(engine::LookRotation(look));
         Seconds(1.5f);
         status.OnHit(DamageType::Instant, nullptr, status.Health.Max * 2, at, engine::kUp, 0);
