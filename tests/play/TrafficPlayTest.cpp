@@ -25,6 +25,7 @@
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "game/vehicles/weapons/VehicleGuns.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -362,6 +363,57 @@ TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComes
     LookAt(car->Position());
     Screenshot("gang-car");
     EXPECT_TRUE(WaitFor([&] { return player->Health.Current < full; }, 10)) << "he never struck the hero";
+}
+
+// At four stars the police send armoured cars: one that chases the hero turns its roof turret on him and fires.
+TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAndFires) {
+    game::TrafficManager* traffic = LaunchWithTraffic();
+    ASSERT_NE(traffic, nullptr);
+    engine::Object* hero = World().Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    game::Player* player = hero->Get<game::Player>();
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    const auto wanted = [&] {
+        // Held at four stars: each crime keeps the police from cooling down.
+        factions.CommitedACrime();
+        factions.ChangePlayerRelations(game::Faction::Police,
+                                       -8.5f - factions.GetPlayerRelationsValue(game::Faction::Police));
+    };
+    wanted();
+    ASSERT_EQ(factions.Stars(), 4);
+    SecondsUndrawn(game::TrafficManager::kAwakeDelay);
+    const auto armedChaser = [&]() -> game::BaseAutoPilotGunController* {
+        for (game::Autopilot* pilot : World().FindAllOfType<game::Autopilot>()) {
+            game::DrivableVehicle* car = pilot->Vehicle();
+            auto* guns = car ? car->Get<game::BaseAutoPilotGunController>() : nullptr;
+            if (pilot->IsWorking() && pilot->IsCopCar && guns && guns->IsInit()) return guns;
+        }
+        return nullptr;
+    };
+    // A third of the cars at four stars are armoured; the others are sent back to make room for more.
+    game::BaseAutoPilotGunController* guns = nullptr;
+    for (int i = 0; i < 240 && !(guns = armedChaser()); ++i) {
+        wanted();
+        if (i % 20 == 19) traffic->ClearTraffic();
+        SecondsUndrawn(0.5f);
+    }
+    ASSERT_NE(guns, nullptr) << "no armoured police car came in two minutes";
+    EXPECT_GT(guns->LauncherCount(), 0u);
+    const float full = player->Health.Current;
+    bool pictured = false;
+    const bool fired = WaitFor(
+        [&] {
+            if (!pictured && guns->Shots() > 0) {
+                LookAt(guns->Position());
+                Screenshot("armoured-fires");
+                pictured = true;
+            }
+            return guns->Shots() > 0 && player->Health.Current < full;
+        },
+        40);
+    EXPECT_TRUE(fired) << guns->Shots() << " shots, the hero at " << player->Health.Current << " of " << full
+                       << ", the car " << engine::Distance(guns->Position(), hero->Position()) << " m off";
+    Screenshot("armoured-after");
 }
 
 // Every minute and a half a robot in disguise joins the traffic and chases the hero; near him its car unfolds into

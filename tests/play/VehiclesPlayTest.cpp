@@ -1,3 +1,5 @@
+#include <set>
+
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
@@ -116,6 +118,35 @@ protected:
             << engine::Distance(hero->Position(), car.Position()) << " m away";
         // A car's door is stepped through by a clip: he may drive at once, and leave once he has sat down.
         ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
+    }
+
+    /// Walks the hero into the robot's crate by the start, so that he plays in the robot's body.
+    bool TakeTheRobot() {
+        PowerUpPickup* crate = nullptr;
+        if (!WaitFor(
+                [&] {
+                    for (PowerUpPickup* found : World().FindAllOfType<PowerUpPickup>()) {
+                        if (found->Owner().ActiveInHierarchy()) crate = found;
+                    }
+                    return crate != nullptr;
+                },
+                5)) {
+            ADD_FAILURE() << "no robot crate by the start";
+            return false;
+        }
+        // He walks into it from a few steps away.
+        const Vec3 toCrate = engine::Normalized(engine::Flat(World().Find("GameCamera/Director")->Forward()));
+        hero->SetPosition(crate->Position() - toCrate * 3.0f);
+        Frames(5);
+        PlayerManager& players = *PlayerManager::Instance();
+        Press(Key::W);
+        const bool swapped = WaitFor([&] { return !players.PlayerIsDefault(); }, 4);
+        Release(Key::W);
+        if (!swapped) {
+            ADD_FAILURE() << "the crate gave no robot, hero " << engine::Distance(hero->Position(), crate->Position())
+                          << " m from it";
+        }
+        return swapped;
     }
 
     std::shared_ptr<engine::Template> colliders;
@@ -462,6 +493,26 @@ TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
     EXPECT_FALSE(car.IsAbleToEnter());
 }
 
+// E in the middle of a jump beside a car does nothing: the hero boards from the ground, once he has landed.
+TEST_F(VehiclesPlayTest, TheHeroBoardsOnlyFromTheGround) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    ASSERT_EQ(interactions->LastDrivableVehicle.Get(), &car);
+    const float ground = hero->Position().y;
+    Tap(Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return hero->Position().y > ground + 0.4f; }, 1)) << "no jump";
+    Tap(Key::E);
+    Frames(5);
+    EXPECT_FALSE(interactions->MovePlayerToVehicle() || interactions->inVehicle) << "he boarded from the air";
+    ASSERT_TRUE(WaitFor([&] { return player->Motor()->CurAnimState() != AnimState::Jump; }, 3)) << "he never landed";
+    Frames(5);
+    Tap(Key::E);
+    EXPECT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "he cannot get in once down";
+}
+
 TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {
     DrivableVehicle* parkedCar = Parked("Sedan");
     ASSERT_NE(parkedCar, nullptr);
@@ -473,10 +524,29 @@ TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {
     Tap(Key::E);
     Frames(3);
     EXPECT_FALSE(interactions->inVehicle);
-    if (player->Ragdoll) {
-        EXPECT_NE(player->CurrentRagdoll(), nullptr) << "he stepped out at speed";
-    }
+    ASSERT_TRUE(player->Ragdoll) << "the hero has no ragdoll to be thrown as";
+    EXPECT_NE(player->CurrentRagdoll(), nullptr) << "he stepped out at speed";
     EXPECT_GT(engine::Distance(hero->Position(), car.Position()), 1);
+}
+
+// Below 15 km/h the hero steps out on his feet and the car stops where he left it.
+TEST_F(VehiclesPlayTest, LeavingBelowFifteenTheHeroStepsOut) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    Seconds(1);
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return car.Speed() > 6; }, 6));
+    Release(Key::W);
+    ASSERT_LT(car.Speed(), interactions::DropFromSpeedCar);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3));
+    Seconds(2);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "he was thrown out at " << car.Speed() << " km/h";
+    EXPECT_LT(std::abs(car.Speed()), 1) << "the car drove on without him";
+    EXPECT_LT(engine::Distance(hero->Position(), car.Position()), 4) << "he is not beside the car";
+    Screenshot("stepped-out");
 }
 
 TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
@@ -501,15 +571,19 @@ TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
                         << bike.Position().z;
     EXPECT_LT(engine::Distance(bike.Position(), taxi.Position()), 4) << "the bike crashed short of the taxi";
     Screenshot("thrown");
-    // He lands on the road by the taxi, not up on it.
-    Seconds(3);
+    // He lands on the road by the taxi, not up on it: where he lies after 3 s, or where he lay when he got up.
     engine::Object* ragdoll = player->CurrentRagdoll();
-    ASSERT_NE(ragdoll, nullptr);
+    ASSERT_NE(ragdoll, nullptr) << "he was not thrown as a ragdoll";
     engine::Object* hips = ragdoll->Find("metarig/hips");
     ASSERT_NE(hips, nullptr);
-    EXPECT_LT(hips->Position().y, 0.5f) << "the rider lies at " << hips->Position().y << " m";
+    Vec3 lying = hips->Position();
+    for (int frame = 0; frame < 180 && player->CurrentRagdoll(); ++frame) {
+        lying = hips->Position();
+        Frames(1);
+    }
+    EXPECT_LT(lying.y, 0.5f) << "the rider lies at " << lying.y << " m";
     const auto below = engine::App().State<engine::Physics>().Raycast(
-        {hips->Position() + engine::kUp * 3.0f, engine::kDown}, 6,
+        {lying + engine::kUp * 3.0f, engine::kDown}, 6,
         {engine::kAllLayers & ~engine::MaskOf(engine::LayerNamed("Character")) &
              ~engine::MaskOf(engine::LayerNamed("SmallDynamic")),
          engine::QueryTriggers::Ignore});
@@ -574,7 +648,9 @@ TEST_F(VehiclesPlayTest, TheTankPivotsAndFires) {
     EXPECT_LT(engine::Distance(engine::Flat(tank.Position()), engine::Flat(start)), 2.5f);
     auto* turret = dynamic_cast<DrivableTank&>(tank).Gun()->Get<TankGunController>();
     Press(Key::MouseLeft);
-    Seconds(0.3f);
+    Frames(4);
+    Screenshot("shell");
+    Seconds(0.25f);
     Release(Key::MouseLeft);
     EXPECT_EQ(turret->Cannon()->Shots(), 1);
     Screenshot("fired");
@@ -692,6 +768,44 @@ TEST_F(VehiclesPlayTest, ADamagedCarSmokesThenBurnsInFlamesThenBlowsUp) {
     Screenshot("wreck");
 }
 
+// Each kind that blows up leaves a wreck of its own shape where it stood, not another kind's borrowed shell.
+TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
+    std::set<std::string> wrecks;
+    for (const char* name : {"Helicopter", "Tank", "Spider", "Bigfoot", "Bicycle"}) {
+        DrivableVehicle* parked = Parked(name);
+        ASSERT_NE(parked, nullptr);
+        DrivableVehicle& vehicle = *parked;
+        VehicleStatus& status = *vehicle.GetVehicleStatus();
+        // The hero watches along the camera's view, as near as need be for nothing to stand between.
+        const Vec3 at = vehicle.Position();
+        const Vec3 look = engine::Normalized(engine::Flat(engine::Camera::Main()->Owner().Forward()));
+        float away = 5;
+        for (const float distance : {12.0f, 9.0f, 7.0f}) {
+            const auto hit = engine::App().State<engine::Physics>().Raycast(
+                {at + engine::kUp * 1.5f - look * distance, look}, distance - 3,
+                {engine::kAllLayers & ~engine::MaskOf(engine::LayerNamed("Character")), engine::QueryTriggers::Ignore});
+            if (!hit) {
+                away = distance;
+                break;
+            }
+        }
+        hero->SetPosition(at - look * away - engine::Cross(engine::kUp, look) * 2.0f + engine::kUp * 0.5f);
+        hero->SetRotation(engine::LookRotation(look));
+        Seconds(1.5f);
+        status.OnHit(DamageType::Instant, nullptr, status.Health.Max * 2, at, engine::kUp, 0);
+        ASSERT_TRUE(WaitFor([&] { return !vehicle.Owner().ActiveInHierarchy(); }, 2)) << name << " did not blow up";
+        engine::Object* wreck = status.DestroyedObject();
+        ASSERT_NE(wreck, nullptr) << name;
+        EXPECT_TRUE(wreck->ActiveInHierarchy()) << name;
+        EXPECT_TRUE(wrecks.insert(wreck->Name).second) << name << " borrows the wreck " << wreck->Name;
+        Seconds(1.5f);
+        EXPECT_LT(engine::Distance(engine::Flat(wreck->Position()), engine::Flat(at)), 6)
+            << name << "'s wreck flew off";
+        Screenshot(fmt::format("{}-wreck", name));
+        Seconds(status.ReplacementDestroyTime);
+    }
+}
+
 // Every parked vehicle stands on one level surface, all its wheels on the road and none on the kerb, and can be
 // driven away: a clear lane as wide as it is, low to high, ahead of it or behind it.
 TEST_F(VehiclesPlayTest, EveryParkedVehicleStandsLevelWithAWayOut) {
@@ -756,26 +870,8 @@ namespace {
 // The robot's crate by the start puts the hero into the robot's body; G folds it into its car, which W drives, and
 // G unfolds it again; when the run is over the hero's own body comes back.
 TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
-    PowerUpPickup* crate = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            for (PowerUpPickup* found : World().FindAllOfType<PowerUpPickup>()) {
-                if (found->Owner().ActiveInHierarchy()) crate = found;
-            }
-            return crate != nullptr;
-        },
-        5))
-        << "no robot crate by the start";
-    // He walks into it from a few steps away.
-    const Vec3 toCrate = engine::Normalized(engine::Flat(World().Find("GameCamera/Director")->Forward()));
-    hero->SetPosition(crate->Position() - toCrate * 3.0f);
-    Frames(5);
     PlayerManager& players = *PlayerManager::Instance();
-    Press(Key::W);
-    const bool swapped = WaitFor([&] { return !players.PlayerIsDefault(); }, 4);
-    Release(Key::W);
-    ASSERT_TRUE(swapped) << "the crate gave no robot, hero " << engine::Distance(hero->Position(), crate->Position())
-                         << " m from it";
+    ASSERT_TRUE(TakeTheRobot());
     auto* item = dynamic_cast<GameItemPlayerChanger*>(ItemsManager::Instance()->GetItem(701));
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->IsActive());
@@ -837,6 +933,39 @@ TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
     Frames(2);
     EXPECT_FALSE(item->IsActive());
     EXPECT_TRUE(players.PlayerIsDefault());
+}
+
+// E in the robot's car is the robot's own way out: the car unfolds into the robot, which walks on, in sight.
+TEST_F(VehiclesPlayTest, GettingOutOfTheRobotsCarUnfoldsTheRobot) {
+    ASSERT_TRUE(TakeTheRobot());
+    Player& robot = *PlayerManager::Instance()->Player;
+    auto* transformer = robot.Get<Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    Seconds(2);
+    Tap(Key::G);
+    ASSERT_TRUE(WaitFor([&] { return transformer->currentForm == TransformerForm::Car && interactions->inVehicle; },
+                        transformer->timeToTPose + transformer->timeToTransformation + 1))
+        << "no car";
+    DrivableVehicle* car = transformer->Car();
+    ASSERT_NE(car, nullptr);
+    Seconds(1.5f);
+    Tap(Key::E);
+    ASSERT_TRUE(
+        WaitFor([&] { return transformer->currentForm == TransformerForm::Robot && !transformer->Transformating(); },
+                transformer->timeToTransformation + 2))
+        << "E left the car without unfolding it";
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_TRUE(robot.Enabled()) << "the robot is frozen";
+    EXPECT_TRUE(transformer->robotModel->ActiveSelf()) << "the robot is invisible";
+    EXPECT_EQ(robot.Owner().Parent(), nullptr) << "the robot rides in its own car";
+    EXPECT_FALSE(car->Owner().ActiveSelf()) << "the car stayed out of the pool";
+    Seconds(1);
+    Screenshot("unfolded");
+    const Vec3 standing = robot.Position();
+    Press(Key::W);
+    Seconds(1.5f);
+    Release(Key::W);
+    EXPECT_GT(engine::Distance(robot.Position(), standing), 1.5f) << "the robot does not walk";
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/render/scene/Renderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "game/camera/CameraManager.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/death/PlayerDieManager.h"
+#include "game/combat/weapons/RangedWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/audio/RadioManager.h"
@@ -23,9 +26,11 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerActions.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/SurfaceSensor.h"
 #include "game/player/Transformer.h"
 #include "game/player/abilities/SuperKick.h"
 #include "game/traffic/DummyDriver.h"
+#include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
@@ -165,7 +170,11 @@ bool PlayerInteractionsManager::IsPlayerInMetro() const {
 }
 
 bool PlayerInteractionsManager::InteractionsAllowed() const {
-    return true;
+    // A gun half reloaded is finished on foot before the hands go to a wheel.
+    const PlayerManager* players = PlayerManager::Instance();
+    const WeaponController* weapons = players ? players->WeaponController.Get() : nullptr;
+    const auto* ranged = weapons ? dynamic_cast<const RangedWeapon*>(weapons->CurrentWeapon()) : nullptr;
+    return !(ranged && ranged->IsRecharging);
 }
 
 bool PlayerInteractionsManager::IsAbleToInteractWithVehicle() const {
@@ -277,7 +286,13 @@ void PlayerInteractionsManager::OnFrame() {
     if (!inVehicle && !movePlayerToVehicle && Controls::GetButtonDown("GetIn")) {
         GetIntoVehicle();
     } else if (IsPossibleGetOut() && Controls::GetButtonDown("GetOut")) {
-        GetOutFromVehicle(false);
+        // Out of the robot's car the robot unfolds, with its room check, as its own key does.
+        auto* transformer = player->Get<Transformer>();
+        if (transformer && transformer->currentForm == TransformerForm::Car) {
+            transformer->Transform();
+        } else {
+            GetOutFromVehicle(false);
+        }
     }
     if (seatMove.Vehicle || !seatMove.In) StepSeatMove(World().Time().Delta());
     if (!movePlayerToVehicle) return;
@@ -302,6 +317,35 @@ void PlayerInteractionsManager::OnFrame() {
     }
 }
 
+void PlayerInteractionsManager::StandUpright(DrivableVehicle& vehicle) {
+    const VehicleType type = vehicle.GetVehicleType();
+    if (type != VehicleType::Motorbike && type != VehicleType::Bicycle && type != VehicleType::Copter) return;
+    engine::Rigidbody* body = vehicle.MainRigidbody();
+    engine::Object& frame = body ? body->Owner() : vehicle.Owner();
+    const engine::Vec3 angles = engine::EulerAngles(frame.Rotation());
+    engine::Quat upright = engine::Euler(angles.x, angles.y, 0);
+    // A motorcycle lying on its side is lifted clear of the road and stood on its wheels, facing on.
+    if (type == VehicleType::Motorbike && engine::Dot(frame.Up(), engine::kUp) <= kLyingUp) {
+        frame.SetPosition(frame.Position() + engine::kUp);
+        const engine::Vec3 ahead = engine::Flat(frame.Forward());
+        upright =
+            engine::SqrLength(ahead) > 1e-6f ? engine::LookRotation(engine::Normalized(ahead)) : engine::kIdentity;
+        for (engine::WheelCollider* wheel : frame.FindAllInChildren<engine::WheelCollider>()) {
+            wheel->MotorTorque = 0;
+            wheel->BrakeTorque = 0;
+            wheel->SteerAngle = 0;
+            wheel->SetEnabled(false);
+            wheel->SetEnabled(true);
+        }
+    }
+    frame.SetRotation(upright);
+    if (body && type != VehicleType::Copter) {
+        body->SetRotationLocks(engine::kLockZ);
+        body->SetVelocity(engine::kZero);
+        body->SetAngularVelocity(engine::kZero);
+    }
+}
+
 void PlayerInteractionsManager::GetIntoVehicle() {
     DrivableVehicle* vehicle = LastDrivableVehicle.Get();
     game::Player* player = Player();
@@ -313,6 +357,16 @@ void PlayerInteractionsManager::GetIntoVehicle() {
     }
     // A kick under way finishes before the hero turns to a door.
     if (!player->IsActiveAndEnabled() || SuperKick::IsInKickState()) return;
+    // Nobody boards from a jump, a climb or a flight that passes within reach of a door.
+    if (const AnimationController* motor = player->Motor()) {
+        const AnimState state = motor->CurAnimState();
+        if (state == AnimState::Jump || state == AnimState::Fly || state == AnimState::FlyAim ||
+            state == AnimState::WallClimb || motor->IsSuperFlying())
+            return;
+    }
+    // A helicopter down in the water is not to be flown off again.
+    if (vehicle->GetVehicleType() == VehicleType::Copter && vehicle->WaterSensor && vehicle->WaterSensor->InWater())
+        return;
     switch (vehicle->GetVehicleType()) {
         case VehicleType::Car:
         case VehicleType::Motorbike:
@@ -322,6 +376,7 @@ void PlayerInteractionsManager::GetIntoVehicle() {
             if (vehicle->GetVehicleType() == VehicleType::Motorbike && !vehicle->PointOnTheLeft(player->Position())) {
                 door = vehicle->VehiclePoints.EnterPoint(1);
             }
+            StandUpright(*vehicle);
             if (vehicle->GetVehicleType() == VehicleType::Car) {
                 // The door opens as he steps in (the driving controller's door clip), not while he walks to it.
                 isInCar = true;
@@ -638,6 +693,12 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
     if (!vehicle || !inVehicle || movePlayerToVehicle || !player) return;
     // A crash or death while he was still being carried into the seat.
     CancelSeatMove();
+    // The robot's own car has no door to leave by: the body comes out of it at once.
+    if (auto* transformer = player->Get<Transformer>();
+        transformer && transformer->currentForm == TransformerForm::Car) {
+        InstantExitVehicle(false);
+        return;
+    }
     SetCarHealthBar(false);
     SetCarHealthPanel(false);
     SetWeaponPanel(true);
@@ -694,7 +755,9 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
                 break;
             }
             case VehicleType::Copter: {
-                const bool grounded = !controller || std::abs(speed) < 1;
+                // Standing on its skids he steps down; in the air he jumps and falls.
+                auto* helicopter = dynamic_cast<DrivableHelicopter*>(vehicle);
+                const bool grounded = !controller || (helicopter ? helicopter->IsGrounded() : std::abs(speed) < 1);
                 if (grounded) {
                     StepOut(*vehicle);
                 } else {

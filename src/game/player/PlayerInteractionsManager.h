@@ -87,6 +87,7 @@ public:
     static constexpr float kWalkTimeout = 10;  ///< seconds of walking to a door before the hero is seated anyway
     static constexpr float kDoorReach = 1.2f;  ///< metres from the door point at which the walk ends
     static constexpr float kTeleportWait = 0.25f;
+    static constexpr float kLyingUp = 0.2f;  ///< a two-wheeler whose up axis is this little along world up lies down
 
     float MovePlayerToVehicleSpeed = 10;
     float RotatePlayerToVehicleSpeed = 1;
@@ -141,6 +142,8 @@ public:
     const std::vector<engine::Ref<DrivableVehicle>>& NearestVehicles() const { return nearestVehicles; }
 
     /// The get-in button.
+    /// A two-wheeler or helicopter about to be boarded is stood level; a motorcycle lying down is first lifted.
+    void StandUpright(DrivableVehicle& vehicle);
     void GetIntoVehicle();
     /// The get-out button passes false; crashes and death pass true.
     void GetOutFromVehicle(bool isRaggdol);

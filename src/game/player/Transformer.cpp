@@ -6,6 +6,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
@@ -216,6 +217,7 @@ engine::Routine Transformer::ToCar() {
         // One health for both forms while the car is out: the car takes the robot's and gives it back.
         status->Health = owner->Health;
         status->SharedHealthWith(owner.Get());
+        status->Defence = owner->Defence;
         status->Faction = owner->Faction;
     }
     if (engine::Rigidbody* body = car->MainRigidbody(); body && rb) body->SetVelocity(rb->Velocity());
@@ -242,8 +244,10 @@ void Transformer::ReleaseCar() {
     engine::Ref<DrivableVehicle> released = car;
     car = nullptr;
     if (VehicleStatus* status = released->GetVehicleStatus()) {
-        if (owner) owner->Health = status->Health;
+        if (owner) owner->Health.Set(status->Health.Current);
         status->SharedHealthWith(nullptr);
+        // The car goes back to the pool: it must not keep driving the robot's health bar, nor reset it.
+        status->Health.StatDisplay = nullptr;
         status->Health.Setup();
     }
     if (!PoolManager::Instance().ReturnToPool(&released->Owner())) released->Owner().Destroy();
@@ -316,9 +320,30 @@ void CarTransformer::OnStart() {
     auto* robot = NPCRobotPrefab->Get<HitEntity>();
     auto* status = FindInChildren<VehicleStatus>(true);
     if (!robot || !status) return;
-    // A copy: the template's health must not take the car's damage, nor pass it to every other such car.
+    // A copy: the template's health must not take the car's damage, nor pass it to every other such car. The car
+    // is the robot in disguise: as hard to hurt, and worth as much to destroy.
     status->Health = robot->Health;
+    status->Health.StatDisplay = nullptr;
     status->Health.Setup();
+    status->Defence = robot->Defence;
+    status->ExperienceForAKill = robot->ExperienceForAKill;
+}
+
+void Transformer::OnContactEnter(const engine::Contact& contact) {
+    if (contact.Points.empty() || !contact.Other) return;
+    const engine::Object& other = contact.Other->Owner();
+    static const int terrain = engine::LayerNamed("Terrain");
+    static const int character = engine::LayerNamed("Character");
+    static const int smallDynamic = engine::LayerNamed("SmallDynamic");
+    if (other.Layer == terrain) return;
+    const float speed = std::abs(contact.ApproachSpeed());
+    if (speed <= relativeSpeedForHitSmallDynamic) return;
+    const engine::Vec3 at = contact.Points.front().Point;
+    if (other.Layer == character) {
+        PlayAt(at, TypeOfSound::CarHitHuman);
+    } else if (other.Layer == smallDynamic && !contact.Other->FindInParents<engine::Rigidbody>()) {
+        PlayAt(at, speed >= relativeSpeedForStrongHit ? TypeOfSound::StrongCarHit : TypeOfSound::CarHit);
+    }
 }
 
 }  // namespace game

@@ -74,6 +74,8 @@ protected:
     void OnCreate() override;
     void OnFrame() override;
     void OnStep() override;
+    /// Knocks at more than 7 m/s sound: on a person, or on street furniture that stands fixed.
+    void OnContactEnter(const engine::Contact& contact) override;
 
 private:
     engine::Routine ToCar();

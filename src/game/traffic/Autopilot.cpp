@@ -139,6 +139,7 @@ void Autopilot::InitChase(engine::Rigidbody& vehicleBody) {
     else
         cruiseVel = current;
     vehicleBody.SetVelocity(vehicleBody.Owner().Forward() * (std::min(cruiseVel, SpeedLimit) * kMs));
+    m_OnInit.Raise();
 }
 
 void Autopilot::InitWaypointTour(std::vector<engine::Ref<engine::Object>> newWaypoints, engine::Rigidbody& body) {
@@ -230,6 +231,7 @@ void Autopilot::DeInit() {
     DriverExit = false;
     DriverWasKilled = false;
     tactic = Tactic::None;
+    m_DeInit.Raise();
 }
 
 void Autopilot::StopWorking() {

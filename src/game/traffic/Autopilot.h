@@ -123,6 +123,9 @@ public:
 
     engine::Event<> DropPassengersEvent;
     engine::Event<engine::Object&> GetTargetEvent;
+    /// Raised when a chase starts and when the driver is put away: the hooks a car's automatic guns arm and disarm by.
+    engine::Event<> m_OnInit;
+    engine::Event<> m_DeInit;
 
 protected:
     void OnCreate() override;

@@ -184,4 +184,9 @@ void DrivableCarWithGuns::DeInit() {
     DrivableCar::DeInit();
 }
 
+void DrivableCar::Drag(const engine::RaycastHit& hit, engine::Rigidbody& source) {
+    for (engine::WheelCollider* wheel : AllWheels()) wheel->BrakeTorque = 0;
+    DrivableVehicle::Drag(hit, source);
+}
+
 }  // namespace game

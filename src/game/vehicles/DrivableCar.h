@@ -28,6 +28,8 @@ public:
     bool IsAbleToEnter() override;
     void Drive(game::Player& driver) override;
     void OpenVehicleDoor(VehicleDoor door, bool isGettingIn) override;
+    /// The rope pulls a parked car: its brakes let go first.
+    void Drag(const engine::RaycastHit& hit, engine::Rigidbody& source) override;
 
 protected:
     void OnCreate() override;

@@ -3,14 +3,19 @@
 #include <cmath>
 
 #include "engine/core/Fields.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/combat/DriverStatus.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/traffic/DummyDriver.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/controllers/VehicleController.h"
@@ -20,6 +25,42 @@ namespace game {
 
 REGISTER_TYPE(DrivableMotorcycle);
 REGISTER_TYPE(DrivableBike);
+REGISTER_TYPE(BikeTrigger);
+
+namespace {
+
+/// Switches the rider's volume on for `controller`, or off without one.
+void SetBikeTrigger(BikeTrigger* trigger, VehicleController* controller) {
+    if (!trigger) return;
+    trigger->Bind(controller);
+    trigger->SetEnabled(controller != nullptr);
+    if (auto* volume = trigger->Get<engine::Collider>()) volume->SetEnabled(controller != nullptr);
+}
+
+}  // namespace
+
+void BikeTrigger::Describe(engine::Fields<BikeTrigger>& /*fields*/) {}
+
+void BikeTrigger::Bind(VehicleController* bound) {
+    controller = bound;
+}
+
+void BikeTrigger::OnTriggerEnter(engine::Collider& other) {
+    VehicleController* bound = controller.Get();
+    if (!Enabled() || !bound || !bound->IsActiveAndEnabled()) return;
+    // Only solid things knock a rider off: not sensors, nor the ground under a ramp, nor the triggers of the world.
+    static const int sensorLayer = engine::LayerNamed("CollisionSensor");
+    static const int groundLayer = engine::LayerNamed("Terrain");
+    if (other.IsTrigger() || other.Owner().Layer == sensorLayer || other.Owner().Layer == groundLayer) return;
+    auto* interactions = PlayerInteractionsManager::Instance();
+    game::Player* player = interactions ? interactions->Player() : nullptr;
+    if (!player || !interactions->IsDrivingAVehicle()) return;
+    if (&other.Owner() == &player->Owner() || other.Owner().IsChildOf(player->Owner())) return;
+    // The bike itself and what rides on it are no obstacle; another vehicle is met by the hull first, and a crash
+    // into it throws the rider with what speed the crash has left him rather than at full tilt.
+    if (other.FindInParents<DrivableVehicle>()) return;
+    bound->DropFrom();
+}
 
 bool TwoWheelerExit(bool leftBlocked, bool rightBlocked, const engine::Vec3& leftDoor, const engine::Vec3& rightDoor,
                     float upDistance, engine::Vec3& offset) {
@@ -36,6 +77,7 @@ bool TwoWheelerExit(bool leftBlocked, bool rightBlocked, const engine::Vec3& lef
 
 void DrivableMotorcycle::Describe(engine::Fields<DrivableMotorcycle>& fields) {
     fields.Extends<DrivableVehicle>();
+    fields.Add("BikeTrigger", &DrivableMotorcycle::BikeTrigger);
 }
 
 void DrivableMotorcycle::Init() {
@@ -67,6 +109,12 @@ void DrivableMotorcycle::Drive(game::Player& driver) {
     DrivableVehicle::Drive(driver);
     ApplyCenterOfMass(VehiclePoints.CenterOfMass.Get());
     ConstraintsSetup(true);
+    SetBikeTrigger(BikeTrigger.Get(), controller.Get());
+}
+
+void DrivableMotorcycle::GetOut() {
+    DrivableVehicle::GetOut();
+    SetBikeTrigger(BikeTrigger.Get(), nullptr);
 }
 
 void DrivableMotorcycle::StopVehicle() {
@@ -107,12 +155,69 @@ void DrivableMotorcycle::HandleContact(const engine::Contact& contact) {
         constexpr float kDropSpeed = 15;
         if (std::abs(impact) >= kDropSpeed || !grounded) controller->DropFrom();
     }
+    // A traffic rider goes over the bars of a bike that is rammed or rams.
+    if (DummyDriver && DummyDriver->HaveDriver() && !contact.Points.empty() && contact.ApproachSpeed() > SpeedForDrop) {
+        HitEntity* disturber = nullptr;
+        if (contact.Other) {
+            if (auto* other = contact.Other->FindInParents<VehicleStatus>()) disturber = other->GetVehicleDriver();
+        }
+        DropRider(disturber, contact.Points.front().Normal, true);
+    }
+}
+
+void DrivableMotorcycle::SetDummyDriver(game::DummyDriver* driver) {
+    DrivableVehicle::SetDummyDriver(driver);
+    if (!driver || !driver->DriverStatus) return;
+    engine::Ref<game::DriverStatus> seat = driver->DriverStatus;
+    seat->DamageEvent.Add(this, [this](float damage, HitEntity* owner) { OnDriverStatusDamageEvent(damage, owner); });
+    engine::Ref<DrivableMotorcycle> self(this);
+    PoolManager::Instance().AddBeforeReturnEvent(&driver->Owner(), PoolEvent(this, [self, seat](engine::Object&) {
+        if (seat && self) seat->DamageEvent.RemoveAll(self.Get());
+        if (self && !self->Controller()) self->FreeBody();
+    }));
+}
+
+void DrivableMotorcycle::OnDriverStatusDamageEvent(float damage, HitEntity* owner) {
+    if (!DummyDriver || !DummyDriver->HaveDriver() || !owner) return;
+    const engine::Vec3 rider = DummyDriver->Owner().Position();
+    const engine::Vec3 away = engine::Normalized(owner->Position() - rider) * (damage * -DamageForDropMultipler);
+    const bool dead = DummyDriver->DriverStatus && DummyDriver->DriverStatus->IsDead();
+    DropRider(owner, away, !dead);
+}
+
+void DrivableMotorcycle::Drag(const engine::RaycastHit& hit, engine::Rigidbody& source) {
+    if (DummyDriver && DummyDriver->HaveDriver()) {
+        auto* interactions = PlayerInteractionsManager::Instance();
+        DropRider(interactions ? interactions->Player() : nullptr, Up(), false);
+    }
+    DrivableVehicle::Drag(hit, source);
+}
+
+void DrivableMotorcycle::DropRider(HitEntity* disturber, const engine::Vec3& direction, bool canWakeUp) {
+    FreeBody();
+    if (game::DummyDriver* rider = DummyDriver.Get()) rider->DropRagdoll(disturber, direction, canWakeUp, false, 0);
+}
+
+void DrivableMotorcycle::FreeBody() {
+    ConstraintsSetup(false);
+    if (engine::Rigidbody* body = MainRigidbody()) body->ResetInertiaTensor();
 }
 
 void DrivableBike::Describe(engine::Fields<DrivableBike>& fields) {
     fields.Extends<DrivableVehicle>();
     fields.Add("metarig", &DrivableBike::metarig);
     fields.Add("DriverStatPoint", &DrivableBike::DriverStatPoint);
+    fields.Add("BikeTrigger", &DrivableBike::BikeTrigger);
+}
+
+void DrivableBike::Drive(game::Player& driver) {
+    DrivableVehicle::Drive(driver);
+    SetBikeTrigger(BikeTrigger.Get(), controller.Get());
+}
+
+void DrivableBike::GetOut() {
+    DrivableVehicle::GetOut();
+    SetBikeTrigger(BikeTrigger.Get(), nullptr);
 }
 
 void DrivableBike::HandleContact(const engine::Contact& contact) {

@@ -4,6 +4,23 @@
 
 namespace game {
 
+class BikeTrigger;
+class VehicleController;
+
+/// The rider's volume on a two-wheeler: whatever runs into it at body height (a pole, a person, a low sign) throws
+/// the rider off. Enabled and bound to the controller only while the player rides.
+class BikeTrigger : public engine::Component {
+public:
+    static void Describe(engine::Fields<BikeTrigger>& fields);
+
+    void Bind(VehicleController* controller);
+
+private:
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    engine::Ref<VehicleController> controller;
+};
+
 /// A motorcycle: its roll is locked while ridden and set by the controller, hard knocks throw the rider off, and its
 /// doors are its two sides.
 class DrivableMotorcycle : public DrivableVehicle {
@@ -11,6 +28,8 @@ public:
     static constexpr float SpeedForDrop = 5;
     static constexpr float DamageForDropMultipler = 0.003f;
     static constexpr float kStopBrakeTorque = 400;
+
+    engine::Ref<game::BikeTrigger> BikeTrigger;
 
     static void Describe(engine::Fields<DrivableMotorcycle>& fields);
 
@@ -21,12 +40,22 @@ public:
     void SteerStabilization(float steer) override;
     void ApplyStabilization(float /*force*/) override {}
     void Drive(game::Player& driver) override;
+    void GetOut() override;
     void StopVehicle() override;
     engine::Vec3 GetExitPosition(bool toLeft) override;
     /// Each side is tried; the rider goes out of the side that is free, up only when both are blocked.
     bool IsDoorBlockedOffset(engine::LayerMask blockedLayerMask, engine::Object* driver, engine::Vec3& offset,
                              bool horizontalCheckOnly) override;
     void HandleContact(const engine::Contact& contact) override;
+    /// A traffic rider falls off when he is shot, and when the bike is roped.
+    void SetDummyDriver(game::DummyDriver* driver) override;
+    void OnDriverStatusDamageEvent(float damage, HitEntity* owner) override;
+    void Drag(const engine::RaycastHit& hit, engine::Rigidbody& source) override;
+
+private:
+    /// The traffic rider falls off as a ragdoll pushed along `direction`; the bike is free to topple.
+    void DropRider(HitEntity* disturber, const engine::Vec3& direction, bool canWakeUp);
+    void FreeBody();
 };
 
 /// A bicycle: pedalled with the rider's stamina, it jumps, and its own animator poses the rider.
@@ -34,8 +63,12 @@ class DrivableBike : public DrivableVehicle {
 public:
     engine::Ref<engine::Object> metarig;
     engine::Ref<engine::Object> DriverStatPoint;
+    engine::Ref<game::BikeTrigger> BikeTrigger;
 
     static void Describe(engine::Fields<DrivableBike>& fields);
+
+    void Drive(game::Player& driver) override;
+    void GetOut() override;
 
     VehicleType GetVehicleType() const override { return VehicleType::Bicycle; }
     bool HasExitAnimation() const override { return false; }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/navigation/NavObstacle.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Physics.h"
@@ -316,13 +317,23 @@ void DrivableVehicle::FinishRelease() {
 }
 
 bool DrivableVehicle::AddObstacle() {
-    if (obstacle) return false;
-    obstacle = true;
+    if (obstacle || !boxSource) return false;
+    // The vehicle's box, carved out of the walkways so that people walk round it, standing or moving.
+    const engine::Object& box = boxSource->Owner();
+    const engine::Vec3 scale = box.LossyScale() / Owner().LossyScale();
+    auto& carving = Owner().Add<engine::NavObstacle>();
+    carving.Size = boxSource->Size() * scale;
+    carving.Center = Owner().InverseTransformPoint(box.TransformPoint(boxSource->Center()));
+    obstacle = &carving;
     return true;
 }
 
 void DrivableVehicle::RemoveObstacle() {
-    obstacle = false;
+    engine::NavObstacle* carving = obstacle.Get();
+    obstacle = nullptr;
+    if (!carving) return;
+    carving->SetEnabled(false);
+    carving->Destroy();
 }
 
 std::vector<engine::WheelCollider*> DrivableVehicle::AllWheels() const {

@@ -15,6 +15,7 @@
 #include "game/vehicles/VehicleList.h"
 
 namespace engine {
+class NavObstacle;
 class BoxCollider;
 class Collider;
 class Renderer;
@@ -179,6 +180,8 @@ public:
     virtual void GetOut();
     virtual bool AddObstacle();
     virtual void RemoveObstacle();
+    /// The walkways' carving round the vehicle while the hero walks to it, or null.
+    engine::NavObstacle* Obstacle() const { return obstacle.Get(); }
     /// Brake torque 100 on every wheel.
     virtual void StopVehicle();
     virtual void OnCollisionSpecific(const engine::Contact& contact);
@@ -218,7 +221,7 @@ protected:
     engine::Ref<engine::Rigidbody> mainRigidbody;
     engine::Ref<VehicleSource> vehicleSource;
     engine::Ref<engine::BoxCollider> boxSource;
-    bool obstacle = false;
+    engine::Ref<engine::NavObstacle> obstacle;
     bool isTransformer = false;
     float hitTimer = 1;
     float waterCheckTimer = 0;

@@ -10,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "game/camera/collision/CameraCollision.h"
 #include "game/combat/DriverStatus.h"
+#include "game/combat/explosions/Explosion.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/player/Player.h"
@@ -249,7 +250,13 @@ void VehicleStatus::OnDie() {
     if (!vehicle) return;
     const bool playerInside = PlayerSitsIn(vehicle);
     auto* interactions = PlayerInteractionsManager::Instance();
-    if (playerInside && interactions) interactions->GetOutFromVehicle(false);
+    // Whatever is left of the vehicle, its driver does not walk away from it.
+    if (playerInside && interactions) {
+        interactions->GetOutFromVehicle(false);
+        if (game::Player* player = interactions->Player()) {
+            player->FastDead(DamageType::Explosion, this, 10000, player->Position(), player->Up());
+        }
+    }
     if (!DestroyReplace || !Explosion) return;
     auto& pool = PoolManager::Instance();
     const engine::Vec3 at = vehicle->Position();
@@ -272,14 +279,14 @@ void VehicleStatus::OnDie() {
         }
     }
     if (engine::Object* blast = pool.GetFromPool(*Explosion, at, engine::kIdentity)) {
-        pool.ReturnToPoolWithDelay(blast, ReplacementDestroyTime);
-    }
-    if (playerInside && interactions) {
-        if (game::Player* player = interactions->Player()) {
-            player->FastDead(DamageType::Explosion, this, 10000, player->Position(), player->Up());
+        // The blast is the attacker's: it hurts whoever stands by, but not the wreck it leaves nor the dead hull.
+        if (auto* explosion = blast->Get<game::Explosion>()) {
+            explosion->Init(attacker, {wreck, &Owner()});
+        } else {
+            pool.ReturnToPoolWithDelay(blast, ReplacementDestroyTime);
         }
-        interactions->ResetGetInOutButtons();
     }
+    if (playerInside && interactions) interactions->ResetGetInOutButtons();
     DeInitOnExplosion();
 }
 

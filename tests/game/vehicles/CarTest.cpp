@@ -1,6 +1,9 @@
 #include <cmath>
 
 #include "VehicleFixture.h"
+#include "engine/navigation/NavObstacle.h"
+#include "engine/navigation/detail/TileCells.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/vehicles/DrivableCar.h"
 
@@ -254,6 +257,53 @@ TEST_P(WallTest, AHeadOnHitCostsTenHealthPerMetreASecondFromSeven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, WallTest, testing::Values(std::pair{10.0f, 100.0f}, std::pair{6.0f, 0.0f}));
+
+// While the hero walks to a parked car, the car's box is carved out of the walkways, where the car stands and as
+// big as its hull; seated, the carving goes.
+TEST_F(VehicleTest, ACarBeingWalkedToIsCarvedOutOfTheWalkwaysAsBigAsItsHull) {
+    DrivableVehicle& car = Take("templates/vehicles/Sedan.yaml", {10, 0.05f, 5});
+    Steps(2);
+    ASSERT_EQ(car.Obstacle(), nullptr);
+    ASSERT_TRUE(car.AddObstacle());
+    EXPECT_FALSE(car.AddObstacle()) << "a second carving";
+    engine::NavObstacle* carving = car.Obstacle();
+    ASSERT_NE(carving, nullptr);
+    const engine::Carving box = carving->Box();
+    const engine::Bounds hull =
+        engine::App().State<engine::Physics>().BoundsOf(*car.GetVehicleSource()->Owner().Get<engine::Collider>());
+    EXPECT_NEAR(box.Center.x, hull.Center().x, 0.05f);
+    EXPECT_NEAR(box.Center.z, hull.Center().z, 0.05f);
+    EXPECT_NEAR(box.Extents.x * 2, hull.Size().x, 0.1f);
+    EXPECT_NEAR(box.Extents.z * 2, hull.Size().z, 0.1f);
+    car.RemoveObstacle();
+    EXPECT_EQ(car.Obstacle(), nullptr);
+    EXPECT_FALSE(carving->Enabled()) << "still carving";
+    EXPECT_TRUE(car.AddObstacle()) << "it cannot be carved again";
+    car.RemoveObstacle();
+}
+
+// The rope pulls a car held on its brakes: they let go, and it rolls where the rope sends it.
+TEST_F(VehicleTest, TheRopeMakesAParkedCarLetGoOfItsBrakes) {
+    DrivableVehicle& car = Take(kSedan);
+    Seconds(1);
+    for (engine::WheelCollider* wheel : car.Owner().FindAllInChildren<engine::WheelCollider>())
+        wheel->BrakeTorque = CarController::kLockBrakeTorque;
+    engine::Object& hero = World().Create("hero");
+    hero.SetPosition(car.Position() + car.Forward() * 15.0f + engine::kUp);
+    auto& source = hero.Add<engine::Rigidbody>();
+    source.SetIsKinematic(true);
+    Steps(1);
+    engine::RaycastHit hit;
+    hit.Point = car.Position() + engine::kUp * 0.5f;
+    hit.Normal = car.Forward();
+    hit.Collider = car.GetVehicleSource()->Owner().Get<engine::Collider>();
+    const engine::Vec3 start = car.Position();
+    car.Drag(hit, source);
+    Seconds(1);
+    for (engine::WheelCollider* wheel : car.Owner().FindAllInChildren<engine::WheelCollider>())
+        EXPECT_EQ(wheel->BrakeTorque, 0) << "a wheel still brakes";
+    EXPECT_GT(engine::Distance(car.Position(), start), 5) << "the locked wheels held it";
+}
 
 }  // namespace
 }  // namespace game

@@ -1,6 +1,10 @@
 #include "VehicleFixture.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/ui/Image.h"
+#include "game/combat/projectiles/HomingProjectile.h"
+#include "game/combat/projectiles/Projectile.h"
 #include "game/foundation/audio/SoundManager.h"
+#include "game/input/panels/ControlPanel.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
@@ -57,6 +61,62 @@ TEST_F(VehicleTest, AHelicopterLiftsOffFiresAndLands) {
     Seconds(2);
     EXPECT_LT(heli.Position().y, ground + 0.5f);
     EXPECT_GT(engine::Dot(heli.Up(), engine::kUp), 0.95f);
+}
+
+// A pilot leaving a hovering helicopter jumps and falls as a ragdoll, whatever its speed; on the ground he steps down.
+TEST_F(VehicleTest, LeavingAHoveringHelicopterThrowsThePilotAndLeavingItOnTheGroundDoesNot) {
+    for (const bool airborne : {true, false}) {
+        DrivableVehicle& heli = Take("templates/vehicles/Helicopter.yaml", {airborne ? 0.0f : 40.0f, 0.05f, 0});
+        Seconds(1);
+        const float ground = heli.Position().y;
+        auto& controller = dynamic_cast<HelicopterController&>(Seat(heli));
+        Seconds(controller.EnterDelay + 0.2f);
+        if (airborne) {
+            inputs.Climb = 1;
+            ASSERT_TRUE(SecondsUntil(15, [&] { return heli.Position().y > ground + 10; })) << heli.Position().y;
+            inputs.Climb = 0;
+            Seconds(1);
+            ASSERT_LT(std::abs(heli.Speed()), 1) << "it does not hover";
+        }
+        interactions->GetOutFromVehicle(false);
+        Steps(2);
+        EXPECT_FALSE(interactions->inVehicle);
+        EXPECT_EQ(player->CurrentRagdoll() != nullptr, airborne)
+            << (airborne ? "he stepped out into the air" : "he fell off a helicopter on the ground");
+        if (player->CurrentRagdoll()) player->ResetRagdoll();
+        inputs = {};
+        pool->ReturnToPool(&heli.Owner());
+        Steps(2);
+    }
+}
+
+// A helicopter down in the harbour is lost: the hero cannot get in to fly it off.
+TEST_F(VehicleTest, AHelicopterInTheWaterCannotBeEntered) {
+    engine::Object& sea = World().Create("sea");
+    sea.Layer = engine::LayerNamed("Water");
+    sea.SetPosition({0, 3, 40});
+    auto& water = sea.Add<engine::BoxCollider>();
+    water.SetSize({30, 6, 30});
+    water.SetCenter({0, -3, 0});
+    water.SetIsTrigger(true);
+    for (const bool wet : {true, false}) {
+        DrivableVehicle& heli = Take("templates/vehicles/Helicopter.yaml", {0, 0.05f, -20});
+        Seconds(1);
+        // It comes down on the water as one landing there would.
+        if (wet) heli.MainRigidbody()->MovePosition({0, 0.05f, 40});
+        Seconds(1);
+        player->SetPosition(heli.Position() - heli.Right() * 3.0f);
+        Interactions().LastDrivableVehicle = &heli;
+        interactions->GetIntoVehicle();
+        EXPECT_EQ(interactions->MovePlayerToVehicle(), !wet) << (wet ? "he climbs into a sunk helicopter" : "dry");
+        Seconds(2);
+        if (interactions->inVehicle) {
+            interactions->InstantExitVehicle(false);
+            Steps(2);
+        }
+        pool->ReturnToPool(&heli.Owner());
+        Steps(2);
+    }
 }
 
 TEST_F(VehicleTest, AHelicopterWithoutACabinClipIsReleasedAtOnce) {
@@ -140,6 +200,89 @@ TEST_F(VehicleTest, BothMechsWalkAndFireOnlyWhileStanding) {
         Seconds(0.5f);
         pool->ReturnToPool(&mech.Owner());
     }
+}
+
+// The cannon's shot is a shell that flies from the barrel and bursts on what it strikes; the panel's ring empties
+// with the shot and fills again over the reload.
+TEST_F(VehicleTest, TheTanksShellFliesAndBurstsOnAWallWhileItsReloadRingFills) {
+    engine::Object& wall = World().Create("wall");
+    wall.SetPosition({0, 2, 35});
+    wall.Add<engine::BoxCollider>().SetSize({30, 4, 1});
+    HitEntity& struck = wall.Add<HitEntity>();
+    struck.Health.Setup(1000, 1000);
+    engine::Object& panel = World().Create("TankPanel");
+    auto& tankPanel = panel.Add<TankControlPanel>();
+    tankPanel.ReloadIndicator = &World().Create("Reload").Add<engine::Image>();
+    DrivableVehicle& tank = Take("templates/vehicles/Tank.yaml");
+    Seconds(1);
+    Drive(tank);
+    Seconds(1.5f);
+    auto* turret = dynamic_cast<DrivableTank&>(tank).Gun()->Get<TankGunController>();
+    const float delay = turret->Cannon()->AttackDelay;
+    const auto flying = [&]() -> std::vector<engine::Object*> {
+        std::vector<engine::Object*> found;
+        for (auto* shell : World().FindAllOfType<BallisticProjectile>())
+            if (shell->Owner().ActiveInHierarchy()) found.push_back(&shell->Owner());
+        return found;
+    };
+    EXPECT_TRUE(flying().empty());
+    inputs.Fire = true;
+    Steps(1);
+    inputs.Fire = false;
+    Seconds(0.15f);
+    ASSERT_EQ(turret->Cannon()->Shots(), 1);
+    const auto shells = flying();
+    ASSERT_EQ(shells.size(), 1u) << "no shell in flight";
+    EXPECT_GT(shells.front()->Position().z, tank.Position().z + 4) << "the shell did not leave the barrel";
+    EXPECT_LT(shells.front()->Position().z, 34) << "it was at the wall at once";
+    EXPECT_FLOAT_EQ(struck.Health.Current, 1000) << "the wall was hit before the shell got there";
+    EXPECT_LT(tankPanel.ReloadIndicator->FillAmount, 0.3f);
+    Seconds(delay / 2 - 0.15f);
+    EXPECT_NEAR(tankPanel.ReloadIndicator->FillAmount, 0.5f, 0.1f);
+    EXPECT_TRUE(flying().empty()) << "the shell never burst";
+    EXPECT_LT(struck.Health.Current, 1000) << "the burst spared the wall";
+    EXPECT_FLOAT_EQ(tank.GetVehicleStatus()->Health.Current, tank.GetVehicleStatus()->Health.Max)
+        << "the tank hurt itself";
+    Seconds(delay / 2 + 0.1f);
+    EXPECT_FLOAT_EQ(tankPanel.ReloadIndicator->FillAmount, 1);
+}
+
+// The mech's launcher sends a seeker, not a straight rocket, at what the crosshair shows.
+TEST_F(VehicleTest, TheMechsLauncherSendsAHomingMissile) {
+    DrivableVehicle& mech = Take("templates/vehicles/Spider.yaml", {30, 0.05f, 0});
+    Seconds(1);
+    Drive(mech);
+    Seconds(1);
+    auto* guns = dynamic_cast<DrivableMech&>(mech).GunController();
+    ASSERT_NE(guns, nullptr);
+    ASSERT_TRUE(guns->Launcher()->IsHoming());
+    inputs.Fire2 = true;
+    Steps(2);
+    inputs = {};
+    HomingProjectile* missile = nullptr;
+    for (auto* found : World().FindAllOfType<HomingProjectile>())
+        if (found->Owner().ActiveInHierarchy()) missile = found;
+    ASSERT_NE(missile, nullptr) << "no missile in flight";
+    EXPECT_FALSE(missile->IsSimple()) << "it flies straight";
+}
+
+// A mech walked into deep water puts its pilot out before it goes under.
+TEST_F(VehicleTest, AMechInDeepWaterPutsItsPilotOut) {
+    engine::Object& sea = World().Create("sea");
+    sea.Layer = engine::LayerNamed("Water");
+    sea.SetPosition({0, 3, 40});
+    auto& water = sea.Add<engine::BoxCollider>();
+    water.SetSize({40, 40, 30});
+    water.SetCenter({0, -20, 0});
+    water.SetIsTrigger(true);
+    DrivableVehicle& mech = Take("templates/vehicles/Bigfoot.yaml", {0, 0.05f, 0});
+    Seconds(1);
+    Seat(mech);
+    Seconds(1);
+    ASSERT_TRUE(interactions->inVehicle);
+    mech.MainRigidbody()->MovePosition({0, 0.05f, 40});
+    EXPECT_TRUE(SecondsUntil(4, [&] { return !interactions->inVehicle; }))
+        << "he sat on in a mech " << (mech.DeepInWater ? "deep in water" : "not yet deep in water");
 }
 
 TEST_F(VehicleTest, TheArmedCarFiresHoodRoofAndTrunkGunsEachOnItsOwn) {

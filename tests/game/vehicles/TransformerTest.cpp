@@ -1,5 +1,6 @@
 #include "VehicleFixture.h"
 #include "engine/render/scene/MeshRenderer.h"
+#include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/player/Transformer.h"
 #include "game/vehicles/DrivableTank.h"
 
@@ -50,6 +51,28 @@ TEST_F(TransformerTest, TheRobotBecomesACarThatSharesItsHealthAndComesBackFromIt
     EXPECT_FLOAT_EQ(robot->Health.Current, 200);
     EXPECT_FLOAT_EQ(car.GetVehicleStatus()->Health.Current, car.GetVehicleStatus()->Health.Max)
         << "the pooled car has its own health again";
+}
+
+// The robot's car wears the robot's armour, and goes back to the pool without the robot's health bar: the next
+// car taken from it must not move the player's bar, nor fill it when it is released.
+TEST_F(TransformerTest, TheRobotsCarWearsItsArmourAndLeavesItsHealthBarBehind) {
+    robot->Defence.SetValue(DamageType::Bullet, 0.5f);
+    auto& bar = World().Create("bar").Add<CharacterStatDisplay>();
+    robot->Health.StatDisplay = &bar;
+    transformer->Transform();
+    Seconds(1);
+    ASSERT_NE(transformer->Car(), nullptr);
+    VehicleStatus& status = *transformer->Car()->GetVehicleStatus();
+    EXPECT_FLOAT_EQ(status.Defence.GetValue(DamageType::Bullet), 0.5f);
+    status.OnHit(DamageType::Bullet, nullptr, 100, status.Position(), engine::kUp);
+    EXPECT_FLOAT_EQ(robot->Health.Current, 250) << "the armour stayed with the robot";
+    Seconds(0.5f);
+    transformer->Transform();
+    Seconds(1);
+    ASSERT_EQ(transformer->currentForm, TransformerForm::Robot);
+    EXPECT_EQ(status.Health.StatDisplay.Get(), nullptr) << "the pooled car still drives the player's bar";
+    EXPECT_EQ(robot->Health.StatDisplay.Get(), &bar);
+    EXPECT_FLOAT_EQ(robot->Health.Current, 250);
 }
 
 TEST_F(VehicleTest, AnInstantExitFromATankShowsTheHeroAndGivesTheWeaponPanelBack) {

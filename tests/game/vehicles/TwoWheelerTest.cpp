@@ -67,6 +67,47 @@ TEST_F(MotorcycleTest, ACrashThrowsTheRiderOffAsARagdoll) {
     EXPECT_EQ(events.Out, 1);
 }
 
+// Something solid met at the rider's height throws him off; a sensor of another car there does not.
+TEST_F(MotorcycleTest, APoleAtTheRidersHeightThrowsHimOffTheSaddle) {
+    for (const bool sensor : {true, false}) {
+        DrivableVehicle& bike = Take(kMotorcycle, {sensor ? 0.0f : 20.0f, 0.05f, 0});
+        Seconds(0.5f);
+        engine::Object* volume = bike.Owner().Find("RiderTrigger");
+        ASSERT_NE(volume, nullptr);
+        const engine::Vec3 chest = volume->Position();
+        Seat(bike);
+        Seconds(3);
+        ASSERT_TRUE(interactions->inVehicle);
+        engine::Object& pole = Wall(chest + bike.Forward() * 0.2f, {0.2f, 0.6f, 0.2f});
+        if (sensor) pole.Layer = engine::LayerNamed("CollisionSensor");
+        Steps(4);
+        EXPECT_EQ(interactions->inVehicle, sensor) << (sensor ? "a sensor threw him" : "he rode through the pole");
+        if (!sensor) {
+            EXPECT_NE(player->CurrentRagdoll(), nullptr);
+        }
+        if (interactions->inVehicle) interactions->InstantExitVehicle(false);
+        pole.Destroy();
+        if (player->CurrentRagdoll()) player->ResetRagdoll();
+        Steps(2);
+    }
+}
+
+// A motorcycle knocked over is stood on its wheels when the hero goes to ride it.
+TEST_F(MotorcycleTest, AMotorcycleLyingOnItsSideIsStoodUpForItsRider) {
+    DrivableVehicle& bike = Take(kMotorcycle);
+    Seconds(0.5f);
+    bike.MainRigidbody()->MoveRotation(engine::Euler(0, 30, 90));
+    Seconds(1.5f);
+    ASSERT_LT(engine::Dot(bike.Up(), engine::kUp), 0.2f) << "it does not lie";
+    player->SetPosition(bike.Position() - engine::kRight * 2.5f);
+    Interactions().LastDrivableVehicle = &bike;
+    interactions->GetIntoVehicle();
+    EXPECT_GT(engine::Dot(bike.Up(), engine::kUp), 0.99f) << "it still lies";
+    EXPECT_NEAR(engine::EulerAngles(bike.Rotation()).y, 30, 1) << "it turned away";
+    Seconds(3);
+    EXPECT_GT(engine::Dot(bike.Up(), engine::kUp), 0.9f) << "it fell over again";
+}
+
 TEST_F(MotorcycleTest, ARiderRidesOffStaysUpAndLeansIntoATurn) {
     DrivableVehicle& bike = Take(kMotorcycle);
     Seconds(0.5f);

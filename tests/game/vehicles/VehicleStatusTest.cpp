@@ -145,6 +145,24 @@ TEST_F(PendingReleaseTest, ANewDriveFinishesTheReleaseStillPending) {
     EXPECT_TRUE(car.Controller()->IsInitialized());
 }
 
+// A robot's car of the traffic is the robot in disguise: as hard to hurt and worth as much to destroy.
+TEST_F(VehicleTest, ARobotsCarTakesItsDefenceAndItsWorthAsAKill) {
+    folder.Write("templates/test/Robot.yaml",
+                 "components:\n  HitEntity: {Health: {Max: 300}, ExperienceForAKill: 450}\n");
+    folder.Write("templates/test/RobotCar.yaml",
+                 "extends: templates/vehicles/Sedan.yaml\n"
+                 "components:\n  CarTransformer: {NPCRobotPrefab: templates/test/Robot.yaml}\n");
+    const auto robot = Load("templates/test/Robot.yaml");
+    robot->Get<HitEntity>()->Defence.SetValue(DamageType::Bullet, 0.5f);
+    DrivableVehicle& car = Take("templates/test/RobotCar.yaml");
+    Steps(2);
+    VehicleStatus& status = *car.GetVehicleStatus();
+    EXPECT_FLOAT_EQ(status.Defence.GetValue(DamageType::Bullet), 0.5f);
+    EXPECT_FLOAT_EQ(status.ExperienceForAKill, 450);
+    status.OnHit(DamageType::Bullet, nullptr, 100, car.Position(), engine::kUp);
+    EXPECT_FLOAT_EQ(status.Health.Current, 250) << "the robot's armour does not cover its car";
+}
+
 TEST_F(VehicleTest, CarsOfARobotTakeACopyOfItsHealthNotTheTemplatesOwn) {
     folder.Write("templates/test/Robot.yaml", "components:\n  HitEntity: {Health: {Max: 300}}\n");
     folder.Write("templates/test/RobotCar.yaml",
@@ -160,6 +178,49 @@ TEST_F(VehicleTest, CarsOfARobotTakeACopyOfItsHealthNotTheTemplatesOwn) {
     EXPECT_FLOAT_EQ(second.GetVehicleStatus()->Health.Current, 300);
     EXPECT_FLOAT_EQ(robot->Get<HitEntity>()->Health.Max, 300);
     EXPECT_NE(robot->Get<HitEntity>()->Health.Current, 250);
+}
+
+// The blast of a car blowing up is its attacker's: it hurts a man standing beside it, not one far off, and leaves
+// the wreck it throws alone.
+TEST_F(VehicleTest, ABlownUpCarHurtsWhoeverStandsByInItsAttackersName) {
+    DrivableVehicle& car = Take(kSedan);
+    Steps(2);
+    HitEntity& attacker = World().Create("attacker").Add<HitEntity>();
+    attacker.SetPosition({0, 0, -60});
+    const auto bystander = [&](const char* name, const engine::Vec3& at) -> HitEntity& {
+        engine::Object& body = World().Create(name);
+        body.SetPosition(at);
+        body.Add<engine::CapsuleCollider>();
+        HitEntity& entity = body.Add<HitEntity>();
+        entity.Health.Setup(500, 500);
+        return entity;
+    };
+    HitEntity& near = bystander("near", {3, 1, 0});
+    HitEntity& far = bystander("far", {0, 1, 30});
+    Steps(1);
+    VehicleStatus& status = *car.GetVehicleStatus();
+    status.OnHit(DamageType::Instant, &attacker, status.Health.Max * 2, car.Position(), engine::kUp);
+    ASSERT_FALSE(car.Owner().ActiveSelf()) << "it did not blow up";
+    Steps(2);
+    EXPECT_LT(near.Health.Current, 500) << "the blast hurt nobody";
+    EXPECT_EQ(near.LastHitOwner.Get(), &attacker) << "the blast is not the attacker's";
+    EXPECT_FLOAT_EQ(far.Health.Current, 500) << "the blast reached 30 m";
+    ASSERT_NE(status.DestroyedObject(), nullptr);
+    EXPECT_TRUE(status.DestroyedObject()->ActiveInHierarchy());
+}
+
+// A vehicle that leaves no wreck behind still kills the man on it when it is destroyed.
+TEST_F(VehicleTest, ARiderDiesWithAVehicleThatLeavesNoWreck) {
+    DrivableVehicle& bike = Take("templates/vehicles/Bicycle.yaml");
+    Steps(2);
+    Seat(bike);
+    player->Health.Setup(100, 100);
+    VehicleStatus& status = *bike.GetVehicleStatus();
+    status.DestroyReplace = {};
+    status.OnHit(DamageType::Instant, nullptr, status.Health.Max * 2, bike.Position(), engine::kUp);
+    Steps(2);
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_TRUE(player->IsDead()) << "the rider walked away from it";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/foundation/audio/SoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableTank.h"
 
 namespace game {
@@ -213,7 +214,13 @@ void MechController::Init(DrivableVehicle& vehicle) {
 void MechController::OnStep() {
     VehicleController::OnStep();
     if (!initialized || !mainRigidbody || !drivableVehicle) return;
-    if (drivableVehicle->DeepInWater) return;
+    if (drivableVehicle->DeepInWater) {
+        // A mech cannot wade: its pilot climbs out before it goes under.
+        auto* interactions = PlayerInteractionsManager::Instance();
+        if (interactions && interactions->inVehicle && interactions->LastDrivableVehicle.Get() == drivableVehicle.Get())
+            interactions->GetOutFromVehicle(false);
+        return;
+    }
     const float dt = World().Time().Delta();
     const VehicleInputs inputs = ReadInputs();
     const bool turnButton = inputs.TurnLeft || inputs.TurnRight;

@@ -10,13 +10,25 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
+#include "game/combat/DriverStatus.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/aiming/TargetManager.h"
+#include "game/combat/projectiles/HomingProjectile.h"
+#include "game/combat/projectiles/Projectile.h"
 #include "game/combat/weapons/CarMeleeWeapon.h"
+#include "game/foundation/Instances.h"
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/input/panels/ControlPanel.h"
 #include "game/input/panels/Controls.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/traffic/Autopilot.h"
+#include "game/traffic/DummyDriver.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
 #include "game/vehicles/VehicleStatus.h"
@@ -33,6 +45,7 @@ REGISTER_TYPE(RangedCarWeapon);
 REGISTER_TYPE(SlotsOnCar);
 REGISTER_TYPE(CarTowerGunController);
 REGISTER_TYPE(BaseAutoPilotGunController);
+REGISTER_TYPE(AutoPilotGunController);
 
 namespace {
 
@@ -84,6 +97,17 @@ void MoveBarrel(engine::Object& barrel, const engine::Vec3& target, float rate, 
 
 constexpr float kAimDistance = 50;
 
+/// A panel's reload ring: empty just after a shot, full once the gun may fire again.
+void ShowReload(const engine::Ref<engine::Image>& indicator, const VehicleLauncher* launcher) {
+    if (indicator && launcher) indicator->FillAmount = launcher->RechargeStatus();
+}
+
+template <class Panel>
+engine::Ref<engine::Image> PanelIndicator() {
+    Panel* panel = Instances::Find<Panel>();
+    return panel ? panel->ReloadIndicator : engine::Ref<engine::Image>{};
+}
+
 }  // namespace
 
 bool InFiringCone(const engine::Vec3& muzzle, const engine::Vec3& forward, const engine::Vec3& target, float maxAngle,
@@ -103,6 +127,8 @@ void VehicleLauncher::Describe(engine::Fields<VehicleLauncher>& fields) {
     fields.Add("MuzzleFlash", &VehicleLauncher::MuzzleFlash);
     fields.Add("ImpactEffect", &VehicleLauncher::ImpactEffect);
     fields.Add("SoundAttack", &VehicleLauncher::SoundAttack);
+    fields.Add("Projectile", &VehicleLauncher::Projectile);
+    fields.Add("ProjectileSpeed", &VehicleLauncher::ProjectileSpeed);
 }
 
 void VehicleLauncher::Init() {
@@ -123,18 +149,14 @@ float VehicleLauncher::RechargeStatus() const {
     return std::clamp(static_cast<float>((World().Time().Now() - lastShot) / AttackDelay), 0.0f, 1.0f);
 }
 
-bool VehicleLauncher::Attack(const engine::Vec3& direction) {
+bool VehicleLauncher::Fire(const engine::Vec3& direction) {
     if (IsOnCooldown() || engine::SqrLength(direction) < 1e-6f) return false;
     lastShot = World().Time().Now();
     ++shots;
-    engine::Vec3 aim = engine::Normalized(direction);
-    if (Scatter > 0) {
-        auto& random = engine::App().Random();
-        aim = engine::Euler(random.Range(-Scatter, Scatter), random.Range(-Scatter, Scatter), 0) * aim;
-    }
     auto& pool = PoolManager::Instance();
     if (MuzzleFlash) {
-        if (engine::Object* flash = pool.GetFromPool(*MuzzleFlash, Position(), engine::LookRotation(aim))) {
+        const engine::Quat facing = engine::LookRotation(engine::Normalized(direction));
+        if (engine::Object* flash = pool.GetFromPool(*MuzzleFlash, Position(), facing)) {
             pool.ReturnToPoolWithDelay(flash, 1);
         }
     }
@@ -142,6 +164,75 @@ bool VehicleLauncher::Attack(const engine::Vec3& direction) {
         if (auto* sounds = World().FindOfType<PointSoundManager>())
             sounds->PlaySoundAtPoint(Position(), SoundAttack, 1);
     }
+    return true;
+}
+
+bool VehicleLauncher::IsHoming() const {
+    return Projectile && Projectile->Get<HomingProjectile>() != nullptr;
+}
+
+bool VehicleLauncher::HomingAttack(HitEntity* target, const engine::Vec3& point) {
+    if (!Fire(point - Position())) return false;
+    auto& pool = PoolManager::Instance();
+    engine::Object* copy =
+        Projectile ? pool.GetFromPool(*Projectile, ClearOfOwnVehicle(Forward()), Rotation()) : nullptr;
+    auto* missile = copy ? copy->Get<HomingProjectile>() : nullptr;
+    if (!missile) {
+        if (copy) pool.ReturnToPool(copy);
+        return true;
+    }
+    // Nothing chases its own vehicle: a missile locked on it goes for the point instead.
+    const bool own = target && RootOf(target->Owner()) == RootOf(Owner());
+    if (target && !own) {
+        missile->Init(*target, WeaponOwner.Get(), -1, -1, DamageType::Explosion, 0);
+    } else {
+        missile->Init(point, WeaponOwner.Get(), -1, -1, DamageType::Explosion, 0);
+    }
+    return true;
+}
+
+engine::Vec3 VehicleLauncher::ClearOfOwnVehicle(const engine::Vec3& direction) const {
+    // A muzzle tucked into the hull would burst the shell on its own vehicle: it leaves from just past the hull's
+    // outer face instead. Casts skip the collider they start in, so the hull is looked for from outside, inwards.
+    constexpr float kReach = 8;
+    constexpr float kClearance = 0.3f;
+    const engine::Object* own = RootOf(Owner());
+    const engine::Vec3 outside = Position() + direction * kReach;
+    float nearest = kReach;
+    for (const engine::RaycastHit& hit : engine::App().State<engine::Physics>().RaycastAll(
+             {outside, -direction}, kReach, {engine::kAllLayers, engine::QueryTriggers::Ignore})) {
+        if (RootOf(hit.Collider->Owner()) == own) nearest = std::min(nearest, hit.Distance);
+    }
+    if (nearest >= kReach) return Position();
+    return outside - direction * std::max(0.0f, nearest - kClearance);
+}
+
+void VehicleLauncher::Launch(const engine::Vec3& direction) {
+    auto& pool = PoolManager::Instance();
+    engine::Object* copy = pool.GetFromPool(*Projectile, ClearOfOwnVehicle(direction), engine::LookRotation(direction));
+    auto* projectile = copy ? copy->Get<game::Projectile>() : nullptr;
+    // An exhausted pool gives nothing: the shot is spent and nothing flies.
+    if (!projectile) return;
+    const engine::Rigidbody* vehicle = RootOf(Owner())->Get<engine::Rigidbody>();
+    const engine::Vec3 base = vehicle ? vehicle->Velocity() : engine::kZero;
+    if (auto* body = copy->Get<engine::Rigidbody>()) {
+        body->AddForce(base + direction * ProjectileSpeed, engine::ForceMode::VelocityChange);
+    }
+    projectile->Init(WeaponOwner.Get());
+}
+
+bool VehicleLauncher::Attack(const engine::Vec3& direction) {
+    if (!Fire(direction)) return false;
+    engine::Vec3 aim = engine::Normalized(direction);
+    if (Scatter > 0) {
+        auto& random = engine::App().Random();
+        aim = engine::Euler(random.Range(-Scatter, Scatter), random.Range(-Scatter, Scatter), 0) * aim;
+    }
+    if (Projectile) {
+        Launch(aim);
+        return true;
+    }
+    auto& pool = PoolManager::Instance();
     const engine::Object* own = RootOf(Owner());
     auto hits = engine::App().State<engine::Physics>().RaycastAll(
         {Position(), aim}, AttackDistance, {ShootingLayerMask.Mask, engine::QueryTriggers::Ignore});
@@ -214,6 +305,8 @@ void TankGunController::DeInit() {
 
 void TankGunController::OnFrame() {
     if (!tank || !cannon || !tank->Controller() || !tank->Controller()->EngineEnabled()) return;
+    if (!shootIndicator) shootIndicator = PanelIndicator<TankControlPanel>();
+    ShowReload(shootIndicator, cannon.Get());
     const bool fire = tank->Controller()->ReadInputs().Fire;
     if (fire && cannon->Attack(cannon->Forward()) && tower) {
         if (engine::Rigidbody* body = tank->MainRigidbody()) {
@@ -271,6 +364,8 @@ void HelicopterGunController::OnStep() {
     if (!helicopter || helicopter->IsGrounded()) return;
     VehicleController* controller = helicopter->Controller();
     if (!controller || !controller->IsInitialized()) return;
+    if (!shootIndicator) shootIndicator = PanelIndicator<HelicopterControlPanel>();
+    ShowReload(shootIndicator, launcher.Get());
     const VehicleInputs inputs = controller->ReadInputs();
     const bool fire2 = inputs.Fire2;
     if (inputs.Fire && minigun) minigun->Attack(AimDirection(minigun->Position()));
@@ -328,6 +423,8 @@ void MechGunController::OnFrame() {
     if (!controller || !controller->IsInitialized()) return;
     auto* walk = dynamic_cast<MechController*>(controller);
     if (walk && !walk->Standing()) return;
+    if (!RechargeIndicator) RechargeIndicator = PanelIndicator<MechControlPanel>();
+    ShowReload(RechargeIndicator, launcher.Get());
     const VehicleInputs inputs = controller->ReadInputs();
     const bool fire2 = inputs.Fire2;
     const engine::Vec3 aim = CameraAim(mech->Owner(), 150);
@@ -337,7 +434,22 @@ void MechGunController::OnFrame() {
             if (DirectionPermittedForShooting(direction)) gun->Attack(direction);
         }
     }
-    if (fire2 && launcher) launcher->Attack(aim - launcher->Position());
+    if (!fire2 || !launcher) return;
+    if (!launcher->IsHoming()) {
+        launcher->Attack(aim - launcher->Position());
+        return;
+    }
+    // The missile locks on whoever is under the crosshair, else on the point it shows.
+    HitEntity* target = nullptr;
+    engine::Vec3 point = aim;
+    if (TargetManager* targets = TargetManager::Instance()) {
+        engine::Vec3 direction;
+        const CastResult& cast = targets->ShootFromCamera(launcher->WeaponOwner.Get(), engine::kZero, direction,
+                                                          launcher->AttackDistance, nullptr, false);
+        target = cast.HitEntity.Get();
+        point = cast.HitPosition;
+    }
+    launcher->HomingAttack(target, point);
 }
 
 void CarSlot::Describe(engine::Fields<CarSlot>& fields) {
@@ -506,7 +618,69 @@ void CarTowerGunController::OnStep() {
     }
 }
 
-void BaseAutoPilotGunController::Describe(engine::Fields<BaseAutoPilotGunController>& /*fields*/) {}
+std::optional<engine::Vec3> AutoGunTarget() {
+    PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+    Player* player = interactions ? interactions->Player() : nullptr;
+    if (!player || player->CurrentRagdoll()) return std::nullopt;
+    if (interactions->inVehicle) {
+        if (DrivableVehicle* driven = interactions->LastDrivableVehicle.Get())
+            if (engine::Rigidbody* body = driven->MainRigidbody()) return body->Owner().Position();
+    }
+    if (engine::Rigidbody* body = player->MainRigidbody()) return body->Owner().Position();
+    return player->Position();
+}
+
+void AutoPilotGunBase::OnStep() {
+    if (!m_AutoPilot) FindAutoPilot();
+    Autopilot* autopilot = m_AutoPilot.Get();
+    if (!autopilot || !Armed() || autopilot->DriverExit || autopilot->DriverWasKilled) return;
+    FactionsManager* factions = FactionsManager::Find();
+    if (!factions || factions->GetPlayerRelationsValue(faction) >= 0) return;
+    if (const auto target = AutoGunTarget()) Aim(*target, World().Time().Delta());
+}
+
+void AutoPilotGunBase::OnDisable() {
+    ForgetAutoPilot();
+    DeInit();
+}
+
+void AutoPilotGunBase::FindAutoPilot() {
+    // The traffic hangs its driver under the car when a chase begins; until then there is nothing to arm.
+    Autopilot* autopilot = FindInChildren<Autopilot>();
+    if (!autopilot) return;
+    m_AutoPilot = autopilot;
+    autopilot->m_OnInit.Add(this, [this] { Setup(); });
+    autopilot->m_DeInit.Add(this, [this] {
+        DeInit();
+        ForgetAutoPilot();
+    });
+    if (autopilot->IsWorking()) Setup();
+}
+
+void AutoPilotGunBase::ForgetAutoPilot() {
+    if (Autopilot* autopilot = m_AutoPilot.Get()) {
+        autopilot->m_OnInit.RemoveAll(this);
+        autopilot->m_DeInit.RemoveAll(this);
+    }
+    m_AutoPilot = nullptr;
+}
+
+HitEntity* AutoPilotGunBase::Driver() const {
+    const Autopilot* autopilot = m_AutoPilot.Get();
+    DrivableVehicle* vehicle = autopilot ? autopilot->Vehicle() : nullptr;
+    if (!vehicle || !vehicle->DummyDriver) return nullptr;
+    return vehicle->DummyDriver->DriverStatus.Get();
+}
+
+void BaseAutoPilotGunController::Describe(engine::Fields<BaseAutoPilotGunController>& fields) {
+    fields.Add("faction", &BaseAutoPilotGunController::faction);
+}
+
+void BaseAutoPilotGunController::Setup() {
+    Autopilot* autopilot = AutoPilot();
+    HitEntity* driver = Driver();
+    if (autopilot && autopilot->Vehicle() && driver) Init(*autopilot->Vehicle(), driver);
+}
 
 void BaseAutoPilotGunController::Init(DrivableVehicle& vehicle, HitEntity* driver) {
     if (isInit) return;
@@ -515,7 +689,8 @@ void BaseAutoPilotGunController::Init(DrivableVehicle& vehicle, HitEntity* drive
         for (auto& end : weapon->MainGunOut) {
             if (!end) continue;
             if (VehicleLauncher* launcher = TakeLauncher(weapon->LauncherPrefab, *end, driver)) {
-                rangedWeaponProjectilesList.emplace_back(launcher);
+                launcher->Init();
+                launchers.push_back({weapon, launcher});
             }
         }
     }
@@ -524,10 +699,112 @@ void BaseAutoPilotGunController::Init(DrivableVehicle& vehicle, HitEntity* drive
 
 void BaseAutoPilotGunController::DeInit() {
     // The launchers go back: kept, each new arming would add a set of its own.
-    for (auto& launcher : rangedWeaponProjectilesList) GiveBack(launcher);
-    rangedWeaponProjectilesList.clear();
+    for (Mounted& mounted : launchers) GiveBack(mounted.launcher);
+    launchers.clear();
     rangedCarWeaponsList.clear();
     isInit = false;
+}
+
+int BaseAutoPilotGunController::Shots() const {
+    int total = 0;
+    for (const Mounted& mounted : launchers) {
+        if (mounted.launcher) total += mounted.launcher->Shots();
+    }
+    return total;
+}
+
+void BaseAutoPilotGunController::Aim(const engine::Vec3& target, float step) {
+    for (auto& weapon : rangedCarWeaponsList) {
+        if (!weapon || !weapon->towerIsRotated || !weapon->Tower) continue;
+        engine::Object& tower = *weapon->Tower;
+        const engine::Vec3 to = target - tower.Position();
+        if (engine::SqrLength(to) > 1e-4f) {
+            const engine::Quat look = engine::LookRotation(engine::Normalized(to));
+            tower.SetRotation(
+                engine::Slerp(tower.Rotation(), look, std::clamp(step * weapon->MainGunSlerpSpeed, 0.0f, 1.0f)));
+            float yaw = engine::EulerAngles(tower.LocalRotation()).y;
+            if (yaw > 180) yaw -= 360;
+            tower.SetLocalRotation(
+                engine::Euler(0, std::clamp(yaw, weapon->MinRotateAngle, weapon->MaxRotateAngle), 0));
+        }
+        if (weapon->MainGun) {
+            MoveBarrel(*weapon->MainGun, target, step * weapon->MainGunSlerpSpeed, weapon->MinElevationLimit,
+                       weapon->MaxElevationLimit);
+        }
+    }
+    // Only the turrets shoot by themselves: the fixed guns point where the car goes, not at the player.
+    for (Mounted& mounted : launchers) {
+        RangedCarWeapon* weapon = mounted.weapon.Get();
+        VehicleLauncher* launcher = mounted.launcher.Get();
+        if (!weapon || !launcher || !weapon->towerIsRotated || !weapon->Tower || weapon->MainGunOut.empty() ||
+            !weapon->MainGunOut.front())
+            continue;
+        const engine::Object& end = *weapon->MainGunOut.front();
+        if (InFiringCone(weapon->Tower->Position(), end.Forward(), target, angleBetween, launcher->AttackDistance)) {
+            launcher->Attack(end.Forward());
+        }
+    }
+}
+
+void AutoPilotGunController::Describe(engine::Fields<AutoPilotGunController>& fields) {
+    fields.Add("faction", &AutoPilotGunController::faction);
+    fields.Add("LauncherPrefab", &AutoPilotGunController::LauncherPrefab);
+    fields.Add("FirekickForce", &AutoPilotGunController::FirekickForce);
+    fields.Add("RotationTorque", &AutoPilotGunController::RotationTorque);
+    fields.Add("MainGunSlerpSpeed", &AutoPilotGunController::MainGunSlerpSpeed);
+    fields.Add("MinElevationLimit", &AutoPilotGunController::MinElevationLimit);
+    fields.Add("MaxElevationLimit", &AutoPilotGunController::MaxElevationLimit);
+}
+
+void AutoPilotGunController::Setup() {
+    Autopilot* autopilot = AutoPilot();
+    auto* driven = autopilot ? dynamic_cast<DrivableTank*>(autopilot->Vehicle()) : nullptr;
+    HitEntity* driver = Driver();
+    if (driven && driver && !isInit) Init(*driven, driver);
+}
+
+void AutoPilotGunController::Init(DrivableTank& driven, HitEntity* driver) {
+    if (isInit) return;
+    tank = &driven;
+    tower = driven.Tower;
+    mainGun = driven.MainGun;
+    if (driven.MainGunOut) cannon = TakeLauncher(LauncherPrefab, *driven.MainGunOut, driver);
+    if (cannon) cannon->Init();
+    isInit = true;
+}
+
+void AutoPilotGunController::DeInit() {
+    if (!isInit) return;
+    isInit = false;
+    if (mainGun) {
+        const engine::Vec3 angles = engine::EulerAngles(mainGun->Rotation());
+        mainGun->SetRotation(engine::Euler(-MaxElevationLimit, angles.y, angles.z));
+    }
+    GiveBack(cannon);
+    tank = nullptr;
+}
+
+void AutoPilotGunController::Aim(const engine::Vec3& target, float step) {
+    if (tower) {
+        const engine::Vec3 local = tower->InverseTransformPoint(target);
+        const float length = engine::Length(local);
+        const float steer = length > 1e-4f ? local.x / length : 0;
+        if (auto* body = tower->Get<engine::Rigidbody>()) {
+            body->AddRelativeTorque(engine::kUp * (steer * RotationTorque));
+        } else {
+            // A turret without a body of its own turns at the rate the torque would give it, a degree per unit.
+            const float yaw = engine::EulerAngles(tower->LocalRotation()).y + steer * RotationTorque * step;
+            tower->SetLocalRotation(engine::Euler(0, yaw, 0));
+        }
+    }
+    if (mainGun) MoveBarrel(*mainGun, target, step * MainGunSlerpSpeed, MinElevationLimit, MaxElevationLimit);
+    if (!cannon) return;
+    if (InFiringCone(cannon->Position(), Forward(), target, BaseAutoPilotGunController::angleBetween, kRange) &&
+        cannon->Attack(cannon->Forward()) && tower) {
+        if (engine::Rigidbody* body = tower->Get<engine::Rigidbody>()) {
+            body->AddForce(-tower->Forward() * FirekickForce, engine::ForceMode::VelocityChange);
+        }
+    }
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/Template.h"
 #include "game/foundation/pool/IInitable.h"
 #include "game/input/panels/WeaponControlPanel.h"
+#include "game/npc/factions/Faction.h"
 
 namespace engine {
 struct AudioClip;
@@ -20,6 +22,7 @@ class Rigidbody;
 
 namespace game {
 
+class Autopilot;
 class DrivableHelicopter;
 class DrivableMech;
 class DrivableTank;
@@ -28,8 +31,9 @@ class HitEntity;
 class VehicleStatus;
 
 /// A gun mounted on a vehicle, on one barrel end: it fires along its own forward, at most once each `AttackDelay`
-/// seconds. A shot is a ray that hurts the first thing it meets, or, with `ExplosionRadius`, a shell that bursts
-/// there and hurts everything round the point, less with distance. Its owner is credited with the hits.
+/// seconds. With a `Projectile` a shot is a pooled shell or rocket that flies off from the muzzle and bursts where
+/// it lands; without one it is a ray that hurts the first thing it meets, or, with `ExplosionRadius`, bursts there.
+/// Its owner is credited with the hits.
 class VehicleLauncher : public engine::Component, public IInitable {
 public:
     float Damage = 10;
@@ -42,6 +46,8 @@ public:
     engine::TemplateRef MuzzleFlash;
     engine::TemplateRef ImpactEffect;
     std::shared_ptr<engine::AudioClip> SoundAttack;
+    engine::TemplateRef Projectile;
+    float ProjectileSpeed = 60;  ///< metres a second, on top of the vehicle's own speed
 
     static void Describe(engine::Fields<VehicleLauncher>& fields);
 
@@ -53,11 +59,20 @@ public:
     float RechargeStatus() const;
     /// Fires along `direction` when off cooldown; true when it fired. Nothing of the owner's own vehicle is hit.
     bool Attack(const engine::Vec3& direction);
+    /// Whether its projectile is a missile that can home.
+    bool IsHoming() const;
+    /// Sends a homing missile after `target`, or at `point` without one, when off cooldown; true when it fired.
+    bool HomingAttack(HitEntity* target, const engine::Vec3& point);
 
     void Init() override;
     void DeInit() override;
 
 private:
+    /// The shot's start: cooldown, count, flash and sound; false while cooling down.
+    bool Fire(const engine::Vec3& direction);
+    void Launch(const engine::Vec3& direction);
+    /// Where a projectile leaving along `direction` is out of its own vehicle's colliders.
+    engine::Vec3 ClearOfOwnVehicle(const engine::Vec3& direction) const;
     void Burst(const engine::Vec3& point, const engine::Vec3& direction);
 
     double lastShot = -1000;
@@ -94,6 +109,7 @@ private:
     engine::Ref<engine::Object> tower;
     engine::Ref<engine::Object> mainGun;
     engine::Ref<VehicleLauncher> cannon;
+    engine::Ref<engine::Image> shootIndicator;
 };
 
 /// The helicopter's minigun ("Fire") and rockets ("Fire2", leaving from each rocket point in turn), aimed where the
@@ -117,6 +133,7 @@ private:
     engine::Vec3 AimDirection(const engine::Vec3& from) const;
 
     engine::Ref<DrivableHelicopter> helicopter;
+    engine::Ref<engine::Image> shootIndicator;
     engine::Ref<VehicleLauncher> minigun;
     engine::Ref<VehicleLauncher> launcher;
     int currentLauncherPointIndex = 0;
@@ -144,6 +161,7 @@ private:
     void OnFrame() override;
 
     engine::Ref<DrivableMech> mech;
+    engine::Ref<engine::Image> RechargeIndicator;
     std::vector<engine::Ref<VehicleLauncher>> guns;
     engine::Ref<VehicleLauncher> launcher;
 };
@@ -233,22 +251,99 @@ private:
     bool isEnabled = false;
 };
 
-/// Automatic guns of a car that traffic drives: once armed, they follow the player and fire at him while he is
-/// wanted. `Init` arms them once; `DeInit` gives the launchers back so that a later `Init` arms them afresh.
-class BaseAutoPilotGunController : public engine::Component {
+/// The point an automatic gun shoots at: the car the player drives, else his body; none while he lies in a ragdoll
+/// or is not there.
+std::optional<engine::Vec3> AutoGunTarget();
+
+/// What an automatic gun needs of the driver that steers its vehicle: once the autopilot under the vehicle is found,
+/// its chase arms the guns and its end disarms them.
+class AutoPilotGunBase : public engine::Component {
+public:
+    Faction faction = Faction::Gang;  ///< whose wanted player it shoots at
+
+    Autopilot* AutoPilot() const { return m_AutoPilot.Get(); }
+
+protected:
+    void OnStep() override;
+    void OnDisable() override;
+    /// Arms the guns when the autopilot drives and its driver sits in.
+    virtual void Setup() = 0;
+    virtual void DeInit() = 0;
+    /// One physics step of aiming and firing at `target`, while armed and the player is wanted.
+    virtual void Aim(const engine::Vec3& target, float step) = 0;
+    virtual bool Armed() const = 0;
+    /// The driver's seat figure, credited with the hits; null when nobody sits at the wheel.
+    HitEntity* Driver() const;
+
+private:
+    void FindAutoPilot();
+    void ForgetAutoPilot();
+
+    engine::Ref<Autopilot> m_AutoPilot;
+};
+
+/// Automatic guns of a car that an autopilot drives: armed at the start of a chase, their turrets follow the player
+/// and fire while he is wanted by `faction`, within 35 degrees of a barrel and the launcher's range. `DeInit` gives
+/// the launchers back so that a later `Init` arms them afresh.
+class BaseAutoPilotGunController : public AutoPilotGunBase {
 public:
     static constexpr float angleBetween = 35;
 
     static void Describe(engine::Fields<BaseAutoPilotGunController>& fields);
 
     void Init(DrivableVehicle& vehicle, HitEntity* driver);
-    void DeInit();
+    void Setup() override;
+    void DeInit() override;
     bool IsInit() const { return isInit; }
-    size_t LauncherCount() const { return rangedWeaponProjectilesList.size(); }
+    size_t LauncherCount() const { return launchers.size(); }
+    /// Shots of all its launchers since they were armed.
+    int Shots() const;
+
+protected:
+    void Aim(const engine::Vec3& target, float step) override;
+    bool Armed() const override { return isInit; }
 
 private:
+    struct Mounted {
+        engine::Ref<RangedCarWeapon> weapon;
+        engine::Ref<VehicleLauncher> launcher;
+    };
     std::vector<engine::Ref<RangedCarWeapon>> rangedCarWeaponsList;
-    std::vector<engine::Ref<VehicleLauncher>> rangedWeaponProjectilesList;
+    std::vector<Mounted> launchers;
+    bool isInit = false;
+};
+
+/// The cannon of a tank that an autopilot drives: torque turns the turret to the player, the barrel follows, and it
+/// fires within 35 degrees and 15 m while he is wanted by the police.
+class AutoPilotGunController : public AutoPilotGunBase {
+public:
+    static constexpr float kRange = 15;
+
+    engine::TemplateRef LauncherPrefab;
+    float FirekickForce = 500;
+    float RotationTorque = 100;
+    float MainGunSlerpSpeed = 5;
+    float MinElevationLimit = 10;
+    float MaxElevationLimit = 25;
+
+    AutoPilotGunController() { faction = Faction::Police; }
+
+    static void Describe(engine::Fields<AutoPilotGunController>& fields);
+
+    void Init(DrivableTank& tank, HitEntity* driver);
+    void Setup() override;
+    void DeInit() override;
+    VehicleLauncher* Cannon() const { return cannon.Get(); }
+
+protected:
+    void Aim(const engine::Vec3& target, float step) override;
+    bool Armed() const override { return isInit; }
+
+private:
+    engine::Ref<DrivableTank> tank;
+    engine::Ref<engine::Object> tower;
+    engine::Ref<engine::Object> mainGun;
+    engine::Ref<VehicleLauncher> cannon;
     bool isInit = false;
 };
 
