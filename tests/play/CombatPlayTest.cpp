@@ -115,6 +115,16 @@ protected:
         Press(Key::MouseRight);
         Seconds(0.8f);
     }
+    /// Aims, the crosshair on the point `metres` ahead and `height` up.
+    void AimAt(float metres, float height) {
+        TakeAim();
+        LookAt(metres, height);
+    }
+    /// The weapon of a slot's digit, drawn and in his hands.
+    void Draw(Key digit) {
+        Tap(digit);
+        Seconds(0.3f);
+    }
     /// A red gangster of the city's own, standing at `at` and facing the hero; he only walks.
     game::HumanoidStatusNPC* Gangster(const Vec3& at) {
         auto* rival = World().Find("Rival")->Get<game::ObjectRespawner>();
@@ -346,11 +356,9 @@ TEST_F(CombatPlay, APauseOpenedWhileTheDeathMessageTypesStaysUpAndHoldsTheGameUn
 }
 
 TEST_F(CombatHeard, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurvivesARestart) {
-    Tap(Key::Digit3);
-    Seconds(0.3f);
+    Draw(Key::Digit3);
     sparring->Owner().SetActive(false);
-    TakeAim();
-    LookAt(8, 1.2f);
+    AimAt(8, 1.2f);
     game::HumanoidStatusNPC* gangster = Gangster(Ahead(8));
     ASSERT_NE(gangster, nullptr);
     const int experience = game::PlayerInfoManager::Experience();
@@ -396,14 +404,12 @@ TEST_F(CombatHeard, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurviv
 }
 
 TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvivesARestart) {
-    Tap(Key::Digit4);
-    Seconds(0.3f);
+    Draw(Key::Digit4);
     game::RangedWeapon* shotgun = Gun();
     ASSERT_NE(shotgun, nullptr);
     ASSERT_EQ(shotgun->RangedWeaponType, game::RangedWeaponType::Shotgun);
-    TakeAim();
     // He stands on the street ten metres off, the crosshair on his chest: the gun's shots go where it shows.
-    LookAt(10, 1.2f);
+    AimAt(10, 1.2f);
     sparring->Owner().SetPosition(Ahead(10));
     game::FactionsManager::Find()->ChangePlayerRelations(game::Faction::Gang, game::Relations::Friendly);
     Seconds(0.6f);
@@ -430,20 +436,17 @@ TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvive
     Restart("Game");
     Seconds(1);
     weapons = game::PlayerManager::Instance()->Player->Get<game::WeaponController>();
-    Tap(Key::Digit4);
-    Seconds(0.3f);
+    Draw(Key::Digit4);
     ASSERT_NE(Gun(), nullptr);
     EXPECT_EQ(Gun()->AmmoCount(), total) << "the shells left, in the gun and in reserve, are kept";
 }
 
 TEST_F(CombatPlay, ARocketHurtsThoseInRangeAndNobodyBehindAWall) {
-    Tap(Key::Digit5);
-    Seconds(0.3f);
+    Draw(Key::Digit5);
     ASSERT_NE(Gun(), nullptr);
     sparring->Owner().SetActive(false);
     // A wall across the line of fire, sixteen metres off; one target stands before it, one behind.
-    TakeAim();
-    LookAt(16, 1);
+    AimAt(16, 1);
     const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
     const Vec3 across = engine::Normalized(engine::Cross(engine::kUp, engine::Flat(ray.Direction)));
     const Vec3 ahead = engine::Normalized(engine::Flat(ray.Direction));
@@ -471,12 +474,10 @@ TEST_F(CombatPlay, AnIncendiaryGrenadeLeavesAFireThatBurnsAGangsterInItAndSpares
     weapons->UnEquipWeapon(4);
     CrateAtHisFeet("IncendiaryLauncherCrate.yaml");
     Seconds(0.5f);
-    Tap(Key::Digit5);
-    Seconds(0.3f);
+    Draw(Key::Digit5);
     ASSERT_NE(Gun(), nullptr);
     ASSERT_EQ(Gun()->Name, "Incendiary launcher") << "picked up from the crate into the heavy slot";
-    TakeAim();
-    LookAt(12, 0.1f);
+    AimAt(12, 0.1f);
     const Vec3 at = Ahead(12);
     const Vec3 across = engine::Normalized(engine::Cross(engine::kUp, engine::Flat(hero->Forward())));
     game::HumanoidStatusNPC* gangster = Gangster(at + across * 0.5f);
@@ -513,15 +514,13 @@ TEST_F(CombatPlay, AnIncendiaryGrenadeLeavesAFireThatBurnsAGangsterInItAndSpares
 }
 
 void CombatPlay::OneRocketForThreeGangsters() {
-    Tap(Key::Digit5);
-    Seconds(0.3f);
+    Draw(Key::Digit5);
     sparring->Owner().SetActive(false);
     auto* motor = hero->Get<game::AnimationController>();
     const engine::Vec2 speed = motor->SpeedMults();
     const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
     const Vec3 across = engine::Cross(engine::kUp, ahead);
-    TakeAim();
-    LookAt(14, 0.1f);
+    AimAt(14, 0.1f);
     const Vec3 at = Ahead(14);
     std::vector<game::HitEntity*> three;
     for (const Vec3& offset : {across * 1.2f, -across * 1.2f, ahead * 1.2f}) {
@@ -575,14 +574,12 @@ TEST_F(CombatPlayFourByThree, OneRocketForThreeGangstersShowsAComboThatFitsItsPa
 }
 
 TEST_F(CombatPlay, ThreeQuickPistolKillsShowAComboAndARushThatEndsCleanly) {
-    Tap(Key::Digit3);
-    Seconds(0.3f);
+    Draw(Key::Digit3);
     sparring->Owner().SetActive(false);
     auto* motor = hero->Get<game::AnimationController>();
     const engine::Vec2 speed = motor->SpeedMults();
     auto* rush = World().Find("Combat/Rush/Speed")->Get<game::SpeedBurstCombo>();
-    TakeAim();
-    LookAt(10, 1.2f);
+    AimAt(10, 1.2f);
     // One after another, each gangster steps into the crosshair and falls to one round.
     std::vector<int> multipliers;
     for (int kill = 0; kill < 3; ++kill) {
@@ -629,8 +626,7 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     const engine::Object* chest = World().Find("Hero/metarig/hips/spine/chest");
     ASSERT_TRUE(hand && chest);
     Seconds(1.5f);  // the city's first loading card gone
-    Tap(Key::Digit5);
-    Seconds(0.3f);
+    Draw(Key::Digit5);
     ASSERT_EQ(Gun()->Name, "Rocket launcher");
     TakeAim();
     const float launcherAt = Gun()->Muzzle->Position().y - hero->Position().y;
@@ -653,8 +649,7 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     weapons->UnEquipWeapon(4);  // the heavy slot freed, as in the shop
     CrateAtHisFeet("MinigunCrate.yaml");
     Seconds(0.5f);
-    Tap(Key::Digit5);
-    Seconds(0.3f);
+    Draw(Key::Digit5);
     ASSERT_EQ(Gun()->Name, "Minigun") << "picked up into the heavy slot";
     TakeAim();
     const float minigunAt = Gun()->Muzzle->Position().y - hero->Position().y;
@@ -704,8 +699,7 @@ TEST_F(CombatPlay, ThePulsePistolFromTheStreetShootsTheHerosStaminaAndWaitsForIt
     weapons->UnEquipWeapon(2);  // his sidearm's slot freed, as in the shop
     CrateAtHisFeet("PulsePistolCrate.yaml");
     Seconds(0.5f);
-    Tap(Key::Digit3);
-    Seconds(0.3f);
+    Draw(Key::Digit3);
     auto* pulse = dynamic_cast<game::EnergyAmmoRangedWeapon*>(Gun());
     ASSERT_NE(pulse, nullptr) << "picked up from the crate into the sidearm's slot";
     EXPECT_EQ(pulse->Name, "Pulse pistol");

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "CityPlay.h"
 #include "engine/input/InputEvent.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/SkinnedMeshRenderer.h"
@@ -54,17 +55,8 @@ constexpr int kPistol = 1;
 
 /// The game scene with its progress rules. The shop's screen is not built yet, so a test buys as its buttons will:
 /// through the shop's own purchase.
-class EconomyPlay : public PlayTest {
+class EconomyPlay : public CityPlay {
 protected:
-    /// In, and past the first physics step, so that every start has run.
-    void Enter() {
-        Launch("Game");
-        Frames(3);
-    }
-    void Again() {
-        Restart("Game");
-        Frames(3);
-    }
     std::string Shown(const char* path) const {
         engine::Object* object = World().Find(std::string("Hud/Strip/") + path);
         return object ? object->Get<engine::Text>()->Content : "(missing)";
@@ -74,9 +66,6 @@ protected:
         engine::Object* object = World().Find(std::string("Hud/Strip/") + path);
         if (!object || !object->ActiveInHierarchy()) return -1;
         return static_cast<int>(std::lround(object->Get<engine::Slider>()->Normalised() * 100));
-    }
-    game::GameItem& Item(const char* path) const {
-        return *World().Find(std::string("Catalogue/") + path)->Get<game::GameItem>();
     }
     void Buy(const char* path) { game::ShopManager::Instance()->Buy(&Item(path), 0); }
     /// Whether the cap hangs on the head of the hero and of his ragdoll.

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "CityPlay.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
 #include "game/combat/DamageType.h"
@@ -25,19 +26,11 @@ constexpr int kPistol = 1;
 constexpr int kSmg = 2;
 
 /// The hero's clothes and weapons in the city, with the default catalogue.
-class LoadoutPlay : public PlayTest {
+class LoadoutPlay : public CityPlay {
 protected:
     void Enter() {
-        Launch("Game");
-        Frames(3);
+        CityPlay::Enter();
         Seconds(1);  // the game's own cover lifts
-    }
-    void Again() {
-        Restart("Game");
-        Frames(3);
-    }
-    game::GameItem& Item(const char* path) const {
-        return *World().Find(std::string("Catalogue/") + path)->Get<game::GameItem>();
     }
     game::Player& Hero() const { return *World().Find("Hero")->Get<game::Player>(); }
     static game::StuffManager& Stuff() { return *game::StuffManager::Instance(); }

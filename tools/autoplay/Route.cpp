@@ -8,6 +8,7 @@
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/status/BaseStatusNPC.h"
+#include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/traffic/TrafficManager.h"
@@ -158,8 +159,24 @@ Route::Facts Route::Play(Session& session, const std::function<void(Leg, double)
 
     // The flight: F, up over the towers and level at a sprint, F again to drop.
     leg = Leg::Flight;
-    session.Tap(Key::F);
-    if (session.WaitFor([&] { return hero() && hero()->IsFlying(); }, 1)) {
+    // A shot or a car may have knocked him down, or the walk taken him up a wall: he gets up, or jumps off it,
+    // before he takes off, so that every tour flies.
+    bool tookOff = false;
+    for (int attempt = 0; attempt < 4 && !tookOff && hero(); ++attempt) {
+        session.WaitFor([&] { return hero() && !hero()->CurrentRagdoll(); }, 8);
+        if (hero() && hero()->IsFlying()) {
+            tookOff = true;  // late to leave the ground after the last F
+            break;
+        }
+        if (const auto* motor = hero() ? hero()->Owner().Get<game::AnimationController>() : nullptr;
+            motor && motor->IsWallClimbing()) {
+            session.Tap(Key::Space);
+            session.Seconds(1);
+        }
+        session.Tap(Key::F);
+        tookOff = session.WaitFor([&] { return hero() && hero()->IsFlying(); }, 1);
+    }
+    if (tookOff) {
         facts.Flew = true;
         session.Hold(Key::W, true);
         int flown = 0;

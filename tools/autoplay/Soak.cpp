@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -57,10 +58,17 @@ constexpr double kMemoryGrowth = 1.3;
 constexpr int kBlockedFrames = 120;
 constexpr float kBlockedMetres = 0.5f;
 constexpr float kNearEnough = 6;
+/// Nearer than this to a vehicle's middle the game offers it to enter.
+constexpr float kCloseEnough = game::PlayerInteractionsManager::distanceForDisableGetIn - 1;
 /// Frames of walking after a take-off that failed.
 constexpr int kFlightRetry = 600;
 /// Farther than this he flies.
 constexpr float kFarByFoot = 60;
+/// Flying: the height he keeps over the sea's level, how far out he starts down, and how low over the place he lets
+/// go (metres).
+constexpr float kCruise = 60;
+constexpr float kDescent = 80;
+constexpr float kLowEnough = 5;
 
 /// One parked vehicle of each kind, the near ones first.
 constexpr const char* kVehicles[] = {"Sedan", "Motorcycle", "Bicycle", "Helicopter", "Tank", "Spider"};
@@ -470,21 +478,103 @@ private:
         return true;
     }
 
+    /// To a place beside a vehicle, which may roll or be pushed while he comes; whether he got there.
+    bool GoTo(game::DrivableVehicle& car, std::string_view name) {
+        const engine::Ref<game::DrivableVehicle> vehicle(&car);
+        const auto door = [&] {
+            // Beside it on the level, so that a bike that fell over has its sides beside it, not above: at either
+            // door, or before or behind it.
+            const Vec3 ahead = engine::Flat(vehicle->Owner().Forward());
+            const Vec3 forward = engine::Length(ahead) > 0.1f ? engine::Normalized(ahead) : engine::Vec3{0, 0, 1};
+            const Vec3 side = engine::Cross(engine::kUp, forward);
+            const float reach = name == "Tank" ? 4.5f : 3.0f;
+            const Vec3 from = session.Hero() ? session.Hero()->Position() : vehicle->Position();
+            // The game offers whichever of the vehicles near him its rule chooses: the nearest place with no other
+            // vehicle near, else the nearest of the doors.
+            const auto others = [&](const Vec3& at) {
+                int near = 0;
+                for (const game::DrivableVehicle* other : game::DrivableVehicle::Made())
+                    if (other != vehicle.Get() && other->Owner().ActiveInHierarchy() &&
+                        engine::Distance(other->Position(), at) < kCloseEnough + 1)
+                        ++near;
+                return near;
+            };
+            const Vec3 places[] = {vehicle->Position() - side * reach, vehicle->Position() + side * reach,
+                                   vehicle->Position() + forward * (reach + 1),
+                                   vehicle->Position() - forward * (reach + 1)};
+            const Vec3* best = nullptr;
+            for (const Vec3& place : places)
+                if (others(place) == 0 && (!best || engine::Distance(from, place) < engine::Distance(from, *best)))
+                    best = &place;
+            if (best) return *best;
+            return engine::Distance(from, places[0]) < engine::Distance(from, places[1]) ? places[0] : places[1];
+        };
+        // Aimed anew every so often, at where the vehicle is by then.
+        const int64_t until = session.FramesPlayed() + 90 * 60;
+        while (!failure && vehicle && session.FramesPlayed() < std::min(until, end)) {
+            const float left = static_cast<float>(until - session.FramesPlayed()) / 60;
+            if (GoTo(door(), std::min(left, 20.0f)) && vehicle) {
+                // Stopped short by something in the way, he closes in until the vehicle is his to enter.
+                for (int frame = 0; frame < 180 && vehicle && session.Hero(); ++frame) {
+                    if (engine::Distance(session.Hero()->Position(), vehicle->Position()) < kCloseEnough) break;
+                    session.WalkTowards(vehicle->Position(), 0, false);
+                }
+                session.ReleaseAll();
+                return vehicle != nullptr;
+            }
+            const game::Player* hero = session.Hero();
+            if (!hero || hero->IsDead()) return false;
+        }
+        return false;
+    }
+
     /// Walks to a point near, or flies to one far; whether he got within a few metres.
     bool GoTo(const Vec3& target, float seconds) {
         bool flying = false;
+        int64_t climbUntil = 0;  ///< after flying into something: up, or aside by `aside` degrees
+        float aside = 0;
         Vec3 lastPlace = session.Hero() ? session.Hero()->Position() : engine::kZero;
+        float lastDistance = std::numeric_limits<float>::max();  ///< flat, from the target at the last check
         int blockedTimes = 0;
         const int64_t until = std::min(end, session.FramesPlayed() + static_cast<int64_t>(seconds * 60));
         while (!failure && session.FramesPlayed() < until) {
             game::Player* hero = session.Hero();
             if (!hero || hero->IsDead()) return false;
+            // Knocked down, he lies where his ragdoll fell and his body's place tells nothing: he waits to get up.
+            if (hero->CurrentRagdoll()) {
+                session.ReleaseAll();
+                session.Frame();
+                flying = false;
+                lastPlace = hero->Position();
+                blockedTimes = 0;
+                continue;
+            }
             const Vec3 to = engine::Flat(target - hero->Position());
             const float distance = engine::Length(to);
+            // Walked up a wall: no flight takes off from one, and walking on climbs higher. He jumps off it and goes
+            // over by air.
+            if (const auto* motor = hero->Owner().Get<game::AnimationController>(); motor && motor->IsWallClimbing()) {
+                Say("off the wall");
+                session.ReleaseAll();
+                session.Tap(Key::Space);
+                session.Seconds(1);
+                blockedTimes = 2;
+                continue;
+            }
             if (flying || hero->IsFlying()) {
-                if (!hero->IsFlying()) return false;
+                // A flight that ended on its own (he touched down, or a rope or a hit took him out of it) goes on
+                // by foot, or by another take-off.
+                if (!hero->IsFlying()) {
+                    Say("came down on the way");
+                    flying = false;
+                    session.ReleaseAll();
+                    session.Frame();
+                    continue;
+                }
                 flying = true;
-                if (distance < 20) {
+                // Low over the place, he lets go; from higher the fall would hurt him or kill him.
+                const float above = hero->Position().y - target.y;
+                if (distance < 20 && above < kLowEnough) {
                     session.ReleaseAll();
                     session.Tap(Key::F);
                     session.Seconds(4);
@@ -493,11 +583,33 @@ private:
                 }
                 const auto* motor = hero->Owner().Get<game::AnimationController>();
                 const float ceiling = (motor ? motor->MaxHigh : 100) - 20;
+                // Flown into something: he climbs steeply for a while, over it, and if that does not free him, turns
+                // aside, one way or the other, round it.
+                if (session.FramesPlayed() % kBlockedFrames == 0) {
+                    if (engine::Distance(hero->Position(), lastPlace) < kBlockedMetres * 4) {
+                        ++blockedTimes;
+                        climbUntil = session.FramesPlayed() + 120;
+                        aside = blockedTimes % 2 == 0 ? (Roll(2) ? 90.0f : -90.0f) : 0.0f;
+                        Say(aside == 0 ? "flown into something: up" : "flown into something: aside");
+                    } else {
+                        blockedTimes = 0;
+                    }
+                    lastPlace = hero->Position();
+                }
+                const float heading =
+                    glm::degrees(std::atan2(to.x, to.z)) + (session.FramesPlayed() < climbUntil ? aside : 0.0f);
+                // Over the towers at a cruising height, then down a slope to a few metres over the place.
+                const float cruise = std::min(ceiling, kCruise);
+                const float pitch =
+                    session.FramesPlayed() < climbUntil && aside == 0 ? -70.0f
+                    : distance < kDescent
+                        ? std::clamp(glm::degrees(std::atan2(above - kLowEnough / 2, distance)), -30.0f, 80.0f)
+                    : hero->Position().y < cruise - 10 ? -25.0f
+                    : hero->Position().y > cruise      ? 15.0f
+                                                       : 0.0f;
                 session.Hold(Key::W, true);
                 session.Hold(Key::Shift, true);
-                session.LookTowards(glm::degrees(std::atan2(to.x, to.z)), hero->Position().y < ceiling - 10 ? -25.0f
-                                                                          : hero->Position().y > ceiling    ? 15.0f
-                                                                                                            : 0.0f);
+                session.LookTowards(heading, pitch);
                 session.Frame();
                 continue;
             }
@@ -507,17 +619,21 @@ private:
                 blockedTimes = 0;
                 session.ReleaseAll();
                 session.Tap(Key::F);
-                if (!session.WaitFor([&] { return session.Hero() && session.Hero()->IsFlying(); }, 1))
+                if (!session.WaitFor([&] { return session.Hero() && session.Hero()->IsFlying(); }, 1)) {
+                    Say("could not take off on the way");
                     noFlightBefore = session.FramesPlayed() + kFlightRetry;
+                }
                 continue;
             }
             // Near in plan but high above, he is still coming down.
             if (session.WalkTowards(target, 2.5f, true) && std::abs(hero->Position().y - target.y) < 2) return true;
-            // Walked into something: near enough will do, else a step aside.
+            // Walked into something, or along it without coming nearer: near enough will do, else a step aside.
             if (session.FramesPlayed() % kBlockedFrames == 0) {
-                const bool blocked = engine::Distance(hero->Position(), lastPlace) < kBlockedMetres;
+                const bool blocked = engine::Distance(hero->Position(), lastPlace) < kBlockedMetres ||
+                                     lastDistance - distance < kBlockedMetres;
                 lastPlace = hero->Position();
-                if (blocked && distance < kNearEnough) return true;
+                lastDistance = distance;
+                if (blocked && distance < kNearEnough && std::abs(hero->Position().y - target.y) < 2) return true;
                 blockedTimes = blocked ? blockedTimes + 1 : 0;
                 if (blocked) {
                     const Key aside = Roll(2) ? Key::A : Key::D;
@@ -537,23 +653,34 @@ private:
         ++nextVehicle;
         engine::Object* place = session.World().Find(std::string("Vehicles/") + name);
         if (!place) return;
-        Say(fmt::format("to the {}", name));
-        // The door on his side of it.
-        const Vec3 across = place->Right() * (std::string_view(name) == "Tank" ? 4.5f : 3.0f);
-        const Vec3 from = session.Hero() ? session.Hero()->Position() : place->Position();
-        const Vec3 left = place->Position() - across, right = place->Position() + across;
-        if (!GoTo(engine::Distance(from, left) < engine::Distance(from, right) ? left : right, 90))
-            return Missed(name, session.Hero()
-                                    ? fmt::format("stopped at {:.0f}, {:.0f}, {:.0f}", session.Hero()->Position().x,
-                                                  session.Hero()->Position().y, session.Hero()->Position().z)
-                                    : std::string("did not get there"));
+        // The place's own vehicle, wherever it is now: one driven before stays where he left it until it goes back
+        // to its pool, and only then does the place park another. A place parks only while its sector is in play,
+        // so to a far one he goes first.
         auto* parking = place->Get<game::VehicleParking>();
-        game::DrivableVehicle* car = parking ? parking->Parked() : nullptr;
+        if (!parking) return;
+        Say(fmt::format("to the {}", name));
+        if (!parking->Parked() && !GoTo(place->Position() + place->Right() * 8.0f, 90))
+            return Missed(name, StoppedAt());
+        if (!parking->Parked()) session.WaitFor([&] { return parking->Parked() != nullptr; }, 1);
+        game::DrivableVehicle* car = parking->Parked();
         if (!car) return Missed(name, "nothing parked");
+        if (!GoTo(*car, name)) return Missed(name, StoppedAt());
+        // Knocked down on the way, he gets up before he tries the door.
+        session.WaitFor([&] { return session.Hero() && !session.Hero()->CurrentRagdoll(); }, 8);
+        const float pressedFrom = session.Hero() ? engine::Distance(session.Hero()->Position(), car->Position()) : 0;
         session.Tap(Key::E);
-        if (!session.WaitFor([&] { return session.InVehicle(); }, 6)) return Missed(name, "E did not get him in");
-        if (std::ranges::find(tally.Entered, name) == tally.Entered.end()) tally.Entered.emplace_back(name);
-        Say(fmt::format("in the {}", name));
+        // The walk to the door may take the game's whole allowance before it seats him anyway.
+        if (!session.WaitFor([&] { return session.InVehicle(); }, game::PlayerInteractionsManager::kWalkTimeout + 2))
+            return Missed(name, WhyNotIn(*car, pressedFrom));
+        // Of two parked side by side the game offers the one its rule chooses; he drives what he is in.
+        if (game::DrivableVehicle* in = game::PlayerInteractionsManager::Instance()->LastDrivableVehicle.Get();
+            in && in != car) {
+            Missed(name, fmt::format("the game gave him the {} beside it", InWhat()));
+            car = in;
+        } else if (std::ranges::find(tally.Entered, name) == tally.Entered.end()) {
+            tally.Entered.emplace_back(name);
+        }
+        Say(fmt::format("in the {}", InWhat()));
         const int frames = 180 + Roll(300);
         const bool lifts = car->GetVehicleType() == game::VehicleType::Copter;
         for (int frame = 0; frame < frames && session.InVehicle(); ++frame) {
@@ -587,6 +714,40 @@ private:
             Say(fmt::format("out of the {} at {:.0f} km/h, in {}", name, car->Speed(),
                             animator ? animator->CurrentStateName() : "?"));
         }
+    }
+
+    std::string InWhat() const {
+        const auto* interactions = game::PlayerInteractionsManager::Instance();
+        const game::DrivableVehicle* in = interactions ? interactions->LastDrivableVehicle.Get() : nullptr;
+        return in ? TemplateName(in->Owner().Name) : std::string("nothing");
+    }
+
+    std::string StoppedAt() const {
+        const game::Player* hero = session.Hero();
+        if (!hero) return "did not get there";
+        if (hero->IsDead()) return "died on the way";
+        if (session.FramesPlayed() >= end) return "the time was up on the way";
+        const Vec3 at = hero->Position();
+        return fmt::format("stopped at {:.0f}, {:.0f}, {:.0f}", at.x, at.y, at.z);
+    }
+
+    /// What stood between E and the seat, for the closing line.
+    std::string WhyNotIn(game::DrivableVehicle& car, float pressedFrom) {
+        const auto* interactions = game::PlayerInteractionsManager::Instance();
+        const game::Player* hero = session.Hero();
+        if (!interactions || !hero) return "E did not get him in";
+        const game::DrivableVehicle* chosen = interactions->LastDrivableVehicle.Get();
+        const auto* animator = hero->Owner().Get<engine::Animator>();
+        return fmt::format(
+            "E did not get him in: pressed {:.1f} m from it, now {:.1f} m, {}, it {}, {} near, hero {} "
+            "in {}{}",
+            pressedFrom, engine::Distance(hero->Position(), car.Position()),
+            chosen == &car ? "chosen"
+            : chosen       ? fmt::format("{} chosen", chosen->Owner().Path())
+                           : std::string("none chosen"),
+            car.IsAbleToEnter() ? "enterable" : "not enterable", interactions->NearestVehicles().size(),
+            hero->IsActiveAndEnabled() ? "enabled" : "disabled", animator ? animator->CurrentStateName() : "?",
+            interactions->WalkingToVehicle() ? ", walking to a door" : "");
     }
 
     void Missed(const char* name, const std::string& why) {

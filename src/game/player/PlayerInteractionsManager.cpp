@@ -226,8 +226,10 @@ void PlayerInteractionsManager::ChooseVehicle() {
     game::Player* player = Player();
     if (!player) return;
     // The hero's sensor reports what it touches; vehicles close by are found here too, so the button needs no sensor.
-    for (DrivableVehicle* vehicle : World().FindAllOfType<DrivableVehicle>()) {
-        if (engine::Distance(vehicle->Position(), player->Position()) < distanceForDisableGetIn) {
+    // Ten times a second: the list of vehicles made, not a walk of the world's thousands of objects.
+    for (DrivableVehicle* vehicle : DrivableVehicle::Made()) {
+        if (vehicle->Owner().ActiveInHierarchy() &&
+            engine::Distance(vehicle->Position(), player->Position()) < distanceForDisableGetIn) {
             NewNearestVehicle(*vehicle);
         }
     }

@@ -184,7 +184,20 @@ void DrivableVehicle::SetDummyDriver(game::DummyDriver* driver) {
     }));
 }
 
+namespace {
+
+struct MadeVehicles {
+    std::vector<DrivableVehicle*> List;
+};
+
+}  // namespace
+
+const std::vector<DrivableVehicle*>& DrivableVehicle::Made() {
+    return engine::App().State<MadeVehicles>().List;
+}
+
 void DrivableVehicle::OnCreate() {
+    engine::App().State<MadeVehicles>().List.push_back(this);
     AnimateGetInOut = true;
     vehicleSource = FindInChildren<VehicleSource>(true);
     if (vehicleSource) {
@@ -194,6 +207,10 @@ void DrivableVehicle::OnCreate() {
         engine::LogError("{} DrivableVehicle has no VehicleSource", Owner().Name);
     }
     isTransformer = Owner().Get<CarTransformer>() != nullptr;
+}
+
+void DrivableVehicle::OnDestroy() {
+    if (auto* made = engine::App().FindState<MadeVehicles>()) std::erase(made->List, this);
 }
 
 void DrivableVehicle::Init() {

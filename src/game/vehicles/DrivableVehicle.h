@@ -195,6 +195,10 @@ public:
     void ApplyCenterOfMass(engine::Object* point);
     void CalculateInertiaTensor();
     /// Forgets the driver and gives the status back to nobody's faction.
+    /// Every vehicle of the application that has been in play and is not destroyed, pooled copies too, in the order
+    /// they came: what looks for vehicles near a point walks these rather than the whole world.
+    static const std::vector<DrivableVehicle*>& Made();
+
     void ResetDriver();
     /// Back to the traffic driver or to the pool; an object of no pool is destroyed.
     void DestroyVehicle();
@@ -203,6 +207,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnStep() override;
     void OnContactEnter(const engine::Contact& contact) override { HandleContact(contact); }

@@ -35,6 +35,7 @@ TEST(LaserTest, ALineHasAPointEverySegmentAndEndsWhereTheShotEnded) {
 class PierceFixture : public CombatFixture {
 protected:
     void SetUp() override {
+        constexpr std::string_view kSlim = "CapsuleCollider: {Radius: 0.3, Height: 1.2}";
         Start(R"(  Shooter: {position: [0, 1, 0], components: {HitEntity: {Faction: Player}}}
   Driven:
     position: [0, 1, 10]
@@ -42,25 +43,14 @@ protected:
     components:
       BoxCollider: {Size: [1.8, 1.5, 4]}
       VehicleStatus: {Faction: Gang, Health: {Max: 400}}
-  Driver:
-    position: [0, 1, 10]
-    layer: Character
-    components:
-      CapsuleCollider: {Radius: 0.3, Height: 1.2}
-      HitEntity: {Faction: Gang}
-  Empty:
+)" + Person({.Name = "Driver", .At = {0, 1, 10}, .Faction = "Gang", .Collider = kSlim}) +
+              R"(  Empty:
     position: [5, 1, 10]
     layer: BigDynamic
     components:
       BoxCollider: {Size: [1.8, 1.5, 4]}
       VehicleStatus: {Faction: Gang, Health: {Max: 400}}
-  Behind:
-    position: [5, 1, 14]
-    layer: Character
-    components:
-      CapsuleCollider: {Radius: 0.3, Height: 1.2}
-      HitEntity: {Faction: Gang}
-)");
+)" + Person({.Name = "Behind", .At = {5, 1, 14}, .Faction = "Gang", .Collider = kSlim}));
     }
 };
 
@@ -83,25 +73,13 @@ TEST_F(PierceFixture, APersonBehindTheGlassTakesTheShotAndAnEmptyCarItself) {
 class CastFixture : public CombatFixture {
 protected:
     void SetUp() override {
-        Start(R"(  Shooter:
-    position: [0, 1, 0]
-    layer: Character
-    components:
-      BoxCollider: {Size: [0.5, 2, 0.5]}
-      HitEntity: {Faction: Player}
-  Soldier:
-    position: [0, 1, 5]
-    layer: Character
-    components:
-      BoxCollider: {Size: [1, 2, 0.5]}
-      HitEntity: {Faction: Military}
-  Gangster:
-    position: [3, 1, 5]
-    layer: Character
-    components:
-      BoxCollider: {Size: [1, 2, 0.5]}
-      HitEntity: {Faction: Gang}
-  Toggle:
+        constexpr std::string_view kWide = "BoxCollider: {Size: [1, 2, 0.5]}";
+        Start(Person({.Name = "Shooter",
+                      .At = {0, 1, 0},
+                      .Faction = "Player",
+                      .Collider = "BoxCollider: {Size: [0.5, 2, 0.5]}"}) +
+              Person({.Name = "Soldier", .At = {0, 1, 5}, .Faction = "Military", .Collider = kWide}) +
+              Person({.Name = "Gangster", .At = {3, 1, 5}, .Faction = "Gang", .Collider = kWide}) + R"(  Toggle:
     components:
       Rect: {}
       Toggle: {OnValueChanged: [{Target: /Managers, Component: TargetManager, Operation: ChangeAutoAim}]}

@@ -44,25 +44,13 @@ components:
   DamageOverTimeArea: {EffectDuration: 4, AffectedLayers: [Character], MinRadius: 1, MaxRadius: 4,
                        GrowPerSecond: 1, DamagePerTic: 10}
 )");
-        Start(R"(  Inside:
-    position: [0.5, 1, 0]
-    layer: Character
-    components:
-      BoxCollider: {Size: [0.6, 1.8, 0.6]}
-      HitEntity: {Faction: Gang, Health: {Max: 60}}
-    children:
+        Start(Person({.Name = "Inside", .At = {0.5f, 1, 0}, .Faction = "Gang", .Health = 60}) + R"(    children:
       Arm:
         position: [0.4, 0, 0]
         layer: Character
         components: {SphereCollider: {Radius: 0.2}}
-  Outside:
-    position: [6, 1, 0]
-    layer: Character
-    components:
-      Rigidbody: {IsKinematic: true}
-      BoxCollider: {Size: [0.6, 1.8, 0.6]}
-      HitEntity: {Faction: Gang, Health: {Max: 60}}
-  Thrower: {components: {HitEntity: {Faction: Player}}}
+)" + Person({.Name = "Outside", .At = {6, 1, 0}, .Faction = "Gang", .Health = 60, .Kinematic = true}) +
+              R"(  Thrower: {components: {HitEntity: {Faction: Player}}}
 )");
     }
     DamageOverTimeArea& Take(const char* name, const engine::Vec3& at = engine::kZero) {
@@ -183,13 +171,8 @@ children:
         Start(R"(  Floor:
     layer: Terrain
     components: {BoxCollider: {Size: [20, 1, 20], Center: [0, -0.5, 0]}}
-  Gangster:
-    position: [1, 1, 0]
-    layer: Character
-    components:
-      BoxCollider: {Size: [0.6, 1.8, 0.6]}
-      HitEntity: {Faction: Gang, Health: {Max: 100}}
-  Thrower: {components: {HitEntity: {Faction: Player}}}
+)" + Person({.Name = "Gangster", .At = {1, 1, 0}, .Faction = "Gang", .Health = 100}) +
+              R"(  Thrower: {components: {HitEntity: {Faction: Player}}}
 )");
     }
 };

@@ -35,11 +35,7 @@ protected:
       HitEntity: {Faction: Gang, Health: {Max: 1000}}
 )");
         blades = &Get<CarMeleeWeapon>("Car/Blades");
-        blades->InflictDamageEvent =
-            Weapon::DamageEvent(blades, [](Weapon& weapon, HitEntity* owner, HitEntity& victim, const engine::Vec3& at,
-                                           const engine::Vec3& direction, float reduction) {
-                victim.OnHit(weapon.WeaponDamageType, owner, weapon.Damage, at, direction, reduction);
-            });
+        HitAtItsDamage(*blades);
         blades->Init();
         Play(0.04f);
     }

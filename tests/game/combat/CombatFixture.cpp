@@ -1,5 +1,10 @@
 #include "CombatFixture.h"
 
+#include <fmt/format.h>
+
+#include "game/combat/HitEntity.h"
+#include "game/combat/weapons/Weapon.h"
+
 namespace game {
 
 void CombatFixture::Start(const std::string& objects) {
@@ -46,6 +51,23 @@ void CombatFixture::Frames(int count, float seconds) {
 void CombatFixture::Play(float seconds) {
     const int frames = static_cast<int>(seconds / engine::Time::kStep + 0.5f);
     Frames(frames, engine::Time::kStep);
+}
+
+std::string CombatFixture::Person(const Standing& who) {
+    const std::string health = who.Health > 0 ? fmt::format(", Health: {{Max: {}}}", who.Health) : "";
+    return fmt::format(
+        "  {}:\n    position: [{}, {}, {}]\n    layer: Character\n    components:\n{}      {}\n"
+        "      HitEntity: {{Faction: {}{}}}\n",
+        who.Name, who.At.x, who.At.y, who.At.z, who.Kinematic ? "      Rigidbody: {IsKinematic: true}\n" : "",
+        who.Collider, who.Faction, health);
+}
+
+void CombatFixture::HitAtItsDamage(Weapon& weapon) {
+    weapon.InflictDamageEvent =
+        Weapon::DamageEvent(&weapon, [](Weapon& hitting, HitEntity* owner, HitEntity& victim, const engine::Vec3& at,
+                                        const engine::Vec3& direction, float reduction) {
+            victim.OnHit(hitting.WeaponDamageType, owner, hitting.Damage, at, direction, reduction);
+        });
 }
 
 }  // namespace game

@@ -2,15 +2,19 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Math.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "support/TempFolder.h"
 
 namespace game {
+
+class Weapon;
 
 /// A game scene with the counters, the faction tables (soldiers friendly to the player, gangs hostile), the
 /// pool and the hit-scan service, over a store that outlives a restart.
@@ -31,6 +35,20 @@ protected:
     /// Advances game time by `seconds` in frames of a physics step.
     void Play(float seconds);
     void Write(const std::string& name, const std::string& text) const { folder.Write(name, text); }
+    /// Makes the weapon's hits land at its own damage, as a holder of it does.
+    static void HitAtItsDamage(Weapon& weapon);
+
+    /// Someone to hit, on the Character layer.
+    struct Standing {
+        std::string_view Name;
+        engine::Vec3 At;
+        std::string_view Faction;
+        float Health = 0;  ///< 0 for the entity's own
+        std::string_view Collider = "BoxCollider: {Size: [0.6, 1.8, 0.6]}";
+        bool Kinematic = false;
+    };
+    /// The object of the scene for `Start`; children may follow it, indented as its own.
+    static std::string Person(const Standing& who);
 
     support::TempFolder folder;
     std::shared_ptr<engine::Preferences> store = std::make_shared<engine::Preferences>();

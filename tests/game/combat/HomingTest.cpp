@@ -31,14 +31,7 @@ protected:
   HomingProjectile: {ExplosionPrefab: templates/Blast.yaml, ExplosionRange: 3, ExplosionDamage: 40,
                      ProjectileDamage: 30, FirstPoint: [0, 3, 2], Speed: 20}
 )");
-        Start(R"(  Shooter:
-    position: [0, 1, 0]
-    layer: Character
-    components:
-      Rigidbody: {IsKinematic: true}
-      BoxCollider: {Size: [0.6, 1.8, 0.6]}
-      HitEntity: {Faction: Player}
-    children:
+        Start(Person({.Name = "Shooter", .At = {0, 1, 0}, .Faction = "Player", .Kinematic = true}) + R"(    children:
       Launcher:
         position: [0, 0.5, 0.5]
         components:
@@ -46,14 +39,7 @@ protected:
                                            AmmoCartridgeCapacity: 4, AmmoOutOfCartridgeCount: 8, Damage: 30}
         children:
           Muzzle: {position: [0, 0, 0.4]}
-  Gangster:
-    position: [0, 1, 20]
-    layer: Character
-    components:
-      Rigidbody: {IsKinematic: true}
-      BoxCollider: {Size: [0.6, 1.8, 0.6]}
-      HitEntity: {Faction: Gang, Health: {Max: 200}}
-)");
+)" + Person({.Name = "Gangster", .At = {0, 1, 20}, .Faction = "Gang", .Health = 200, .Kinematic = true}));
         launcher = &Get<HomingRocketLauncherProjectile>("Shooter/Launcher");
         launcher->Init();
         launcher->RechargeFinish();

@@ -45,11 +45,7 @@ protected:
           BodyPartDamageReciever: {RerouteEntity: /Gangster}
 )");
         fist = &Get<MeleeWeapon>("Boxer/Fist");
-        fist->InflictDamageEvent =
-            Weapon::DamageEvent(fist, [](Weapon& weapon, HitEntity* owner, HitEntity& victim, const engine::Vec3& at,
-                                         const engine::Vec3& direction, float reduction) {
-                victim.OnHit(weapon.WeaponDamageType, owner, weapon.Damage, at, direction, reduction);
-            });
+        HitAtItsDamage(*fist);
         auto& knuckles = Get<MeleeDamageTrigger>("Boxer/Fist/Knuckles");
         knuckles.Init(*fist);
         knuckles.SetAttackStatus(true);
