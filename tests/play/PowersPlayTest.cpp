@@ -860,6 +860,42 @@ TEST_F(PowersInTheCity, RevivedAtTheHospitalHeWalksFreelyAndNoRevivalPointIsInAP
     }
 }
 
+TEST_F(PowersInTheCity, OnTheRopeAndOnTheWallTheFireButtonThrowsNoPunch) {
+    // His fists are ready; on the ground a click punches.
+    const auto punches = [&](float seconds) {
+        bool punched = false;
+        Press(Key::MouseLeft);
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) {
+            Frames(1);
+            punched = punched || hero->Get<engine::Animator>()->GetBool("DoMelee");
+        }
+        Release(Key::MouseLeft);
+        Seconds(0.5f);
+        return punched;
+    };
+    PutHeroAt(hero->Position(), 270);
+    ASSERT_TRUE(punches(0.3f)) << "on the ground";
+    Seconds(1);
+    const auto face = App().State<engine::Physics>().Raycast({hero->Position() + Vec3(0, 3, 0), engine::kLeft}, 60,
+                                                             {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(face.has_value());
+    ASSERT_TRUE(AimAt(face->Point + Vec3(0, 2, 0)));
+    Tap(Key::Q);
+    ASSERT_TRUE(WaitFor([&] { return motor->RopeState() == game::RopeShootState::Flying; }, 1));
+    Press(Key::MouseLeft);
+    bool punched = false;
+    for (int i = 0; i < 6; ++i) {
+        Frames(1);
+        punched = punched || hero->Get<engine::Animator>()->GetBool("DoMelee");
+    }
+    Release(Key::MouseLeft);
+    EXPECT_FALSE(punched) << "on the rope";
+    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 4));
+    Seconds(0.3f);
+    EXPECT_FALSE(punches(0.5f)) << "on the wall";
+    EXPECT_TRUE(motor->IsWallClimbing()) << "and he still clings";
+}
+
 TEST_F(PowersInTheCity, FTakesOffFromEveryStateOnFoot) {
     // A tap of F lifts him off his feet into flight, whatever he was doing on foot; F again brings him down.
     const auto takesOff = [&](std::string_view from) {
