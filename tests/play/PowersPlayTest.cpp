@@ -399,13 +399,31 @@ protected:
         }
         return false;
     }
-    /// Stands the hero `distance` away from `target` with the crosshair on `aim` above its feet and nothing in
-    /// between, trying the way round it from the south.
+    /// Whether a body thrown along the ground from `target` to the hero meets nothing on the way, knee high.
+    bool OpenGroundTo(const engine::Object& target) const {
+        const Vec3 from = target.Position() + Vec3(0, 0.5f, 0);
+        const Vec3 to = hero->Position() + Vec3(0, 0.5f, 0);
+        auto hits =
+            App().State<engine::Physics>().RaycastAll({from, engine::Normalized(to - from)}, engine::Distance(from, to),
+                                                      {.Triggers = engine::QueryTriggers::Ignore});
+        return std::ranges::all_of(hits, [&](const engine::RaycastHit& hit) {
+            const engine::Object& met = hit.Collider->Owner();
+            return met.Tag == "Player" || &met == &target || met.IsChildOf(target);
+        });
+    }
+    /// Stands the hero `distance` away from `target` (or, when the streets allow no such place, a quarter nearer)
+    /// with the crosshair on `aim` above its feet and nothing in between, trying the way round it from the south. A
+    /// place inside a building does not count: its inside puts him out in the street.
     bool StandWithAClearShot(const engine::Object& target, float distance, float aim) {
-        for (float bearing = 0; bearing < 360; bearing += 30) {
-            const Vec3 from = target.Position() - engine::Euler(0, bearing, 0) * Vec3(0, 0, distance);
-            PutHeroAt({from.x, target.Position().y, from.z}, bearing);
-            if (AimAt(target.Position() + Vec3(0, aim, 0)) && ClearShotAt(target)) return true;
+        for (const float away : {distance, distance * 0.75f}) {
+            for (float bearing = 0; bearing < 360; bearing += 15) {
+                const Vec3 from = target.Position() - engine::Euler(0, bearing, 0) * Vec3(0, 0, away);
+                PutHeroAt({from.x, target.Position().y, from.z}, bearing);
+                if (engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)) > 0.5f) continue;
+                if (AimAt(target.Position() + Vec3(0, aim, 0)) && ClearShotAt(target) && OpenGroundTo(target)) {
+                    return true;
+                }
+            }
         }
         return false;
     }
@@ -894,6 +912,33 @@ TEST_F(PowersInTheCity, OnTheRopeAndOnTheWallTheFireButtonThrowsNoPunch) {
     Seconds(0.3f);
     EXPECT_FALSE(punches(0.5f)) << "on the wall";
     EXPECT_TRUE(motor->IsWallClimbing()) << "and he still clings";
+}
+
+TEST_F(PowersInTheCity, PutInsideABuildingHeIsSetBackOutInTheStreet) {
+    // The inside nearest the start, as a hero who slipped through a wall would find himself in it.
+    engine::Object* insides = World().Find("BuildingInsides");
+    ASSERT_NE(insides, nullptr);
+    ASSERT_GT(insides->Children().size(), 50u) << "every building has its inside";
+    engine::Object* nearest = nullptr;
+    for (const auto& inside : insides->Children()) {
+        if (!nearest || engine::Distance(inside->Position(), hero->Position()) <
+                            engine::Distance(nearest->Position(), hero->Position())) {
+            nearest = inside.get();
+        }
+    }
+    const Vec3 size = nearest->Get<engine::BoxCollider>()->Size();
+    hero->SetPosition(nearest->Position() - Vec3(0, size.y / 2 - 0.5f, 0));
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    Seconds(1.5f);
+    const auto within = [&](const engine::Object& box) {
+        const Vec3 local = box.InverseTransformPoint(hero->Position() + Vec3(0, 0.9f, 0));
+        const Vec3 half = box.Get<engine::BoxCollider>()->Size() / 2.0f;
+        return std::abs(local.x) < half.x && std::abs(local.y) < half.y && std::abs(local.z) < half.z;
+    };
+    for (const auto& inside : insides->Children()) EXPECT_FALSE(within(*inside)) << inside->Name;
+    EXPECT_TRUE(motor->AnimOnGround()) << "he stands";
+    EXPECT_LT(hero->Position().y, 1) << "on the street";
+    Screenshot("set-out-of-a-building");
 }
 
 TEST_F(PowersInTheCity, FTakesOffFromEveryStateOnFoot) {
