@@ -1,3 +1,4 @@
+#include <functional>
 #include <optional>
 
 #include <gmock/gmock.h>
@@ -15,15 +16,19 @@
 #include "game/economy/shop/ShopManager.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
 #include "game/economy/stuff/StuffManager.h"
+#include "game/input/panels/ControlPanel.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/Transformer.h"
 #include "game/player/abilities/IDraggable.h"
 #include "game/player/abilities/SuperKick.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "game/world/pickups/PickUp.h"
 #include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
@@ -939,6 +944,59 @@ TEST_F(PowersInTheCity, PutInsideABuildingHeIsSetBackOutInTheStreet) {
     EXPECT_TRUE(motor->AnimOnGround()) << "he stands";
     EXPECT_LT(hero->Position().y, 1) << "on the street";
     Screenshot("set-out-of-a-building");
+}
+
+TEST_F(PowersInTheCity, TheRobotsBodyShowsItsFoldButtonOnFootAndInItsCarAndNoGetInOrOut) {
+    const std::function<engine::Object*(engine::Object&, std::string_view)> named = [&](engine::Object& in,
+                                                                                        std::string_view name) {
+        for (const auto& child : in.Children()) {
+            if (child->Name == name) return child.get();
+            if (engine::Object* found = named(*child, name)) return found;
+        }
+        return static_cast<engine::Object*>(nullptr);
+    };
+    const auto button = [&](game::ControlsType kind, std::string_view name) -> engine::Object* {
+        for (game::ControlPanel* panel : World().FindAllOfType<game::ControlPanel>(true)) {
+            if (panel->ControlsType == kind) return named(panel->Owner(), name);
+        }
+        return nullptr;
+    };
+    engine::Object* fold = button(game::ControlsType::OnFoot, "Transformation");
+    engine::Object* carFold = button(game::ControlsType::Car, "Transformation");
+    engine::Object* getOut = button(game::ControlsType::Car, "GetOut");
+    ASSERT_NE(fold, nullptr);
+    ASSERT_NE(carFold, nullptr);
+    ASSERT_NE(getOut, nullptr);
+    EXPECT_FALSE(fold->ActiveSelf()) << "the hero cannot fold";
+
+    game::PowerUpPickup* crate = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (game::PowerUpPickup* found : World().FindAllOfType<game::PowerUpPickup>()) {
+                if (found->Owner().ActiveInHierarchy()) crate = found;
+            }
+            return crate != nullptr;
+        },
+        5));
+    const Vec3 toCrate = engine::Normalized(engine::Flat(World().Find("GameCamera/Director")->Forward()));
+    hero->SetPosition(crate->Position() - toCrate * 3.0f);
+    Frames(5);
+    game::PlayerManager& players = *game::PlayerManager::Instance();
+    Press(Key::W);
+    const bool swapped = WaitFor([&] { return !players.PlayerIsDefault(); }, 4);
+    Release(Key::W);
+    ASSERT_TRUE(swapped);
+    Seconds(1);
+    EXPECT_TRUE(fold->ActiveInHierarchy()) << "on foot the robot shows its fold button";
+    Screenshot("robot-on-foot");
+    auto* transformer = players.Player->Get<game::Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    Tap(Key::G);
+    ASSERT_TRUE(WaitFor([&] { return transformer->currentForm == game::TransformerForm::Car; }, 5));
+    Seconds(1);
+    EXPECT_TRUE(carFold->ActiveInHierarchy()) << "in its car, the unfold button";
+    EXPECT_FALSE(getOut->ActiveInHierarchy()) << "and no way out but unfolding";
+    Screenshot("robot-car-controls");
 }
 
 TEST_F(PowersInTheCity, FTakesOffFromEveryStateOnFoot) {
