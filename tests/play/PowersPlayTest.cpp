@@ -1,3 +1,4 @@
+#include <functional>
 #include <optional>
 
 #include <gmock/gmock.h>
@@ -15,15 +16,19 @@
 #include "game/economy/shop/ShopManager.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
 #include "game/economy/stuff/StuffManager.h"
+#include "game/input/panels/ControlPanel.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/Transformer.h"
 #include "game/player/abilities/IDraggable.h"
 #include "game/player/abilities/SuperKick.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "game/world/pickups/PickUp.h"
 #include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
@@ -399,13 +404,31 @@ protected:
         }
         return false;
     }
-    /// Stands the hero `distance` away from `target` with the crosshair on `aim` above its feet and nothing in
-    /// between, trying the way round it from the south.
+    /// Whether a body thrown along the ground from `target` to the hero meets nothing on the way, knee high.
+    bool OpenGroundTo(const engine::Object& target) const {
+        const Vec3 from = target.Position() + Vec3(0, 0.5f, 0);
+        const Vec3 to = hero->Position() + Vec3(0, 0.5f, 0);
+        auto hits =
+            App().State<engine::Physics>().RaycastAll({from, engine::Normalized(to - from)}, engine::Distance(from, to),
+                                                      {.Triggers = engine::QueryTriggers::Ignore});
+        return std::ranges::all_of(hits, [&](const engine::RaycastHit& hit) {
+            const engine::Object& met = hit.Collider->Owner();
+            return met.Tag == "Player" || &met == &target || met.IsChildOf(target);
+        });
+    }
+    /// Stands the hero `distance` away from `target` (or, when the streets allow no such place, a quarter nearer)
+    /// with the crosshair on `aim` above its feet and nothing in between, trying the way round it from the south. A
+    /// place inside a building does not count: its inside puts him out in the street.
     bool StandWithAClearShot(const engine::Object& target, float distance, float aim) {
-        for (float bearing = 0; bearing < 360; bearing += 30) {
-            const Vec3 from = target.Position() - engine::Euler(0, bearing, 0) * Vec3(0, 0, distance);
-            PutHeroAt({from.x, target.Position().y, from.z}, bearing);
-            if (AimAt(target.Position() + Vec3(0, aim, 0)) && ClearShotAt(target)) return true;
+        for (const float away : {distance, distance * 0.75f}) {
+            for (float bearing = 0; bearing < 360; bearing += 15) {
+                const Vec3 from = target.Position() - engine::Euler(0, bearing, 0) * Vec3(0, 0, away);
+                PutHeroAt({from.x, target.Position().y, from.z}, bearing);
+                if (engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)) > 0.5f) continue;
+                if (AimAt(target.Position() + Vec3(0, aim, 0)) && ClearShotAt(target) && OpenGroundTo(target)) {
+                    return true;
+                }
+            }
         }
         return false;
     }
@@ -858,6 +881,122 @@ TEST_F(PowersInTheCity, RevivedAtTheHospitalHeWalksFreelyAndNoRevivalPointIsInAP
         EXPECT_GT(engine::Distance(engine::Flat(before), engine::Flat(hero->Position())), 2.0f)
             << "key " << static_cast<int>(key);
     }
+}
+
+TEST_F(PowersInTheCity, OnTheRopeAndOnTheWallTheFireButtonThrowsNoPunch) {
+    // His fists are ready; on the ground a click punches.
+    const auto punches = [&](float seconds) {
+        bool punched = false;
+        Press(Key::MouseLeft);
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) {
+            Frames(1);
+            punched = punched || hero->Get<engine::Animator>()->GetBool("DoMelee");
+        }
+        Release(Key::MouseLeft);
+        Seconds(0.5f);
+        return punched;
+    };
+    PutHeroAt(hero->Position(), 270);
+    ASSERT_TRUE(punches(0.3f)) << "on the ground";
+    Seconds(1);
+    const auto face = App().State<engine::Physics>().Raycast({hero->Position() + Vec3(0, 3, 0), engine::kLeft}, 60,
+                                                             {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(face.has_value());
+    ASSERT_TRUE(AimAt(face->Point + Vec3(0, 2, 0)));
+    Tap(Key::Q);
+    ASSERT_TRUE(WaitFor([&] { return motor->RopeState() == game::RopeShootState::Flying; }, 1));
+    Press(Key::MouseLeft);
+    bool punched = false;
+    for (int i = 0; i < 6; ++i) {
+        Frames(1);
+        punched = punched || hero->Get<engine::Animator>()->GetBool("DoMelee");
+    }
+    Release(Key::MouseLeft);
+    EXPECT_FALSE(punched) << "on the rope";
+    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 4));
+    Seconds(0.3f);
+    EXPECT_FALSE(punches(0.5f)) << "on the wall";
+    EXPECT_TRUE(motor->IsWallClimbing()) << "and he still clings";
+}
+
+TEST_F(PowersInTheCity, PutInsideABuildingHeIsSetBackOutInTheStreet) {
+    // The inside nearest the start, as a hero who slipped through a wall would find himself in it.
+    engine::Object* insides = World().Find("BuildingInsides");
+    ASSERT_NE(insides, nullptr);
+    ASSERT_GT(insides->Children().size(), 50u) << "every building has its inside";
+    engine::Object* nearest = nullptr;
+    for (const auto& inside : insides->Children()) {
+        if (!nearest || engine::Distance(inside->Position(), hero->Position()) <
+                            engine::Distance(nearest->Position(), hero->Position())) {
+            nearest = inside.get();
+        }
+    }
+    const Vec3 size = nearest->Get<engine::BoxCollider>()->Size();
+    hero->SetPosition(nearest->Position() - Vec3(0, size.y / 2 - 0.5f, 0));
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    Seconds(1.5f);
+    const auto within = [&](const engine::Object& box) {
+        const Vec3 local = box.InverseTransformPoint(hero->Position() + Vec3(0, 0.9f, 0));
+        const Vec3 half = box.Get<engine::BoxCollider>()->Size() / 2.0f;
+        return std::abs(local.x) < half.x && std::abs(local.y) < half.y && std::abs(local.z) < half.z;
+    };
+    for (const auto& inside : insides->Children()) EXPECT_FALSE(within(*inside)) << inside->Name;
+    EXPECT_TRUE(motor->AnimOnGround()) << "he stands";
+    EXPECT_LT(hero->Position().y, 1) << "on the street";
+    Screenshot("set-out-of-a-building");
+}
+
+TEST_F(PowersInTheCity, TheRobotsBodyShowsItsFoldButtonOnFootAndInItsCarAndNoGetInOrOut) {
+    const std::function<engine::Object*(engine::Object&, std::string_view)> named = [&](engine::Object& in,
+                                                                                        std::string_view name) {
+        for (const auto& child : in.Children()) {
+            if (child->Name == name) return child.get();
+            if (engine::Object* found = named(*child, name)) return found;
+        }
+        return static_cast<engine::Object*>(nullptr);
+    };
+    const auto button = [&](game::ControlsType kind, std::string_view name) -> engine::Object* {
+        for (game::ControlPanel* panel : World().FindAllOfType<game::ControlPanel>(true)) {
+            if (panel->ControlsType == kind) return named(panel->Owner(), name);
+        }
+        return nullptr;
+    };
+    engine::Object* fold = button(game::ControlsType::OnFoot, "Transformation");
+    engine::Object* carFold = button(game::ControlsType::Car, "Transformation");
+    engine::Object* getOut = button(game::ControlsType::Car, "GetOut");
+    ASSERT_NE(fold, nullptr);
+    ASSERT_NE(carFold, nullptr);
+    ASSERT_NE(getOut, nullptr);
+    EXPECT_FALSE(fold->ActiveSelf()) << "the hero cannot fold";
+
+    game::PowerUpPickup* crate = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (game::PowerUpPickup* found : World().FindAllOfType<game::PowerUpPickup>()) {
+                if (found->Owner().ActiveInHierarchy()) crate = found;
+            }
+            return crate != nullptr;
+        },
+        5));
+    const Vec3 toCrate = engine::Normalized(engine::Flat(World().Find("GameCamera/Director")->Forward()));
+    hero->SetPosition(crate->Position() - toCrate * 3.0f);
+    Frames(5);
+    game::PlayerManager& players = *game::PlayerManager::Instance();
+    Press(Key::W);
+    const bool swapped = WaitFor([&] { return !players.PlayerIsDefault(); }, 4);
+    Release(Key::W);
+    ASSERT_TRUE(swapped);
+    Seconds(1);
+    EXPECT_TRUE(fold->ActiveInHierarchy()) << "on foot the robot shows its fold button";
+    Screenshot("robot-on-foot");
+    auto* transformer = players.Player->Get<game::Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    Tap(Key::G);
+    ASSERT_TRUE(WaitFor([&] { return transformer->currentForm == game::TransformerForm::Car; }, 5));
+    Seconds(1);
+    EXPECT_TRUE(carFold->ActiveInHierarchy()) << "in its car, the unfold button";
+    EXPECT_FALSE(getOut->ActiveInHierarchy()) << "and no way out but unfolding";
+    Screenshot("robot-car-controls");
 }
 
 TEST_F(PowersInTheCity, FTakesOffFromEveryStateOnFoot) {

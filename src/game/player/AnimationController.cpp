@@ -15,6 +15,8 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
 #include "game/combat/aiming/TargetManager.h"
+#include "game/combat/weapons/Weapon.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -59,6 +61,7 @@ constexpr float kVaultLift = 0.1f;           ///< metres above the top that a va
 constexpr float kVaultSearch = 3;            ///< metres ahead and up that an obstacle is looked for
 constexpr float kFlyCapsuleCentre = 0.55f;   ///< metres up of a capsule lying along the flight
 constexpr float kWaterRise = 2;              ///< share of the way to the surface taken each second in flight
+constexpr float kSmashFighterReach = 4;      ///< metres ahead within which a big body punches a fighter, not the ground
 
 const int kSimpleObjects = engine::LayerNamed("SimpleStaticObject");
 const int kComplexObjects = engine::LayerNamed("ComplexStaticObject");
@@ -634,7 +637,7 @@ void AnimationController::UpdateAnimator() {
             animator.SetBool(ids.DoMelee, false);
             meleePerformed = false;
         }
-    } else if (!SmashPrefab) {
+    } else if (!SmashPrefab || FighterAhead()) {
         animator.SetBool(ids.DoMelee, true);
         animator.SetFloat(ids.MeleeWeaponAttackSpeed, meleeWeaponAttackSpeedMultipler);
         animator.SetInt(ids.Melee, static_cast<int>(melee));
@@ -649,6 +652,22 @@ void AnimationController::UpdateAnimator() {
     animator.SetBool(ids.RangedWeaponShoot, input.AttackState.RangedAttackState == RangedAttackState::Shoot);
     animator.SetInt(ids.RangedWeaponType, input.AttackState.RangedWeaponType);
     animator.SetBool(ids.RangedWeaponRecharge, input.AttackState.RangedAttackState == RangedAttackState::Recharge);
+}
+
+bool AnimationController::FighterAhead() const {
+    const TargetManager* aiming = TargetManager::Instance();
+    if (!aiming) return false;
+    float lift = 0;
+    if (const auto* body = FindInParents<HitEntity>()) lift = engine::Length(body->NPCShootVectorOffset());
+    const auto hit = engine::App().State<engine::Physics>().Raycast(
+        {Position() + engine::kUp * lift, Forward()}, kSmashFighterReach,
+        {.Mask = aiming->ShootingLayerMask, .Triggers = engine::QueryTriggers::Ignore});
+    if (!hit || !hit->Collider) return false;
+    const engine::Object& struck = hit->Collider->Owner();
+    for (const engine::Object* at = &struck; at; at = at->Parent()) {
+        if (at->Tag == "Player" || at->Tag == "Robot") return true;
+    }
+    return false;
 }
 
 void AnimationController::OnAnimatorMove(engine::Animator& /*animator*/, const Vec3& deltaPosition,
@@ -697,7 +716,15 @@ void AnimationController::OnAnimatorIk(engine::Animator& animator) {
     animator.SetLookAtWeight(weights.weight, weights.bodyWeight, weights.headWeight, weights.eyesWeight,
                              weights.clampWeight);
     if (const engine::Object* looked = lookTargetObject.Get()) lookPos = looked->Position();
-    animator.SetLookAtPosition(lookPos);
+    // A gun held at the shoulder is aimed by the head looking a little beside the point, as far off as it lies.
+    engine::Vec2 offset{0, 0};
+    if (aiming && isPlayer) {
+        if (auto* weapons = player->Get<WeaponController>(); weapons && weapons->CurrentWeapon()) {
+            offset = weapons->CurrentWeapon()->AimOffset;
+        }
+    }
+    const float d = engine::Distance(Position(), lookPos);
+    animator.SetLookAtPosition(lookPos + Right() * (offset.x * d) + Up() * (offset.y * d));
 }
 
 void AnimationController::SetCapsuleToHorizontal() {
@@ -1069,6 +1096,11 @@ float AnimationController::TargetDistance() const {
 void AnimationController::EndRopeAction() {
     ropeState = RopeShootState::Default;
     ropeIsActive = false;
+}
+
+void AnimationController::DisableRope() {
+    EndRopeAction();
+    if (rope) rope->Disable();
 }
 
 void AnimationController::RopeStage() {

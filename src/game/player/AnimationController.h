@@ -196,6 +196,8 @@ public:
     bool IsGliding() const { return gliding; }
     void SetGliding(bool value);
     bool IsRopeFlying() const { return ropeIsActive; }
+    /// Ends any rope action at once and takes the line away.
+    void DisableRope();
     RopeShootState RopeState() const { return ropeState; }
     engine::Vec3 TargetDirection() const;
     float TargetDistance() const;
@@ -241,6 +243,8 @@ public:
     bool CanRotate() const;
     /// Whether the state is held to the ground: all but Jump, WallClimb, Fly and FlyAim.
     bool StateSticksToGround() const;
+    /// Whether a character tagged "Player" or "Robot" stands within 4 m ahead, to be punched rather than smashed.
+    bool FighterAhead() const;
 
     void OnAnimatorMove(engine::Animator& animator, const engine::Vec3& deltaPosition,
                         const engine::Quat& deltaRotation) override;

@@ -167,7 +167,8 @@ void RealFixedJoint::OnStart() {
 }
 
 void RealFixedJoint::OnAfterFrame() {
-    if (!Forearm || !Hand || !Target || upperArmLength <= 0) return;
+    // A target switched off is nothing to reach for: the arm keeps its animated pose.
+    if (!Forearm || !Hand || !Target || !Target->ActiveInHierarchy() || upperArmLength <= 0) return;
     engine::Object& upperArm = Owner();
     const engine::Quat keptUpper = upperArm.Rotation();
     const engine::Quat keptForearm = Forearm->Rotation();

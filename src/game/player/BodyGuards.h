@@ -77,6 +77,7 @@ float ElbowBend(float distance, float upperArmLength, float forearmLength);
 
 /// A two-bone arm solver on an upper-arm bone: after the animation it turns the upper arm and the forearm so that
 /// the hand reaches for `Target`, a `Transition` share of the way from the animated pose, with offsets in degrees.
+/// While the target is switched off the arm is left as animated.
 class RealFixedJoint : public engine::Component {
 public:
     engine::Ref<engine::Object> Forearm;

@@ -14,6 +14,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/combat/EntityManager.h"
+#include "game/combat/death/PlayerDieManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/foundation/Instances.h"
@@ -304,6 +305,19 @@ engine::Object* Human::ReplaceOnRagdoll(bool canWakeUp, const engine::Vec3& forc
 
 void Human::ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool isDrowning) {
     initRagdoll = nullptr;
+    // A body that dies lies as its death left it: burnt, drowned, shot, when the death manager has such a ragdoll.
+    engine::TemplateRef deathRagdoll;
+    if (!canWakeUp && !IsTransformer) {
+        if (const PlayerDieManager* deaths = PlayerDieManager::Instance()) {
+            deathRagdoll = deaths->GetSpecificRagdoll(LastDamageType);
+        }
+    }
+    if (!currentRagdoll && deathRagdoll) {
+        if (auto* pool = Instances::Find<PoolManager>()) {
+            specificRagdoll = pool->GetFromPool(*deathRagdoll, Position(), Rotation());
+            currentRagdoll = specificRagdoll;
+        }
+    }
     if (!currentRagdoll) {
         PlayerManager* manager = PlayerManager::Instance();
         currentRagdoll = manager ? manager->PlayerRagdoll() : nullptr;

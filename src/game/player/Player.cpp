@@ -32,10 +32,13 @@
 #include "game/input/panels/ControlsType.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
+#include "game/player/CharacterSensor.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/player/Transformer.h"
 #include "game/player/abilities/SuperKick.h"
 #include "game/services/help/HelpfullAdsManager.h"
+#include "game/traffic/TrafficManager.h"
 #include "game/ui/panels/DangerIndicator.h"
 
 namespace game {
@@ -220,16 +223,29 @@ void Player::Resurrect(bool reg) {
         animator->SetEnabled(true);
         animator->Rebind();
     }
+    CheckReloadOnWakeUp();
+    // Whatever he was doing when he fell ends with the fall: no line hangs from his hand and no vault keeps his
+    // collider off.
     if (animController) {
         animController->SetEnabled(true);
+        animController->DisableRope();
         animController->Reset();
+        animController->ClimbEnd();
     }
+    if (auto* sensor = FindInChildren<CharacterSensor>(true)) sensor->Owner().SetActive(true);
     if (CameraManager* camera = CameraManager::Instance()) {
         camera->SetCameraTarget(&Owner());
         camera->ResetCameraMode();
     }
+    if (TrafficManager* traffic = TrafficManager::Find()) traffic->ResetTransformersSpawnTime();
     ResetMoveState();
+    Controls::SetControlsSubPanel(ControlsType::Character, 0);
     if (game::SurfaceSensor* sensor = SurfaceSensor()) sensor->Reset();
+    if (animController) animController->ResetCollisionNormal();
+    if (auto* transformer = IsTransformer ? Get<Transformer>() : nullptr) {
+        transformer->Init(TransformerForm::Robot);
+        if (animController) animController->ExitAnimEnd();
+    }
 }
 
 void Player::ResetMoveState() {
@@ -351,17 +367,20 @@ bool Player::UpdateWeaponAttack() {
     auto* weapons = Get<WeaponController>();
     Weapon* weapon = weapons ? weapons->CurrentWeapon() : nullptr;
     if (!weapon || IsDead()) return false;
+    // No shot leaves him on the rope, on a wall or in mid-jump; he aims only standing, swimming or flying.
+    const bool fire = inputs.fire && animController->CanShootInCurrentState();
+    const bool aimInput = inputs.aim && !inputs.shootRope && (animController->AnimOnGround() || IsFlying());
     if (auto* gun = dynamic_cast<RangedWeapon*>(weapon)) {
-        const bool aiming = inputs.aim || inputs.fire;
+        const bool aiming = aimInput || fire;
         if (!aiming) return false;
         attackState.RangedWeaponType = static_cast<int>(gun->RangedWeaponType);
-        attackState.RangedAttackState = inputs.fire ? gun->GetRangedAttackState() : RangedAttackState::Idle;
+        attackState.RangedAttackState = fire ? gun->GetRangedAttackState() : RangedAttackState::Idle;
         // The request is stored; the shooting animation carries it out.
-        if (inputs.fire) weapons->Attack();
-        return true;
+        if (fire) weapons->Attack();
+        return aiming;
     }
     auto* melee = dynamic_cast<MeleeWeapon*>(weapon);
-    if (!melee || !inputs.fire) return false;
+    if (!melee || !fire) return false;
     attackState.MeleeWeaponType = static_cast<int>(melee->MeleeType);
     attackState.MeleeAttackState = melee->GetMeleeAttackState();
     if (attackState.MeleeAttackState != MeleeAttackState::None &&
@@ -568,6 +587,7 @@ void Player::OnDie() {
     PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
     if (interactions && interactions->inVehicle) interactions->DieInCar();
     AfterDeath();
+    if (auto* transformer = IsTransformer ? Get<Transformer>() : nullptr) transformer->DeInit();
 }
 
 void Player::OnDieSpecific() {

@@ -267,23 +267,36 @@ void PlayerManager::SetUpUI(PlayerSetuperHelper& body, PlayerSetuperHelper& defa
     ShowTransformationButtons(body.TransformationControlsPanels);
 }
 
+namespace {
+
+/// The first object of that name in the layout, however deep its button groups nest it.
+engine::Object* FindButton(engine::Object& layout, std::string_view name) {
+    for (const auto& child : layout.Children()) {
+        if (child->Name == name) return child.get();
+        if (engine::Object* found = FindButton(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void PlayerManager::ShowTransformationButtons(const std::vector<ControlsType>& kinds) {
     const bool transforms = !kinds.empty();
     for (ControlPanel* panel : engine::App().World().FindAllOfType<ControlPanel>(true)) {
         engine::Object& layout = panel->Owner();
-        engine::Object* transformation = layout.Find("Transformation");
+        engine::Object* transformation = FindButton(layout, "Transformation");
         if (panel->ControlsType == ControlsType::OnFoot) {
             if (transformation) transformation->SetActive(transforms);
             // On foot the get-in button is the vehicle logic's to show beside a vehicle; a body that transforms
             // gets in by transforming, so it never shows.
-            if (engine::Object* getIn = layout.Find("GetIn"); getIn && transforms) getIn->SetActive(false);
+            if (engine::Object* getIn = FindButton(layout, "GetIn"); getIn && transforms) getIn->SetActive(false);
             continue;
         }
         if (std::ranges::find(kTransformationLayouts, panel->ControlsType) == kTransformationLayouts.end()) continue;
         if (transformation) {
             transformation->SetActive(transforms && std::ranges::find(kinds, panel->ControlsType) != kinds.end());
         }
-        if (engine::Object* getOut = layout.Find("GetOut")) getOut->SetActive(!transforms);
+        if (engine::Object* getOut = FindButton(layout, "GetOut")) getOut->SetActive(!transforms);
     }
 }
 

@@ -148,6 +148,12 @@ TEST_F(BodyPartsTest, TheArmSolverReachesATargetInReachAndStretchesToAlmostStrai
     EXPECT_THAT(engine::Length(hand.Position()), testing::AllOf(testing::Gt(1.0f), testing::Lt(1.1f)));
     EXPECT_GT(engine::Dot(engine::Normalized(hand.Position()), engine::Normalized(target.Position())), 0.97f);
     EXPECT_TRUE(std::isnan(ElbowBend(2, 0.6f, 0.5f))) << "no triangle: the solver leaves the arm";
+    // A target switched off is reached for no more: the arm stays as it is posed.
+    target.SetActive(false);
+    shoulder.SetRotation(engine::kIdentity);
+    forearm.SetLocalRotation(engine::kIdentity);
+    world.Frame(0.02f);
+    EXPECT_NEAR(engine::Distance(hand.Position(), {0, 1.1f, 0}), 0, 1e-4f);
 }
 
 TEST_F(BodyPartsTest, TriggersOfOneMomentActAsOneInListOrder) {

@@ -4,10 +4,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
 #include "support/Near.h"
 #include "support/TempFolder.h"
@@ -169,6 +171,48 @@ TEST_F(PlayerBodyTest, DiesOnceAndSaysSoOnce) {
     EXPECT_FALSE(player->IsDead());
     player->OnHit(DamageType::Bullet, nullptr, 150, engine::kZero, engine::kForward);
     EXPECT_EQ(deaths, 2);
+}
+
+TEST(DeathRagdollTest, ABodyThatCannotGetUpLiesAsItsDeathLeftItAndTheCopyGoesBackToThePool) {
+    support::TempFolder folder;
+    folder.Write("templates/Ragdoll.yaml", "children: {metarig: {children: {hips: {}}}}\n");
+    folder.Write("templates/Burnt.yaml", "children: {metarig: {children: {hips: {}}}}\n");
+    folder.Write("scenes/Game.yaml", R"(objects:
+  Managers:
+    components:
+      PoolManager: {}
+      PlayerManager: {}
+      PlayerDieManager: {RagdolChangers: [{LastHitDamageType: Explosion, ChangedRagdoll: templates/Burnt.yaml}]}
+  Hero:
+    tag: Player
+    components:
+      Rigidbody: {Mass: 75}
+      CapsuleCollider: {Radius: 0.3, Height: 1.8}
+      AnimationController: {}
+      Player: {Faction: Player, Ragdoll: templates/Ragdoll.yaml}
+)");
+    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
+    app.World().LoadScene("Game");
+    for (int i = 0; i < 3; ++i) app.World().Frame(0.02f);
+    auto* hero = app.World().Find("Hero")->Get<Player>();
+    engine::Object* own = PlayerManager::Instance()->PlayerRagdoll();
+    ASSERT_NE(own, nullptr);
+    const auto lies = [&](DamageType type, bool canWakeUp) {
+        hero->OnHit(type, nullptr, 1, engine::kZero, engine::kUp);
+        return hero->ReplaceOnRagdoll(canWakeUp);
+    };
+
+    engine::Object* burnt = lies(DamageType::Explosion, false);
+    ASSERT_NE(burnt, nullptr);
+    EXPECT_NE(burnt, own) << "a blast leaves the burnt body";
+    EXPECT_TRUE(PoolManager::Instance().IsInUse(*burnt));
+    hero->Resurrect(true);
+    EXPECT_EQ(hero->CurrentRagdoll(), nullptr);
+    EXPECT_FALSE(PoolManager::Instance().IsInUse(*burnt)) << "and it goes back to the pool";
+
+    EXPECT_EQ(lies(DamageType::Bullet, false), own) << "no special body for a shot";
+    hero->Resurrect(true);
+    EXPECT_EQ(lies(DamageType::Explosion, true), own) << "one that gets up again is his own";
 }
 
 }  // namespace

@@ -27,6 +27,15 @@ struct Place {
     float Yaw = 0;
 };
 
+/// The hollow inside of a building, a box turned about the vertical: what the hero must be put out of.
+struct Inside {
+    Vec3 Centre;
+    Vec3 Size;
+    float Yaw = 0;
+
+    bool operator==(const Inside&) const = default;
+};
+
 struct Sector {
     Triangles Shell;           ///< seen from any distance
     Triangles Detail;          ///< seen only from near by
@@ -34,6 +43,7 @@ struct Sector {
     Triangles Slender;         ///< those of trunks and posts, too thin to climb or hang a rope on
     Triangles Canopy;          ///< the crowns of trees, which only the camera keeps out of
     std::vector<Place> Props;  ///< named after their templates
+    std::vector<Inside> Insides;
 };
 
 /// Everything that a plan yields, in world space.

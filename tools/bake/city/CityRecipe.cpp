@@ -121,6 +121,24 @@ std::string TrafficLightsYaml(const City& city) {
     return text;
 }
 
+/// The insides of the buildings as one template: a trigger box for each, which puts the hero out in the street.
+/// Its layer meets characters alone.
+std::string InsidesYaml(const City& city) {
+    std::string text =
+        "# The hollow insides of the buildings, baked from the street plan: a hero who gets in is put out again.\n"
+        "children:\n";
+    int count = 0;
+    for (const auto& [index, sector] : city.Sectors)
+        for (const Inside& inside : sector.Insides)
+            text += fmt::format(
+                "  Inside{}: {{layer: BuildingInside, position: [{:.2f}, {:.2f}, {:.2f}], rotation: [0, {:.1f}, 0], "
+                "components: {{BoxCollider: {{Size: [{:.2f}, {:.2f}, {:.2f}], IsTrigger: true}}, "
+                "DontGoTrowBuilding: {{}}}}}}\n",
+                count++, inside.Centre.x, inside.Centre.y, inside.Centre.z, inside.Yaw, inside.Size.x, inside.Size.y,
+                inside.Size.z);
+    return text;
+}
+
 }  // namespace
 
 Outputs BakeCity(const Recipe& recipe) {
@@ -160,7 +178,8 @@ Outputs BakeCity(const Recipe& recipe) {
             {"world/roads.yaml", city.Roads.ToYaml()},
             {"world/sidewalks.yaml", city.Sidewalks.ToYaml()},
             {"world/places.yaml", PlacesYaml(city)},
-            {"world/traffic_lights.yaml", TrafficLightsYaml(city)}};
+            {"world/traffic_lights.yaml", TrafficLightsYaml(city)},
+            {"world/insides.yaml", InsidesYaml(city)}};
 }
 
 }  // namespace bake

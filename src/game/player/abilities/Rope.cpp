@@ -64,6 +64,11 @@ void Rope::OnCreate() {
         lr->SetEnabled(false);
     }
     state = State::disabled;
+    ShowChildren(false);
+}
+
+void Rope::ShowChildren(bool shown) {
+    for (const auto& child : Owner().Children()) child->SetActive(shown);
 }
 
 bool Rope::RopeEnabled() const {
@@ -91,6 +96,7 @@ void Rope::Begin(float incTime, float strTime) {
         lr->SetPositions(maker.straighteningPoints(0));
         lr->SetEnabled(true);
     }
+    ShowChildren(true);
     state = State::increasing;
     SetRopeExpandProgress(0);
 }
@@ -123,6 +129,7 @@ void Rope::ShootFail(const engine::Vec3& direction, float maxDistance, float inc
 void Rope::Disable() {
     state = State::disabled;
     if (lr) lr->SetEnabled(false);
+    ShowChildren(false);
 }
 
 void Rope::Decrease() {

@@ -42,7 +42,8 @@ private:
     std::vector<CPoint> points;
 };
 
-/// The rope's line from the hero's hand to what it holds: it coils out, straightens, holds and reels in.
+/// The rope's line from the hero's hand to what it holds: it coils out, straightens, holds and reels in. The rope
+/// object's children are shown with the line and hidden with it.
 class Rope : public engine::Component {
 public:
     enum class State { disabled, increasing, straightening, decreasing, dragDecreasing, fail };
@@ -69,6 +70,8 @@ protected:
 
 private:
     void Begin(float incTime, float strTime);
+    /// What hangs on the line (the point the hand reaches for) is out only while the line is.
+    void ShowChildren(bool shown);
     void Place();
     void SetRopeExpandProgress(float n);
 

@@ -153,4 +153,11 @@ void Pen::Prop(std::string name) const {
     SectorAt(origin).Props.push_back({std::move(name), origin, yaw});
 }
 
+void Pen::Inside(const Rect& rect, float y0, float y1) const {
+    if (rect.Width() <= 0 || rect.Depth() <= 0 || y1 <= y0) return;
+    const Vec2 middle = rect.Centre();
+    const Vec3 centre = ToWorld({middle.x, (y0 + y1) / 2, middle.y});
+    SectorAt(centre).Insides.push_back({centre, scale * Vec3(rect.Width(), y1 - y0, rect.Depth()), yaw});
+}
+
 }  // namespace bake::city

@@ -79,6 +79,8 @@ public:
     /// Names this spot, heading along +z.
     void Mark(std::string name) const;
     void Prop(std::string name) const;
+    /// Marks the hollow inside of a building from `y0` to `y1` over `rect`, where no one belongs.
+    void Inside(const Rect& rect, float y0, float y1) const;
 
 private:
     static constexpr unsigned kShell = 1, kDetail = 2, kSolid = 4, kGround = 8, kSlender = 16, kCanopy = 32;

@@ -4,6 +4,9 @@ namespace bake::city {
 namespace {
 
 constexpr float kParapet = 0.6F;
+/// How far a building's marked inside keeps from its walls and roof: a body clinging to a face or standing on the
+/// roof is outside it.
+constexpr float kInsideMargin = 0.6F;
 
 void DrawAwning(const Pen& wall, float half, Paint paint) {
     const int stripes = static_cast<int>(half / 0.6F) * 2 + 1;
@@ -165,6 +168,7 @@ void DrawBuilding(const Pen& pen, const Building& building) {
     }
     DrawRoof(pen, building.Footprint, top, building.Wall);
     if (!building.BareRoof) DrawRoofClutter(pen, building.Footprint, top, building.Wall);
+    pen.Inside(building.Footprint.Inset(kInsideMargin), 0, top - kInsideMargin);
 }
 
 float DrawTower(const Pen& pen, Rect footprint, float height) {
@@ -179,6 +183,7 @@ float DrawTower(const Pen& pen, Rect footprint, float height) {
     for (const float share : {first, 0.88F, 1.F}) {
         footprint = footprint.Inset(std::min(footprint.Width(), footprint.Depth()) * 0.075F);
         DrawTier(pen, footprint, y, height * share, style, glass, frame);
+        pen.Inside(footprint.Inset(kInsideMargin), y, height * share - kInsideMargin);
         y = height * share;
     }
     const Pen roof = pen.At(Lift(footprint.Centre(), y));
@@ -208,6 +213,7 @@ void DrawHouse(const Pen& pen) {
     pen.At({0, 0, 10.5F}, 90.F * ridge)
         .Solid()
         .Gable(Rect::Around(0, 0, SideLength(body, ridge), SideLength(body, ridge + 1)), top, 3.2F, roof, wall);
+    pen.Inside(body.Inset(kInsideMargin), 0, top - kInsideMargin);
     pen.Box(Rect::Around(3, 12, 0.9F, 0.9F), top, top + 3.8F, "brick");
     pen.Side(body, 0).Panel(-0.6F, 0, 0.6F, 2.2F, 0.06F, door);
     pen.At({0, 0, 5.2F}, 90).Near().Gable(Rect::Around(0, 0, 1.4F, 2), 2.7F, 0.7F, roof, "trim");
