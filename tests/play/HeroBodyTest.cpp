@@ -429,6 +429,8 @@ TEST_F(HeroBodyTest, HisCapComesOffUnderACarsRoofAndStaysOnAMotorcycle) {
         Tap(Key::E);
         ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5)) << place;
         Seconds(1);
+        // Out of a car he climbs by its door; he is his own again once he stands beside it.
+        ASSERT_TRUE(WaitFor([&] { return interactions->Player()->IsActiveAndEnabled(); }, 3)) << place;
         EXPECT_TRUE(hat->ActiveInHierarchy()) << "back on once he is out of the " << place;
     };
     ride("Sedan", false);

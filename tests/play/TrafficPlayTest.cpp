@@ -247,6 +247,8 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     Tap(engine::Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
     Seconds(1);
+    // He climbs out by the door, and is his own again once he stands beside it.
+    ASSERT_TRUE(WaitFor([&] { return interactions->Player()->IsActiveAndEnabled(); }, 3));
 
     // The second brings a star.
     game::DrivableVehicle* second = StopATrafficCarBy(World(), *hero);

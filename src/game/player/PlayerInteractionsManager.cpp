@@ -519,8 +519,9 @@ void PlayerInteractionsManager::StepSeatMove(float dt) {
     if (!seatMove.In) {
         // Getting out: the car stands still and the body is already its own; it is carried in the world.
         seatMove.Timer += dt;
-        if (player) {
-            const float t = (seatMove.Timer - interactions::kExitMoveDelay) / interactions::kExitMoveSeconds;
+        const float t = (seatMove.Timer - interactions::kExitMoveDelay) / interactions::kExitMoveSeconds;
+        // Once at the door he stays where he is, should anything else move him before the clip lets him go.
+        if (player && t - dt / interactions::kExitMoveSeconds < 1) {
             const engine::Vec3 local = interactions::DoorToSeat(seatMove.Door, seatMove.Seat, 1 - t);
             player->SetPosition(seatMove.Origin + seatMove.Rotation * local);
             player->SetRotation(seatMove.Rotation);
@@ -584,7 +585,6 @@ void PlayerInteractionsManager::CancelSeatMove() {
 
 void PlayerInteractionsManager::FinishExit() {
     DrivableVehicle* vehicle = seatMove.Vehicle.Get();
-    const engine::Vec3 door = seatMove.Origin + seatMove.Rotation * seatMove.Door;
     seatMove = SeatMove{};
     game::Player* player = Player();
     if (!player) return;
@@ -596,7 +596,6 @@ void PlayerInteractionsManager::FinishExit() {
         if (engine::Rigidbody* body = player->MainRigidbody()) body->SetIsKinematic(false);
         player->SetEnabled(true);
     }
-    player->SetPosition(door);
     if (auto* motor = player->Motor()) motor->Reset();
 }
 
