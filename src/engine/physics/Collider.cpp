@@ -26,19 +26,13 @@ void Collider::SetIsTrigger(bool trigger) {
     Changed();
 }
 
-// A value set again as it was changes nothing: placing the collider anew would start its touches and the triggers
-// it stands in over again, and a character's motor sets its friction every frame.
 void Collider::SetFriction(float value) {
-    const float set = std::max(value, 0.0f);
-    if (set == friction) return;
-    friction = set;
+    friction = std::max(value, 0.0f);
     Changed();  // which wakes its body
 }
 
 void Collider::SetBounciness(float value) {
-    const float set = Clamp01(value);
-    if (set == bounciness) return;
-    bounciness = set;
+    bounciness = Clamp01(value);
     Changed();
 }
 
