@@ -509,7 +509,7 @@ TEST_F(EconomyPlay, ThePauseMenuLeadsToTheUpgradesWhereAPointRaisesHisHealth) {
     for (const auto& row : World().Find(card + "/Rows")->Children()) {
         if (!row->BeingDestroyed()) rows.push_back(row->Get<game::StatItemView>());
     }
-    ASSERT_EQ(rows.size(), 8u);
+    ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0]->m_NameLabel->Content, "Health");
     EXPECT_EQ(World().Find(card + "/Points")->Get<engine::Text>()->Content, "Points to spend: 1");
     Seconds(4);  // the quality preset is applied behind its waiting panel
