@@ -504,9 +504,10 @@ TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHi
 // On the stunt park the robots in disguise come at once: as soon as the traffic wakes their cars join it, one each
 // half second, up to three at a time, where elsewhere the first comes after a minute and a half; and they come for
 // the hero.
-// Held back: the park's trigger never reports the hero's own capsule, nor does one made beside it in the same test
-// (they report his sensors, the ground and the sea), so the park never feels him and the robots keep their minute and
-// a half. The same trigger and a body like his report each other in the physics' own tests.
+// Held back: the hero's motor sets his capsule's friction every frame, and setting it places the collider anew in the
+// physics, which starts its touches over; so every trigger hears him enter each frame and never stay, and the park,
+// which listens for his stay, never feels him. Leaving an unchanged collider alone mends that, but then the traffic
+// and the people hear him stay too, and the gang's armed car no longer reaches him in its play test.
 TEST_F(TrafficPlayTest, DISABLED_OnTheStuntParkTheRobotsCarsComeAtOnceUpToThreeAndMakeForTheHero) {
     game::TrafficManager* traffic = LaunchWithTraffic();
     ASSERT_NE(traffic, nullptr);
