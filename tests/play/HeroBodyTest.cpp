@@ -420,7 +420,11 @@ TEST_F(HeroBodyTest, HisCapComesOffUnderACarsRoofAndStaysOnAMotorcycle) {
         PutHeroAt(vehicle.Position() - vehicle.Right() * 3.0f + vehicle.Forward() * 0.4f, 0);
         Frames(10);
         Tap(Key::E);
-        ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << place;
+        ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5))
+            << place << ": " << (interactions->LastDrivableVehicle.Get() == &vehicle ? "chosen" : "not chosen")
+            << (vehicle.IsAbleToEnter() ? ", enterable" : ", not enterable")
+            << (interactions->MovePlayerToVehicle() ? ", still walking" : "") << ", "
+            << engine::Distance(World().Find("Hero")->Position(), vehicle.Position()) << " m away";
         Seconds(1.5f);
         // Into a car he steps through its door; the get-out button waits until he has settled in the seat.
         ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 4)) << place;

@@ -274,7 +274,8 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     ASSERT_NE(jogger, nullptr);
     Object* body = &jogger->Owner();
     auto* status = dynamic_cast<game::HumanoidStatusNPC*>(jogger->StatusNpc.Get());
-    PutHeroAt(jogger->Position() + Vec3(6, 0, -6), jogger->Position());
+    // The hero a little way up the pavement ahead of him: off it, to the east, are the shop's insides.
+    PutHeroAt(jogger->Position() + Vec3(-2, 0, -8), jogger->Position());
     // A car clips him from behind at 4 m/s and is gone.
     const Vec3 at = jogger->Position();
     Object& car = World().Create("Car");
@@ -331,7 +332,8 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     const int gained = game::PlayerInfoManager::Money() - money;
     EXPECT_THAT(gained, testing::AllOf(testing::Ge(80), testing::Le(132)));  // a VIP earns up to 10 % more
     EXPECT_FALSE(drop->Owner().ActiveInHierarchy());
-    ASSERT_TRUE(WalkTo([&] { return where + Vec3(3, 0, 0); }, 0.5f, 4));
+    // Off along the pavement and back: east of it stand the shop fronts.
+    ASSERT_TRUE(WalkTo([&] { return where + Vec3(0, 0, 3); }, 0.5f, 4));
     ASSERT_TRUE(WalkTo([&] { return where; }, 0.3f, 4));
     Frames(5);
     EXPECT_EQ(game::PlayerInfoManager::Money() - money, gained) << "taken once";
