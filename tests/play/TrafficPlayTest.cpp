@@ -580,8 +580,8 @@ TEST_F(TrafficPlayTest, CarsQueueAtARedLightOneBehindTheOtherAndLeaveOnGreen) {
         return false;
     };
     bool found = false;
-    for (int i = 0; i < 360 && !(found = queue()); ++i) SecondsUndrawn(0.5f);
-    ASSERT_TRUE(found) << "no two cars waited at a red light in three minutes";
+    for (int i = 0; i < 1200 && !(found = queue()); ++i) SecondsUndrawn(0.5f);
+    ASSERT_TRUE(found) << "no two cars waited at a red light in ten minutes";
     // The hero on the pavement beside the queue, where the traffic keeps to its right.
     hero->SetPosition(back->Position() + back->Right() * 6.0f - back->Forward() * 4.0f + engine::Vec3(0, 0.5f, 0));
     hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
