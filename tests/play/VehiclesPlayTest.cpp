@@ -448,18 +448,20 @@ TEST_F(VehiclesPlayTest, AWallCostsAHundredAtTenAndNothingAtSixAndTheCarBurnsOut
     ASSERT_TRUE(status.Burned()) << status.Health.Current << " left";
     Screenshot("burning");
 
-    // The hero gets out and steps aside; it burns down, blows up and leaves its wreck.
+    // The hero gets out and runs clear of the blast; it burns down, blows up and leaves its wreck.
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 2));
     Press(Key::A);
-    Seconds(2.5f);
+    Seconds(5);
     Release(Key::A);
+    const float health = player->Health.Current;
     engine::Object* copy = &car.Owner();
     ASSERT_TRUE(WaitFor([&] { return !copy->ActiveInHierarchy(); }, 40)) << status.Health.Current << " left";
     ASSERT_NE(status.DestroyedObject(), nullptr);
     EXPECT_TRUE(status.DestroyedObject()->ActiveInHierarchy()) << "no wreck";
     Frames(10);
     Screenshot("wreck");
+    EXPECT_EQ(player->Health.Current, health) << "the blast reached him";
 
     // The parking place takes a sedan from the pool again, whole.
     ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, parking->RespawnDelay + 3));
