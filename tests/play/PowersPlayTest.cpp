@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -16,6 +17,7 @@
 #include "game/economy/shop/ShopManager.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
 #include "game/economy/stuff/StuffManager.h"
+#include "game/foundation/sectors/SectorManager.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
@@ -28,6 +30,7 @@
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "game/world/WorldEdge.h"
 #include "game/world/pickups/PickUp.h"
 #include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/ObjectRespawner.h"
@@ -1188,4 +1191,42 @@ TEST_F(PowersInTheCity, FlightGoesAtTenAndAtThirtyWithShift) {
 }
 
 }  // namespace
+// The world ends 30 m inside the sector grid, out over the sea: flying on at a sprint he is held at the edge and slides
+// along it, nothing loses track of where he is (a position off the grid logs an error, which fails the test), and he
+// flies back freely.
+TEST_F(PowersInTheCity, FlownOutToSeaHeIsHeldAtTheWorldsEdgeSlidesAlongItAndFliesBack) {
+    engine::Object* sectors = World().Find("Sectors");
+    ASSERT_NE(sectors, nullptr);
+    const auto* edge = sectors->Get<game::WorldEdge>();
+    ASSERT_NE(edge, nullptr);
+    const float limit = sectors->Get<game::SectorManager>()->EndPoint().x - edge->Margin;
+
+    PutHeroAt({350, 1, 0}, 90);
+    Tap(Key::F);
+    Seconds(0.3f);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(100, 8, 30)));
+    Press(Key::W);
+    Press(Key::Shift);
+    float farthest = hero->Position().x;
+    std::optional<float> metAtZ;
+    for (int frame = 0; frame < 8 * 60; ++frame) {
+        Frames(1);
+        farthest = std::max(farthest, hero->Position().x);
+        if (!metAtZ && hero->Position().x > limit - 1) metAtZ = hero->Position().z;
+    }
+    ASSERT_TRUE(metAtZ.has_value()) << "he never reached the edge, x " << farthest;
+    EXPECT_LE(farthest, limit + 1) << "a step's flight past the edge at most";
+    EXPECT_GT(hero->Position().z - *metAtZ, 10) << "he slides north along the edge";
+    EXPECT_TRUE(motor->IsSuperFlying());
+    Screenshot("world-edge");
+
+    const float atEdge = hero->Position().x;
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(-100, 0, 0)));
+    Seconds(2);
+    EXPECT_LT(hero->Position().x, atEdge - 30) << "back towards the city";
+    Release(Key::Shift);
+    Release(Key::W);
+}
+
 }  // namespace support
