@@ -99,10 +99,14 @@ TEST_F(LocalAdsTest, AFullScreenAdCoversTheGameWhileRealTimeRuns) {
 
     ad->Show();
     EXPECT_THAT(heard, IsEmpty());
-    Seconds(4);
+    Seconds(1);
+    EXPECT_FALSE(App().Input().CursorCaptured()) << "the card is to be clicked";
+    // Play asks for the cursor again, as the controls do when the pause screen that opened the ad goes.
+    App().Input().RequestCursorCapture(true);
+    Seconds(3);
     EXPECT_TRUE(Kit().AdOnScreen());
     EXPECT_TRUE(World().Suspended());
-    EXPECT_FALSE(App().Input().CursorCaptureRequested());
+    EXPECT_FALSE(App().Input().CursorCaptured()) << "the card still is to be clicked";
     EXPECT_EQ(game.Frames, framesBefore);
     EXPECT_EQ(World().Time().Now(), gameTime);
     EXPECT_THAT(heard, IsEmpty());
@@ -110,7 +114,7 @@ TEST_F(LocalAdsTest, AFullScreenAdCoversTheGameWhileRealTimeRuns) {
     Seconds(1.2);
     EXPECT_FALSE(Kit().AdOnScreen());
     EXPECT_FALSE(World().Suspended());
-    EXPECT_TRUE(App().Input().CursorCaptureRequested());
+    EXPECT_TRUE(App().Input().CursorCaptured()) << "play has the cursor back";
     EXPECT_THAT(heard, ElementsAre("opening", "reward", "closed"));
     EXPECT_NEAR(closedAt - realTime, Kit().AdSeconds, 2 * kFrame);
     EXPECT_GT(game.Frames, framesBefore);

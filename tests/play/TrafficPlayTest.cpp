@@ -37,14 +37,15 @@ using game::TrafficLightColor;
 class TrafficPlayTest : public PlayTest {
 protected:
     /// The city as it ships, its traffic at the default quality's seven cars rather than the least that a machine
-    /// without a screen gets; none if the scene has no traffic.
-    game::TrafficManager* LaunchWithTraffic() {
+    /// without a screen gets. Whether it has both the traffic and the hero, which `traffic` and `hero` then hold.
+    [[nodiscard]] bool LaunchWithTraffic() {
         Launch("Game");
-        auto* traffic = World().FindOfType<game::TrafficManager>();
-        if (!traffic) return nullptr;
+        traffic = World().FindOfType<game::TrafficManager>();
+        hero = World().Find("Hero");
+        if (!traffic || !hero) return false;
         SecondsUndrawn(1);
         traffic->ChangeTrafficDensity(7);
-        return traffic;
+        return true;
     }
     /// Turns the camera with the mouse until it looks toward `point`.
     void LookAt(const engine::Vec3& point) {
@@ -73,11 +74,14 @@ protected:
         }
         return nullptr;
     }
+
+    game::TrafficManager* traffic = nullptr;
+    engine::Object* hero = nullptr;
 };
 
 TEST_F(TrafficPlayTest, TheCrossingsChangeInTurnsAndTheTrafficWakesAfterTenSeconds) {
     Launch("Game");
-    game::TrafficManager* traffic = World().FindOfType<game::TrafficManager>();
+    traffic = World().FindOfType<game::TrafficManager>();
     ASSERT_NE(traffic, nullptr);
     EXPECT_FALSE(traffic->Awaked());
 
@@ -121,7 +125,7 @@ TEST_F(TrafficPlayTest, TheCrossingsChangeInTurnsAndTheTrafficWakesAfterTenSecon
 
 TEST_F(TrafficPlayTest, WithinTwentySecondsOfWakingTheStreetsFillToTheQualityLimits) {
     Launch("Game");
-    game::TrafficManager* traffic = World().FindOfType<game::TrafficManager>();
+    traffic = World().FindOfType<game::TrafficManager>();
     ASSERT_NE(traffic, nullptr);
     SecondsUndrawn(game::TrafficManager::kAwakeDelay + 20);
     EXPECT_EQ(traffic->CurrentVehicleCount(), traffic->MaxCountVehicles);
@@ -148,8 +152,7 @@ float OffRoad(const game::RoadMap& map, const engine::Vec3& at) {
 // A car stands only where something stands in its way: the fighters' wide sight must not, and two cars that block
 // each other in a crossing must not wait for ever.
 TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad) {
-    game::TrafficManager* traffic = LaunchWithTraffic();
-    ASSERT_NE(traffic, nullptr);
+    ASSERT_TRUE(LaunchWithTraffic());
     SecondsUndrawn(game::TrafficManager::kAwakeDelay + 20);
     ASSERT_EQ(traffic->CurrentVehicleCount(), 7) << "the streets did not fill";
     struct Track {
@@ -212,9 +215,9 @@ game::DrivableVehicle* StopATrafficCarBy(engine::World& world, engine::Object& h
 
 TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarWhoseOfficerFightsThenCoolsDown) {
     Launch("Game");
-    game::TrafficManager* traffic = World().FindOfType<game::TrafficManager>();
+    traffic = World().FindOfType<game::TrafficManager>();
     ASSERT_NE(traffic, nullptr);
-    engine::Object* hero = World().Find("Hero");
+    hero = World().Find("Hero");
     ASSERT_NE(hero, nullptr);
     auto* interactions = game::PlayerInteractionsManager::Instance();
     game::FactionsManager& factions = game::FactionsManager::Instance();
@@ -311,10 +314,7 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
 // Now and then a gang drives its armoured car in the traffic: it keeps the lanes like any car until the hero is near,
 // then gives chase, and its driver gets out to fight him.
 TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComesNear) {
-    game::TrafficManager* traffic = LaunchWithTraffic();
-    ASSERT_NE(traffic, nullptr);
-    engine::Object* hero = World().Find("Hero");
-    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(LaunchWithTraffic());
     game::Player* player = hero->Get<game::Player>();
     SecondsUndrawn(game::TrafficManager::kAwakeDelay);
     const auto armedInTraffic = [&]() -> game::DrivableVehicle* {
@@ -369,10 +369,7 @@ TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComes
 
 // At four stars the police send armoured cars: one that chases the hero turns its roof turret on him and fires.
 TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAndFires) {
-    game::TrafficManager* traffic = LaunchWithTraffic();
-    ASSERT_NE(traffic, nullptr);
-    engine::Object* hero = World().Find("Hero");
-    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(LaunchWithTraffic());
     game::Player* player = hero->Get<game::Player>();
     game::FactionsManager& factions = game::FactionsManager::Instance();
     const auto wanted = [&] {
@@ -421,10 +418,7 @@ TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAnd
 // Every minute and a half a robot in disguise joins the traffic and chases the hero; near him its car unfolds into
 // the robot, which fights him and keeps the car's place among the transformers.
 TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHim) {
-    game::TrafficManager* traffic = LaunchWithTraffic();
-    ASSERT_NE(traffic, nullptr);
-    engine::Object* hero = World().Find("Hero");
-    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(LaunchWithTraffic());
     game::Player* player = hero->Get<game::Player>();
     EXPECT_EQ(traffic->CurrentTransformersCount(), 0);
     game::TransformerAutopilot* pilot = nullptr;
@@ -509,10 +503,7 @@ TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHi
 // which listens for his stay, never feels him. Leaving an unchanged collider alone mends that, but then the traffic
 // and the people hear him stay too, and the gang's armed car no longer reaches him in its play test.
 TEST_F(TrafficPlayTest, DISABLED_OnTheStuntParkTheRobotsCarsComeAtOnceUpToThreeAndMakeForTheHero) {
-    game::TrafficManager* traffic = LaunchWithTraffic();
-    ASSERT_NE(traffic, nullptr);
-    engine::Object* hero = World().Find("Hero");
-    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(LaunchWithTraffic());
     const engine::Vec3 park{200, 0.1f, -240};
     hero->SetPosition(park);
     hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
@@ -550,10 +541,7 @@ TEST_F(TrafficPlayTest, DISABLED_OnTheStuntParkTheRobotsCarsComeAtOnceUpToThreeA
 
 // At a red light the cars of a lane wait one behind the other, and on green they leave in turn.
 TEST_F(TrafficPlayTest, CarsQueueAtARedLightOneBehindTheOtherAndLeaveOnGreen) {
-    game::TrafficManager* traffic = LaunchWithTraffic();
-    ASSERT_NE(traffic, nullptr);
-    engine::Object* hero = World().Find("Hero");
-    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(LaunchWithTraffic());
     SecondsUndrawn(game::TrafficManager::kAwakeDelay);
     const auto still = [](game::DrivableVehicle& car) {
         return engine::Length(car.MainRigidbody()->Velocity()) < 0.5f;

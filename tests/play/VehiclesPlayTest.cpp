@@ -148,6 +148,20 @@ protected:
         }
         return swapped;
     }
+    /// Whether the robot's car unfolds into the robot, standing, in the time the unfolding takes.
+    bool Unfolds(const Transformer& transformer) {
+        return WaitFor(
+            [&] { return transformer.currentForm == TransformerForm::Robot && !transformer.Transformating(); },
+            transformer.timeToTransformation + 2);
+    }
+    /// How far W held for a second and a half takes the robot.
+    float WalkedOnW(const Player& robot) {
+        const Vec3 standing = robot.Position();
+        Press(Key::W);
+        Seconds(1.5f);
+        Release(Key::W);
+        return engine::Distance(robot.Position(), standing);
+    }
 
     std::shared_ptr<engine::Template> colliders;
     engine::Object* hero = nullptr;
@@ -916,10 +930,7 @@ TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
     EXPECT_TRUE(transformer->Transformating());
     EXPECT_FALSE(robot.Enabled()) << "the robot is in play before it has unfolded";
     EXPECT_FALSE(transformer->robotModel->ActiveSelf());
-    ASSERT_TRUE(
-        WaitFor([&] { return transformer->currentForm == TransformerForm::Robot && !transformer->Transformating(); },
-                transformer->timeToTransformation + 2))
-        << "the car did not unfold";
+    ASSERT_TRUE(Unfolds(*transformer)) << "the car did not unfold";
     EXPECT_FALSE(interactions->inVehicle);
     EXPECT_TRUE(robot.Enabled());
     EXPECT_TRUE(transformer->robotModel->ActiveSelf());
@@ -927,11 +938,7 @@ TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
     EXPECT_LT(engine::Distance(engine::Flat(robot.Position()), engine::Flat(parked)), 2);
     Seconds(1);
     Screenshot("robot-again");
-    const Vec3 standing = robot.Position();
-    Press(Key::W);
-    Seconds(1.5f);
-    Release(Key::W);
-    EXPECT_GT(engine::Distance(robot.Position(), standing), 1.5f) << "the robot does not walk";
+    EXPECT_GT(WalkedOnW(robot), 1.5f) << "the robot does not walk";
 
     // The run ends in its time: the hero's own body is back.
     SecondsUndrawn(static_cast<float>(item->Duration));
@@ -955,10 +962,7 @@ TEST_F(VehiclesPlayTest, GettingOutOfTheRobotsCarUnfoldsTheRobot) {
     ASSERT_NE(car, nullptr);
     Seconds(1.5f);
     Tap(Key::E);
-    ASSERT_TRUE(
-        WaitFor([&] { return transformer->currentForm == TransformerForm::Robot && !transformer->Transformating(); },
-                transformer->timeToTransformation + 2))
-        << "E left the car without unfolding it";
+    ASSERT_TRUE(Unfolds(*transformer)) << "E left the car without unfolding it";
     EXPECT_FALSE(interactions->inVehicle);
     EXPECT_TRUE(robot.Enabled()) << "the robot is frozen";
     EXPECT_TRUE(transformer->robotModel->ActiveSelf()) << "the robot is invisible";
@@ -966,11 +970,7 @@ TEST_F(VehiclesPlayTest, GettingOutOfTheRobotsCarUnfoldsTheRobot) {
     EXPECT_FALSE(car->Owner().ActiveSelf()) << "the car stayed out of the pool";
     Seconds(1);
     Screenshot("unfolded");
-    const Vec3 standing = robot.Position();
-    Press(Key::W);
-    Seconds(1.5f);
-    Release(Key::W);
-    EXPECT_GT(engine::Distance(robot.Position(), standing), 1.5f) << "the robot does not walk";
+    EXPECT_GT(WalkedOnW(robot), 1.5f) << "the robot does not walk";
 }
 
 }  // namespace

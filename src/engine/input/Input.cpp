@@ -213,7 +213,7 @@ void Input::AgePointers() {
 }
 
 void Input::UpdateCapture() {
-    captured = captureWanted && focused && !GetKey(Key::Alt);
+    captured = captureWanted && !cursorHeldFree && focused && !GetKey(Key::Alt);
     if (!captured) return;
     for (Pointer& pointer : pointers) {
         if (pointer.Id == Pointer::kMouse && pointer.IsDown()) pointer.Phase = PointerPhase::Cancelled;

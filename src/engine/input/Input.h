@@ -74,9 +74,11 @@ public:
 
     /// Play asks for the cursor and menus give it back. A captured mouse drives its bindings; a free one is a finger.
     void RequestCursorCapture(bool wanted) { captureWanted = wanted; }
-    /// What was last asked, so that something which frees the cursor for a while can give back the wish.
     bool CursorCaptureRequested() const { return captureWanted; }
-    /// False while Alt is held or the window has no focus, whatever was asked.
+    /// Something that covers the game and must be clicked, as an advert, keeps the cursor free while it is up,
+    /// whatever play asks for meanwhile; play's wish holds again when it goes.
+    void HoldCursorFree(bool held) { cursorHeldFree = held; }
+    /// False while Alt is held, the window has no focus or the cursor is held free, whatever was asked.
     bool CursorCaptured() const { return captured; }
     bool Focused() const { return focused; }
     /// Whether the player last used the touch screen, not the keys or the mouse.
@@ -128,6 +130,7 @@ private:
     glm::vec2 mouseDelta{0};
     float wheel = 0;
     bool captureWanted = false;
+    bool cursorHeldFree = false;
     bool captured = false;
     bool focused = true;
     bool usingTouch = false;

@@ -265,8 +265,7 @@ bool LocalAds::Open(Showing ad) {
     UpdateCard();
 
     engine::Application& app = engine::App();
-    cursorWasWanted = app.Input().CursorCaptureRequested();
-    app.Input().RequestCursorCapture(false);
+    app.Input().HoldCursorFree(true);
     app.World().Pause(true);
     app.World().Suspend(true);
     return true;
@@ -309,7 +308,7 @@ void LocalAds::CloseAd() {
     engine::Application& app = engine::App();
     app.World().Suspend(false);
     app.World().Pause(false);
-    app.Input().RequestCursorCapture(cursorWasWanted);
+    app.Input().HoldCursorFree(false);
     Post(closed.Closed);
     if (closed.Rewarded && closed.Over && RewardLag > 0) Post(closed.Earned, RewardLag);
 }

@@ -84,7 +84,6 @@ private:
     std::optional<Showing> showing;
     engine::Ref<engine::Object> card;
     std::weak_ptr<Banner> banner;  ///< the newest
-    bool cursorWasWanted = false;
     std::optional<bool> mediationConsent;
     int loadRequests = 0;
 };

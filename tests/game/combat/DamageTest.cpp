@@ -13,6 +13,7 @@
 #include "game/economy/stats/UpgradeList.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/status/BaseStatusNPC.h"
+#include "game/player/HeroObject.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "support/TempFolder.h"
@@ -78,15 +79,8 @@ protected:
         folder.Write("scenes/Game.yaml", R"(objects:
   Counters: {components: {PlayerInfoManager: {}, LevelManager: {}}}
   Manager: {components: {PlayerManager: {}}}
-  Hero:
-    tag: Player
-    components:
-      Rigidbody: {Mass: 75}
-      CapsuleCollider: {Radius: 0.3, Height: 1.8}
-      AnimationController: {}
-      Player: {Faction: Player}
-      BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100, Current: 0}}
-  Civilian:
+)" + HeroObject("Faction: Player", "      BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100, Current: 0}}\n") +
+                                             R"(  Civilian:
     position: [3, 0, 0]
     components:
       HitEntity: {Faction: Civilian, ExperienceForAKill: 250}

@@ -2,6 +2,7 @@
 
 #include "EconomyFixture.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/economy/counters/PlayerInfoManager.h"
@@ -23,8 +24,9 @@ constexpr const char* kViews =
   Dollars: {components: {Text: {}, PlayerIntInfoDisplay: {InfoType: Money, TextLink: ., m_Prefix: "$ "}}}
   Gems: {components: {Text: {}, PlayerIntInfoDisplay: {InfoType: Gems, TextLink: ., m_Prefix: "Gems "}}}
   Bar:
-    components: {Image: {}, StatBar: {fillImage: ., DoSetColor: true, BarColor: "#ff0000"}}
+    components: {Rect: {}, Slider: {Fill: Fill}, StatBar: {DoSetColor: true, BarColor: "#ff0000"}}
     children:
+      Fill: {components: {Rect: {}, Image: {}}}
       Flash: {components: {Image: {Colour: "#ffffff00"}, Animator: {Controller: animators/Blink.yaml}}}
   Number: {components: {Text: {}, StatText: {DoSlowUpdate: true, SlowUpdateRate: 0.5}}}
   Floating:
@@ -105,7 +107,7 @@ TEST_F(Displays, TheUpgradeBadgeShowsOnlyUnspentPoints) {
 TEST_F(Displays, AStatDisplayWithNoMaximumKeepsItsOwnAndDoesNotClamp) {
     StatBar& bar = View<StatBar>("Bar");
     bar.Setup(200, 50);
-    EXPECT_FLOAT_EQ(View<engine::Image>("Bar").FillAmount, 0.25f);
+    EXPECT_FLOAT_EQ(View<engine::Slider>("Bar").Value, 0.25f);
     bar.Setup(0, 150);
     EXPECT_FLOAT_EQ(bar.max, 200);
     EXPECT_FLOAT_EQ(bar.current, 150);
@@ -113,8 +115,25 @@ TEST_F(Displays, AStatDisplayWithNoMaximumKeepsItsOwnAndDoesNotClamp) {
     EXPECT_FLOAT_EQ(bar.max, 200);
     bar.SetCurrent(500);
     EXPECT_FLOAT_EQ(bar.current, 200);
-    EXPECT_FLOAT_EQ(View<engine::Image>("Bar").FillAmount, 1);
-    EXPECT_EQ(View<engine::Image>("Bar").Colour, *engine::Color::Parse("#ff0000")) << "the fill takes the bar colour";
+    EXPECT_FLOAT_EQ(View<engine::Slider>("Bar").Value, 1);
+    EXPECT_EQ(View<engine::Image>("Bar/Fill").Colour, *engine::Color::Parse("#ff0000"))
+        << "the slider's fill takes the bar colour";
+}
+
+TEST_F(Displays, ABarWithoutASliderSaysSoAndTurnsItselfOffThoughItHasAFillImage) {
+    support::ExpectedLog missing("Can't find Slider");
+    engine::Object& lone = World().Create("Lone");
+    lone.SetActive(false);
+    auto& image = lone.Add<engine::Image>();
+    auto& bar = lone.Add<StatBar>();
+    bar.fillImage = &image;
+    bar.DoSetColor = true;
+    bar.BarColor = engine::kRed;
+    lone.SetActive(true);
+    EXPECT_FALSE(bar.Enabled());
+    bar.Setup(100, 30);
+    EXPECT_FLOAT_EQ(image.FillAmount, 1) << "the image is no stand-in for the slider";
+    EXPECT_EQ(image.Colour, engine::kWhite);
 }
 
 TEST_F(Displays, ABarBlinksOnAChangeAndAHiddenOneWhenItIsShownAgain) {

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/AnimationController.h"
+#include "game/player/HeroObject.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -183,14 +184,7 @@ TEST(DeathRagdollTest, ABodyThatCannotGetUpLiesAsItsDeathLeftItAndTheCopyGoesBac
       PoolManager: {}
       PlayerManager: {}
       PlayerDieManager: {RagdolChangers: [{LastHitDamageType: Explosion, ChangedRagdoll: templates/Burnt.yaml}]}
-  Hero:
-    tag: Player
-    components:
-      Rigidbody: {Mass: 75}
-      CapsuleCollider: {Radius: 0.3, Height: 1.8}
-      AnimationController: {}
-      Player: {Faction: Player, Ragdoll: templates/Ragdoll.yaml}
-)");
+)" + HeroObject("Faction: Player, Ragdoll: templates/Ragdoll.yaml"));
     engine::Application app(engine::ApplicationSettings{{folder.Path()}});
     app.World().LoadScene("Game");
     for (int i = 0; i < 3; ++i) app.World().Frame(0.02f);

@@ -39,6 +39,30 @@ std::string Loop() {
     return points;
 }
 
+/// A straight road of one lane each way, north along z from -40 m to 280 m, points every 40 m.
+std::string StraightRoad() {
+    std::string points;
+    for (int i = 0; i <= 8; ++i) {
+        points += "  - {Point: [0, 0, " + std::to_string(i * 40 - 40) + "], LineCount: 1, links: [";
+        if (i > 0) points += "{index: " + std::to_string(i - 1) + "}";
+        if (i > 0 && i < 8) points += ", ";
+        if (i < 8) points += "{index: " + std::to_string(i + 1) + "}";
+        points += "]}\n";
+    }
+    return points;
+}
+
+/// A red light's box across the northbound lane at `z`, as the traffic's casts see it.
+engine::Object& RedLight(engine::World& world, float z) {
+    engine::Object& red = world.Create("red");
+    red.Layer = engine::LayerNamed("TrafficPseudoObstacles");
+    red.SetPosition({1.5f, 1, z});
+    auto& box = red.Add<engine::BoxCollider>();
+    box.SetIsTrigger(true);
+    box.SetSize({3, 2, 0.5f});
+    return red;
+}
+
 TEST_F(TrafficFixture, ADriverKeepsItsLaneRoundTheBlockWithoutFlipping) {
     Start(Loop());
     Ground();
@@ -69,23 +93,9 @@ TEST_F(TrafficFixture, ADriverKeepsItsLaneRoundTheBlockWithoutFlipping) {
 }
 
 TEST_F(TrafficFixture, CarsQueueAtARedLightAndLeaveOnGreen) {
-    std::string points;
-    for (int i = 0; i <= 8; ++i) {
-        points += "  - {Point: [0, 0, " + std::to_string(i * 40 - 40) + "], LineCount: 1, links: [";
-        if (i > 0) points += "{index: " + std::to_string(i - 1) + "}";
-        if (i > 0 && i < 8) points += ", ";
-        if (i < 8) points += "{index: " + std::to_string(i + 1) + "}";
-        points += "]}\n";
-    }
-    Start(points);
+    Start(StraightRoad());
     Ground();
-    // The red light's box across the lane.
-    engine::Object& red = World().Create("red");
-    red.Layer = engine::LayerNamed("TrafficPseudoObstacles");
-    red.SetPosition({1.5f, 1, 100});
-    auto& box = red.Add<engine::BoxCollider>();
-    box.SetIsTrigger(true);
-    box.SetSize({3, 2, 0.5f});
+    engine::Object& red = RedLight(World(), 100);
 
     const LaneEnds lane = traffic->CalcTargetPoint(*map, 1, 2, 1);
     Car leader = MakeCar(lane.startLine + engine::kForward * 30.0f - engine::kUp * 0.3f, engine::kForward);
@@ -109,22 +119,9 @@ TEST_F(TrafficFixture, CarsQueueAtARedLightAndLeaveOnGreen) {
 }
 
 TEST_F(TrafficFixture, ACarThatStartsBehindAQueueTakesItsSpeedInsteadOfRammingIt) {
-    std::string points;
-    for (int i = 0; i <= 8; ++i) {
-        points += "  - {Point: [0, 0, " + std::to_string(i * 40 - 40) + "], LineCount: 1, links: [";
-        if (i > 0) points += "{index: " + std::to_string(i - 1) + "}";
-        if (i > 0 && i < 8) points += ", ";
-        if (i < 8) points += "{index: " + std::to_string(i + 1) + "}";
-        points += "]}\n";
-    }
-    Start(points);
+    Start(StraightRoad());
     Ground();
-    engine::Object& red = World().Create("red");
-    red.Layer = engine::LayerNamed("TrafficPseudoObstacles");
-    red.SetPosition({1.5f, 1, 60});
-    auto& box = red.Add<engine::BoxCollider>();
-    box.SetIsTrigger(true);
-    box.SetSize({3, 2, 0.5f});
+    RedLight(World(), 60);
     const LaneEnds lane = traffic->CalcTargetPoint(*map, 1, 2, 1);
     // A little askew, so that it steers and never points exactly along the lane again.
     Car leader = MakeCar(lane.startLine + engine::kForward * 20.0f - engine::kUp * 0.3f, {0.05f, 0, 1});

@@ -92,13 +92,7 @@ TEST_F(VehicleTest, LeavingAHoveringHelicopterThrowsThePilotAndLeavingItOnTheGro
 
 // A helicopter down in the harbour is lost: the hero cannot get in to fly it off.
 TEST_F(VehicleTest, AHelicopterInTheWaterCannotBeEntered) {
-    engine::Object& sea = World().Create("sea");
-    sea.Layer = engine::LayerNamed("Water");
-    sea.SetPosition({0, 3, 40});
-    auto& water = sea.Add<engine::BoxCollider>();
-    water.SetSize({30, 6, 30});
-    water.SetCenter({0, -3, 0});
-    water.SetIsTrigger(true);
+    Sea({30, 6, 30});
     for (const bool wet : {true, false}) {
         DrivableVehicle& heli = Take("templates/vehicles/Helicopter.yaml", {0, 0.05f, -20});
         Seconds(1);
@@ -268,13 +262,7 @@ TEST_F(VehicleTest, TheMechsLauncherSendsAHomingMissile) {
 
 // A mech walked into deep water puts its pilot out before it goes under.
 TEST_F(VehicleTest, AMechInDeepWaterPutsItsPilotOut) {
-    engine::Object& sea = World().Create("sea");
-    sea.Layer = engine::LayerNamed("Water");
-    sea.SetPosition({0, 3, 40});
-    auto& water = sea.Add<engine::BoxCollider>();
-    water.SetSize({40, 40, 30});
-    water.SetCenter({0, -20, 0});
-    water.SetIsTrigger(true);
+    Sea({40, 40, 30});
     DrivableVehicle& mech = Take("templates/vehicles/Bigfoot.yaml", {0, 0.05f, 0});
     Seconds(1);
     Seat(mech);

@@ -94,6 +94,17 @@ protected:
         return *controller;
     }
 
+    /// Deep water of `size`, a trigger on the Water layer: its surface 3 m up, its middle 40 m ahead along +z.
+    void Sea(const engine::Vec3& size) {
+        engine::Object& sea = World().Create("sea");
+        sea.Layer = engine::LayerNamed("Water");
+        sea.SetPosition({0, 3, 40});
+        auto& water = sea.Add<engine::BoxCollider>();
+        water.SetSize(size);
+        water.SetCenter({0, -size.y / 2, 0});
+        water.SetIsTrigger(true);
+    }
+
     void Steps(int count) {
         for (int i = 0; i < count; ++i) World().Frame(engine::Time::kStep);
     }

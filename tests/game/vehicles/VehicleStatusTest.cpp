@@ -230,13 +230,7 @@ namespace game {
 namespace {
 
 TEST_F(VehicleTest, ACarDrivenIntoDeepWaterSinksItsEngineDiesAndItsDriverDrowns) {
-    engine::Object& sea = World().Create("sea");
-    sea.Layer = engine::LayerNamed("Water");
-    sea.SetPosition({0, 3, 40});
-    auto& water = sea.Add<engine::BoxCollider>();
-    water.SetSize({60, 40, 40});
-    water.SetCenter({0, -20, 0});
-    water.SetIsTrigger(true);
+    Sea({60, 40, 40});
     struct Drowned : IEvent {
         int count = 0;
         void VehicleDrawingEvent(DrivableVehicle*) override { ++count; }

@@ -201,7 +201,6 @@ struct Impl {
     void Rebuild(BodySlot& body);
     void Teleport(BodySlot& body);
     void MovePart(ColliderSlot& slot);
-    void Reposition(Holder& holder);
     void SyncJoint(Joint& joint);
     void DropJoint(const Joint* joint);
     void WatchObject(Object& object, BodySlot* body, ColliderSlot* collider);

@@ -112,7 +112,7 @@ void StatBar::Describe(engine::Fields<StatBar>& fields) {
 
 void StatBar::OnCreate() {
     if (!slider) slider = Owner().Get<engine::Slider>();
-    if (!slider && !fillImage) {
+    if (!slider) {
         engine::LogError("Can't find Slider");
         SetEnabled(false);
         return;
@@ -132,11 +132,7 @@ void StatBar::OnCreate() {
 
 void StatBar::UpdateDisplayValue() {
     UpdateFraction();
-    if (engine::Slider* bar = slider.Get()) {
-        bar->SetValueSilently(fillAmountPercent * dx);
-    } else if (engine::Image* image = fillImage.Get()) {
-        image->SetFillAmount(fillAmountPercent * dx);
-    }
+    if (engine::Slider* bar = slider.Get()) bar->SetValueSilently(fillAmountPercent * dx);
 }
 
 void StatBar::OnChanged(float) {

@@ -69,8 +69,8 @@ protected:
     void UpdateFraction();
 };
 
-/// A bar: the slider (its own when not linked), or else the fill image, shows the stat's fraction times
-/// `fillAmountPercent`; every change blinks it in `BarColor`.
+/// A bar: the slider (its own when not linked) shows the stat's fraction times `fillAmountPercent`, and every change
+/// blinks it in `BarColor`. Without a slider it turns itself off.
 class StatBar : public BlinkingStatDisplay {
 public:
     engine::Color BarColor = engine::kWhite;

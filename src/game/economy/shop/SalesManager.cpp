@@ -127,12 +127,4 @@ int SalesManager::GetSale(int itemID, std::string& saleText) const {
     return *percent;
 }
 
-void SalesManager::SetSale(int itemID, int percent) {
-    CurrentSales()[itemID] = percent;
-}
-
-void SalesManager::ClearSales() {
-    CurrentSales().clear();
-}
-
 }  // namespace game

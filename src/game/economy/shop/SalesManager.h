@@ -36,8 +36,6 @@ public:
     static float GetSale(int itemID);
     /// The percentage, and the badge text of 10, 20 or 30 percent (empty for another percentage or none).
     int GetSale(int itemID, std::string& saleText) const;
-    static void SetSale(int itemID, int percent);
-    static void ClearSales();
 
 private:
     void OnCreate() override;

@@ -58,10 +58,6 @@ void PickUpManager::OnDestroy() {
     if (registered.Get() == this) registered = nullptr;
 }
 
-bool PickUpManager::HasTemplates() const {
-    return !Pickups.empty();
-}
-
 void PickUpManager::BuildTables() {
     for (const auto& prefab : Pickups) {
         if (KindOf<BulletsPickup>(prefab)) {

@@ -71,7 +71,6 @@ public:
     bool PickupWasTaked(const PickUp& pickup) const { return takedPickup.contains(&pickup); }
 
     const std::vector<engine::Ref<PickUp>>& DropedPickups() const { return dropedPickup; }
-    bool HasTemplates() const;
 
 private:
     void OnCreate() override;
