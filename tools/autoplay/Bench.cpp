@@ -16,6 +16,7 @@
 #include "Route.h"
 #include "Session.h"
 #include "engine/core/Log.h"
+#include "engine/render/scene/Rendering.h"
 #include "engine/scene/World.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/traffic/TrafficManager.h"
@@ -72,7 +73,8 @@ std::string AreaOf(const engine::Subsystem* subsystem) {
 
 /// Starts the program on the settled save, picks the preset in the menu's settings, plays into the city, lets the
 /// traffic fill and plays the tour.
-Pass Play(Session& session, const char* preset, bool draw, int crowd) {
+/// With `arriveOnly`, it stops in the city, before the traffic fills: the arrival alone is timed.
+Pass Play(Session& session, const char* preset, bool draw, int crowd, bool arriveOnly = false) {
     Pass pass;
     // To the city as the program gets there: every frame drawn, at the wall clock's pace.
     session.SetDrawing(true);
@@ -89,7 +91,10 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
     game::QualityManager::SetCountPedestriansStored(kPeople);
     pass.Arrival.CitySeconds = session.PlayFromTheMenu();
     session.SetWallPace(false);
-    if (pass.Arrival.CitySeconds < 0) return pass;
+    if (pass.Arrival.CitySeconds < 0 || arriveOnly) {
+        session.Close();
+        return pass;
+    }
     session.SetDrawing(false);
     session.Seconds(1);
     if (crowd > 1) {
@@ -110,6 +115,13 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
 
     session.World().SetProfile(&pass.Profile);
     double drawnBefore = 0;
+    // The world gathers a frame's things to draw only for a frame that is drawn: that is part of its drawing.
+    const engine::Subsystem* gathering = &session.App().State<engine::Rendering>();
+    const auto gathered = [&] {
+        const auto found = pass.Profile.Subsystems.find(gathering);
+        return found == pass.Profile.Subsystems.end() ? 0.0 : found->second;
+    };
+    double gatheredBefore = 0;
     int64_t frames = 0;
     bool timed = false;
     session.SetDrawing(false);
@@ -122,7 +134,7 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
                 for (size_t i = 0; i < engine::kDrawPasses; ++i)
                     pass.PassMs[i].push_back(statistics->PassSeconds[i] * 1000);
             } else if (!timed) {
-                pass.DrawMs.push_back((pass.Profile.Draw - drawnBefore) * 1000);
+                pass.DrawMs.push_back((pass.Profile.Draw - drawnBefore + gathered() - gatheredBefore) * 1000);
                 if (statistics) pass.DrawCalls.push_back(statistics->DrawCalls);
             }
             drawnBefore = pass.Profile.Draw;
@@ -131,6 +143,7 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd) {
         }
         // Every frame of the tour is simulated, a sample of them drawn, every other one of those with its passes timed.
         ++frames;
+        gatheredBefore = gathered();
         const bool drawNext = draw && frames % kDrawEvery == 0;
         timed = drawNext && frames / kDrawEvery % 2 == 1;
         session.Host().TimeDrawPasses(timed);
@@ -183,8 +196,8 @@ int RunBench(const BenchOptions& options) {
             "calls; {} frames, {}, {}, {} stars, {} officers, {:.1f} cars, {:.1f} people",
             pass.Arrival.MenuSeconds, pass.Arrival.CitySeconds, Mean(pass.FrameMs), Quantile(pass.FrameMs, 0.99),
             Quantile(pass.DrawMs, 0.5), Quantile(pass.DrawCalls, 0.5), pass.FrameMs.size() + pass.DrawMs.size(),
-            facts.Drove ? "drove" : "did not drive", facts.Flew ? "flew" : "did not fly", facts.MostStars,
-            facts.PoliceSeen, facts.Cars, facts.People));
+            facts.Drove ? "drove" : "did not drive", facts.Flew ? "flew" : "did not fly (" + facts.NoFlight + ")",
+            facts.MostStars, facts.PoliceSeen, facts.Cars, facts.People));
     };
 
     Session session({save, true, {1280, 720}, 1});
@@ -200,7 +213,12 @@ int RunBench(const BenchOptions& options) {
     const auto wanted = [&](std::string_view tour) {
         return options.Tours.empty() || std::ranges::find(options.Tours, tour) != options.Tours.end();
     };
-    Pass high, sim, crowd, low;
+    Pass high, sim, crowd, low, arrival;
+    if (wanted("arrival")) {
+        say("to the menu and into the city at the Ultra preset, drawn");
+        arrival = Play(session, "Ultra", true, 1, true);
+        say(fmt::format("  menu {:.1f} s, city {:.1f} s", arrival.Arrival.MenuSeconds, arrival.Arrival.CitySeconds));
+    }
     if (wanted("high")) {
         say("the tour at the Ultra preset, drawn");
         high = Play(session, "Ultra", true, 1);
@@ -239,7 +257,10 @@ int RunBench(const BenchOptions& options) {
     if (!high.FrameMs.empty()) targets.push_back({"draw_ms_high", Quantile(high.DrawMs, 0.5), 33});
     if (!low.FrameMs.empty()) targets.push_back({"draw_calls_low", Quantile(low.DrawCalls, 0.5), 150});
     // The arrival is timed on the first tour played, drawn or not.
-    const Pass& arrived = !high.FrameMs.empty() ? high : !sim.FrameMs.empty() ? sim : low;
+    const Pass& arrived = !high.FrameMs.empty()  ? high
+                          : !sim.FrameMs.empty() ? sim
+                          : !low.FrameMs.empty() ? low
+                                                 : arrival;
     targets.push_back({"menu_s", arrived.Arrival.MenuSeconds, 1});
     targets.push_back({"city_s", arrived.Arrival.CitySeconds, 2});
     targets.push_back({"peak_rss_mb", PeakMegabytes(), 450});

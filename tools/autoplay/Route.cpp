@@ -55,10 +55,21 @@ game::BaseNPC* Target(Session& session, const Vec3& from, float range) {
     return best;
 }
 
+/// A press as a finger gives it, over several physics steps: the hero reads held keys in his steps, and at 60
+/// frames a second one frame in six has none, so a press of one frame may go unheard.
+void Press(Session& session, Key key) {
+    session.Hold(key, true);
+    session.Seconds(0.12f);
+    session.Hold(key, false);
+    session.Frame();
+}
+
 /// Runs `step` a frame at a time, each of which plays one frame, until it says done or `seconds` pass.
 void Until(Session& session, float seconds, const std::function<bool()>& step) {
     const int64_t end = session.FramesPlayed() + static_cast<int64_t>(seconds / Session::kFrame);
     while (session.FramesPlayed() < end && session.Hero()) {
+        // Knocked down in a crowd, he may come back to an offer that holds the game until it is answered.
+        if (session.TurnDown()) continue;
         if (step()) return;
     }
 }
@@ -163,7 +174,8 @@ Route::Facts Route::Play(Session& session, const std::function<void(Leg, double)
     // before he takes off, so that every tour flies.
     bool tookOff = false;
     for (int attempt = 0; attempt < 4 && !tookOff && hero(); ++attempt) {
-        session.WaitFor([&] { return hero() && !hero()->CurrentRagdoll(); }, 8);
+        session.WaitFor([&] { return hero() && !hero()->CurrentRagdoll() && !hero()->IsDead(); }, 30);
+        session.TurnDown();
         if (hero() && hero()->IsFlying()) {
             tookOff = true;  // late to leave the ground after the last F
             break;
@@ -173,8 +185,19 @@ Route::Facts Route::Play(Session& session, const std::function<void(Leg, double)
             session.Tap(Key::Space);
             session.Seconds(1);
         }
-        session.Tap(Key::F);
+        Press(session, Key::F);
         tookOff = session.WaitFor([&] { return hero() && hero()->IsFlying(); }, 1);
+    }
+    if (!tookOff && hero()) {
+        const auto* motor = hero()->Owner().Get<game::AnimationController>();
+        facts.NoFlight = hero()->IsDead()                       ? "dead"
+                         : session.Shown("Dialog/Content/Card") ? "an offer up"
+                         : hero()->CurrentRagdoll()             ? "down"
+                         : motor && motor->IsWallClimbing()     ? "on a wall"
+                         : hero()->IsSwiming                    ? "swimming"
+                                                                : "F did nothing";
+    } else if (!tookOff) {
+        facts.NoFlight = "no hero";
     }
     if (tookOff) {
         facts.Flew = true;
@@ -188,7 +211,7 @@ Route::Facts Route::Play(Session& session, const std::function<void(Leg, double)
             return false;
         });
         session.ReleaseAll();
-        session.Tap(Key::F);
+        Press(session, Key::F);
         session.Seconds(3);
     }
     session.ReleaseAll();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "Session.h"
 
@@ -23,6 +24,7 @@ public:
         int PoliceSeen = 0;  ///< officers that came
         double Cars = 0;     ///< traffic cars and people alive, on average over the tour
         double People = 0;
+        std::string NoFlight;  ///< what kept him from taking off, when he did not
     };
 
     /// Plays the tour in a city just loaded; `frame` is told each frame's wall-clock seconds and its leg.

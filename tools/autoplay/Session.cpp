@@ -11,6 +11,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -172,6 +173,18 @@ bool Session::Shown(std::string_view path) const {
     return found && found->ActiveInHierarchy();
 }
 
+bool Session::TurnDown() {
+    if (Shown("Dialog/Content/Card")) {
+        Click("Dialog/Content/Card/Buttons/No");
+    } else if (Shown("AdCard(Clone)/Card")) {
+        Click("AdCard(Clone)/Card/Close");
+    } else {
+        return false;
+    }
+    Frames(15);
+    return true;
+}
+
 game::Player* Session::Hero() const {
     if (SceneName() != "Game") return nullptr;
     game::PlayerManager* players = game::PlayerManager::Instance();
@@ -241,22 +254,28 @@ bool Session::DriveTowards(const Vec3& target, float reach, float speed) {
 
 double Session::ReachTheMenu() {
     const double start = WallSeconds();
-    double shown = -1;
+    int64_t menuFrom = -1;  // the frame the menu came in
     for (int frame = 0; frame < 60 * 90; ++frame) {
         const std::string scene = SceneName();
         if (scene == "Consent") {
-            if (Shown("Interface/Policy/Card/Buttons/Accept")) {
+            // The panel is there from the start, see-through until the consent asks for it: once accepted, the
+            // next start goes on to the menu without it.
+            const engine::Object* policy = World().Find("Interface/Policy");
+            const auto* group = policy ? policy->Get<engine::CanvasGroup>() : nullptr;
+            if (Shown("Interface/Policy/Card/Buttons/Accept") && (!group || group->Interactable)) {
                 Frames(10);  // the buttons come out of their disabled tint
                 Click("Interface/Policy/Card/Buttons/Accept");
             }
         } else if (scene == "PerformanceDetecting") {
             Click("PlayAnyway");
         } else if (scene == "Menu" && Shown("Interface/Main/Buttons/Play")) {
-            if (shown < 0) shown = WallSeconds() - start;
+            if (menuFrom < 0) menuFrom = framesPlayed;
+            // Play is there for the player once no cover lies over it: the quality's "Please wait" hides the
+            // engine's switch to the stored level from the menu's second frame on.
             if (Shown("Privacy/Panel/Card/Buttons/Accept")) {
                 Click("Privacy/Panel/Card/Buttons/Accept");
-            } else if (!Shown("Interface/Waiting/Cover")) {
-                return shown;
+            } else if (framesPlayed > menuFrom + 2 && !Shown("Interface/Waiting/Cover")) {
+                return WallSeconds() - start;
             }
         }
         Frame();

@@ -70,6 +70,9 @@ public:
     // What the player sees.
     std::string SceneName() const;
     bool Shown(std::string_view path) const;
+    /// An offer or an advert over the game holds it until it is answered: turns the offer down or closes the
+    /// advert, as a player on his way would. Whether one was up.
+    bool TurnDown();
     game::Player* Hero() const;
     bool InVehicle() const;
 

@@ -16,7 +16,7 @@ int main(int argc, char** argv) try {
     CLI::App* benchCommand = app.add_subcommand("bench", "time a fixed tour of the city against the targets");
     benchCommand->add_flag("--json", bench.Json, "print one JSON object");
     benchCommand->add_option("--tour", bench.Tours, "play only these tours (repeatable)")
-        ->check(CLI::IsMember({"high", "sim", "crowd", "low"}));
+        ->check(CLI::IsMember({"high", "sim", "crowd", "low", "arrival"}));
 
     autoplay::SoakOptions soak;
     CLI::App* soakCommand = app.add_subcommand("soak", "play at random and fail on the first thing that breaks");

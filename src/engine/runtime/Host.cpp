@@ -66,6 +66,8 @@ void Host::Frame(float seconds) {
     }
     application->Input().SetScreenSize(ScreenSize());
     FollowFocus();
+    // What the world gathers for drawing is wasted on a frame that is not drawn.
+    application->State<Rendering>().SetGathering(painter && drawing);
     application->World().Frame(seconds);
     if (painter && drawing) {
         FrameProfile* profile = application->World().Profile();

@@ -58,7 +58,7 @@ void DrivableCar::ApplyStabilization(float force) {
 }
 
 void DrivableCar::CheckLocationOnGround() {
-    const auto wheels = AllWheels();
+    const auto& wheels = AllWheels();
     int grounded = 0;
     for (engine::WheelCollider* wheel : wheels) grounded += wheel->IsGrounded() ? 1 : 0;
     OnGround = !wheels.empty() && grounded >= static_cast<int>(wheels.size()) / 2;

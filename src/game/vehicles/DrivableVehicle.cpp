@@ -353,8 +353,12 @@ void DrivableVehicle::RemoveObstacle() {
     carving->Destroy();
 }
 
-std::vector<engine::WheelCollider*> DrivableVehicle::AllWheels() const {
-    return Owner().FindAllInChildren<engine::WheelCollider>(true);
+const std::vector<engine::WheelCollider*>& DrivableVehicle::AllWheels() const {
+    if (!wheelsFound) {
+        wheelColliders = Owner().FindAllInChildren<engine::WheelCollider>(true);
+        wheelsFound = true;
+    }
+    return wheelColliders;
 }
 
 void DrivableVehicle::StopVehicle() {

@@ -217,9 +217,12 @@ protected:
     void VerySlowUpdate();
     /// The controller given back by `GetOut` (or pooled with the vehicle) finishes its release, once.
     void FinishRelease();
-    /// Every wheel collider under the vehicle.
-    std::vector<engine::WheelCollider*> AllWheels() const;
+    /// Every wheel collider under the vehicle. They come with its template and stay with it, so they are found
+    /// once: the cars ask for them in each physics step.
+    const std::vector<engine::WheelCollider*>& AllWheels() const;
 
+    mutable std::vector<engine::WheelCollider*> wheelColliders;
+    mutable bool wheelsFound = false;
     engine::Ref<VehicleController> controller;
     engine::Ref<VehicleController> oldController;
     engine::Ref<VehicleStatus> vehStatus;

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/Fields.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/render/scene/Renderer.h"
+#include "engine/render/scene/Rendering.h"
 #include "engine/runtime/Host.h"
 #include "engine/scene/World.h"
 #include "support/TempFolder.h"
@@ -55,6 +58,38 @@ TEST_F(HostTest, AClosedWindowEndsTheRunBeforeAnotherFrameAndRaisesQuitOnce) {
 TEST_F(HostTest, WithoutAWindowARunIsOneFrameThenQuit) {
     host->Run();
     EXPECT_THAT(Heard(), testing::ElementsAre("frame", "quit"));
+}
+
+// The world gathers what there is to draw only for a frame that is drawn; turned back on, the next frame has it all.
+TEST(HostDrawing, AFrameNotDrawnGathersNothingToDrawAndSeesNothing) {
+    support::TempFolder folder;
+    folder.Write("scenes/Street.yaml", R"(
+objects:
+  Eye: {position: [0, 1, 0], components: {Camera: {Far: 100}}}
+  Ahead: {position: [0, 1, 10], components: {MeshRenderer: {Mesh: "builtin:Cube"}}}
+)");
+    for (const bool painted : {true, false}) {
+        HostSettings settings;
+        settings.Application.ContentRoots = {folder.Path()};
+        settings.Draw = painted;
+        Host host(std::move(settings));
+        host.Start("Street");
+        World& world = host.Application().World();
+        const Rendering& rendering = host.Application().State<Rendering>();
+        const auto gathered = [&] {
+            host.Frame(1.0f / 60);
+            const Camera* eye = world.Find("Eye")->Get<Camera>();
+            const Renderer* ahead = world.Find("Ahead")->Get<Renderer>();
+            EXPECT_EQ(rendering.PreparedFor(*eye).empty(), !ahead->IsVisible());
+            return ahead->IsVisible();
+        };
+        host.Frame(1.0f / 60);  // the scene comes in
+        EXPECT_EQ(gathered(), painted) << (painted ? "drawn" : "without a painter");
+        host.SetDrawing(false);
+        EXPECT_FALSE(gathered());
+        host.SetDrawing(true);
+        EXPECT_EQ(gathered(), painted);
+    }
 }
 
 }  // namespace

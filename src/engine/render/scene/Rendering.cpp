@@ -111,6 +111,12 @@ void Rendering::Animate(float /*delta*/, float /*realDelta*/) {
 void Rendering::Prepare() {
     ++frame;
     items.Clear();
+    if (!gathering) {
+        // Nothing is kept alive for a picture that will not be drawn.
+        gathered = {};
+        shots.clear();
+        return;
+    }
     for (Renderer* renderer : renderers) {
         try {
             renderer->Gather(items);

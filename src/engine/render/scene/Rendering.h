@@ -54,6 +54,10 @@ public:
     /// The screen's pixels, as the input last heard.
     Vec2 ScreenSize() const;
 
+    /// Off, `Prepare` gathers and culls nothing and no renderer counts as seen: for frames that no picture is
+    /// drawn of, such as a host's without a painter or with its drawing off. On by default.
+    void SetGathering(bool on) { gathering = on; }
+
     void Animate(float delta, float realDelta) override;
     void Prepare() override;
     /// Draws the prepared frame: each camera in turn, then the overlay, then `over` (such as the interface's) on top.
@@ -112,6 +116,7 @@ private:
     std::span<const FrameItems::Entry> gathered;
     std::vector<Shot> shots;
     int64_t frame = 0;
+    bool gathering = true;
     engine::Overlay combined;  ///< the overlay and what is drawn over it
     Tracked listening;
 };
