@@ -19,9 +19,10 @@ protected:
         return assets.Get<engine::Model>("vehicles/car.glb");
     }
 
-    static const engine::AnimationChannel* Channel(const engine::AnimationClip& clip, std::string_view node) {
+    static const engine::AnimationChannel* Channel(const engine::AnimationClip& clip, std::string_view node,
+                                                   engine::ChannelTarget target = engine::ChannelTarget::Rotation) {
         for (const engine::AnimationChannel& channel : clip.Channels) {
-            if (channel.Path.ends_with(node) && channel.Target == engine::ChannelTarget::Rotation) return &channel;
+            if (channel.Path.ends_with(node) && channel.Target == target) return &channel;
         }
         return nullptr;
     }
@@ -78,6 +79,60 @@ clips:
     EXPECT_NEAR(engine::Angle(swung->SampleRotation(0), engine::Euler(0, 140, 0)), 0, 0.1F);
 }
 
+// A mech's pelvis sinks as it sits and a car's panel shrinks away: a key may shift a node from its rest place and
+// scale it, and a node no key shifts or scales keeps its place and size to itself.
+TEST_F(ModelClipsTest, AKeyMayShiftANodeFromItsRestAndScaleIt) {
+    const auto model = BakeAndLoad(R"(
+kind: model
+nodes:
+  Pelvis:
+    at: [0, 2, 0]
+    shapes: [{box: [1, 0.5, 1], color: red}]
+    nodes:
+      Thigh: {at: [0.5, 0, 0], shapes: [{box: [0.3, 1, 0.3], at: [0, -0.5, 0], color: red}]}
+clips:
+  Sit:
+    seconds: 1
+    keys:
+      - {at: 0, Pelvis: [0, 0, 0], Thigh: [0, 0, 0]}
+      - {at: 1, Pelvis: {turn: [0, 90, 0], move: [0, -0.8, 0.2], size: 0.5}, Thigh: [60, 0, 0]}
+  Stand:
+    seconds: 1
+    loop: true
+    keys:
+      - {at: 0, Thigh: [10, 0, 0]}
+)");
+    ASSERT_EQ(model->Clips.size(), 2U);
+    const engine::AnimationClip& sit = *model->Clips[0];
+    const auto* place = Channel(sit, "Pelvis", engine::ChannelTarget::Position);
+    const auto* size = Channel(sit, "Pelvis", engine::ChannelTarget::Scale);
+    const auto* turn = Channel(sit, "Pelvis");
+    ASSERT_NE(place, nullptr);
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(turn, nullptr);
+    const struct {
+        float time;
+        engine::Vec3 place;
+        float size, yaw;
+    } cases[] = {{0, {0, 2, 0}, 1, 0}, {0.5F, {0, 1.6F, 0.1F}, 0.75F, 45}, {1, {0, 1.2F, 0.2F}, 0.5F, 90}};
+    for (const auto& expected : cases) {
+        EXPECT_NEAR(engine::Distance(place->SampleVector(expected.time), expected.place), 0, 1e-3F)
+            << "at " << expected.time;
+        EXPECT_NEAR(size->SampleVector(expected.time).y, expected.size, 1e-3F) << "at " << expected.time;
+        EXPECT_NEAR(engine::Angle(turn->SampleRotation(expected.time), engine::Euler(0, expected.yaw, 0)), 0, 1)
+            << "at " << expected.time;
+    }
+    // The other clip holds the pelvis at rest, in place and size, while it moves the thigh.
+    const engine::AnimationClip& stand = *model->Clips[1];
+    const auto* restPlace = Channel(stand, "Pelvis", engine::ChannelTarget::Position);
+    ASSERT_NE(restPlace, nullptr);
+    EXPECT_NEAR(engine::Distance(restPlace->SampleVector(0.5F), {0, 2, 0}), 0, 1e-3F);
+    EXPECT_NEAR(Channel(stand, "Pelvis", engine::ChannelTarget::Scale)->SampleVector(0.5F).x, 1, 1e-3F);
+    // A node only turned is only turned.
+    EXPECT_EQ(Channel(sit, "Thigh", engine::ChannelTarget::Position), nullptr);
+    EXPECT_EQ(Channel(sit, "Thigh", engine::ChannelTarget::Scale), nullptr);
+}
+
 TEST_F(ModelClipsTest, AClipNamesTheNodeItCannotFindAndKeysOutOfOrder) {
     const struct {
         const char* clip;
@@ -88,6 +143,8 @@ TEST_F(ModelClipsTest, AClipNamesTheNodeItCannotFindAndKeysOutOfOrder) {
          "keys must come in order of time"},
         {"  Open: {seconds: 1, keys: [{at: 1.5, DoorFL: [0, 10, 0]}]}", "keys must come in order of time"},
         {"  Open: {seconds: 0, keys: [{at: 0, DoorFL: [0, 10, 0]}]}", "must last longer than 0 seconds"},
+        {"  Open: {seconds: 1, keys: [{at: 0, DoorFL: {turn: [0, 10, 0], size: 0}}]}", "a size must be at least"},
+        {"  Open: {seconds: 1, keys: [{at: 0, DoorFL: {spin: [0, 10, 0]}}]}", "spin"},
     };
     for (const auto& [clip, message] : cases) {
         const std::string yaml = std::string("kind: model\nnodes:\n  DoorFL: {}\nclips:\n") + clip + "\n";

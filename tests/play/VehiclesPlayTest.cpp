@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "StandIn.h"
+#include "engine/animation/Animator.h"
 #include "engine/assets/Node.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -29,6 +30,7 @@
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
 #include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/MechAnimationController.h"
 #include "game/vehicles/VehicleParking.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/controllers/VehicleController.h"
@@ -638,6 +640,10 @@ TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
     Press(Key::Space);
     EXPECT_TRUE(WaitFor([&] { return heli.Position().y > ground + 12; }, 12)) << heli.Position().y;
     Release(Key::Space);
+    Seconds(1);
+    // The camera keeps its distance behind the whole airframe, tail boom and all.
+    const Vec3 eye = engine::Camera::Main()->Owner().Position();
+    EXPECT_GT(engine::Distance(eye, heli.Position()), 9) << "the camera sits on the fuselage";
     Screenshot("flying");
     auto* guns = dynamic_cast<DrivableHelicopter&>(heli).Gun()->Get<HelicopterGunController>();
     Press(Key::MouseLeft);
@@ -675,29 +681,63 @@ TEST_F(VehiclesPlayTest, TheTankPivotsAndFires) {
     Screenshot("fired");
 }
 
+// Each mech sits parked, stands up for the hero, strides on its legs as it walks, fires standing (the bigfoot's
+// arm guns kicking), and sits down again when he leaves.
 TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
-    for (const char* name : {"Spider", "Bigfoot"}) {
+    const struct {
+        const char* name;
+        const char* leg;   ///< a part the walk swings
+        const char* body;  ///< a part that comes down as it sits
+    } mechs[] = {{"Spider", "spider/Body/LegFR", "spider/Body"},
+                 {"Bigfoot", "bigfoot/Pelvis/ThighL", "bigfoot/Pelvis"}};
+    for (const auto& [name, legPath, bodyPath] : mechs) {
         DrivableVehicle* parkedMech = Parked(name);
         ASSERT_NE(parkedMech, nullptr);
         DrivableVehicle& mech = *parkedMech;
+        engine::Object* leg = mech.Owner().Find(legPath);
+        engine::Object* body = mech.Owner().Find(bodyPath);
+        ASSERT_NE(leg, nullptr) << name;
+        ASSERT_NE(body, nullptr) << name;
+        const float sitting = body->LocalPosition().y;
         ASSERT_NO_FATAL_FAILURE(GetIn(mech));
+        Seconds(1.8f);
+        const float standing = body->LocalPosition().y;
+        EXPECT_GT(standing - sitting, 0.5f) << name << " did not stand up";
         const Vec3 start = mech.Position();
         Press(Key::W);
-        Seconds(2);
+        float swing = 0;
+        const engine::Quat rest = leg->LocalRotation();
+        for (int i = 0; i < 120; ++i) {
+            Frames(1);
+            swing = std::max(swing, engine::Angle(leg->LocalRotation(), rest));
+            if (i == 50) Screenshot(fmt::format("{}-walking", name));
+        }
         Release(Key::W);
         EXPECT_GT(engine::Distance(mech.Position(), start), 4) << name;
+        EXPECT_GT(swing, 15) << name << " glides without moving its legs";
         Seconds(1);
         auto* guns = dynamic_cast<DrivableMech&>(mech).GunController();
+        auto* legs = mech.Owner().FindInChildren<MechAnimationController>();
+        ASSERT_NE(legs, nullptr);
         Press(Key::MouseLeft);
-        Seconds(1);
+        bool kicked = false;
+        for (int i = 0; i < 60; ++i) {
+            Frames(1);
+            kicked |= legs->Animator()->IsInState("Fire");
+            if (i == 20) Screenshot(name);
+        }
         Release(Key::MouseLeft);
         int shots = 0;
         for (const auto& gun : guns->Guns()) shots += gun->Shots();
         EXPECT_GT(shots, 0) << name;
-        Screenshot(name);
+        // The spider has no firing pose; the bigfoot's arm guns kick as they fire.
+        EXPECT_EQ(kicked, std::string_view(name) == "Bigfoot") << name;
         Tap(Key::E);
         ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 2));
-        Seconds(1);
+        Seconds(3);
+        EXPECT_LT(body->LocalPosition().y, standing - 0.5f) << name << " did not sit down";
+        EXPECT_FALSE(legs->Animator()->Enabled()) << name;
+        Screenshot(fmt::format("{}-parked", name));
     }
 }
 
@@ -715,6 +755,38 @@ TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
     };
     Seconds(0.5f);
     Screenshot("buttons");
+    // The roof turret follows the camera round, and the orange crosshair shows where its barrel would hit.
+    engine::Object* crosshair = World().Find("Interface/Hud/CarCrosshair");
+    ASSERT_NE(crosshair, nullptr);
+    EXPECT_TRUE(crosshair->ActiveInHierarchy()) << "no crosshair for the turret";
+    auto* roof = slots->GunController()->LaunchersAt(CarPlaceType::Roof).front();
+    // The hero looks up from the street in front of the car, which lies below what the barrel can dip to.
+    for (int i = 0; i < 10; ++i) {
+        MoveMouse({0, 8});
+        Frames(1);
+    }
+    const auto barrelOnTarget = [&] {
+        const auto hit = slots->GunController()->HitPosition();
+        return hit && engine::Angle(roof->Forward(), *hit - roof->Position()) < 3;
+    };
+    const auto offTarget = [&] {
+        const auto hit = slots->GunController()->HitPosition();
+        return hit ? fmt::format("{} degrees off the point {} m away",
+                                 engine::Angle(roof->Forward(), *hit - roof->Position()),
+                                 engine::Distance(*hit, roof->Position()))
+                   : std::string("no point");
+    };
+    EXPECT_TRUE(WaitFor(barrelOnTarget, 2)) << "the barrel does not point where the crosshair shows: " << offTarget();
+    const float heading = engine::EulerAngles(roof->Owner().Rotation()).y;
+    for (int i = 0; i < 20; ++i) {
+        MoveMouse({12, 0});
+        Frames(1);
+    }
+    Seconds(1.5f);
+    EXPECT_GT(std::abs(engine::DeltaAngle(heading, engine::EulerAngles(roof->Owner().Rotation()).y)), 20)
+        << "the turret does not follow the camera";
+    EXPECT_TRUE(WaitFor(barrelOnTarget, 2)) << "the barrel lost the crosshair's point: " << offTarget();
+    Screenshot("turret");
     const struct {
         Key key;
         CarPlaceType place;
@@ -903,8 +975,17 @@ TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
 
     Tap(Key::G);
     ASSERT_TRUE(WaitFor([&] { return transformer->Transformating(); }, 1)) << "G did not start the folding";
-    Seconds(transformer->timeToTPose + transformer->timeToTransformation / 2);
+    // The figure of the robot sinks between the car's panels as they fold round it.
+    engine::Object* figure = transformer->transformationModel->Find("robocar_folding/Figure");
+    ASSERT_NE(figure, nullptr);
+    Seconds(transformer->timeToTPose + 0.3f);
+    const float early = figure->LocalPosition().y;
+    Screenshot("folding-starts");
+    Seconds(transformer->timeToTransformation / 2 - 0.3f);
     Screenshot("folding");
+    Seconds(transformer->timeToTransformation / 4);
+    Screenshot("folding-ends");
+    EXPECT_LT(figure->LocalPosition().y, early - 1) << "the folding stands still";
     ASSERT_TRUE(WaitFor([&] { return transformer->currentForm == TransformerForm::Car && interactions->inVehicle; },
                         transformer->timeToTransformation + 1))
         << "no car";
@@ -926,7 +1007,10 @@ TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
     const Vec3 parked = car->Position();
 
     Tap(Key::G);
-    Seconds(transformer->timeToTransformation / 2);
+    Seconds(transformer->timeToTransformation / 4);
+    Screenshot("unfolding-starts");
+    Seconds(transformer->timeToTransformation / 4);
+    Screenshot("unfolding");
     EXPECT_TRUE(transformer->Transformating());
     EXPECT_FALSE(robot.Enabled()) << "the robot is in play before it has unfolded";
     EXPECT_FALSE(transformer->robotModel->ActiveSelf());

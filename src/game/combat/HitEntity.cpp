@@ -147,4 +147,11 @@ void HitEntity::ReportDeath() {
     }
 }
 
+HitEntity* StruckEntity(const engine::Collider* collider) {
+    if (!collider) return nullptr;
+    if (HitEntity* entity = collider->FindInParents<HitEntity>()) return entity;
+    const ICarHitEntity* part = collider->FindInParents<ICarHitEntity>();
+    return part ? part->GetCarHitEntity() : nullptr;
+}
+
 }  // namespace game

@@ -96,4 +96,17 @@ private:
     engine::Vec3 npcShootVectorOffset = engine::kZero;
 };
 
+/// A thing fitted to a vehicle, an armour plate or a spoiler, that takes no hits of its own: what strikes it strikes
+/// the vehicle it is fitted to.
+class ICarHitEntity {
+public:
+    virtual ~ICarHitEntity() = default;
+    /// The vehicle's damage receiver, or null while the thing is not fitted.
+    virtual HitEntity* GetCarHitEntity() const = 0;
+};
+
+/// Whom a blow on `collider` hurts: the entity on its object or above it, else the vehicle of a fitted part it belongs
+/// to; null for neither.
+HitEntity* StruckEntity(const engine::Collider* collider);
+
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "VehicleFixture.h"
+#include "engine/animation/Animator.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "game/combat/projectiles/HomingProjectile.h"
 #include "game/combat/projectiles/Projectile.h"
@@ -8,6 +10,7 @@
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
+#include "game/vehicles/MechAnimationController.h"
 #include "game/vehicles/controllers/HelicopterController.h"
 #include "game/vehicles/controllers/TankController.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
@@ -167,6 +170,81 @@ TEST_F(VehicleTest, ATankThatLosesItsEngineGivesItsSmokeBackOnceAndStopsHearingT
     EXPECT_FLOAT_EQ(controller.CurrentVolume(), heard) << "a pooled controller still follows the volume";
 }
 
+TEST(MechRulesTest, TheStrideFollowsTheWalkAndTurningOnTheSpotStridesToo) {
+    const struct {
+        engine::Vec2 move;
+        float pace;
+    } cases[] = {
+        {{0, 0}, 0},          {{0.05f, -0.05f}, 0},  // standing, and a touch inside the dead zone
+        {{0, 1}, 1},          {{0, -1}, -1},         // ahead and back
+        {{0, 0.2f}, 0.5f},    {{0, -0.3f}, -0.5f},   // a light touch still walks
+        {{1, 0}, 1},          {{-0.7f, 0}, 0.7f},    // turning on the spot steps forwards either way
+        {{-1, -0.8f}, -0.8f},                        // walking back while turning keeps to the walk
+    };
+    for (const auto& [move, pace] : cases) {
+        EXPECT_FLOAT_EQ(MechPace(move), pace) << move.x << ", " << move.y;
+    }
+}
+
+// Parked, a mech sits with its animator off; its pilot stands it up, it strides on its legs as it walks, a turn
+// button stamps it round once however long it is held, and when he leaves it sits down and its animator stops.
+TEST_F(VehicleTest, AMechSitsParkedStandsUpForItsPilotStridesOnItsLegsAndSitsDownAgain) {
+    DrivableVehicle& mech = Take("templates/vehicles/Bigfoot.yaml", {30, 0.05f, 0});
+    auto* legs = mech.Owner().FindInChildren<MechAnimationController>();
+    ASSERT_NE(legs, nullptr);
+    engine::Animator* animator = legs->Animator();
+    ASSERT_NE(animator, nullptr);
+    engine::Object* pelvis = mech.Owner().Find("bigfoot/Pelvis");
+    engine::Object* thigh = mech.Owner().Find("bigfoot/Pelvis/ThighL");
+    ASSERT_NE(pelvis, nullptr);
+    ASSERT_NE(thigh, nullptr);
+    const float standingHeight = 1.95f;
+    Seconds(1);
+    EXPECT_FALSE(animator->Enabled()) << "a parked mech keeps its animator running";
+    EXPECT_LT(pelvis->LocalPosition().y, standingHeight - 0.5f) << "it does not sit parked";
+
+    Seat(mech);
+    Seconds(2);
+    EXPECT_TRUE(animator->Enabled());
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+    EXPECT_NEAR(pelvis->LocalPosition().y, standingHeight, 0.1f) << "it did not stand up";
+
+    inputs.Throttle = 1;
+    Seconds(0.5f);
+    EXPECT_EQ(animator->CurrentStateName(), "Walk");
+    float lowest = 180;
+    float highest = -180;
+    for (int i = 0; i < 60; ++i) {
+        Steps(1);
+        const float pitch = engine::DeltaAngle(0, engine::EulerAngles(thigh->LocalRotation()).x);
+        lowest = std::min(lowest, pitch);
+        highest = std::max(highest, pitch);
+    }
+    EXPECT_GT(highest - lowest, 30) << "the leg does not swing";
+    inputs.Throttle = 0;
+    Seconds(0.6f);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+
+    inputs.TurnRight = true;
+    int turns = 0;
+    bool turning = false;
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        const bool now = animator->CurrentStateName() == "Turn";
+        turns += now && !turning;
+        turning = now;
+    }
+    EXPECT_EQ(turns, 1) << "a held button stamps it round more than once";
+    inputs = {};
+
+    interactions->GetOutFromVehicle(false);
+    Seconds(1.8f);
+    EXPECT_LT(pelvis->LocalPosition().y, standingHeight - 0.5f) << "it did not sit down";
+    EXPECT_TRUE(animator->Enabled()) << "it stopped before it had sat down";
+    Seconds(1.5f);
+    EXPECT_FALSE(animator->Enabled());
+}
+
 TEST_F(VehicleTest, BothMechsWalkAndFireOnlyWhileStanding) {
     for (const char* path : {"templates/vehicles/Spider.yaml", "templates/vehicles/Bigfoot.yaml"}) {
         DrivableVehicle& mech = Take(path, {30, 0.05f, 0});
@@ -306,6 +384,61 @@ TEST_F(VehicleTest, AutomaticGunsArmAfreshEachTimeWithoutPilingUpLaunchers) {
     EXPECT_EQ(guns.LauncherCount(), armed);
     EXPECT_EQ(car.Owner().FindAllInChildren<VehicleLauncher>().size(), endsUsed);
     EXPECT_EQ(SlotsOnCar::GetCodeBySlot({PartType::Weapon, CarPlaceType::Roof, {}}), 1004);
+}
+
+// The armoured car's roof turret is a part of its own: shots at it wear it, not the car, and once it is destroyed it
+// neither aims nor fires, and smokes; the car from the pool has it whole again.
+TEST_F(VehicleTest, AnArmedCarsTurretShotToPiecesStopsWorkingUntilTheCarComesBackNew) {
+    DrivableVehicle& car = Take("templates/vehicles/Armored.yaml");
+    Seconds(1);
+    Drive(car);
+    auto* slots = dynamic_cast<DrivableCarWithGuns&>(car).SlotsController.Get();
+    ASSERT_NE(slots->GunController(), nullptr);
+    RangedCarWeapon* roof = nullptr;
+    for (RangedCarWeapon* weapon : car.Owner().FindAllInChildren<RangedCarWeapon>()) {
+        if (weapon->PlaceType() == CarPlaceType::Roof) roof = weapon;
+    }
+    ASSERT_NE(roof, nullptr);
+    CarPart* part = roof->CarPartComponent.Get();
+    ASSERT_NE(part, nullptr);
+    ASSERT_FALSE(part->PartColliders.empty());
+    VehicleStatus& status = *car.GetVehicleStatus();
+    const float carHealth = status.Health.Current;
+
+    part->OnHit(DamageType::Bullet, nullptr, part->Health.Max * 0.5f, part->Position(), engine::kForward);
+    EXPECT_TRUE(roof->CanUse()) << "half worn is still working";
+    int deaths = 0;
+    part->DiedEvent.Add(&car.Owner(), [&] { ++deaths; });
+    part->OnHit(DamageType::Bullet, nullptr, part->Health.Max, part->Position(), engine::kForward);
+    part->OnHit(DamageType::Bullet, nullptr, part->Health.Max, part->Position(), engine::kForward);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(roof->CanUse());
+    EXPECT_FALSE(part->PartColliders.front()->Enabled()) << "a destroyed turret still stops shots";
+    EXPECT_FLOAT_EQ(status.Health.Current, carHealth) << "the car took the turret's hits";
+    ASSERT_NE(roof->DieParticleSystem, nullptr);
+    EXPECT_TRUE(roof->DieParticleSystem->IsPlaying()) << "no smoke from the wreck of the turret";
+
+    const auto launchers = slots->GunController()->LaunchersAt(CarPlaceType::Roof);
+    ASSERT_FALSE(launchers.empty());
+    slots->GunController()->ShootFromWeapon(CarPlaceType::Roof);
+    EXPECT_EQ(launchers.front()->Shots(), 0) << "the destroyed turret fired";
+    slots->GunController()->ShootFromWeapon(CarPlaceType::Hood);
+    EXPECT_EQ(slots->GunController()->LaunchersAt(CarPlaceType::Hood).front()->Shots(), 1) << "the hood gun went too";
+    const engine::Quat aim = roof->Tower->LocalRotation();
+    car.Owner().SetRotation(engine::Euler(0, 90, 0));
+    Seconds(1);
+    EXPECT_NEAR(engine::Angle(roof->Tower->LocalRotation(), aim), 0, 0.1f) << "the destroyed turret still turns";
+
+    car.GetOut();
+    pool->ReturnToPool(&car.Owner());
+    DrivableVehicle& again = Take("templates/vehicles/Armored.yaml");
+    ASSERT_EQ(&again, &car) << "the pool made a new car";
+    Steps(1);
+    EXPECT_TRUE(roof->CanUse());
+    EXPECT_FALSE(part->IsDead());
+    EXPECT_FLOAT_EQ(part->Health.Current, part->Health.Max);
+    EXPECT_TRUE(part->PartColliders.front()->Enabled());
+    EXPECT_FALSE(roof->DieParticleSystem->IsPlaying());
 }
 
 }  // namespace

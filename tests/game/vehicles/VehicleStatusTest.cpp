@@ -2,6 +2,7 @@
 #include "engine/core/Fields.h"
 #include "game/player/Transformer.h"
 #include "game/vehicles/DrivableCar.h"
+#include "game/vehicles/VehicleDetail.h"
 
 namespace game {
 namespace {
@@ -249,6 +250,55 @@ TEST_F(VehicleTest, ACarDrivenIntoDeepWaterSinksItsEngineDiesAndItsDriverDrowns)
     EXPECT_LT(player->Health.Current, 100);
     EXPECT_FALSE(car.IsAbleToEnter()) << "a sunk car cannot be taken";
     hub->RemoveAchievement(drowned);
+}
+
+// A fitted part lends the car its health, mass and speed while it is on and takes them back off; a car nearly at full
+// health stays full, and taking the part off never leaves more health than the lowered maximum.
+TEST_F(VehicleTest, AFittedPartLendsTheCarItsBuffsWhileItIsOnAndPassesItsHitsToTheCar) {
+    DrivableVehicle& car = Take(kSedan);
+    Steps(1);
+    VehicleStatus& status = *car.GetVehicleStatus();
+    const float max = status.Health.Max;
+    const struct {
+        float health;  ///< the car's health before, as a share of its maximum
+        DetailBuffs buffs;
+        float fitted;  ///< health with the part on
+        float fittedMax;
+        float removed;  ///< health after the part is taken off again
+    } cases[] = {
+        {1.0f, {.HealthAdditional = 100}, max + 100, max + 100, max},
+        {0.95f, {.HealthAdditional = 100}, max * 0.95f + 100, max + 100, max},
+        {0.5f, {.HealthAdditional = 100}, max * 0.5f, max + 100, max * 0.5f},
+        {1.0f, {.HealthRate = 0.5f}, max * 1.5f, max * 1.5f, max},
+        {0.4f, {.HealthRate = 0.5f}, max * 0.6f, max * 1.5f, max * 0.6f},
+    };
+    engine::Object& plate = World().Create("plate");
+    plate.SetParent(&car.Owner(), false);
+    auto& collider = plate.Add<engine::BoxCollider>();
+    auto& detail = plate.Add<VehicleDetail>();
+    EXPECT_EQ(StruckEntity(&collider), nullptr) << "an unfitted part passes hits on";
+    for (const auto& expected : cases) {
+        status.Health.Setup(max * expected.health, max);
+        detail.Buffs = expected.buffs;
+        detail.SetVehicle(&car, &status, true);
+        EXPECT_NEAR(status.Health.Current, expected.fitted, 0.01f) << expected.health;
+        EXPECT_NEAR(status.Health.Max, expected.fittedMax, 0.01f) << expected.health;
+        detail.Init();
+        EXPECT_NEAR(status.Health.Max, expected.fittedMax, 0.01f) << "fitted twice, counted twice";
+        detail.DeInit();
+        EXPECT_NEAR(status.Health.Current, expected.removed, 0.01f) << expected.health;
+        EXPECT_NEAR(status.Health.Max, max, 0.01f) << expected.health;
+    }
+    const float mass = car.MainRigidbody()->Mass();
+    const float speed = car.MaxSpeed;
+    detail.Buffs = {.DetailMass = 150, .MaxSpeedDelta = 20};
+    detail.SetVehicle(&car, &status, true);
+    EXPECT_FLOAT_EQ(car.MainRigidbody()->Mass(), mass + 150);
+    EXPECT_FLOAT_EQ(car.MaxSpeed, speed + 20);
+    EXPECT_EQ(StruckEntity(&collider), &status) << "a shot at the part misses the car";
+    detail.DeInit();
+    EXPECT_FLOAT_EQ(car.MainRigidbody()->Mass(), mass);
+    EXPECT_FLOAT_EQ(car.MaxSpeed, speed);
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ public:
             for (const Quat& q : track.Rotations) rotations.emplace_back(q.x, -q.y, -q.z, q.w);
             addChannel("translation", positions, "VEC3");
             addChannel("rotation", rotations, "VEC4");
+            addChannel("scale", track.Scales, "VEC3");
         }
         Add("animations", entry);
     }

@@ -29,6 +29,7 @@ struct Track {
     std::string Target;
     std::vector<Vec3> Positions;
     std::vector<Quat> Rotations;
+    std::vector<Vec3> Scales;
 };
 
 struct Clip {

@@ -79,31 +79,69 @@ const ModelNode* FindNode(const ModelNode& node, std::string_view name) {
     return nullptr;
 }
 
-/// One node's turns from its rest, by time.
-using Turns = std::vector<std::pair<float, Quat>>;
+/// One node's pose from its rest at a key: a turn, a shift of its place in its parent's axes, and a size.
+struct Pose {
+    Quat Turn = engine::kIdentity;
+    Vec3 Shift = engine::kZero;
+    float Size = 1;
+};
+using Poses = std::vector<std::pair<float, Pose>>;
 
-/// The turn at `time`, eased in and out between the keys around it and held before the first and after the last.
-Quat TurnAt(const Turns& keys, float time) {
+/// The pose at `time`, eased in and out between the keys around it and held before the first and after the last.
+Pose PoseAt(const Poses& keys, float time) {
     if (time <= keys.front().first) return keys.front().second;
     for (size_t i = 1; i < keys.size(); ++i) {
         if (time > keys[i].first) continue;
         const float span = keys[i].first - keys[i - 1].first;
         const float t = span > 0 ? (time - keys[i - 1].first) / span : 1;
-        return glm::slerp(keys[i - 1].second, keys[i].second, t * t * (3 - 2 * t));
+        const float eased = t * t * (3 - 2 * t);
+        const Pose& from = keys[i - 1].second;
+        const Pose& to = keys[i].second;
+        return {glm::slerp(from.Turn, to.Turn, eased), glm::mix(from.Shift, to.Shift, eased),
+                glm::mix(from.Size, to.Size, eased)};
     }
     return keys.back().second;
 }
 
-/// `clips`: each turns named nodes from their rest by keys of `[pitch, yaw, roll]`; see docs/content/models.md.
+/// What the keys of a clip file change of a node besides its turn.
+struct Changes {
+    bool Moves = false;
+    bool Sizes = false;
+};
+
+/// The smallest size a key may give: a node shrunk away still has a shape the transforms can invert.
+constexpr float kSmallestSize = 0.01f;
+
+/// A key of one node: `[pitch, yaw, roll]`, or `{turn: [pitch, yaw, roll], move: [x, y, z], size: s}` to shift it
+/// and scale it too.
+Pose ReadPose(const Node& value, Changes& changes) {
+    if (!value.IsMap()) return {engine::Euler(value.AsVec3()), engine::kZero};
+    value.AllowKeys({"turn", "move", "size"});
+    Pose pose;
+    if (const Node* turn = value.Find("turn")) pose.Turn = engine::Euler(turn->AsVec3());
+    if (const Node* move = value.Find("move")) {
+        pose.Shift = move->AsVec3();
+        changes.Moves = true;
+    }
+    if (const Node* size = value.Find("size")) {
+        pose.Size = size->Float();
+        if (pose.Size < kSmallestSize) size->Fail(fmt::format("a size must be at least {}", kSmallestSize));
+        changes.Sizes = true;
+    }
+    return pose;
+}
+
+/// `clips`: each turns (and may shift) named nodes from their rest by keys; see docs/content/models.md.
 std::vector<Clip> ReadClips(const Node& source, const ModelNode& root) {
     struct Written {
         std::string Name;
         float Seconds;
         bool Loop;
-        std::map<std::string, Turns> Keys;
+        std::map<std::string, Poses> Keys;
     };
     std::vector<Written> clips;
     std::map<std::string, const ModelNode*> moved;
+    std::map<std::string, Changes> changed;  ///< what some key changes of a node besides its turn
     for (const Node::Entry& entry : source.Entries()) {
         const Node& clip = entry.Value;
         clip.AllowKeys({"seconds", "loop", "keys"});
@@ -120,7 +158,8 @@ std::vector<Clip> ReadClips(const Node& source, const ModelNode& root) {
                 const ModelNode* node = FindNode(root, turn.Name());
                 if (!node) turn.Key.Fail(fmt::format("the model has no node '{}'", turn.Name()));
                 moved[turn.Name()] = node;
-                read.Keys[turn.Name()].emplace_back(at, engine::Euler(turn.Value.AsVec3()));
+                Changes& changes = changed[turn.Name()];
+                read.Keys[turn.Name()].emplace_back(at, ReadPose(turn.Value, changes));
             }
         }
     }
@@ -132,10 +171,13 @@ std::vector<Clip> ReadClips(const Node& source, const ModelNode& root) {
         for (const auto& [name, node] : moved) {
             Track& track = clip.Tracks.emplace_back(Track{.Target = name});
             const auto keys = read.Keys.find(name);
+            const Changes changes = changed[name];
             for (int i = 0; i < samples; ++i) {
                 const float time = read.Seconds * static_cast<float>(i) / static_cast<float>(samples - 1);
-                const Quat turn = keys == read.Keys.end() ? engine::kIdentity : TurnAt(keys->second, time);
-                track.Rotations.push_back(glm::normalize(node->Rotation * turn));
+                const Pose pose = keys == read.Keys.end() ? Pose{} : PoseAt(keys->second, time);
+                track.Rotations.push_back(glm::normalize(node->Rotation * pose.Turn));
+                if (changes.Moves) track.Positions.push_back(node->Position + pose.Shift);
+                if (changes.Sizes) track.Scales.push_back(Vec3(pose.Size));
             }
         }
     }

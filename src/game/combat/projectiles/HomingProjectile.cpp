@@ -191,7 +191,7 @@ bool HomingProjectile::SweepFrom(const engine::Vec3& from) {
 
 void HomingProjectile::Strike(engine::Collider* other, const engine::Vec3& point, const engine::Vec3& normal) {
     if (!flying) return;
-    if (HitEntity* entity = other ? other->FindInParents<HitEntity>() : nullptr)
+    if (HitEntity* entity = StruckEntity(other))
         entity->OnHit(DamageType::Explosion, currentOwner.Get(), ProjectileDamage, point, normal, 0);
     onHit();
 }

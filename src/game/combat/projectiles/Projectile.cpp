@@ -162,7 +162,7 @@ void BallisticProjectile::OnStep() {
                                        .Triggers = engine::QueryTriggers::Ignore};
     for (const engine::RaycastHit& hit : physics.SphereCastAll({from, heading}, radius, reach, options)) {
         if (!hit.Collider || hit.Collider->AttachedBody() == rigidBody.Get()) continue;
-        const HitEntity* entity = hit.Collider->FindInParents<HitEntity>();
+        const HitEntity* entity = StruckEntity(hit.Collider);
         if (entity && (entity == currentOwner.Get() || PassesThrough(currentOwner.Get(), *entity))) continue;
         Impact(hit.Collider, hit.Point, hit.Normal);
         return;
@@ -177,7 +177,7 @@ void BallisticProjectile::OnContactEnter(const engine::Contact& contact) {
 }
 
 void BallisticProjectile::Impact(engine::Collider* other, const engine::Vec3& point, const engine::Vec3& normal) {
-    HitEntity* entity = other ? other->FindInParents<HitEntity>() : nullptr;
+    HitEntity* entity = StruckEntity(other);
     if (entity) {
         if (PassesThrough(currentOwner.Get(), *entity)) return;
         entity->OnHit(HitDamageType, currentOwner.Get(), ProjectileDamage, point, normal, DefenceIgnorance);

@@ -17,6 +17,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableTank.h"
+#include "game/vehicles/MechAnimationController.h"
 
 namespace game {
 
@@ -204,6 +205,8 @@ void MechController::Init(DrivableVehicle& vehicle) {
     turnLeft = 0;
     turnHeld = false;
     standing = true;
+    animationController = vehicle.Owner().FindInChildren<MechAnimationController>(true);
+    if (MechAnimationController* legs = animationController.Get()) legs->StandUp();
     if (EngineAudioSource && IdleClip) {
         EngineAudioSource->Clip = IdleClip;
         EngineAudioSource->Loop = true;
@@ -253,6 +256,12 @@ void MechController::OnStep() {
     mainRigidbody->SetVelocity({walk.x, velocity.y, walk.z});
     mainRigidbody->SetAngularVelocity(engine::kZero);
     standing = std::abs(inputs.Throttle) < 0.1f && std::abs(inputs.Steer) < 0.1f && turnLeft == 0;
+    if (MechAnimationController* legs = animationController.Get()) {
+        legs->Move({.move = {inputs.Steer, inputs.Throttle},
+                    .right90 = inputs.TurnRight,
+                    .left90 = inputs.TurnLeft,
+                    .fire = inputs.Fire});
+    }
     if (EngineAudioSource) {
         const auto& wanted = standing ? IdleClip : FootStepsClip;
         if (wanted && EngineAudioSource->Clip != wanted) {
@@ -281,6 +290,12 @@ void MechController::DeInit(DeInitCallback callbackAfterDeInit) {
         mainRigidbody->SetVelocity({0, velocity.y, 0});
     }
     standing = true;
+    // The walk stops and the mech sits down where it stands.
+    if (MechAnimationController* legs = animationController.Get()) {
+        legs->Move({});
+        legs->Down();
+    }
+    animationController = nullptr;
     VehicleController::DeInit(std::move(callbackAfterDeInit));
 }
 

@@ -96,6 +96,7 @@ public:
 protected:
     void OnStep() override;
 
+    engine::Ref<class MechAnimationController> animationController;
     float turnLeft = 0;  ///< degrees of a quarter turn still to make
     bool turnHeld = false;
     bool standing = true;

@@ -1,6 +1,7 @@
 #include "game/vehicles/weapons/CarWeaponController.h"
 
 #include "engine/core/Fields.h"
+#include "engine/ui/Rect.h"
 #include "game/foundation/Instances.h"
 #include "game/input/panels/WeaponControlPanel.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
@@ -48,6 +49,27 @@ void CarWeaponController::Shot(VehicleLauncher& launcher) {
         instance->WeaponPanel->Shoot(static_cast<CarPlaceType>(found->second));
 }
 
+void CarWeaponController::SetCrosshair(bool shown) {
+    auto* instance = Instance();
+    if (!instance) return;
+    instance->crosshairShown = shown;
+    if (instance->crosshairTransform) instance->crosshairTransform->SetActive(false);
+}
+
+void CarWeaponController::SetCrosshairPosition(const std::optional<engine::Vec3>& screenPoint) {
+    auto* instance = Instance();
+    if (!instance || !instance->crosshairTransform) return;
+    engine::Object& crosshair = *instance->crosshairTransform;
+    // Behind the camera there is nothing to show.
+    const bool visible = instance->crosshairShown && screenPoint && screenPoint->z > 0;
+    crosshair.SetActive(visible);
+    if (!visible) return;
+    if (auto* rect = crosshair.Get<engine::Rect>(); rect && rect->ScreenBounds().Width() > 0) {
+        const engine::Vec2 target{screenPoint->x, screenPoint->y};
+        rect->Shift(rect->FromScreen(target) - rect->FromScreen(rect->ScreenBounds().Center()));
+    }
+}
+
 void CarWeaponController::AddWeapons(const WeaponMap* weapons) {
     if (crosshairTransform) crosshairTransform->SetActive(false);
     weaponsDictionary.clear();
@@ -56,12 +78,12 @@ void CarWeaponController::AddWeapons(const WeaponMap* weapons) {
         for (const auto& [carWeapon, launchers] : *weapons) {
             if (!carWeapon || launchers.empty()) continue;
             for (VehicleLauncher* launcher : launchers) {
-                weaponsDictionary.emplace(launcher, static_cast<int>(carWeapon->Place));
+                weaponsDictionary.emplace(launcher, static_cast<int>(carWeapon->PlaceType()));
             }
             const VehicleLauncher* first = launchers.front();
             const bool bullets = first && first->ExplosionRadius <= 0;
-            states.push_back({carWeapon->Place, bullets ? WeaponIconType::Machinegun : WeaponIconType::Launcher, false,
-                              first ? first->AttackDelay : 0});
+            states.push_back({carWeapon->PlaceType(), bullets ? WeaponIconType::Machinegun : WeaponIconType::Launcher,
+                              false, first ? first->AttackDelay : 0});
         }
     }
     if (WeaponPanel) WeaponPanel->SetWeaponState(states);
@@ -69,6 +91,7 @@ void CarWeaponController::AddWeapons(const WeaponMap* weapons) {
 
 void CarWeaponController::ClearWeapons() {
     weaponsDictionary.clear();
+    crosshairShown = false;
     if (WeaponPanel) WeaponPanel->SetWeaponState({});
     if (crosshairTransform) crosshairTransform->SetActive(false);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 
@@ -29,6 +31,11 @@ public:
     static void InitWeapons(const WeaponMap* weapons);
     static void DeinitWeapons();
     static void SetUI(bool active);
+    /// Whether the screen crosshair follows a turning turret's aim; hidden until it has a place to show.
+    static void SetCrosshair(bool shown);
+    /// Puts the screen crosshair on a screen point (pixels, with the depth in front of the camera); none, or a point
+    /// behind the camera, hides it.
+    static void SetCrosshairPosition(const std::optional<engine::Vec3>& screenPoint);
     /// A launcher fired: its place's reload indicator runs.
     static void Shot(VehicleLauncher& launcher);
 
@@ -41,6 +48,7 @@ private:
     void ClearWeapons();
 
     std::map<VehicleLauncher*, int> weaponsDictionary;  ///< launcher to its place
+    bool crosshairShown = false;
 };
 
 }  // namespace game

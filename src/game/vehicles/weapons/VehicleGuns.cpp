@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
@@ -96,6 +97,40 @@ void MoveBarrel(engine::Object& barrel, const engine::Vec3& target, float rate, 
 }
 
 constexpr float kAimDistance = 50;
+
+/// The nearest hit along `ray` within `range` that is neither on `vehicle` nor on its `driver`, or the ray's end.
+engine::Vec3 FirstHitPastVehicle(const engine::Ray& ray, float range, engine::LayerMask mask,
+                                 const engine::Object& vehicle, const engine::Object* driver) {
+    const engine::Vec3 direction = engine::Normalized(ray.Direction);
+    engine::Vec3 point = ray.Origin + direction * range;
+    float nearest = range;
+    for (const engine::RaycastHit& hit : engine::App().State<engine::Physics>().RaycastAll(
+             {ray.Origin, direction}, range, {.Mask = mask, .Triggers = engine::QueryTriggers::Ignore})) {
+        if (!hit.Collider || hit.Distance >= nearest) continue;
+        const engine::Object& struck = hit.Collider->Owner();
+        if (struck.IsChildOf(vehicle) || (driver && struck.IsChildOf(*driver))) continue;
+        nearest = hit.Distance;
+        point = hit.Point;
+    }
+    return point;
+}
+
+/// Where a shot from `launcher` at what the crosshair shows would land: the camera's ray through the crosshair's rest
+/// point finds the aim point, and a ray from the muzzle to it what stands in the way within the launcher's range.
+/// Both look past the launcher's own `vehicle` and the driver sitting in it, as its shots do.
+engine::Vec3 CrosshairHit(const VehicleLauncher& launcher, const engine::Object& vehicle) {
+    TargetManager* targets = TargetManager::Instance();
+    const engine::Object* driver = launcher.WeaponOwner ? &launcher.WeaponOwner->Owner() : nullptr;
+    const engine::Vec3 muzzle = launcher.Position();
+    if (!targets) return muzzle + launcher.Forward() * launcher.AttackDistance;
+    const engine::Ray sight = targets->GetCameraScreenPointToRay();
+    const float range = engine::Distance(sight.Origin, muzzle) + launcher.AttackDistance;
+    const engine::Vec3 aim = FirstHitPastVehicle(sight, range, targets->ShootingLayerMask, vehicle, driver);
+    const engine::Vec3 to = aim - muzzle;
+    if (engine::SqrLength(to) < 1e-4f) return aim;
+    return FirstHitPastVehicle({muzzle, to}, std::min(engine::Length(to), launcher.AttackDistance),
+                               targets->ShootingLayerMask, vehicle, driver);
+}
 
 /// A panel's reload ring: empty just after a shot, full once the gun may fire again.
 void ShowReload(const engine::Ref<engine::Image>& indicator, const VehicleLauncher* launcher) {
@@ -460,6 +495,8 @@ void CarSlot::Describe(engine::Fields<CarSlot>& fields) {
 
 void RangedCarWeapon::Describe(engine::Fields<RangedCarWeapon>& fields) {
     fields.Add("Place", &RangedCarWeapon::Place);
+    fields.Add("CarPartComponent", &RangedCarWeapon::CarPartComponent);
+    fields.Add("DieParticleSystem", &RangedCarWeapon::DieParticleSystem);
     fields.Add("towerIsRotated", &RangedCarWeapon::towerIsRotated);
     fields.Add("Tower", &RangedCarWeapon::Tower);
     fields.Add("MainGun", &RangedCarWeapon::MainGun);
@@ -470,6 +507,39 @@ void RangedCarWeapon::Describe(engine::Fields<RangedCarWeapon>& fields) {
     fields.Add("MaxElevationLimit", &RangedCarWeapon::MaxElevationLimit);
     fields.Add("MinRotateAngle", &RangedCarWeapon::MinRotateAngle);
     fields.Add("MaxRotateAngle", &RangedCarWeapon::MaxRotateAngle);
+}
+
+CarPlaceType RangedCarWeapon::PlaceType() const {
+    return CarPartComponent ? CarPartComponent->CarDetailType : Place;
+}
+
+bool RangedCarWeapon::CanUse() {
+    if (!canUse) return false;
+    CarPart* part = CarPartComponent.Get();
+    if (!part || part->Immortal) return true;
+    if (part->Health.Current <= 0 || part->IsDead()) canUse = false;
+    return canUse;
+}
+
+void RangedCarWeapon::Deactivate() {
+    if (!canUse) return;
+    canUse = false;
+    if (CarPartComponent) CarPartComponent->DiedEvent.RemoveAll(this);
+    if (DieParticleSystem) DieParticleSystem->Play();
+}
+
+void RangedCarWeapon::OnEnable() {
+    // The car comes out of the pool as new, its guns whole again.
+    canUse = true;
+    if (DieParticleSystem) DieParticleSystem->Stop(true);
+    if (CarPart* part = CarPartComponent.Get()) {
+        part->Rebuild();
+        part->DiedEvent.Add(this, [this] { Deactivate(); });
+    }
+}
+
+void RangedCarWeapon::OnDisable() {
+    if (CarPartComponent) CarPartComponent->DiedEvent.RemoveAll(this);
 }
 
 void SlotsOnCar::Describe(engine::Fields<SlotsOnCar>& fields) {
@@ -530,7 +600,8 @@ bool CarTowerGunController::InitTower(DrivableVehicle& car, HitEntity* driver) {
                 panel[weapon].push_back(launcher);
             }
         }
-        if (!weaponsByTypeDictionary.contains(weapon->Place)) weaponsByTypeDictionary[weapon->Place] = weapon;
+        if (!weaponsByTypeDictionary.contains(weapon->PlaceType()))
+            weaponsByTypeDictionary[weapon->PlaceType()] = weapon;
         rotated |= weapon->towerIsRotated;
     }
     for (CarMeleeWeapon* ram : car.Owner().FindAllInChildren<CarMeleeWeapon>()) {
@@ -539,6 +610,9 @@ bool CarTowerGunController::InitTower(DrivableVehicle& car, HitEntity* driver) {
         meleeWeapons.emplace_back(ram);
     }
     CarWeaponController::InitWeapons(&panel);
+    // A turret that turns shows on screen where its barrel would hit.
+    CarWeaponController::SetCrosshair(rotated);
+    hitPosition.reset();
     isEnabled = true;
     return rotated;
 }
@@ -570,6 +644,8 @@ std::vector<VehicleLauncher*> CarTowerGunController::LaunchersAt(CarPlaceType pl
 }
 
 void CarTowerGunController::ShootFromWeapon(CarPlaceType place) {
+    const auto weapon = weaponsByTypeDictionary.find(place);
+    if (weapon == weaponsByTypeDictionary.end() || !weapon->second || !weapon->second->CanUse()) return;
     for (VehicleLauncher* launcher : LaunchersAt(place)) {
         // A barrel that points at the player holds its fire, and so do the ones after it.
         auto hit = engine::App().State<engine::Physics>().Raycast({launcher->Position(), launcher->Forward()},
@@ -597,24 +673,48 @@ void CarTowerGunController::OnFrame() {
 void CarTowerGunController::OnStep() {
     if (!isEnabled) return;
     const float dt = World().Time().Delta();
+    TargetManager* targets = TargetManager::Instance();
+    // Turrets turn towards a point down the camera's ray through the crosshair's rest point.
+    const engine::Object& car = RootOf(Owner())->Get<engine::Rigidbody>() ? *RootOf(Owner()) : Owner();
+    const engine::Vec3 aimPoint50 = [&] {
+        if (!targets) return CameraAim(car, kAimDistance);
+        const engine::Ray ray = targets->GetCameraScreenPointToRay();
+        return ray.Origin + ray.Direction * kAimDistance;
+    }();
+    bool aimed = false;
     for (const auto& [place, weapon] : weaponsByTypeDictionary) {
-        if (!weapon || !weapon->towerIsRotated || !weapon->Tower) continue;
-        const engine::Vec3 aim =
-            CameraAim(RootOf(Owner())->Get<engine::Rigidbody>() ? *RootOf(Owner()) : Owner(), kAimDistance);
-        engine::Object& tower = *weapon->Tower;
-        const engine::Vec3 local = tower.Parent()
-                                       ? engine::Inverse(tower.Parent()->Rotation()) * (aim - tower.Position())
-                                       : aim - tower.Position();
-        if (engine::SqrLength(engine::Flat(local)) > 1e-4f) {
-            const float yaw = std::atan2(local.x, local.z) * engine::kRadToDeg;
-            const float current = engine::EulerAngles(tower.LocalRotation()).y;
-            constexpr float kTurretSpeed = 100;
-            tower.SetLocalRotation(engine::Euler(0, engine::MoveTowardsAngle(current, yaw, kTurretSpeed * dt), 0));
-        }
-        if (weapon->MainGun) {
-            MoveBarrel(*weapon->MainGun, aim, dt * weapon->MainGunSlerpSpeed, weapon->MinElevationLimit,
-                       weapon->MaxElevationLimit);
-        }
+        if (!weapon || !weapon->towerIsRotated || !weapon->Tower || !weapon->CanUse()) continue;
+        const std::vector<VehicleLauncher*> launchers = LaunchersAt(place);
+        AimTurret(*weapon, launchers.empty() ? nullptr : launchers.front(), aimPoint50, dt);
+        aimed |= hitPosition.has_value();
+    }
+    if (!aimed) hitPosition.reset();
+    // The screen crosshair shows where the barrel would hit.
+    if (hitPosition && targets && targets->Camera) {
+        const engine::Vec3 screen = targets->Camera->WorldToScreenPoint(*hitPosition);
+        CarWeaponController::SetCrosshairPosition(screen);
+    } else {
+        CarWeaponController::SetCrosshairPosition(std::nullopt);
+    }
+}
+
+void CarTowerGunController::AimTurret(RangedCarWeapon& weapon, VehicleLauncher* first, const engine::Vec3& aimPoint50,
+                                      float step) {
+    engine::Object& tower = *weapon.Tower;
+    const engine::Vec3 local = tower.Parent()
+                                   ? engine::Inverse(tower.Parent()->Rotation()) * (aimPoint50 - tower.Position())
+                                   : aimPoint50 - tower.Position();
+    if (engine::SqrLength(engine::Flat(local)) > 1e-4f) {
+        const float yaw = std::atan2(local.x, local.z) * engine::kRadToDeg;
+        const float current = engine::EulerAngles(tower.LocalRotation()).y;
+        constexpr float kTurretSpeed = 100;  // degrees a second
+        tower.SetLocalRotation(engine::Euler(0, engine::MoveTowardsAngle(current, yaw, kTurretSpeed * step), 0));
+    }
+    // The barrel lifts or dips to what the crosshair shows, as seen from its muzzle.
+    hitPosition = first ? std::optional(CrosshairHit(*first, *RootOf(Owner()))) : std::nullopt;
+    if (weapon.MainGun) {
+        MoveBarrel(*weapon.MainGun, hitPosition.value_or(aimPoint50), step * weapon.MainGunSlerpSpeed,
+                   weapon.MinElevationLimit, weapon.MaxElevationLimit);
     }
 }
 
@@ -715,7 +815,7 @@ int BaseAutoPilotGunController::Shots() const {
 
 void BaseAutoPilotGunController::Aim(const engine::Vec3& target, float step) {
     for (auto& weapon : rangedCarWeaponsList) {
-        if (!weapon || !weapon->towerIsRotated || !weapon->Tower) continue;
+        if (!weapon || !weapon->towerIsRotated || !weapon->Tower || !weapon->CanUse()) continue;
         engine::Object& tower = *weapon->Tower;
         const engine::Vec3 to = target - tower.Position();
         if (engine::SqrLength(to) > 1e-4f) {
@@ -736,8 +836,8 @@ void BaseAutoPilotGunController::Aim(const engine::Vec3& target, float step) {
     for (Mounted& mounted : launchers) {
         RangedCarWeapon* weapon = mounted.weapon.Get();
         VehicleLauncher* launcher = mounted.launcher.Get();
-        if (!weapon || !launcher || !weapon->towerIsRotated || !weapon->Tower || weapon->MainGunOut.empty() ||
-            !weapon->MainGunOut.front())
+        if (!weapon || !launcher || !weapon->towerIsRotated || !weapon->Tower || !weapon->CanUse() ||
+            weapon->MainGunOut.empty() || !weapon->MainGunOut.front())
             continue;
         const engine::Object& end = *weapon->MainGunOut.front();
         if (InFiringCone(weapon->Tower->Position(), end.Forward(), target, angleBetween, launcher->AttackDistance)) {

@@ -13,10 +13,12 @@
 #include "game/foundation/pool/IInitable.h"
 #include "game/input/panels/WeaponControlPanel.h"
 #include "game/npc/factions/Faction.h"
+#include "game/vehicles/weapons/CarPart.h"
 
 namespace engine {
 struct AudioClip;
 class Image;
+class ParticleSystem;
 class Rigidbody;
 }  // namespace engine
 
@@ -166,9 +168,6 @@ private:
     engine::Ref<VehicleLauncher> launcher;
 };
 
-/// What a car's slot holds.
-enum class PartType { None = -1, Detail = 0, Weapon = 1 };
-
 /// A slot of a car: a part type, a place, and the points a fitted part hangs from. The car shop saves fittings by
 /// the slot's code, part type × 1000 + place.
 struct CarSlot {
@@ -180,10 +179,15 @@ struct CarSlot {
     bool operator==(const CarSlot& other) const { return partType == other.partType && detailType == other.detailType; }
 };
 
-/// A gun fitted to a car at a place, with the turret and barrel ends it fires from.
+/// A gun fitted to a car at a place, with the turret and barrel ends it fires from. With a `CarPartComponent` it is
+/// a part that can be shot off: once the part is destroyed the gun neither aims nor fires, and its
+/// `DieParticleSystem` plays, until the car comes back from the pool as new.
 class RangedCarWeapon : public engine::Component {
 public:
+    /// Where it sits when it has no part of its own; a part's place decides otherwise.
     CarPlaceType Place = CarPlaceType::Roof;
+    engine::Ref<CarPart> CarPartComponent;
+    engine::Ref<engine::ParticleSystem> DieParticleSystem;
     bool towerIsRotated = false;
     engine::Ref<engine::Object> Tower;
     engine::Ref<engine::Object> MainGun;
@@ -196,6 +200,18 @@ public:
     float MaxRotateAngle = 180;
 
     static void Describe(engine::Fields<RangedCarWeapon>& fields);
+
+    CarPlaceType PlaceType() const;
+    /// False for good once its part has been destroyed; an immortal part never wears out.
+    bool CanUse();
+    /// The part is gone: the gun stops working and shows it.
+    void Deactivate();
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    bool canUse = true;
 };
 
 /// The slots of a car model and the gun controller that arms what is fitted while the player drives.
@@ -239,10 +255,15 @@ public:
     /// The launchers of the gun at a place, empty for none.
     std::vector<VehicleLauncher*> LaunchersAt(CarPlaceType place) const;
 
+    /// Where the turret's first barrel would hit now, as the last physics step aimed it; none without a turret.
+    std::optional<engine::Vec3> HitPosition() const { return hitPosition; }
+
 private:
     void OnFrame() override;
     void OnStep() override;
+    void AimTurret(RangedCarWeapon& weapon, VehicleLauncher* first, const engine::Vec3& aimPoint50, float step);
 
+    std::optional<engine::Vec3> hitPosition;
     engine::Ref<HitEntity> driverHitEntity;
     std::map<CarPlaceType, engine::Ref<RangedCarWeapon>> weaponsByTypeDictionary;
     std::map<RangedCarWeapon*, std::vector<engine::Ref<VehicleLauncher>>> towerWeaponParametersDictionary;
