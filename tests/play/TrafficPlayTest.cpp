@@ -504,11 +504,7 @@ TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHi
 // On the stunt park the robots in disguise come at once: as soon as the traffic wakes their cars join it, one each
 // half second, up to three at a time, where elsewhere the first comes after a minute and a half; and they come for
 // the hero.
-// Held back: the hero's motor sets his capsule's friction every frame, and setting it places the collider anew in the
-// physics, which starts its touches over; so every trigger hears him enter each frame and never stay, and the park,
-// which listens for his stay, never feels him. Leaving an unchanged collider alone mends that, but then the traffic
-// and the people hear him stay too, and the gang's armed car no longer reaches him in its play test.
-TEST_F(TrafficPlayTest, DISABLED_OnTheStuntParkTheRobotsCarsComeAtOnceUpToThreeAndMakeForTheHero) {
+TEST_F(TrafficPlayTest, OnTheStuntParkTheRobotsCarsComeAtOnceUpToThreeAndMakeForTheHero) {
     game::TrafficManager* traffic = LaunchWithTraffic();
     ASSERT_NE(traffic, nullptr);
     engine::Object* hero = World().Find("Hero");
