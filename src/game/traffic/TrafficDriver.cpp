@@ -137,6 +137,8 @@ void TrafficDriver::Init(std::shared_ptr<RoadMap> map, engine::Rigidbody& rb, en
         cruiseVel = CruiseVelocity(car->MaxSpeed, random.Range(kLeastCruisePercent, kMostCruisePercent + 1));
     }
     roadBlocked = false;
+    stuck = false;
+    stuckTimer = 0;
     blockingVehicle = nullptr;
     lastVehicle = nullptr;
     pseudoObsacleObject = nullptr;
@@ -281,7 +283,31 @@ void TrafficDriver::OnFrame() {
     const engine::Vec3 heading = LaneHeading(car.Position(), car.Forward(), startLine, target, laneWidth, alignment);
     speed = car.InverseTransformDirection(body.Velocity()).z;
     const float cruise = CalcCurrentCruiseVel();
-    const DriveCommand command = Throttle(cruise * std::max(std::fabs(alignment), MinSpeedValue), speed);
+    DriveCommand command = Throttle(cruise * std::max(std::fabs(alignment), MinSpeedValue), speed);
+    steer = engine::Normalized(car.InverseTransformDirection(heading)).x;
+    // A car that drives on yet stands is pressed against something: the car it goes before, met nose to nose in a
+    // turn, or what its box does not see. It backs off and tries again, as the chasing cars do, or it would stand
+    // there for good.
+    // Slowly and briefly, its wheels turned against the lane's bend, so that its nose comes round towards the lane
+    // and it keeps to the road.
+    if (!stuck) {
+        const bool pressed = !roadBlocked && command.throttle > 0 && std::fabs(speed) < kStuckSpeed;
+        stuckTimer = pressed ? stuckTimer + dt : 0;
+        if (stuckTimer > kStuckSeconds) {
+            stuck = true;
+            stuckTimer = kBackOffSeconds;
+        }
+    }
+    if (stuck) {
+        command.braking = false;
+        command.throttle = speed > -kBackOffSpeed ? -1.0f : 0.0f;
+        steer = -steer;
+        stuckTimer -= dt;
+        if (stuckTimer <= 0) {
+            stuck = false;
+            stuckTimer = 0;
+        }
+    }
 
     accelerationImitation =
         cruise == 0 ? 0 : engine::LerpUnclamped(accelerationImitation, 1.0f, dt * AccelerationImitationRate);
@@ -300,7 +326,6 @@ void TrafficDriver::OnFrame() {
             wheel->MotorTorque =
                 accelerationImitation * dt * command.throttle * static_cast<float>(engineTorque) / wheelCount;
 
-    steer = engine::Normalized(car.InverseTransformDirection(heading)).x;
     body.AddTorque(car.Up() * (SignOf(speed) * steer * static_cast<float>(rotateForce) * dt));
     if (!steeringWheels.empty() && drivableVehicle) {
         const float topSpeed = std::max(drivableVehicle->MaxSpeed * kKmhToMs, 1.0f);

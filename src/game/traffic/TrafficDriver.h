@@ -84,6 +84,10 @@ public:
     static constexpr int kMostCruisePercent = 39;
     static constexpr float kSteerFadeSpeed = 1.2f;   ///< steering fades out at this share of the top speed
     static constexpr float kSameWayCosine = 0.995f;  ///< within about 6 degrees a car ahead goes the same way
+    static constexpr float kStuckSpeed = 0.8f;       ///< m/s under which a car driving on is taken to stand
+    static constexpr float kStuckSeconds = 3;        ///< it stands so long before it backs off
+    static constexpr float kBackOffSeconds = 1.5f;   ///< it backs off so long
+    static constexpr float kBackOffSpeed = 1.5f;     ///< m/s, at most, backing off
 
     engine::Ref<engine::Rigidbody> RootBody;
     engine::Ref<engine::Object> InitialPoint;
@@ -146,6 +150,8 @@ private:
     double initTime = 0;
     engine::Vec3 initPoint{0};
     bool roadBlocked = false;
+    bool stuck = false;    ///< backing off from what it is pressed against
+    float stuckTimer = 0;  ///< seconds it has stood while driving on, then of the backing off left
     float accelerationImitation = 1;
     float steer = 0;
     engine::Ref<DrivableVehicle> lastVehicle;

@@ -7,6 +7,7 @@
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
+#include "support/ExpectedLog.h"
 
 namespace game {
 namespace {
@@ -19,6 +20,19 @@ float OffLane(const engine::Vec3& at, const engine::Vec3& start, const engine::V
 }
 
 /// A square loop of 160 m sides, corners slowed to 25 km/h, points every 40 m, anticlockwise seen from above.
+/// A straight one-lane road north along x = 0, from z = -40 to z = 280.
+std::string Straight() {
+    std::string points;
+    for (int i = 0; i <= 8; ++i) {
+        points += "  - {Point: [0, 0, " + std::to_string(i * 40 - 40) + "], LineCount: 1, links: [";
+        if (i > 0) points += "{index: " + std::to_string(i - 1) + "}";
+        if (i > 0 && i < 8) points += ", ";
+        if (i < 8) points += "{index: " + std::to_string(i + 1) + "}";
+        points += "]}\n";
+    }
+    return points;
+}
+
 std::string Loop() {
     std::string points;
     const int perSide = 4;
@@ -141,6 +155,33 @@ TEST_F(TrafficFixture, ACarThatStartsBehindAQueueTakesItsSpeedInsteadOfRammingIt
     }
     EXPECT_GT(closest, 4.3f) << "drove into the car ahead";
     EXPECT_LT(engine::Length(follower.Body->Velocity()), 0.5f) << "did not take its speed";
+}
+
+// A car pressed against what its look-ahead box does not see, as a car it goes before met nose to nose in a turn, or
+// a wall, drives on without moving; it must back off and try again rather than stand there for good.
+TEST_F(TrafficFixture, ACarPressedAgainstWhatItsBoxDoesNotSeeBacksOffInsteadOfStandingForGood) {
+    Start(Straight());
+    Ground();
+    engine::Object& wall = World().Create("wall");
+    wall.Layer = engine::LayerNamed("SimpleStaticObject");
+    wall.SetPosition({0, 1, 40});
+    wall.Add<engine::BoxCollider>().SetSize({12, 2, 1});
+    const LaneEnds lane = traffic->CalcTargetPoint(*map, 1, 2, 1);
+    Car car = MakeCar(lane.startLine + engine::kForward * 10.0f - engine::kUp * 0.3f, engine::kForward);
+    car.Driver->Init(map, *car.Body, *car.Seat, 1, 2, 1);
+    const support::ExpectedLog crash("Wrong type");  // it hits the wall, and the fixture's sounds hold no crash
+    float nearest = engine::kInfinity;
+    float backedOff = 0;
+    for (int i = 0; i < 20 * 50; ++i) {
+        Seconds(1.0f / 50);
+        const float z = car.Body->Owner().Position().z;
+        ASSERT_FALSE(car.Driver->RoadBlocked()) << "its box took the wall for traffic";
+        nearest = std::max(z, nearest == engine::kInfinity ? z : nearest);
+        backedOff = std::max(backedOff, nearest - z);
+    }
+    EXPECT_GT(nearest, 30) << "never reached the wall";
+    EXPECT_LT(nearest, 40) << "drove through the wall";
+    EXPECT_GT(backedOff, 1) << "stood pressed against the wall";
 }
 
 }  // namespace
