@@ -431,7 +431,8 @@ TEST_F(PeoplePlay, ACollectibleOnARoofPaysAndStaysGoneAfterARestart) {
     EXPECT_GE(game::PlayerInfoManager::Money() - money, 2000);
     EXPECT_EQ(collections->LastMessage(), "You have collected 1 / 4 of Bottle");
 
-    Restart("Game");
+    // Killed in the background before it could quit, as a phone's system does.
+    RestartAfterKill("Game");
     Frames(30);
     roof = World().Find("Roofs/SpireTop");
     ASSERT_NE(roof, nullptr);
