@@ -431,7 +431,8 @@ TEST_F(PeoplePlay, ACollectibleOnARoofPaysAndStaysGoneAfterARestart) {
     EXPECT_GE(game::PlayerInfoManager::Money() - money, 2000);
     EXPECT_EQ(collections->LastMessage(), "You have collected 1 / 4 of Bottle");
 
-    Restart("Game");
+    // Killed in the background before it could quit, as a phone's system does.
+    RestartAfterKill("Game");
     Frames(30);
     roof = World().Find("Roofs/SpireTop");
     ASSERT_NE(roof, nullptr);
@@ -513,6 +514,38 @@ TEST_F(PeoplePlay, ARobotUpCloseSmashesTheGroundAndThrowsTheHero) {
     }
     EXPECT_GT(farthest, 0.5f) << "not thrown";
     EXPECT_LT(farthest, 12) << "flung";
+    // While he lies there the robot strikes him no more, or each smash would throw him down again as he rose.
+    int blows = 0;
+    player->DamageEvent.Add(hero, [&](float, game::HitEntity*) {
+        if (player->CurrentRagdoll() && (player->LastDamageType == game::DamageType::MeleeHit ||
+                                         player->LastDamageType == game::DamageType::Explosion))
+            ++blows;
+    });
+    bool smashedAgain = false;
+    const bool rose = WaitFor(
+        [&] {
+            if (player->CurrentRagdoll() && robot->NPCAnimator && robot->NPCAnimator->GetBool("DoSmash"))
+                smashedAgain = true;
+            return player->CurrentRagdoll() == nullptr;
+        },
+        15);
+    EXPECT_TRUE(rose) << "he never got up";
+    // Knocked down again right before it, by a car say, he lies within its reach.
+    const Vec3 before = robot->Position() + engine::Flat(robot->Owner().Forward()) * 1.4f;
+    hero->SetPosition(before);
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    Frames(2);
+    player->ReplaceOnRagdoll(true);
+    ASSERT_NE(player->CurrentRagdoll(), nullptr);
+    WaitFor(
+        [&] {
+            if (player->CurrentRagdoll() && robot->NPCAnimator && robot->NPCAnimator->GetBool("DoSmash"))
+                smashedAgain = true;
+            return player->CurrentRagdoll() == nullptr;
+        },
+        15);
+    EXPECT_FALSE(smashedAgain) << "it smashed at him where he lay";
+    EXPECT_EQ(blows, 0) << "it struck him where he lay";
 }
 
 }  // namespace

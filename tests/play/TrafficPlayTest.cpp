@@ -137,14 +137,17 @@ TEST_F(TrafficPlayTest, WithinTwentySecondsOfWakingTheStreetsFillToTheQualityLim
 }
 
 /// Metres from a position to the nearest segment of the road map, in the plane.
-float OffRoad(const game::RoadMap& map, const engine::Vec3& at) {
+/// How far `at` lies outside the nearest way of `map`, in the plane: beyond a link's median and `width` for each of
+/// its lanes; 0 within one.
+float OffTheWay(const game::RoadMap& map, const engine::Vec3& at, float width) {
     float best = engine::kInfinity;
     for (int i = 0; i < map.Count(); ++i)
         for (const game::RoadMapLink& link : map.At(i).links) {
             const engine::Vec3 a = engine::Flat(map.At(i).Point);
             const engine::Vec3 ab = engine::Flat(map.At(link.index).Point) - a;
             const float t = std::clamp(engine::Dot(engine::Flat(at) - a, ab) / engine::SqrLength(ab), 0.0f, 1.0f);
-            best = std::min(best, engine::Distance(engine::Flat(at), a + ab * t));
+            const float half = link.SpacerLineWidth + static_cast<float>(map.At(i).LineCount) * width;
+            best = std::min(best, std::max(0.0f, engine::Distance(engine::Flat(at), a + ab * t) - half));
         }
     return best;
 }
@@ -165,6 +168,11 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
     bool stoodBlocked = false;
     float farthestOff = 0;
     int seen = 0;
+    // Metres past a pavement's walking lines to its kerb, which lies 2.7 m from their middle.
+    constexpr float kPavementReach = 1.8f;
+    float farthestWalker = 0;
+    engine::Vec3 walkerAt{0};
+    int walkersSeen = 0;
     constexpr float kStep = 0.5f;
     for (float t = 0; t < 300; t += kStep) {
         SecondsUndrawn(kStep);
@@ -174,7 +182,7 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
             if (!car) continue;
             const engine::Vec3 at = car->Position();
             ASSERT_GT(engine::Dot(car->Up(), engine::kUp), 0.5f) << "a car flipped at " << t << " s";
-            farthestOff = std::max(farthestOff, OffRoad(*traffic->m_RoadMapCars, at));
+            farthestOff = std::max(farthestOff, OffTheWay(*traffic->m_RoadMapCars, at, traffic->RoadLineSize));
             auto found = tracks.find(driver);
             Track track = found == tracks.end() ? Track{at, 0} : found->second;
             if (found == tracks.end()) ++seen;
@@ -188,6 +196,17 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
             alive[driver] = track;
         }
         tracks = std::move(alive);
+        // The city's people walk its pavements and cross at the crossings, whose walking lines the sidewalk map
+        // joins; a walker lies within a pavement's width of one.
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
+            if (npc->CurrentControllerType() != game::BaseNPC::NPCControllerType::Pedestrian) continue;
+            ++walkersSeen;
+            const float off = OffTheWay(*traffic->m_RoadMapPedestrian, npc->Position(), traffic->SideWalkLineSize);
+            if (off > farthestWalker) {
+                farthestWalker = off;
+                walkerAt = npc->Position();
+            }
+        }
         ASSERT_LT(longestStand, 60) << "a car stood for a minute at " << t << " s, at " << stoodAt.x << ", "
                                     << stoodAt.z << (stoodBlocked ? ", blocked" : "");
         if (t == 150) {
@@ -195,7 +214,10 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
             Screenshot("traffic");
         }
     }
-    EXPECT_LT(farthestOff, 12) << "a car left the road";
+    // Its centre within the lanes and a metre: over the kerb it would be on the pavement.
+    EXPECT_LT(farthestOff, 1) << "a car left the road";
+    EXPECT_GT(walkersSeen, 0) << "nobody walked";
+    EXPECT_LT(farthestWalker, kPavementReach) << "a walker left the pavements, at " << walkerAt.x << ", " << walkerAt.z;
     EXPECT_GE(traffic->CurrentVehicleCount(), 5);
     EXPECT_GT(seen, 7) << "no car came or went";
 }
@@ -303,11 +325,18 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     Seconds(3.5f);
     Screenshot("officer");
     game::SmartHumanoidController* fighter = FighterNear(policeCar->Position(), game::Faction::Police, 25);
-    EXPECT_NE(fighter, nullptr) << "no officer by the car fights";
+    ASSERT_NE(fighter, nullptr) << "no officer by the car fights";
+    EXPECT_TRUE(WaitFor([&] { return fighter->EnemyTarget() == interactions->Player(); }, 3))
+        << "the officer fights someone other than the hero";
 
-    // Thirty seconds after the last crime the stars cool off.
-    const double since = World().Time().Now() - factions.LastCrimeTime();
-    SecondsUndrawn(std::max(0.0f, 30 - static_cast<float>(since)) + 12);
+    // Thirty seconds after the last crime the stars cool off, and not before.
+    const auto sinceCrime = [&] { return static_cast<float>(World().Time().Now() - factions.LastCrimeTime()); };
+    if (sinceCrime() < 25) {
+        SecondsUndrawn(25 - sinceCrime());
+        EXPECT_EQ(factions.Stars(), 1) << "the stars cooled before their time, " << sinceCrime()
+                                       << " s after the crime";
+    }
+    SecondsUndrawn(std::max(0.0f, 30 - sinceCrime()) + 12);
     EXPECT_EQ(factions.Stars(), 0) << "the stars did not cool";
 }
 
@@ -329,10 +358,12 @@ TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComes
         return nullptr;
     };
     // One car in nine is the gang's; round a hero who stands still the traffic hardly changes, so it is cleared every
-    // half a minute for the city to send new cars.
+    // half a minute for the city to send new cars. The robots, who come for him every minute and a half and shoot a
+    // hero who only stands there dead in seconds, are kept back meanwhile.
     game::DrivableVehicle* car = nullptr;
     for (int i = 0; i < 480 && !(car = armedInTraffic()); ++i) {
         if (i % 60 == 59) traffic->ClearTraffic();
+        traffic->ResetTransformersSpawnTime();
         SecondsUndrawn(0.5f);
     }
     ASSERT_NE(car, nullptr) << "no armed car came in four minutes of traffic";
@@ -469,8 +500,14 @@ TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHi
     ASSERT_NE(robot, nullptr) << "no robot came out";
     EXPECT_LT(engine::Distance(robot->Position(), hero->Position()), 25);
     LookAt(robot->Position());
-    EXPECT_THAT(traffic->CurrentTransformersCount(), testing::AllOf(testing::Ge(robots), testing::Le(3)))
-        << "the robot keeps the car's place";
+    // Each robot and each robot's car on its way holds a place; a car that was far off may have gone meanwhile,
+    // out of the sectors that follow the hero.
+    int holding = 0;
+    for (auto* other : World().FindAllOfType<game::TransformerAutopilot>())
+        if (other->IsWorking() && other->Vehicle()) ++holding;
+    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+        if (npc->Get<game::Transformer>()) ++holding;
+    EXPECT_EQ(traffic->CurrentTransformersCount(), holding) << "the robot keeps the car's place";
     Frames(10);
     Screenshot("unfolding");
     auto* shape = robot->Get<game::Transformer>();
@@ -498,11 +535,7 @@ TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHi
 // On the stunt park the robots in disguise come at once: as soon as the traffic wakes their cars join it, one each
 // half second, up to three at a time, where elsewhere the first comes after a minute and a half; and they come for
 // the hero.
-// Held back: the hero's motor sets his capsule's friction every frame, and setting it places the collider anew in the
-// physics, which starts its touches over; so every trigger hears him enter each frame and never stay, and the park,
-// which listens for his stay, never feels him. Leaving an unchanged collider alone mends that, but then the traffic
-// and the people hear him stay too, and the gang's armed car no longer reaches him in its play test.
-TEST_F(TrafficPlayTest, DISABLED_OnTheStuntParkTheRobotsCarsComeAtOnceUpToThreeAndMakeForTheHero) {
+TEST_F(TrafficPlayTest, OnTheStuntParkTheRobotsCarsComeAtOnceUpToThreeAndMakeForTheHero) {
     ASSERT_TRUE(LaunchWithTraffic());
     const engine::Vec3 park{200, 0.1f, -240};
     hero->SetPosition(park);

@@ -43,6 +43,11 @@ void PlayTest::Restart(std::string_view scene) {
     Make(scene, drawing);
 }
 
+void PlayTest::RestartAfterKill(std::string_view scene) {
+    host.reset();
+    Make(scene, drawing);
+}
+
 void PlayTest::CloseWindow() {
     if (!host) return;
     // The game ends as the player's closing its window ends it: the run loop sees the close and raises quit.

@@ -25,6 +25,9 @@ protected:
     void LaunchListening(std::string_view scene);
     /// The same save folder again, as a restart does: the window closed, then the game started anew.
     void Restart(std::string_view scene = {});
+    /// The same save folder again after the game was ended without warning, as the system kills it in the
+    /// background or it crashes: nothing hears it quit.
+    void RestartAfterKill(std::string_view scene = {});
     /// Ends the game as closing its window does.
     void CloseWindow();
 

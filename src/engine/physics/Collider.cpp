@@ -26,13 +26,19 @@ void Collider::SetIsTrigger(bool trigger) {
     Changed();
 }
 
+// A value set again as it was changes nothing: placing the collider anew would start its touches and the triggers
+// it stands in over again, and a character's motor sets its friction every frame.
 void Collider::SetFriction(float value) {
-    friction = std::max(value, 0.0f);
+    const float set = std::max(value, 0.0f);
+    if (set == friction) return;
+    friction = set;
     Changed();  // which wakes its body
 }
 
 void Collider::SetBounciness(float value) {
-    bounciness = Clamp01(value);
+    const float set = Clamp01(value);
+    if (set == bounciness) return;
+    bounciness = set;
     Changed();
 }
 

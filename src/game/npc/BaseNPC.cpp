@@ -105,6 +105,7 @@ void BaseNPC::ChangeController(NPCControllerType type, BaseControllerNPC*& contr
     currentControllerType = type;
     instance->Init(*this);
     controller = instance;
+    ControllerChangedEvent.Raise(this);
 }
 
 void BaseNPC::DeInitCurrentController() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "game/foundation/pool/IInitable.h"
@@ -74,6 +75,8 @@ public:
     engine::Ref<BaseStatusNPC> StatusNpc;
     engine::Ref<TalkingObject> NPCPhrases;
     engine::Ref<game::WaterSensor> WaterSensor;
+    /// After a new controller has taken the NPC over and been initialised.
+    engine::Event<BaseNPC*> ControllerChangedEvent;
 
     static void Describe(engine::Fields<BaseNPC>& fields);
 

@@ -83,6 +83,14 @@ float ApproachSpeedKmh(float distance) {
     return std::sqrt(2 * Autopilot::kApproachDeceleration * std::max(distance, 0.0f)) * 3.6f;
 }
 
+float ChaseLaunchSpeedKmh(float cruiseKmh, float currentKmh, float targetSpeedKmh, float roomToStop) {
+    const float launch = std::min(cruiseKmh, Autopilot::SpeedLimit);
+    if (targetSpeedKmh >= Autopilot::MaxTargetVelocityToDrop) return launch;
+    // Launched at the chase speed beside a player who stands, it raced past him, the more so as an armed car's
+    // chase is started anew every second while he is near. Nor is it slowed at once: that would stop it dead.
+    return std::min(launch, std::max(currentKmh, ApproachSpeedKmh(roomToStop)));
+}
+
 bool PathEndsEarly(bool sampled, bool reachedEnd) {
     return sampled && !reachedEnd;
 }
@@ -138,7 +146,13 @@ void Autopilot::InitChase(engine::Rigidbody& vehicleBody) {
         cruiseVel = top * 0.75f;
     else
         cruiseVel = current;
-    vehicleBody.SetVelocity(vehicleBody.Owner().Forward() * (std::min(cruiseVel, SpeedLimit) * kMs));
+    float launch = std::min(cruiseVel, SpeedLimit);
+    if (const engine::Rigidbody* chased = ChaseTarget())
+        launch = ChaseLaunchSpeedKmh(
+            cruiseVel, current, engine::Length(chased->Velocity()) * kKmh,
+            engine::Length(engine::Flat(chased->Owner().Position() - vehicleBody.Owner().Position())) -
+                MaxDistanceToDrop * 0.5f);
+    vehicleBody.SetVelocity(vehicleBody.Owner().Forward() * (launch * kMs));
     m_OnInit.Raise();
 }
 

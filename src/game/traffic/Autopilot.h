@@ -49,6 +49,10 @@ bool ProceedStack(float stepTime, float& stackTimer, float& stackSteerSign, floa
 bool SensorContactCounts(float closingSpeed, float distance);
 /// The speed from which a car braking at `Autopilot::kApproachDeceleration` stops within `distance` metres, km/h.
 float ApproachSpeedKmh(float distance);
+/// The speed a chase starts at, km/h: the cruise speed, at most the limit, but towards a target slower than
+/// `Autopilot::MaxTargetVelocityToDrop` no faster than a car can stop from within `roomToStop` metres, unless it
+/// already goes faster (`currentKmh`), which it keeps.
+float ChaseLaunchSpeedKmh(float cruiseKmh, float currentKmh, float targetSpeedKmh, float roomToStop);
 /// Whether sampling the agent's path ended early: only a path that reaches a point and stops short of its end
 /// does; a short path, or none, is no early end.
 bool PathEndsEarly(bool sampled, bool reachedEnd);

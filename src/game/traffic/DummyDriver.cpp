@@ -292,7 +292,7 @@ void DummyDriver::DropRagdoll(HitEntity* disturber, const engine::Vec3& directio
                 factions->PlayerAttackHuman(*DriverStatus);
         }
     if (auto* status = npc ? dynamic_cast<HumanoidStatusNPC*>(npc->StatusNpc.Get()) : nullptr) {
-        (void)isOnWater;  // the status keeps no flag of its own: its water sensor finds the water
+        status->IsInWater = isOnWater;
         status->LastWaterHeight = waterHight - kWaterHeightShift;
         if (status->ReplaceOnRagdoll(canWakeUp))
             if (engine::Object* hips = status->GetRagdollHips())

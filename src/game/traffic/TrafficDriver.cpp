@@ -12,6 +12,7 @@
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/sectors/SectorManager.h"
+#include "game/traffic/Autopilot.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleSpecific.h"
@@ -68,6 +69,11 @@ DriveCommand Throttle(float desiredSpeed, float speed) {
 
 bool SameWay(const engine::Vec3& forward, const engine::Vec3& otherForward) {
     return engine::Dot(forward, otherForward) >= TrafficDriver::kSameWayCosine;
+}
+
+int PassingLane(int line, int lineCount) {
+    if (lineCount < 2) return 0;
+    return line < lineCount ? line + 1 : line - 1;
 }
 
 float CruiseVelocity(float maxSpeedKmh, int percent) {
@@ -137,7 +143,11 @@ void TrafficDriver::Init(std::shared_ptr<RoadMap> map, engine::Rigidbody& rb, en
         cruiseVel = CruiseVelocity(car->MaxSpeed, random.Range(kLeastCruisePercent, kMostCruisePercent + 1));
     }
     roadBlocked = false;
+    stuck = false;
+    stuckTimer = 0;
     blockingVehicle = nullptr;
+    passing = nullptr;
+    waitedBehindStanding = 0;
     lastVehicle = nullptr;
     pseudoObsacleObject = nullptr;
     Start(CalculateSpeedForwardVehicles(CalculateStartSpeedTime));
@@ -205,13 +215,45 @@ void TrafficDriver::OnTriggerStay(engine::Collider& other) {
     // Its own car is always in the box.
     if (other.Owner().IsChildOf(RootBody->Owner())) return;
     DrivableVehicle* car = other.FindInParents<DrivableVehicle>(true);
-    if (car && WaitsForMe(*car)) return;
+    if (car && (car == passing.Get() || WaitsForMe(*car))) return;
     stayTimeout = StayTimeout;
     roadBlocked = true;
     if (car) blockingVehicle = car;
     if (!calculateStartSpeed) return;
     lastVehicle = car;
     pseudoObsacleObject = other.Owner().Layer == PseudoObstacleLayerNumber ? &other.Owner() : nullptr;
+}
+
+bool TrafficDriver::StandsUndriven(DrivableVehicle& car) {
+    const TrafficDriver* driver = car.FindInChildren<TrafficDriver>();
+    if (driver && driver->IsControlled && driver->RootBody) return false;
+    const Autopilot* pilot = car.FindInChildren<Autopilot>();
+    if (pilot && pilot->IsWorking()) return false;
+    const engine::Rigidbody* body = car.MainRigidbody();
+    return body == nullptr || engine::Length(body->Velocity()) < kStandingSpeed;
+}
+
+void TrafficDriver::PassStandingCar(float dt) {
+    DrivableVehicle* ahead = roadBlocked ? blockingVehicle.Get() : nullptr;
+    if (ahead == nullptr || !StandsUndriven(*ahead)) {
+        waitedBehindStanding = 0;
+        return;
+    }
+    if ((waitedBehindStanding += dt) < kPassAfterSeconds) return;
+    waitedBehindStanding = 0;
+    const int other = PassingLane(line, m_Map->At(toPoint).LineCount);
+    if (other == 0) return;
+    line = other;
+    const LaneEnds ends = TrafficManager::Instance().CalcTargetPoint(*m_Map, fromPoint, toPoint, line);
+    startLine = ends.startLine;
+    target = ends.endLine;
+    passing = ahead;
+    blockingVehicle = nullptr;
+    roadBlocked = false;
+    stayTimeout = 0;
+    // It stopped close behind: backing off first, its nose turning out towards the new lane, it clears the corner.
+    stuck = true;
+    stuckTimer = kBackOffSeconds;
 }
 
 bool TrafficDriver::WaitsForMe(DrivableVehicle& car) const {
@@ -269,7 +311,10 @@ void TrafficDriver::OnFrame() {
         stayTimeout -= dt;
     }
 
+    PassStandingCar(dt);
     if (engine::Distance(car.Position(), target) < kNextPointDistance) {
+        // Round what stood in its lane by now, or it would never see that car again.
+        passing = nullptr;
         TrafficManager::Instance().GetNextRoute(*m_Map, fromPoint, toPoint, line);
         const LaneEnds ends = TrafficManager::Instance().CalcTargetPoint(*m_Map, fromPoint, toPoint, line);
         startLine = ends.startLine;
@@ -281,7 +326,31 @@ void TrafficDriver::OnFrame() {
     const engine::Vec3 heading = LaneHeading(car.Position(), car.Forward(), startLine, target, laneWidth, alignment);
     speed = car.InverseTransformDirection(body.Velocity()).z;
     const float cruise = CalcCurrentCruiseVel();
-    const DriveCommand command = Throttle(cruise * std::max(std::fabs(alignment), MinSpeedValue), speed);
+    DriveCommand command = Throttle(cruise * std::max(std::fabs(alignment), MinSpeedValue), speed);
+    steer = engine::Normalized(car.InverseTransformDirection(heading)).x;
+    // A car that drives on yet stands is pressed against something: the car it goes before, met nose to nose in a
+    // turn, or what its box does not see. It backs off and tries again, as the chasing cars do, or it would stand
+    // there for good.
+    // Slowly and briefly, its wheels turned against the lane's bend, so that its nose comes round towards the lane
+    // and it keeps to the road.
+    if (!stuck) {
+        const bool pressed = !roadBlocked && command.throttle > 0 && std::fabs(speed) < kStuckSpeed;
+        stuckTimer = pressed ? stuckTimer + dt : 0;
+        if (stuckTimer > kStuckSeconds) {
+            stuck = true;
+            stuckTimer = kBackOffSeconds;
+        }
+    }
+    if (stuck) {
+        command.braking = false;
+        command.throttle = speed > -kBackOffSpeed ? -1.0f : 0.0f;
+        steer = -steer;
+        stuckTimer -= dt;
+        if (stuckTimer <= 0) {
+            stuck = false;
+            stuckTimer = 0;
+        }
+    }
 
     accelerationImitation =
         cruise == 0 ? 0 : engine::LerpUnclamped(accelerationImitation, 1.0f, dt * AccelerationImitationRate);
@@ -300,7 +369,6 @@ void TrafficDriver::OnFrame() {
             wheel->MotorTorque =
                 accelerationImitation * dt * command.throttle * static_cast<float>(engineTorque) / wheelCount;
 
-    steer = engine::Normalized(car.InverseTransformDirection(heading)).x;
     body.AddTorque(car.Up() * (SignOf(speed) * steer * static_cast<float>(rotateForce) * dt));
     if (!steeringWheels.empty() && drivableVehicle) {
         const float topSpeed = std::max(drivableVehicle->MaxSpeed * kKmhToMs, 1.0f);

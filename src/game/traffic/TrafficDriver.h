@@ -36,6 +36,10 @@ struct DriveCommand {
 /// moment, the one further west. Without it both would wait for ever.
 bool GoesFirst(double initTime, const engine::Vec3& position, double otherInitTime, const engine::Vec3& otherPosition);
 
+/// The lane a car takes to go round what stands in its own: the next one out, or from the kerb lane the one
+/// inside it; 0 on a road of one lane each way.
+int PassingLane(int line, int lineCount);
+
 float CurrentCruiseVelocity(bool roadBlocked, float cruiseVelKmh, float distanceToPoint, float pointSpeedLimitKmh);
 /// The heading towards the lane's end, bent back towards the lane line when the car has drifted off it.
 /// `alignment` is the heading's agreement with the car's forward axis, halved while returning.
@@ -84,6 +88,12 @@ public:
     static constexpr int kMostCruisePercent = 39;
     static constexpr float kSteerFadeSpeed = 1.2f;   ///< steering fades out at this share of the top speed
     static constexpr float kSameWayCosine = 0.995f;  ///< within about 6 degrees a car ahead goes the same way
+    static constexpr float kStuckSpeed = 0.8f;       ///< m/s under which a car driving on is taken to stand
+    static constexpr float kStuckSeconds = 3;        ///< it stands so long before it backs off
+    static constexpr float kBackOffSeconds = 1.5f;   ///< it backs off so long
+    static constexpr float kBackOffSpeed = 1.5f;     ///< m/s, at most, backing off
+    static constexpr float kPassAfterSeconds = 2;    ///< it waits so long behind a car that nobody drives
+    static constexpr float kStandingSpeed = 0.5f;    ///< m/s under which a car ahead stands
 
     engine::Ref<engine::Rigidbody> RootBody;
     engine::Ref<engine::Object> InitialPoint;
@@ -124,6 +134,11 @@ private:
     float CalcCurrentCruiseVel() const;
     /// Whether `car` is a traffic car that this one stops, and which must let this one go first.
     bool WaitsForMe(DrivableVehicle& car) const;
+    /// Whether `car` stands where it is with no traffic or chasing driver to take it on: parked, left by its
+    /// driver, or its driver dead at the wheel. Such a car is gone round, not waited for.
+    static bool StandsUndriven(DrivableVehicle& car);
+    /// Behind a car that stands undriven, after a while, it takes the next lane and goes round it.
+    void PassStandingCar(float dt);
     void SlowUpdate();
     engine::Routine CalculateSpeedForwardVehicles(float seconds);
     bool OnGround() const;
@@ -146,10 +161,14 @@ private:
     double initTime = 0;
     engine::Vec3 initPoint{0};
     bool roadBlocked = false;
+    bool stuck = false;    ///< backing off from what it is pressed against
+    float stuckTimer = 0;  ///< seconds it has stood while driving on, then of the backing off left
     float accelerationImitation = 1;
     float steer = 0;
     engine::Ref<DrivableVehicle> lastVehicle;
     engine::Ref<DrivableVehicle> blockingVehicle;
+    engine::Ref<DrivableVehicle> passing;  ///< the standing car it goes round, which its box then ignores
+    float waitedBehindStanding = 0;        ///< seconds it has stood behind `blockingVehicle` standing undriven
     engine::Ref<engine::Object> pseudoObsacleObject;
     bool calculateStartSpeed = false;
     float onBrakeForceMultiplier = OnBrakeForceMultiplier;

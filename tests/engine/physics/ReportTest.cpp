@@ -340,5 +340,26 @@ TEST_F(ReportTest, EachFaceOfAMeshIsAContactOfItsOwn) {
     }
 }
 
+// A character's motor sets its capsule's friction every frame; set again as it was, it starts neither the trigger the
+// body stands in nor its touch with the floor anew, so the trigger hears it stay.
+TEST_F(ReportTest, AFrictionSetAgainAsItWasKeepsATriggersStayAndATouch) {
+    Ground();
+    Sensor({0, 1, 0}, 3, "zone");
+    Rigidbody& crate = Crate({0, 0.5f, 0});
+    crate.Owner().Add<Listener>();
+    Steps(5);
+    Take();
+    Collider& box = *crate.Owner().Get<Collider>();
+    for (int step = 0; step < 5; ++step) {
+        box.SetFriction(box.Friction());
+        box.SetBounciness(box.Bounciness());
+        Steps(1);
+    }
+    const std::vector<std::string> heard = Take();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "zone: stay crate"), 5);
+    EXPECT_THAT(heard, testing::Not(testing::Contains(testing::HasSubstr("enter"))));
+    EXPECT_THAT(heard, testing::Not(testing::Contains(testing::HasSubstr("touch"))));
+}
+
 }  // namespace
 }  // namespace engine

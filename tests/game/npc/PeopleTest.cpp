@@ -358,6 +358,16 @@ TEST_F(People, AGuardControllerBackInThePoolNoLongerGuardsThePlace) {
     auto* guard = Named("Post")->Get<ObjectRespawner>()->ControlledObject()->Get<BaseNPC>();
     guard->ChangeController(Type::Simple);
     EXPECT_TRUE(volume->Guards().empty());
+    // Back to his post after a fight, he guards it again the next time he takes up arms, a maniac as before.
+    guard->ChangeController(Type::Smart);
+    auto* again = dynamic_cast<SmartHumanoidController*>(guard->CurrentController());
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(volume->Guards().size(), 1u) << "he stopped guarding after his first fight";
+    EXPECT_EQ(volume->Guards().front().Get(), again);
+    EXPECT_TRUE(again->IsFCKingManiac);
+    // Gone to the pool, he is no one's guard, and his post's next guard is the only one.
+    Pool().ReturnToPool(&guard->Owner());
+    EXPECT_TRUE(volume->Guards().empty());
 }
 
 TEST_F(People, ACarParkedOnTheGuardedPlaceIsNoIntruderButItsDriverIs) {

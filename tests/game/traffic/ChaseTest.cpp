@@ -181,6 +181,10 @@ children:
     ASSERT_NE(chaser, nullptr);
     EXPECT_TRUE(chaser->IsWorking());
     EXPECT_EQ(car->FindInChildren<TrafficDriver>(), nullptr) << "two drivers at one wheel";
+    // It stood 8 m from the hero, who stands too: launched at its chase speed it would race past him.
+    EXPECT_LT(engine::Length(car->MainRigidbody()->Velocity()), 1) << "launched past the hero";
+    checker.Check();
+    EXPECT_LT(engine::Length(car->MainRigidbody()->Velocity()), 1) << "launched past the hero at the next check";
 
     // An armed car that already has a chase driver, as the police's own, is not watched: it would get a second.
     DrivableVehicle* police =

@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 
 #include "TrafficFixture.h"
+#include "engine/assets/Assets.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
+#include "engine/scene/Template.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
+#include "support/ExpectedLog.h"
 
 namespace game {
 namespace {
@@ -16,6 +19,20 @@ float OffLane(const engine::Vec3& at, const engine::Vec3& start, const engine::V
     const engine::Vec3 lane = engine::Flat(end - start);
     const engine::Vec3 offset = engine::Flat(at - start);
     return engine::Length(engine::Cross(offset, engine::Normalized(lane)));
+}
+
+/// A straight road north along x = 0, from z = -40 to z = 280, of `lanes` lanes each way.
+std::string Straight(int lanes = 1) {
+    std::string points;
+    for (int i = 0; i <= 8; ++i) {
+        points += "  - {Point: [0, 0, " + std::to_string(i * 40 - 40) + "], LineCount: " + std::to_string(lanes) +
+                  ", links: [";
+        if (i > 0) points += "{index: " + std::to_string(i - 1) + "}";
+        if (i > 0 && i < 8) points += ", ";
+        if (i < 8) points += "{index: " + std::to_string(i + 1) + "}";
+        points += "]}\n";
+    }
+    return points;
 }
 
 /// A square loop of 160 m sides, corners slowed to 25 km/h, points every 40 m, anticlockwise seen from above.
@@ -138,6 +155,92 @@ TEST_F(TrafficFixture, ACarThatStartsBehindAQueueTakesItsSpeedInsteadOfRammingIt
     }
     EXPECT_GT(closest, 4.3f) << "drove into the car ahead";
     EXPECT_LT(engine::Length(follower.Body->Velocity()), 0.5f) << "did not take its speed";
+}
+
+// A car pressed against what its look-ahead box does not see, as a car it goes before met nose to nose in a turn, or
+// a wall, drives on without moving; it must back off and try again rather than stand there for good.
+TEST_F(TrafficFixture, ACarPressedAgainstWhatItsBoxDoesNotSeeBacksOffInsteadOfStandingForGood) {
+    Start(Straight());
+    Ground();
+    engine::Object& wall = World().Create("wall");
+    wall.Layer = engine::LayerNamed("SimpleStaticObject");
+    wall.SetPosition({0, 1, 40});
+    wall.Add<engine::BoxCollider>().SetSize({12, 2, 1});
+    const LaneEnds lane = traffic->CalcTargetPoint(*map, 1, 2, 1);
+    Car car = MakeCar(lane.startLine + engine::kForward * 10.0f - engine::kUp * 0.3f, engine::kForward);
+    car.Driver->Init(map, *car.Body, *car.Seat, 1, 2, 1);
+    const support::ExpectedLog crash("Wrong type");  // it hits the wall, and the fixture's sounds hold no crash
+    float nearest = engine::kInfinity;
+    float backedOff = 0;
+    for (int i = 0; i < 20 * 50; ++i) {
+        Seconds(1.0f / 50);
+        const float z = car.Body->Owner().Position().z;
+        ASSERT_FALSE(car.Driver->RoadBlocked()) << "its box took the wall for traffic";
+        nearest = std::max(z, nearest == engine::kInfinity ? z : nearest);
+        backedOff = std::max(backedOff, nearest - z);
+    }
+    EXPECT_GT(nearest, 30) << "never reached the wall";
+    EXPECT_LT(nearest, 40) << "drove through the wall";
+    EXPECT_GT(backedOff, 1) << "stood pressed against the wall";
+}
+
+// A car that stands in the kerb lane with nobody to drive it on, parked or left there, is gone round by the next
+// lane; a traffic car that waits ahead, as at a red light, is queued behind however long it waits. The one goes
+// north, the other south, on the two sides of one road.
+TEST_F(TrafficFixture, ACarGoesRoundACarThatStandsUndrivenInItsLaneButQueuesBehindOneThatWaits) {
+    Start(Straight(2));
+    Ground();
+    const LaneEnds north = traffic->CalcTargetPoint(*map, 1, 2, 2);
+    const engine::Vec3 parkedAt = north.startLine + engine::kForward * 30.0f - engine::kUp * 0.3f;
+    Car parked = MakeCar(parkedAt, engine::kForward);
+
+    const LaneEnds south = traffic->CalcTargetPoint(*map, 3, 2, 2);
+    engine::Object& red = World().Create("red");
+    red.Layer = engine::LayerNamed("TrafficPseudoObstacles");
+    red.SetPosition(south.startLine + engine::kBack * 40.0f + engine::kUp * 0.7f);
+    auto& box = red.Add<engine::BoxCollider>();
+    box.SetIsTrigger(true);
+    box.SetSize({3, 2, 0.5f});
+    Car waiting = MakeCar(south.startLine + engine::kBack * 15.0f - engine::kUp * 0.3f, engine::kBack);
+    waiting.Driver->Init(map, *waiting.Body, *waiting.Seat, 3, 2, 2);
+    Seconds(10);
+    ASSERT_LT(engine::Length(waiting.Body->Velocity()), 0.5f) << "it does not wait at the light";
+
+    Car goesRound = MakeCar(north.startLine - engine::kUp * 0.3f, engine::kForward);
+    goesRound.Driver->Init(map, *goesRound.Body, *goesRound.Seat, 1, 2, 2);
+    Car queues = MakeCar(south.startLine - engine::kUp * 0.3f, engine::kBack);
+    queues.Driver->Init(map, *queues.Body, *queues.Seat, 3, 2, 2);
+    Seconds(30);
+    for (const Car* car : {&goesRound, &queues})
+        EXPECT_GT(engine::Dot(car->Body->Owner().Up(), engine::kUp), 0.9f) << "a car flipped";
+    EXPECT_LT(engine::Distance(parked.Body->Owner().Position(), parkedAt), 0.5f) << "it pushed the parked car";
+    const engine::Vec3 at = goesRound.Body->Owner().Position();
+    EXPECT_GT(at.z, parkedAt.z + 10) << "it stands behind the parked car";
+    EXPECT_EQ(goesRound.Driver->Line(), 1);
+    EXPECT_LT(std::fabs(at.x - traffic->CalcTargetPoint(*map, 1, 2, 1).startLine.x), 1.2f) << "off its new lane";
+
+    const float waitingAt = waiting.Body->Owner().Position().z;
+    EXPECT_GT(queues.Body->Owner().Position().z, waitingAt + 4.2f) << "it went round a car waiting at the light";
+    EXPECT_LT(queues.Body->Owner().Position().z, waitingAt + 15) << "it did not close up behind it";
+    EXPECT_EQ(queues.Driver->Line(), 2);
+}
+
+// What lies on the road to be picked up, as the money a fallen man drops, is nothing a car waits behind.
+TEST_F(TrafficFixture, ACarDrivesOverAPickupLyingInItsLane) {
+    Start(Straight());
+    Ground();
+    const LaneEnds lane = traffic->CalcTargetPoint(*map, 1, 2, 1);
+    const auto money = app->Assets().Get<engine::Template>("templates/world/pickups/Money.yaml");
+    engine::Object& notes = World().Instantiate(*money, lane.startLine + engine::kForward * 30.0f, engine::kIdentity);
+    Car car = MakeCar(lane.startLine - engine::kUp * 0.3f, engine::kForward);
+    car.Driver->Init(map, *car.Body, *car.Seat, 1, 2, 1);
+    bool blocked = false;
+    for (int i = 0; i < 15 * 50; ++i) {
+        Seconds(1.0f / 50);
+        blocked = blocked || car.Driver->RoadBlocked();
+    }
+    EXPECT_FALSE(blocked) << "it stopped for the notes";
+    EXPECT_GT(car.Body->Owner().Position().z, notes.Position().z + 10) << "it stands before the notes";
 }
 
 }  // namespace

@@ -143,6 +143,25 @@ TEST(ChaseDriving, SensorsSlowAndKeepOffTheBlockedSide) {
     EXPECT_FALSE(SensorContactCounts(-5, 12));
 }
 
+// A chase starts at the cruise speed, but a car near a player who stands starts no faster than it can stop by him,
+// and one already going faster is not stopped dead.
+TEST(ChaseDriving, AChaseStartsNoFasterThanTheCarCanStopByAPlayerWhoStands) {
+    struct Case {
+        const char* what;
+        float cruise, current, target, room, launch;
+    };
+    const float far = ApproachSpeedKmh(190);
+    ASSERT_GT(far, 90);
+    for (const Case& c :
+         {Case{"far from a player who stands", 90, 0, 0, 190, 90}, Case{"beside him, standing", 90, 0, 0, -2, 0},
+          Case{"beside him, driving by", 90, 30, 0, -2, 30}, Case{"near him", 90, 10, 5, 20, ApproachSpeedKmh(20)},
+          Case{"after a player who drives", 90, 0, 40, -2, 90},
+          Case{"beyond the limit", 130, 0, 40, 200, Autopilot::SpeedLimit}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FLOAT_EQ(ChaseLaunchSpeedKmh(c.cruise, c.current, c.target, c.room), c.launch);
+    }
+}
+
 TEST(ChaseDriving, AStuckCarBacksOutForTwoSecondsThenDrivesOnTurningAway) {
     constexpr float kStep = 0.02f;
     float stackTimer = Autopilot::StackTimeToAction + kStep;

@@ -84,6 +84,36 @@ TEST_F(Pickups, AMissingTemplateIsSaidByKindAndARandomKitNamesRandom) {
     EXPECT_NE(Drops().GenerateBulletsOnPoint({}, AmmoTypes::mm9), nullptr);
 }
 
+// With every copy of a kind in use, a drop drops nothing and a respawn point places nothing, rather than working
+// on a null copy; the point places its object on its next enabling once a copy is free.
+TEST_F(Pickups, AFullPoolDropsAndPlacesNothingAndThePointTriesAgainLater) {
+    StartStreet(
+        "  Corner:\n    active: false\n    components:\n"
+        "      ObjectRespawner: {ObjectPrefab: templates/money.yaml, ObjectType: Pickup}\n");
+    auto money = app->Assets().Get<engine::Template>("templates/money.yaml");
+    PoolConfig config;
+    config.Prefab = &money->Root();
+    config.InitialCount = 0;
+    config.MaximumCount = 1;
+    Pool().InitCustomConfig(config);
+    PickUp* only = Drops().GenerateMoneyOnPoint({0, 0, 5});
+    ASSERT_NE(only, nullptr);
+    PickUp* none = nullptr;
+    EXPECT_NO_THROW(none = Drops().GenerateMoneyOnPoint({2, 0, 5}));
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(Drops().DropedPickups().size(), 1u);
+
+    engine::Object* corner = Named("Corner");
+    auto* respawner = corner->Get<ObjectRespawner>();
+    EXPECT_NO_THROW(corner->SetActive(true));
+    EXPECT_EQ(respawner->ControlledObject(), nullptr);
+    EXPECT_NO_THROW(Steps(10));
+    only->ReturnPickup();
+    corner->SetActive(false);
+    corner->SetActive(true);
+    EXPECT_NE(respawner->ControlledObject(), nullptr) << "it never tried again";
+}
+
 TEST_F(Pickups, AKilledPersonIsReplacedOnlyAfterTheWaitAndOnlyWhenItsPointIsEnabledAgain) {
     StartStreet(
         "  Corner:\n    active: false\n    components:\n"

@@ -507,8 +507,21 @@ void SmartHumanoidController::OnFrame() {
     if (AnimationController && AnimationController->CantMove()) return;
     Owner().SetLocalPose(engine::kZero, engine::kIdentity);
     currentAttackState = WeaponController ? WeaponController->UpdateAttackState(attackEnemy) : AttackState{};
+    // No blow, nor a robot's smash, for a foe who lies knocked down: each would throw him down again before he
+    // could rise, for as long as he lived. He is struck again once he is up.
+    if (currentAttackState.MeleeAttackState != MeleeAttackState::None && LiesDown(enemyTarget.Get())) {
+        currentAttackState.MeleeAttackState = MeleeAttackState::None;
+        currentAttackState.CanAttack = false;
+    }
     UpdateAttack(currentAttackState);
     ProceedMove();
+}
+
+bool LiesDown(const HitEntity* target) {
+    // The player's lying body stands for him while he may get up, and is fought as he would be.
+    if (dynamic_cast<const RagdollStatus*>(target) || dynamic_cast<const RagdollDamageReciever*>(target)) return true;
+    const auto* human = dynamic_cast<const Human*>(target);
+    return human != nullptr && human->CurrentRagdoll() != nullptr;
 }
 
 void SmartHumanoidController::UpdateAttack(AttackState& state) {

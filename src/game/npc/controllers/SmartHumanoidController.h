@@ -32,6 +32,8 @@ bool PassesSightFilter(Relations relation, bool maniac);
 /// Whether an NPC of temperament `type` at `health` of `maxHealth` runs instead of fighting: a coward always, a
 /// neutral one at 30 % or less.
 bool ShouldFlee(ActionType type, float health, float maxHealth);
+/// Whether `target` is a person who lies knocked down, whom no blow is struck at.
+bool LiesDown(const HitEntity* target);
 
 /// The fighting brain of a humanoid. Three target lists (personal grudges, hostiles its sensors see, secondary
 /// sightings), the nearest valid target chosen twice a second, then a chase on the navigation mesh, a shot or a blow

@@ -181,6 +181,9 @@ void CollectionPickUpsManager::ElementWasTaken(engine::Object* elem) {
     const auto index = std::ranges::find(collectionRespauners, placed->second);
     if (index != collectionRespauners.end()) {
         collectinBools[static_cast<size_t>(index - collectionRespauners.begin())] = true;
+        // At once, not only on quitting: a game killed in the background, or a crash, would forget the flag, and
+        // the collectible, paid for already, would be back to pay again.
+        SaveCollections();
     }
     RefreshAmmount();
     const CollectionPickup* collectible = CollectibleOf(*respawner);

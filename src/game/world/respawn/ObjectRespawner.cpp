@@ -89,12 +89,24 @@ void ObjectRespawner::SetObject() {
                 if (SpawnManiacNpc || SpawnGuardNpc) smart->IsFCKingManiac = true;
             }
             GetNPCControllerEvent.Raise(npc);
+            // A guard who has fought goes back to his quiet controller, whose fighter went back to the pool and
+            // guards nothing; each time he fights again his new fighter is this place's guard.
+            if (SpawnGuardNpc) npc->ControllerChangedEvent.Add(this, &ObjectRespawner::OnGuardControllerChanged);
         }
     }
     PoolManager::Instance().AddBeforeReturnEvent(held, {this, &ObjectRespawner::OnObjectReturned});
 }
 
+void ObjectRespawner::OnGuardControllerChanged(BaseNPC* npc) {
+    auto* smart = npc ? dynamic_cast<SmartHumanoidController*>(npc->CurrentController()) : nullptr;
+    if (smart == nullptr) return;
+    smart->IsFCKingManiac = true;
+    GetNPCControllerEvent.Raise(npc);
+}
+
 void ObjectRespawner::OnObjectReturned(engine::Object& object) {
+    if (auto* npc = object.FindInChildren<BaseNPC>(true))
+        npc->ControllerChangedEvent.Remove(this, &ObjectRespawner::OnGuardControllerChanged);
     bool wait = false;
     if (ObjectType == RespawnedObjectType::Entity) {
         const auto* entity = object.FindInChildren<HitEntity>(true);

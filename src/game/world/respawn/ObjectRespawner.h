@@ -54,6 +54,7 @@ protected:
     virtual void FirstEnable();
     virtual std::shared_ptr<engine::Template> ChoosePrefab() { return ObjectPrefab; }
     void OnObjectReturned(engine::Object& object);
+    void OnGuardControllerChanged(BaseNPC* npc);
 
     engine::Ref<engine::Object> controlledObject;
     double lostControllTime = 0;
