@@ -236,6 +236,8 @@ void Player::Resurrect(bool reg) {
     if (CameraManager* camera = CameraManager::Instance()) {
         camera->SetCameraTarget(&Owner());
         camera->ResetCameraMode();
+        // Behind him as he stands now, not turned as the camera last looked at his body.
+        camera->SnapToTarget();
     }
     if (TrafficManager* traffic = TrafficManager::Find()) traffic->ResetTransformersSpawnTime();
     ResetMoveState();
