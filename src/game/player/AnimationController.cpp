@@ -633,6 +633,9 @@ void AnimationController::UpdateAnimator() {
     useIKLook = true;
     animator.SetBool(ids.DoSmash, false);
     const MeleeAttackState melee = input.AttackState.MeleeAttackState;
+    TargetManager* aiming = isPlayer ? TargetManager::Instance() : nullptr;
+    // The crosshair is no use to a blow: it goes while one is thrown.
+    if (aiming) aiming->HideCrosshair = melee != MeleeAttackState::None;
     if (melee == MeleeAttackState::None) {
         if (meleePerformed) {
             animator.SetBool(ids.DoMelee, false);
@@ -1002,7 +1005,10 @@ void AnimationController::SenseWall() {
         climbingSensors->CheckWall(wall, top);
         SetHasWall(wall);
     }
-    if (input.jump && hasWallNow && velocity.y > 0) return;
+    if (input.jump && hasWallNow && velocity.y > 0) {
+        if (player) player->SwitchToFists();
+        return;
+    }
     if (top && animState == AnimState::WallClimb && !tweening) {
         tweening = true;
         const Vec3 reach = climbingSensors->TopPoint->LocalPosition() + Vec3{0, 0, 1} * kClimbOverReach;
@@ -1273,6 +1279,7 @@ void AnimationController::RopeFlying() {
         turnedAt = -1;
     }
     rbody->AddForce(direction * ropeForce);
+    if (player) player->SwitchToFists();
     if (std::abs(target.Point.y - rbody->BodyPosition().y) < kRopeLevelHeight && velocity.y != 0) {
         velocity = engine::Flat(velocity);
     }
