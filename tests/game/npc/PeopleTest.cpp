@@ -27,6 +27,7 @@
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/npc/status/StaticObject.h"
+#include "game/player/CharacterSensor.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/world/pickups/PickUpManager.h"
@@ -591,6 +592,37 @@ TEST_F(People, APhraseAtItsChanceIsSaidAndBlocksTalkingForTwiceItsLengthOtherwis
     Frames(70);
     EXPECT_TRUE(voice->TalkPhraseOfType(PhraseType::Alarm));
     EXPECT_DOUBLE_EQ(voice->NextAvaibleTalkTime(), World().Time().Now() + 2);
+}
+
+TEST_F(People, APasserByGreetsTheHeroWhoComesUpToHimAndABusyOneDoesNot) {
+    StartStreet();
+    const Person walker = Take("civilian");
+    auto& voice = walker.object->Add<TalkingObject>();
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->Samples.resize(44100);
+    voice.Phrases = {{PhraseType::Greeting, {clip}, 1}};
+    engine::Object& hero = World().Create("Hero");
+    hero.SetPosition({0, 0.9f, 6});
+    hero.Add<engine::SphereCollider>().SetRadius(1);
+    hero.Get<engine::SphereCollider>()->SetIsTrigger(true);
+    hero.Add<engine::Rigidbody>().SetIsKinematic(true);
+    hero.Add<CharacterSensor>();
+    Steps(5);
+    const double quiet = voice.NextAvaibleTalkTime();
+    hero.SetPosition({0, 0.9f, 0.5f});
+    Steps(3);
+    EXPECT_GT(voice.NextAvaibleTalkTime(), quiet + 1.5) << "he said his greeting";
+
+    // Fleeing from a fight, he has no greeting for anyone.
+    hero.SetPosition({0, 0.9f, 6});
+    Steps(200);
+    walker.status->OnHit(DamageType::MeleeHit, Take("thug", {20, 0, 0}).status, 1, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    Steps(3);
+    ASSERT_NE(walker.npc->CurrentControllerType(), BaseNPC::NPCControllerType::Simple);
+    const double busy = voice.NextAvaibleTalkTime();
+    hero.SetPosition({0, 0.9f, 0.5f});
+    Steps(3);
+    EXPECT_EQ(voice.NextAvaibleTalkTime(), busy);
 }
 
 TEST_F(People, AComplexPropIsNeverHealedByACollisionAndFallsAsAPlainOneWithoutABrokenModel) {
