@@ -20,7 +20,9 @@
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/effects/Effects.h"
 #include "game/combat/AmmoManager.h"
+#include "game/combat/DriverStatus.h"
 #include "game/combat/EntityManager.h"
+#include "game/combat/aiming/TargetManager.h"
 #include "game/combat/death/PlayerDieManager.h"
 #include "game/combat/explosions/Explosion.h"
 #include "game/combat/weapons/MeleeWeapon.h"
@@ -167,6 +169,10 @@ void Player::UpdateOnFallImpact(bool superLanding) {
 
 void Player::AddHealth(float amount) {
     Health.Change(amount);
+    // The figure in the seat shares his health while he drives.
+    if (const PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance()) {
+        if (DriverStatus* driver = interactions->InitiatedDriverStatus()) driver->Health.Change(amount);
+    }
     if (engine::Object* ragdoll = CurrentRagdoll()) {
         if (auto* status = ragdoll->FindInChildren<RagdollStatus>(true)) status->Health.Change(amount);
     }
@@ -340,13 +346,21 @@ void Player::OnStep() {
         Resurrect(true);
     }
     const bool aimWithGun = UpdateWeaponAttack();
+    // With auto-aim the crosshair follows and reddens over a target, but holds still while he fires.
+    if (TargetManager* aiming = TargetManager::Instance(); aiming && aiming->UseAutoAim) {
+        const bool firing = inputs.fire && !IsDead() && animController->CanShootInCurrentState();
+        aiming->MoveCrosshair = !firing && aiming->AutoAimTarget;
+        aiming->ColorCrosshair = aiming->MoveCrosshair;
+    }
     const MoveState before = state;
     UpdateMoveState(aimWithGun);
     FollowFlightNearWalls();
     if (state != before) OnMoveStateChanged(before);
     attackState.Aim = state == MoveState::Aim || state == MoveState::FlyAim;
     lookPos = Position() + LookVector() * kLookDistance;
-    if (IsSwiming) attackState = {};
+    // No blow or shot is thrown from the water or from a seat.
+    const PlayerInteractionsManager* seat = PlayerInteractionsManager::Instance();
+    if (IsSwiming || (seat && seat->inVehicle)) attackState = {};
 
     MotorInput record;
     record.camMove = move;

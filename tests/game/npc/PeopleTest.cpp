@@ -594,6 +594,34 @@ TEST_F(People, APhraseAtItsChanceIsSaidAndBlocksTalkingForTwiceItsLengthOtherwis
     EXPECT_DOUBLE_EQ(voice->NextAvaibleTalkTime(), World().Time().Now() + 2);
 }
 
+TEST_F(People, ACorpseThatGoesBackLateLeavesThePersonsNextRagdollAlone) {
+    StartStreet();
+    // Killed: the corpse lies for its five seconds.
+    const Person walker = Take("civilian");
+    walker.status->OnHit(DamageType::Instant, nullptr, 500, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    Steps(5);
+    ASSERT_TRUE(walker.status->IsDead());
+    const auto lyingNow = [&] {
+        std::vector<engine::Object*> bodies;
+        for (RagdollStatus* body : World().FindAllOfType<RagdollStatus>()) bodies.push_back(&body->Owner());
+        return bodies;
+    };
+    ASSERT_EQ(lyingNow().size(), 1u);
+    engine::Object* corpse = lyingNow().front();
+    // Two seconds on, the person comes out again as someone new and is laid down too, for five seconds more.
+    Steps(100);
+    Pool().ReturnToPool(walker.object);
+    const Person again = Take("civilian", {10, 0, 0});
+    ASSERT_EQ(again.status, walker.status) << "the same person, reused";
+    engine::Object* lying = again.status->ReplaceOnRagdoll(false);
+    ASSERT_NE(lying, nullptr);
+    ASSERT_NE(lying, corpse);
+    Steps(175);  // the first corpse's time is up, not the second's
+    ASSERT_FALSE(Pool().IsInUse(*corpse)) << "the first corpse went back";
+    ASSERT_TRUE(Pool().IsInUse(*lying));
+    EXPECT_EQ(again.status->CurrentRagdoll(), lying) << "and did not take the new ragdoll with it";
+}
+
 TEST_F(People, APasserByGreetsTheHeroWhoComesUpToHimAndABusyOneDoesNot) {
     StartStreet();
     const Person walker = Take("civilian");
