@@ -188,6 +188,34 @@ TEST_F(GameCameraTest, BackedUpToAHouseTheViewPullsInAndNeverShowsTheInside) {
     EXPECT_NEAR(CameraToHero(), 3.9f, 0.6f);
 }
 
+TEST_F(GameCameraTest, RevivedAtTheHospitalTheViewStartsBehindHimAndOutOfItsWalls) {
+    // He dies on the avenue with the view turned to his side; he comes back at the hospital's door, facing out.
+    Place(kOpenStreet, 0);
+    for (int frame = 0; frame < 20; ++frame) {
+        MoveMouse({15, 0});
+        Frames(1);
+    }
+    ASSERT_LT(engine::Dot(engine::Normalized(engine::Flat(Camera().Forward())), hero->Forward()), 0.5f);
+    Tap(Key::K);
+    Seconds(0.6f);
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 8));
+    engine::Object* hospital = World().Find("Places/Hospital");
+    ASSERT_NE(hospital, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return engine::Distance(hero->Position(), hospital->Position()) < 1; }, 2));
+    // From the first frame there: near him, never in a wall, and soon looking the way he faces.
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        const Vec3 eye = Camera().Position();
+        ASSERT_LT(engine::Distance(eye, hero->Position()), 6) << "frame " << frame << ": swept from where he died";
+        EXPECT_EQ(SolidAt(eye), "") << "frame " << frame;
+        if (frame >= 15) {
+            EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(Camera().Forward())), hero->Forward()), 0.97f)
+                << "frame " << frame;
+        }
+        if (frame == 30) Screenshot("revived-view");
+    }
+}
+
 TEST_F(GameCameraTest, TheHedgeByTheStartFadesWhileItHidesTheHeroAndRecovers) {
     engine::Object* hedge = World().Find("StartHedge");
     ASSERT_NE(hedge, nullptr);

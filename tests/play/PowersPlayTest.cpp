@@ -10,6 +10,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Application.h"
+#include "engine/ui/Image.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/CameraMode.h"
+#include "game/camera/config/Config.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/effects/ParticleEffects.h"
 #include "game/economy/counters/PlayerInfoManager.h"
@@ -923,6 +927,33 @@ TEST_F(PowersInTheCity, OnTheRopeAndOnTheWallTheFireButtonThrowsNoPunch) {
     Seconds(0.3f);
     EXPECT_FALSE(punches(0.5f)) << "on the wall";
     EXPECT_TRUE(motor->IsWallClimbing()) << "and he still clings";
+}
+
+TEST_F(PowersInTheCity, AStandingPunchTurnsHimToWhereTheViewLooksWithTheMeleeViewAndNoCrosshair) {
+    // He faces north; the view is turned to look east past his shoulder.
+    PutHeroAt(hero->Position(), 0);
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(10, 1.2f, 0)));
+    ASSERT_LT(engine::Dot(hero->Forward(), Vec3(1, 0, 0)), 0.3f);
+    game::TargetManager& aiming = *game::TargetManager::Instance();
+    game::CameraMode& mode = *game::CameraManager::Instance()->GetCurrentCameraMode();
+    ASSERT_TRUE(aiming.CrosshairImage->Enabled());
+    bool meleeView = false;
+    bool crosshairHidden = false;
+    Press(Key::MouseLeft);
+    for (int frame = 0; frame < 24; ++frame) {
+        Frames(1);
+        meleeView = meleeView || mode.Configuration()->GetCurrentMode() == "MeleeAim";
+        crosshairHidden = crosshairHidden || !aiming.CrosshairImage->Enabled();
+    }
+    Screenshot("punch-where-he-looks");
+    Release(Key::MouseLeft);
+    EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(hero->Forward())), Vec3(1, 0, 0)), 0.9f)
+        << "he turned to the east to throw it";
+    EXPECT_TRUE(meleeView);
+    EXPECT_TRUE(crosshairHidden);
+    Seconds(1.5f);
+    EXPECT_TRUE(aiming.CrosshairImage->Enabled()) << "back once the blows are over";
+    EXPECT_EQ(mode.Configuration()->GetCurrentMode(), "Default");
 }
 
 TEST_F(PowersInTheCity, PutInsideABuildingHeIsSetBackOutInTheStreet) {

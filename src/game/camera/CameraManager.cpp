@@ -155,6 +155,10 @@ void CameraManager::ResetCameraMode() {
     SetMode(ActivateModeOnStart.Get(), false);
 }
 
+void CameraManager::SnapToTarget() {
+    if (CameraMode* mode = currMode.Get()) mode->SnapToTarget();
+}
+
 void CameraManager::SetCameraStatus(bool status) {
     if (CameraStack) CameraStack->Owner().SetActive(status);
 }
@@ -212,6 +216,11 @@ void CameraManager::OnAfterFrame() {
     const float delta = World().Time().Delta();
     // Nothing is placed while the game is paused.
     if (delta > 0) mode->PostUpdate();
+    // A blend from where the target was would sweep the view across the city, through whatever stands between.
+    if (mode->TakeSnap() && transition) {
+        transition = false;
+        finishedCallbak.Raise();
+    }
     if (transition && CameraStack) {
         transition = oldModeTransform.Interpolate(*CameraStack, TransitionSpeed(), TransitionTimeMax(), delta);
         // The blend from the old pose runs its own smooth path; what stands between it and the new mode's target

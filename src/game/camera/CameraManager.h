@@ -69,6 +69,8 @@ public:
     /// The registered mode; throws when there is none of that kind.
     CameraMode& GetCameraModeByType(game::Type type) const;
     void ResetCameraMode();
+    /// The target was put down somewhere else: the current mode starts its view again there, with no blend.
+    void SnapToTarget();
     /// Switches the whole camera stack on or off, as the shop's previews do.
     void SetCameraStatus(bool status);
     void SetDefaultConfiguration(game::Type type, const std::string& configuration);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -55,6 +56,11 @@ public:
     /// Cross-fades the table to that set; a set it lacks, or the current one, changes nothing.
     virtual void SetCameraConfigMode(const std::string& modeName);
     virtual void Reset() {}
+    /// The target was put down somewhere else (revived, set out of a building): the view starts again where the
+    /// target now is, looking the way it faces, and the director drops any blend from the old place.
+    virtual void SnapToTarget() { snapped = true; }
+    /// Whether the view was started again since the director last asked; asking clears it.
+    bool TakeSnap() { return std::exchange(snapped, false); }
     virtual void GameUpdate();
     virtual void FixedStepUpdate() {}
     virtual void PostUpdate() {}
@@ -94,6 +100,9 @@ protected:
     bool disableInput = false;
     engine::Ref<engine::Object> targetDummy;
     engine::Ref<engine::Rigidbody> targetBody;  ///< the body that moves the target, if one does
+
+private:
+    bool snapped = false;
 };
 
 }  // namespace game

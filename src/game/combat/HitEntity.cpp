@@ -7,6 +7,7 @@
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/effects/HitEffect.h"
+#include "game/economy/displays/PlayerEquipmentItemDisplay.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
 #include "game/player/Player.h"
@@ -110,12 +111,14 @@ bool HitEntity::UsedHealthKit(DamageType damageType) {
     if (damageType != DamageType::MeleeHit && damageType != DamageType::Bullet) return false;
     if (!IsCurrentPlayer()) return false;
     ShopManager* shop = ShopManager::Instance();
-    const GameItem* kit = shop ? shop->healthGameItem.Get() : nullptr;
+    GameItem* kit = shop ? shop->healthGameItem.Get() : nullptr;
     if (!kit) return false;
     const bool inGems = kit->ShopVariables.gemPrice;
     const int owned = ShopManager::GetBIValue(kit->ID, inGems);
     if (owned <= 0) return false;
     ShopManager::SetBIValue(kit->ID, owned - 1, inGems);
+    // The kit's button on the screen counts down with it.
+    PlayerEquipmentItemDisplay::CallEvent(kit, owned - 1);
     static_cast<Player*>(this)->AddHealth(Health.Max);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
 #include "game/combat/aiming/TargetManager.h"
+#include "game/combat/explosions/Explosion.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/foundation/Instances.h"
@@ -632,6 +633,9 @@ void AnimationController::UpdateAnimator() {
     useIKLook = true;
     animator.SetBool(ids.DoSmash, false);
     const MeleeAttackState melee = input.AttackState.MeleeAttackState;
+    TargetManager* aiming = isPlayer ? TargetManager::Instance() : nullptr;
+    // The crosshair is no use to a blow: it goes while one is thrown.
+    if (aiming) aiming->HideCrosshair = melee != MeleeAttackState::None;
     if (melee == MeleeAttackState::None) {
         if (meleePerformed) {
             animator.SetBool(ids.DoMelee, false);
@@ -723,8 +727,12 @@ void AnimationController::OnAnimatorIk(engine::Animator& animator) {
             offset = weapons->CurrentWeapon()->AimOffset;
         }
     }
-    const float d = engine::Distance(Position(), lookPos);
-    animator.SetLookAtPosition(lookPos + Right() * (offset.x * d) + Up() * (offset.y * d));
+    animator.SetLookAtPosition(AimedLookAt(lookPos, Position(), Right(), Up(), offset));
+}
+
+Vec3 AimedLookAt(const Vec3& lookPos, const Vec3& from, const Vec3& right, const Vec3& up, engine::Vec2 offset) {
+    const float d = engine::Distance(from, lookPos);
+    return lookPos + right * (offset.x * d) + up * (offset.y * d);
 }
 
 void AnimationController::SetCapsuleToHorizontal() {
@@ -997,7 +1005,10 @@ void AnimationController::SenseWall() {
         climbingSensors->CheckWall(wall, top);
         SetHasWall(wall);
     }
-    if (input.jump && hasWallNow && velocity.y > 0) return;
+    if (input.jump && hasWallNow && velocity.y > 0) {
+        if (player) player->SwitchToFists();
+        return;
+    }
     if (top && animState == AnimState::WallClimb && !tweening) {
         tweening = true;
         const Vec3 reach = climbingSensors->TopPoint->LocalPosition() + Vec3{0, 0, 1} * kClimbOverReach;
@@ -1268,6 +1279,7 @@ void AnimationController::RopeFlying() {
         turnedAt = -1;
     }
     rbody->AddForce(direction * ropeForce);
+    if (player) player->SwitchToFists();
     if (std::abs(target.Point.y - rbody->BodyPosition().y) < kRopeLevelHeight && velocity.y != 0) {
         velocity = engine::Flat(velocity);
     }
@@ -1337,7 +1349,11 @@ void AnimationController::RopeFlyReshoot() {
 void AnimationController::Smash() {
     if (!SmashPrefab) return;
     const Vec3 at = Position() + Right() * SmashOffset.x + Up() * SmashOffset.y + Forward() * SmashOffset.z;
-    PoolManager::Instance().GetFromPool(*SmashPrefab, at, Rotation());
+    engine::Object* blast = PoolManager::Instance().GetFromPool(*SmashPrefab, at, Rotation());
+    // The blast starts only when told whose it is: its kills are the body's, and it spares the body that strikes.
+    if (Explosion* explosion = blast ? blast->Get<Explosion>() : nullptr) {
+        explosion->Init(FindInParents<Human>(), {&Owner()});
+    }
 }
 
 void AnimationController::SetGetInTrigger(int vehicleType) {

@@ -404,6 +404,11 @@ struct DriveAmounts {
 };
 DriveAmounts ComputeDriveAmounts(const engine::Vec3& local, const engine::Vec3& inputMove, bool aiming);
 
+/// Where the head looks to aim a gun held `offset` off the line of sight: beside `lookPos` by `offset.x` along
+/// `right` and `offset.y` along `up`, each a share of the distance from `from`, so the gun's line meets the point.
+engine::Vec3 AimedLookAt(const engine::Vec3& lookPos, const engine::Vec3& from, const engine::Vec3& right,
+                         const engine::Vec3& up, engine::Vec2 offset);
+
 /// Degrees of yaw for a step of `seconds`: quicker when stationary turns blend into moving ones.
 float ExtraTurnDegrees(const AdvancedSettings& settings, float forwardAmount, float turnAmount, float seconds);
 

@@ -105,21 +105,62 @@ void DontGoTrowBuilding::Describe(engine::Fields<DontGoTrowBuilding>& /*fields*/
 void DontGoTrowBuilding::OnTriggerEnter(engine::Collider& other) {
     engine::Object& hero = other.Owner();
     if (hero.Tag != "Player") return;
+    if (const auto out = WayOut(other.Position())) hero.SetPosition(*out);
+}
+
+bool DontGoTrowBuilding::InABuilding(const engine::Vec3& ground) {
+    const int insides = engine::LayerNamed("BuildingInside");
+    if (insides < 0) return false;
+    // Where his chest would be, as the insides meet his body.
+    return !engine::App()
+                .State<engine::Physics>()
+                .OverlapSphere(ground + engine::kUp * kStandAbove, 0.3f,
+                               {.Mask = engine::MaskOf(insides), .Triggers = engine::QueryTriggers::Hit})
+                .empty();
+}
+
+std::optional<engine::RaycastHit> DontGoTrowBuilding::BeyondNearestSide(const engine::Vec3& from) const {
+    const auto* box = Get<engine::BoxCollider>();
+    if (!box) return std::nullopt;
+    const engine::Vec3 local = Owner().InverseTransformPoint(from) - box->Center();
+    const engine::Vec3 half = box->Size() / 2.0f;
+    // Out through the side of least way to go, level with where he is.
+    engine::Vec3 out = local;
+    if (half.x - std::abs(local.x) < half.z - std::abs(local.z)) {
+        out.x = (local.x < 0 ? -1.0f : 1.0f) * (half.x + kSideClearance);
+    } else {
+        out.z = (local.z < 0 ? -1.0f : 1.0f) * (half.z + kSideClearance);
+    }
+    const engine::Vec3 beyond = Owner().TransformPoint(out + box->Center());
+    return engine::App().State<engine::Physics>().Raycast({beyond + engine::kUp * kRayLift, engine::kDown},
+                                                          engine::kInfinity,
+                                                          {.Triggers = engine::QueryTriggers::Ignore});
+}
+
+std::optional<engine::Vec3> DontGoTrowBuilding::WayOut(const engine::Vec3& from) const {
     auto& physics = engine::App().State<engine::Physics>();
     auto& random = engine::App().Random();
-    engine::Vec3 candidate = other.Position();
-    std::optional<engine::RaycastHit> hit;
+    engine::Vec3 candidate = from;
+    std::optional<engine::RaycastHit> last;
     for (int attempt = 0; attempt < kMaxTries; ++attempt) {
-        // Each try starts from the last, so the search wanders off until it is out in the open.
+        // Each try starts from the last, so the search wanders off until it is out in the open; but not across the
+        // city: far from where he came in it starts again there.
+        if (engine::Distance(engine::Flat(candidate), engine::Flat(from)) > kMaxWander) candidate = from;
         const auto step = static_cast<float>(random.Range(kMinStep, kMaxStep + 1));
         const float angle = random.Range(0.0f, 2 * engine::kPi);
         candidate += engine::Vec3{std::cos(angle), 0, std::sin(angle)} * step;
-        hit = physics.Raycast({candidate + engine::kUp * kRayLift, engine::kDown}, engine::kInfinity,
-                              {.Triggers = engine::QueryTriggers::Ignore});
-        if (!hit) return;
-        if (hit->Collider && hit->Collider->Owner().Layer == kGroundLayer) break;
+        const auto hit = physics.Raycast({candidate + engine::kUp * kRayLift, engine::kDown}, engine::kInfinity,
+                                         {.Triggers = engine::QueryTriggers::Ignore});
+        // Past the edge of the city: that way leads nowhere.
+        if (!hit) continue;
+        last = hit;
+        const bool ground = hit->Collider && hit->Collider->Owner().Layer == kGroundLayer;
+        if (ground && !InABuilding(hit->Point)) return hit->Point + engine::kUp * kStandAbove;
     }
-    hero.SetPosition(hit->Point + engine::kUp * kStandAbove);
+    // A roof, a courtyard walled in, another building's inside: none of that is the street.
+    if (const auto side = BeyondNearestSide(from)) return side->Point + engine::kUp * kStandAbove;
+    if (last) return last->Point + engine::kUp * kStandAbove;
+    return std::nullopt;
 }
 
 }  // namespace game

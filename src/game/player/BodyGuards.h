@@ -55,20 +55,32 @@ private:
 };
 
 /// Puts the hero back out in the street when he gets into a building's volume: a search that wanders 5 to 9 metres
-/// a try in random directions until a ray straight down meets the ground (layer 8), then sets him a metre above it.
+/// a try in random directions until a ray straight down meets the ground (layer 8) outside every building, then sets
+/// him a metre above it. The wander is held near where he came in, and when it finds no street in its tries he is
+/// set out through the nearest side of this building.
 class DontGoTrowBuilding : public engine::Component {
 public:
     static constexpr int kGroundLayer = 8;
-    static constexpr int kMaxTries = 131;
-    static constexpr int kMinStep = 5;  ///< whole metres of a try, from this
-    static constexpr int kMaxStep = 9;  ///< to this
+    static constexpr int kMaxTries = 24;
+    static constexpr int kMinStep = 5;             ///< whole metres of a try, from this
+    static constexpr int kMaxStep = 9;             ///< to this
+    static constexpr float kMaxWander = 30;        ///< a try farther than this from where he came in starts again there
+    static constexpr float kSideClearance = 1.5f;  ///< how far beyond the building's side the last resort sets him
     static constexpr float kRayLift = 10;
     static constexpr float kStandAbove = 1;
 
     static void Describe(engine::Fields<DontGoTrowBuilding>& fields);
 
+    /// Where a hero who came in at `from` is set: a metre above open ground; nothing when no ray meets anything at
+    /// all (off the edge of the world), and he is left as he is.
+    std::optional<engine::Vec3> WayOut(const engine::Vec3& from) const;
+
 private:
     void OnTriggerEnter(engine::Collider& other) override;
+    /// Whether a hero standing on `ground` would be in some building's inside.
+    static bool InABuilding(const engine::Vec3& ground);
+    /// The ground just beyond the side of this building's box nearest to `from`, when a ray finds it.
+    std::optional<engine::RaycastHit> BeyondNearestSide(const engine::Vec3& from) const;
 };
 
 /// The elbow's bend, in degrees, that puts the hand `distance` from the shoulder with these bone lengths; not a

@@ -1,6 +1,8 @@
 #include "game/player/CharacterSensor.h"
 
 #include "engine/core/Fields.h"
+#include "engine/physics/Collider.h"
+#include "game/npc/sensors/TalkingObject.h"
 
 namespace game {
 
@@ -8,8 +10,14 @@ REGISTER_TYPE(CharacterSensor);
 REGISTER_TYPE(CharacterSensorLight);
 REGISTER_TYPE(CharacterSource);
 
-// Talking NPCs, vehicles and the metro are not in the game yet; until they are the hero is only recognised.
-void CharacterSensor::ProceedOnEnter(engine::Collider& /*other*/) {}
+void CharacterSensor::ProceedOnEnter(engine::Collider& other) {
+    // Passers-by greet him as he comes up to them.
+    if (auto* talker = other.Owner().FindInParents<TalkingObject>(); talker && talker->IsGreetingAvaible()) {
+        talker->TalkPhraseOfType(PhraseType::Greeting);
+    }
+}
+
+// The vehicles nearby are found by the vehicle logic's own search; the metro is not in the game yet.
 
 void CharacterSensor::ProceedOnStay(engine::Collider& /*other*/) {}
 

@@ -17,6 +17,7 @@
 #include "game/combat/death/PlayerDieManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
@@ -179,8 +180,10 @@ void Human::OnContactEnter(const engine::Contact& contact) {
     const bool behind = engine::Dot(Forward(), engine::Normalized(contact.RelativeVelocity)) > kBehindCosine;
     const float strength = CollisionStrength(contact.ApproachSpeed(), big, behind);
     if (!KnocksDown(strength, OnCollisionKnockingTreshold)) return;
-    // The vehicle's driver, as the owner of a run-over, comes with the vehicles.
-    OnHit(DamageType::Collision, nullptr, std::abs(strength), contact.Points.front().Point,
+    // A run-over is its driver's doing.
+    VehicleStatus* vehicle = contact.Other ? contact.Other->Owner().FindInParents<VehicleStatus>() : nullptr;
+    HitEntity* driver = vehicle ? vehicle->GetVehicleDriver() : nullptr;
+    OnHit(DamageType::Collision, driver, std::abs(strength), contact.Points.front().Point,
           engine::Normalized(contact.Points.front().Normal), 0);
     OnCollisionSpecific();
 }
@@ -282,6 +285,15 @@ void Human::Swim(float waterHeight) {
     const engine::Vec3 here = Position();
     const engine::Vec3 target{here.x, waterHeight + SwimOffset, here.z};
     SetPosition(engine::Lerp(here, target, std::clamp(SwimLerpMult * World().Time().Delta(), 0.0f, 1.0f)));
+    SwitchToFists();
+}
+
+void Human::SwitchToFists() {
+    if (!weaponController) return;
+    const WeaponSlot* fists = weaponController->WeaponSet.GetFirstSlotOfType(WeaponSlotTypes::None);
+    if (fists && fists->Instance() && weaponController->CurrentWeapon() != fists->Instance()) {
+        weaponController->ActivateFists();
+    }
 }
 
 engine::Object* Human::ReplaceOnRagdoll(bool canWakeUp, bool isDrowning) {

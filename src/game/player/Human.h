@@ -108,6 +108,9 @@ public:
     int GetRangedWeaponType() const;
     /// Takes up a weapon of that archetype, when there is one.
     void ChangeTypeOfWeapon(int archetype);
+    /// Puts away whatever is in hand for the fists, unless they are in hand already: swimming, on the rope, jumping
+    /// up a wall.
+    void SwitchToFists();
     /// A weapon that needs no ammunition, or a gun with some left.
     bool CheckWeaponAmmoExist() const;
     /// Attacks with the weapon in hand: at will, at an entity, or along a direction.

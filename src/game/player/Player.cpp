@@ -20,7 +20,10 @@
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/effects/Effects.h"
 #include "game/combat/AmmoManager.h"
+#include "game/combat/DriverStatus.h"
 #include "game/combat/EntityManager.h"
+#include "game/combat/aiming/TargetManager.h"
+#include "game/combat/death/PlayerDieManager.h"
 #include "game/combat/explosions/Explosion.h"
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -130,7 +133,8 @@ void Player::Initialization(bool setUpHealth, bool reg) {
     EntityManager::Instance().RegisterPlayer(this);
     state = MoveState::Default;
     if (AnimationController* motor = animController.Get()) {
-        UpdateOnFallImpact(false);
+        // The worn super landing stays chosen when a body swap initialises the body again.
+        UpdateOnFallImpact(SuperLandingAbility::IsEnabled());
         // A body initialised again (after a body swap) must still pay for a jump only once.
         if (!jumpCostSubscribed) motor->JumpEvent.Add(this, &Player::ChangeStaminaForJump);
         jumpCostSubscribed = true;
@@ -165,6 +169,10 @@ void Player::UpdateOnFallImpact(bool superLanding) {
 
 void Player::AddHealth(float amount) {
     Health.Change(amount);
+    // The figure in the seat shares his health while he drives.
+    if (const PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance()) {
+        if (DriverStatus* driver = interactions->InitiatedDriverStatus()) driver->Health.Change(amount);
+    }
     if (engine::Object* ragdoll = CurrentRagdoll()) {
         if (auto* status = ragdoll->FindInChildren<RagdollStatus>(true)) status->Health.Change(amount);
     }
@@ -236,6 +244,8 @@ void Player::Resurrect(bool reg) {
     if (CameraManager* camera = CameraManager::Instance()) {
         camera->SetCameraTarget(&Owner());
         camera->ResetCameraMode();
+        // Behind him as he stands now, not turned as the camera last looked at his body.
+        camera->SnapToTarget();
     }
     if (TrafficManager* traffic = TrafficManager::Find()) traffic->ResetTransformersSpawnTime();
     ResetMoveState();
@@ -336,12 +346,21 @@ void Player::OnStep() {
         Resurrect(true);
     }
     const bool aimWithGun = UpdateWeaponAttack();
+    // With auto-aim the crosshair follows and reddens over a target, but holds still while he fires.
+    if (TargetManager* aiming = TargetManager::Instance(); aiming && aiming->UseAutoAim) {
+        const bool firing = inputs.fire && !IsDead() && animController->CanShootInCurrentState();
+        aiming->MoveCrosshair = !firing && aiming->AutoAimTarget;
+        aiming->ColorCrosshair = aiming->MoveCrosshair;
+    }
     const MoveState before = state;
     UpdateMoveState(aimWithGun);
+    FollowFlightNearWalls();
     if (state != before) OnMoveStateChanged(before);
     attackState.Aim = state == MoveState::Aim || state == MoveState::FlyAim;
     lookPos = Position() + LookVector() * kLookDistance;
-    if (IsSwiming) attackState = {};
+    // No blow or shot is thrown from the water or from a seat.
+    const PlayerInteractionsManager* seat = PlayerInteractionsManager::Instance();
+    if (IsSwiming || (seat && seat->inVehicle)) attackState = {};
 
     MotorInput record;
     record.camMove = move;
@@ -364,6 +383,7 @@ bool Player::UpdateWeaponAttack() {
     attackState.RangedWeaponType = -1;
     // Each step aims afresh: kept from the last one, a released aim button would never let go.
     attackState.Aim = false;
+    attackState.CanAttack = false;
     auto* weapons = Get<WeaponController>();
     Weapon* weapon = weapons ? weapons->CurrentWeapon() : nullptr;
     if (!weapon || IsDead()) return false;
@@ -375,6 +395,7 @@ bool Player::UpdateWeaponAttack() {
         if (!aiming) return false;
         attackState.RangedWeaponType = static_cast<int>(gun->RangedWeaponType);
         attackState.RangedAttackState = fire ? gun->GetRangedAttackState() : RangedAttackState::Idle;
+        attackState.CanAttack = attackState.RangedAttackState == RangedAttackState::Shoot;
         // The request is stored; the shooting animation carries it out.
         if (fire) weapons->Attack();
         return aiming;
@@ -383,8 +404,12 @@ bool Player::UpdateWeaponAttack() {
     if (!melee || !fire) return false;
     attackState.MeleeWeaponType = static_cast<int>(melee->MeleeType);
     attackState.MeleeAttackState = melee->GetMeleeAttackState();
-    if (attackState.MeleeAttackState != MeleeAttackState::None &&
-        attackState.MeleeAttackState != MeleeAttackState::Idle) {
+    // A blow, or one held back by the weapon's cooldown, is aimed: he turns to where the view looks.
+    if (attackState.MeleeAttackState == MeleeAttackState::Idle) {
+        attackState.Aim = true;
+    } else if (attackState.MeleeAttackState != MeleeAttackState::None) {
+        attackState.Aim = true;
+        attackState.CanAttack = true;
         if (auto* animator = Get<engine::Animator>())
             animator->SetInt("Melee", static_cast<int>(attackState.MeleeAttackState));
     }
@@ -504,6 +529,21 @@ void Player::UpdateMoveState(bool aimWithGun) {
     }
 }
 
+void Player::FollowFlightNearWalls() {
+    const bool near = animController->FlyNearWalls();
+    if (near == nearWalls) return;
+    nearWalls = near;
+    CameraManager* camera = CameraManager::Instance();
+    CameraMode* mode = camera ? camera->GetCurrentCameraMode() : nullptr;
+    if (!mode) return;
+    // Along a tower the view keeps close and level enough not to swing into its face.
+    if (near) {
+        mode->SetCameraConfigMode("SuperFlyNearWalls");
+    } else {
+        mode->SetCameraConfigMode(state == MoveState::FlySprint ? "SuperFlySprint" : "SuperFly");
+    }
+}
+
 void Player::OnMoveStateChanged(MoveState before) {
     const bool toFly = state == MoveState::Fly;
     const bool fromOthers = before == MoveState::Crouch || before == MoveState::Sprint || before == MoveState::Fly ||
@@ -545,8 +585,11 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
     const float mass = mainRigidbody ? mainRigidbody->Mass() : 1;
     const float damage = FallDamage(impact, mass);
     if (damage > 0) {
+        const int before = deaths;
         OnHit(DamageType::Collision, nullptr, damage, Position(), Up(), 0);
-        if (!RDCollInvul()) ReplaceOnRagdoll(true);
+        // A fatal landing has laid him in the ragdoll of the dead already (or he is revived since): one that gets up
+        // must not follow.
+        if (deaths == before && !IsDead() && !RDCollInvul()) ReplaceOnRagdoll(true);
     }
     // The camera dips on every hard landing, but not as the body settles when the scene begins.
     if (impact > FallVelocityTreshhold && World().Time().Now() - createdAt > kFallEffectDelay) {
@@ -584,9 +627,13 @@ void Player::OnDie() {
     if (IsDead()) return;
     // The flag goes first so that hits landing during the death start no other; the death is reported once.
     SetDead(true);
+    ++deaths;
     PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
     if (interactions && interactions->inVehicle) interactions->DieInCar();
     AfterDeath();
+    // Told directly, not through the death event: every body swap initialises the body again, which drops that
+    // event's listeners, and a swapped body's death would start no death sequence.
+    if (PlayerDieManager* deaths = PlayerDieManager::Instance()) deaths->OnPlayerDie();
     if (auto* transformer = IsTransformer ? Get<Transformer>() : nullptr) transformer->DeInit();
 }
 

@@ -184,6 +184,8 @@ private:
     void UpdateMoveState(bool aimWithGun);
     /// The control sub-panel, the camera's parameter set and the sprint shake that go with the new state.
     void OnMoveStateChanged(MoveState before);
+    /// Switches the camera set between flight along a building and flight in the open as the motor senses walls.
+    void FollowFlightNearWalls();
     /// The weapon's part of the step: aiming and the stored shot for a gun, the move for a melee weapon; true
     /// while aiming a gun.
     bool UpdateWeaponAttack();
@@ -195,6 +197,8 @@ private:
     bool needToSwitchDefMoveState = false;
     double moveStateSwitchTime = -1000;
     bool jumpCostSubscribed = false;
+    int deaths = 0;
+    bool nearWalls = false;  ///< the flight camera's set for flying along a building is chosen  ///< deaths so far, to tell whether a hit killed him though he may be revived already
     double createdAt = 0;
     bool overHigh = false;
     float staminaRefillDelay = 0;

@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/collision/CameraCollision.h"
+#include "game/combat/DriverStatus.h"
 #include "game/combat/effects/WeaponManager.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/stuff/StuffHelper.h"
@@ -20,6 +21,7 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/Transformer.h"
 #include "game/player/abilities/SuperKick.h"
+#include "game/vehicles/DrivableVehicle.h"
 
 namespace game {
 
@@ -102,6 +104,11 @@ engine::Object* PlayerManager::PlayerRagdoll() {
 
 HitEntity* PlayerManager::PlayerAsTarget() const {
     if (!Player) return nullptr;
+    // At the wheel it is the figure in the seat that is shot at.
+    if (const PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+        interactions && interactions->inVehicle && interactions->LastDrivableVehicle) {
+        return interactions->LastDrivableVehicle->CurrentDriver.Get();
+    }
     if (engine::Object* ragdoll = Player->CurrentRagdoll()) {
         if (auto* status = ragdoll->FindInChildren<RagdollStatus>(true)) return status;
     }

@@ -204,6 +204,28 @@ TEST_F(ThirdPersonCameraTest, TheViewSwingsBackOnlyWhenThePlayerTurnedIt) {
     EXPECT_NEAR(third->RotX(), 60 * engine::kDegToRad, 0.11f);  // behind the target again
 }
 
+TEST_F(ThirdPersonCameraTest, PutDownFarAwayTheTargetIsSeenFromBehindAtOnceAndAWallThereHoldsTheViewIn) {
+    // The player has turned the view well away from where the target faces.
+    Seconds(1.1f);
+    Look(0.05f, 0);
+    Frames(20);
+    Look(0, 0);
+    Frames(1);
+    ASSERT_GT(std::abs(third->RotX()), 0.5f);
+    // Revived 200 m off, facing +x, with a wall a metre and a half behind him there.
+    Box({198.25f, 2, 0}, {0.5f, 4, 6}, "Wall");
+    target->SetPosition({200, 0, 0});
+    target->SetRotation(engine::Euler(0, 90, 0));
+    for (int frame = 0; frame < 30; ++frame) {
+        Frames(1);
+        const Vec3 eye = stack->Position();
+        ASSERT_LT(engine::Distance(eye, target->Position()), 3) << "frame " << frame << ": no sweep from the old place";
+        EXPECT_GT(eye.x, 198.5f) << "frame " << frame << ": in front of the wall";
+        EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(stack->Forward())), Vec3(1, 0, 0)), 0.99f)
+            << "frame " << frame << ": looking the way he faces";
+    }
+}
+
 /// The flight camera behind a target that a test flies.
 class FlyCameraTest : public CameraRig {
 protected:

@@ -93,6 +93,23 @@ TEST_F(DirectorTest, ABlendNeverRollsTheCamera) {
 
 INSTANTIATE_TEST_SUITE_P(FastAndNormal, BlendTest, testing::Bool());
 
+TEST_F(DirectorTest, AViewStartedAgainDropsTheBlendFromTheOldPlace) {
+    auto& still = AddMode<ShopCameraMode>("Still");
+    auto& pose = AddMode<PoseMode>("Pose");
+    Start(&still);
+    Frames(2);
+    director->SetMode(&pose, false);
+    Frames(1);
+    ASSERT_TRUE(director->InTransition());
+    int finished = 0;
+    director->RegisterTransitionCallback({director, [&] { ++finished; }});
+    director->SnapToTarget();
+    Frames(1);
+    EXPECT_FALSE(director->InTransition());
+    EXPECT_EQ(finished, 1) << "who waits for the blend hears it end";
+    EXPECT_THAT(stack->Position(), Near(pose.At, 1e-4f)) << "the mode's own pose, at once";
+}
+
 TEST_F(DirectorTest, WhilePausedNothingPlacesOrShakesTheCamera) {
     auto& pose = AddMode<PoseMode>("Pose");
     Start(&pose);

@@ -10,6 +10,7 @@
 #include "game/economy/stats/UpgradeList.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/player/Human.h"
 #include "game/player/Player.h"
 
 namespace game {
@@ -67,6 +68,48 @@ protected:
 
     WeaponController* weapons = nullptr;
 };
+
+/// A body of flesh with fists and a pistol drawn.
+class DrawnPistolFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Write("templates/Fists.yaml", "components:\n  MeleeWeapon: {Type: None, Damage: 10}\n");
+        Write("templates/Pistol.yaml",
+              "components:\n  RangedWeapon: {Type: Pistol, AmmoCartridgeCapacity: 5}\n"
+              "children:\n  Muzzle: {position: [0, 0, 0.2]}\n");
+        Start(R"(  Profile: {components: {PlayerStoreProfile: {}}}
+  Pistol: {components: {GameItemWeapon: {ID: 1, Type: Weapon, Weapon: templates/Pistol.yaml}}}
+  Body:
+    components:
+      Human: {Faction: Civilian}
+      WeaponController:
+        WeaponSet:
+          Slots:
+            - {WeaponSlotType: None, WeaponPrefab: templates/Fists.yaml}
+            - {WeaponSlotType: Additional}
+)");
+        weapons = &Get<WeaponController>("Body");
+        weapons->Initialization();
+        body = &Get<Human>("Body");
+        body->Initialization(true, true);
+        fists = weapons->CurrentWeapon();
+        weapons->EquipWeapon(Get<GameItemWeapon>("Pistol"), 1, false);
+        weapons->ChooseSlot(1);
+    }
+    WeaponController* weapons = nullptr;
+    Human* body = nullptr;
+    Weapon* fists = nullptr;
+};
+
+TEST_F(DrawnPistolFixture, ThePistolIsPutAwayForTheFistsWhichStayInHandAsTheStepsGoOn) {
+    ASSERT_NE(dynamic_cast<RangedWeapon*>(weapons->CurrentWeapon()), nullptr);
+    body->SwitchToFists();
+    EXPECT_EQ(weapons->CurrentWeapon(), fists);
+    EXPECT_TRUE(fists->Owner().ActiveSelf());
+    for (int i = 0; i < 5; ++i) body->SwitchToFists();
+    EXPECT_EQ(weapons->CurrentWeapon(), fists) << "a swim, a rope flight go on";
+    EXPECT_TRUE(fists->Owner().ActiveSelf());
+}
 
 TEST_F(LoadoutFixture, TheHeroStartsWithFistsAndTheMeleeBonusAtOne) {
     ASSERT_NE(weapons->CurrentWeapon(), nullptr);

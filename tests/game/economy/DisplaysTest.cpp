@@ -13,6 +13,7 @@
 #include "game/economy/shop/ShopManager.h"
 #include "game/foundation/localization/LocalizationManager.h"
 #include "game/foundation/save/BaseProfile.h"
+#include "game/player/Player.h"
 #include "support/ExpectedLog.h"
 
 namespace game {
@@ -225,6 +226,47 @@ TEST_F(EquipmentButton, ShowsItsOwnedCountAndEveryChangeOfIt) {
     EXPECT_EQ(TextOf("Vests"), "0");
     EXPECT_FLOAT_EQ(BodyArmorManager::Instance()->BodyArmor.Current, 0) << "the armour worn is gone too";
     EXPECT_FALSE(BaseProfile::HasKey("BodyArmor"));
+}
+
+/// The same, with the hero to wear it.
+class KitOnTheHero : public EquipmentButton {
+protected:
+    static constexpr const char* kHero = R"(  Players: {components: {PlayerManager: {}}}
+  Hero:
+    tag: Player
+    components:
+      Rigidbody: {Mass: 75}
+      CapsuleCollider: {Radius: 0.3, Height: 1.8}
+      AnimationController: {}
+      Player: {Faction: Player}
+)";
+    void SetUp() override {
+        std::string objects = kEquipment;
+        objects.append(kHero);
+        Start(objects);
+        BodyArmorManager::Instance()->BodyArmor.Set(0);
+        hero = World().Find("Hero")->Get<Player>();
+        hero->Initialization(true, true);
+    }
+    Player* hero = nullptr;
+};
+
+TEST_F(KitOnTheHero, AKitSavesHimFromAShotThatWouldKillAndItsButtonCountsDownButABlastStillKills) {
+    ShopManager::SetBIValue(11, 1, false);
+    PlayerEquipmentItemDisplay::CallEvent(World().Find("Catalogue/Kit")->Get<GameItem>(), 1);
+    ASSERT_EQ(TextOf("Kits"), "1");
+    hero->Health.Set(5);
+    hero->OnHit(DamageType::Bullet, nullptr, 20, engine::kZero, engine::kForward);
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max) << "healed by the whole of his health";
+    EXPECT_EQ(ShopManager::GetBIValue(11, false), 0);
+    EXPECT_EQ(TextOf("Kits"), "0") << "the button shows the kit gone";
+
+    ShopManager::SetBIValue(11, 1, false);
+    hero->Health.Set(5);
+    hero->OnHit(DamageType::Explosion, nullptr, 20, engine::kZero, engine::kForward);
+    EXPECT_TRUE(hero->IsDead()) << "no kit saves him from a blast";
+    EXPECT_EQ(ShopManager::GetBIValue(11, false), 1);
 }
 
 /// The armour's bar on screen, with the armour starting before the shop does.

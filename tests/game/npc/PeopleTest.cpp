@@ -27,6 +27,7 @@
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/npc/status/StaticObject.h"
+#include "game/player/CharacterSensor.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/world/pickups/PickUpManager.h"
@@ -613,6 +614,65 @@ TEST_F(People, APhraseAtItsChanceIsSaidAndBlocksTalkingForTwiceItsLengthOtherwis
     Frames(70);
     EXPECT_TRUE(voice->TalkPhraseOfType(PhraseType::Alarm));
     EXPECT_DOUBLE_EQ(voice->NextAvaibleTalkTime(), World().Time().Now() + 2);
+}
+
+TEST_F(People, ACorpseThatGoesBackLateLeavesThePersonsNextRagdollAlone) {
+    StartStreet();
+    // Killed: the corpse lies for its five seconds.
+    const Person walker = Take("civilian");
+    walker.status->OnHit(DamageType::Instant, nullptr, 500, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    Steps(5);
+    ASSERT_TRUE(walker.status->IsDead());
+    const auto lyingNow = [&] {
+        std::vector<engine::Object*> bodies;
+        for (RagdollStatus* body : World().FindAllOfType<RagdollStatus>()) bodies.push_back(&body->Owner());
+        return bodies;
+    };
+    ASSERT_EQ(lyingNow().size(), 1u);
+    engine::Object* corpse = lyingNow().front();
+    // Two seconds on, the person comes out again as someone new and is laid down too, for five seconds more.
+    Steps(100);
+    Pool().ReturnToPool(walker.object);
+    const Person again = Take("civilian", {10, 0, 0});
+    ASSERT_EQ(again.status, walker.status) << "the same person, reused";
+    engine::Object* lying = again.status->ReplaceOnRagdoll(false);
+    ASSERT_NE(lying, nullptr);
+    ASSERT_NE(lying, corpse);
+    Steps(175);  // the first corpse's time is up, not the second's
+    ASSERT_FALSE(Pool().IsInUse(*corpse)) << "the first corpse went back";
+    ASSERT_TRUE(Pool().IsInUse(*lying));
+    EXPECT_EQ(again.status->CurrentRagdoll(), lying) << "and did not take the new ragdoll with it";
+}
+
+TEST_F(People, APasserByGreetsTheHeroWhoComesUpToHimAndABusyOneDoesNot) {
+    StartStreet();
+    const Person walker = Take("civilian");
+    auto& voice = walker.object->Add<TalkingObject>();
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->Samples.resize(44100);
+    voice.Phrases = {{PhraseType::Greeting, {clip}, 1}};
+    engine::Object& hero = World().Create("Hero");
+    hero.SetPosition({0, 0.9f, 6});
+    hero.Add<engine::SphereCollider>().SetRadius(1);
+    hero.Get<engine::SphereCollider>()->SetIsTrigger(true);
+    hero.Add<engine::Rigidbody>().SetIsKinematic(true);
+    hero.Add<CharacterSensor>();
+    Steps(5);
+    const double quiet = voice.NextAvaibleTalkTime();
+    hero.SetPosition({0, 0.9f, 0.5f});
+    Steps(3);
+    EXPECT_GT(voice.NextAvaibleTalkTime(), quiet + 1.5) << "he said his greeting";
+
+    // Fleeing from a fight, he has no greeting for anyone.
+    hero.SetPosition({0, 0.9f, 6});
+    Steps(200);
+    walker.status->OnHit(DamageType::MeleeHit, Take("thug", {20, 0, 0}).status, 1, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    Steps(3);
+    ASSERT_NE(walker.npc->CurrentControllerType(), BaseNPC::NPCControllerType::Simple);
+    const double busy = voice.NextAvaibleTalkTime();
+    hero.SetPosition({0, 0.9f, 0.5f});
+    Steps(3);
+    EXPECT_EQ(voice.NextAvaibleTalkTime(), busy);
 }
 
 TEST_F(People, AComplexPropIsNeverHealedByACollisionAndFallsAsAPlainOneWithoutABrokenModel) {

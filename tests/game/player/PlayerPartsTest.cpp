@@ -123,6 +123,67 @@ TEST_F(BodyPartsTest, TheHeroInABuildingsVolumeIsPutAMetreAboveTheGroundOutsideI
     EXPECT_FLOAT_EQ(other.Position().y, 3) << "only the hero is moved";
 }
 
+/// Towers taller than the guard's ray starts above the ground, on a street of layer 8, each filled by its inside.
+class TowersTest : public BodyPartsTest {
+protected:
+    void SetUp() override {
+        engine::NameLayer(19, "BuildingInside");
+        app.State<engine::Physics>().SetGravity(engine::kZero);
+        engine::Object& ground = app.World().Create("Street");
+        ground.Layer = DontGoTrowBuilding::kGroundLayer;
+        ground.SetPosition({0, -0.5f, 0});
+        ground.Add<engine::BoxCollider>().SetSize({1000, 1, 1000});
+    }
+
+    DontGoTrowBuilding& Tower(const char* name, const engine::Vec3& centre, const engine::Vec3& size) {
+        engine::Object& tower = app.World().Create(name);
+        tower.Layer = 9;
+        tower.SetPosition(centre + engine::Vec3(0, size.y / 2, 0));
+        tower.Add<engine::BoxCollider>().SetSize(size);
+        engine::Object& inside = app.World().Create(fmt::format("{}Inside", name));
+        inside.Layer = engine::LayerNamed("BuildingInside");
+        inside.SetPosition(tower.Position());
+        auto& volume = inside.Add<engine::BoxCollider>();
+        volume.SetSize(size - engine::Vec3(0.2f));
+        volume.SetIsTrigger(true);
+        auto& guard = inside.Add<DontGoTrowBuilding>();
+        app.World().Frame(0.02f);
+        return guard;
+    }
+};
+
+TEST_F(TowersTest, TheWayOutOfATowerEndsOnTheStreetNearbyNeverOnItsFloorOrItsRoofOrInTheNextOne) {
+    // Two 60 m towers with a 5 m street between them; he got in near the first one's north-east corner. The ray
+    // of a try that falls on a tower starts inside it and meets the street below, inside the tower.
+    DontGoTrowBuilding& first = Tower("First", {0, 0, 0}, {70, 60, 70});
+    Tower("Second", {0, 0, 75}, {70, 60, 70});
+    const auto inATower = [](const engine::Vec3& at) {
+        return std::abs(at.x) < 35 && ((at.z > -35 && at.z < 35) || (at.z > 40 && at.z < 110));
+    };
+    const engine::Vec3 entry{30, 1, 20};
+    for (int trial = 0; trial < 200; ++trial) {
+        const auto out = first.WayOut(entry);
+        ASSERT_TRUE(out.has_value());
+        EXPECT_FALSE(inATower(*out)) << "trial " << trial << " at " << out->x << ", " << out->z;
+        EXPECT_NEAR(out->y, 1, 0.01f) << "trial " << trial << ": a metre above the street";
+        EXPECT_LT(engine::Distance(engine::Flat(*out), engine::Flat(entry)),
+                  DontGoTrowBuilding::kMaxWander + DontGoTrowBuilding::kMaxStep)
+            << "trial " << trial << ": not across the city";
+    }
+}
+
+TEST_F(TowersTest, FromDeepInsideABlockTooBigToWanderOutOfHeLeavesByTheNearestSide) {
+    // 200 m square: from 40 m inside the east side no wander reaches the street.
+    DontGoTrowBuilding& block = Tower("Block", {0, 0, 0}, {200, 60, 200});
+    for (int trial = 0; trial < 20; ++trial) {
+        const auto out = block.WayOut({60, 1, 10});
+        ASSERT_TRUE(out.has_value());
+        EXPECT_NEAR(out->x, 100 + DontGoTrowBuilding::kSideClearance, 0.15f) << "trial " << trial;
+        EXPECT_NEAR(out->z, 10, 0.01f) << "trial " << trial;
+        EXPECT_NEAR(out->y, 1, 0.01f) << "trial " << trial;
+    }
+}
+
 TEST_F(BodyPartsTest, TheArmSolverReachesATargetInReachAndStretchesToAlmostStraightForOneBeyond) {
     engine::World& world = app.World();
     // Bones lie along their own y, as the rig's do: upper arm 0.6 m, forearm 0.5 m.

@@ -1,10 +1,17 @@
+#include <optional>
+#include <string>
+
 #include <gmock/gmock.h>
 
+#include "engine/assets/Assets.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/combat/death/PlayerDieManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/AnimationController.h"
 #include "game/player/HeroObject.h"
 #include "game/player/Human.h"
@@ -12,6 +19,7 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/player/abilities/SuperKick.h"
 #include "support/Near.h"
 #include "support/TempFolder.h"
 
@@ -207,6 +215,95 @@ TEST(DeathRagdollTest, ABodyThatCannotGetUpLiesAsItsDeathLeftItAndTheCopyGoesBac
     EXPECT_EQ(lies(DamageType::Bullet, false), own) << "no special body for a shot";
     hero->Resurrect(true);
     EXPECT_EQ(lies(DamageType::Explosion, true), own) << "one that gets up again is his own";
+}
+
+/// The game scene's managers and a hero, with a second body to swap to and a hospital to come back at.
+class SwappedBodyDeathTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string body = R"(
+    tag: Player
+    components:
+      Rigidbody: {Mass: 75}
+      CapsuleCollider: {Radius: 0.3, Height: 1.8}
+      AnimationController: {}
+      Player: {Faction: Player, Ragdoll: templates/Ragdoll.yaml}
+      PlayerInitializer: {}
+      PlayerSetuperHelper: {}
+)";
+        folder.Write("templates/Ragdoll.yaml", "children: {metarig: {children: {hips: {}}}}\n");
+        folder.Write("templates/Robot.yaml", body);
+        folder.Write("scenes/Game.yaml", R"(objects:
+  Hospital: {position: [40, 0, 0]}
+  Managers:
+    components:
+      PoolManager: {}
+      PlayerManager: {}
+      PlayerInfoManager: {}
+      PlayerDieManager: {HospitalRessurectPoint: [/Hospital]}
+  Hero:)" + body);
+        app.emplace(engine::ApplicationSettings{{folder.Path()}});
+        app->World().LoadScene("Game");
+        Steps(3);
+        PlayerDieManager::Instance()->PlayerDiedEvent.Add(PlayerDieManager::Instance(),
+                                                          [this](float /*at*/) { ++sequences; });
+    }
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i) app->World().Frame(0.02f);
+    }
+    /// Kills the body in use and lets the death sequence run out.
+    void Kill() {
+        PlayerManager::Instance()->Player->Die();
+        Steps(600);
+    }
+
+    support::TempFolder folder;
+    std::optional<engine::Application> app;
+    int sequences = 0;
+};
+
+TEST_F(SwappedBodyDeathTest, EveryBodysDeathStartsOneDeathSequenceAndHeComesBack) {
+    PlayerManager& manager = *PlayerManager::Instance();
+    manager.SwitchPlayer(*app->Assets().Get<engine::Template>("templates/Robot.yaml"));
+    Steps(2);
+    ASSERT_FALSE(manager.PlayerIsDefault());
+    Kill();
+    EXPECT_EQ(sequences, 1) << "the swapped body";
+    EXPECT_FALSE(manager.Player->IsDead()) << "revived";
+
+    manager.ResetPlayer();
+    Steps(2);
+    ASSERT_TRUE(manager.PlayerIsDefault());
+    Kill();
+    EXPECT_EQ(sequences, 2) << "the default body after the swap";
+    EXPECT_FALSE(manager.Player->IsDead());
+    Kill();
+    EXPECT_EQ(sequences, 3) << "and again";
+}
+
+TEST_F(SwappedBodyDeathTest, AfterASwapTheWornSuperLandingStillLandsAndAFatalPlainLandingNeverGetsUp) {
+    PlayerManager& manager = *PlayerManager::Instance();
+    AnimationController& motor = *manager.AnimationController;
+    SuperLandingAbility::SetEnabled(true, motor);
+    manager.SwitchPlayer(*app->Assets().Get<engine::Template>("templates/Robot.yaml"));
+    Steps(2);
+    manager.ResetPlayer();
+    Steps(2);
+    Player& hero = *manager.Player;
+    const float health = hero.Health.Current;
+    manager.AnimationController->OnFallImpactCallback(engine::Vec3(0, -25, 0));
+    EXPECT_FLOAT_EQ(hero.Health.Current, health) << "the super landing does not hurt";
+    EXPECT_EQ(hero.CurrentRagdoll(), nullptr);
+
+    // Without it, a landing that kills starts the death and throws him into no ragdoll that gets up: here the
+    // sequence, with no screen to fade, brings him back at once.
+    SuperLandingAbility::SetEnabled(false, *manager.AnimationController);
+    hero.UpdateOnFallImpact(false);
+    manager.AnimationController->OnFallImpactCallback(engine::Vec3(0, -60, 0));
+    EXPECT_EQ(sequences, 1) << "he died";
+    const engine::Object* lying = hero.CurrentRagdoll();
+    EXPECT_TRUE(!lying || !lying->FindInChildren<RagdollWakeUper>(true)) << "no ragdoll that gets up";
+    EXPECT_TRUE(hero.Owner().ActiveSelf());
 }
 
 }  // namespace

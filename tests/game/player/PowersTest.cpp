@@ -7,9 +7,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/combat/HitEntity.h"
 #include "game/combat/effects/HitEffect.h"
 #include "game/combat/effects/ParticleEffects.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -323,6 +326,50 @@ TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {
     SuperKick::SetInKickState(false);
 }
 
+TEST_F(PowersBodyTest, ABigBodysBlowWithNoFighterAheadSmashesTheGroundAndTheBlastSparesItAndIsItsOwn) {
+    folder.Write("templates/Smash.yaml", R"(components:
+  Explosion: {ExplosionRange: 4, MaxDamage: 35, MaxForce: 0, AffectedLayerMask: [Default]}
+)");
+    app.World().Create("Pool").Add<PoolManager>();
+    motor->SmashPrefab = app.Assets().Get<engine::Template>("templates/Smash.yaml");
+    motor->SmashOffset = {0, 0, 1.5f};
+    body->SetRotation(engine::Euler(0, 90, 0));
+    engine::Object& near = app.World().Create("Near");
+    near.SetPosition({2.5f, 1, 0});
+    near.Add<engine::BoxCollider>();
+    HitEntity& struck = near.Add<HitEntity>();
+    engine::Object& far = app.World().Create("Far");
+    far.SetPosition({8, 1, 0});
+    far.Add<engine::BoxCollider>();
+    HitEntity& spared = far.Add<HitEntity>();
+    Steps(2);
+
+    // A punch with nothing ahead brings the fists down on the ground, the look-at off.
+    MotorInput punch;
+    punch.AttackState.MeleeAttackState = MeleeAttackState::PunchLeft1;
+    punch.AttackState.CanAttack = true;
+    motor->Move(punch);
+    auto& animator = *body->Get<engine::Animator>();
+    EXPECT_TRUE(animator.GetBool("DoSmash"));
+    EXPECT_FALSE(animator.GetBool("DoMelee"));
+    EXPECT_FALSE(motor->useIKLook);
+
+    // The clip's blow: the blast 1.5 m ahead hurts what is within its 4 m, credited to the body, and not the body.
+    motor->Smash();
+    EXPECT_LT(struck.Health.Current, struck.Health.Max);
+    EXPECT_EQ(struck.LastHitOwner.Get(), player) << "the kill would be his";
+    EXPECT_FLOAT_EQ(spared.Health.Current, spared.Health.Max) << "out of its reach";
+    EXPECT_FLOAT_EQ(player->Health.Current, player->Health.Max) << "the body that strikes";
+
+    // Without a blast of its own the body punches as anyone does.
+    motor->SmashPrefab = nullptr;
+    motor->Move(MotorInput{});
+    motor->Move(punch);
+    EXPECT_FALSE(animator.GetBool("DoSmash"));
+    EXPECT_TRUE(animator.GetBool("DoMelee"));
+    EXPECT_TRUE(motor->useIKLook);
+}
+
 TEST_F(PowersBodyTest, TheFlightEffectRunsFromTakeOffToLandingAndStopsWithTheBody) {
     auto& manager = app.World().Create("Players").Add<PlayerManager>();
     manager.DefaultPlayer = player;
@@ -343,6 +390,26 @@ TEST_F(PowersBodyTest, TheFlightEffectRunsFromTakeOffToLandingAndStopsWithTheBod
     motor->Move(flying);
     body->SetActive(false);  // into a car, or a ragdoll
     EXPECT_FALSE(effect.Playing());
+}
+
+TEST(AimOffsetTest, TheHeadLooksBesideThePointByTheGunsOffsetAsFarOffAsThePointLies) {
+    struct Case {
+        const char* what;
+        Vec3 look;
+        Vec3 right;
+        engine::Vec2 offset;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {"no offset", {0, 1, 10}, {1, 0, 0}, {0, 0}, {0, 1, 10}},
+        {"10 m ahead", {0, 0, 10}, {1, 0, 0}, {0.1f, -0.05f}, {1, -0.5f, 10}},
+        {"twice as far, twice as much", {0, 0, 20}, {1, 0, 0}, {0.1f, -0.05f}, {2, -1, 20}},
+        {"facing east, right is south", {10, 0, 0}, {0, 0, -1}, {0.1f, 0}, {10, 0, -1}},
+    };
+    for (const Case& one : cases) {
+        EXPECT_THAT(AimedLookAt(one.look, engine::kZero, one.right, engine::kUp, one.offset), Near(one.expected))
+            << one.what;
+    }
 }
 
 TEST(IkTest, AGunWithoutAHandlerOnTheHeroIsHeldWithoutTheHand) {

@@ -61,6 +61,22 @@ void CollisionFollow::Update(CameraCollision* collision, const engine::Vec3& cha
                                                engine::kInfinity, deltaTime);
 }
 
+void CollisionFollow::Snap(CameraCollision* collision, const engine::Vec3& chase, const engine::Vec3& head,
+                           const engine::Vec3& forward, float distance, float& targetDistance) {
+    collisionTargetDist = 1;
+    if (collision) {
+        collision->ProcessCollision(chase, head, forward, distance, collisionTargetDist, collisionDistance);
+    } else {
+        collisionDistance = distance;
+    }
+    if (distance > 0 && collisionDistance / distance < collisionTargetDist) {
+        collisionTargetDist = collisionDistance / distance;
+    }
+    targetDistance = collisionDistance;
+    currCollisionTargetDist = collisionTargetDist;
+    collisionTargetVelocity = 0;
+}
+
 engine::Vec3 LookAtPoint(const engine::Vec3& chase, const engine::Vec3& head, float currCollisionTargetDist) {
     return chase + (head - chase) * engine::Clamp01(1 - currCollisionTargetDist);
 }

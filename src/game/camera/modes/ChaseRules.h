@@ -38,6 +38,9 @@ struct CollisionFollow {
     /// Asks the collision (none: nothing is in the way), then eases `targetDistance` and the look-at fraction.
     void Update(CameraCollision* collision, const engine::Vec3& chase, const engine::Vec3& head,
                 const engine::Vec3& forward, float distance, float& targetDistance, float deltaTime);
+    /// Takes what the collision allows at once, with no easing: for a view that starts anew.
+    void Snap(CameraCollision* collision, const engine::Vec3& chase, const engine::Vec3& head,
+              const engine::Vec3& forward, float distance, float& targetDistance);
 };
 
 /// The point looked at: from the chase point `chase` towards the head as the collision pulls the fraction in.

@@ -23,6 +23,9 @@ constexpr float kLongestFollowStep = 5;
 constexpr float kFollowSpeed = 0.1f;  ///< metres per second above which the pitch levels
 constexpr float kResetClose = 0.1f;   ///< radians from the goal at which the swing back ends
 constexpr float kResetRate = 10;
+/// Metres in one physics step beyond which the target was put somewhere, not moved: a fall at full speed covers
+/// about two.
+constexpr float kTeleportStep = 4;
 
 }  // namespace
 
@@ -84,6 +87,7 @@ void ThirdPersonCameraMode::Init() {
     targetVelocity = 0;
     targetFilter = PositionFilter(10, 1);
     targetFilter.Reset(at);
+    lastSample = at;
     resetTimeout = 0;
 }
 
@@ -98,6 +102,27 @@ void ThirdPersonCameraMode::Reset() {
     activateTimeout = kActivateHold;
 }
 
+void ThirdPersonCameraMode::SnapToTarget() {
+    CameraMode::SnapToTarget();
+    if (!Target || !config || !CameraStack) return;
+    const engine::Vec3 at = SimulatedTargetPosition();
+    targetPos = stepTargetPos = lastTargetPos = lastSample = at;
+    targetFilter.Reset(at);
+    springVelocity = engine::kZero;
+    targetVelocity = 0;
+    hasRotated = false;
+    activateTimeout = kActivateHold;
+    rotY = config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch;
+    const engine::Vec3 forward = Target->Forward();
+    rotX = std::atan2(forward.x, forward.z);
+    Cam().SetForward(Math::ToCartesian(rotX, rotY));
+    // Behind him as close as the walls there allow from the first frame, not eased in from the old place's room.
+    follow.Snap(collision.Get(), targetPos + GetOffsetPos(), GetTargetHeadPos(), Cam().Forward(),
+                config->GetFloat("Distance"), targetDistance);
+    cameraTarget = LookAtPoint(targetPos + GetOffsetPos(), GetTargetHeadPos(), follow.currCollisionTargetDist);
+    Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
+}
+
 engine::Vec3 ThirdPersonCameraMode::Drawn() const {
     return engine::LerpUnclamped(stepTargetPos, targetPos, StepFraction());
 }
@@ -109,8 +134,10 @@ void ThirdPersonCameraMode::GameUpdate() {
 
 void ThirdPersonCameraMode::FixedStepUpdate() {
     if (!Target || !config || !CameraStack) return;
+    if (engine::Distance(SimulatedTargetPosition(), lastSample) > kTeleportStep) SnapToTarget();
+    lastSample = SimulatedTargetPosition();
     stepTargetPos = targetPos;
-    targetFilter.AddSample(SimulatedTargetPosition());
+    targetFilter.AddSample(lastSample);
     UpdateCollision();
     const float spring = config->GetFloat("Spring");
     const engine::Vec2 deadZone = config->GetVector2("DeadZone");

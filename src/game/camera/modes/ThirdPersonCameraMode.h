@@ -52,6 +52,8 @@ public:
     void Init() override;
     void OnActivate() override;
     void Reset() override;
+    /// Also taken by itself when the target moves farther in one step than anything but a teleport can.
+    void SnapToTarget() override;
     void GameUpdate() override;
     void FixedStepUpdate() override;
     void PostUpdate() override;
@@ -90,6 +92,7 @@ private:
     engine::Vec3 targetPos{0};
     engine::Vec3 lastTargetPos{0};
     engine::Vec3 stepTargetPos{0};  ///< the chase point of the step before the last
+    engine::Vec3 lastSample{0};     ///< where the target was at the last step
     engine::Vec3 springVelocity{0};
     float activateTimeout = 0;
     float resetTimeout = 0;

@@ -146,19 +146,6 @@ void PlayerDieManager::OnCreate() {
     Instances::Register(*this);
 }
 
-void PlayerDieManager::OnStart() {
-    ListenToPlayer();
-}
-
-void PlayerDieManager::ListenToPlayer() {
-    // The body's death starts the sequence; a resurrection drops the body's death listeners, so this is
-    // renewed after each.
-    Player* body = player();
-    if (!body) return;
-    body->DiedEvent.Remove(this, &PlayerDieManager::OnPlayerDie);
-    body->DiedEvent.Add(this, &PlayerDieManager::OnPlayerDie);
-}
-
 void PlayerDieManager::OnDestroy() {
     Instances::Unregister(*this);
 }
@@ -309,7 +296,6 @@ void PlayerDieManager::RessurectPlayer() {
         engine::LogError("Variable RessurectTransform is not assigned.");
     }
     currentRessurectInfo.RessurectTransform = nullptr;
-    ListenToPlayer();
     PlayerResurrectEvent.Raise(static_cast<float>(World().Time().Now()));
 }
 

@@ -110,9 +110,7 @@ public:
 
 private:
     void OnCreate() override;
-    void OnStart() override;
     void OnDestroy() override;
-    void ListenToPlayer();
     engine::Routine DeathSequence();
     void Begin();
 

@@ -325,6 +325,8 @@ void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bo
             }
             player->ResetRotation();
             player->SetEnabled(true);
+            // A wall he touched in flight before the fall is no wall beside him now.
+            if (auto* motor = player->Get<AnimationController>()) motor->ResetCollisionNormal();
         } else if (pool && root && pool->IsInUse(*root)) {
             pool->ReturnToPool(root);
         }
