@@ -361,15 +361,16 @@ TEST_F(PhysicsTest, ACharacterSlidesOverTheSeamsOfAMeshGroundWithoutBumping) {
 }
 
 TEST_F(PhysicsTest, ContentNamesGravityAndTheLayersThatDoNotMeet) {
-    folder.Write("settings/layers.yaml", "Sensor: 20\n");
-    folder.Write("settings/physics.yaml", "gravity: [0, -5, 0]\nignore: [[Sensor, Terrain], [Sensor, 20]]\n");
+    // Layer names live as long as the program, and the game's own content names the low twenties.
+    folder.Write("settings/layers.yaml", "Sensor: 28\n");
+    folder.Write("settings/physics.yaml", "gravity: [0, -5, 0]\nignore: [[Sensor, Terrain], [Sensor, 28]]\n");
     app.reset();
     app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
     EXPECT_EQ(World().Gravity(), Vec3(0, -5, 0));
-    EXPECT_FALSE(World().LayersCollide(20, layers::kTerrain));
-    EXPECT_FALSE(World().LayersCollide(20, 20));
-    EXPECT_TRUE(World().LayersCollide(20, layers::kCharacter));
-    EXPECT_EQ(World().CollisionMask(20), kAllLayers & ~MaskOf(20) & ~MaskOf(layers::kTerrain));
+    EXPECT_FALSE(World().LayersCollide(28, layers::kTerrain));
+    EXPECT_FALSE(World().LayersCollide(28, 28));
+    EXPECT_TRUE(World().LayersCollide(28, layers::kCharacter));
+    EXPECT_EQ(World().CollisionMask(28), kAllLayers & ~MaskOf(28) & ~MaskOf(layers::kTerrain));
 }
 
 TEST_F(PhysicsTest, FrictionChangesInPlay) {
