@@ -11,6 +11,7 @@
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
+#include "support/MeleeYaml.h"
 
 namespace game {
 namespace {
@@ -137,18 +138,9 @@ class MeleeBonusFixture : public CombatFixture {
 protected:
     void SetUp() override {
         Write("data/upgrades.yaml", "Items:\n  - {stat: MeleeWeaponDamage, values: [1, 1.5]}\n");
-        Write("templates/Fists.yaml", R"(components:
-  MeleeWeapon:
-    Type: None
-    Damage: 20
-    MeleeAnimations: [{AnimationState: PunchRight1, DamageTrigger: Knuckles, AnimationLength: 0.5}]
-children:
-  Knuckles:
-    position: [0, 1, 1]
-    components:
-      SphereCollider: {Radius: 0.5, IsTrigger: true}
-      MeleeDamageTrigger: {}
-)");
+        Write("templates/Fists.yaml",
+              support::MeleeWithReach({.Weapon = "Type: None, Damage: 20, MeleeAnimations: [{AnimationState: "
+                                                 "PunchRight1, DamageTrigger: Knuckles, AnimationLength: 0.5}]"}));
         Start(R"(  Profile: {components: {PlayerStoreProfile: {}}}
   Hero:
     components:
