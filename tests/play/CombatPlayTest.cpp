@@ -27,6 +27,8 @@
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
@@ -241,7 +243,11 @@ TEST_F(CombatPlay, TheDigitsDrawTheWeaponsAndTheCrosshairReddensOverAGangster) {
 
 TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     game::PlayerInfoManager::SetMoney(200);
+    // A letter a player may press by chance kills nobody; the developers' key is the keypad's minus.
     Tap(Key::K);
+    Seconds(0.3f);
+    EXPECT_FALSE(hero->IsDead()) << "K is no kill key";
+    Tap(Key::KeypadMinus);
     Seconds(0.6f);
     EXPECT_TRUE(World().Find("Interface/Screens/Dead") != nullptr);
     std::string seen;
@@ -268,7 +274,7 @@ TEST_F(CombatPlay, KnockedOutNearEitherHospitalTheHeroComesBackAtThatOne) {
         ASSERT_NE(hospital, nullptr) << place;
         interactions->TeleportPlayerToPosition(hospital->Position() + Vec3(50, 0, 0), hero->Rotation());
         Seconds(1);
-        Tap(Key::K);
+        Tap(Key::KeypadMinus);
         ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1)) << place;
         ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10)) << place;
         Seconds(1);
@@ -280,7 +286,7 @@ TEST_F(CombatPlay, KnockedOutNearEitherHospitalTheHeroComesBackAtThatOne) {
 
 TEST_F(CombatPlay, WithMoneyInHandADeclinedOfferCostsTheHospitals500AndTheFeedSaysSo) {
     game::PlayerInfoManager::SetMoney(800);
-    Tap(Key::K);
+    Tap(Key::KeypadMinus);
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
     ASSERT_TRUE(WaitFor([&] { return Offered(); }, 2)) << "800 is over half of 500: an advert could pay instead";
@@ -306,7 +312,7 @@ TEST_F(CombatPlay, APauseClosedBeforeADeathStaysClosedWhenTheHeroComesBack) {
     Frames(15);
     ASSERT_EQ(World().Find("Interface/Screens/Pause/Card"), nullptr);
     Seconds(1);
-    Tap(Key::K);
+    Tap(Key::KeypadMinus);
     Seconds(0.6f);
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 8));
     Seconds(4);
@@ -320,7 +326,7 @@ TEST_F(CombatPlay, TheKillKeyPressedInAPauseIsNotLost) {
     Frames(15);
     ASSERT_NE(World().Find("Interface/Screens/Pause/Card"), nullptr);
     ASSERT_EQ(World().Time().Scale(), 0);
-    Tap(Key::K);
+    Tap(Key::KeypadMinus);
     Frames(2);
     EXPECT_TRUE(hero->IsDead() || World().Find("Interface/Screens/Dead") != nullptr) << "the key kills at once";
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
@@ -337,7 +343,7 @@ TEST_F(CombatPlay, TheKillKeyPressedInAPauseIsNotLost) {
 
 TEST_F(CombatPlay, APauseOpenedWhileTheDeathMessageTypesStaysUpAndHoldsTheGameUntilResumed) {
     game::PlayerInfoManager::SetMoney(0);
-    Tap(Key::K);
+    Tap(Key::KeypadMinus);
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
     Seconds(1);
     Tap(Key::Escape);
@@ -394,7 +400,8 @@ TEST_F(CombatHeard, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurviv
     EXPECT_TRUE(bled) << "blood at the hits";
     EXPECT_FALSE(gangster->Owner().ActiveInHierarchy()) << "his standing body gives way";
     Seconds(0.8f);
-    EXPECT_EQ(Corpses(Ahead(8)), 1) << "he falls as a ragdoll";
+    // Now that the shots are heard, a passer-by may lie there too.
+    EXPECT_GE(Corpses(Ahead(8)), 1) << "he falls as a ragdoll";
     Screenshot("combat-down");
     const int gained = game::PlayerInfoManager::Experience() - experience;
     EXPECT_GT(gained, 0) << "a kill pays experience";
@@ -452,7 +459,7 @@ TEST_F(CombatPlay, ARocketHurtsThoseInRangeAndNobodyBehindAWall) {
     const Vec3 ahead = engine::Normalized(engine::Flat(ray.Direction));
     const Vec3 impact = Ahead(16);
     engine::Object& wall = World().Create("Wall");
-    wall.Layer = engine::LayerNamed("Terrain");
+    wall.Layer = engine::LayerNamed("ComplexStaticObject");  // as the city's buildings are
     wall.SetPose(engine::Vec3(impact.x, 2, impact.z) + ahead * 1.5f, engine::LookRotation(ahead));
     wall.Add<engine::BoxCollider>().SetSize({8, 4, 3});
     game::HitEntity* before = Dummy(impact - ahead * 2.0f + across * 1.5f);
@@ -796,8 +803,104 @@ TEST_F(CombatPlay, ArmourTakesHitsBeforeHealthAndAnOfficersKillCosts1000AtThePol
     EXPECT_GT(World().Time().Scale(), 0) << "declined, the game goes on";
     Screenshot("combat-police");
     EXPECT_FALSE(hero->IsDead());
-    EXPECT_LT(engine::Distance(hero->Position(), Vec3(200, 0.1f, -30)), 3) << "at the police station";
+    EXPECT_LT(engine::Distance(hero->Position(), World().Find("Places/Police")->Position()), 3)
+        << "at the police station";
     EXPECT_EQ(game::PlayerInfoManager::Money(), 400) << "the station takes 1000, the hospital would take 500";
+}
+
+TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenPays1000AtThePoliceStation) {
+    sparring->Owner().SetActive(false);
+    game::PlayerInfoManager::SetMoney(1500);
+    game::BaseNPC* cop = nullptr;
+    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+        if (npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police && npc->Owner().ActiveInHierarchy())
+            cop = npc;
+    ASSERT_NE(cop, nullptr) << "the officer on the corner";
+    // Two crimes behind him: a star.
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    factions.CommitedACrime();
+    factions.CommitedACrime();
+    ASSERT_EQ(factions.Stars(), 1);
+    // Nine and a half metres up the pavement from the officer, facing him, he fires his pistol up over the street.
+    game::PlayerInteractionsManager::Instance()->TeleportPlayerToPosition(Vec3(12, 0.1f, -181.6f),
+                                                                          engine::Euler(0, 170, 0));
+    Seconds(1);
+    EXPECT_EQ(cop->CurrentControllerType(), game::BaseNPC::NPCControllerType::Simple) << "at his post";
+    Draw(Key::Digit3);
+    ASSERT_LT(engine::Distance(cop->Position(), hero->Position()), Gun()->ShootAlarmRange) << "in the shot's hearing";
+    TakeAim();
+    MoveMouse({0, -150});
+    Seconds(0.3f);
+    const int loaded = Gun()->AmmoInCartridgeCount();
+    Press(Key::MouseLeft);
+    WaitFor([&] { return Gun()->AmmoInCartridgeCount() < loaded; }, 1);
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    ASSERT_LT(Gun()->AmmoInCartridgeCount(), loaded) << "the shot";
+    Frames(2);
+    ASSERT_EQ(cop->CurrentControllerType(), game::BaseNPC::NPCControllerType::Smart) << "he heard it and turns";
+    auto* fighter = dynamic_cast<game::SmartHumanoidController*>(cop->CurrentController());
+    ASSERT_NE(fighter, nullptr);
+    game::RangedWeapon* pistol = nullptr;
+    for (const auto& weapon : fighter->WeaponController->Weapons)
+        if (auto* gun = dynamic_cast<game::RangedWeapon*>(weapon.Get())) pistol = gun;
+    ASSERT_NE(pistol, nullptr) << "the officer's pistol";
+    const int rounds = pistol->AmmoCount();
+
+    // He stands and fires until the hero falls; every hit is his bullet.
+    const game::HitEntity* officer = cop->StatusNpc.Get();
+    int fired = 0;
+    bool onlyHisBullets = true;
+    float health = hero->Health.Current;
+    bool pictured = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (hero->Health.Current < health - 1) {
+                onlyHisBullets &=
+                    hero->LastHitOwner.Get() == officer && hero->LastDamageType == game::DamageType::Bullet;
+                if (!pictured) {
+                    Screenshot("combat-officer-fires");
+                    pictured = true;
+                }
+            }
+            health = hero->Health.Current;
+            fired = rounds - pistol->AmmoCount();
+            return hero->IsDead();
+        },
+        40))
+        << "the officer's fire never killed him";
+    EXPECT_TRUE(onlyHisBullets) << "nothing but the officer's shots hurt him";
+    EXPECT_EQ(hero->LastHitOwner.Get(), officer);
+    EXPECT_EQ(hero->LastDamageType, game::DamageType::Bullet) << "shot dead, not beaten";
+    EXPECT_GE(fired, 13) << "eight a round against a hundred";
+
+    // The dead panel types its message; he comes back at the police station, not the hospital.
+    std::string seen;
+    WaitFor(
+        [&] {
+            const engine::Object* message = World().Find("Interface/Screens/Dead/Message");
+            seen = message ? message->Get<engine::Text>()->Content : "";
+            return seen == "KNOCKED OUT";
+        },
+        5);
+    EXPECT_EQ(seen, "KNOCKED OUT");
+    Screenshot("combat-shot-dead");
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    ASSERT_TRUE(WaitFor([&] { return Offered(); }, 2)) << "1500 is over half of 1000";
+    Click("Dialog/Content/Card/Buttons/No");
+    Seconds(1);
+    Screenshot("combat-police-station");
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_LT(engine::Distance(hero->Position(), World().Find("Places/Police")->Position()), 1.5f)
+        << "at the police station";
+    EXPECT_EQ(game::PlayerInfoManager::Money(), 500) << "the station takes 1000";
+    EXPECT_EQ(factions.Stars(), 0) << "death ends the chase";
+    // He walks off the spot, as a body put inside a tree's trunk could not.
+    const Vec3 revived = hero->Position();
+    Press(Key::W);
+    Seconds(1.5f);
+    Release(Key::W);
+    EXPECT_GT(engine::Distance(hero->Position(), revived), 2) << "he walks away from where he came back";
 }
 
 }  // namespace

@@ -94,24 +94,22 @@ TEST_F(LoadoutPlay, TheHoodieRaisesHisStaminaAndTheJacketHisBulletDefenceWhileWo
     EXPECT_FLOAT_EQ(Hero().stats.stamina.Max, 100);
 }
 
-TEST_F(LoadoutPlay, AWeaponPickedUpWithNoFreeSlotLeavesTheSlotsAndOneWithAFreeSlotTakesIt) {
+TEST_F(LoadoutPlay, AWeaponPickedUpWithEverySlotOfItsKindTakenTakesTheFirstAndTheOtherStaysOwned) {
     Enter();
     const std::vector<int> before = Slots();
     ASSERT_EQ(before[2], kPistol) << "the pistol holds the only slot of its kind";
     WalkOverASmgCrate();
     EXPECT_TRUE(game::ShopManager::BoughtAlredy(kSmg)) << "it is his now";
-    EXPECT_EQ(Slots(), before);
-
-    // The shop's slot choice: the slot the pistol is in takes it off, leaving the slot free for the next crate.
-    auto& pistol = dynamic_cast<game::GameItemWeapon&>(Item("Weapons/Pistol"));
-    Stuff().EquipWeapon(pistol, 2, false);
-    EXPECT_EQ(Slots()[2], 0);
-    EXPECT_TRUE(Weapons().WeaponSlotIsEmpty(2));
-    WalkOverASmgCrate();
-    EXPECT_EQ(Slots()[2], kSmg);
+    // There is no shop screen to free a slot: the weapon picked up goes into the pistol's.
+    std::vector<int> after = before;
+    after[2] = kSmg;
+    EXPECT_EQ(Slots(), after);
+    EXPECT_TRUE(game::ShopManager::BoughtAlredy(kPistol)) << "the pistol put aside is still his";
     Tap(engine::Key::Digit3);
     Seconds(0.3f);
     EXPECT_EQ(Weapons().CurrentSlotIndex(), 2) << "3 draws it";
+    EXPECT_EQ(Weapons().WeaponSet.Slots[2].WeaponPrefab,
+              dynamic_cast<game::GameItemWeapon&>(Item("Weapons/Smg")).Weapon);
     Seconds(3);  // the quality preset is applied behind its waiting panel
     Screenshot("smg");
 

@@ -874,7 +874,7 @@ TEST_F(PowersInTheCity, RevivedAtTheHospitalHeWalksFreelyAndNoRevivalPointIsInAP
                     testing::IsEmpty())
             << place->Name;
     }
-    Tap(Key::K);
+    Tap(Key::KeypadMinus);
     Seconds(0.6f);
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 8));
     Seconds(1);

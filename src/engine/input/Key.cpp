@@ -14,6 +14,7 @@ constexpr std::array<std::string_view, kKeyCount> kNames = {
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
     "Up", "Down", "Left", "Right",
     "Space", "Esc", "Enter", "Tab", "Backspace", "Shift", "Ctrl", "Alt",
+    "Num-",
     "LMB", "RMB", "MMB",
 };
 // clang-format on

@@ -14,6 +14,7 @@ enum class Key : std::uint8_t {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Up, Down, Left, Right,
     Space, Escape, Enter, Tab, Backspace, Shift, Control, Alt,
+    KeypadMinus,
     MouseLeft, MouseRight, MouseMiddle,
 };
 // clang-format on

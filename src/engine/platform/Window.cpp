@@ -61,6 +61,7 @@ std::optional<Key> KeyAt(SDL_Scancode code) {
         case SDL_SCANCODE_AC_BACK: return Key::Escape;
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER: return Key::Enter;
+        case SDL_SCANCODE_KP_MINUS: return Key::KeypadMinus;
         case SDL_SCANCODE_LSHIFT:
         case SDL_SCANCODE_RSHIFT: return Key::Shift;
         case SDL_SCANCODE_LCTRL:

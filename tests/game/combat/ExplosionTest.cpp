@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
 #include "CombatFixture.h"
+#include "engine/assets/Assets.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Template.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/explosions/Explosion.h"
+#include "game/combat/projectiles/Projectile.h"
 #include "game/combat/projectiles/RangeWeaponProjectile.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -184,6 +187,31 @@ protected:
 
     RangeWeaponProjectile* launcher = nullptr;
 };
+
+/// A rocket of nobody's, with a blast to end it, flying at a wall five metres ahead.
+class OwnerlessRocketFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Write("templates/Blast.yaml", "components:\n  Explosion: {ExplosionRange: 3, MaxDamage: 40}\n");
+        Write("templates/Rocket.yaml",
+              "components:\n  Rigidbody: {Mass: 2, UseGravity: false}\n  SphereCollider: {Radius: 0.1}\n"
+              "  BallisticProjectile: {MaxLifeTime: 2, ExplosionPrefab: templates/Blast.yaml, ExplosionRange: 3, "
+              "ExplosionDamage: 40}\n");
+        Start("  Wall:\n    position: [0, 1, 5]\n    components:\n      BoxCollider: {Size: [4, 4, 0.5]}\n");
+    }
+};
+
+TEST_F(OwnerlessRocketFixture, ItBurstsOnTheWallAndItsBlastGoesBackToThePool) {
+    const auto& made = World().GetAssets().Get<engine::Template>("templates/Rocket.yaml");
+    engine::Object* rocket = PoolManager::Instance().GetFromPool(*made, {0, 1, 0});
+    rocket->Get<BallisticProjectile>()->Init(nullptr);
+    rocket->Get<engine::Rigidbody>()->SetVelocity({0, 0, 20});
+    Play(1);
+    EXPECT_FALSE(PoolManager::Instance().IsInUse(*rocket)) << "it struck the wall and went back";
+    std::array<Explosion*, 4> blasts{};
+    EXPECT_EQ(PoolManager::Instance().GetItemInUse(std::span<Explosion*>(blasts)), 0)
+        << "its blast, with nobody to arm it, is not left out of the pool";
+}
 
 TEST_F(LauncherFixture, AnExhaustedPoolSkipsTheLaunchAndAStalledRocketComesBack) {
     launcher->Attack(launcher->WeaponOwner(), engine::kUp);

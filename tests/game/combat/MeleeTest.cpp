@@ -3,6 +3,7 @@
 #include "CombatFixture.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/weapons/MeleeWeapon.h"
+#include "support/MeleeYaml.h"
 
 namespace game {
 namespace {
@@ -17,15 +18,8 @@ protected:
       HitEntity: {Faction: Player}
     children:
       Fist:
-        components:
-          MeleeWeapon: {Damage: 10}
-        children:
-          Knuckles:
-            position: [0, 1, 1]
-            components:
-              SphereCollider: {Radius: 0.5, IsTrigger: true}
-              MeleeDamageTrigger: {}
-  Gangster:
+)" + support::MeleeWithReach({.Weapon = "Damage: 10"}, 8) +
+              R"(  Gangster:
     position: [0, 0, 8]
     components:
       Rigidbody: {IsKinematic: true}

@@ -12,6 +12,7 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
+#include "support/MeleeYaml.h"
 
 namespace game {
 namespace {
@@ -180,18 +181,9 @@ class MeleeBonusFixture : public CombatFixture {
 protected:
     void SetUp() override {
         Write("data/upgrades.yaml", "Items:\n  - {stat: MeleeWeaponDamage, values: [1, 1.5]}\n");
-        Write("templates/Fists.yaml", R"(components:
-  MeleeWeapon:
-    Type: None
-    Damage: 20
-    MeleeAnimations: [{AnimationState: PunchRight1, DamageTrigger: Knuckles, AnimationLength: 0.5}]
-children:
-  Knuckles:
-    position: [0, 1, 1]
-    components:
-      SphereCollider: {Radius: 0.5, IsTrigger: true}
-      MeleeDamageTrigger: {}
-)");
+        Write("templates/Fists.yaml",
+              support::MeleeWithReach({.Weapon = "Type: None, Damage: 20, MeleeAnimations: [{AnimationState: "
+                                                 "PunchRight1, DamageTrigger: Knuckles, AnimationLength: 0.5}]"}));
         Start(R"(  Profile: {components: {PlayerStoreProfile: {}}}
   Hero:
     components:

@@ -4,6 +4,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "support/MeleeYaml.h"
 
 namespace game {
 
@@ -41,18 +42,12 @@ children:
     children:
       Muzzle: {position: [0, 1.2, 0.4]}
   Bat:
-    components:
-      MeleeWeapon:
-        Damage: 20
-        AttackDelay: 1
-        MeleeAnimations: [{AnimationState: DoubleArmHit1, DamageTrigger: Reach, AnimationLength: 0.5}]
-    children:
-      Reach:
-        position: [0, 1, 0.8]
-        components:
-          SphereCollider: {Radius: 0.6, IsTrigger: true}
-          MeleeDamageTrigger: {}
-)");
+)" + support::MeleeWithReach({.Weapon = "Damage: 20, AttackDelay: 1, MeleeAnimations: [{AnimationState: "
+                                        "DoubleArmHit1, DamageTrigger: Reach, AnimationLength: 0.5}]",
+                              .Trigger = "Reach",
+                              .At = {0, 1, 0.8f},
+                              .Radius = 0.6f},
+                             4));
     folder.Write("templates/ragdoll.yaml", R"(components:
   Rigidbody: {Mass: 70}
   CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}

@@ -125,7 +125,7 @@ private:
 class PlayerKiller : public engine::Component {
 public:
     engine::Ref<engine::Object> KillButton;
-    std::string KillKey = "KillPlayer";  ///< the button that kills; K on the keyboard
+    std::string KillKey = "KillPlayer";  ///< the button that kills; the keypad's minus on the keyboard
 
     static void Describe(engine::Fields<PlayerKiller>& fields);
 

@@ -89,7 +89,12 @@ void Projectile::Blast(float damage, float force) {
     PoolManager* pool = Pool();
     engine::Object* copy = pool ? pool->GetFromPool(*ExplosionPrefab, Position()) : nullptr;
     Explosion* explosion = copy ? copy->Get<Explosion>() : nullptr;
-    if (explosion && currentOwner) explosion->Init(currentOwner.Get(), damage, ExplosionRange, force);
+    if (explosion && currentOwner) {
+        explosion->Init(currentOwner.Get(), damage, ExplosionRange, force);
+    } else if (copy) {
+        // Nobody's burst hurts nobody; unarmed, the copy would never go off and never go back.
+        pool->ReturnToPool(copy);
+    }
 }
 
 void BallisticProjectile::Describe(engine::Fields<BallisticProjectile>& fields) {

@@ -15,10 +15,12 @@
 #include "game/combat/AmmoManager.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/items/ItemsManager.h"
 #include "game/economy/shop/ShopManager.h"
+#include "game/economy/stuff/StuffManager.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -183,6 +185,18 @@ void WeaponPickup::Describe(engine::Fields<WeaponPickup>& fields) {
     fields.Add("GameItemWeaponId", &WeaponPickup::GameItemWeaponId);
 }
 
+void WeaponPickup::EquipOverTheSlotOfItsKind(GameItemWeapon& item) {
+    // The shop equips into a free slot only; the hero's are all taken from the start, and no screen frees one yet.
+    // A weapon picked up is for use: it takes the first slot of its kind, and the one it replaces stays owned.
+    const StuffManager* stuff = StuffManager::Instance();
+    PlayerManager* players = PlayerManager::Instance();
+    WeaponController* weapons = players ? players->DefaultWeaponController.Get() : nullptr;
+    std::string key;
+    if (!stuff || !weapons || stuff->AlredyEquiped(item, key)) return;
+    const int slot = weapons->WeaponSet.FirstSlotOfType(WeaponController::GetTargetSlot(item));
+    if (slot >= 0) weapons->EquipWeapon(item, slot, false);
+}
+
 void WeaponPickup::TakePickUp() {
     const ItemsManager* items = ItemsManager::Instance();
     auto* item = items ? dynamic_cast<GameItemWeapon*>(items->GetItem(GameItemWeaponId)) : nullptr;
@@ -195,6 +209,7 @@ void WeaponPickup::TakePickUp() {
             shop->Give(*item, false);
         }
         shop->Equip(item, true);
+        EquipOverTheSlotOfItsKind(*item);
         Feed(MessageType::Item, item->ShopVariables.Name);
     }
     PickUpManager& manager = PickUpManager::Instance();

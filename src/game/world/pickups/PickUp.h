@@ -95,6 +95,9 @@ public:
     int GameItemWeaponId = 0;
     static void Describe(engine::Fields<WeaponPickup>& fields);
     void TakePickUp() override;
+
+private:
+    static void EquipOverTheSlotOfItsKind(GameItemWeapon& item);
 };
 
 /// A power-up from the catalogue lying in the street: taking it gives one unit and switches it on, or adds its time
