@@ -9,6 +9,7 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/foundation/quality/QualityManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/factions/FactionsManager.h"
@@ -131,10 +132,19 @@ TEST_F(TrafficPlayTest, WithinTwentySecondsOfWakingTheStreetsFillToTheQualityLim
     SecondsUndrawn(game::TrafficManager::kAwakeDelay + 20);
     EXPECT_EQ(traffic->CurrentVehicleCount(), traffic->MaxCountVehicles);
     EXPECT_EQ(traffic->CurrentPedestrianCount(), traffic->MaxCountPedestrians);
-    std::printf("cars %d/%d people %d/%d\n", traffic->CurrentVehicleCount(), traffic->MaxCountVehicles,
-                traffic->CurrentPedestrianCount(), traffic->MaxCountPedestrians);
     Frames(1);
     Screenshot("filled");
+    // A machine without a screen starts at the least; at the default quality's counts the streets fill too, within
+    // twenty seconds of the setting.
+    game::QualityManager::SetCountVehicles(game::QualityManager::DefaultCountVehicles);
+    game::QualityManager::SetCountPedestrians(game::QualityManager::DefaultCountPedestrians);
+    ASSERT_EQ(traffic->MaxCountVehicles, game::QualityManager::DefaultCountVehicles);
+    ASSERT_EQ(traffic->MaxCountPedestrians, game::QualityManager::DefaultCountPedestrians);
+    SecondsUndrawn(20);
+    EXPECT_EQ(traffic->CurrentVehicleCount(), traffic->MaxCountVehicles);
+    EXPECT_EQ(traffic->CurrentPedestrianCount(), traffic->MaxCountPedestrians);
+    Frames(1);
+    Screenshot("filled-default");
 }
 
 /// Metres from a position to the nearest segment of the road map, in the plane.
@@ -592,8 +602,10 @@ TEST_F(TrafficPlayTest, CarsQueueAtARedLightOneBehindTheOtherAndLeaveOnGreen) {
         for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>()) {
             game::DrivableVehicle* car = driver->Vehicle();
             game::DrivableVehicle* ahead = driver->BlockingVehicle();
-            if (driver->IsControlled && car && ahead && still(*car) && still(*ahead) && atRed(*ahead) &&
-                engine::Distance(car->Position(), ahead->Position()) < 12) {
+            // Behind a car of the traffic, not one parked by the crossing, which it would go round.
+            const game::TrafficDriver* aheadDriver = ahead ? ahead->FindInChildren<game::TrafficDriver>() : nullptr;
+            if (driver->IsControlled && car && ahead && aheadDriver && aheadDriver->IsControlled && still(*car) &&
+                still(*ahead) && atRed(*ahead) && engine::Distance(car->Position(), ahead->Position()) < 12) {
                 back = car;
                 front = ahead;
                 return true;
@@ -611,10 +623,26 @@ TEST_F(TrafficPlayTest, CarsQueueAtARedLightOneBehindTheOtherAndLeaveOnGreen) {
     LookAt(front->Position());
     Screenshot("queue");
     EXPECT_TRUE(still(*front) && still(*back)) << "the queue did not hold";
+    // The lights red by the front car: the queue leaves once one of them, its own, has turned green.
+    std::vector<const TrafficLight*> red;
+    for (const TrafficLight* light : World().FindAllOfType<TrafficLight>())
+        if (light->Owner().Find("Stop")->ActiveSelf() && engine::Distance(light->Position(), front->Position()) < 15)
+            red.push_back(light);
+    ASSERT_FALSE(red.empty());
+    const auto turnedGreen = [&] {
+        return std::ranges::any_of(
+            red, [](const TrafficLight* light) { return !light->Owner().Find("Stop")->ActiveSelf(); });
+    };
     const engine::Vec3 backWaited = back->Position();
     bool left = false;
-    for (int i = 0; i < 100 && !(left = engine::Distance(back->Position(), backWaited) > 5); ++i) SecondsUndrawn(0.5f);
+    for (int i = 0; i < 100 && !(left = engine::Distance(back->Position(), backWaited) > 5); ++i) {
+        if (!turnedGreen()) {
+            EXPECT_LT(engine::Distance(back->Position(), backWaited), 2) << "the queue left at red";
+        }
+        SecondsUndrawn(0.5f);
+    }
     ASSERT_TRUE(left) << "the queue never left";
+    EXPECT_TRUE(turnedGreen()) << "the queue left at red";
     Frames(1);
     EXPECT_GT(engine::Dot(back->Position() - backWaited, back->Forward()), 0) << "it left backwards";
     Screenshot("green");
