@@ -239,7 +239,7 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
                 return true;
         return false;
     };
-    EXPECT_TRUE(outside(*first)) << "nobody got out";
+    EXPECT_TRUE(WaitFor([&] { return outside(*first); }, 2)) << "nobody got out";
     Seconds(1);
     Screenshot("pulled");
     EXPECT_FLOAT_EQ(factions.GetPlayerRelationsValue(game::Faction::Police), -1) << "a hijack is a crime";
@@ -257,6 +257,8 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     Tap(engine::Key::E);
     ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8));
     EXPECT_TRUE(WaitFor([&] { return factions.Stars() == 1; }, 5)) << "no star";
+    // He steps in by the door's clip; out again once he sits.
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5));
     Tap(engine::Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
 
