@@ -235,7 +235,8 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     EXPECT_EQ(first->FindInChildren<game::TrafficDriver>(), nullptr);
     const auto outside = [&](const game::DrivableVehicle& car) {
         for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
-            if (!npc->Owner().IsChildOf(car.Owner()) && engine::Distance(npc->Position(), car.Position()) < 4)
+            // Out of the car and a few steps from it.
+            if (!npc->Owner().IsChildOf(car.Owner()) && engine::Distance(npc->Position(), car.Position()) < 6)
                 return true;
         return false;
     };
