@@ -105,7 +105,8 @@ TEST_F(GameControlsTest, NothingStaysHeldWhenHeGetsIntoACarOrTheWindowLosesFocus
     }
     ASSERT_TRUE(Input().GetButton("Fire"));
     Tap(Key::E);
-    ASSERT_TRUE(WaitFor([&] { return Shown(ControlsType::Car); }, 5)) << "he did not get in";
+    // He walks round the car's nose to the driver's door first.
+    ASSERT_TRUE(WaitFor([&] { return Shown(ControlsType::Car); }, 14)) << "he did not get in";
     // The fingers are still down, but what they held on the panel that went is let go.
     Frames(1);
     EXPECT_FALSE(Input().GetButton("Fire"));

@@ -271,11 +271,12 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     EXPECT_EQ(first->FindInChildren<game::TrafficDriver>(), nullptr);
     const auto outside = [&](const game::DrivableVehicle& car) {
         for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
-            if (!npc->Owner().IsChildOf(car.Owner()) && engine::Distance(npc->Position(), car.Position()) < 4)
+            // Out of the car and a few steps from it.
+            if (!npc->Owner().IsChildOf(car.Owner()) && engine::Distance(npc->Position(), car.Position()) < 6)
                 return true;
         return false;
     };
-    EXPECT_TRUE(outside(*first)) << "nobody got out";
+    EXPECT_TRUE(WaitFor([&] { return outside(*first); }, 2)) << "nobody got out";
     Seconds(1);
     Screenshot("pulled");
     EXPECT_FLOAT_EQ(factions.GetPlayerRelationsValue(game::Faction::Police), -1) << "a hijack is a crime";
@@ -293,6 +294,8 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     Tap(engine::Key::E);
     ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8));
     EXPECT_TRUE(WaitFor([&] { return factions.Stars() == 1; }, 5)) << "no star";
+    // He steps in by the door's clip; out again once he sits.
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5));
     Tap(engine::Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
 

@@ -27,6 +27,9 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/Transformer.h"
+#include "game/traffic/DummyDriver.h"
+#include "game/traffic/TrafficDriver.h"
+#include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
@@ -109,12 +112,75 @@ protected:
         for (Key key : {Key::W, Key::A, Key::S, Key::D}) Hold(key, false);
     }
 
-    /// Puts the hero a few steps from a vehicle's left side and gets in with E.
+    /// What the hero did on his way to a vehicle's door, frame by frame.
+    struct Walk {
+        engine::Object* door = nullptr;  ///< the point he was sent to
+        float longestStep = 0;           ///< metres in one frame, seen from above
+        float travelled = 0;
+        float highest = -1000, lowest = 1000;  ///< his feet
+        std::set<std::string> states;          ///< the animator's base states he passed through
+        Vec3 end{0};                           ///< where he stood as the walk ended
+        float endAngle = 180;                  ///< degrees between his facing and the way he was to face
+        std::vector<Vec3> path;
+    };
+
+    /// Follows the walk that E has started, until he is at the door or `seconds` pass.
+    Walk WatchWalk(float seconds = 12) {
+        Walk walk;
+        walk.door = interactions->WalkTarget();
+        DrivableVehicle* vehicle = interactions->LastDrivableVehicle.Get();
+        auto* animator = hero->Get<engine::Animator>();
+        Vec3 last = hero->Position();
+        for (int frame = 0; frame < static_cast<int>(seconds * 60) && interactions->MovePlayerToVehicle(); ++frame) {
+            Frames(1);
+            // The frame he gets in is the entry's, not the walk's: in a tank or mech he is put in the seat at once.
+            if (!interactions->MovePlayerToVehicle()) break;
+            const Vec3 at = hero->Position();
+            walk.end = at;
+            if (walk.door && vehicle) {
+                const Vec3 ahead =
+                    vehicle->GetVehicleType() == VehicleType::Car ? vehicle->Forward() : walk.door->Forward();
+                walk.endAngle = engine::Angle(engine::Flat(hero->Forward()), engine::Flat(ahead));
+            }
+            walk.longestStep = std::max(walk.longestStep, engine::Distance(engine::Flat(at), engine::Flat(last)));
+            walk.travelled += engine::Distance(engine::Flat(at), engine::Flat(last));
+            walk.highest = std::max(walk.highest, at.y);
+            walk.lowest = std::min(walk.lowest, at.y);
+            if (animator) walk.states.insert(std::string(animator->CurrentStateName()));
+            walk.path.push_back(at);
+            last = at;
+        }
+        return walk;
+    }
+
+    /// A walk on his feet: steps of a walk each frame, no climb or fall, in his locomotion, ending on the door point
+    /// and facing the way it sends him in.
+    static void ExpectWalkedTo(const Walk& walk, const Vec3& door) {
+        EXPECT_LT(walk.longestStep, 0.06f) << "he slid or jumped to the door";
+        EXPECT_LT(walk.highest - walk.lowest, 0.3f) << "he climbed or fell more than a kerb on the way";
+        // On his feet, stooping where something hangs low over his way, stepping down off a kerb.
+        for (const std::string& state : walk.states) {
+            EXPECT_TRUE(state == "Grounded" || state == "Crouched" || state == "Landing") << "not his walk: " << state;
+        }
+        EXPECT_LT(engine::Distance(engine::Flat(walk.end), engine::Flat(door)), 0.25f) << "he stopped short";
+        EXPECT_LT(walk.endAngle, 10) << "he does not face the door's way";
+    }
+
+    /// Puts the hero a few steps from a vehicle's left side and gets in with E: he walks to its door.
     void GetIn(DrivableVehicle& car) {
         hero->SetPosition(car.Position() - car.Right() * (car.GetVehicleType() == VehicleType::Tank ? 4.5f : 3.0f) +
                           car.Forward() * 0.4f);
         Frames(10);
+        // Put down where the car's height is not the ground's, he lands first.
+        WaitFor(
+            [&] {
+                const engine::Rigidbody* body = hero->Get<engine::Rigidbody>();
+                return player->Motor()->AnimOnGround() && (!body || std::abs(body->Velocity().y) < 0.1f);
+            },
+            3);
         Tap(Key::E);
+        const Walk walk = WatchWalk();
+        if (walk.door) ExpectWalkedTo(walk, walk.door->Position());
         ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5))
             << "the hero did not get in: "
             << (interactions->LastDrivableVehicle.Get() == &car ? "chosen" : "not chosen")
@@ -355,6 +421,168 @@ TEST_F(VehiclesPlayTest, TheHeroOpensTheSedansDoorSitsAtTheWheelAndStepsOutBesid
     EXPECT_GT(engine::Distance(hero->Position(), standing), 1) << "he cannot walk away";
 }
 
+// E on a car's far side, in the car park: the hero walks round its nose to the driver's door, never through the
+// car, and steps in there.
+TEST_F(VehiclesPlayTest, FromTheFarSideTheHeroWalksRoundTheCarToItsDoor) {
+    DrivableVehicle* parkedCar = Parked("Hatch");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    hero->SetPosition(car.Position() + car.Right() * 3.0f + car.Forward() * 0.8f);
+    hero->SetRotation(engine::LookRotation(-car.Right()));
+    Frames(10);
+    // The card the game shows while it settles its picture quality goes first, so that the pictures show play.
+    WaitFor(
+        [&] {
+            const engine::Object* cover = World().Find("QualityCover/Waiting/Cover");
+            return !cover || !cover->ActiveInHierarchy();
+        },
+        6);
+    Tap(Key::E);
+    ASSERT_TRUE(interactions->MovePlayerToVehicle()) << "E did not send him to the car";
+    ASSERT_EQ(interactions->LastDrivableVehicle.Get(), &car) << "E chose another vehicle";
+    ASSERT_EQ(interactions->WalkTarget(), car.VehiclePoints.EnterPoint(0))
+        << "not to the driver's door but " << interactions->WalkTarget()->Name;
+    Frames(40);
+    Screenshot("walking-round");
+    const Walk walk = WatchWalk();
+    ExpectWalkedTo(walk, car.VehiclePoints.EnterPoint(0)->Position());
+    // Round it, a step clear of its sides all the way.
+    float nearest = 100;
+    for (const Vec3& at : walk.path) {
+        const Vec3 local = car.Owner().InverseTransformPoint(at);
+        nearest = std::min(nearest, std::max(std::abs(local.x) - 0.9f, std::abs(local.z) - 2.2f));
+    }
+    EXPECT_GT(nearest, 0.3f) << "he brushed through the car";
+    EXPECT_GT(walk.travelled, 7) << "he went through, not round";
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 6)) << "never settled in the seat";
+    EXPECT_LT(engine::Distance(hero->Position(), car.VehiclePoints.DriverPosition->Position()), 0.05f);
+}
+
+// The taxi parked hard against the sedan's left side, out in the avenue: E sends the hero to the right door, which
+// swings open; he slides across to the wheel, and leaves by the right door again, standing clear of it.
+TEST_F(VehiclesPlayTest, WithItsLeftSideBlockedTheHeroUsesTheRightDoorBothWays) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    DrivableVehicle* parkedTaxi = Parked("Taxi");
+    ASSERT_NE(parkedTaxi, nullptr);
+    DrivableVehicle& taxi = *parkedTaxi;
+    // The motorcycle on the pavement beside the sedan is taken off down the street, out of the get-in button's reach.
+    DrivableVehicle* parkedBike = Parked("Motorcycle");
+    ASSERT_NE(parkedBike, nullptr);
+    parkedBike->MainRigidbody()->MovePosition(parkedTaxi->Position() - engine::kForward * 20.0f);
+    taxi.MainRigidbody()->MovePosition(car.Position() - car.Right() * 2.3f + engine::kUp * 0.05f);
+    taxi.MainRigidbody()->MoveRotation(car.Rotation());
+    Seconds(1);
+    engine::Vec3 offset{0};
+    ASSERT_TRUE(car.IsDoorBlockedOffset(interactions->BlockedLayerMask, hero, offset, false))
+        << "the taxi does not block the left door: it stands " << car.Owner().InverseTransformPoint(taxi.Position()).x
+        << " m off";
+    engine::Object* rightDoor = car.Owner().Find("sedan/DoorFR");
+    ASSERT_NE(rightDoor, nullptr);
+    const auto doorAngle = [&] { return engine::Angle(rightDoor->LocalRotation(), engine::kIdentity); };
+    hero->SetPosition(car.Position() + car.Right() * 3.0f - car.Forward() * 0.4f);
+    Frames(10);
+    Tap(Key::E);
+    ASSERT_EQ(interactions->WalkTarget(), car.VehiclePoints.EnterPoint(1)) << "not to the right door";
+    ExpectWalkedTo(WatchWalk(), car.VehiclePoints.EnterPoint(1)->Position());
+    float widest = 0;
+    for (int frame = 0; frame < 240 && !interactions->IsPossibleGetOut(); ++frame) {
+        widest = std::max(widest, doorAngle());
+        if (frame == 50) Screenshot("right-door-in");
+        Frames(1);
+    }
+    ASSERT_TRUE(interactions->IsPossibleGetOut()) << "never settled in the seat";
+    EXPECT_GT(widest, 50) << "the right door did not open";
+    EXPECT_LT(engine::Distance(hero->Position(), car.VehiclePoints.DriverPosition->Position()), 0.05f);
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Seated");
+    Screenshot("seated");
+
+    Seconds(1);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 1));
+    widest = 0;
+    for (int frame = 0; frame < 120 && !player->IsActiveAndEnabled(); ++frame) {
+        widest = std::max(widest, doorAngle());
+        if (frame == 45) Screenshot("right-door-out");
+        Frames(1);
+    }
+    EXPECT_TRUE(player->IsActiveAndEnabled()) << "still held by the exit";
+    EXPECT_GT(widest, 50) << "the right door did not open";
+    const Vec3 out = car.Owner().InverseTransformPoint(hero->Position());
+    EXPECT_GT(out.x, 1.3f) << "he is not out on the right";
+    Seconds(1);
+    EXPECT_LT(doorAngle(), 2) << "the door stayed open";
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
+    Screenshot("out-right");
+}
+
+// A car of the traffic stopped beside him: E sends the hero on foot to its forced-entry point by the driver's door;
+// he opens the door, the driver is thrown out, and the hero takes the wheel.
+TEST_F(VehiclesPlayTest, TheHeroWalksToATrafficCarsDoorAndTakesItFromItsDriver) {
+    TrafficManager* traffic = World().FindOfType<TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    SecondsUndrawn(1);
+    traffic->ChangeTrafficDensity(7);
+    SecondsUndrawn(TrafficManager::kAwakeDelay + 8);
+    DrivableVehicle* taken = nullptr;
+    for (TrafficDriver* driver : World().FindAllOfType<TrafficDriver>()) {
+        DrivableVehicle* car = driver->Vehicle();
+        if (!car || car->GetVehicleType() != VehicleType::Car || !car->DummyDriver || !car->DummyDriver->HaveDriver())
+            continue;
+        driver->DisableControll();
+        car->MainRigidbody()->SetVelocity(engine::kZero);
+        hero->SetPosition(car->Position() - car->Right() * 3.0f - car->Forward() * 1.5f);
+        taken = car;
+        break;
+    }
+    ASSERT_NE(taken, nullptr) << "no traffic car with a driver";
+    DrivableVehicle& car = *taken;
+    Frames(10);
+    Tap(Key::E);
+    ASSERT_EQ(interactions->WalkTarget(), car.VehiclePoints.EnterPoint(3)) << "not to the point of pulling him out";
+    ExpectWalkedTo(WatchWalk(), car.VehiclePoints.EnterPoint(3)->Position());
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 1)) << "he did not get in";
+    EXPECT_TRUE(interactions->forceEnter);
+    Frames(30);
+    Screenshot("pulling-out");
+    EXPECT_TRUE(WaitFor([&] { return car.DummyDriver == nullptr; }, 5)) << "the driver is still at the wheel";
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
+    EXPECT_LT(engine::Distance(hero->Position(), car.VehiclePoints.DriverPosition->Position()), 0.05f);
+    Screenshot("taken");
+}
+
+// From the motorcycle's right the hero walks to its right side, turns to it and swings astride; then rides off.
+TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
+    DrivableVehicle* parkedBike = Parked("Motorcycle");
+    ASSERT_NE(parkedBike, nullptr);
+    DrivableVehicle& bike = *parkedBike;
+    // Out on the avenue, a lane from the kerb and facing south, so that its right is the open road.
+    DrivableVehicle* parkedTaxi = Parked("Taxi");
+    ASSERT_NE(parkedTaxi, nullptr);
+    bike.MainRigidbody()->MovePosition(parkedTaxi->Position() - engine::kForward * 15.0f - engine::kRight * 2.5f +
+                                       engine::kUp * 0.05f);
+    bike.MainRigidbody()->MoveRotation(engine::Euler({0, 180, 0}));
+    Seconds(1);
+    hero->SetPosition(bike.Position() + bike.Right() * 3.0f + bike.Forward() * 1.0f);
+    Frames(10);
+    Tap(Key::E);
+    ASSERT_EQ(interactions->WalkTarget(), bike.VehiclePoints.EnterPoint(1)) << "not to the side he stands on";
+    ExpectWalkedTo(WatchWalk(), bike.VehiclePoints.EnterPoint(1)->Position());
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 1));
+    Frames(15);
+    Screenshot("mounting");
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 3)) << "never on the saddle";
+    EXPECT_LT(engine::Distance(hero->Position(), bike.VehiclePoints.DriverPosition->Position()), 0.05f);
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Riding");
+    Screenshot("astride");
+    const Vec3 start = bike.Position();
+    Press(Key::W);
+    Seconds(2);
+    Release(Key::W);
+    EXPECT_GT(engine::Distance(bike.Position(), start), 4) << "the bike does not ride";
+}
+
 /// A building wall to drive into nearly head-on: of those seen from the car in steps of 15 degrees, the farthest
 /// within 18 to 90 m. The car is turned to it on the spot; the point returned is on the wall.
 /// Brings a parked car to the nearest open stretch of street that ends at a wall of the city 18 m to 90 m ahead,
@@ -570,10 +798,9 @@ TEST_F(VehiclesPlayTest, LeavingBelowFifteenTheHeroStepsOut) {
     Screenshot("stepped-out");
 }
 
-// Held back: since a vehicle's death bursts in a blast that hurts and shoves, the bike that hits the taxi at 90 km/h
-// dies of the crash, its body is gone from the taxi's side, and its blast, or the riderless bike pressing on, flings
-// the rider's ragdoll metres up. How hard a crash kills a bike and what its blast does to its own rider is open.
-TEST_F(VehiclesPlayTest, DISABLED_AMotorcycleRammedIntoACarThrowsItsRider) {
+// The bike rammed into the taxi at 90 km/h throws its rider off the saddle; it lies smoking by the taxi, not burst,
+// and he comes down on the road beside it.
+TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
     DrivableVehicle* parkedBike = Parked("Motorcycle");
     ASSERT_NE(parkedBike, nullptr);
     DrivableVehicle& bike = *parkedBike;
@@ -593,6 +820,9 @@ TEST_F(VehiclesPlayTest, DISABLED_AMotorcycleRammedIntoACarThrowsItsRider) {
     ReleaseAll();
     ASSERT_TRUE(thrown) << "still riding at " << bike.Speed() << " km/h at " << bike.Position().x << ", "
                         << bike.Position().z;
+    ASSERT_TRUE(bike.Owner().ActiveInHierarchy()) << "the crash blew the bike up";
+    EXPECT_FALSE(bike.GetVehicleStatus()->IsDead());
+    EXPECT_LT(bike.GetVehicleStatus()->Health.Current, bike.GetVehicleStatus()->Health.Max) << "the crash was free";
     EXPECT_LT(engine::Distance(bike.Position(), taxi.Position()), 4) << "the bike crashed short of the taxi";
     Screenshot("thrown");
     // He lands on the road by the taxi, not up on it: where he lies after 3 s, or where he lay when he got up.

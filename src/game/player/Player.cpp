@@ -216,6 +216,7 @@ void Player::Resurrect(bool reg) {
     (void)reg;
     ClearCurrentRagdoll();
     StopRoutines();
+    MoveToCar = false;
     Owner().SetActive(true);
     Owner().SetParent(nullptr);
     if (auto* collider = Get<engine::Collider>()) collider->SetEnabled(true);
@@ -338,6 +339,7 @@ void Player::OnStep() {
     float gait = walkInput ? kWalkFactor : 1;
     if (WalkByDefault) gait = walkInput ? 1 : kWalkFactor;
     move *= gait;
+    if (MoveToCar) MoveToCarFunction();
     if (IsDead()) {
         if (CameraManager* camera = CameraManager::Instance()) camera->SetMode(Type::Dead, false);
     }
@@ -487,6 +489,18 @@ void Player::FlySound() {
 void Player::ChangeStaminaForJump() {
     stats.stamina.SetAmount(-StaminaPerJump);
     staminaRefillDelay = StaminaRefillDelayTimeout;
+}
+
+void Player::MoveToCarFunction() {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    // The stick takes him back: the walk is given up where he stands.
+    if (!interactions || !CarToMove || inputs.moveInput.x != 0 || inputs.moveInput.y != 0) {
+        MoveToCar = false;
+        if (interactions) interactions->StopWalkingToVehicle();
+        return;
+    }
+    move = interactions->WalkToVehicleMove(Position());
+    inputs.jump = inputs.sprint = inputs.crouch = false;
 }
 
 void Player::MoveFromCamera() {

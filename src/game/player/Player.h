@@ -14,6 +14,8 @@ class CapsuleCollider;
 
 namespace game {
 
+class DrivableVehicle;
+
 class StatBar;
 
 /// The hero's move states.
@@ -107,6 +109,10 @@ public:
 
     engine::Event<> PlayerEnableEvent;
     engine::Event<> PlayerDisableEvent;
+    /// Raised as his body goes into a vehicle, with the vehicle.
+    engine::Event<DrivableVehicle*> PlayerSitInVehicleEvent;
+    /// Raised as his body goes into a vehicle (true) and comes out of it (false).
+    engine::Event<bool> PlayerGetInOutVehicleEvent;
 
     static void Describe(engine::Fields<Player>& fields);
 
@@ -151,6 +157,11 @@ public:
     /// Overrides the controls read in the next steps, for a driver other than the player (nothing does yet).
     bool Remote = false;
 
+    /// Walking to a vehicle: he steers himself to `CarToMove`, the door point he is to get in by, with his own gait
+    /// (PlayerInteractionsManager chooses the way round the vehicle); touching the stick ends it.
+    bool MoveToCar = false;
+    engine::Ref<engine::Object> CarToMove;
+
     void OnFallImpact(const engine::Vec3& velocity);
     /// The landing with the super landing ability on: a blast where he lands, when fast enough.
     void OnFallImpactSuperhero(const engine::Vec3& velocity);
@@ -190,6 +201,8 @@ private:
     /// while aiming a gun.
     bool UpdateWeaponAttack();
     void MoveFromCamera();
+    /// The move of a walk to a vehicle's door, in place of the stick's.
+    void MoveToCarFunction();
 
     PlayerInputs inputs;
     MoveState state = MoveState::Default;

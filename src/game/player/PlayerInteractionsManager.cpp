@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -30,6 +33,7 @@
 #include "game/player/Transformer.h"
 #include "game/player/abilities/SuperKick.h"
 #include "game/traffic/DummyDriver.h"
+#include "game/ui/feed/InGameLogManager.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleSpecific.h"
@@ -78,6 +82,82 @@ engine::Vec3 DoorToSeat(const engine::Vec3& door, const engine::Vec3& seat, floa
     t = std::clamp(t, 0.0f, 1.0f);
     if (t < kStepShare) return engine::Lerp(door, gap, ease(t / kStepShare));
     return engine::Lerp(gap, seat, ease((t - kStepShare) / (1 - kStepShare)));
+}
+
+namespace {
+
+/// Whether the way from `a` to `b` passes through the inside of the rectangle; a way along an edge, or from a
+/// corner, passes clear.
+bool CrossesBox(engine::Vec2 a, engine::Vec2 b, engine::Vec2 center, engine::Vec2 half) {
+    constexpr float kHair = 0.02f;
+    const engine::Vec2 lo = center - half + kHair;
+    const engine::Vec2 hi = center + half - kHair;
+    const engine::Vec2 d = b - a;
+    float enter = 0, leave = 1;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::abs(d[axis]) < 1e-6f) {
+            if (a[axis] <= lo[axis] || a[axis] >= hi[axis]) return false;
+            continue;
+        }
+        float near = (lo[axis] - a[axis]) / d[axis];
+        float far = (hi[axis] - a[axis]) / d[axis];
+        if (near > far) std::swap(near, far);
+        enter = std::max(enter, near);
+        leave = std::min(leave, far);
+        if (enter >= leave) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+engine::Vec2 WalkWaypoint(engine::Vec2 from, engine::Vec2 door, engine::Vec2 center, engine::Vec2 half) {
+    const engine::Vec2 inside = from - center;
+    if (std::abs(inside.x) < half.x && std::abs(inside.y) < half.y) {
+        // Out by the nearest edge first, a little beyond it.
+        constexpr float kOut = 0.05f;
+        const float toSide = half.x - std::abs(inside.x);
+        const float toEnd = half.y - std::abs(inside.y);
+        engine::Vec2 out = from;
+        if (toSide < toEnd) {
+            out.x = center.x + std::copysign(half.x + kOut, inside.x);
+        } else {
+            out.y = center.y + std::copysign(half.y + kOut, inside.y);
+        }
+        return out;
+    }
+    // The corners in order round the rectangle; each way round goes corner to corner until the door is in sight.
+    const engine::Vec2 corners[4] = {center + engine::Vec2{-half.x, -half.y}, center + engine::Vec2{half.x, -half.y},
+                                     center + half, center + engine::Vec2{-half.x, half.y}};
+    // Nearly at a corner counts as there: the way on is planned from it.
+    constexpr float kAtCorner = 0.25f;
+    for (const engine::Vec2& corner : corners) {
+        if (engine::Distance(from, corner) < kAtCorner) {
+            from = corner;
+            break;
+        }
+    }
+    if (!CrossesBox(from, door, center, half)) return door;
+    float shortest = std::numeric_limits<float>::infinity();
+    engine::Vec2 next = door;
+    for (int first = 0; first < 4; ++first) {
+        if (engine::Distance(from, corners[first]) < 1e-3f || CrossesBox(from, corners[first], center, half)) continue;
+        for (const int step : {1, 3}) {
+            float length = engine::Distance(from, corners[first]);
+            int at = first;
+            for (int turns = 0; turns < 4 && CrossesBox(corners[at], door, center, half); ++turns) {
+                const int to = (at + step) % 4;
+                length += engine::Distance(corners[at], corners[to]);
+                at = to;
+            }
+            length += engine::Distance(corners[at], door);
+            if (length < shortest) {
+                shortest = length;
+                next = corners[first];
+            }
+        }
+    }
+    return next;
 }
 
 int ChooseVehicle(const std::vector<float>& distances, const std::vector<bool>& enterable, float maxDistance,
@@ -222,7 +302,8 @@ void PlayerInteractionsManager::OnStep() {
 }
 
 void PlayerInteractionsManager::ChooseVehicle() {
-    if (inVehicle) return;
+    // On his way to a door the vehicle is chosen; a car passing by does not take the walk over.
+    if (inVehicle || movePlayerToVehicle) return;
     game::Player* player = Player();
     if (!player) return;
     // The hero's sensor reports what it touches; vehicles close by are found here too, so the button needs no sensor.
@@ -299,24 +380,13 @@ void PlayerInteractionsManager::OnFrame() {
     if (seatMove.Vehicle || !seatMove.In) StepSeatMove(World().Time().Delta());
     if (!movePlayerToVehicle) return;
     DrivableVehicle* vehicle = LastDrivableVehicle.Get();
-    if (!vehicle || !walkTarget) {
-        movePlayerToVehicle = false;
+    if (!vehicle || !walkTarget || !vehicle->IsActiveAndEnabled()) {
+        EndWalk();
+        RemoveObstacles();
+        isInCar = false;
         return;
     }
-    // Slides the hero to the door, then seats it.
-    const float dt = World().Time().Delta();
-    walkTimer += dt;
-    const engine::Vec3 target = walkTarget->Position();
-    const engine::Vec3 position = player->Position();
-    player->SetPosition(position + (target - position) * std::clamp(dt * MovePlayerToVehicleSpeed, 0.0f, 1.0f));
-    player->SetRotation(engine::Slerp(player->Rotation(), walkTarget->Rotation(),
-                                      std::clamp(RotatePlayerToVehicleSpeed * dt * 10, 0.0f, 1.0f)));
-    if (engine::SqrLength(target - player->Position()) < 0.1f || walkTimer > kWalkTimeout) {
-        player->SetPosition(target);
-        movePlayerToVehicle = false;
-        walkTarget = nullptr;
-        InteractionWithVehicle();
-    }
+    WalkToDoor(*player, *vehicle, World().Time().Delta());
 }
 
 void PlayerInteractionsManager::StandUpright(DrivableVehicle& vehicle) {
@@ -369,40 +439,150 @@ void PlayerInteractionsManager::GetIntoVehicle() {
     // A helicopter down in the water is not to be flown off again.
     if (vehicle->GetVehicleType() == VehicleType::Copter && vehicle->WaterSensor && vehicle->WaterSensor->InWater())
         return;
-    switch (vehicle->GetVehicleType()) {
-        case VehicleType::Car:
-        case VehicleType::Motorbike:
-        case VehicleType::Bicycle:
-        case VehicleType::Copter: {
-            engine::Object* door = vehicle->VehiclePoints.EnterPoint(0);
-            if (vehicle->GetVehicleType() == VehicleType::Motorbike && !vehicle->PointOnTheLeft(player->Position())) {
-                door = vehicle->VehiclePoints.EnterPoint(1);
-            }
-            StandUpright(*vehicle);
-            if (vehicle->GetVehicleType() == VehicleType::Car) {
-                // The door opens as he steps in (the driving controller's door clip), not while he walks to it.
-                isInCar = true;
-                GetVehicleStateEvent.Raise(true);
-            } else {
-                isInCar = true;
-            }
-            AddObstacle(*vehicle);
-            if (door) {
-                walkTarget = door;
-                walkTimer = 0;
-                movePlayerToVehicle = true;
-            } else {
-                InteractionWithVehicle();
-            }
-            break;
-        }
-        case VehicleType::Tank:
-        case VehicleType::Mech:
-            SetPlayerModelVisible(false);
-            InteractionWithVehicle();
-            break;
-        default: break;
+    const VehicleType type = vehicle->GetVehicleType();
+    if (type != VehicleType::Car && type != VehicleType::Motorbike && type != VehicleType::Bicycle &&
+        type != VehicleType::Copter && type != VehicleType::Tank && type != VehicleType::Mech)
+        return;
+    StandUpright(*vehicle);
+    isInCar = true;
+    // The door opens as he steps in (the driving controller's door clip), not while he walks to it.
+    if (type == VehicleType::Car) GetVehicleStateEvent.Raise(true);
+    if (type != VehicleType::Tank && type != VehicleType::Mech) AddObstacle(*vehicle);
+    engine::Object* door = EntryPoint(*vehicle, walkDoor);
+    if (!door) {
+        if (type == VehicleType::Tank || type == VehicleType::Mech) SetPlayerModelVisible(false);
+        InteractionWithVehicle();
+        return;
     }
+    // He walks there on his own feet; the walk ends in WalkToDoor.
+    walkTarget = door;
+    walkTimer = 0;
+    turningToDoor = false;
+    movePlayerToVehicle = true;
+    player->CarToMove = door;
+    player->MoveToCar = true;
+}
+
+engine::Object* PlayerInteractionsManager::EntryPoint(DrivableVehicle& vehicle, int& index) {
+    game::Player* player = Player();
+    index = 0;
+    const VehicleType type = vehicle.GetVehicleType();
+    if (type == VehicleType::Motorbike) {
+        if (player && !vehicle.PointOnTheLeft(player->Position())) index = 1;
+    } else if (type == VehicleType::Car) {
+        const bool driven =
+            vehicle.DummyDriver && !vehicle.DummyDriver->DriverDead && vehicle.DummyDriver->HaveDriver();
+        if (driven && vehicle.VehiclePoints.EnterPoint(3)) {
+            index = 3;
+        } else if (player) {
+            // A wall or a car against the driver's door: in by the other, when that side is clear.
+            engine::Vec3 offset = engine::kZero;
+            if (vehicle.IsDoorBlockedOffset(BlockedLayerMask, &player->Owner(), offset, false) &&
+                engine::Dot(offset, vehicle.Right()) > 0 && vehicle.VehiclePoints.EnterPoint(1)) {
+                index = 1;
+            }
+        }
+    }
+    engine::Object* point = vehicle.VehiclePoints.EnterPoint(static_cast<size_t>(index));
+    if (!point) {
+        index = 0;
+        point = vehicle.VehiclePoints.EnterPoint(0);
+    }
+    return point;
+}
+
+engine::Vec3 PlayerInteractionsManager::WalkToVehicleMove(const engine::Vec3& from) const {
+    DrivableVehicle* vehicle = LastDrivableVehicle.Get();
+    engine::Object* door = walkTarget.Get();
+    if (!vehicle || !door || turningToDoor) return engine::kZero;
+    const engine::Object& frame = vehicle->Owner();
+    const auto seen = [&](const engine::Vec3& world) {
+        const engine::Vec3 local = frame.InverseTransformPoint(world);
+        return engine::Vec2{local.x, local.z};
+    };
+    // Round the vehicle's box, kept at arm's length from it.
+    engine::Vec2 center{0, 0};
+    engine::Vec2 half{1, 2};
+    VehicleSource* source = vehicle->GetVehicleSource();
+    if (engine::BoxCollider* box = source ? source->SourceCollider() : nullptr) {
+        const engine::Vec3 middle = frame.InverseTransformPoint(box->Owner().TransformPoint(box->Center()));
+        const engine::Vec3 size = box->Size() * (box->Owner().LossyScale() / frame.LossyScale());
+        center = {middle.x, middle.z};
+        half = engine::Vec2{size.x, size.z} * 0.5f;
+    }
+    // The door point itself stays outside the way round, however near the body the designer put it.
+    const engine::Vec2 target = seen(door->Position());
+    const float doorOut = std::max(std::abs(target.x - center.x) - half.x, std::abs(target.y - center.y) - half.y);
+    constexpr float kDoorMargin = 0.1f;
+    half += std::clamp(doorOut - kDoorMargin, 0.0f, kClearance);
+    const engine::Vec2 next = interactions::WalkWaypoint(seen(from), target, center, half);
+    engine::Vec3 way = engine::Flat(frame.TransformPoint({next.x, 0, next.y}) - from);
+    const float left = engine::Length(engine::Flat(door->Position() - from));
+    if (engine::SqrLength(way) < 1e-6f) return engine::kZero;
+    // A walk, slowing over the last metre so as to stop on the point rather than past it.
+    const float pace = kWalkGait * std::clamp(left, 0.5f, 1.0f);
+    return engine::Normalized(way) * pace;
+}
+
+void PlayerInteractionsManager::StopWalkingToVehicle() {
+    if (!movePlayerToVehicle) return;
+    EndWalk();
+    RemoveObstacles();
+    isInCar = false;
+}
+
+void PlayerInteractionsManager::EndWalk() {
+    movePlayerToVehicle = false;
+    turningToDoor = false;
+    walkTarget = nullptr;
+    if (game::Player* player = Player()) {
+        player->MoveToCar = false;
+        player->CarToMove = nullptr;
+    }
+}
+
+void PlayerInteractionsManager::WalkToDoor(game::Player& player, DrivableVehicle& vehicle, float dt) {
+    engine::Object* door = walkTarget.Get();
+    // Knocked down, killed or called back on the way: the walk is over.
+    if ((!player.MoveToCar && !turningToDoor) || player.IsDead() || player.CurrentRagdoll() ||
+        !player.IsActiveAndEnabled()) {
+        return StopWalkingToVehicle();
+    }
+    walkTimer += dt;
+    const engine::Rigidbody* body = vehicle.MainRigidbody();
+    const float speed = body ? engine::Length(body->Velocity()) : 0;
+    // A vehicle on the move is followed for as long as it takes; one that stands is boarded after the timeout
+    // wherever he has got to.
+    if (speed > kBlockedSpeed) walkTimer = 0;
+    const auto board = [&] {
+        EndWalk();
+        const VehicleType type = vehicle.GetVehicleType();
+        if (type == VehicleType::Tank || type == VehicleType::Mech) SetPlayerModelVisible(false);
+        InteractionWithVehicle();
+    };
+    if (walkTimer >= kWalkTimeout && vehicle.IsAbleToEnter()) return board();
+    if (engine::Distance(player.Position(), vehicle.Position()) > kGiveUpRange) {
+        EndWalk();
+        RemoveObstacles();
+        isInCar = false;
+        return;
+    }
+    if (!turningToDoor) {
+        if (engine::Length(engine::Flat(door->Position() - player.Position())) > kDoorReach) return;
+        // There: he stops and turns on the spot to face as the point does.
+        turningToDoor = true;
+        player.MoveToCar = false;
+    }
+    // By a car's door he faces ahead, as its clip steps in; elsewhere as the point does.
+    const engine::Vec3 ahead = vehicle.GetVehicleType() == VehicleType::Car ? vehicle.Forward() : door->Forward();
+    const engine::Quat facing = engine::LookRotation(engine::Normalized(engine::Flat(ahead)));
+    player.SetRotation(engine::RotateTowards(player.Rotation(), facing, kTurnRate * dt));
+    // The last hand's breadth is taken in the turn's steps.
+    const engine::Vec3 at = player.Position();
+    const engine::Vec3 onto{door->Position().x, at.y, door->Position().z};
+    player.SetPosition(at + (onto - at) * std::clamp(dt * 8, 0.0f, 1.0f));
+    if (engine::Angle(player.Rotation(), facing) > 3 || !vehicle.IsAbleToEnter()) return;
+    board();
 }
 
 void PlayerInteractionsManager::SetPlayerModelVisible(bool visible) {
@@ -429,6 +609,8 @@ void PlayerInteractionsManager::SetBodyInVehicle(DrivableVehicle& vehicle, bool 
     // A body held by an exit clip comes back into play when the clip ends.
     const AnimationController* held = player->Motor();
     if (isIn || !held || !held->IsGettingInOrOut()) player->SetEnabled(!isIn);
+    if (isIn) player->PlayerSitInVehicleEvent.Raise(&vehicle);
+    player->PlayerGetInOutVehicleEvent.Raise(isIn);
     if (isIn) {
         // He sits in sight at the wheel or on the saddle; a tank's or mech's hull closes over him.
         const VehicleType type = vehicle.GetVehicleType();
@@ -474,22 +656,43 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     } else {
         SetCarHealthBar(true);
     }
-    // A car's left door is walked through by the hero's clip, unless he was long on his way or pulls a driver out;
-    // otherwise he is seated at once and the door stays shut.
+    // A car's door is stepped through by the hero's clip, that of the side he stands at, unless he was long on his
+    // way; a saddle or a cockpit he is lifted into from its side point; else he is seated at once.
     AnimationController* motor = player->Motor();
-    engine::Object* door = vehicle->VehiclePoints.EnterPoint(0);
+    const VehicleType type = vehicle->GetVehicleType();
+    const bool left = vehicle->PointOnTheLeft(player->Position());
+    engine::Object* door = type == VehicleType::Car ? vehicle->VehiclePoints.EnterPoint(left ? 0 : 1) : nullptr;
+    if (type == VehicleType::Car && forceEnter && left) door = vehicle->VehiclePoints.EnterPoint(3);
+    if (type == VehicleType::Motorbike || type == VehicleType::Bicycle || type == VehicleType::Copter) {
+        door = vehicle->VehiclePoints.EnterPoint(static_cast<size_t>(walkDoor));
+    }
     engine::Object* seat = vehicle->VehiclePoints.DriverPosition.Get();
-    const bool animated = vehicle->GetVehicleType() == VehicleType::Car && vehicle->HasEnterAnimation() &&
-                          !vehicle->IsControlsPlayerAnimations() && !forceEnter && walkTimer < kWalkTimeout && motor &&
-                          door && seat && !player->Get<Transformer>() && vehicle->PointOnTheLeft(player->Position());
+    const bool quick = walkTimer >= kWalkTimeout || !motor || !door || !seat || player->Get<Transformer>();
+    const bool animated =
+        type == VehicleType::Car && vehicle->HasEnterAnimation() && !vehicle->IsControlsPlayerAnimations() && !quick;
+    const bool boarding =
+        !animated && !quick && door &&
+        (type == VehicleType::Motorbike || type == VehicleType::Bicycle || type == VehicleType::Copter);
     vehicle->AnimateGetInOut = animated;
-    SetBodyInVehicle(*vehicle, true, !animated);
-    if (animated) {
+    vehicle->EnterDoor = left ? VehicleDoor::LeftDoor : VehicleDoor::RightDoor;
+    const engine::Vec3 from = player->Position();
+    const engine::Quat facing = player->Rotation();
+    SetBodyInVehicle(*vehicle, true, !animated && !boarding);
+    if (animated || boarding) {
         seatMove = SeatMove{.Vehicle = vehicle,
-                            .Door = vehicle->Owner().InverseTransformPoint(door->Position()),
-                            .Seat = vehicle->Owner().InverseTransformPoint(seat->Position())};
-        player->SetPosition(door->Position());
-        motor->GetInOutVehicle(static_cast<int>(VehicleType::Car), true, false, true, false, false);
+                            .Door = vehicle->Owner().InverseTransformPoint(animated ? door->Position() : from),
+                            .Seat = vehicle->Owner().InverseTransformPoint(seat->Position()),
+                            .Rotation = facing,
+                            .Boarding = boarding};
+        if (animated) {
+            player->SetPosition(door->Position());
+            motor->GetInOutVehicle(static_cast<int>(VehicleType::Car), true, false, left, false, false);
+        } else {
+            // Astride or in the cockpit's seat from the first moment of the lift, so that the pose blends on the way.
+            player->SetPosition(from);
+            player->SetRotation(seatMove.Rotation);
+            if (auto* animator = player->Get<engine::Animator>()) animator->SetBool("InVehicle", true);
+        }
     }
     if (VehicleController* controller = vehicle->Controller()) controller->Animate(*vehicle);
     ProceedDriverStatus(*vehicle, true);
@@ -498,9 +701,18 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     if (vehicle->DummyDriver && vehicle->DummyDriver->HaveDriver()) {
         vehicle->DummyDriver->InitOutOfVehicle(forceEnter, player, vehicle->GetVehicleType() == VehicleType::Motorbike);
     }
+    AnnounceSeat(*vehicle);
     inVehicle = true;
     PullActions(PlayerActionTriggerTypes::OnVehicleEnterStart, vehicle);
-    if (!animated) Seated(*vehicle);
+    if (!animated && !boarding) Seated(*vehicle);
+}
+
+void PlayerInteractionsManager::AnnounceSeat(DrivableVehicle& vehicle) {
+    if (!InGameLogManager::Exists()) return;
+    const VehicleSpecific* specific = vehicle.SpecificTemplate();
+    if (!specific || specific->Name == VehicleList::None) return;
+    InGameLogManager::Instance().RegisterNewMessage(MessageType::SitInCar,
+                                                    std::string(engine::EnumName(specific->Name)));
 }
 
 void PlayerInteractionsManager::Seated(DrivableVehicle& vehicle) {
@@ -534,6 +746,22 @@ void PlayerInteractionsManager::StepSeatMove(float dt) {
         seatMove = SeatMove{};
         return;
     }
+    if (seatMove.Boarding) {
+        // Lifted from where he stood onto the seat in an arc, turning to face as the vehicle does.
+        seatMove.Timer += dt;
+        const float t = std::clamp(seatMove.Timer / kBoardSeconds, 0.0f, 1.0f);
+        const float ease = t * t * (3 - 2 * t);
+        constexpr float kHop = 0.25f;
+        engine::Vec3 local = engine::Lerp(seatMove.Door, seatMove.Seat, ease);
+        local.y += kHop * std::sin(t * std::numbers::pi_v<float>);
+        player->SetPosition(vehicle->Owner().TransformPoint(local));
+        player->SetRotation(engine::Slerp(seatMove.Rotation, vehicle->Rotation(), ease));
+        if (t >= 1) {
+            seatMove = SeatMove{};
+            Seated(*vehicle);
+        }
+        return;
+    }
     // The clip's StartTweak starts the carry; should it never come, he is not left standing at the door.
     constexpr float kLongestWait = 1.5f;
     if (!motor->TweakStarted()) {
@@ -558,22 +786,22 @@ void PlayerInteractionsManager::StepSeatMove(float dt) {
     }
 }
 
-void PlayerInteractionsManager::AnimatedStepOut(DrivableVehicle& vehicle) {
+void PlayerInteractionsManager::AnimatedStepOut(DrivableVehicle& vehicle, bool left) {
     game::Player* player = Player();
     AnimationController* motor = player ? player->Motor() : nullptr;
-    engine::Object* door = vehicle.VehiclePoints.EnterPoint(0);
+    engine::Object* door = vehicle.VehiclePoints.EnterPoint(left ? 0 : 1);
     if (!player || !motor || !door) return StepOut(vehicle);
     // The body leaves the car at once, so that a car put away meanwhile does not take him along; it stays held by
     // the clip (no physics, no input) until the motor lets it go.
     seatMove = SeatMove{.Vehicle = &vehicle,
                         .In = false,
-                        .Door = vehicle.Owner().InverseTransformPoint(vehicle.GetExitPosition(true)),
+                        .Door = vehicle.Owner().InverseTransformPoint(vehicle.GetExitPosition(left)),
                         .Seat = vehicle.Owner().InverseTransformPoint(player->Position()),
                         .Origin = vehicle.Position(),
                         .Rotation = vehicle.Rotation()};
     player->Owner().SetParent(nullptr, true);
     if (auto* animator = player->Get<engine::Animator>()) animator->SetBool("InVehicle", false);
-    motor->GetInOutVehicle(static_cast<int>(VehicleType::Car), false, false, true, false, false);
+    motor->GetInOutVehicle(static_cast<int>(VehicleType::Car), false, false, left, false, false);
     vehicle.ResetDriver();
 }
 
@@ -660,19 +888,28 @@ void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeU
     const engine::Vec3 velocity = vehicle.MainRigidbody() ? vehicle.MainRigidbody()->Velocity() : engine::kZero;
     engine::Object* jump = vehicle.VehiclePoints.JumpOutPosition.Get();
     const engine::Vec3 seat = player->Position();
+    const VehicleType type = vehicle.GetVehicleType();
     SetBodyInVehicle(vehicle, false);
-    // The jump-out point stands above a two-wheeler's saddle: a rider put there as his bike meets a car starts
-    // over, or on, what he hit.
-    if (fromSeat) {
-        player->SetPosition(seat);
+    if (fromSeat && type == VehicleType::Bicycle) {
+        // Off a bicycle two metres up, and as much again from one lying on its back, clear of its frame.
+        constexpr float kBikeDrop = 2;
+        engine::Vec3 at = vehicle.Position() + engine::kUp * kBikeDrop;
+        if (vehicle.Up().y < 0.4f) at += engine::kUp * kBikeDrop;
+        player->SetPosition(at);
+    } else if (fromSeat) {
+        // A crash lifts the rider a metre off his saddle, over the bike's hull, so that his limbs start clear of the
+        // machine he rode rather than in it, where the two would push apart.
+        player->SetPosition(seat + engine::kUp);
     } else {
         player->SetPosition(jump ? jump->Position() : vehicle.GetExitPosition(true) + engine::kUp * 0.5f);
     }
+    // Jumping out he leaps with more than the vehicle's speed; a crash leaves him what the vehicle has left.
+    const float share = fromSeat ? 1.0f : 1.5f;
     if (engine::Rigidbody* body = player->MainRigidbody()) body->SetVelocity(velocity);
     if (engine::Object* ragdoll = player->ReplaceOnRagdoll(canWakeUp)) {
         FollowWithCamera(*ragdoll, false);
         for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>()) {
-            bone->SetVelocity(velocity * 1.5f + engine::kUp * 0.2f);
+            bone->SetVelocity(velocity * share + engine::kUp * 0.2f);
         }
     }
     vehicle.ResetDriver();
@@ -716,15 +953,19 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
                 const auto kind = interactions::CarExit(speed, vehicle->HasExitAnimation());
                 if (kind == interactions::ExitKind::StepOut || isRaggdol) {
                     if (controller) controller->StopVehicle(true);
-                    // By the left door and its clip when it is free; else out at once, beside the car or over it.
+                    // By the left door and its clip when it is free, else by the right one when that is; with
+                    // both shut, out at once over the car.
                     engine::Vec3 offset = engine::kZero;
                     const bool blocked =
                         vehicle->IsDoorBlockedOffset(BlockedLayerMask, &player->Owner(), offset, false);
-                    const bool animated = !blocked && !crash && !isRaggdol && vehicle->HasExitAnimation() &&
-                                          !vehicle->IsControlsPlayerAnimations() && !player->Get<Transformer>();
+                    const bool rightFree = blocked && engine::Dot(offset, vehicle->Right()) > 0;
+                    const bool animated = (!blocked || rightFree) && !crash && !isRaggdol &&
+                                          vehicle->HasExitAnimation() && !vehicle->IsControlsPlayerAnimations() &&
+                                          !player->Get<Transformer>();
                     vehicle->AnimateGetInOut = animated;
+                    vehicle->EnterDoor = blocked ? VehicleDoor::RightDoor : VehicleDoor::LeftDoor;
                     if (animated) {
-                        AnimatedStepOut(*vehicle);
+                        AnimatedStepOut(*vehicle, !blocked);
                     } else {
                         StepOut(*vehicle);
                     }
@@ -827,6 +1068,7 @@ void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle& vehicle, bo
     ProceedDriverStatus(vehicle, true);
     ClearNearestVehicle();
     SwitchInOutVehicleButtons(false, true, true);
+    AnnounceSeat(vehicle);
     inVehicle = true;
     PullActions(PlayerActionTriggerTypes::OnVehicleEnterStart, &vehicle);
     sitInVehicle = true;

@@ -64,6 +64,12 @@ inline constexpr float kExitMoveSeconds = 0.95f;
 /// into the open door's gap beside the seat, then across onto it. Getting out walks it backwards.
 engine::Vec3 DoorToSeat(const engine::Vec3& door, const engine::Vec3& seat, float t);
 
+/// The next point to head for on foot from `from` to `door` round a vehicle whose footprint is the rectangle of half
+/// extents `half` about `center`, all in the vehicle's frame seen from above (x across, y ahead): the door itself when
+/// the straight way passes clear of the rectangle, else the corner that begins the shorter way round it. From inside
+/// the rectangle, the nearest point of its edge.
+engine::Vec2 WalkWaypoint(engine::Vec2 from, engine::Vec2 door, engine::Vec2 center, engine::Vec2 half);
+
 /// Which nearby vehicle the get-in button means: with one, it when nearer than `maxDistance`; with several, the
 /// last listed that can be entered and is no farther than the first. `distances` and `enterable` match the list;
 /// -1 for none. `remove` gets the indices to drop from the list.
@@ -84,8 +90,14 @@ public:
     static constexpr float JumpOutFromHelicopterAnimationLenght = 2.7f;
     static constexpr float GetInMotorcycleAnimationLength = 2;
     static constexpr float kChoosePeriod = 0.1f;
-    static constexpr float kWalkTimeout = 10;  ///< seconds of walking to a door before the hero is seated anyway
-    static constexpr float kDoorReach = 1.2f;  ///< metres from the door point at which the walk ends
+    static constexpr float kWalkTimeout = 10;     ///< seconds of walking to a door before the hero is seated anyway
+    static constexpr float kDoorReach = 0.2f;     ///< metres from the door point at which the walk ends
+    static constexpr float kWalkGait = 0.5f;      ///< the stick's share he walks to a door at
+    static constexpr float kClearance = 0.55f;    ///< metres he keeps from a vehicle's box as he walks round it
+    static constexpr float kBlockedSpeed = 7;     ///< m/s: a vehicle this fast keeps him walking after it, no timeout
+    static constexpr float kGiveUpRange = 15;     ///< metres: a vehicle this far off is not walked to any more
+    static constexpr float kTurnRate = 400;       ///< degrees a second he turns on the spot to face the door
+    static constexpr float kBoardSeconds = 0.7f;  ///< onto a saddle or into a cockpit from its side point
     static constexpr float kTeleportWait = 0.25f;
     static constexpr float kLyingUp = 0.2f;  ///< a two-wheeler whose up axis is this little along world up lies down
 
@@ -131,6 +143,12 @@ public:
     engine::Vec3 GetPlayerPosition() const;
     bool MovePlayerToVehicle() const { return movePlayerToVehicle; }
     bool WalkingToVehicle() const { return static_cast<bool>(walkTarget); }
+    /// The door point the hero walks to, or null.
+    engine::Object* WalkTarget() const { return walkTarget.Get(); }
+    /// The hero's move on his way to the door from `from`: his walk towards the next point round the vehicle.
+    engine::Vec3 WalkToVehicleMove(const engine::Vec3& from) const;
+    /// The stick has taken over: the walk is given up and the walkways no longer carve the vehicle out.
+    void StopWalkingToVehicle();
     /// Whether the player may get out now: seated, not being carried into the seat, not sliding to a door.
     bool IsPossibleGetOut() const;
     DriverStatus* InitiatedDriverStatus() const { return initiatedDriverStatus.Get(); }
@@ -181,10 +199,19 @@ private:
     /// The hero's body off (getting in) or on (getting out), parented to the vehicle while inside; `seated` puts it
     /// in the seat at once, else it stays where it stands for a clip to step it in.
     void SetBodyInVehicle(DrivableVehicle& vehicle, bool isIn, bool seated = true);
+    /// The feed's line that names the vehicle he has taken.
+    void AnnounceSeat(DrivableVehicle& vehicle);
     /// The hero has sat down: the moment the current body's actions hear of.
     void Seated(DrivableVehicle& vehicle);
-    /// Out of the car's left door by its clip, carried from the seat to the door point.
-    void AnimatedStepOut(DrivableVehicle& vehicle);
+    /// Out of a car's door, `left` or right, by its clip, carried from the seat to the door point.
+    void AnimatedStepOut(DrivableVehicle& vehicle, bool left);
+    /// The door point the hero gets in by: the driver's door, the right one when the left is blocked, the side he
+    /// stands on for a motorbike, the forced-entry point to pull a driver out; with its index.
+    engine::Object* EntryPoint(DrivableVehicle& vehicle, int& index);
+    /// The walk to the door, frame by frame: on his feet to the door point, then a turn on the spot to face as it
+    /// does, then in.
+    void WalkToDoor(game::Player& player, DrivableVehicle& vehicle, float dt);
+    void EndWalk();
     /// Carries the body on its way between door and seat while a clip steps it in or out.
     void StepSeatMove(float dt);
     void FinishExit();
@@ -192,8 +219,8 @@ private:
     void CancelSeatMove();
     /// The hero leaves by the vehicle's door or, when that is blocked, beside it, at once.
     void StepOut(DrivableVehicle& vehicle);
-    /// The hero is thrown out as a ragdoll that keeps the vehicle's speed: from the jump-out point, or, `fromSeat`,
-    /// from where he sits, as a rider is when his bike crashes.
+    /// The hero is thrown out as a ragdoll: leaping from the jump-out point with more than the vehicle's speed, or,
+    /// `fromSeat`, off the saddle with what speed a crash has left the two-wheeler.
     void ThrowOut(DrivableVehicle& vehicle, bool canWakeUp, bool fromSeat = false);
     void SetPlayerModelVisible(bool visible);
     void FollowWithCamera(engine::Object& target, bool vehicle);
@@ -218,11 +245,15 @@ private:
         engine::Quat Rotation = engine::kIdentity;
         float Waited = 0, Timer = 0;
         bool Sat = false;
+        /// Onto a saddle or into a cockpit: no clip, he is lifted from the side point into the seat.
+        bool Boarding = false;
     };
     SeatMove seatMove;
     bool movePlayerToVehicle = false;
     bool currentStateForGetInButton = false;
     float walkTimer = 0;
+    int walkDoor = 0;            ///< the index of `walkTarget` among the vehicle's door points
+    bool turningToDoor = false;  ///< at the door point, turning to face as it does
     SlowUpdateProc slowUpdateProc{[this] { ChooseVehicle(); }, kChoosePeriod};
 };
 

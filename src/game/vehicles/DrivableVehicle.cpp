@@ -452,6 +452,9 @@ void DrivableVehicle::DestroyVehicle() {
 void DrivableVehicle::VerySlowUpdate() {
     VehicleStatus* status = GetVehicleStatus();
     if (status && status->IsPlayerCar()) return;
+    // The one he drives is where he is, even in the moment before the sectors round it have woken (a teleport, the
+    // garage's delivery): it is not put away under him.
+    if (controller) return;
     auto* sectors = Instances::Find<SectorManager>();
     if (sectors && !sectors->IsInActiveSector(Position())) DestroyVehicle();
 }

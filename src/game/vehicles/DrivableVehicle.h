@@ -133,6 +133,8 @@ public:
     bool OnGround = false;
     bool DeepInWater = false;
     bool AnimateGetInOut = true;
+    /// The door the driver gets in or out by, for the door's clip.
+    VehicleDoor EnterDoor = VehicleDoor::LeftDoor;
     float waterDepth = -1000;
     int m_ColorIndex = 0;
     engine::Ref<DriverStatus> CurrentDriver;

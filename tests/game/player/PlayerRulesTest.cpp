@@ -49,6 +49,47 @@ TEST(DoorToSeatTest, StepsAheadIntoTheGapThenAcrossOntoTheSeat) {
     }
 }
 
+// The way to a car's left door from anywhere round it, about a box 2.9 wide and 5.5 long (a sedan's with room to
+// pass): straight when in sight, else by the corner that starts the shorter way round; from inside the box, out of
+// it by the nearest side first.
+TEST(WalkWaypointTest, GoesStraightWhenInSightElseByTheNearerWayRound) {
+    using interactions::WalkWaypoint;
+    const engine::Vec2 center{0, 0}, half{1.45f, 2.75f}, door{-1.5f, -0.4f};
+    const struct {
+        const char* where;
+        engine::Vec2 from, next;
+    } cases[] = {
+        {"beside the door", {-3, 0.4f}, door},
+        {"ahead on the left", {-2, 6}, door},
+        {"right side, nearer the front", {3, 1}, {1.45f, 2.75f}},
+        {"right side, nearer the back", {3, -1.5f}, {1.45f, -2.75f}},
+        {"ahead on the right", {1, 5}, {-1.45f, 2.75f}},
+        {"round the front-left corner", {-1.45f, 2.75f}, door},
+        {"behind", {0.3f, -5}, {-1.45f, -2.75f}},
+        {"inside, by the right side", {1.2f, 0}, {1.5f, 0}},
+        {"inside, by the back", {0.2f, -2.6f}, {0.2f, -2.8f}},
+    };
+    for (const auto& [where, from, next] : cases) {
+        const engine::Vec2 got = WalkWaypoint(from, door, center, half);
+        EXPECT_NEAR(got.x, next.x, 1e-3f) << where;
+        EXPECT_NEAR(got.y, next.y, 1e-3f) << where;
+    }
+    // Followed from the far side, corner to corner, it reaches the door in two corners and never cuts the box.
+    engine::Vec2 at{3, 0.5f};
+    int legs = 0;
+    while (engine::Distance(at, door) > 1e-3f && legs < 5) {
+        const engine::Vec2 next = WalkWaypoint(at, door, center, half);
+        for (float t = 0.05f; t < 1; t += 0.05f) {
+            const engine::Vec2 on = at + (next - at) * t;
+            EXPECT_FALSE(std::abs(on.x) < half.x - 0.05f && std::abs(on.y) < half.y - 0.05f)
+                << "through the box on leg " << legs;
+        }
+        at = next;
+        ++legs;
+    }
+    EXPECT_EQ(legs, 3);
+}
+
 TEST(FallDamageTest, NothingUpToTheThresholdThenTheSquareOfTheExcess) {
     EXPECT_EQ(FallDamage(-10, 75), 0);
     EXPECT_FLOAT_EQ(FallDamage(-20, 75), 100);

@@ -19,6 +19,15 @@
 
 namespace game {
 
+namespace {
+
+/// The door animator's trigger that swings `door` open.
+const char* DoorTrigger(VehicleDoor door) {
+    return door == VehicleDoor::RightDoor ? CarSpecific::kRightOpen : CarSpecific::kLeftOpen;
+}
+
+}  // namespace
+
 REGISTER_TYPE(CarController);
 REGISTER_TYPE(SimpleWheelController);
 
@@ -284,7 +293,7 @@ void CarController::Particles(const engine::Contact& contact) {
 void CarController::Animate(DrivableVehicle& vehicle) {
     if (!carSpecific || !carSpecific->CarAnimator || !vehicle.AnimateGetInOut) return;
     carSpecific->CarAnimator->SetBool(CarSpecific::kEnterInCar, true);
-    carSpecific->CarAnimator->SetTrigger(CarSpecific::kLeftOpen);
+    carSpecific->CarAnimator->SetTrigger(DoorTrigger(vehicle.EnterDoor));
 }
 
 void CarController::DeInit(DeInitCallback callbackAfterDeInit) {
@@ -298,7 +307,7 @@ void CarController::DeInit(DeInitCallback callbackAfterDeInit) {
     inited = false;
     if (carSpecific && carSpecific->CarAnimator && drivableVehicle && drivableVehicle->AnimateGetInOut) {
         carSpecific->CarAnimator->SetBool(CarSpecific::kEnterInCar, false);
-        carSpecific->CarAnimator->SetTrigger(CarSpecific::kLeftOpen);
+        carSpecific->CarAnimator->SetTrigger(DoorTrigger(drivableVehicle->EnterDoor));
         const float wait = carSpecific->GetOutAnimationTime;
         auto later = [](CarController& self, float seconds, DeInitCallback callback) -> engine::Routine {
             co_await engine::Seconds(seconds);

@@ -10,6 +10,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/ui/panels/DangerIndicator.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleSpecific.h"
 
@@ -77,6 +78,10 @@ void VehicleController::SetCameraFollowTarget(DrivableVehicle& vehicle) {
 
 void VehicleController::DeInit(DeInitCallback callbackAfterDeInit) {
     initialized = false;
+    if (dangerShown) {
+        dangerShown = false;
+        if (DangerIndicator* danger = DangerIndicator::Instance()) danger->Deactivate();
+    }
     if (EngineAudioSource) {
         EngineAudioSource->Stop();
         EngineAudioSource->Clip = nullptr;
@@ -97,10 +102,23 @@ void VehicleController::OnStep() {
         player->Health.DoFixedUpdate();
     }
     if (!drivableVehicle) return;
-    if (drivableVehicle->WaterSensor && drivableVehicle->WaterSensor->InWater() && drivableVehicle->DeepInWater) {
+    const bool drowning =
+        drivableVehicle->WaterSensor && drivableVehicle->WaterSensor->InWater() && drivableVehicle->DeepInWater;
+    if (drowning) {
         Drowning();
     } else {
         EnableEngine();
+    }
+    // The screen's edge pulses while the water has him.
+    if (drowning != dangerShown) {
+        dangerShown = drowning;
+        if (DangerIndicator* danger = DangerIndicator::Instance()) {
+            if (drowning) {
+                danger->Activate();
+            } else {
+                danger->Deactivate();
+            }
+        }
     }
 }
 
