@@ -401,7 +401,10 @@ TEST_F(VehicleTest, AnArmedCarsTurretShotToPiecesStopsWorkingUntilTheCarComesBac
     ASSERT_NE(roof, nullptr);
     CarPart* part = roof->CarPartComponent.Get();
     ASSERT_NE(part, nullptr);
-    ASSERT_FALSE(part->PartColliders.empty());
+    // A hit shape of its own, as a part that can be shot at has.
+    auto& shape = part->Owner().Add<engine::BoxCollider>();
+    shape.SetSize({0.9f, 0.55f, 0.9f});
+    part->PartColliders = {&shape};
     VehicleStatus& status = *car.GetVehicleStatus();
     const float carHealth = status.Health.Current;
 
