@@ -111,7 +111,8 @@ void ThirdPersonCameraMode::SnapToTarget() {
     springVelocity = engine::kZero;
     targetVelocity = 0;
     hasRotated = false;
-    activateTimeout = kActivateHold;
+    // Turned behind him now, the view is the player's to turn at once.
+    activateTimeout = 0;
     rotY = config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch;
     const engine::Vec3 forward = Target->Forward();
     rotX = std::atan2(forward.x, forward.z);
