@@ -68,6 +68,8 @@ public:
     /// A kinematic body sweeps there in the next step, pushing what is in the way; others teleport.
     void MovePosition(const Vec3& position);
     void MoveRotation(const Quat& rotation);
+    /// The rotation the body takes in the next step: the one asked for by MoveRotation, else its own.
+    Quat NextRotation() const { return moveRotation ? *moveRotation : BodyRotation(); }
 
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     void AddRelativeForce(const Vec3& force, ForceMode mode = ForceMode::Force);

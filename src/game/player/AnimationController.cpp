@@ -397,7 +397,8 @@ bool AnimationController::StateSticksToGround() const {
 void AnimationController::Turn(const engine::Quat& by) {
     // Writing the transform would put the body back to its drawn pose, which trails the simulation.
     const double now = World().Time().Now();
-    if (now != turnedAt) turned = rbody->BodyRotation();
+    // From a turn asked for since the last step too: a frame's aim turn must not be lost to the next step's.
+    if (now != turnedAt) turned = rbody->NextRotation();
     turnedAt = now;
     turned = engine::Normalized(turned * by);
     rbody->MoveRotation(turned);
@@ -496,8 +497,8 @@ void AnimationController::CheckGround() {
             const Vec3 here = rbody->BodyPosition();
             const float step = speed * World().Time().Delta() * advancedSettings.groundStickyEffect;
             rbody->MovePosition(engine::MoveTowards(here, engine::WithY(here, groundHeight), step));
-            const float yaw = engine::EulerAngles(rbody->BodyRotation()).y;
-            Turn(engine::Inverse(rbody->BodyRotation()) * engine::Euler(0, yaw, 0));
+            const engine::Quat next = rbody->NextRotation();
+            Turn(engine::Inverse(next) * engine::Euler(0, engine::EulerAngles(next).y, 0));
         }
         SetGliding(false);
         rbody->SetUseGravity(false);
@@ -805,8 +806,8 @@ void AnimationController::StopSuperFly() {
     flyInputsCDstart = SwitchButtonsState(FlyInputs, flyInputsCDstart, FlyInputsCD, World().Time().Now());
     isSuperFlying = false;
     StopSuperFlyEvent.Raise();
-    const float yaw = engine::EulerAngles(rbody->BodyRotation()).y;
-    Turn(engine::Inverse(rbody->BodyRotation()) * engine::Euler(0, yaw, 0));
+    const engine::Quat next = rbody->NextRotation();
+    Turn(engine::Inverse(next) * engine::Euler(0, engine::EulerAngles(next).y, 0));
     SetCapsuleToVertical();
 }
 

@@ -17,7 +17,6 @@
 #include "game/combat/death/PlayerDieManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
-#include "game/vehicles/VehicleStatus.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
@@ -26,6 +25,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/player/abilities/RopeDragAbility.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace game {
 namespace {

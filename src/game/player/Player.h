@@ -210,8 +210,8 @@ private:
     bool needToSwitchDefMoveState = false;
     double moveStateSwitchTime = -1000;
     bool jumpCostSubscribed = false;
-    int deaths = 0;
-    bool nearWalls = false;  ///< the flight camera's set for flying along a building is chosen  ///< deaths so far, to tell whether a hit killed him though he may be revived already
+    int deaths = 0;          ///< deaths so far, to tell whether a hit killed him though he may be revived already
+    bool nearWalls = false;  ///< the flight camera's set for flying along a building is chosen
     double createdAt = 0;
     bool overHigh = false;
     float staminaRefillDelay = 0;

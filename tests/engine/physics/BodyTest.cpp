@@ -208,6 +208,21 @@ TEST_F(PhysicsTest, AKinematicBodyTurnedOnAMovingParentStaysWithIt) {
     EXPECT_THAT(rider.BodyPosition() - bike.Owner().Position(), Near(Vec3(0, 0, 3), 0.05f));
 }
 
+TEST_F(PhysicsTest, ATurnAskedForBetweenStepsIsTheNextRotationUntilTheStepTakesIt) {
+    World().SetGravity(kZero);
+    Rigidbody& body = Crate({0, 1, 0}, Vec3(0.5f));
+    Steps(1);
+    const auto facing = [](const Quat& rotation) { return rotation * kForward; };
+    EXPECT_THAT(facing(body.NextRotation()), Near(kForward)) << "nothing asked: its own";
+    const Quat turned = AngleAxis(80, kUp);
+    body.MoveRotation(turned);
+    EXPECT_THAT(facing(body.NextRotation()), Near(facing(turned)));
+    EXPECT_THAT(facing(body.BodyRotation()), Near(kForward)) << "not yet taken";
+    Steps(1);
+    EXPECT_THAT(facing(body.BodyRotation()), Near(facing(turned)));
+    EXPECT_THAT(facing(body.NextRotation()), Near(facing(turned)));
+}
+
 TEST_F(PhysicsTest, WritingTheTransformTeleportsPastWhatLiesBetween) {
     World().SetGravity(kZero);
     Box({0, 0, 5}, {10, 10, 0.2f}, "wall");

@@ -103,6 +103,12 @@ void ThirdPersonCameraMode::Reset() {
 }
 
 void ThirdPersonCameraMode::SnapToTarget() {
+    StartAgain();
+    // Told of it (a revival), the view is held behind him for a moment as on any activation.
+    activateTimeout = kActivateHold;
+}
+
+void ThirdPersonCameraMode::StartAgain() {
     CameraMode::SnapToTarget();
     if (!Target || !config || !CameraStack) return;
     const engine::Vec3 at = SimulatedTargetPosition();
@@ -111,7 +117,8 @@ void ThirdPersonCameraMode::SnapToTarget() {
     springVelocity = engine::kZero;
     targetVelocity = 0;
     hasRotated = false;
-    activateTimeout = kActivateHold;
+    // Turned behind him now, the view is the player's to turn at once.
+    activateTimeout = 0;
     rotY = config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch;
     const engine::Vec3 forward = Target->Forward();
     rotX = std::atan2(forward.x, forward.z);
@@ -134,7 +141,7 @@ void ThirdPersonCameraMode::GameUpdate() {
 
 void ThirdPersonCameraMode::FixedStepUpdate() {
     if (!Target || !config || !CameraStack) return;
-    if (engine::Distance(SimulatedTargetPosition(), lastSample) > kTeleportStep) SnapToTarget();
+    if (engine::Distance(SimulatedTargetPosition(), lastSample) > kTeleportStep) StartAgain();
     lastSample = SimulatedTargetPosition();
     stepTargetPos = targetPos;
     targetFilter.AddSample(lastSample);

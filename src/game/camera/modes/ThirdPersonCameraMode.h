@@ -77,6 +77,8 @@ protected:
     void UpdateYRotation();
     void UpdateAutoAim();
     void UpdateCollision();
+    /// The view behind the target as it now stands, nothing carried over, free to turn at once.
+    void StartAgain();
 
 private:
     /// The chase point as drawn this frame: between its last two steps.
