@@ -196,7 +196,7 @@ TEST_F(GameCameraTest, RevivedAtTheHospitalTheViewStartsBehindHimAndOutOfItsWall
         Frames(1);
     }
     ASSERT_LT(engine::Dot(engine::Normalized(engine::Flat(Camera().Forward())), hero->Forward()), 0.5f);
-    Tap(Key::K);
+    Tap(Key::KeypadMinus);
     Seconds(0.6f);
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 8));
     engine::Object* hospital = World().Find("Places/Hospital");

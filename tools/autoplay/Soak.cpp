@@ -760,7 +760,7 @@ private:
         if (session.InVehicle()) return;
         Say("dies");
         ++tally.Deaths;
-        session.Tap(Key::K);
+        session.Tap(Key::KeypadMinus);
         session.Seconds(1);
         if (!session.WaitFor(
                 [&] { return session.SceneName() != "Game" || (session.Hero() && !session.Hero()->IsDead()); }, 30))
