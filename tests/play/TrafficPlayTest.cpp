@@ -636,10 +636,12 @@ TEST_F(TrafficPlayTest, CarsQueueAtARedLightOneBehindTheOtherAndLeaveOnGreen) {
             red, [](const TrafficLight* light) { return !light->Owner().Find("Stop")->ActiveSelf(); });
     };
     const engine::Vec3 backWaited = back->Position();
+    const engine::Vec3 frontWaited = front->Position();
     bool left = false;
     for (int i = 0; i < 100 && !(left = engine::Distance(back->Position(), backWaited) > 5); ++i) {
+        // The car at the line holds at red; the one behind may close up to it meanwhile.
         if (!turnedGreen()) {
-            EXPECT_LT(engine::Distance(back->Position(), backWaited), 2) << "the queue left at red";
+            EXPECT_LT(engine::Distance(front->Position(), frontWaited), 2) << "the queue left at red";
         }
         SecondsUndrawn(0.5f);
     }
