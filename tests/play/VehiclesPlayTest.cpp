@@ -155,9 +155,10 @@ protected:
     static void ExpectWalkedTo(const Walk& walk, const Vec3& door) {
         EXPECT_LT(walk.longestStep, 0.06f) << "he slid or jumped to the door";
         EXPECT_LT(walk.highest - walk.lowest, 0.3f) << "he climbed or fell more than a kerb on the way";
-        // On his feet, stooping where something hangs low over his way, stepping down off a kerb.
+        // On his feet, stooping where something hangs low over his way, stepping down off a kerb (a moment in the air).
         for (const std::string& state : walk.states) {
-            EXPECT_TRUE(state == "Grounded" || state == "Crouched" || state == "Landing") << "not his walk: " << state;
+            EXPECT_TRUE(state == "Grounded" || state == "Crouched" || state == "Airborne" || state == "Landing")
+                << "not his walk: " << state;
         }
         EXPECT_LT(engine::Distance(engine::Flat(walk.end), engine::Flat(door)), 0.25f) << "he stopped short";
         // How he faces as he boards is held back for now: see TheWalkToADoorEndsFacingTheWayItSendsHimIn.
