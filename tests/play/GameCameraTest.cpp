@@ -188,9 +188,8 @@ TEST_F(GameCameraTest, BackedUpToAHouseTheViewPullsInAndNeverShowsTheInside) {
     EXPECT_NEAR(CameraToHero(), 3.9f, 0.6f);
 }
 
-// Held back: revived, the view comes back turned the way the player last looked, a quarter turn from the way he
-// faces, although the camera's mode is started anew at him; a hero only put somewhere else is framed right.
-TEST_F(GameCameraTest, DISABLED_RevivedAtTheHospitalTheViewStartsBehindHimAndOutOfItsWalls) {
+// Revived, the view starts anew behind him as he faces at the hospital's door, not turned the player's last way.
+TEST_F(GameCameraTest, RevivedAtTheHospitalTheViewStartsBehindHimAndOutOfItsWalls) {
     // He dies on the avenue with the view turned to his side; he comes back at the hospital's door, facing out.
     Place(kOpenStreet, 0);
     for (int frame = 0; frame < 20; ++frame) {

@@ -161,7 +161,7 @@ protected:
                 << "not his walk: " << state;
         }
         EXPECT_LT(engine::Distance(engine::Flat(walk.end), engine::Flat(door)), 0.25f) << "he stopped short";
-        // How he faces as he boards is held back for now: see TheWalkToADoorEndsFacingTheWayItSendsHimIn.
+        EXPECT_LT(walk.endAngle, 10) << "he does not face the door's way";
     }
 
     /// Puts the hero a few steps from a vehicle's left side and gets in with E: he walks to its door.
@@ -419,11 +419,9 @@ TEST_F(VehiclesPlayTest, TheHeroOpensTheSedansDoorSitsAtTheWheelAndStepsOutBesid
     EXPECT_GT(engine::Distance(hero->Position(), standing), 1) << "he cannot walk away";
 }
 
-// At the end of the walk he turns on the spot to face the way the door sends him in, then boards.
-// Held back: he ends the walk on the door point but facing 17 to 167 degrees away from the door's way, the same in
-// every run (the hatch of the tank and the mechs, the car's doors); each engineer's line played it right on its own,
-// the merged game does not, and the cause is not found yet.
-TEST_F(VehiclesPlayTest, DISABLED_TheWalkToADoorEndsFacingTheWayItSendsHimIn) {
+// At the end of the walk he turns on the spot to face the way the door sends him in, then boards, well before the
+// walk's timeout.
+TEST_F(VehiclesPlayTest, TheWalkToADoorEndsFacingTheWayItSendsHimIn) {
     DrivableVehicle* parkedCar = Parked("Hatch");
     ASSERT_NE(parkedCar, nullptr);
     DrivableVehicle& car = *parkedCar;
@@ -434,6 +432,8 @@ TEST_F(VehiclesPlayTest, DISABLED_TheWalkToADoorEndsFacingTheWayItSendsHimIn) {
     ASSERT_TRUE(interactions->MovePlayerToVehicle()) << "E did not send him to the car";
     const Walk walk = WatchWalk();
     EXPECT_LT(walk.endAngle, 10) << "he does not face the door's way";
+    EXPECT_LT(walk.path.size(), (PlayerInteractionsManager::kWalkTimeout - 2) * 60)
+        << "he stood until the timeout seated him";
 }
 
 // E on a car's far side, in the car park: the hero walks round its nose to the driver's door, never through the

@@ -247,6 +247,7 @@ void Physics::PoseChanged(Object& object) {
     if (detail::BodySlot* body = found->second.Body; body && body->Life.Alive()) {
         body->Of->movePosition.reset();
         body->Of->moveRotation.reset();
+        body->Placed = true;
     }
     if (found->second.Moved) return;
     found->second.Moved = true;

@@ -125,8 +125,13 @@ Vec3 Rigidbody::PointVelocity(const Vec3& worldPoint) const {
     return Velocity() + Cross(AngularVelocity(), worldPoint - WorldCenterOfMass());
 }
 
+bool Rigidbody::Placed() const {
+    const auto* body = static_cast<const detail::BodySlot*>(slot);
+    return body && body->Placed;
+}
+
 Vec3 Rigidbody::BodyPosition() const {
-    if (btRigidBody* rigid = RigidOf(slot)) {
+    if (btRigidBody* rigid = RigidOf(slot); rigid && !Placed()) {
         const auto* body = static_cast<const detail::BodySlot*>(slot);
         return From(rigid->getWorldTransform() * To(-body->Com));
     }
@@ -134,7 +139,7 @@ Vec3 Rigidbody::BodyPosition() const {
 }
 
 Quat Rigidbody::BodyRotation() const {
-    if (btRigidBody* rigid = RigidOf(slot)) return From(rigid->getWorldTransform().getRotation());
+    if (btRigidBody* rigid = RigidOf(slot); rigid && !Placed()) return From(rigid->getWorldTransform().getRotation());
     return Owner().Rotation();
 }
 

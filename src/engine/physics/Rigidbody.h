@@ -62,7 +62,8 @@ public:
     void SetAngularVelocity(const Vec3& velocity);
     Vec3 PointVelocity(const Vec3& worldPoint) const;
 
-    /// The pose of the simulation, which the drawn transform trails between steps.
+    /// The pose of the simulation, which the drawn transform trails between steps; once the transform is written,
+    /// the written pose, which the next step starts from.
     Vec3 BodyPosition() const;
     Quat BodyRotation() const;
     /// A kinematic body sweeps there in the next step, pushing what is in the way; others teleport.
@@ -96,6 +97,8 @@ private:
     };
 
     void Changed();
+    /// Its object was written since the body was last put where it stands.
+    bool Placed() const;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -395,13 +395,10 @@ bool AnimationController::StateSticksToGround() const {
 }
 
 void AnimationController::Turn(const engine::Quat& by) {
-    // Writing the transform would put the body back to its drawn pose, which trails the simulation.
-    const double now = World().Time().Now();
-    // From a turn asked for since the last step too: a frame's aim turn must not be lost to the next step's.
-    if (now != turnedAt) turned = rbody->NextRotation();
-    turnedAt = now;
-    turned = engine::Normalized(turned * by);
-    rbody->MoveRotation(turned);
+    // Writing the transform would put the body back to its drawn pose, which trails the simulation. Built on the
+    // turn asked for since the last step, so that a frame's aim turn is not lost to the next step's, or on where
+    // game code has since put him: the later word wins.
+    rbody->MoveRotation(engine::Normalized(rbody->NextRotation() * by));
 }
 
 void AnimationController::UpdateState() {
@@ -898,7 +895,6 @@ void AnimationController::FlyMotion() {
         speed = input.inputMove.y >= 0 ? SuperFlySpeed : SuperFlyBackwardsSpeed;
         strafeSpeed = SuperFlyStrafeSpeed;
     }
-    turnedAt = -1;
     if (!stick) return;  // the drag of flight slows him
     Vec3 wanted;
     if (!input.sprint) {
@@ -1047,7 +1043,6 @@ void AnimationController::FaceTheWall(const engine::Contact& contact) {
     WallNormal = engine::Normalized(engine::Flat(WallNormal));
     if (!NonZero(WallNormal)) return;
     rbody->MoveRotation(engine::LookRotation(-WallNormal, engine::kUp));
-    turnedAt = -1;
 }
 
 // Obstacles.
@@ -1191,7 +1186,6 @@ void AnimationController::ShootRope() {
     const Vec3 across = engine::Flat(direction);
     if (NonZero(across)) {
         rbody->MoveRotation(engine::LookRotation(engine::Normalized(across)));
-        turnedAt = -1;
     }
     // A scene without point sounds (the first one) shoots silently.
     PointSoundManager* sounds = Instances::Find<PointSoundManager>();
@@ -1277,7 +1271,6 @@ void AnimationController::RopeFlying() {
     const Vec3 across = engine::Flat(direction);
     if (NonZero(across)) {
         rbody->MoveRotation(engine::LookRotation(engine::Normalized(across)));
-        turnedAt = -1;
     }
     rbody->AddForce(direction * ropeForce);
     if (player) player->SwitchToFists();
@@ -1300,7 +1293,6 @@ void AnimationController::RopeFlying() {
 void AnimationController::CancelRope() {
     const Vec3 across = engine::Flat(Forward());
     if (NonZero(across)) rbody->MoveRotation(engine::LookRotation(engine::Normalized(across)));
-    turnedAt = -1;
     EndRopeAction();
     rbody->SetUseGravity(true);
     if (rope) rope->Disable();
@@ -1316,7 +1308,6 @@ void AnimationController::FinishRope() {
     const Vec3 normal = engine::Normalized(engine::Flat(target.Normal));
     rbody->MovePosition(target.Point + target.Normal * kRopeCling);
     if (NonZero(normal)) rbody->MoveRotation(engine::LookRotation(-normal));
-    turnedAt = -1;
     WallNormal = normal;
     if (rope) rope->Disable();
 }

@@ -328,8 +328,6 @@ private:
     engine::Ref<game::Player> player;
     engine::Ref<engine::Rigidbody> rbody;
     engine::Ref<engine::CapsuleCollider> capsule;
-    engine::Quat turned = engine::kIdentity;
-    double turnedAt = -1;
     engine::Ref<engine::Object> lookTargetObject;
     engine::Ref<game::ClimbingSensors> climbingSensors;
     float meleeWeaponAttackSpeedMultipler = 1;

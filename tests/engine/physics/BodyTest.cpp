@@ -249,6 +249,28 @@ TEST_F(PhysicsTest, TheLaterOfAMoveAndATransformWriteWins) {
     EXPECT_THAT(ball.BodyPosition(), support::Near({2, 0, 0})) << "a move asked after the write still goes";
 }
 
+// Game code that builds a move on the body's pose after writing the transform builds on the written pose, as
+// the next step starts from it: the write is not undone by a turn asked for after it.
+TEST_F(PhysicsTest, AWrittenPoseIsTheBodysUntilTheNextStepAndMovesBuildOnIt) {
+    World().SetGravity(kZero);
+    Rigidbody& body = Crate({0, 1, 0}, Vec3(0.5f));
+    Steps(1);
+    const auto facing = [](const Quat& rotation) { return rotation * kForward; };
+    const Quat written = AngleAxis(90, kUp);
+    body.Owner().SetPose({3, 1, 0}, written);
+    EXPECT_THAT(body.BodyPosition(), support::Near({3, 1, 0}));
+    EXPECT_THAT(facing(body.BodyRotation()), Near(facing(written)));
+    EXPECT_THAT(facing(body.NextRotation()), Near(facing(written)));
+    body.MoveRotation(body.NextRotation() * AngleAxis(10, kUp));
+    Steps(1);
+    EXPECT_THAT(facing(body.BodyRotation()), Near(facing(AngleAxis(100, kUp)))) << "the turn forgot the write";
+    EXPECT_THAT(body.BodyPosition(), support::Near({3, 1, 0}));
+    // Once stepped, the body's own pose again, though the drawn one trails it.
+    body.SetAngularVelocity({0, 1, 0});
+    Steps(1);
+    EXPECT_GT(Angle(facing(body.BodyRotation()), facing(AngleAxis(100, kUp))), 0.5f);
+}
+
 TEST_F(PhysicsTest, AStaticPropBecomesDynamicAndBack) {
     Ground();
     Object& prop = Box({0, 3, 0}, kOne, "prop");

@@ -542,6 +542,7 @@ void Impl::Rebuild(BodySlot& body) {
 }
 
 void Impl::Teleport(BodySlot& body) {
+    body.Placed = false;
     if (!body.InWorld) return;
     const btTransform objectPose = PoseOf(*body.Owner);
     const btTransform pose = objectPose * btTransform(btQuaternion::getIdentity(), To(body.Com));

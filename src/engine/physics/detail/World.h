@@ -95,6 +95,7 @@ struct BodySlot {
     uint64_t ProbedRemovals = 0;
     bool MassDirty = true;
     bool InWorld = false;
+    bool Placed = false;  ///< its object was put somewhere by game code since the body was last placed from it
 };
 
 struct JointSlot {
