@@ -1,6 +1,9 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "CombatFixture.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/HitEntity.h"
@@ -142,18 +145,37 @@ TEST_F(DeathFixture, KilledByThePoliceTheHeroPays1000AtThePoliceStation) {
     EXPECT_EQ(PlayerInfoManager::Money(), 2000);
 }
 
-TEST_F(DeathFixture, ADeathWhileTheMessageTypesIsRunWhenTheSequenceEnds) {
-    PlayerInfoManager::SetMoney(3000);
-    KillBy("Gangster");
-    Play(0.3f);
-    ASSERT_FALSE(hero->IsDead());
-    hero->SetPosition({-70, 0, 0});
-    KillBy("Gangster");
-    EXPECT_TRUE(deaths->DeathQueued());
-    Play(6);
-    EXPECT_FALSE(hero->IsDead()) << "not left dead for good";
-    EXPECT_THAT(hero->Position(), support::Near({-80, 0, 0})) << "the second death chose its own hospital";
-    EXPECT_EQ(PlayerInfoManager::Money(), 2000);
+TEST_F(DeathFixture, ADeathDuringTheSequenceIsRunWhenItEndsAndChoosesItsOwnHospital) {
+    // Typing, fading back in and waiting before the report: each a moment where the revived hero may fall again.
+    struct Moment {
+        const char* name;
+        std::function<bool()> reached;
+    };
+    const engine::Image& black = Get<engine::Image>("Screen/Black");
+    const std::vector<Moment> moments = {
+        {"while the message types", [&] { return !Message().empty() && Message() != "FALLEN"; }},
+        {"while the black fades out", [&] { return !deaths->Processing() && black.Colour.a > 0; }},
+        {"while it waits to report", [&] { return !deaths->Processing() && black.Colour.a <= 0; }},
+    };
+    for (const Moment& moment : moments) {
+        PlayerInfoManager::SetMoney(3000);
+        hero->SetPosition({20, 0, 0});
+        KillBy("Gangster");
+        int frames = 0;
+        while (!moment.reached() && frames++ < 600) Frames(1);
+        ASSERT_TRUE(moment.reached()) << moment.name;
+        ASSERT_FALSE(hero->IsDead()) << moment.name;
+        hero->SetPosition({-70, 0, 0});
+        KillBy("Gangster");
+        EXPECT_TRUE(deaths->DeathQueued()) << moment.name;
+        Play(10);
+        EXPECT_FALSE(hero->IsDead()) << moment.name << ": not left dead for good";
+        EXPECT_THAT(hero->Position(), support::Near({-80, 0, 0})) << moment.name << ": its own hospital";
+        EXPECT_EQ(PlayerInfoManager::Money(), 2000) << moment.name << ": each death paid";
+        EXPECT_FLOAT_EQ(black.Colour.a, 0) << moment.name << ": the screen clear again";
+        EXPECT_FALSE(deaths->Processing()) << moment.name;
+        EXPECT_FALSE(deaths->DeathQueued()) << moment.name;
+    }
 }
 
 TEST_F(DeathFixture, ArmourTakesWholeHitsBeforeHealth) {

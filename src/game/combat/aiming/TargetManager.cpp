@@ -297,10 +297,6 @@ void TargetManager::UpdateCrosshair() {
     if (CrosshairImage) CrosshairImage->Colour = ColorCrosshair && UseAutoAim ? kEnemyRed : CrosshairColor;
 }
 
-engine::Color TargetManager::CurrentCrosshairColor() const {
-    return CrosshairImage ? CrosshairImage->Colour : CrosshairColor;
-}
-
 void TargetManager::ChangeAutoAim() {
     UseAutoAim = !UseAutoAim;
     if (AutoAimToggle) AutoAimToggle->SetIsOnSilently(UseAutoAim);

@@ -97,8 +97,6 @@ public:
     engine::Vec2 RopeAimPosition() const { return ropeAimPosition; }
     engine::Vec2 CurrCrosshairPosition() const;
     const CastResult& LastCast() const { return castResult; }
-    /// The crosshair's colour now.
-    engine::Color CurrentCrosshairColor() const;
 
 private:
     void OnCreate() override;

@@ -170,10 +170,6 @@ float ComboManager::TimeLeft() const {
     return std::max(0.0f, static_cast<float>(*previousKillTime + maxTimeBetweenKills - World().Time().Now()));
 }
 
-bool ComboManager::MeterShown() const {
-    return ComboPanel && ComboPanel->ActiveSelf();
-}
-
 void ComboManager::UpdateComboMeter(int comboMult, const std::string& weaponName, bool turnOff) {
     if (!ComboPanel || !ComboMeterText || !ComboMeterSlider) return;
     if (DebugLog) engine::LogInfo("Обновляю стату на экране.");

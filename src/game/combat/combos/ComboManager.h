@@ -61,7 +61,6 @@ public:
     void UpdateComboMeter(int comboMult, const std::string& weaponName, bool turnOff);
     const ComboInfo& WeaponComboInfo() const { return weaponComboInfo; }
     const ComboInfo& OverallComboInfo() const { return overallComboInfo; }
-    bool MeterShown() const;
 
 private:
     void OnCreate() override;

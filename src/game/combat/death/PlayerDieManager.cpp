@@ -156,8 +156,9 @@ Player* PlayerDieManager::player() const {
 }
 
 void PlayerDieManager::OnPlayerDie() {
-    if (deadEventTriggered) {
-        // Run once this sequence ends: ignored, the hero would stay dead.
+    if (deadEventTriggered || sequenceRunning) {
+        // Run once this sequence ends: ignored, the hero would stay dead; begun while this one still fades out, the
+        // two would fight over the black screen and the panels.
         queuedDeath = true;
         return;
     }

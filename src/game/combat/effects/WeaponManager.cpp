@@ -229,9 +229,14 @@ void LaserTracer::LineFromMuzzle(const engine::Object& muzzle, engine::Ref<engin
     }
     if (!line) return;
     const float length = LaserLength(muzzle.Position(), gun.LastHitPosition);
+    // The shot leaves from the shooter's hold point, not the muzzle: drawn along the shot's own direction the beam
+    // would end a hand's breadth beside what it hit, so it is aimed from the muzzle at the hit itself.
+    const engine::Vec3 direction = gun.LastHitPosition != engine::kZero && length > 0
+                                       ? (gun.LastHitPosition - muzzle.Position()) / length
+                                       : gun.LastHitDirectionVector;
     line->UseWorldSpace = true;
-    line->SetPositions(LaserPoints(muzzle.Position(), gun.LastHitDirectionVector, length, SegmentLength, muzzle.Right(),
-                                   muzzle.Up(), LaserScatter, engine::App().Random()));
+    line->SetPositions(LaserPoints(muzzle.Position(), direction, length, SegmentLength, muzzle.Right(), muzzle.Up(),
+                                   LaserScatter, engine::App().Random()));
 }
 
 void LaserTracer::OnFrame() {

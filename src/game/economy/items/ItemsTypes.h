@@ -79,6 +79,7 @@ enum class WeaponNameList {
     IncendiaryLauncher = 15,
     HomingLauncher = 16,
     PulsePistol = 17,
+    FireEyes = 18,
 };
 
 /// Where the shop's preview room puts its camera for an item.
