@@ -66,6 +66,27 @@ TEST_F(VehicleTest, AHelicopterLiftsOffFiresAndLands) {
     EXPECT_GT(engine::Dot(heli.Up(), engine::kUp), 0.95f);
 }
 
+// Put back in the pool while flown, the helicopter gives its guns back: the copy that comes out next is armed afresh
+// by its next pilot, with guns that shoot for him.
+TEST_F(VehicleTest, AHelicopterPooledInFlightIsArmedAfreshForItsNextPilot) {
+    DrivableVehicle& heli = Take("templates/vehicles/Helicopter.yaml");
+    Seconds(1);
+    Drive(heli);
+    engine::Object* first = dynamic_cast<DrivableHelicopter&>(heli).Gun();
+    ASSERT_NE(first, nullptr);
+    pool->ReturnToPool(&heli.Owner());
+    Steps(2);
+    EXPECT_EQ(dynamic_cast<DrivableHelicopter&>(heli).Gun(), nullptr) << "it kept its guns in the pool";
+    EXPECT_FALSE(first->ActiveInHierarchy()) << "its guns stayed out";
+    DrivableVehicle& again = Take("templates/vehicles/Helicopter.yaml", {30, 0.05f, 0});
+    ASSERT_EQ(&again, &heli) << "the pool gave another copy";
+    Seconds(1);
+    Drive(again);
+    engine::Object* armed = dynamic_cast<DrivableHelicopter&>(again).Gun();
+    ASSERT_NE(armed, nullptr) << "the next pilot found it unarmed";
+    EXPECT_TRUE(armed->ActiveInHierarchy());
+}
+
 // A pilot leaving a hovering helicopter jumps and falls as a ragdoll, whatever its speed; on the ground he steps down.
 TEST_F(VehicleTest, LeavingAHoveringHelicopterThrowsThePilotAndLeavingItOnTheGroundDoesNot) {
     for (const bool airborne : {true, false}) {
