@@ -5,6 +5,7 @@
 
 #include "StandIn.h"
 #include "engine/animation/Animator.h"
+#include "engine/assets/Assets.h"
 #include "engine/assets/Node.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -21,6 +22,7 @@
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/items/ItemsManager.h"
 #include "game/foundation/audio/RadioManager.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -967,6 +969,20 @@ TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
         auto* guns = dynamic_cast<DrivableMech&>(mech).GunController();
         auto* legs = mech.Owner().FindInChildren<MechAnimationController>();
         ASSERT_NE(legs, nullptr);
+        if (legs->isSpider) {
+            // The spider's upper body, its guns with it, turns after the crosshair while its legs stand.
+            engine::Object* upper = dynamic_cast<DrivableMech&>(mech).rotatedPart.Get();
+            ASSERT_NE(upper, nullptr);
+            const float facing = engine::EulerAngles(upper->Rotation()).y;
+            for (int i = 0; i < 8; ++i) {
+                MoveMouse({10, 0});
+                Frames(1);
+            }
+            Seconds(0.8f);
+            EXPECT_GT(std::abs(engine::DeltaAngle(facing, engine::EulerAngles(upper->Rotation()).y)), 10)
+                << "the upper body does not follow the crosshair";
+            Screenshot("Spider-turned");
+        }
         Press(Key::MouseLeft);
         bool kicked = false;
         for (int i = 0; i < 60; ++i) {
@@ -1308,6 +1324,52 @@ TEST_F(VehiclesPlayTest, GettingOutOfTheRobotsCarUnfoldsTheRobot) {
     Seconds(1);
     Screenshot("unfolded");
     EXPECT_GT(WalkedOnW(robot), 1.5f) << "the robot does not walk";
+}
+
+// A robot of the traffic leaves its car as the hero's robot does: the car's panels unfold round the figure rising out
+// of them, and the robot stands where the car stood, ready to fight.
+TEST_F(VehiclesPlayTest, ATrafficRobotsCarUnfoldsIntoItsRobot) {
+    PoolManager& pool = PoolManager::Instance();
+    // In sight: ahead of the hero and off to his right, across his view.
+    const Vec3 at = hero->Position() + engine::Flat(hero->Forward()) * 12.0f + engine::Flat(hero->Right()) * 4.0f +
+                    engine::kUp * 0.1f;
+    const engine::Quat heading = engine::LookRotation(engine::Normalized(engine::Flat(hero->Right())));
+    auto carKind = App().Assets().Get<engine::Template>("templates/vehicles/TransformerCar.yaml");
+    auto robotKind = App().Assets().Get<engine::Template>("templates/npc/robot.yaml");
+    engine::Object* madeCar = pool.GetFromPool(*carKind, at, heading);
+    ASSERT_NE(madeCar, nullptr);
+    const engine::Ref<DrivableVehicle> car(madeCar->Get<DrivableVehicle>());
+    ASSERT_TRUE(car);
+    Seconds(1);
+    const Vec3 stood = car->Position();
+    // As its driver does when it stops by the hero: the robot comes out of the pool and unfolds out of the car.
+    engine::Object* madeRobot = pool.GetFromPool(*robotKind, stood, car->Rotation());
+    ASSERT_NE(madeRobot, nullptr);
+    auto* transformer = madeRobot->Get<Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    transformer->currentForm = TransformerForm::Car;
+    transformer->Transform(car.Get(), player);
+    ASSERT_TRUE(transformer->Transformating());
+    engine::Animator* fold = transformer->transformAnimator.Get();
+    ASSERT_NE(fold, nullptr) << "the robot has no unfolding to play";
+    engine::Object* figure = transformer->transformationModel->Find("robocar_folding/Figure");
+    ASSERT_NE(figure, nullptr);
+    Frames(2);
+    EXPECT_TRUE(fold->IsInState("Folding"));
+    EXPECT_FALSE(transformer->robotModel->ActiveSelf());
+    EXPECT_FALSE(car->Owner().ActiveSelf()) << "the car and its unfolding both stand there";
+    EXPECT_LT(engine::Distance(engine::Flat(transformer->transformationModel->Position()), engine::Flat(stood)), 0.3f)
+        << "the unfolding is not where the car stood";
+    const float early = figure->LocalPosition().y;
+    Seconds(transformer->timeToTransformation / 2);
+    Screenshot("unfolding");
+    EXPECT_GT(figure->LocalPosition().y, early + 1) << "the unfolding stands still";
+    ASSERT_TRUE(Unfolds(*transformer)) << "the robot never stood up";
+    EXPECT_TRUE(transformer->robotModel->ActiveSelf());
+    EXPECT_FALSE(transformer->transformationModel->ActiveSelf());
+    EXPECT_LT(engine::Distance(engine::Flat(madeRobot->Position()), engine::Flat(stood)), 2);
+    Frames(10);
+    Screenshot("robot");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Enum.h"
@@ -586,10 +587,19 @@ void PlayerInteractionsManager::WalkToDoor(game::Player& player, DrivableVehicle
 }
 
 void PlayerInteractionsManager::SetPlayerModelVisible(bool visible) {
+    // Only what the hull hid comes back: the idle rope's line and the undressed skin slots stay off as they were.
+    if (visible) {
+        for (const engine::Ref<engine::Renderer>& renderer : std::exchange(hiddenRenderers, {})) {
+            if (renderer) renderer->SetEnabled(true);
+        }
+        return;
+    }
     game::Player* player = Player();
     if (!player) return;
     for (engine::Renderer* renderer : player->Owner().FindAllInChildren<engine::Renderer>(true)) {
-        renderer->SetEnabled(visible);
+        if (!renderer->Enabled()) continue;
+        renderer->SetEnabled(false);
+        hiddenRenderers.emplace_back(renderer);
     }
 }
 
@@ -951,7 +961,9 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
             case VehicleType::Car: {
                 const bool crash = !controller || !controller->EnabledToExit();
                 const auto kind = interactions::CarExit(speed, vehicle->HasExitAnimation());
-                if (kind == interactions::ExitKind::StepOut || isRaggdol) {
+                // The speed alone chooses: a death or a crash at speed throws him out too, and the car rolls on
+                // rather than stopping dead on the spot.
+                if (kind == interactions::ExitKind::StepOut) {
                     if (controller) controller->StopVehicle(true);
                     // By the left door and its clip when it is free, else by the right one when that is; with
                     // both shut, out at once over the car.

@@ -13,6 +13,7 @@
 #include "game/input/panels/ControlsType.h"
 
 namespace engine {
+class Renderer;
 class Image;
 class Sprite;
 }  // namespace engine
@@ -229,6 +230,7 @@ private:
 
     std::vector<engine::Ref<DrivableVehicle>> nearestVehicles;
     std::vector<engine::Ref<DrivableVehicle>> vehiclesWithObstacles;
+    std::vector<engine::Ref<engine::Renderer>> hiddenRenderers;  ///< the hero's, hidden by a tank's or mech's hull
     engine::Ref<engine::Object> walkTarget;
     engine::Ref<DriverStatus> initiatedDriverStatus;
     engine::RoutineHandle teleportRoutine;

@@ -46,6 +46,11 @@ void DrivableHelicopter::Init() {
     bladesRotateSpeed = 0;
 }
 
+void DrivableHelicopter::DeInit() {
+    DrivableVehicle::DeInit();
+    ReturnGun();
+}
+
 void DrivableHelicopter::Drive(game::Player& driver) {
     DrivableVehicle::Drive(driver);
     if (!GunController || gunControllerLocal) return;

@@ -37,6 +37,8 @@ public:
     bool HasEnterAnimation() const override { return false; }
     bool HasGPS() const override { return false; }
     void Init() override;
+    /// Pooled while flown, it gives its guns back, or the next pilot would find it armed and arm it no more.
+    void DeInit() override;
     void Drive(game::Player& driver) override;
     void GetOut() override;
     bool AddObstacle() override;

@@ -274,5 +274,26 @@ TEST_F(VehicleTest, AWheelIgnoresTriggersAndItsOwnBodyAndSpinsInTheAir) {
     EXPECT_LT(car.Wheels[0]->Rpm(), 0);
 }
 
+TEST_F(VehicleTest, ACarMovedFarOntoFlatGroundStandsThereAndIsDrawnThere) {
+    Ground(0, 2000);
+    Car car = MakeCar({0, 0.2f, 0});
+    Seconds(2);
+    const Vec3 rest = car.Body->BodyPosition();
+    // Back from a pool, or put down by a spawner: its wheels stand on the new ground in the first step.
+    const Vec3 placed = rest + Vec3{600, 0, 700};
+    car.Body->MovePosition(placed);
+    car.Body->MoveRotation(AngleAxis(90, kUp));
+    App().World().Frame(Time::kStep);
+    EXPECT_THAT(car.Root().Position(), support::Near(placed, 0.01f)) << "drawn at the new place, not slid from the old";
+    float highest = 0;
+    for (int i = 0; i < 150; ++i) {
+        Steps(1);
+        highest = std::max(highest, car.Body->BodyPosition().y - placed.y);
+    }
+    EXPECT_LT(highest, 0.05f);
+    EXPECT_LT(Distance(car.Body->BodyPosition(), placed), 0.05f);
+    EXPECT_GT(Dot(car.Root().Up(), kUp), 0.999f);
+}
+
 }  // namespace
 }  // namespace engine

@@ -195,6 +195,22 @@ TEST_F(VehicleTest, ACarLeftUnderThrottleStaysWhereItWasLeft) {
     }
 }
 
+// A driver who dies at the wheel, or is thrown out of a crash, at speed leaves the car rolling on: it is not stopped
+// dead on the spot as a driver who steps out at a walking pace stops it.
+TEST_F(VehicleTest, ADriverThrownOutAtSpeedLeavesTheCarRollingOn) {
+    DrivableVehicle& car = Take(kSedan);
+    Seconds(1);
+    Seat(car);
+    inputs.Throttle = 1;
+    Seconds(3);
+    ASSERT_GT(Kmh(car), 30);
+    inputs = {};
+    interactions->GetOutFromVehicle(true);
+    EXPECT_FALSE(interactions->inVehicle);
+    Steps(2);
+    EXPECT_GT(Kmh(car), 25) << "the car stopped dead as he went";
+}
+
 /// The slip angle of a car: degrees between where it points and where it goes, on the ground.
 float SlipAngle(DrivableVehicle& car) {
     const engine::Vec3 velocity = engine::Flat(car.MainRigidbody()->Velocity());

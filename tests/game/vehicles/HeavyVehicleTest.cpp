@@ -1,8 +1,11 @@
 #include "VehicleFixture.h"
 #include "engine/animation/Animator.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/effects/ParticleSystem.h"
+#include "engine/scene/Application.h"
 #include "engine/ui/Image.h"
+#include "game/combat/HitEntity.h"
 #include "game/combat/projectiles/HomingProjectile.h"
 #include "game/combat/projectiles/Projectile.h"
 #include "game/foundation/audio/SoundManager.h"
@@ -64,6 +67,27 @@ TEST_F(VehicleTest, AHelicopterLiftsOffFiresAndLands) {
     Seconds(2);
     EXPECT_LT(heli.Position().y, ground + 0.5f);
     EXPECT_GT(engine::Dot(heli.Up(), engine::kUp), 0.95f);
+}
+
+// Put back in the pool while flown, the helicopter gives its guns back: the copy that comes out next is armed afresh
+// by its next pilot, with guns that shoot for him.
+TEST_F(VehicleTest, AHelicopterPooledInFlightIsArmedAfreshForItsNextPilot) {
+    DrivableVehicle& heli = Take("templates/vehicles/Helicopter.yaml");
+    Seconds(1);
+    Drive(heli);
+    engine::Object* first = dynamic_cast<DrivableHelicopter&>(heli).Gun();
+    ASSERT_NE(first, nullptr);
+    pool->ReturnToPool(&heli.Owner());
+    Steps(2);
+    EXPECT_EQ(dynamic_cast<DrivableHelicopter&>(heli).Gun(), nullptr) << "it kept its guns in the pool";
+    EXPECT_FALSE(first->ActiveInHierarchy()) << "its guns stayed out";
+    DrivableVehicle& again = Take("templates/vehicles/Helicopter.yaml", {30, 0.05f, 0});
+    ASSERT_EQ(&again, &heli) << "the pool gave another copy";
+    Seconds(1);
+    Drive(again);
+    engine::Object* armed = dynamic_cast<DrivableHelicopter&>(again).Gun();
+    ASSERT_NE(armed, nullptr) << "the next pilot found it unarmed";
+    EXPECT_TRUE(armed->ActiveInHierarchy());
 }
 
 // A pilot leaving a hovering helicopter jumps and falls as a ragdoll, whatever its speed; on the ground he steps down.
@@ -274,6 +298,53 @@ TEST_F(VehicleTest, BothMechsWalkAndFireOnlyWhileStanding) {
     }
 }
 
+// Each mech walks up onto a kerb, and onto a higher step, with its feet on top rather than sunk in it or floating
+// over it, and down again off the far side; a wall higher than its stride stops it. Its front is its -z.
+TEST_F(VehicleTest, BothMechsStepUpOntoAKerbAndAreStoppedByAWall) {
+    engine::Object& kerb = World().Create("kerb");
+    kerb.SetPosition({0, 0.1f, -10});
+    kerb.Add<engine::BoxCollider>().SetSize({60, 0.2f, 6});
+    engine::Object& step = World().Create("step");
+    step.SetPosition({0, 0.35f, -11.5f});
+    step.Add<engine::BoxCollider>().SetSize({60, 0.3f, 3});
+    engine::Object& wall = World().Create("wall");
+    wall.SetPosition({0, 1, -25});
+    wall.Add<engine::BoxCollider>().SetSize({60, 2, 1});
+    float x = -10;
+    for (const char* path : {"templates/vehicles/Spider.yaml", "templates/vehicles/Bigfoot.yaml"}) {
+        DrivableVehicle& mech = Take(path, {x, 0.05f, 0});
+        x += 20;
+        Seconds(1);
+        auto& walk = dynamic_cast<MechController&>(Drive(mech));
+        Seconds(1.5f);
+        EXPECT_TRUE(walk.OnGround()) << path;
+        inputs.Throttle = 1;
+        float highest = 0;
+        const auto climbing = [&](float z) {
+            return SecondsUntil(6, [&] {
+                highest = std::max(highest, mech.Position().y);
+                return mech.Position().z < z;
+            });
+        };
+        ASSERT_TRUE(climbing(-11.5f)) << path << " never got up the kerb, stopped at z " << mech.Position().z << ", "
+                                      << highest << " m up at most";
+        Seconds(0.3f);
+        EXPECT_NEAR(mech.Position().y, 0.5f, 0.06f) << path << " is not standing on the step";
+        ASSERT_TRUE(climbing(-15)) << path;
+        EXPECT_LT(highest, 0.7f) << path << " leapt";
+        Seconds(0.8f);
+        EXPECT_NEAR(mech.Position().y, 0, 0.06f) << path << " did not come down off the far side";
+        Seconds(5);
+        EXPECT_LT(mech.Position().y, 0.1f) << path << " climbed the wall";
+        EXPECT_GT(mech.Position().z, -25) << path << " went through the wall";
+        EXPECT_LT(mech.Position().z, -21) << path << " stopped short of the wall";
+        inputs = {};
+        mech.GetOut();
+        Seconds(0.5f);
+        pool->ReturnToPool(&mech.Owner());
+    }
+}
+
 // The cannon's shot is a shell that flies from the barrel and bursts on what it strikes; the panel's ring empties
 // with the shot and fills again over the reload.
 TEST_F(VehicleTest, TheTanksShellFliesAndBurstsOnAWallWhileItsReloadRingFills) {
@@ -401,12 +472,18 @@ TEST_F(VehicleTest, AnArmedCarsTurretShotToPiecesStopsWorkingUntilTheCarComesBac
     ASSERT_NE(roof, nullptr);
     CarPart* part = roof->CarPartComponent.Get();
     ASSERT_NE(part, nullptr);
-    // A hit shape of its own, as a part that can be shot at has.
-    auto& shape = part->Owner().Add<engine::BoxCollider>();
-    shape.SetSize({0.9f, 0.55f, 0.9f});
-    part->PartColliders = {&shape};
     VehicleStatus& status = *car.GetVehicleStatus();
     const float carHealth = status.Health.Current;
+    // A shot at the turret where it is drawn, on its tower turned aside and with the car moved on, strikes the turret:
+    // its hit shape is on the tower it is drawn with, not where the turret stood when the car was made.
+    car.MainRigidbody()->MovePosition({6, 0.05f, 3});
+    roof->Tower->SetLocalRotation(engine::Euler(0, 70, 0));
+    Steps(2);
+    const engine::Vec3 drawn = roof->Tower->Position() + engine::kUp * 0.25f;
+    const auto struck = engine::App().State<engine::Physics>().Raycast({drawn + engine::kRight * 3.0f, -engine::kRight},
+                                                                       6, {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(struck.has_value()) << "the shot passed through the turret";
+    EXPECT_EQ(StruckEntity(struck->Collider), part) << "the shot struck " << struck->Collider->Owner().Name;
 
     part->OnHit(DamageType::Bullet, nullptr, part->Health.Max * 0.5f, part->Position(), engine::kForward);
     EXPECT_TRUE(roof->CanUse()) << "half worn is still working";

@@ -78,6 +78,9 @@ TEST_F(TransformerTest, TheRobotsCarWearsItsArmourAndLeavesItsHealthBarBehind) {
 TEST_F(VehicleTest, AnInstantExitFromATankShowsTheHeroAndGivesTheWeaponPanelBack) {
     engine::Object& look = player->Owner().AddChild("look");
     auto& renderer = look.Add<engine::MeshRenderer>();
+    // Off for a reason of its own, as the idle rope's line or an undressed slot: the hull gives back only what it hid.
+    auto& rope = player->Owner().AddChild("rope").Add<engine::MeshRenderer>();
+    rope.SetEnabled(false);
     engine::Object& panel = World().Create("weapons");
     Interactions().WeaponPanel = &panel;
     DrivableVehicle& tank = Take("templates/vehicles/Tank.yaml");
@@ -87,6 +90,7 @@ TEST_F(VehicleTest, AnInstantExitFromATankShowsTheHeroAndGivesTheWeaponPanelBack
     EXPECT_FALSE(panel.ActiveSelf());
     interactions->InstantExitVehicle(false);
     EXPECT_TRUE(renderer.Enabled()) << "the hero stays unseen after leaving";
+    EXPECT_FALSE(rope.Enabled()) << "the hero's own switched-off look came on with him";
     EXPECT_TRUE(panel.ActiveSelf());
     EXPECT_FALSE(interactions->inVehicle);
     EXPECT_EQ(tank.Controller(), nullptr);

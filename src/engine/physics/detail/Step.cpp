@@ -78,6 +78,15 @@ void Impl::Simulate(float step) {
             rigid.activate(true);
             of.movePosition.reset();
             of.moveRotation.reset();
+            // A teleport: its object and what hangs below it, wheels and triggers, stand at the new place before the
+            // step, so that the wheels look for the ground there, and it is drawn from there, not slid across.
+            const btTransform placed = ObjectPose(*body);
+            body->Previous = body->Current = placed;
+            Writing = true;
+            body->Owner->SetPose(From(placed.getOrigin()), From(placed.getRotation()));
+            for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
+            Writing = false;
+            World->updateSingleAabb(&rigid);
         }
         if (of.sleepRequested) {
             of.sleepRequested = false;

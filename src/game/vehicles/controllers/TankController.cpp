@@ -6,6 +6,7 @@
 #include "engine/assets/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Fields.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -196,6 +197,8 @@ void MechController::Describe(engine::Fields<MechController>& fields) {
     fields.Add("TurnSpeed", &MechController::TurnSpeed);
     fields.Add("QuarterTurnTime", &MechController::QuarterTurnTime);
     fields.Add("ClimbsSlopes", &MechController::ClimbsSlopes);
+    fields.Add("StepHeight", &MechController::StepHeight);
+    fields.Add("FootReach", &MechController::FootReach);
     fields.Add("FootStepsClip", &MechController::FootStepsClip);
     fields.Add("IdleClip", &MechController::IdleClip);
 }
@@ -253,7 +256,21 @@ void MechController::OnStep() {
     const engine::Vec3 forward = turned * engine::kBack;
     const engine::Vec3 velocity = mainRigidbody->Velocity();
     const engine::Vec3 walk = engine::Flat(forward) * (inputs.Throttle * WalkSpeed);
-    mainRigidbody->SetVelocity({walk.x, velocity.y, walk.z});
+    const engine::Vec3 feet = mainRigidbody->Owner().Position();
+    const std::optional<float> under = GroundUnder(feet, StepHeight);
+    onGround = under && *under > feet.y - kStandingSlack;
+    float lift = velocity.y;
+    if (onGround && std::abs(inputs.Throttle) >= 0.1f) {
+        // Its legs step up what its feet meet ahead, a kerb or a rise in the slope: the hull is lifted onto it
+        // rather than pushed against it, and the feet come down on top.
+        const engine::Vec3 ahead = feet + engine::Normalized(engine::Flat(walk)) * FootReach;
+        // It is held up there until it has walked on over it, rather than dropping back against its edge.
+        if (const std::optional<float> step = GroundUnder(ahead, StepHeight)) {
+            const float rise = *step - feet.y;
+            if (rise > -kStandingSlack && rise <= StepHeight) lift = std::max(lift, std::min(rise / dt, kStepUpSpeed));
+        }
+    }
+    mainRigidbody->SetVelocity({walk.x, lift, walk.z});
     mainRigidbody->SetAngularVelocity(engine::kZero);
     standing = std::abs(inputs.Throttle) < 0.1f && std::abs(inputs.Steer) < 0.1f && turnLeft == 0;
     if (MechAnimationController* legs = animationController.Get()) {
@@ -270,6 +287,20 @@ void MechController::OnStep() {
         }
         EngineAudioSource->Pitch = standing ? 0.8f : 0.4f + std::abs(inputs.Throttle) * 0.8f;
     }
+}
+
+std::optional<float> MechController::GroundUnder(const engine::Vec3& at, float above) const {
+    // From a step over the feet down to a step under them, past the mech's own parts.
+    const float reach = 2 * above + kStandingSlack;
+    std::optional<float> top;
+    float nearest = reach;
+    for (const engine::RaycastHit& hit : engine::App().State<engine::Physics>().RaycastAll(
+             {at + engine::kUp * above, -engine::kUp}, reach, {.Triggers = engine::QueryTriggers::Ignore})) {
+        if (!hit.Collider || hit.Collider->AttachedBody() == mainRigidbody.Get() || hit.Distance >= nearest) continue;
+        nearest = hit.Distance;
+        top = hit.Point.y;
+    }
+    return top;
 }
 
 void MechController::SetCameraFollowTarget(DrivableVehicle& vehicle) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/Curve.h"
@@ -82,6 +83,8 @@ public:
     float TurnSpeed = 70;  ///< degrees a second at full input
     float QuarterTurnTime = 0.8f;
     bool ClimbsSlopes = false;  ///< the spider: it stands on what is under it
+    float StepHeight = 0.45f;   ///< the highest kerb or rise its legs step up onto as it walks
+    float FootReach = 2;        ///< metres ahead of its middle where its leading feet come down
     std::shared_ptr<engine::AudioClip> FootStepsClip;
     std::shared_ptr<engine::AudioClip> IdleClip;
 
@@ -92,11 +95,22 @@ public:
     /// The camera follows the mech's camera target, which looks the way the mech walks and shoots.
     void SetCameraFollowTarget(DrivableVehicle& vehicle) override;
     bool Standing() const { return standing; }
+    /// Whether its feet stand on something, as of the last step.
+    bool OnGround() const { return onGround; }
 
 protected:
     void OnStep() override;
 
+    /// Metres below its feet that still count as standing; a step must rise more than this to be stepped up.
+    static constexpr float kStandingSlack = 0.05f;
+    /// Metres a second it rises stepping up.
+    static constexpr float kStepUpSpeed = 3;
+
+    /// The height of the top of what stands under `at`, looking from `above` over it to as far below.
+    std::optional<float> GroundUnder(const engine::Vec3& at, float above) const;
+
     engine::Ref<class MechAnimationController> animationController;
+    bool onGround = false;
     float turnLeft = 0;  ///< degrees of a quarter turn still to make
     bool turnHeld = false;
     bool standing = true;

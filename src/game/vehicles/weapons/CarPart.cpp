@@ -15,6 +15,12 @@ void CarPart::Describe(engine::Fields<CarPart>& fields) {
     fields.Add("PartColliders", &CarPart::PartColliders);
 }
 
+REGISTER_TYPE(CarPartHitShape);
+
+void CarPartHitShape::Describe(engine::Fields<CarPartHitShape>& fields) {
+    fields.Add("Part", &CarPartHitShape::Part);
+}
+
 void CarPart::OnDie() {
     if (IsDead()) return;
     SetDead(true);

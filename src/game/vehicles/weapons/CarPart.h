@@ -33,4 +33,15 @@ protected:
     void OnDie() override;
 };
 
+/// On a collider of a car part that hangs elsewhere in the car, as a turret's shape on the turning tower it is drawn
+/// with: a blow on it is a blow on the part.
+class CarPartHitShape : public engine::Component, public ICarHitEntity {
+public:
+    engine::Ref<CarPart> Part;
+
+    static void Describe(engine::Fields<CarPartHitShape>& fields);
+
+    HitEntity* GetCarHitEntity() const override { return Part.Get(); }
+};
+
 }  // namespace game

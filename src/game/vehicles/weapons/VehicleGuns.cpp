@@ -32,6 +32,7 @@
 #include "game/traffic/DummyDriver.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
+#include "game/vehicles/MechAnimationController.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/controllers/TankController.h"
 #include "game/vehicles/weapons/CarWeaponController.h"
@@ -97,6 +98,8 @@ void MoveBarrel(engine::Object& barrel, const engine::Vec3& target, float rate, 
 }
 
 constexpr float kAimDistance = 50;
+/// How far the heavy guns look along the crosshair for what they aim at.
+constexpr float kCrosshairRange = 300;
 
 /// The nearest hit along `ray` within `range` that is neither on `vehicle` nor on its `driver`, or the ray's end.
 engine::Vec3 FirstHitPastVehicle(const engine::Ray& ray, float range, engine::LayerMask mask,
@@ -130,6 +133,16 @@ engine::Vec3 CrosshairHit(const VehicleLauncher& launcher, const engine::Object&
     if (engine::SqrLength(to) < 1e-4f) return aim;
     return FirstHitPastVehicle({muzzle, to}, std::min(engine::Length(to), launcher.AttackDistance),
                                targets->ShootingLayerMask, vehicle, driver);
+}
+
+/// What the crosshair shows from `vehicle`, within `range` of the eye: the first thing its ray meets past the vehicle
+/// and its driver, or the ray's end. A gun aimed there hits what the player sees under the crosshair, near or far,
+/// where a point at a fixed distance along the camera's look made the shot pass over or short of it.
+engine::Vec3 CrosshairPoint(const engine::Object& vehicle, const HitEntity* driver, float range) {
+    TargetManager* targets = TargetManager::Instance();
+    if (!targets) return CameraAim(vehicle, range);
+    return FirstHitPastVehicle(targets->GetCameraScreenPointToRay(), range, targets->ShootingLayerMask, vehicle,
+                               driver ? &driver->Owner() : nullptr);
 }
 
 /// A panel's reload ring: empty just after a shot, full once the gun may fire again.
@@ -354,7 +367,8 @@ void TankGunController::OnFrame() {
 void TankGunController::OnStep() {
     if (!tank || !tower || !tank->Controller() || !tank->Controller()->EngineEnabled()) return;
     const float dt = World().Time().Delta();
-    const engine::Vec3 aim = CameraAim(tank->Owner(), kAimDistance);
+    const engine::Vec3 aim =
+        CrosshairPoint(tank->Owner(), cannon ? cannon->WeaponOwner.Get() : nullptr, kCrosshairRange);
     const engine::Vec3 flat = tower->Parent() ? engine::Inverse(tower->Parent()->Rotation()) * (aim - tower->Position())
                                               : aim - tower->Position();
     if (engine::SqrLength(engine::Flat(flat)) > 1e-4f) {
@@ -387,7 +401,8 @@ void HelicopterGunController::DeInit() {
 }
 
 engine::Vec3 HelicopterGunController::AimDirection(const engine::Vec3& from) const {
-    const engine::Vec3 aim = CameraAim(helicopter->Owner(), 150) - from;
+    const engine::Vec3 aim =
+        CrosshairPoint(helicopter->Owner(), minigun ? minigun->WeaponOwner.Get() : nullptr, kCrosshairRange) - from;
     // Never backwards: the forward part of the shot is kept at zero or more.
     engine::Vec3 local = engine::Inverse(helicopter->Rotation()) * aim;
     local.z = std::max(local.z, 0.0f);
@@ -423,10 +438,15 @@ void MechGunController::Describe(engine::Fields<MechGunController>& fields) {
     fields.Add("LauncherPrefab", &MechGunController::LauncherPrefab);
     fields.Add("LimitedShotDirections", &MechGunController::LimitedShotDirections);
     fields.Add("PermittedAngleForShooting", &MechGunController::PermittedAngleForShooting);
+    fields.Add("UpperTurnLimit", &MechGunController::UpperTurnLimit);
+    fields.Add("UpperTurnSpeed", &MechGunController::UpperTurnSpeed);
 }
 
 void MechGunController::Init(DrivableMech& driven, HitEntity* driver) {
     mech = &driven;
+    // The spider's upper body is its own to turn; the bigfoot's clips pose its own.
+    const auto* legs = driven.Owner().FindInChildren<MechAnimationController>(true);
+    turnsUpper = driven.rotatedPart && legs && legs->isSpider;
     guns.clear();
     for (engine::Object* point : {driven.LasergunPoint1.Get(), driven.LasergunPoint2.Get()}) {
         if (!point) continue;
@@ -436,6 +456,10 @@ void MechGunController::Init(DrivableMech& driven, HitEntity* driver) {
 }
 
 void MechGunController::DeInit() {
+    // Parked, it sits facing ahead.
+    if (engine::Object* upper = turnsUpper && mech ? mech->rotatedPart.Get() : nullptr)
+        upper->SetLocalRotation(engine::kIdentity);
+    turnsUpper = false;
     for (auto& gun : guns) GiveBack(gun);
     guns.clear();
     GiveBack(launcher);
@@ -445,24 +469,46 @@ void MechGunController::DeInit() {
 bool MechGunController::DirectionPermittedForShooting(const engine::Vec3& direction) const {
     if (!LimitedShotDirections || !mech) return true;
     const engine::Vec3 n = engine::Normalized(direction);
-    const engine::Vec3 f = mech->Forward();
+    // The guns point where the turning upper body faces, else where the mech does.
+    const engine::Object* upper = turnsUpper ? mech->rotatedPart.Get() : nullptr;
+    const engine::Vec3 f = upper ? upper->Forward() : mech->Forward();
     // The arm guns face the mech's -z.
     if (engine::Dot(f, n) > -0.2f) return false;
     const float angle = std::asin(std::clamp(engine::Cross(n, f).y, -1.0f, 1.0f)) * engine::kRadToDeg;
     return std::abs(angle) <= PermittedAngleForShooting;
 }
 
+void MechGunController::TurnUpper(const engine::Vec3& aim, float dt) {
+    engine::Object* upper = mech ? mech->rotatedPart.Get() : nullptr;
+    if (!upper || !upper->Parent()) return;
+    // Its front is its -z: the yaw that brings -z round to the aim, in the body it turns on.
+    const engine::Vec3 local = engine::Inverse(upper->Parent()->Rotation()) * (aim - upper->Position());
+    if (engine::SqrLength(engine::Flat(local)) < 1e-4f) return;
+    const float wanted =
+        std::clamp(std::atan2(-local.x, -local.z) * engine::kRadToDeg, -UpperTurnLimit, UpperTurnLimit);
+    const float current = engine::DeltaAngle(0, engine::EulerAngles(upper->LocalRotation()).y);
+    upper->SetLocalRotation(engine::Euler(0, engine::MoveTowardsAngle(current, wanted, UpperTurnSpeed * dt), 0));
+}
+
 void MechGunController::OnFrame() {
     if (!mech) return;
     VehicleController* controller = mech->Controller();
     if (!controller || !controller->IsInitialized()) return;
+    // Without a camera there is no crosshair to turn to.
+    const auto* camera = CameraManager::Instance();
+    if (turnsUpper && camera && camera->CameraStack) {
+        TurnUpper(
+            CrosshairPoint(mech->Owner(), guns.empty() ? nullptr : guns.front()->WeaponOwner.Get(), kCrosshairRange),
+            World().Time().Delta());
+    }
     auto* walk = dynamic_cast<MechController*>(controller);
     if (walk && !walk->Standing()) return;
     if (!RechargeIndicator) RechargeIndicator = PanelIndicator<MechControlPanel>();
     ShowReload(RechargeIndicator, launcher.Get());
     const VehicleInputs inputs = controller->ReadInputs();
     const bool fire2 = inputs.Fire2;
-    const engine::Vec3 aim = CameraAim(mech->Owner(), 150);
+    const engine::Vec3 aim =
+        CrosshairPoint(mech->Owner(), guns.empty() ? nullptr : guns.front()->WeaponOwner.Get(), kCrosshairRange);
     if (inputs.Fire) {
         for (auto& gun : guns) {
             const engine::Vec3 direction = aim - gun->Position();

@@ -149,6 +149,9 @@ public:
     engine::TemplateRef LauncherPrefab;
     bool LimitedShotDirections = true;
     float PermittedAngleForShooting = 25;
+    /// How far either way, and how fast, a turning upper body follows the crosshair, in degrees and per second.
+    float UpperTurnLimit = 70;
+    float UpperTurnSpeed = 90;
 
     static void Describe(engine::Fields<MechGunController>& fields);
 
@@ -161,8 +164,10 @@ public:
 
 private:
     void OnFrame() override;
+    void TurnUpper(const engine::Vec3& aim, float dt);
 
     engine::Ref<DrivableMech> mech;
+    bool turnsUpper = false;
     engine::Ref<engine::Image> RechargeIndicator;
     std::vector<engine::Ref<VehicleLauncher>> guns;
     engine::Ref<VehicleLauncher> launcher;
