@@ -654,3 +654,107 @@ TEST_F(TrafficPlayTest, CarsQueueAtARedLightOneBehindTheOtherAndLeaveOnGreen) {
 
 }  // namespace
 }  // namespace support
+
+namespace support {
+namespace {
+
+/// The traffic met on foot and at the wheel, played with the keys and the mouse as a player would.
+class StreetsPlayTest : public TrafficPlayTest {
+protected:
+    /// Walks the hero with W, turning the camera with the mouse, until he is within `reach` of `target` or `seconds`
+    /// pass; whether he got there. He jumps where a kerb stops him.
+    bool WalkTo(const engine::Vec3& target, float reach, float seconds) {
+        bool walking = false;
+        engine::Vec3 last = hero->Position();
+        int still = 0;
+        for (int frame = 0; frame < static_cast<int>(seconds / kFrame); ++frame) {
+            const engine::Vec3 to = engine::Flat(target - hero->Position());
+            if (engine::Length(to) <= reach) {
+                if (walking) Release(engine::Key::W);
+                return true;
+            }
+            const engine::Vec3 eye = engine::Flat(engine::Camera::Main()->Owner().Forward());
+            if (engine::Angle(eye, to) > 20) {
+                if (walking) Release(engine::Key::W);
+                walking = false;
+                LookAt(target);
+            }
+            if (!walking) Press(engine::Key::W);
+            walking = true;
+            Frames(1);
+            still = engine::Length(engine::Flat(hero->Position() - last)) < 0.01f ? still + 1 : 0;
+            last = hero->Position();
+            if (still == 10) Tap(engine::Key::Space);
+        }
+        if (walking) Release(engine::Key::W);
+        return false;
+    }
+};
+
+// A car of the traffic waits at a red light; the hero comes along the pavement, walks up to it and with the get-in
+// key pulls its driver out, who goes off on foot, and drives away in it.
+TEST_F(StreetsPlayTest, TheHeroWalksUpToACarAtARedLightPullsItsDriverOutAndDrivesOff) {
+    ASSERT_TRUE(LaunchWithTraffic());
+    SecondsUndrawn(game::TrafficManager::kAwakeDelay);
+    auto* interactions = game::PlayerInteractionsManager::Instance();
+    ASSERT_NE(interactions, nullptr);
+    // A car that has just stopped at a red light, first in its lane, a driver at its wheel.
+    const auto redBy = [&](const game::DrivableVehicle& car) {
+        for (const TrafficLight* light : World().FindAllOfType<TrafficLight>())
+            if (light->Owner().Find("Stop")->ActiveSelf() && engine::Distance(light->Position(), car.Position()) < 15)
+                return true;
+        return false;
+    };
+    std::map<const game::TrafficDriver*, float> stood;
+    game::DrivableVehicle* car = nullptr;
+    for (int i = 0; i < 1200 && !car; ++i) {
+        SecondsUndrawn(0.25f);
+        for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>()) {
+            game::DrivableVehicle* found = driver->Vehicle();
+            const bool waiting = driver->IsControlled && found && found->DummyDriver &&
+                                 found->DummyDriver->HaveDriver() && !driver->BlockingVehicle() &&
+                                 found->GetVehicleType() == game::VehicleType::Car &&
+                                 engine::Length(found->MainRigidbody()->Velocity()) < 0.3f && redBy(*found);
+            stood[driver] = waiting ? stood[driver] + 0.25f : 0;
+            if (stood[driver] >= 0.5f) car = found;
+        }
+    }
+    ASSERT_NE(car, nullptr) << "no car stopped at a red light in five minutes";
+    // The hero a few steps along the pavement behind it, where the traffic keeps to its right.
+    hero->SetPosition(car->Position() + car->Right() * 4.5f - car->Forward() * 6.0f + engine::Vec3(0, 0.3f, 0));
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    Frames(20);
+    LookAt(car->Position());
+    Screenshot("waiting-at-red");
+    ASSERT_TRUE(WalkTo(car->Position() + car->Right() * 2.2f, 1.5f, 6))
+        << "the hero did not walk up to the car; he got to " << engine::Distance(hero->Position(), car->Position())
+        << " m from it";
+    ASSERT_TRUE(car->DummyDriver && car->DummyDriver->HaveDriver()) << "the driver left before the hero came";
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8))
+        << "the hero did not get in; he stands " << engine::Distance(hero->Position(), car->Position()) << " m off";
+    EXPECT_TRUE(interactions->forceEnter) << "he got in without pulling anyone out";
+    Frames(30);
+    Screenshot("pulling-out");
+    ASSERT_TRUE(WaitFor([&] { return car->DummyDriver == nullptr; }, 5)) << "the driver is still at the wheel";
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
+    EXPECT_EQ(car->FindInChildren<game::TrafficDriver>(), nullptr) << "the traffic still drives it";
+    // He drives straight on, through the light whatever its colour.
+    const engine::Vec3 from = car->Position();
+    Press(engine::Key::W);
+    Seconds(3);
+    Release(engine::Key::W);
+    Frames(1);
+    Screenshot("driving-off");
+    EXPECT_GT(engine::Dot(car->Position() - from, car->Forward()), 8) << "the car did not drive off";
+    EXPECT_TRUE(interactions->inVehicle);
+    // The driver is left on the street behind, on his feet and out of the car.
+    bool afoot = false;
+    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+        afoot = afoot || (npc->Owner().ActiveInHierarchy() && !npc->Owner().IsChildOf(car->Owner()) &&
+                          engine::Distance(npc->Position(), from) < 10);
+    EXPECT_TRUE(afoot) << "nobody stands where the car was taken";
+}
+
+}  // namespace
+}  // namespace support

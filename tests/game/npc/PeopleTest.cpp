@@ -453,6 +453,25 @@ TEST_F(People, AFullPoolLeavesThePersonWithoutAControllerInsteadOfANullOne) {
     EXPECT_NO_THROW(Steps(10));
 }
 
+// With every copy of its weapon set in use, an armed fighter fights with bare hands rather than with a null set.
+TEST_F(People, AFullPoolOfWeaponSetsLeavesAFighterBareHanded) {
+    StartStreet();
+    auto gunset = app->Assets().Get<engine::Template>("templates/gunset.yaml");
+    PoolConfig config;
+    config.Prefab = &gunset->Root();
+    config.InitialCount = 0;
+    config.MaximumCount = 0;
+    Pool().InitCustomConfig(config);
+    const Person thug = Take("thug");
+    const Person victim = Take("civilian", {0, 0, 1.5f});
+    EXPECT_NO_THROW(thug.npc->OnAlarm(victim.status));
+    SmartHumanoidController* smart = Smart(thug);
+    ASSERT_NE(smart, nullptr);
+    EXPECT_EQ(smart->WeaponController->CurrentWeaponSet(), nullptr);
+    EXPECT_EQ(smart->WeaponController->CurrentWeapon(), nullptr);
+    EXPECT_NO_THROW(Steps(60));
+}
+
 }  // namespace
 }  // namespace game
 
@@ -679,6 +698,29 @@ TEST_F(People, AComplexPropIsNeverHealedByACollisionAndFallsAsAPlainOneWithoutAB
     EXPECT_TRUE(health->IsDead());
     EXPECT_TRUE(prop->AlreadyDynamic());
     EXPECT_TRUE(hydrant->ActiveSelf());
+}
+
+// With every broken model in use, a prop that dies just falls over whole rather than breaking a null model apart.
+TEST_F(People, AComplexPropWhoseBrokenModelsAreAllInUseFallsOverWhole) {
+    folder.Write("templates/broken.yaml", "components:\n  PhysModelPseudoDynamicObject: {}\n");
+    StartStreet(
+        "  Hydrant:\n    active: false\n    components:\n      BoxCollider: {Size: [0.4, 0.8, 0.4]}\n"
+        "      HitEntity: {Health: {Max: 50}}\n"
+        "      ComplexPseudoDynamicObject: {_physModelPrefab: templates/broken.yaml}\n");
+    auto broken = app->Assets().Get<engine::Template>("templates/broken.yaml");
+    PoolConfig config;
+    config.Prefab = &broken->Root();
+    config.InitialCount = 0;
+    config.MaximumCount = 0;
+    Pool().InitCustomConfig(config);
+    engine::Object* hydrant = Named("Hydrant");
+    hydrant->SetActive(true);
+    Steps(2);
+    auto* prop = hydrant->Get<ComplexPseudoDynamicObject>();
+    EXPECT_NO_THROW(hydrant->Get<HitEntity>()->OnHit(DamageType::Instant, nullptr, 60, {}, {}));
+    EXPECT_TRUE(prop->AlreadyDynamic());
+    EXPECT_TRUE(hydrant->ActiveSelf());
+    EXPECT_NO_THROW(Steps(10));
 }
 
 }  // namespace
