@@ -192,7 +192,7 @@ TEST_F(AdsPlay, WithLoadsFailingTheOfflineAdCountsDownAndPlayResumesASecondAfter
     SecondsUndrawn(3);
     EXPECT_EQ(TextOf("AdsInterface/Fullscreen/View/Countdown/Number"), "<hidden>");
 
-    Tap("AdsInterface/Fullscreen/View/Close");
+    Tap(engine::Key::Escape);  // closes it as its cross does
     EXPECT_FALSE(view->ActiveInHierarchy());
     const double gameTime = World().Time().Now();
     SecondsUndrawn(0.9f);
@@ -245,7 +245,7 @@ TEST_F(AdsPlay, TheInterstitialOnTheWayBackFromAPauseHoldsTheGameUntilItsCardIsC
     EXPECT_EQ(hero.Position(), held);
     EXPECT_EQ(World().Time().Now(), gameTime);
 
-    Tap(Card("Close"));
+    Tap(engine::Key::Escape);  // closes it as its button does
     Frames(15);
     EXPECT_FALSE(cardShown());
     const engine::Vec3 from = hero.Position();

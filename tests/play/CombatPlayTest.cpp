@@ -62,17 +62,9 @@ protected:
         ASSERT_NE(weapons, nullptr);
         sparring = World().Find("Sparring")->Get<game::HitEntity>();
     }
-    /// Waits for the card the game shows while it settles its picture quality (a while after the start, and again
-    /// when the frames come slowly) to go, so the pictures show play.
     void Uncovered() {
         ASSERT_NE(World().Find("QualityCover/Waiting"), nullptr) << "the waiting card's panel";
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                const engine::Object* cover = World().Find("QualityCover/Waiting/Cover");
-                return !cover || !cover->ActiveInHierarchy();
-            },
-            5))
-            << "the waiting card stays up";
+        ASSERT_TRUE(WaitUncovered(5)) << "the waiting card stays up";
     }
     /// Stands the gangster ten metres down the line of the crosshair.
     void IntoTheCrosshair() {

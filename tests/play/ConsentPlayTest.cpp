@@ -57,6 +57,34 @@ TEST_F(ConsentPlay, AFreshStartAsksOnceWithTheGamesOwnPanel) {
     EXPECT_EQ(Consent().InfoRequests(), 0);
 }
 
+// "Read the policy" shows the policy's own text on the card, with no link out; Back or Escape bring the question
+// back, still to be answered.
+TEST_F(ConsentPlay, ThePolicyIsReadOnTheCardAndBackOrEscapeReturnToTheQuestion) {
+    Launch();
+    ASSERT_TRUE(WaitFor([&] { return PanelShown(); }, 2));
+    Frames(10);
+    const Object* page = World().Find("Interface/Policy/Card")->Find("Page");
+    ASSERT_NE(page, nullptr);
+    const auto pageOpen = [&] { return page->ActiveInHierarchy(); };
+    ASSERT_FALSE(pageOpen());
+    for (const bool byEscape : {false, true}) {
+        Click("Interface/Policy/Card/Buttons/Read");
+        ASSERT_TRUE(pageOpen());
+        EXPECT_THAT(World().Find("Interface/Policy/Card/Page/Policy")->Get<engine::Text>()->Content,
+                    testing::HasSubstr("sends nothing anywhere"));
+        if (byEscape) {
+            Tap(engine::Key::Escape);
+        } else {
+            Screenshot("policy");
+            Click("Interface/Policy/Card/Page/Back");
+        }
+        EXPECT_FALSE(pageOpen()) << (byEscape ? "Escape" : "Back");
+    }
+    EXPECT_EQ(SceneName(), "Consent");
+    Click("Interface/Policy/Card/Buttons/Accept", {0.5f, 0.5f}, 0);
+    EXPECT_TRUE(WaitFor([&] { return SceneName() != "Consent"; }, 2)) << "the question is still answered";
+}
+
 TEST_F(ConsentPlay, AfterAEuropeanRefusalNoEventIsRecorded) {
     Launch();
     Consent().European = true;  // before the kit's answer

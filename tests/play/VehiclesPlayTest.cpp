@@ -74,6 +74,12 @@ protected:
         Seconds(1);
     }
 
+    /// Moves a vehicle to `at`, a few centimetres up so that it settles onto the road, turned to `rotation`.
+    static void Place(DrivableVehicle& vehicle, const Vec3& at, const engine::Quat& rotation) {
+        vehicle.MainRigidbody()->MovePosition(at + engine::kUp * 0.05f);
+        vehicle.MainRigidbody()->MoveRotation(rotation);
+    }
+
     /// The vehicle parked at `Vehicles/<name>`, or null with a failure. A place parks only while its sector is
     /// active, so for a place far from the start the hero is taken there first.
     DrivableVehicle* Parked(const char* name) {
@@ -342,13 +348,7 @@ TEST_F(VehiclesPlayTest, TheHeroOpensTheSedansDoorSitsAtTheWheelAndStepsOutBesid
     };
     hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
     Frames(10);
-    // The card the game shows while it settles its picture quality goes first, so that the pictures show play.
-    WaitFor(
-        [&] {
-            const engine::Object* cover = World().Find("QualityCover/Waiting/Cover");
-            return !cover || !cover->ActiveInHierarchy();
-        },
-        6);
+    WaitUncovered(6);
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5));
     const Vec3 arrival = car.Owner().InverseTransformPoint(hero->Position());
@@ -447,13 +447,7 @@ TEST_F(VehiclesPlayTest, FromTheFarSideTheHeroWalksRoundTheCarToItsDoor) {
     hero->SetPosition(car.Position() + car.Right() * 3.0f + car.Forward() * 0.8f);
     hero->SetRotation(engine::LookRotation(-car.Right()));
     Frames(10);
-    // The card the game shows while it settles its picture quality goes first, so that the pictures show play.
-    WaitFor(
-        [&] {
-            const engine::Object* cover = World().Find("QualityCover/Waiting/Cover");
-            return !cover || !cover->ActiveInHierarchy();
-        },
-        6);
+    WaitUncovered(6);
     Tap(Key::E);
     ASSERT_TRUE(interactions->MovePlayerToVehicle()) << "E did not send him to the car";
     ASSERT_EQ(interactions->LastDrivableVehicle.Get(), &car) << "E chose another vehicle";
@@ -488,8 +482,7 @@ TEST_F(VehiclesPlayTest, WithItsLeftSideBlockedTheHeroUsesTheRightDoorBothWays) 
     DrivableVehicle* parkedBike = Parked("Motorcycle");
     ASSERT_NE(parkedBike, nullptr);
     parkedBike->MainRigidbody()->MovePosition(parkedTaxi->Position() - engine::kForward * 20.0f);
-    taxi.MainRigidbody()->MovePosition(car.Position() - car.Right() * 2.3f + engine::kUp * 0.05f);
-    taxi.MainRigidbody()->MoveRotation(car.Rotation());
+    Place(taxi, car.Position() - car.Right() * 2.3f, car.Rotation());
     Seconds(1);
     engine::Vec3 offset{0};
     ASSERT_TRUE(car.IsDoorBlockedOffset(interactions->BlockedLayerMask, hero, offset, false))
@@ -577,9 +570,7 @@ TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
     // Out on the avenue, a lane from the kerb and facing south, so that its right is the open road.
     DrivableVehicle* parkedTaxi = Parked("Taxi");
     ASSERT_NE(parkedTaxi, nullptr);
-    bike.MainRigidbody()->MovePosition(parkedTaxi->Position() - engine::kForward * 15.0f - engine::kRight * 2.5f +
-                                       engine::kUp * 0.05f);
-    bike.MainRigidbody()->MoveRotation(engine::Euler({0, 180, 0}));
+    Place(bike, parkedTaxi->Position() - engine::kForward * 15.0f - engine::kRight * 2.5f, engine::Euler({0, 180, 0}));
     Seconds(1);
     hero->SetPosition(bike.Position() + bike.Right() * 3.0f + bike.Forward() * 1.0f);
     Frames(10);
@@ -825,8 +816,7 @@ TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
     DrivableVehicle* parkedTaxi = Parked("Taxi");
     ASSERT_NE(parkedTaxi, nullptr);
     DrivableVehicle& taxi = *parkedTaxi;
-    bike.MainRigidbody()->MovePosition(taxi.Position() - engine::kForward * 45.0f + engine::kUp * 0.05f);
-    bike.MainRigidbody()->MoveRotation(engine::kIdentity);
+    Place(bike, taxi.Position() - engine::kForward * 45.0f, engine::kIdentity);
     Frames(2);
     ASSERT_NO_FATAL_FAILURE(GetIn(bike));
     bool thrown = false;

@@ -79,6 +79,15 @@ bool PlayTest::WaitFor(const std::function<bool()>& condition, float seconds) {
     return condition();
 }
 
+bool PlayTest::WaitUncovered(float seconds) {
+    return WaitFor(
+        [&] {
+            const engine::Object* cover = World().Find("QualityCover/Waiting/Cover");
+            return !cover || !cover->ActiveInHierarchy();
+        },
+        seconds);
+}
+
 void PlayTest::Press(engine::Key key) {
     App().Input().Post(engine::KeyEvent{key, true});
 }

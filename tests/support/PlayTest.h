@@ -41,6 +41,9 @@ protected:
     void SecondsUndrawn(float seconds);
     /// Frames until `condition` holds or `seconds` pass; whether it held.
     bool WaitFor(const std::function<bool()>& condition, float seconds);
+    /// Frames until the card the game shows while it settles its picture quality (a while after the start, and again
+    /// when frames come slowly) is gone, so that pictures show play; whether it went within `seconds`.
+    bool WaitUncovered(float seconds);
 
     void Press(engine::Key key);
     void Release(engine::Key key);

@@ -7,6 +7,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/Key.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -260,6 +261,7 @@ void LocalAds::Answer(const std::string& unitId, std::function<void(bool, const 
 bool LocalAds::Open(Showing ad) {
     if (showing) return false;
     ad.OpenedAt = RealNow();
+    ad.OpenedFrame = engine::App().World().Time().FrameCount();
     showing = std::move(ad);
     if (engine::Object* made = card ? card.Get() : MakeCard()) made->SetActive(true);
     UpdateCard();
@@ -320,7 +322,9 @@ void LocalAds::Animate(float /*delta*/, float /*realDelta*/) {
             if (showing->Rewarded && RewardLag <= 0) Post(showing->Earned);
         }
         UpdateCard();
-        if (Audience == Viewer::Skips || (Audience == Viewer::Watches && showing->Over)) CloseAd();
+        const bool backKey = showing->OpenedFrame < engine::App().World().Time().FrameCount() &&
+                             engine::App().Input().GetKeyDown(engine::Key::Escape);
+        if (backKey || Audience == Viewer::Skips || (Audience == Viewer::Watches && showing->Over)) CloseAd();
     }
     if (const auto newest = banner.lock()) newest->Follow();
     if (!engine::App().World().Suspended()) deliveries.Deliver(RealNow());

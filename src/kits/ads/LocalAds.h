@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +27,7 @@ public:
 
     /// Who sits in front of a full-screen ad.
     enum class Viewer {
-        Player,   ///< closes it with the card's button; a rewarded ad closed before its end earns nothing
+        Player,   ///< closes it (button or Escape); a rewarded ad closed before its end earns nothing
         Watches,  ///< lets it run to its end, when it closes by itself
         Skips,    ///< closes it as soon as it opens
     };
@@ -45,7 +46,7 @@ public:
     /// The card of the full-screen ad, while one is up; null without content for it.
     engine::Object* Card() const;
 
-    /// Closes the ad on screen, as the card's button does.
+    /// Closes the ad on screen, as the card's button and the back key (Escape) do.
     void CloseAd();
 
     void Initialize(std::function<void()> done) override;
@@ -67,6 +68,7 @@ private:
     struct Showing {
         bool Rewarded = false;
         double OpenedAt = 0;
+        int64_t OpenedFrame = 0;  ///< the back key that opened it, closing the screen beneath, does not close it
         bool Over = false;
         std::function<void()> Earned;
         std::function<void()> Closed;

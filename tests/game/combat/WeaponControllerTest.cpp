@@ -33,14 +33,22 @@ TEST(WeaponSlotRulesTest, OnlyThePlayersMeleeHitsTakeTheBonus) {
     EXPECT_FLOAT_EQ(HitDamageMultiplier(false, WeaponArchetype::Melee, 1.5f), 1);
 }
 
-/// A body with fists, an empty melee slot, a pistol slot and a main slot, and two guns in the catalogue.
-class LoadoutFixture : public CombatFixture {
+/// Writes the fists and the five-round pistol that the bodies below are armed with.
+class ArmsFixture : public CombatFixture {
 protected:
-    void SetUp() override {
+    void WriteFistsAndPistol() const {
         Write("templates/Fists.yaml", "components:\n  MeleeWeapon: {Type: None, Damage: 10}\n");
         Write("templates/Pistol.yaml",
               "components:\n  RangedWeapon: {Type: Pistol, AmmoCartridgeCapacity: 5}\n"
               "children:\n  Muzzle: {position: [0, 0, 0.2]}\n");
+    }
+};
+
+/// A body with fists, an empty melee slot, a pistol slot and a main slot, and two guns in the catalogue.
+class LoadoutFixture : public ArmsFixture {
+protected:
+    void SetUp() override {
+        WriteFistsAndPistol();
         Write("templates/Smg.yaml",
               "components:\n  RangedWeapon: {Type: SMG, AmmoCartridgeCapacity: 30}\n"
               "children:\n  Muzzle: {position: [0, 0, 0.3]}\n");
@@ -71,13 +79,10 @@ protected:
 };
 
 /// A body of flesh with fists and a pistol drawn.
-class DrawnPistolFixture : public CombatFixture {
+class DrawnPistolFixture : public ArmsFixture {
 protected:
     void SetUp() override {
-        Write("templates/Fists.yaml", "components:\n  MeleeWeapon: {Type: None, Damage: 10}\n");
-        Write("templates/Pistol.yaml",
-              "components:\n  RangedWeapon: {Type: Pistol, AmmoCartridgeCapacity: 5}\n"
-              "children:\n  Muzzle: {position: [0, 0, 0.2]}\n");
+        WriteFistsAndPistol();
         Start(R"(  Profile: {components: {PlayerStoreProfile: {}}}
   Pistol: {components: {GameItemWeapon: {ID: 1, Type: Weapon, Weapon: templates/Pistol.yaml}}}
   Body:

@@ -112,6 +112,11 @@ PoolManager& PeopleFixture::Pool() const {
     return PoolManager::Instance();
 }
 
+void PeopleFixture::CapPool(const std::string& name, int most) const {
+    auto prefab = app->Assets().Get<engine::Template>("templates/" + name + ".yaml");
+    Pool().InitCustomConfig({.Prefab = &prefab->Root(), .InitialCount = 0, .MaximumCount = most});
+}
+
 int PeopleFixture::InUse(const std::string& name) const {
     int count = 0;
     World().VisitRoots([&](engine::Object& root) {

@@ -22,6 +22,8 @@ protected:
     /// A copy of `templates/<name>.yaml` from the pool, at `at`.
     engine::Object* Spawn(const std::string& name, const engine::Vec3& at = engine::kZero);
     PoolManager& Pool() const;
+    /// Lets the pool make at most `most` copies of `templates/<name>.yaml`, none of them ahead of need.
+    void CapPool(const std::string& name, int most) const;
     /// An object of the scene by name, active or not.
     engine::Object* Named(const std::string& name) const;
     /// Copies of a template in use.

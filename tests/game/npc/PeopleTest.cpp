@@ -439,12 +439,7 @@ TEST_F(People, ASearchTakenUpAgainCountsFromItsFirstStart) {
 
 TEST_F(People, AFullPoolLeavesThePersonWithoutAControllerInsteadOfANullOne) {
     StartStreet();
-    auto smart = app->Assets().Get<engine::Template>("templates/smart.yaml");
-    PoolConfig config;
-    config.Prefab = &smart->Root();
-    config.InitialCount = 0;
-    config.MaximumCount = 0;
-    Pool().InitCustomConfig(config);
+    CapPool("smart", 0);
     const Person walker = Take("civilian");
     BaseControllerNPC* controller = nullptr;
     EXPECT_NO_THROW(walker.npc->ChangeController(Type::Smart, controller));

@@ -90,12 +90,7 @@ TEST_F(Pickups, AFullPoolDropsAndPlacesNothingAndThePointTriesAgainLater) {
     StartStreet(
         "  Corner:\n    active: false\n    components:\n"
         "      ObjectRespawner: {ObjectPrefab: templates/money.yaml, ObjectType: Pickup}\n");
-    auto money = app->Assets().Get<engine::Template>("templates/money.yaml");
-    PoolConfig config;
-    config.Prefab = &money->Root();
-    config.InitialCount = 0;
-    config.MaximumCount = 1;
-    Pool().InitCustomConfig(config);
+    CapPool("money", 1);
     PickUp* only = Drops().GenerateMoneyOnPoint({0, 0, 5});
     ASSERT_NE(only, nullptr);
     PickUp* none = nullptr;

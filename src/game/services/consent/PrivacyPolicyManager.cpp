@@ -22,14 +22,12 @@ REGISTER_TYPE(PrivacyPolicyManager);
 
 void PrivacyPolicyManager::Describe(engine::Fields<PrivacyPolicyManager>& fields) {
     fields.Add("mainSceneName", &PrivacyPolicyManager::mainSceneName);
-    fields.Add("policyLink", &PrivacyPolicyManager::policyLink);
     fields.Add("showPrivacyPolicy", &PrivacyPolicyManager::showPrivacyPolicy);
     fields.Add("text", &PrivacyPolicyManager::text);
     fields.Add("acceptSound", &PrivacyPolicyManager::acceptSound);
     fields.Add("useDEBUG_GEOGRAPHY_EEA", &PrivacyPolicyManager::useDEBUG_GEOGRAPHY_EEA);
     fields.Add("testDeviceHashedId", &PrivacyPolicyManager::testDeviceHashedId);
     fields.Operation("AcceptButtonClicked", &PrivacyPolicyManager::AcceptButtonClicked);
-    fields.Operation("ShowPrivatePolicyClicked", &PrivacyPolicyManager::ShowPrivatePolicyClicked);
     fields.Operation("CloseButtonClicked", &PrivacyPolicyManager::CloseButtonClicked);
     fields.Operation("Confirm", &PrivacyPolicyManager::Confirm);
 }
@@ -129,10 +127,6 @@ void PrivacyPolicyManager::ShowPanel(bool shown) {
 void PrivacyPolicyManager::AcceptButtonClicked() {
     PrivacyPolicyPrefs::SetBool(PrivacyPolicyPrefs::PrivacyPolicyAcceptedKey, true);
     LoadMainScene();
-}
-
-void PrivacyPolicyManager::ShowPrivatePolicyClicked() {
-    engine::App().Platform().Device->OpenLink(policyLink);
 }
 
 void PrivacyPolicyManager::CloseButtonClicked() {

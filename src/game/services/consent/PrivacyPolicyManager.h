@@ -28,7 +28,6 @@ public:
         "Before playing our game first confirm you have read and accepted our privacy policy";
 
     std::string mainSceneName = "Menu";
-    std::string policyLink;
     engine::Ref<engine::CanvasGroup> showPrivacyPolicy;  ///< the game's own accept panel
     engine::Ref<engine::Text> text;
     std::shared_ptr<engine::AudioClip> acceptSound;
@@ -41,7 +40,6 @@ public:
     ~PrivacyPolicyManager() override;
 
     void AcceptButtonClicked();
-    void ShowPrivatePolicyClicked();
     /// Leaves the game, as there is no task to move to the back here.
     void CloseButtonClicked();
     /// Records that the policy was confirmed, and says so to the analytics.

@@ -27,10 +27,8 @@ engine::Routine AcceptSequence(std::shared_ptr<engine::AudioClip> sound, engine:
 }
 
 void PrivacyViewController::Describe(engine::Fields<PrivacyViewController>& fields) {
-    fields.Add("m_Link", &PrivacyViewController::m_Link);
     fields.Add("m_CanvasGroup", &PrivacyViewController::m_CanvasGroup);
     fields.Add("m_AcceptSound", &PrivacyViewController::m_AcceptSound);
-    fields.Operation("OpenLink", &PrivacyViewController::OpenLink);
     fields.Operation("Confirm", &PrivacyViewController::Confirm);
 }
 
@@ -45,10 +43,6 @@ void PrivacyViewController::OnStart() {
     }
     SoundManager::instance().SetMusicMuted(true);
     if (m_CanvasGroup) ShowPrivacyPanel(*m_CanvasGroup, true);
-}
-
-void PrivacyViewController::OpenLink() {
-    engine::App().Platform().Device->OpenLink(m_Link);
 }
 
 void PrivacyViewController::Confirm() {

@@ -19,13 +19,11 @@ class PrivacyViewController : public engine::Component {
 public:
     static constexpr const char* ConfirmedKey = "PPConfirmed";
 
-    std::string m_Link;
     engine::Ref<engine::CanvasGroup> m_CanvasGroup;
     std::shared_ptr<engine::AudioClip> m_AcceptSound;
 
     static void Describe(engine::Fields<PrivacyViewController>& fields);
 
-    void OpenLink();
     void Confirm();
 
 private:
