@@ -106,7 +106,8 @@ protected:
         Restart(scene);
         Seconds(kQualityCover);
     }
-    /// The quality manager applies the stored preset as the scene starts, behind the waiting panel.
+    /// Time for the quality manager to apply the stored preset as the scene starts (with no cover when nothing
+    /// switches).
     static constexpr float kQualityCover = 3.5f;
 
     static constexpr const char* kMain = "Interface/Main";

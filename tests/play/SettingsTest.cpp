@@ -89,7 +89,7 @@ TEST_F(SettingsTest, ChoosingLowWaitsThenShortensTheViewAndThinsTheCityAndSurviv
     // The first visit after the benchmark asks for the privacy policy to be confirmed.
     Frames(2);
     TapOn("Privacy/Panel/Card/Buttons/Accept");
-    Seconds(3.5f);  // the manager's own start behind the waiting panel
+    Seconds(3.5f);  // the manager's own start
     ASSERT_FALSE(Find("Privacy/Panel").ActiveSelf());
     ASSERT_FALSE(Find("Interface/Waiting/Cover").ActiveSelf());
     ASSERT_FLOAT_EQ(engine::Camera::Main()->Far, 450);
@@ -129,7 +129,7 @@ TEST_F(SettingsTest, ChoosingLowWaitsThenShortensTheViewAndThinsTheCityAndSurviv
 
     // Where it counts: the city itself.
     Restart("Game");
-    Seconds(3.5f);  // behind the waiting panel again
+    Seconds(3.5f);  // the manager's own start again
     EXPECT_FLOAT_EQ(engine::Camera::Main()->Far, 120);
     EXPECT_EQ(game::TrafficManager::Instance().MaxCountVehicles, 3);
     EXPECT_EQ(game::TrafficManager::Instance().MaxCountPedestrians, 3);

@@ -1,8 +1,10 @@
 #include "engine/assets/AudioClip.h"
 
 #include <bit>
+#include <fstream>
 
 #include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -44,13 +46,17 @@ int16_t Decode(std::string_view sample, uint32_t encoding) {
     return static_cast<int16_t>(LittleEndian(sample.substr(sample.size() - 2)));
 }
 
-}  // namespace
+/// Where a WAV file's samples lie and how they are written.
+struct Layout {
+    uint32_t Encoding = kWholeNumbers;
+    int Channels = 1;
+    int Rate = 1;
+    size_t Width = 2;  ///< bytes a sample
+    size_t DataAt = 0;
+    size_t Frames = 0;
+};
 
-std::shared_ptr<AudioClip> AudioClip::Load(Assets& assets, const std::string& path) {
-    return std::make_shared<AudioClip>(FromWav(assets.Bytes(path), path));
-}
-
-AudioClip AudioClip::FromWav(std::string_view bytes, const std::string& path) {
+Layout Parse(std::string_view bytes, const std::string& path) {
     if (bytes.size() < kFileHeaderSize || !bytes.starts_with("RIFF") || bytes.substr(8, 4) != "WAVE") {
         throw ContentError(path, "is not a WAV file");
     }
@@ -67,11 +73,92 @@ AudioClip AudioClip::FromWav(std::string_view bytes, const std::string& path) {
         throw ContentError(path, "must be uncompressed, and mono or stereo");
     }
     const std::string_view data = Chunk(bytes, "data", path);
-    AudioClip clip{std::filesystem::path(path).stem().string(), static_cast<int>(rate), static_cast<int>(channels)};
-    clip.Samples.resize(data.size() / width / channels * channels);
-    if (clip.Samples.empty()) throw ContentError(path, "holds no sound");
-    for (size_t i = 0; i < clip.Samples.size(); ++i) clip.Samples[i] = Decode(data.substr(i * width, width), encoding);
+    const size_t frames = data.size() / width / channels;
+    if (frames == 0) throw ContentError(path, "holds no sound");
+    return {encoding,
+            static_cast<int>(channels),
+            static_cast<int>(rate),
+            width,
+            static_cast<size_t>(data.data() - bytes.data()),
+            frames};
+}
+
+void DecodeInto(std::string_view data, const Layout& layout, std::vector<int16_t>& into) {
+    into.resize(data.size() / layout.Width);
+    for (size_t i = 0; i < into.size(); ++i)
+        into[i] = Decode(data.substr(i * layout.Width, layout.Width), layout.Encoding);
+}
+
+}  // namespace
+
+/// The open file of a streamed clip. Only the thread that plays sound reads it.
+struct WavStream {
+    Layout Format;
+    std::string Path;
+    std::ifstream File;
+    std::string Bytes;  ///< the last read, kept for its memory
+};
+
+namespace {
+
+std::shared_ptr<AudioClip> OpenStream(const Layout& layout, const std::filesystem::path& file,
+                                      const std::string& path) {
+    auto source = std::make_shared<WavStream>();
+    source->Format = layout;
+    source->Path = file.string();
+    source->File.open(file, std::ios::binary);
+    if (!source->File) throw ContentError(path, "cannot be opened");
+    auto clip = std::make_shared<AudioClip>(
+        AudioClip{std::filesystem::path(path).stem().string(), layout.Rate, layout.Channels});
+    clip->SourceFrames = layout.Frames;
+    clip->Source = std::move(source);
     return clip;
+}
+
+}  // namespace
+
+void AudioClip::Read(size_t first, size_t count, std::vector<int16_t>& into) const {
+    const size_t frames = Frames();
+    first = std::min(first, frames);
+    count = std::min(count, frames - first);
+    if (!Source) {
+        const auto channels = static_cast<size_t>(std::max(Channels, 1));
+        into.assign(Samples.begin() + static_cast<ptrdiff_t>(first * channels),
+                    Samples.begin() + static_cast<ptrdiff_t>((first + count) * channels));
+        return;
+    }
+    WavStream& from = *Source;
+    const size_t frameBytes = from.Format.Width * static_cast<size_t>(from.Format.Channels);
+    from.Bytes.resize(count * frameBytes);
+    from.File.clear();
+    from.File.seekg(static_cast<std::streamoff>(from.Format.DataAt + first * frameBytes));
+    from.File.read(from.Bytes.data(), static_cast<std::streamsize>(from.Bytes.size()));
+    if (!from.File) {
+        LogError("The sound '{}' could not be read from {}", Name, from.Path);
+        from.Bytes.assign(from.Bytes.size(), '\0');
+    }
+    DecodeInto(from.Bytes, from.Format, into);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(Assets& assets, const std::string& path) {
+    const std::string bytes = assets.Bytes(path);
+    const Layout layout = Parse(bytes, path);
+    if (static_cast<float>(layout.Frames) > kStreamedSeconds * static_cast<float>(layout.Rate)) {
+        return OpenStream(layout, assets.Locate(path), path);
+    }
+    return std::make_shared<AudioClip>(FromWav(bytes, path));
+}
+
+AudioClip AudioClip::FromWav(std::string_view bytes, const std::string& path) {
+    const Layout layout = Parse(bytes, path);
+    AudioClip clip{std::filesystem::path(path).stem().string(), layout.Rate, layout.Channels};
+    const size_t sampleBytes = layout.Frames * static_cast<size_t>(layout.Channels) * layout.Width;
+    DecodeInto(bytes.substr(layout.DataAt, sampleBytes), layout, clip.Samples);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Stream(const std::filesystem::path& file, const std::string& path) {
+    return OpenStream(Parse(ReadFile(file, path), path), file, path);
 }
 
 std::string AudioClip::ToWav() const {

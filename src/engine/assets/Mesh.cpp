@@ -58,7 +58,19 @@ void Mesh::Apply() {
     bounds = {};
     ++revision;
     Validate();
+    released = false;
     for (const Vec3& position : Positions) bounds.Add(position);
+}
+
+void Mesh::Uploaded() const {
+    if (Readable || Dynamic || !Skin.empty() || released) return;
+    auto& self = const_cast<Mesh&>(*this);  // every mesh is made non-const; see the declaration
+    self.releasedVertices = Positions.size();
+    self.released = true;
+    std::vector<Vec3>().swap(self.Positions);
+    std::vector<Vec3>().swap(self.Normals);
+    std::vector<Vec2>().swap(self.Uvs);
+    std::vector<Color>().swap(self.Colors);
 }
 
 void Mesh::Validate() const {

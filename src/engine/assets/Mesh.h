@@ -37,6 +37,10 @@ public:
     std::vector<uint32_t> Indices;
     std::vector<SubMesh> SubMeshes;  ///< empty: all the indices are one
     bool Dynamic = false;            ///< set on a mesh that changes most frames, so that no copy of it is kept
+    /// Off, a still mesh lets go of its vertex arrays once the GPU holds its own copy of them (see `Uploaded`), as a
+    /// model's meshes do: their arrays are read again by nothing but a collider or a combiner, which are given meshes
+    /// of their own. On for a mesh made at run time.
+    bool Readable = true;
 
     std::vector<Mat4> BindPoses;         ///< for each bone, from the mesh's space to the bone's
     std::vector<std::string> BoneNames;  ///< for each bone, so that another skeleton can wear the mesh
@@ -60,12 +64,23 @@ public:
     SubMesh SubMeshAt(size_t index) const;
     /// Counts the calls of Apply.
     uint32_t Revision() const { return revision; }
+    /// The vertices it has, also once their arrays are given up.
+    size_t VertexCount() const { return released ? releasedVertices : Positions.size(); }
+    /// True once the vertex arrays are given up: only the GPU's copy can draw the mesh.
+    bool Released() const { return released; }
+    /// Told by the drawing once the GPU holds a copy of the vertices. An unreadable, still, unskinned mesh empties
+    /// its vertex arrays and frees their memory; it keeps its indices, sub-meshes and bounds. The arrays are the
+    /// mesh's contents for its readers, but for the drawing a copy of what the GPU has: this changes no content, so
+    /// it may be done through a const mesh.
+    void Uploaded() const;
 
 private:
     void Validate() const;
 
     Bounds bounds;
     uint32_t revision = 0;
+    bool released = false;
+    size_t releasedVertices = 0;
 };
 
 }  // namespace engine

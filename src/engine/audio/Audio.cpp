@@ -125,7 +125,10 @@ void Audio::Advance(float realSeconds) {
 
     std::vector<Candidate> candidates = Gather();
     HandOutVoices(candidates);
-    if (device) device->DropUnused();
+    if (device) {
+        device->Stream();
+        device->DropUnused();
+    }
     Capture(seconds);
     for (const std::weak_ptr<Emitter>& emitter : emitters) {
         if (const std::shared_ptr<Emitter> held = emitter.lock()) held->Advance(seconds);

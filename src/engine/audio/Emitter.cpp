@@ -41,14 +41,14 @@ const Sound* Emitter::Main() const {
 void Emitter::Play(std::shared_ptr<const AudioClip> played) {
     if (Main()) sounds.erase(sounds.begin());
     paused = false;
-    if (!played || played->Samples.empty()) return;
+    if (!played || played->Frames() == 0) return;
     clip = std::move(played);
     sounds.insert(sounds.begin(), Sound{clip, Within(clip.get(), start), 1, true, NextSoundId()});
     start = 0;
 }
 
 void Emitter::PlayOneShot(std::shared_ptr<const AudioClip> played, float volumeScale) {
-    if (!played || played->Samples.empty()) return;
+    if (!played || played->Frames() == 0) return;
     sounds.push_back(Sound{std::move(played), 0, std::max(volumeScale, 0.0f), false, NextSoundId()});
 }
 

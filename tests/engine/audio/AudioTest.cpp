@@ -1,5 +1,10 @@
-#include <gmock/gmock.h>
+#include <filesystem>
+#include <fstream>
 
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Enum.h"
 #include "support/ExpectedLog.h"
@@ -176,6 +181,68 @@ TEST_F(LoopbackTest, SeekingIsHeard) {
     Listen(kFadeIn);
     EXPECT_NEAR(Energy(Listen()).Left, ToneEnergy(kListenFrames), 0.02 * ToneEnergy(kListenFrames));
     EXPECT_NEAR(emitter->Time(), 1.2 + kFadeIn + kListen, 1e-4);
+}
+
+/// A clip left in its WAV file and read as it plays.
+class StreamedTest : public LoopbackTest {
+protected:
+    std::shared_ptr<AudioClip> Streamed(const AudioClip& whole, const char* name) {
+        const std::filesystem::path file = folder / name;
+        std::filesystem::create_directories(folder);
+        std::ofstream(file, std::ios::binary) << whole.ToWav();
+        return AudioClip::Stream(file, name);
+    }
+    ~StreamedTest() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("streamed-" + std::to_string(::getpid()) + "-" +
+                                                  testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+TEST_F(StreamedTest, APieceAtATimeItSoundsAndKeepsTimeAsTheWholeClipWouldRoundItsLoopAndToItsEnd) {
+    const auto clip = Streamed(*support::QuietThenTone(1, 2), "tone.wav");
+    ASSERT_TRUE(clip->Streamed());
+    EXPECT_TRUE(clip->Samples.empty()) << "it holds none of its sound";
+    EXPECT_NEAR(clip->Length(), 3, 1e-4);
+
+    const auto emitter = Playing(clip, kZero, 0);
+    EXPECT_LT(Energy(Listen(0.5f)).Total(), 1e-6);
+    emitter->SetTime(1.2);
+    Listen(kFadeIn);
+    // Over several of its pieces, and round the loop's end into the quiet start again.
+    for (int i = 0; i < 6; ++i) {
+        const std::vector<float> heard = Listen();
+        EXPECT_NEAR(Energy(heard).Left, ToneEnergy(kListenFrames), 0.02 * ToneEnergy(kListenFrames)) << i;
+        EXPECT_NEAR(support::Frequency(heard, kRate), 440, 440 * 0.01) << i;
+    }
+    EXPECT_NEAR(emitter->Time(), 1.2 + kFadeIn + 6 * kListen, 1e-4);
+    Listen(0.3f);
+    EXPECT_NEAR(emitter->Time(), 1.2 + kFadeIn + 6 * kListen + 0.3 - 3, 1e-3) << "it looped";
+    EXPECT_LT(Energy(Listen()).Total(), 1e-6) << "to the quiet start";
+
+    emitter->Settings.Loop = false;
+    Listen(1.0f);
+    EXPECT_GT(Energy(Listen(1.5f)).Left, 0.5 * ToneEnergy(static_cast<int>(1.5f * kRate)));
+    Listen(1.0f);
+    EXPECT_FALSE(emitter->IsPlaying());
+    EXPECT_LT(Energy(Listen()).Total(), 1e-6);
+    EXPECT_EQ(audio.VoicesInUse(), 0);
+}
+
+TEST_F(StreamedTest, AFileLongerThanTheLimitIsStreamedAndAShortOneDecoded) {
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, seconds] : {std::pair{"long.wav", AudioClip::kStreamedSeconds + 1}, {"short.wav", 1.0f}}) {
+        std::ofstream(folder / name, std::ios::binary) << support::Tone(440, seconds, 8000)->ToWav();
+    }
+    Assets assets({folder});
+    const auto streamed = assets.Get<AudioClip>("long.wav");
+    EXPECT_TRUE(streamed->Streamed());
+    EXPECT_NEAR(streamed->Length(), AudioClip::kStreamedSeconds + 1, 1e-3);
+    std::vector<int16_t> read;
+    streamed->Read(24000, 100, read);
+    const auto whole = support::Tone(440, AudioClip::kStreamedSeconds + 1, 8000);
+    EXPECT_THAT(read, testing::ElementsAreArray(whole->Samples.begin() + 24000, whole->Samples.begin() + 24100));
+    EXPECT_FALSE(assets.Get<AudioClip>("short.wav")->Streamed());
 }
 
 TEST_F(LoopbackTest, AOneShotPlaysOverTheClipAndEnds) {

@@ -4,7 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/assets/Mesh.h"
 #include "engine/assets/Texture.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderStage.h"
 #include "engine/render/scene/Camera.h"
@@ -12,6 +14,7 @@
 #include "engine/render/scene/Rendering.h"
 #include "engine/render/scene/SkinnedMeshRenderer.h"
 #include "engine/render/scene/SpriteRenderer.h"
+#include "support/ExpectedLog.h"
 
 namespace engine {
 namespace {
@@ -439,6 +442,44 @@ objects:
     for (const auto& [shade, count] : shades) commonest = std::max(commonest, count);
     EXPECT_LT(commonest, kWidth * kHeight / 4);
     EXPECT_GT(shades.size(), 40u);
+}
+
+TEST_F(DrawingTest, AModelsLargeMeshesGiveUpTheirVerticesToTheGpuAndDrawTheSame) {
+    Load("City", R"(
+objects:
+  Eye:
+    position: [11.2, 2.3, -180.2]
+    rotation: [10, 0, 0]
+    components: {Camera: {FieldOfView: 55, Far: 350}}
+  City: {model: world/city.glb}
+)");
+    std::vector<std::shared_ptr<Mesh>> large;
+    for (MeshRenderer* renderer : Find("City").FindAllInChildren<MeshRenderer>()) {
+        if (renderer->Mesh->VertexCount() > 4096) large.push_back(renderer->Mesh);
+    }
+    ASSERT_FALSE(large.empty());
+    const size_t vertices = large[0]->VertexCount();
+    const auto before = Draw();
+
+    std::vector<std::shared_ptr<Mesh>> released;
+    std::ranges::copy_if(large, std::back_inserter(released), [](const auto& mesh) { return mesh->Released(); });
+    ASSERT_FALSE(released.empty()) << "the ones in view";
+    for (const auto& mesh : released) {
+        EXPECT_TRUE(mesh->Positions.empty() && mesh->Normals.empty() && mesh->Uvs.empty()) << mesh->Name;
+        EXPECT_FALSE(mesh->Indices.empty() || mesh->LocalBounds().Empty()) << mesh->Name;
+    }
+    EXPECT_EQ(large[0]->VertexCount(), vertices);
+    const auto after = Draw();
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) differ += Difference(before->GetPixel(x, y), after->GetPixel(x, y)) > 0.1f;
+    }
+    EXPECT_LT(differ, kWidth * kHeight / 100) << "the second frame, drawn from the GPU's copies alone";
+
+    // A collider cannot be made of what the GPU alone holds; it says so rather than collide with nothing.
+    const support::ExpectedLog refused("gave up its vertices once drawn");
+    app.World().Create("Wall").Add<MeshCollider>().SetMesh(released[0]);
+    Frames(2);
 }
 
 }  // namespace

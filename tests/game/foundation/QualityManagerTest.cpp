@@ -146,6 +146,31 @@ TEST_F(QualityManagerTest, TheWaitingPanelHidesTheSwitch) {
     EXPECT_FALSE(panel.ActiveSelf());
 }
 
+TEST_F(QualityManagerTest, NothingToHideShowsNoCover) {
+    engine::Object& screen = World().Create("Screen");
+    engine::Object& panel = screen.AddChild("Waiting");
+    panel.SetActive(false);
+    screen.Add<WaitingPanelController>().PanelWaiting = &panel;
+    QualityManager::ChangeQuality(QualityLvls::Low, false);
+
+    // The run's first level, as the first scene starts.
+    World().Create("Quality").Add<QualityManager>();
+    Frames(1);
+    EXPECT_FALSE(panel.ActiveSelf());
+    EXPECT_EQ(State().EngineLevel, 6);
+    EXPECT_EQ(engine::App().State<engine::Rendering>().QualityLevel(), 6);
+
+    // The level in force, chosen again or started by the next scene's manager.
+    QualityManager::ChangeQuality(QualityLvls::Low, true);
+    EXPECT_FALSE(panel.ActiveSelf());
+    World().Create("Another").Add<QualityManager>();
+    Frames(1);
+    EXPECT_FALSE(panel.ActiveSelf());
+
+    QualityManager::ChangeQuality(QualityLvls::Mid, true);
+    EXPECT_TRUE(panel.ActiveSelf()) << "a real switch is still covered";
+}
+
 TEST_F(QualityManagerTest, TheDensitySliderSetsBothCountsAndTheTrafficGetsThemUnclamped) {
     engine::Object& object = World().Create("Density");
     auto& slider = object.Add<engine::Slider>();

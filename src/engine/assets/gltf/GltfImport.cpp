@@ -184,6 +184,7 @@ private:
         const tinygltf::Mesh& source = At(file->meshes, index, "mesh");
         mesh = model.Meshes.emplace_back(std::make_shared<Mesh>());
         mesh->Name = meshNames.Take(source.name, "Mesh");
+        mesh->Readable = false;
         for (const auto& primitive : source.primitives) {
             if (HasTriangles(primitive)) AppendPrimitive(file, primitive, skin >= 0, *mesh);
         }

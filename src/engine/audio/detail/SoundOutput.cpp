@@ -18,16 +18,22 @@ constexpr float kStraightGainShare = 1;
 /// Both channels of a placed voice come from one direction and add up, so each carries half.
 constexpr float kPlacedGainShare = 0.5f;
 
-/// The clip as 16-bit stereo: a mono clip is doubled, so that one voice can play it in 2D, in 3D and in between.
-std::vector<int16_t> AsStereo(const AudioClip& clip) {
-    if (clip.Channels == kStereo) return clip.Samples;
-    std::vector<int16_t> stereo(clip.Samples.size() * kStereo);
-    for (size_t i = 0; i < clip.Samples.size(); ++i) stereo[kStereo * i] = stereo[kStereo * i + 1] = clip.Samples[i];
+/// A streamed clip is played from a queue of this many pieces of this many seconds, refilled each frame: enough
+/// for the longest frames, those that load a scene.
+constexpr int kStreamPieces = 4;
+constexpr double kStreamPieceSeconds = 0.5;
+
+/// Samples as 16-bit stereo: mono ones are doubled, so that one voice can play them in 2D, in 3D and in between.
+std::vector<int16_t> AsStereo(std::vector<int16_t> samples, int channels) {
+    if (channels == kStereo) return samples;
+    std::vector<int16_t> stereo(samples.size() * kStereo);
+    for (size_t i = 0; i < samples.size(); ++i) stereo[kStereo * i] = stereo[kStereo * i + 1] = samples[i];
     return stereo;
 }
 
-int FramesOf(const AudioClip& clip) {
-    return static_cast<int>(clip.Samples.size() / std::max(clip.Channels, 1));
+void Fill(ALuint buffer, const std::vector<int16_t>& stereo, int rate) {
+    alBufferData(buffer, AL_FORMAT_STEREO16, stereo.data(), static_cast<ALsizei>(stereo.size() * sizeof(int16_t)),
+                 rate);
 }
 
 /// OpenAL's angles run the other way round: positive to the left.
@@ -39,7 +45,6 @@ void Place(ALuint source, const VoiceMix& mix) {
     const float share = mix.Spatial ? kPlacedGainShare : kStraightGainShare;
     alSourcef(source, AL_GAIN, std::clamp(mix.Gain, 0.0f, 1.0f) * share);
     alSourcef(source, AL_PITCH, std::max(mix.Pitch, 0.0f));
-    alSourcei(source, AL_LOOPING, mix.Loop ? AL_TRUE : AL_FALSE);
 }
 
 }  // namespace
@@ -50,10 +55,58 @@ struct SoundOutput::State {
         const AudioClip* Key = nullptr;
         ALuint Name = 0;
     };
+    /// A queued piece of a streamed clip: where in the clip it begins, and how long it is.
+    struct Piece {
+        ALuint Name = 0;
+        size_t First = 0;
+        size_t Frames = 0;
+    };
     struct Voice {
         ALuint Source = 0;
         int ClipRate = 1;
         bool Started = false;
+        // Playing a streamed clip: the clip, its pieces in the queue in order, the buffers free for the next, and
+        // the frame to read next.
+        std::shared_ptr<const AudioClip> Streamed;
+        std::vector<Piece> Queued;
+        std::vector<ALuint> Spare;
+        size_t Next = 0;
+        bool Loop = false;
+
+        /// Queues pieces until there are enough or the clip is read to its end.
+        void TopUp() {
+            const size_t frames = Streamed->Frames();
+            const auto pieceFrames = static_cast<size_t>(kStreamPieceSeconds * Streamed->SampleRate);
+            std::vector<int16_t> samples;
+            while (!Spare.empty() && (Next < frames || Loop)) {
+                if (Next >= frames) Next = 0;
+                Streamed->Read(Next, pieceFrames, samples);
+                const Piece piece{Spare.back(), Next, samples.size() / std::max(Streamed->Channels, 1)};
+                Spare.pop_back();
+                Fill(piece.Name, AsStereo(std::move(samples), Streamed->Channels), Streamed->SampleRate);
+                alSourceQueueBuffers(Source, 1, &piece.Name);
+                Queued.push_back(piece);
+                Next += piece.Frames;
+            }
+        }
+        /// Takes the pieces played out of the queue.
+        void TakePlayed() {
+            ALint played = 0;
+            alGetSourcei(Source, AL_BUFFERS_PROCESSED, &played);
+            for (ALint i = 0; i < played && !Queued.empty(); ++i) {
+                ALuint name = 0;
+                alSourceUnqueueBuffers(Source, 1, &name);
+                Spare.push_back(name);
+                Queued.erase(Queued.begin());
+            }
+        }
+        /// Empties the queue and lets go of the clip.
+        void EndStream() {
+            alSourcei(Source, AL_BUFFER, 0);
+            for (const Piece& piece : Queued) Spare.push_back(piece.Name);
+            Queued.clear();
+            Streamed.reset();
+        }
     };
 
     ALCdevice* Device = nullptr;
@@ -68,9 +121,7 @@ struct SoundOutput::State {
         }
         Buffer made{clip, clip.get()};
         alGenBuffers(1, &made.Name);
-        const std::vector<int16_t> stereo = AsStereo(*clip);
-        alBufferData(made.Name, AL_FORMAT_STEREO16, stereo.data(),
-                     static_cast<ALsizei>(stereo.size() * sizeof(int16_t)), clip->SampleRate);
+        Fill(made.Name, AsStereo(clip->Samples, clip->Channels), clip->SampleRate);
         if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
             LogError("The sound '{}' could not be loaded: {}", clip->Name, alGetString(error));
         }
@@ -122,7 +173,8 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(bool loopback, int voices, int lo
         alGenSources(1, &source);
         if (alGetError() != AL_NO_ERROR) break;
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-        output->state->Voices.push_back({source});
+        State::Voice& voice = output->state->Voices.emplace_back();
+        voice.Source = source;
     }
     return output;
 }
@@ -131,7 +183,11 @@ SoundOutput::SoundOutput(std::unique_ptr<State> state, int rate) : state(std::mo
 
 SoundOutput::~SoundOutput() {
     MakeCurrent();
-    for (const State::Voice& voice : state->Voices) alDeleteSources(1, &voice.Source);
+    for (State::Voice& voice : state->Voices) {
+        alDeleteSources(1, &voice.Source);
+        for (const State::Piece& piece : voice.Queued) voice.Spare.push_back(piece.Name);
+        if (!voice.Spare.empty()) alDeleteBuffers(static_cast<ALsizei>(voice.Spare.size()), voice.Spare.data());
+    }
     for (const State::Buffer& buffer : state->Buffers) alDeleteBuffers(1, &buffer.Name);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(state->Context);
@@ -150,18 +206,36 @@ void SoundOutput::Start(int voice, const std::shared_ptr<const AudioClip>& clip,
     MakeCurrent();
     State::Voice& played = state->Voices[voice];
     alSourceStop(played.Source);
-    alSourcei(played.Source, AL_BUFFER, static_cast<ALint>(state->BufferOf(clip)));
+    played.EndStream();
     played.ClipRate = clip->SampleRate;
     played.Started = true;
+    played.Loop = mix.Loop;
     Place(played.Source, mix);
-    const int frame = std::clamp(static_cast<int>(std::lround(at * played.ClipRate)), 0, FramesOf(*clip) - 1);
-    alSourcei(played.Source, AL_SAMPLE_OFFSET, frame);
+    const auto last = static_cast<long>(clip->Frames()) - 1;
+    const auto frame = static_cast<size_t>(std::clamp(std::lround(at * played.ClipRate), 0L, last));
+    if (clip->Streamed()) {
+        alSourcei(played.Source, AL_LOOPING, AL_FALSE);  // the queue is looped as it is read
+        if (played.Spare.empty()) {
+            played.Spare.resize(kStreamPieces);
+            alGenBuffers(kStreamPieces, played.Spare.data());
+        }
+        played.Streamed = clip;
+        played.Next = frame;
+        played.TopUp();
+    } else {
+        alSourcei(played.Source, AL_LOOPING, mix.Loop ? AL_TRUE : AL_FALSE);
+        alSourcei(played.Source, AL_BUFFER, static_cast<ALint>(state->BufferOf(clip)));
+        alSourcei(played.Source, AL_SAMPLE_OFFSET, static_cast<ALint>(frame));
+    }
     alSourcePlay(played.Source);
 }
 
 void SoundOutput::Mix(int voice, const VoiceMix& mix) {
     MakeCurrent();
-    Place(state->Voices[voice].Source, mix);
+    State::Voice& played = state->Voices[voice];
+    Place(played.Source, mix);
+    played.Loop = mix.Loop;
+    if (!played.Streamed) alSourcei(played.Source, AL_LOOPING, mix.Loop ? AL_TRUE : AL_FALSE);
 }
 
 double SoundOutput::Offset(int voice) const {
@@ -172,12 +246,29 @@ double SoundOutput::Offset(int voice) const {
     if (playing != AL_PLAYING) return -1;
     ALint frame = 0;
     alGetSourcei(played.Source, AL_SAMPLE_OFFSET, &frame);
-    return static_cast<double>(frame) / played.ClipRate;
+    if (!played.Streamed) return static_cast<double>(frame) / played.ClipRate;
+    // Counted from the start of the queue, the pieces played out but not yet taken from it included.
+    auto left = static_cast<size_t>(std::max(frame, 0));
+    for (const State::Piece& piece : played.Queued) {
+        if (left < piece.Frames) return static_cast<double>(piece.First + left) / played.ClipRate;
+        left -= piece.Frames;
+    }
+    return -1;
 }
 
 void SoundOutput::Seek(int voice, double at) {
     MakeCurrent();
-    const State::Voice& played = state->Voices[voice];
+    State::Voice& played = state->Voices[voice];
+    if (played.Streamed) {
+        const std::shared_ptr<const AudioClip> clip = played.Streamed;
+        alSourceStop(played.Source);
+        played.EndStream();
+        played.Streamed = clip;
+        played.Next = static_cast<size_t>(std::max(std::lround(at * played.ClipRate), 0L));
+        played.TopUp();
+        alSourcePlay(played.Source);
+        return;
+    }
     alSourcei(played.Source, AL_SAMPLE_OFFSET, static_cast<ALint>(std::lround(at * played.ClipRate)));
     // An offset past the end stops the voice; ours then starts it again at the next frame.
     alGetError();
@@ -188,8 +279,21 @@ void SoundOutput::Stop(int voice) {
     State::Voice& stopped = state->Voices[voice];
     if (!stopped.Started) return;
     alSourceStop(stopped.Source);
-    alSourcei(stopped.Source, AL_BUFFER, 0);
+    stopped.EndStream();
     stopped.Started = false;
+}
+
+void SoundOutput::Stream() {
+    MakeCurrent();
+    for (State::Voice& voice : state->Voices) {
+        if (!voice.Streamed) continue;
+        voice.TakePlayed();
+        voice.TopUp();
+        ALint playing = AL_STOPPED;
+        alGetSourcei(voice.Source, AL_SOURCE_STATE, &playing);
+        // A queue that ran dry in a long frame plays on from where it is.
+        if (playing != AL_PLAYING && !voice.Queued.empty()) alSourcePlay(voice.Source);
+    }
 }
 
 void SoundOutput::DropUnused() {

@@ -20,8 +20,8 @@ struct VoiceMix {
     bool Loop = false;
 };
 
-/// An OpenAL device and context with a fixed set of voices, which play clips uploaded as stereo. Every call makes
-/// its context current first, so several may live at once.
+/// An OpenAL device and context with a fixed set of voices, which play clips uploaded as stereo, or a streamed clip
+/// a piece at a time. Every call makes its context current first, so several may live at once.
 class SoundOutput {
 public:
     /// The default device, or a loopback device that renders only when asked; null when it cannot be opened.
@@ -41,6 +41,8 @@ public:
     void Seek(int voice, double at);
     /// Silences a voice and lets go of its clip.
     void Stop(int voice);
+    /// Reads on the streamed clips that voices play, so that each has a second or two ahead of it; once a frame.
+    void Stream();
     /// Lets go of the sound data of clips that nobody holds any more.
     void DropUnused();
 

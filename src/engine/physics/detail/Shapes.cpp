@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include "engine/assets/Mesh.h"
+#include "engine/core/Log.h"
 
 namespace engine::detail {
 namespace {
@@ -210,6 +211,10 @@ std::unique_ptr<BuiltShape> Build(const ColliderShape& shape, const Vec3& scale)
         case ColliderShape::Kind::Mesh: {
             if (!shape.Mesh || shape.Mesh->Indices.size() < 3) return nullptr;
             const Mesh& mesh = *shape.Mesh;
+            if (mesh.Released()) {
+                LogError("The collider's mesh '{}' gave up its vertices once drawn: it must be Readable", mesh.Name);
+                return nullptr;
+            }
             built->Points.reserve(mesh.Positions.size());
             for (const Vec3& point : mesh.Positions) built->Points.push_back(bullet::To(point * scale - built->Offset));
             const size_t count = mesh.Indices.size() / 3 * 3;

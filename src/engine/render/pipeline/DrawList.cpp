@@ -14,7 +14,8 @@ enum Stage { kBatchedStage, kResidentStage, kWaterStage, kBlendedStage };
 
 bool IsBatched(const DrawItem& item) {
     if (!item.Skin.empty() || item.Shape->Dynamic) return true;
-    return item.Shape->Positions.size() <= kMostBatchedVertices && !IsLandmark(item);
+    if (item.Shape->Released()) return false;  // the GPU's copy is all there is
+    return item.Shape->VertexCount() <= kMostBatchedVertices && !IsLandmark(item);
 }
 
 bool Takes(PassContent content, const DrawItem& item) {

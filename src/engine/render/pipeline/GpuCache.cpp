@@ -53,7 +53,14 @@ ResidentMesh::ResidentMesh(const Mesh& mesh, const gl::Buffer& indices) : Source
 }
 
 const ResidentMesh& GpuCache::Resident(const std::shared_ptr<const Mesh>& mesh) {
-    return Current(meshes, mesh, [&] { return std::make_unique<ResidentMesh>(*mesh, indices); });
+    return Current(meshes, mesh, [&] {
+        if (mesh->Released()) {
+            throw std::logic_error(fmt::format("mesh '{}' gave up its vertices to another GPU copy", mesh->Name));
+        }
+        auto made = std::make_unique<ResidentMesh>(*mesh, indices);
+        mesh->Uploaded();
+        return made;
+    });
 }
 
 GLuint GpuCache::Image(const std::shared_ptr<const Texture>& texture) {

@@ -144,7 +144,10 @@ void QualityManager::ChangeQuality(int level, bool setNow) {
 void QualityManager::SetQuality(int level, int farClip, bool change) {
     QualityState& state = State();
     if (change) {
-        WaitingPanelController* waiting = WaitingPanelController::Instance();
+        // The cover hides a switch in the middle of play. The level in force needs none, and nor does the run's
+        // first, which comes in with a scene as it starts: the player has seen nothing of it at another level.
+        const bool switches = state.EngineLevelSet && level != state.EngineLevel;
+        WaitingPanelController* waiting = switches ? WaitingPanelController::Instance() : nullptr;
         if (waiting) {
             waiting->StartWaiting([level, farClip] { ApplyEngineLevel(level, farClip); });
         } else {
@@ -172,6 +175,7 @@ void QualityManager::SetQuality(int level, int farClip, bool change) {
 void QualityManager::ApplyEngineLevel(int level, int farClip) {
     QualityState& state = State();
     state.EngineLevel = level;
+    state.EngineLevelSet = true;
     engine::App().State<engine::Rendering>().SetQualityLevel(level);
     ApplyFarClip(static_cast<float>(farClip));
 }

@@ -33,9 +33,10 @@ struct QualityState {
     float reducedResolution = 1;
     int m_ShaderLod = 900;
 
-    int EngineLevel = 9;    ///< the engine's quality level in force
-    float FarClip = 450;    ///< the camera's far clip in force, metres
-    float RenderScale = 1;  ///< as applied to the rendering
+    int EngineLevel = 9;          ///< the engine's quality level in force
+    bool EngineLevelSet = false;  ///< once a preset's level has been applied in the run
+    float FarClip = 450;          ///< the camera's far clip in force, metres
+    float RenderScale = 1;        ///< as applied to the rendering
     bool TwoCameras = true;
     float CameraSensitivity = 0;  ///< as the camera input reads it; set as a QualityManager starts
 
