@@ -231,10 +231,11 @@ TEST_F(Pickups, TheHeroOnFootOrInHisCarTakesAPickupAndNobodyElse) {
             "      Roof: {{position: [0, 1.15, 0], components: {{BoxCollider: {{Size: [1.55, 0.6, 2.2]}}}}}}\n",
             name, x, faction);
     };
-    StartStreet("  Hero:\n    tag: Player\n    components:\n      Rigidbody: {Mass: 75, IsKinematic: true}\n"
-                "      CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}\n"
-                "      Player: {Faction: Player}\n" +
-                car("HisCar", 10, "Player") + car("TheirCar", 20, "Civilian"));
+    StartStreet(
+        "  Hero:\n    tag: Player\n    components:\n      Rigidbody: {Mass: 75, IsKinematic: true}\n"
+        "      CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}\n"
+        "      Player: {Faction: Player}\n" +
+        car("HisCar", 10, "Player") + car("TheirCar", 20, "Civilian"));
     Spawn("civilian", {30, 0, 0});
     const struct {
         const char* who;

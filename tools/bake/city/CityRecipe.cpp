@@ -130,8 +130,9 @@ std::string StreetPropsYaml(const City& city) {
         {"bin", "Bin"},
         {"bench", "Bench"},
     };
-    std::string text = "# The street furniture along the kerbs, baked from the street plan: it topples when hit hard.\n"
-                       "children:\n";
+    std::string text =
+        "# The street furniture along the kerbs, baked from the street plan: it topples when hit hard.\n"
+        "children:\n";
     int count = 0;
     for (const auto& [index, sector] : city.Sectors)
         for (const Place& prop : sector.Props)
