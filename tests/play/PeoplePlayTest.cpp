@@ -22,6 +22,7 @@
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/foundation/sectors/SectorManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
@@ -150,6 +151,16 @@ protected:
             if (WaitFor(done, 0.5f)) return true;
         }
         return done();
+    }
+
+    /// The baked street prop that stands nearest `at`.
+    game::PseudoDynamicObject* PropAt(const Vec3& at) const {
+        game::PseudoDynamicObject* nearest = nullptr;
+        for (auto* prop : World().FindAllOfType<game::PseudoDynamicObject>(true)) {
+            if (!nearest || engine::Distance(prop->Position(), at) < engine::Distance(nearest->Position(), at))
+                nearest = prop;
+        }
+        return nearest;
     }
 
     Object* hero = nullptr;
@@ -386,9 +397,10 @@ TEST_F(PeoplePlay, TheFortsTurretTurnsAfterTheHeroAndItsGateBlocksAreOneSolidMes
 }
 
 TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItsSectorReturns) {
-    Object* lamp = World().Find("LampSouth");
-    ASSERT_NE(lamp, nullptr);
-    auto* prop = lamp->Get<game::PseudoDynamicObject>();
+    // The baked lamp post on the avenue's kerb south of the start.
+    auto* prop = PropAt({9.35f, 0.1f, -184.42f});
+    ASSERT_NE(prop, nullptr);
+    Object* lamp = &prop->Owner();
     const Vec3 standing = lamp->Position();
     // The hero stands south of the post, looking at it; a car-sized body at 54 km/h runs along the kerb into it.
     PutHeroAt(standing + Vec3(2, 0, -12), standing);
@@ -546,6 +558,47 @@ TEST_F(PeoplePlay, ARobotUpCloseSmashesTheGroundAndThrowsTheHero) {
         15);
     EXPECT_FALSE(smashedAgain) << "it smashed at him where he lay";
     EXPECT_EQ(blows, 0) << "it struck him where he lay";
+}
+
+TEST_F(PeoplePlay, TheRespawnersAndStreetPropsOfTheCityAreOnExactlyInTheSectorsRoundTheHero) {
+    const auto* sectors = World().FindOfType<game::SectorManager>();
+    ASSERT_NE(sectors, nullptr);
+    const std::vector<int> active = sectors->GetAllActiveSectors();
+    const auto near = [&](const Object& object) {
+        return std::ranges::find(active, sectors->GetSector(object.Position())) != active.end();
+    };
+    int on = 0;
+    const auto expect = [&](const Object& object) {
+        EXPECT_EQ(object.ActiveSelf(), near(object)) << object.Path() << " is not switched with its sector";
+        on += object.ActiveSelf();
+    };
+    // Every respawner is authored off, so one left out of the stash never spawns; every prop is authored on, so one
+    // left out would stand everywhere at once.
+    for (const auto* respawner : World().FindAllOfType<game::ObjectRespawner>(true)) expect(respawner->Owner());
+    const auto props = World().FindAllOfType<game::PseudoDynamicObject>(true);
+    EXPECT_GT(props.size(), 600u) << "the baked street furniture";
+    for (const auto* prop : props) expect(prop->Owner());
+    EXPECT_GT(on, 40);
+}
+
+TEST_F(PeoplePlay, AKnifeCrateLiesAcrossTheAvenueFromTheStartAndTheHeroTakesIt) {
+    Object* point = World().Find("KnifeByTheStart");
+    ASSERT_NE(point, nullptr);
+    auto* respawner = point->Get<game::ObjectRespawner>();
+    ASSERT_TRUE(WaitFor([&] { return respawner->ControlledObject() != nullptr; }, 3)) << "no crate by the start";
+    Object* crate = respawner->ControlledObject();
+    EXPECT_TRUE(crate->ActiveInHierarchy());
+    EXPECT_LT(engine::Distance(crate->Position(), point->Position()), 0.5f);
+    PutHeroAt(hero->Position(), crate->Position());
+    LookAlong(crate->Position() - hero->Position());
+    Screenshot("crate-ahead");
+    ASSERT_TRUE(WalkTo([&] { return crate->Position(); }, 0.3f, 20) || !crate->ActiveInHierarchy())
+        << "he never got there";
+    EXPECT_TRUE(WaitFor([&] { return !crate->ActiveInHierarchy(); }, 2)) << "he walked over it and left it";
+    EXPECT_TRUE(game::PickUpManager::Instance().PickupWasTaked(*crate->Get<game::PickUp>()));
+    EXPECT_EQ(respawner->ControlledObject(), nullptr);
+    Seconds(0.5f);
+    Screenshot("crate-taken");
 }
 
 }  // namespace

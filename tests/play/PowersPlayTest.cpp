@@ -480,9 +480,12 @@ TEST_F(PowersInTheCity, TheRopeYanksAPasserByAHydrantAndAParkedCar) {
     Screenshot("yanked-person");
 
     // The hydrant on the kerb: it comes loose and flies at him.
-    engine::Object* hydrant = World().Find("Hydrant");
-    ASSERT_NE(hydrant, nullptr);
-    auto* prop = hydrant->Get<game::PseudoDynamicObject>();
+    // The baked hydrant on the avenue's kerb by the start.
+    game::PseudoDynamicObject* prop = nullptr;
+    for (auto* found : World().FindAllOfType<game::PseudoDynamicObject>())
+        if (engine::Distance(found->Position(), Vec3(9.35f, 0.1f, -167.26f)) < 0.1f) prop = found;
+    ASSERT_NE(prop, nullptr);
+    engine::Object* hydrant = &prop->Owner();
     ASSERT_TRUE(StandWithAClearShot(*hydrant, 10, 0.4f));
     Tap(Key::Q);
     Seconds(0.6f);

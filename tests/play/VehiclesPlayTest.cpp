@@ -18,6 +18,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "game/combat/DamageType.h"
+#include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/items/ItemsManager.h"
@@ -42,6 +43,8 @@
 #include "game/vehicles/weapons/VehicleGuns.h"
 #include "game/world/StaticColliders.h"
 #include "game/world/pickups/PickUp.h"
+#include "game/world/pickups/PickUpManager.h"
+#include "game/world/props/PseudoDynamicObject.h"
 #include "support/PlayTest.h"
 
 namespace game {
@@ -1360,6 +1363,63 @@ TEST_F(VehiclesPlayTest, ATrafficRobotsCarUnfoldsIntoItsRobot) {
     EXPECT_LT(engine::Distance(engine::Flat(madeRobot->Position()), engine::Flat(stood)), 2);
     Frames(10);
     Screenshot("robot");
+}
+
+/// The Sedan by the start, driven with W and steered onto the kerb into the lamp post 16 m ahead; the hero goes far
+/// up the avenue until the post's sector is switched off, and back: the post stands in its place again.
+TEST_F(VehiclesPlayTest, AFastCarTopplesABakedLampPostWhichStandsAgainWhenTheHeroComesBack) {
+    PseudoDynamicObject* lamp = nullptr;
+    for (auto* prop : World().FindAllOfType<PseudoDynamicObject>())
+        if (engine::Distance(prop->Position(), Vec3(9.35f, 0.1f, -152.08f)) < 0.1f) lamp = prop;
+    ASSERT_NE(lamp, nullptr) << "no lamp post on the kerb north of the start";
+    const Vec3 standing = lamp->Position();
+    DrivableVehicle* car = Parked("Sedan");
+    ASSERT_NE(car, nullptr);
+    GetIn(*car);
+    float impact = 0;
+    for (int frame = 0; frame < 8 * 60 && !lamp->AlreadyDynamic(); ++frame) {
+        DriveTowards(*car, standing, 70);
+        impact = car->Speed();
+    }
+    ASSERT_TRUE(lamp->AlreadyDynamic()) << "the car at " << car->Position().x << ", " << car->Position().z;
+    EXPECT_GT(impact, 25) << "km/h";
+    ReleaseAll();
+    Press(Key::S);
+    Seconds(1.5f);
+    Release(Key::S);
+    EXPECT_GT(engine::Distance(lamp->Position(), standing), 0.5f) << "it did not fall";
+    EXPECT_LT(engine::Dot(lamp->Owner().Up(), engine::kUp), 0.9f) << "it did not fall";
+    Screenshot("toppled");
+
+    // He gets out and goes far up the avenue, until the post's sector is put away, and comes back.
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->IsActiveAndEnabled(); }, 5));
+    Seconds(0.5f);
+    const Vec3 back = hero->Position();
+    ASSERT_TRUE(interactions->TeleportPlayerToPosition(Vec3(4.5f, 0.1f, 160), hero->Rotation()));
+    EXPECT_TRUE(WaitFor([&] { return !lamp->Owner().ActiveSelf(); }, 5)) << "its sector stayed on";
+    ASSERT_TRUE(interactions->TeleportPlayerToPosition(back, hero->Rotation()));
+    ASSERT_TRUE(WaitFor([&] { return lamp->Owner().ActiveSelf(); }, 5)) << "its sector never came back";
+    EXPECT_FALSE(lamp->AlreadyDynamic());
+    EXPECT_LT(engine::Distance(lamp->Position(), standing), 0.01f);
+    EXPECT_GT(engine::Dot(lamp->Owner().Up(), engine::kUp), 0.999f);
+    Screenshot("standing-again");
+}
+
+/// Money dropped on the lane ahead of the Sedan: driven over with W, it is taken.
+TEST_F(VehiclesPlayTest, DrivingOverMoneyOnTheRoadTakesIt) {
+    DrivableVehicle* car = Parked("Sedan");
+    ASSERT_NE(car, nullptr);
+    GetIn(*car);
+    auto* money = PickUpManager::Instance().GenerateMoneyOnPoint(car->Position() + car->Forward() * 12.0f);
+    ASSERT_NE(money, nullptr);
+    const int before = PlayerInfoManager::Money();
+    const Vec3 target = money->Position();
+    for (int frame = 0; frame < 6 * 60 && money->Owner().ActiveInHierarchy(); ++frame) DriveTowards(*car, target, 25);
+    ReleaseAll();
+    EXPECT_FALSE(money->Owner().ActiveInHierarchy()) << "the car ran over it and left it";
+    EXPECT_GE(PlayerInfoManager::Money() - before, PickUpManager::MinMoney);
+    Screenshot("money-taken");
 }
 
 }  // namespace

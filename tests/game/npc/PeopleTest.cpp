@@ -230,6 +230,18 @@ TEST_F(People, AGrudgeIsChosenBeforeANearerSightingAndTheFirstOfEqualRangesWins)
     EXPECT_THAT(smart->TargetsInSight(), testing::Not(testing::Contains(engine::Ref<HitEntity>(farRight.status))));
 }
 
+TEST_F(People, AGrudgeWhoseCollidersAreOffAsTheHerosAtTheWheelIsStillChosenWhereHeIs) {
+    StartStreet();
+    SmartHumanoidController* smart = Fighter();
+    ASSERT_NE(smart, nullptr);
+    const Person seated = Take("civilian", {5, 0, 0});
+    for (engine::Collider* collider : seated.status->Owner().GetAll<engine::Collider>()) collider->SetEnabled(false);
+    smart->AddPersonalTarget(seated.status);
+    float range = 0;
+    EXPECT_EQ(smart->FindNearesEnemyTarget(range), seated.status);
+    EXPECT_NEAR(range, 25, 1) << "he is 5 m off";
+}
+
 TEST_F(People, ABodyLyingOnTheGroundIsNoTargetWhetherItGetsUpOrNot) {
     StartStreet();
     SmartHumanoidController* smart = Fighter();

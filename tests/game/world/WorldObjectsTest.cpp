@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "../npc/PeopleFixture.h"
@@ -8,6 +9,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
+#include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/localization/LocalizationManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/world/pickups/PickUpManager.h"
@@ -209,6 +211,56 @@ TEST_F(Pickups, TheLatestRequestForASectorWinsOverAnOlderRoutineStillWalkingIt) 
     EXPECT_TRUE(Named("C")->ActiveSelf());
     Frames(1);
     EXPECT_FALSE(Named("C")->ActiveSelf());
+}
+
+/// Who drives or walks into a pickup: the hero on foot, a car while its health has his faction (by any of its
+/// colliders, the roof among them, which carries no health of its own), nobody else.
+TEST_F(Pickups, TheHeroOnFootOrInHisCarTakesAPickupAndNobodyElse) {
+    const auto car = [](const char* name, float x, const char* faction) {
+        return fmt::format(
+            "  {}:\n    position: [{}, 0, 0]\n    components: {{Rigidbody: {{Mass: 1200, IsKinematic: true}}}}\n"
+            "    children:\n"
+            "      Hull:\n        position: [0, 0.55, 0]\n        components:\n"
+            "          BoxCollider: {{Size: [1.8, 0.5, 4.4]}}\n"
+            "          VehicleStatus: {{Faction: {}, Health: {{Max: 400}}}}\n"
+            "      Roof: {{position: [0, 1.15, 0], components: {{BoxCollider: {{Size: [1.55, 0.6, 2.2]}}}}}}\n",
+            name, x, faction);
+    };
+    StartStreet(
+        "  Hero:\n    tag: Player\n    components:\n      Rigidbody: {Mass: 75, IsKinematic: true}\n"
+        "      CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}\n"
+        "      Player: {Faction: Player}\n" +
+        car("HisCar", 10, "Player") + car("TheirCar", 20, "Civilian"));
+    Spawn("civilian", {30, 0, 0});
+    const struct {
+        const char* who;
+        Vec3 at;
+        bool taken;
+    } cases[] = {
+        {"the hero on foot", {0, 0.5f, 0}, true},
+        {"his car, by its hull", {10, 0.5f, 1.5f}, true},
+        {"his car, by its roof alone", {10, 1.35f, 0}, true},
+        {"a civilian's car, by its hull", {20, 0.5f, 1.5f}, false},
+        {"a civilian's car, by its roof", {20, 1.35f, 0}, false},
+        {"a civilian on foot", {30, 0.5f, 0}, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.who);
+        const int money = PlayerInfoManager::Money();
+        // Dropped where the body already stands: it is taken on the next physics steps or never.
+        PickUp* drop = Drops().GenerateMoneyOnPoint(test.at);
+        ASSERT_NE(drop, nullptr);
+        Steps(5);
+        EXPECT_EQ(Drops().PickupWasTaked(*drop), test.taken);
+        EXPECT_EQ(Pool().IsInUse(drop->Owner()), !test.taken);
+        // Paid once, though two colliders of a car may touch it.
+        if (test.taken) {
+            EXPECT_GE(PlayerInfoManager::Money() - money, PickUpManager::MinMoney);
+            EXPECT_LE(PlayerInfoManager::Money() - money, PickUpManager::MaxMoney);
+        } else {
+            EXPECT_EQ(PlayerInfoManager::Money(), money);
+        }
+    }
 }
 
 TEST_F(Pickups, TheStashsToolListsTheCitysObjectsRespawnersAndLightsOnceEach) {

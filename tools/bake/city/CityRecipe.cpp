@@ -121,6 +121,30 @@ std::string TrafficLightsYaml(const City& city) {
     return text;
 }
 
+/// The street furniture that a car knocks over, as one template: a child for each lamp post, hydrant, bin and bench
+/// along the kerbs, with the prop's own template. The game's stash lists each child, to switch it with its sector.
+std::string StreetPropsYaml(const City& city) {
+    const std::pair<std::string_view, std::string_view> kinds[] = {
+        {"lamp_post", "LampPost"},
+        {"hydrant", "Hydrant"},
+        {"bin", "Bin"},
+        {"bench", "Bench"},
+    };
+    std::string text =
+        "# The street furniture along the kerbs, baked from the street plan: it topples when hit hard.\n"
+        "children:\n";
+    int count = 0;
+    for (const auto& [index, sector] : city.Sectors)
+        for (const Place& prop : sector.Props)
+            for (const auto& [name, kind] : kinds)
+                if (prop.Name == name)
+                    text += fmt::format(
+                        "  {}{}: {{extends: templates/world/props/{}.yaml, position: [{:.2f}, {:.2f}, {:.2f}], "
+                        "rotation: [0, {:.0f}, 0]}}\n",
+                        kind, count++, kind, prop.At.x, prop.At.y, prop.At.z, prop.Yaw);
+    return text;
+}
+
 /// The insides of the buildings as one template: a trigger box for each, which puts the hero out in the street.
 /// Its layer meets characters alone.
 std::string InsidesYaml(const City& city) {
@@ -179,6 +203,7 @@ Outputs BakeCity(const Recipe& recipe) {
             {"world/sidewalks.yaml", city.Sidewalks.ToYaml()},
             {"world/places.yaml", PlacesYaml(city)},
             {"world/traffic_lights.yaml", TrafficLightsYaml(city)},
+            {"world/street_props.yaml", StreetPropsYaml(city)},
             {"world/insides.yaml", InsidesYaml(city)}};
 }
 

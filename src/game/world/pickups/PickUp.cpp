@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -67,11 +68,16 @@ Player* CurrentPlayer() {
 }  // namespace
 
 bool TakesPickups(const engine::Collider& other) {
-    // The hero's body carries his character sensor among its colliders; a car of his has his faction on its health.
+    // The hero's body carries his character sensor among its colliders.
     if (other.IsTrigger()) return false;
-    const HitEntity* entity = other.FindInParents<HitEntity>();
-    if (entity == nullptr) return false;
-    return dynamic_cast<const Player*>(entity) != nullptr;
+    if (dynamic_cast<const Player*>(other.FindInParents<HitEntity>()) != nullptr) return true;
+    // His colliders are off while he drives: then the car's hull, roof or wheels take it, the car being the body
+    // that carries them, and his while its health has his faction.
+    const engine::Rigidbody* body = other.AttachedBody();
+    if (body == nullptr) return false;
+    for (const HitEntity* health : body->Owner().FindAllInChildren<HitEntity>())
+        if (health->Faction == Faction::Player) return true;
+    return false;
 }
 
 void PickUp::Describe(engine::Fields<PickUp>& fields) {

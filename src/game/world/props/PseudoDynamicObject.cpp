@@ -9,6 +9,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
+#include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
 #include "game/player/abilities/RopeDragAbility.h"
@@ -144,7 +145,9 @@ void ComplexPseudoDynamicObject::OnStart() {
 void ComplexPseudoDynamicObject::OnEnable() {
     PseudoDynamicObject::OnEnable();
     if (!HitEntity) HitEntity = Get<game::HitEntity>();
-    if (_physModelPrefab) PoolManager::Instance().InitPoolingPrefab(*_physModelPrefab, 1);
+    // A scene without pools (a template looked at on its own) has nowhere to keep the broken model: it just falls.
+    if (PoolManager* pool = Instances::Find<PoolManager>(); pool && _physModelPrefab)
+        pool->InitPoolingPrefab(*_physModelPrefab, 1);
     if (HitEntity) {
         HitEntity->DiedEvent.Add(this, &ComplexPseudoDynamicObject::InitPhysModel);
         if (HitEntity->IsDead()) HitEntity->Resurrect(true);
@@ -175,9 +178,9 @@ void ComplexPseudoDynamicObject::InitPhysModel() {
         return;
     }
     _isDestroyable = false;
-    PoolManager& pool = PoolManager::Instance();
-    engine::Object* model = pool.GetFromPool(*_physModelPrefab, Position(), Rotation());
-    // A full pool: the prop just falls over.
+    PoolManager* pool = Instances::Find<PoolManager>();
+    engine::Object* model = pool ? pool->GetFromPool(*_physModelPrefab, Position(), Rotation()) : nullptr;
+    // A full pool, or none: the prop just falls over.
     if (model == nullptr) {
         ReplaceOnDynamic(engine::kZero, engine::kZero);
         return;
@@ -187,7 +190,7 @@ void ComplexPseudoDynamicObject::InitPhysModel() {
     if (auto* broken = model->Get<PhysModelPseudoDynamicObject>()) {
         broken->Destroy(HitEntity ? HitEntity->LastHitVector * DamageCoeff : engine::kZero);
     }
-    pool.ReturnToPoolWithDelay(model, _destroyDelay);
+    pool->ReturnToPoolWithDelay(model, _destroyDelay);
 }
 
 void PhysModelPseudoDynamicObject::Describe(engine::Fields<PhysModelPseudoDynamicObject>& /*fields*/) {}
