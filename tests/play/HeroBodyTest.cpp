@@ -202,6 +202,19 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     EXPECT_FLOAT_EQ(sensor->CurrWaterSurfaceHeight(), -1.5f);
     Seconds(1);
     Screenshot("swimming");
+    // Treading water, then swimming on, his shoulders and his strokes show at the surface.
+    const float surface = sensor->CurrWaterSurfaceHeight();
+    const engine::Object* shoulder = hero->Find("metarig/hips/spine/chest/shoulder.R");
+    const engine::Object* head = hero->Find("metarig/hips/spine/chest/neck/head");
+    ASSERT_NE(shoulder, nullptr);
+    ASSERT_NE(head, nullptr);
+    EXPECT_NEAR(shoulder->Position().y, surface, 0.25f) << "treading water";
+    Press(south);
+    Seconds(1);
+    EXPECT_NEAR(shoulder->Position().y, surface, 0.25f) << "swimming on";
+    EXPECT_GT(head->Position().y, surface);
+    Screenshot("stroke");
+    Release(south);
 
     // Swimming spends what breath he had left; then every second takes a tenth of his health.
     ASSERT_TRUE(WaitFor([&] { return player->IsDrowning; }, 6));

@@ -16,6 +16,7 @@
 #include "game/player/Human.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace game {
 namespace {
@@ -169,12 +170,22 @@ void EntityManager::OverallAlarm(HitEntity* disturber, HitEntity* victim, const 
 
 void EntityManager::ReturnToPoolAllEnemiesAroundPoint(const engine::Vec3& point, float radius) {
     auto* pool = Instances::Find<PoolManager>();
+    if (!pool) return ReturnAllLivingRagdollsAroundPoint(point, radius);
+    const HitEntity* player = CurrentPlayer();
     for (const auto& ref : Snapshot(enemies)) {
         HitEntity* entity = ref.Get();
         if (!entity || !entity->Owner().ActiveInHierarchy()) continue;
         if (engine::Length(entity->Position() - point) > radius) continue;
-        // Vehicles go back through their own status, which comes with them.
-        if (dynamic_cast<BaseStatusNPC*>(entity) && pool) pool->ReturnToPool(entity);
+        if (dynamic_cast<BaseStatusNPC*>(entity)) {
+            pool->ReturnToPool(entity);
+        } else if (dynamic_cast<VehicleStatus*>(entity)) {
+            // The status sits on a child of the vehicle, which goes back whole; never one the hero is part of or
+            // still sits in.
+            engine::Object* vehicle = entity->Owner().Parent();
+            if (!vehicle) continue;
+            if (player && (player->Owner().IsChildOf(*vehicle) || vehicle->IsChildOf(player->Owner()))) continue;
+            pool->ReturnToPool(vehicle);
+        }
     }
     ReturnAllLivingRagdollsAroundPoint(point, radius);
 }

@@ -200,7 +200,8 @@ bool Player::CheckSwiming() {
 
 bool Player::CheckDrowning() {
     if (!IsInWater || IsFlying()) return false;
-    const bool drowns = IsTransformer || (IsSwiming && stats.stamina.Current <= 0);
+    const PlayerInteractionsManager* seat = PlayerInteractionsManager::Instance();
+    const bool drowns = IsTransformer || (seat && seat->inVehicle) || (IsSwiming && stats.stamina.Current <= 0);
     if (!drowns) return false;
     OnHit(DamageType::Water, nullptr, DrowningDamage(Health.Max, DamagePerDrow, World().Time().Delta()), engine::kZero,
           engine::kZero, 0);

@@ -9,6 +9,7 @@
 #include "engine/scene/Application.h"
 #include "game/camera/UnderwaterEffect.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 
 namespace game {
 namespace {
@@ -113,6 +114,12 @@ void PlayerSurfaceSensor::Describe(engine::Fields<PlayerSurfaceSensor>& fields) 
 
 void PlayerSurfaceSensor::OnStep() {
     SurfaceSensor::OnStep();
+    // In a seat the hero's own step is off, so a car gone under drowns him from here.
+    const PlayerInteractionsManager* seat = player ? PlayerInteractionsManager::Instance() : nullptr;
+    if (seat && seat->inVehicle && !player->IsDead()) {
+        player->IsInWater = pack.InWater;
+        player->CheckDrowning();
+    }
     if (!pack.AboveWater && !pack.InWater) return;
     // The camera rig may come after the hero in the scene.
     if (!underwaterEffect) underwaterEffect = UnderwaterEffect::Instance();

@@ -16,6 +16,7 @@
 #include "game/player/HeroObject.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "support/TempFolder.h"
 
 namespace game {
@@ -246,6 +247,30 @@ TEST(EntityRegistryTest, ClearingAroundAPointSurvivesReturnsThatRegisterOthers) 
     EXPECT_EQ(born, 3 * 64);
     for (BaseStatusNPC* status : near) EXPECT_FALSE(pool.IsInUse(status->Owner()));
     EXPECT_TRUE(pool.IsInUse(far->Owner()));
+}
+
+// A vehicle's status sits on a child of it: the vehicle goes back whole; a far one stays out.
+TEST(EntityRegistryTest, ClearingAroundAPointSendsTheVehiclesNearItBackWhole) {
+    support::TempFolder folder;
+    folder.Write("templates/Car.yaml",
+                 "children:\n  Status: {components: {VehicleStatus: {Faction: Civilian, Health: {Max: 100}}}}\n");
+    folder.Write("scenes/Game.yaml", "objects:\n  Managers: {components: {PoolManager: {}}}\n");
+    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
+    app.World().LoadScene("Game");
+    app.World().Frame(0.02f);
+    auto& pool = PoolManager::Instance();
+    const auto& car = *app.Assets().Get<engine::Template>("templates/Car.yaml");
+    const auto take = [&](const engine::Vec3& at) {
+        engine::Object* vehicle = pool.GetFromPool(car, at);
+        vehicle->FindInChildren<VehicleStatus>()->Initialization(true, true);
+        return vehicle;
+    };
+    engine::Object* near = take({30, 0, 0});
+    engine::Object* far = take({0, 0, 150});
+    app.World().Frame(0.02f);
+    EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(engine::kZero, 100);
+    EXPECT_FALSE(pool.IsInUse(*near));
+    EXPECT_TRUE(pool.IsInUse(*far));
 }
 
 }  // namespace

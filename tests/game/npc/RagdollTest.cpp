@@ -101,6 +101,17 @@ TEST_F(RagdollFixture, ANpcBodyGetsUpOnlyOnceItsBonesAreAtRest) {
     EXPECT_NE(wakeUper->CurrentState, RagdollState::Ragdolled);
 }
 
+// Taken again for a body that cannot get up, so without Init, the ragdoll lies: the last use's wake-up is gone.
+TEST_F(RagdollFixture, ARagdollUsedAgainWithoutAWakeUpStaysDown) {
+    wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);
+    wakeUper->DeInitRagdoll(false, false, true);
+    EXPECT_EQ(status->wakeUper.Get(), nullptr);
+    ragdoll->SetActive(false);
+    ragdoll->SetActive(true);
+    Run(2.5f);
+    EXPECT_EQ(wakeUper->CurrentState, RagdollState::Ragdolled) << "a body nobody wakes got up";
+}
+
 TEST_F(RagdollFixture, ADeadBodyEndsItsRagdollWithItsDeathReportedOnce) {
     body->Initialization(false, true);
     int deaths = 0;

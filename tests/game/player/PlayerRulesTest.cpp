@@ -223,6 +223,27 @@ TEST_F(PlayerBodyTest, DiesOnceAndSaysSoOnce) {
     EXPECT_EQ(deaths, 2);
 }
 
+TEST_F(PlayerBodyTest, InWaterASwimmerDrownsOnlyOutOfBreathButOneInAVehicleWhateverHisBreath) {
+    motor->Initialization();
+    player->Initialization(true, true);
+    player->stats.stamina.Setup(100, 100);
+    auto& seat = app.World().Create("Interactions").Add<PlayerInteractionsManager>();
+    app.World().Frame(0.02f);  // the damage is by the frame's time
+    player->IsInWater = true;
+    player->IsSwiming = true;
+    EXPECT_FALSE(player->CheckDrowning());
+    player->stats.stamina.Current = 0;
+    EXPECT_TRUE(player->CheckDrowning());
+    EXPECT_LT(player->Health.Current, player->Health.Max);
+    player->IsSwiming = false;
+    player->stats.stamina.Current = 100;
+    EXPECT_FALSE(player->CheckDrowning()) << "standing in the shallows";
+    seat.inVehicle = true;
+    EXPECT_TRUE(player->CheckDrowning()) << "a car under water drowns its driver";
+    player->IsInWater = false;
+    EXPECT_FALSE(player->CheckDrowning());
+}
+
 TEST(DeathRagdollTest, ABodyThatCannotGetUpLiesAsItsDeathLeftItAndTheCopyGoesBackToThePool) {
     support::TempFolder folder;
     folder.Write("templates/Ragdoll.yaml", "children: {metarig: {children: {hips: {}}}}\n");

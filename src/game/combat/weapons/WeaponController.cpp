@@ -82,7 +82,11 @@ void WeaponController::Initialization() {
     ActivateFists();
     attackTargetParameters = {};
     UpdatePlayerStats();
-    if (UIGame* game = UIGame::Instance()) game->OnExitInMenu.Add(this, &WeaponController::OnExitToMenu);
+    // Once however often the body is initialised again.
+    if (UIGame* game = UIGame::Instance()) {
+        game->OnExitInMenu.Remove(this, &WeaponController::OnExitToMenu);
+        game->OnExitInMenu.Add(this, &WeaponController::OnExitToMenu);
+    }
 }
 
 void WeaponController::Deinitialization() {

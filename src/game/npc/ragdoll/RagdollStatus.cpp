@@ -75,6 +75,8 @@ void RagdollStatus::DeInit() {
     }
     damageRecievers.clear();
     rigidbodies.clear();
+    // A ragdoll taken again for a body that cannot get up has no Init, so no wake-up check may find this one.
+    wakeUper = nullptr;
     EntityManager::Instance().UnregisterRagdoll(this);
 }
 
