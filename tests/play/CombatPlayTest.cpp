@@ -1,5 +1,9 @@
+#include <array>
+#include <span>
+
 #include <gmock/gmock.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
@@ -11,6 +15,7 @@
 #include "engine/scene/Application.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/camera/effects/Effects.h"
 #include "game/combat/AmmoManager.h"
@@ -22,11 +27,15 @@
 #include "game/combat/effects/WeaponManager.h"
 #include "game/combat/explosions/AreaVFX.h"
 #include "game/combat/explosions/EffectArea.h"
+#include "game/combat/projectiles/HomingProjectile.h"
+#include "game/combat/projectiles/Projectile.h"
+#include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/SimpleHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/factions/FactionsManager.h"
@@ -142,11 +151,14 @@ protected:
             count += system->Particles().size();
         return count;
     }
-    /// Ragdolls lying within three metres of a point.
-    int Corpses(const Vec3& near) const {
+    /// Ragdolls lying within three metres of a point; only those of the body `of` when it is given.
+    int Corpses(const Vec3& near, const engine::Object* of = nullptr) const {
+        // A body's ragdoll is named after it: "gangster(Clone)" lies as "gangster_ragdoll(Clone)".
+        const std::string stem = of ? of->Name.substr(0, of->Name.find('(')) + "_ragdoll" : "";
         int count = 0;
         for (auto* body : World().FindAllOfType<game::RagdollWakeUper>())
-            count += body->Owner().ActiveInHierarchy() && engine::Distance(body->Position(), near) < 3;
+            count += body->Owner().ActiveInHierarchy() && engine::Distance(body->Position(), near) < 3 &&
+                     body->Owner().Name.starts_with(stem);
         return count;
     }
     /// Lays a weapon crate of the city's own at the hero's feet, for him to pick up as he would in the street.
@@ -392,8 +404,8 @@ TEST_F(CombatHeard, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurviv
     EXPECT_TRUE(bled) << "blood at the hits";
     EXPECT_FALSE(gangster->Owner().ActiveInHierarchy()) << "his standing body gives way";
     Seconds(0.8f);
-    // Now that the shots are heard, a passer-by may lie there too.
-    EXPECT_GE(Corpses(Ahead(8)), 1) << "he falls as a ragdoll";
+    // His body alone: passers-by who ran from the shots may lie knocked over near him, alive.
+    EXPECT_EQ(Corpses(Ahead(8), &gangster->Owner()), 1) << "he falls as a ragdoll";
     Screenshot("combat-down");
     const int gained = game::PlayerInfoManager::Experience() - experience;
     EXPECT_GT(gained, 0) << "a kill pays experience";
@@ -839,14 +851,21 @@ TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenP
     ASSERT_NE(pistol, nullptr) << "the officer's pistol";
     const int rounds = pistol->AmmoCount();
 
-    // He stands and fires until the hero falls; every hit is his bullet.
+    // He stands and fires until the hero falls; every hit is his bullet, and the vest the hero wears takes the
+    // first of them.
     const game::HitEntity* officer = cop->StatusNpc.Get();
+    auto* armour = game::BodyArmorManager::Instance();
+    armour->BodyArmor.Set(50);
+    float armourLeft = armour->BodyArmor.Current;
     int fired = 0;
-    bool onlyHisBullets = true;
+    bool onlyHisBullets = true, armourFirst = true, armourHit = false;
     float health = hero->Health.Current;
     bool pictured = false;
     ASSERT_TRUE(WaitFor(
         [&] {
+            armourHit |= armour->BodyArmor.Current < armourLeft;
+            if (armour->BodyArmor.Current > 0) armourFirst &= hero->Health.Current == hero->Health.Max;
+            armourLeft = armour->BodyArmor.Current;
             if (hero->Health.Current < health - 1) {
                 onlyHisBullets &=
                     hero->LastHitOwner.Get() == officer && hero->LastDamageType == game::DamageType::Bullet;
@@ -859,12 +878,14 @@ TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenP
             fired = rounds - pistol->AmmoCount();
             return hero->IsDead();
         },
-        40))
+        60))
         << "the officer's fire never killed him";
+    EXPECT_TRUE(armourHit) << "his shots drained the vest";
+    EXPECT_TRUE(armourFirst) << "and none reached his health while the vest held";
     EXPECT_TRUE(onlyHisBullets) << "nothing but the officer's shots hurt him";
     EXPECT_EQ(hero->LastHitOwner.Get(), officer);
     EXPECT_EQ(hero->LastDamageType, game::DamageType::Bullet) << "shot dead, not beaten";
-    EXPECT_GE(fired, 13) << "eight a round against a hundred";
+    EXPECT_GE(fired, 13) << "eight a round against a hundred, and more for the vest";
 
     // The dead panel types its message; he comes back at the police station, not the hospital.
     std::string seen;
@@ -893,6 +914,363 @@ TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenP
     Seconds(1.5f);
     Release(Key::W);
     EXPECT_GT(engine::Distance(hero->Position(), revived), 2) << "he walks away from where he came back";
+}
+
+TEST_F(CombatPlay, OnATouchScreenTheSettingsAutoAimToggleTurnsItOffAndItStaysOffAfterARestart) {
+    auto* aim = game::TargetManager::Instance();
+    ASSERT_TRUE(aim->UseAutoAim) << "on when never set";
+    const auto tap = [&](std::string_view path) {
+        const engine::Object* widget = World().Find(path);
+        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
+        const glm::vec2 at = widget->Get<engine::Rect>()->ScreenBounds().Center();
+        Touch(0, at);
+        Frames(3);
+        Lift(0, at);
+        Frames(15);
+    };
+    tap("Interface/Hud/Pause");
+    tap("Interface/Screens/Pause/Card/Settings");
+    const auto* toggle = World().Find("Interface/Screens/Settings/Card/Title/AutoAim")->Get<engine::Toggle>();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->IsOn) << "the toggle shows the setting";
+    Screenshot("settings-auto-aim");
+    tap("Interface/Screens/Settings/Card/Title/AutoAim");
+    EXPECT_FALSE(aim->UseAutoAim) << "a tap turns it off";
+    EXPECT_FALSE(toggle->IsOn);
+    tap("Interface/Screens/Settings/Back");
+    tap("Interface/Screens/Pause/Card/Resume");
+    ASSERT_GT(World().Time().Scale(), 0) << "back in play";
+    // Off, the crosshair neither reddens over a gangster nor leaves its rest point for him.
+    Draw(Key::Digit3);
+    IntoTheCrosshair();
+    Seconds(0.8f);
+    EXPECT_GT(Crosshair().g, 0.9f) << "white over him";
+    const engine::Object* dot = World().Find("Interface/Hud/Crosshair/Dot");
+    const engine::Object* rest = World().Find("Interface/Hud/Crosshair");
+    EXPECT_LT(engine::Distance(dot->Get<engine::Rect>()->ScreenBounds().Center(),
+                               rest->Get<engine::Rect>()->ScreenBounds().Center()),
+              2)
+        << "at its rest point";
+
+    Restart("Game");
+    Seconds(1);
+    EXPECT_FALSE(game::TargetManager::Instance()->UseAutoAim) << "kept over a restart";
+    const engine::Toggle* shown = game::TargetManager::Instance()->AutoAimToggle.Get();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->IsOn) << "and the toggle shows it";
+}
+
+/// The weapons the city's crates hold, each taken up from its crate at the hero's feet into its slot, drawn with its
+/// digit and used through the fire button on a gangster in the street.
+class WeaponsPlay : public CombatPlay {
+protected:
+    void SetUp() override {
+        CombatPlay::SetUp();
+        sparring->Owner().SetActive(false);
+    }
+    /// Frees `slot` (as the shop would), walks over `crate` and draws what it held.
+    void TakeUp(std::string_view crate, int slot) {
+        weapons->UnEquipWeapon(slot);
+        CrateAtHisFeet(crate);
+        Seconds(0.5f);
+        static constexpr std::array kDigits = {Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4, Key::Digit5};
+        Draw(kDigits.at(slot));
+    }
+    /// A gangster of the city's own at `at`, facing the hero and walking to `to`.
+    game::BaseNPC* Walker(const Vec3& at, const Vec3& to) {
+        auto* rival = World().Find("Rival")->Get<game::ObjectRespawner>();
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(*rival->ObjectPrefab, at, hero->Rotation());
+        made->SetActive(true);
+        made->SetRotation(engine::LookRotation(engine::Normalized(engine::Flat(to - at))));
+        auto* npc = made->FindInChildren<game::BaseNPC>();
+        npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
+        if (auto* walk = dynamic_cast<game::SimpleHumanoidController*>(npc->CurrentController()))
+            walk->SetMovePoint(to);
+        return npc;
+    }
+    /// The first projectile of kind T in flight, if any.
+    template <typename T>
+    T* InFlight() const {
+        std::array<T*, 8> found{};
+        const int count = game::PoolManager::Instance().GetItemInUse(std::span<T*>(found));
+        for (int i = 0; i < count; ++i)
+            if (found[i]->Owner().ActiveInHierarchy()) return found[i];
+        return nullptr;
+    }
+    std::string_view Pose() const { return hero->Get<engine::Animator>()->CurrentStateName(1); }
+};
+
+/// A melee weapon and the swing it is used with.
+struct Blade {
+    const char* crate;
+    const char* name;
+    const char* pose;  ///< the state of the weapons' layer while it swings
+};
+
+class MeleePlay : public WeaponsPlay, public testing::WithParamInterface<Blade> {};
+
+TEST_P(MeleePlay, TheFireButtonSwingsItAtAGangsterAtArmsLengthWholeBlowsAtATime) {
+    const Blade& blade = GetParam();
+    TakeUp(blade.crate, 1);
+    auto* weapon = dynamic_cast<game::MeleeWeapon*>(weapons->CurrentWeapon());
+    ASSERT_NE(weapon, nullptr) << "2 draws the melee slot";
+    ASSERT_EQ(weapon->Name, blade.name);
+    EXPECT_TRUE(weapon->Owner().ActiveInHierarchy()) << "in his hand";
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    game::HitEntity* gangster = Gangster(engine::WithY(hero->Position(), 0.1f) + ahead * 1.1f);
+    Frames(2);
+    const float health = gangster->Health.Current;
+    bool swung = false, pictured = false;
+    Press(Key::MouseLeft);
+    const bool hurt = WaitFor(
+        [&] {
+            swung |= Pose() == blade.pose;
+            if (swung && !pictured) {
+                Frames(4);  // into the swing
+                Screenshot(std::string("melee-") + blade.name);
+                pictured = true;
+            }
+            return gangster->Health.Current < health;
+        },
+        3);
+    Release(Key::MouseLeft);
+    ASSERT_TRUE(hurt) << "the " << blade.name << " reaches him";
+    EXPECT_TRUE(swung) << "the " << blade.pose << " swing plays";
+    const float lost = health - gangster->Health.Current;
+    EXPECT_GE(lost, weapon->Damage - 0.01f);
+    EXPECT_NEAR(std::fmod(lost + 0.01f, weapon->Damage), 0.01f, 0.02f) << "whole blows, one per swing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Blades, MeleePlay,
+                         testing::Values(Blade{"KnifeCrate.yaml", "Knife", "Stab"},
+                                         Blade{"BatCrate.yaml", "Bat", "Swing"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WeaponsPlay, TheRifleFiresWhileTheButtonIsHeldAndPutsAGangsterDown) {
+    TakeUp("RifleCrate.yaml", 3);
+    game::RangedWeapon* rifle = Gun();
+    ASSERT_NE(rifle, nullptr);
+    ASSERT_EQ(rifle->Name, "Assault rifle");
+    AimAt(12, 1.2f);
+    game::HitEntity* gangster = Gangster(Ahead(12));
+    Frames(2);
+    const int loaded = rifle->AmmoInCartridgeCount();
+    bool flashed = false, traced = false, pictured = false;
+    Press(Key::MouseLeft);
+    const bool down = WaitFor(
+        [&] {
+            flashed |= Particles("Combat/Flash") > 0;
+            traced |= Particles("Combat/Trace") > 0;
+            if (flashed && traced && !pictured) {
+                Screenshot("rifle-firing");
+                pictured = true;
+            }
+            return gangster->IsDead();
+        },
+        4);
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    ASSERT_TRUE(down) << "held fire puts him down";
+    EXPECT_TRUE(flashed) << "muzzle flash";
+    EXPECT_TRUE(traced) << "tracer";
+    EXPECT_LE(rifle->AmmoInCartridgeCount(), loaded - 3) << "one button held, round after round";
+}
+
+TEST_F(WeaponsPlay, TheLasersBeamRunsFromItsMuzzleToWhereItHitsAGangster) {
+    TakeUp("LaserCrate.yaml", 3);
+    game::RangedWeapon* laser = Gun();
+    ASSERT_NE(laser, nullptr);
+    ASSERT_EQ(laser->Name, "Laser");
+    AimAt(10, 1.2f);
+    game::HitEntity* gangster = Gangster(Ahead(10));
+    Frames(2);
+    const auto* tracer = laser->Owner().Get<game::LaserTracer>();
+    ASSERT_NE(tracer, nullptr);
+    std::vector<Vec3> beam;
+    Press(Key::MouseLeft);
+    const bool hit = WaitFor(
+        [&] {
+            if (gangster->Health.Current < gangster->Health.Max && tracer->CurrentLaser() &&
+                tracer->CurrentLaser()->PositionCount() >= 2) {
+                beam = tracer->CurrentLaser()->WorldPositions();
+                return true;
+            }
+            return false;
+        },
+        3);
+    Release(Key::MouseLeft);
+    Frames(4);  // the flash gone, the beam stays a moment
+    Screenshot("laser-firing");
+    Release(Key::MouseRight);
+    ASSERT_TRUE(hit) << "the beam hurts him";
+    const Vec3 muzzle = laser->Muzzle->Position();
+    EXPECT_LT(engine::Distance(beam.front(), muzzle), 0.3f) << "from the muzzle";
+    EXPECT_LT(engine::Distance(beam.back(), laser->LastHitPosition), 0.05f) << "to where the shot ended";
+    // It ends on his body, not at his feet's point nor beyond him.
+    const Vec3 axis = engine::WithY(gangster->Position(), beam.back().y);
+    EXPECT_LT(engine::Distance(engine::Flat(beam.back()), engine::Flat(axis)), 0.6f) << "at him";
+    EXPECT_LT(engine::Distance(muzzle, beam.back()), engine::Distance(muzzle, axis)) << "on his near side";
+    EXPECT_GT(beam.back().y, gangster->Position().y + 0.5f) << "about his chest";
+}
+
+TEST_F(WeaponsPlay, TheGrenadeLaunchersRoundArcsAndBurstsAmongTheGangsters) {
+    TakeUp("GrenadeLauncherCrate.yaml", 4);
+    game::RangedWeapon* launcher = Gun();
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_EQ(launcher->Name, "Grenade launcher");
+    AimAt(14, 0.3f);
+    const Vec3 at = Ahead(14);
+    game::HitEntity* gangster = Gangster(at);
+    Frames(2);
+    const float start = launcher->Muzzle->Position().y;
+    float top = start;
+    Vec3 last{};
+    bool flew = false, pictured = false;
+    Press(Key::MouseLeft);
+    const bool hurt = WaitFor(
+        [&] {
+            if (auto* grenade = InFlight<game::BallisticProjectile>()) {
+                flew = true;
+                last = grenade->Position();
+                top = std::max(top, last.y);
+                if (!pictured && engine::Distance(engine::Flat(last), engine::Flat(hero->Position())) > 6) {
+                    Screenshot("grenade-flight");
+                    pictured = true;
+                }
+            }
+            return gangster->Health.Current < gangster->Health.Max;
+        },
+        4);
+    Release(Key::MouseLeft);
+    Frames(3);
+    Screenshot("grenade-burst");
+    Release(Key::MouseRight);
+    ASSERT_TRUE(flew) << "a round leaves the launcher";
+    ASSERT_TRUE(hurt) << "its burst hurts him";
+    EXPECT_GT(top, start + 0.4f) << "it climbs over the line it was aimed along";
+    EXPECT_LT(engine::Distance(engine::Flat(last), engine::Flat(at)), 3) << "and comes down where it was aimed";
+    EXPECT_EQ(InFlight<game::BallisticProjectile>(), nullptr) << "gone in its burst";
+}
+
+TEST_F(WeaponsPlay, TheHomingLauncherFromTheShoulderFliesStraightAndBurstsOnAGangster) {
+    TakeUp("HomingLauncherCrate.yaml", 4);
+    game::RangedWeapon* launcher = Gun();
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_EQ(launcher->Name, "Homing launcher");
+    AimAt(20, 1.2f);
+    const Vec3 at = Ahead(20);
+    game::HitEntity* gangster = Gangster(at);
+    Frames(2);
+    std::vector<Vec3> path;
+    bool pictured = false;
+    Press(Key::MouseLeft);
+    const bool hurt = WaitFor(
+        [&] {
+            if (auto* missile = InFlight<game::HomingProjectile>()) {
+                path.push_back(missile->Position());
+                if (!pictured && path.size() > 8) {
+                    Screenshot("homing-flight");
+                    pictured = true;
+                }
+            }
+            return gangster->Health.Current < gangster->Health.Max;
+        },
+        4);
+    Release(Key::MouseLeft);
+    Frames(3);
+    Screenshot("homing-burst");
+    Release(Key::MouseRight);
+    ASSERT_GE(path.size(), 3u) << "a missile flies";
+    ASSERT_TRUE(hurt) << "and bursts on him";
+    // Along one line, without gravity: every point within a hand of the line from its first to its last.
+    const Vec3 along = engine::Normalized(path.back() - path.front());
+    float off = 0;
+    for (const Vec3& point : path) off = std::max(off, engine::Length(engine::Cross(point - path.front(), along)));
+    EXPECT_LT(off, 0.2f) << "straight";
+    EXPECT_LT(engine::Distance(engine::Flat(path.back()), engine::Flat(at)), 2) << "to him";
+}
+
+TEST_F(WeaponsPlay, AMineLaidInTheStreetArmsAndBurstsUnderAGangsterWhoWalksOntoIt) {
+    TakeUp("MinesCrate.yaml", 4);
+    game::RangedWeapon* layer = Gun();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->Name, "Mines");
+    AimAt(5, 0);
+    Press(Key::MouseLeft);
+    game::MineProjectile* mine = nullptr;
+    WaitFor([&] { return (mine = InFlight<game::MineProjectile>()) != nullptr; }, 2);
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    ASSERT_NE(mine, nullptr) << "a mine is thrown";
+    EXPECT_FALSE(mine->Armed()) << "not armed as it leaves his hand";
+    Seconds(1.5f);
+    const Vec3 lying = mine->Position();
+    EXPECT_LT(lying.y, 0.3f) << "it lies on the street";
+    const float off = engine::Distance(engine::Flat(lying), engine::Flat(hero->Position()));
+    EXPECT_GT(off, 1.5f) << "a few metres ahead";
+    EXPECT_LT(off, 9) << "a few metres ahead";
+    Screenshot("mine-laid");
+    ASSERT_TRUE(WaitFor([&] { return mine->Armed(); }, 2)) << "armed two seconds after it was thrown";
+    // A gangster beyond it walks across it towards the hero.
+    const Vec3 towards = engine::Normalized(engine::Flat(hero->Position() - lying));
+    game::BaseNPC* walker = Walker(engine::WithY(lying, 0.1f) - towards * 4.0f, lying + towards * 1.5f);
+    game::HitEntity* gangster = walker->StatusNpc.Get();
+    bool pictured = false;
+    const bool blown = WaitFor(
+        [&] {
+            if (!pictured && engine::Distance(engine::Flat(walker->Position()), engine::Flat(lying)) < 1.5f) {
+                Screenshot("mine-walker");
+                pictured = true;
+            }
+            return !mine->Owner().ActiveInHierarchy();
+        },
+        10);
+    Frames(2);
+    Screenshot("mine-burst");
+    ASSERT_TRUE(blown) << "he set it off";
+    EXPECT_LT(gangster->Health.Current, gangster->Health.Max) << "and it hurt him";
+}
+
+TEST_F(WeaponsPlay, TheRobotsEyesFireTwoBeamsFromItsVisorThatHurtAGangster) {
+    CrateAtHisFeet("RobotBody.yaml");
+    game::PlayerManager& players = *game::PlayerManager::Instance();
+    ASSERT_TRUE(WaitFor([&] { return !players.PlayerIsDefault(); }, 4)) << "the crate lends him the robot's body";
+    Seconds(1);
+    hero = players.Player.Get();
+    weapons = hero->Get<game::WeaponController>();
+    Draw(Key::Digit3);
+    auto* eyes = dynamic_cast<game::FireEyes*>(Gun());
+    ASSERT_NE(eyes, nullptr) << "3 chooses its eyes";
+    const engine::Object* head = hero->Owner().Find("metarig/hips/spine/chest/neck/head");
+    ASSERT_NE(head, nullptr);
+    AimAt(10, 1.2f);
+    game::HitEntity* gangster = Gangster(Ahead(10));
+    Frames(2);
+    const auto* tracer = eyes->Owner().Get<game::FireEyesTracer>();
+    ASSERT_NE(tracer, nullptr);
+    std::vector<Vec3> left, right;
+    Press(Key::MouseLeft);
+    const bool hit = WaitFor(
+        [&] {
+            if (gangster->Health.Current < gangster->Health.Max && tracer->CurrentLaser() && tracer->SecondLaser() &&
+                tracer->CurrentLaser()->PositionCount() >= 2 && tracer->SecondLaser()->PositionCount() >= 2) {
+                right = tracer->CurrentLaser()->WorldPositions();
+                left = tracer->SecondLaser()->WorldPositions();
+                return true;
+            }
+            return false;
+        },
+        3);
+    Screenshot("robot-eyes");
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    ASSERT_TRUE(hit) << "its eyes' beams hurt him";
+    for (const auto* beam : {&left, &right}) {
+        EXPECT_LT(engine::Distance(beam->front(), head->Position()), 0.3f) << "from its head";
+        EXPECT_LT(engine::Distance(engine::Flat(beam->back()), engine::Flat(gangster->Position())), 0.8f) << "to him";
+    }
+    EXPECT_GT(engine::Distance(left.front(), right.front()), 0.04f) << "one from each eye";
+    EXPECT_FALSE(eyes->IsFiniteAmmo) << "they never run dry";
 }
 
 }  // namespace
