@@ -30,6 +30,7 @@
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Player.h"
+#include "game/traffic/TrafficLight.h"
 #include "game/world/metro/MetroManager.h"
 #include "game/world/pickups/PickUp.h"
 #include "game/world/pickups/PickUpManager.h"
@@ -560,7 +561,7 @@ TEST_F(PeoplePlay, ARobotUpCloseSmashesTheGroundAndThrowsTheHero) {
     EXPECT_EQ(blows, 0) << "it struck him where he lay";
 }
 
-TEST_F(PeoplePlay, TheRespawnersAndStreetPropsOfTheCityAreOnExactlyInTheSectorsRoundTheHero) {
+TEST_F(PeoplePlay, TheRespawnersStreetPropsAndTrafficLightsOfTheCityAreOnExactlyInTheSectorsRoundTheHero) {
     const auto* sectors = World().FindOfType<game::SectorManager>();
     ASSERT_NE(sectors, nullptr);
     const std::vector<int> active = sectors->GetAllActiveSectors();
@@ -578,6 +579,9 @@ TEST_F(PeoplePlay, TheRespawnersAndStreetPropsOfTheCityAreOnExactlyInTheSectorsR
     const auto props = World().FindAllOfType<game::PseudoDynamicObject>(true);
     EXPECT_GT(props.size(), 600u) << "the baked street furniture";
     for (const auto* prop : props) expect(prop->Owner());
+    const auto lights = World().FindAllOfType<game::TrafficLight>(true);
+    EXPECT_GT(lights.size(), 100u) << "the baked traffic lights";
+    for (const auto* light : lights) expect(light->Owner());
     EXPECT_GT(on, 40);
 }
 

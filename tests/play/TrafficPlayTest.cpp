@@ -88,8 +88,9 @@ TEST_F(TrafficPlayTest, TheCrossingsChangeInTurnsAndTheTrafficWakesAfterTenSecon
     EXPECT_FALSE(traffic->Awaked());
 
     // A light of the avenue south of the start and one of the street that crosses it there.
+    // Every crossing has its lights; only those of the sectors round the hero run.
+    ASSERT_GT(World().FindAllOfType<TrafficLight>(true).size(), 100U);
     const auto lights = World().FindAllOfType<TrafficLight>();
-    ASSERT_GT(lights.size(), 100U);
     const TrafficLight* avenue = nullptr;
     const TrafficLight* crossing = nullptr;
     for (const TrafficLight* light : lights) {
@@ -343,7 +344,9 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     EXPECT_TRUE(WaitFor([&] { return fighter->EnemyTarget() == interactions->Player(); }, 3))
         << "the officer fights someone other than the hero";
 
-    // Thirty seconds after the last crime the stars cool off, and not before.
+    // Thirty seconds after the last crime the stars cool off, and not before. The officer's pistol would kill a hero
+    // who only stands there within seconds, and a death clears the stars: he stands through the fight meanwhile.
+    interactions->Player()->Immortal = true;
     const auto sinceCrime = [&] { return static_cast<float>(World().Time().Now() - factions.LastCrimeTime()); };
     if (sinceCrime() < 25) {
         SecondsUndrawn(25 - sinceCrime());

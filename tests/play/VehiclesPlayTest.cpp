@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include <fmt/format.h>
@@ -118,6 +120,23 @@ protected:
     }
     void ReleaseAll() {
         for (Key key : {Key::W, Key::A, Key::S, Key::D}) Hold(key, false);
+    }
+    /// Turns the camera with the mouse until it looks toward `point`.
+    void LookAt(const Vec3& point) {
+        const auto heading = [&] {
+            const engine::Camera* eye = engine::Camera::Main();
+            const Vec3 forward = engine::Normalized(engine::Flat(eye->Owner().Forward()));
+            const Vec3 to = engine::Normalized(engine::Flat(point - eye->Owner().Position()));
+            return std::atan2(engine::Dot(engine::Cross(forward, to), engine::kUp), engine::Dot(forward, to)) *
+                   engine::kRadToDeg;
+        };
+        float gain = 2;  // pixels a degree; its sign is learnt from the first move
+        for (int i = 0; i < 120 && std::abs(heading()) > 4; ++i) {
+            const float before = heading();
+            MoveMouse({std::clamp(before * gain, -60.0f, 60.0f), 0});
+            Frames(1);
+            if (std::abs(heading()) > std::abs(before) + 0.5f) gain = -gain;
+        }
     }
 
     /// What the hero did on his way to a vehicle's door, frame by frame.
@@ -1376,6 +1395,7 @@ TEST_F(VehiclesPlayTest, AFastCarTopplesABakedLampPostWhichStandsAgainWhenTheHer
     DrivableVehicle* car = Parked("Sedan");
     ASSERT_NE(car, nullptr);
     GetIn(*car);
+    Screenshot("kerb-props");
     float impact = 0;
     for (int frame = 0; frame < 8 * 60 && !lamp->AlreadyDynamic(); ++frame) {
         DriveTowards(*car, standing, 70);
@@ -1404,6 +1424,60 @@ TEST_F(VehiclesPlayTest, AFastCarTopplesABakedLampPostWhichStandsAgainWhenTheHer
     EXPECT_LT(engine::Distance(lamp->Position(), standing), 0.01f);
     EXPECT_GT(engine::Dot(lamp->Owner().Up(), engine::kUp), 0.999f);
     Screenshot("standing-again");
+}
+
+/// The Sedan, put on the avenue 33 m short of the bench on its kerb, driven into it with W: the bench breaks apart into
+/// its planks and frames, and stands whole in its place again once its sector has been away.
+TEST_F(VehiclesPlayTest, ACarDrivenFastIntoABenchBreaksItAndTheBenchStandsWholeWhenTheHeroComesBack) {
+    ComplexPseudoDynamicObject* bench = nullptr;
+    for (auto* prop : World().FindAllOfType<ComplexPseudoDynamicObject>(true))
+        if (engine::Distance(prop->Position(), Vec3(9.35f, 0.1f, -247.26f)) < 0.1f) bench = prop;
+    ASSERT_NE(bench, nullptr) << "no bench on the kerb south of the start";
+    const Vec3 standing = bench->Position();
+    DrivableVehicle* car = Parked("Sedan");
+    ASSERT_NE(car, nullptr);
+    car->Owner().SetPose(Vec3(7.6f, 0.05f, -214), engine::Euler(Vec3(0, 180, 0)));
+    Frames(5);
+    GetIn(*car);
+    ASSERT_TRUE(WaitFor([&] { return bench->Owner().ActiveInHierarchy(); }, 3)) << "its sector is off";
+    float impact = 0;
+    for (int frame = 0; frame < 10 * 60 && bench->Owner().ActiveSelf(); ++frame) {
+        // At the end of the bench that juts towards the road, past the lamp post before it.
+        impact = car->Speed();
+        DriveTowards(*car, standing - Vec3(1.1f, 0, 0), 75);
+    }
+    Screenshot("into-the-bench");
+    ASSERT_FALSE(bench->Owner().ActiveSelf()) << "the car at " << car->Position().x << ", " << car->Position().z
+                                              << ", the bench " << (bench->AlreadyDynamic() ? "toppled" : "standing")
+                                              << " with " << bench->HitEntity->Health.Current << " health";
+    EXPECT_GT(impact, 45) << "km/h";
+    EXPECT_TRUE(bench->IsDead());
+    ReleaseAll();
+    // Its planks and end frames fly apart where it stood.
+    const auto broken = World().FindAllOfType<PhysModelPseudoDynamicObject>();
+    ASSERT_FALSE(broken.empty()) << "no broken bench";
+    EXPECT_LT(engine::Distance(engine::Flat(broken.front()->Position()), engine::Flat(standing)), 1.0f);
+    Press(Key::S);
+    Seconds(1.2f);
+    Release(Key::S);
+    LookAt(standing);
+    Frames(2);
+    Screenshot("broken-bench");
+
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->IsActiveAndEnabled(); }, 5));
+    Seconds(0.5f);
+    const Vec3 back = hero->Position();
+    ASSERT_TRUE(interactions->TeleportPlayerToPosition(Vec3(4.5f, 0.1f, 160), hero->Rotation()));
+    Seconds(4);
+    ASSERT_TRUE(interactions->TeleportPlayerToPosition(back, hero->Rotation()));
+    ASSERT_TRUE(WaitFor([&] { return bench->Owner().ActiveSelf(); }, 5)) << "it never came back";
+    EXPECT_FALSE(bench->IsDead());
+    EXPECT_FALSE(bench->AlreadyDynamic());
+    EXPECT_LT(engine::Distance(bench->Position(), standing), 0.01f);
+    LookAt(standing);
+    Frames(2);
+    Screenshot("bench-again");
 }
 
 /// Money dropped on the lane ahead of the Sedan: driven over with W, it is taken.

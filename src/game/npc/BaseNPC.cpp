@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Fields.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -34,6 +35,7 @@ void SpecificNPCLinks::Describe(engine::Fields<SpecificNPCLinks>& fields) {
     fields.Add("Head", &SpecificNPCLinks::Head);
     fields.Add("LeftHand", &SpecificNPCLinks::LeftHand);
     fields.Add("RightHand", &SpecificNPCLinks::RightHand);
+    fields.Add("ModelColliders", &SpecificNPCLinks::ModelColliders);
     fields.Add("UsingWeapons", &SpecificNPCLinks::UsingWeapons);
     fields.Add("SmartActionType", &SpecificNPCLinks::SmartActionType);
     fields.Add("SmartSprintTime", &SpecificNPCLinks::SmartSprintTime);

@@ -15,6 +15,7 @@ namespace engine {
 class Animator;
 class AudioClip;
 class AudioSource;
+class Collider;
 class Rigidbody;
 class Template;
 }  // namespace engine
@@ -40,6 +41,8 @@ public:
     engine::Ref<engine::Object> Head;
     engine::Ref<engine::Object> LeftHand;
     engine::Ref<engine::Object> RightHand;
+    /// The solid colliders of the body, as the designer lists them.
+    std::vector<engine::Ref<engine::Collider>> ModelColliders;
     /// The weapon-set template of this kind (its root carries a `WeaponForSmartHumanoidNPC`).
     std::shared_ptr<engine::Template> UsingWeapons;
     ActionType SmartActionType = ActionType::Neutral;

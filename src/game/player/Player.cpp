@@ -681,9 +681,10 @@ void Player::ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool
 
 bool Player::ConsidersContact(const engine::Contact& contact) const {
     static const int smallDynamic = engine::LayerNamed("SmallDynamic");
+    static const int streetProp = engine::LayerNamed("StreetProp");
     static const int bigDynamic = engine::LayerNamed("BigDynamic");
     const int layer = contact.Other ? contact.Other->Owner().Layer : -1;
-    if (layer == smallDynamic) return false;
+    if (layer == smallDynamic || layer == streetProp) return false;
     // A hero who lands like a superhero is knocked down by what is thrown at him, not by the ground he lands on.
     if (SuperLandingAbility::IsEnabled() && layer != bigDynamic) return false;
     return !IsSwiming && Human::ConsidersContact(contact);

@@ -335,13 +335,15 @@ void Transformer::OnContactEnter(const engine::Contact& contact) {
     static const int terrain = engine::LayerNamed("Terrain");
     static const int character = engine::LayerNamed("Character");
     static const int smallDynamic = engine::LayerNamed("SmallDynamic");
+    static const int streetProp = engine::LayerNamed("StreetProp");
     if (other.Layer == terrain) return;
     const float speed = std::abs(contact.ApproachSpeed());
     if (speed <= relativeSpeedForHitSmallDynamic) return;
     const engine::Vec3 at = contact.Points.front().Point;
     if (other.Layer == character) {
         PlayAt(at, TypeOfSound::CarHitHuman);
-    } else if (other.Layer == smallDynamic && !contact.Other->FindInParents<engine::Rigidbody>()) {
+    } else if ((other.Layer == smallDynamic || other.Layer == streetProp) &&
+               !contact.Other->FindInParents<engine::Rigidbody>()) {
         PlayAt(at, speed >= relativeSpeedForStrongHit ? TypeOfSound::StrongCarHit : TypeOfSound::CarHit);
     }
 }

@@ -538,7 +538,8 @@ void DrivableVehicle::Effects(const engine::Contact& contact) {
         particles();
         return;
     }
-    if (layer == engine::LayerNamed("SmallDynamic") && s > kSmallDynamicHitSpeed) {
+    const bool small = layer == engine::LayerNamed("SmallDynamic") || layer == engine::LayerNamed("StreetProp");
+    if (small && s > kSmallDynamicHitSpeed) {
         if (contact.OtherBody) {
             if (contact.OtherBody->Mass() < 5 && hitTimer < 0) {
                 hitTimer = 1;

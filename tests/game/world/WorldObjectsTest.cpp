@@ -4,6 +4,7 @@
 #include "../npc/PeopleFixture.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Mesh.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
@@ -294,10 +295,15 @@ protected:
             "      BoxCollider: {Size: [0.3, 4, 0.3]}\n      PseudoDynamicObject: {m_Config: data/lamp.yaml}\n"
             "  Props: {components: {PDOManager: {m_PdoConfigs: [data/lamp.yaml]}}}\n"
             "  Car:\n    position: [0, 1, 0]\n    components:\n"
-            "      Rigidbody: {Mass: 1200}\n      BoxCollider: {Size: [1.8, 1.4, 4]}\n");
+            "      Rigidbody: {Mass: 1200}\n      BoxCollider: {Size: [1.8, 1.4, 4]}\n"
+            "  Bench:\n    position: [20, 0.45, 10]\n    components:\n"
+            "      BoxCollider: {Size: [1.6, 0.9, 0.6]}\n      HitEntity: {Health: {Max: 12}}\n"
+            "      ComplexPseudoDynamicObject: {m_Config: data/lamp.yaml}\n");
         lamp = Named("Lamp")->Get<PseudoDynamicObject>();
+        bench = Named("Bench")->Get<ComplexPseudoDynamicObject>();
     }
     PseudoDynamicObject* lamp = nullptr;
+    ComplexPseudoDynamicObject* bench = nullptr;
 };
 
 TEST_F(Props, AnImpulseBelowTheThresholdLeavesTheLampAndOneAtItTopplesItWhileTheCarDrivesOn) {
@@ -333,6 +339,23 @@ TEST_F(Props, ATumblingPropNeverMovesFasterThanItsCap) {
     lamp->ReplaceOnDynamic({0, 0, 190 * 200.0f}, {});
     Steps(2);
     EXPECT_LE(engine::Length(lamp->OwnRigidbody()->Velocity()), 75.01f);
+}
+
+/// A bench whose health names no collider of its own is aimed at and measured by its box; without a broken model to
+/// swap in, it falls over when killed, and is whole again when its sector returns.
+TEST_F(Props, ABenchIsKnownByItsBoxAndWithoutABrokenModelFallsOverWhenKilled) {
+    ASSERT_NE(bench, nullptr);
+    EXPECT_EQ(bench->HitEntity->MainCollider.Get(), bench->Owner().Get<engine::BoxCollider>());
+    bench->HitEntity->OnHit(DamageType::Instant, nullptr, 20, bench->Position(), {0, 0, 1});
+    EXPECT_TRUE(bench->IsDead());
+    EXPECT_TRUE(bench->AlreadyDynamic());
+    EXPECT_TRUE(bench->Owner().ActiveSelf()) << "nothing took its place";
+    bench->Owner().SetActive(false);
+    Frames(1);
+    bench->Owner().SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(bench->IsDead());
+    EXPECT_FALSE(bench->AlreadyDynamic());
 }
 
 TEST(Turret, ThePitchIsHeldWithinItsLimitsEitherSide) {

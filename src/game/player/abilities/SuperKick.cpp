@@ -77,6 +77,7 @@ void SuperKick::Describe(engine::Fields<SuperKick>& fields) {
     fields.Add("multipliers", &SuperKick::multipliers);
     fields.Add("CharacterLayerIndex", &SuperKick::CharacterLayerIndex);
     fields.Add("SmallDynamicLayerIndex", &SuperKick::SmallDynamicLayerIndex);
+    fields.Add("StreetPropLayerIndex", &SuperKick::StreetPropLayerIndex);
     fields.Add("BigDynamicLayerIndex", &SuperKick::BigDynamicLayerIndex);
 }
 
@@ -120,7 +121,9 @@ void SuperKick::OnTriggerStay(engine::Collider& other) {
     if (player && &other.Owner() == &player->Owner()) return;
     // The trigger also meets walls and the street; only what a kick can hurl is a target.
     const int layer = other.Owner().Layer;
-    if (layer != CharacterLayerIndex && layer != SmallDynamicLayerIndex && layer != BigDynamicLayerIndex) return;
+    if (layer != CharacterLayerIndex && layer != SmallDynamicLayerIndex && layer != StreetPropLayerIndex &&
+        layer != BigDynamicLayerIndex)
+        return;
     targetCollider = other;
     isAbleToKick = true;
 }
@@ -180,7 +183,7 @@ void SuperKick::Hit() {
     const int layer = target->Owner().Layer;
     if (layer == CharacterLayerIndex) {
         KickPerson(r);
-    } else if (layer == SmallDynamicLayerIndex) {
+    } else if (layer == SmallDynamicLayerIndex || layer == StreetPropLayerIndex) {
         KickSmallDynamic(r);
     } else if (layer == BigDynamicLayerIndex) {
         KickBigDynamic(r);

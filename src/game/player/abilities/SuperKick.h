@@ -66,6 +66,7 @@ public:
     ForceMultipliers multipliers;
     int CharacterLayerIndex = 15;
     int SmallDynamicLayerIndex = 12;
+    int StreetPropLayerIndex = 14;  ///< the toppling street furniture, kicked as a small body
     int BigDynamicLayerIndex = 13;
 
     static void Describe(engine::Fields<SuperKick>& fields);

@@ -140,6 +140,8 @@ bool ComplexPseudoDynamicObject::IsDead() const {
 void ComplexPseudoDynamicObject::OnStart() {
     PseudoDynamicObject::OnStart();
     if (!HitEntity) HitEntity = Get<game::HitEntity>();
+    // What aims at the prop or measures its way to it does so by the prop's own shape.
+    if (HitEntity && !HitEntity->MainCollider) HitEntity->MainCollider = Get<engine::Collider>();
 }
 
 void ComplexPseudoDynamicObject::OnEnable() {
