@@ -1154,6 +1154,16 @@ TEST_F(PowersInTheCity, ARopeFlightThroughATreesCrownKeepsTheCameraOutOfTheLeave
     EXPECT_GT(inTheLeaves, 0) << "he flies through the crown";
     EXPECT_LT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(start)), 30);
     EXPECT_EQ(behindLeaves, 0);
+    // Where the rope ends, on the wall, the view settles on him clear of the leaves, and not inside them.
+    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 2)) << "he never reached the wall";
+    Seconds(1.5f);
+    Screenshot("rope-ended");
+    const Vec3 camera = Crosshair().Origin;
+    const Vec3 head = hero->Position() + Vec3(0, 1.6f, 0);
+    EXPECT_FALSE(physics.Linecast(camera, head, leaves)) << "leaves between the camera and him on the wall";
+    EXPECT_FALSE(physics.Linecast(camera + Vec3(0, 10, 0), camera, leaves) &&
+                 !physics.Linecast(camera, camera + Vec3(0, 10, 0), leaves))
+        << "the camera sits in the leaves";
 }
 
 TEST_F(PowersInTheCity, OnTheStreetAWaistHighLedgeIsVaultedAndAHeadHighOneIsNot) {

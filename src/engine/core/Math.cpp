@@ -84,6 +84,10 @@ float LerpAngle(float from, float to, float t) {
     return from + DeltaAngle(from, to) * Clamp01(t);
 }
 
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float elapsed, float maxSpeed) {
+    return SmoothDamp(current, current + DeltaAngle(current, target), velocity, smoothTime, elapsed, maxSpeed);
+}
+
 float MoveTowardsAngle(float current, float target, float maxStep) {
     const float delta = DeltaAngle(current, target);
     return std::abs(delta) <= maxStep ? target : current + Sign(delta) * maxStep;

@@ -82,6 +82,9 @@ float PingPong(float value, float length);
 /// The shortest turn between two angles, in (-180, 180].
 float DeltaAngle(float from, float to);
 float LerpAngle(float from, float to, float t);
+/// `SmoothDamp` for degrees, along the shorter way round; the result may lie beyond [0, 360).
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float elapsed,
+                      float maxSpeed = kInfinity);
 float MoveTowardsAngle(float current, float target, float maxStep);
 /// Smooth noise in about [0, 1].
 float PerlinNoise(float x, float y);

@@ -49,14 +49,14 @@ bool CameraTransform::Interpolate(MultiCamera& camera, float speed, float timeMa
     const engine::Quat wantedRotation = camera.Rotation();
     const float wantedFov = camera.fieldOfView();
 
-    pos = Math::SmoothDamp(pos, wantedPosition, posVel, smoothing, deltaTime);
+    pos = engine::SmoothDamp(pos, wantedPosition, posVel, smoothing, deltaTime);
     const engine::Vec3 from = engine::EulerAngles(rot);
     const engine::Vec3 to = engine::EulerAngles(wantedRotation);
     engine::Vec3 angles;
-    for (int i = 0; i < 3; ++i) angles[i] = Math::SmoothDampAngle(from[i], to[i], rotVel[i], smoothing, deltaTime);
+    for (int i = 0; i < 3; ++i) angles[i] = engine::SmoothDampAngle(from[i], to[i], rotVel[i], smoothing, deltaTime);
     if (!std::isnan(angles.x) && !std::isnan(angles.y) && !std::isnan(angles.z)) rot = engine::Euler(angles);
     Math::CorrectRotationUp(rot);
-    fov = Math::SmoothDamp(fov, wantedFov, fovVel, kFieldOfViewSmoothing, engine::kInfinity, deltaTime);
+    fov = engine::SmoothDamp(fov, wantedFov, fovVel, kFieldOfViewSmoothing, deltaTime);
 
     const bool converged = engine::SqrDistance(wantedPosition, pos) < kConvergedSqrDistance &&
                            SameRotation(wantedRotation, rot) && std::abs(wantedFov - fov) < kConvergedFieldOfView;

@@ -47,13 +47,23 @@ TEST(Math, NumberRules) {
     EXPECT_NEAR(Angle(Slerp(kIdentity, Euler(0, 90, 0), 2), kIdentity), 90, 1e-3);
 }
 
-TEST(Math, SmoothDampArrivesWithoutOvershoot) {
+TEST(Math, SmoothDampArrivesWithoutOvershootWithinItsTopSpeedAndTurnsAnglesTheShortWay) {
     float value = 0, velocity = 0;
     for (int frame = 0; frame < 120; ++frame) {
         value = SmoothDamp(value, 10, velocity, 0.2f, 1 / 60.0f);
         ASSERT_LE(value, 10);
     }
     EXPECT_NEAR(value, 10, 0.01);
+    velocity = 3;
+    EXPECT_FLOAT_EQ(SmoothDamp(0.25f, 1, velocity, 0.3f, 0), 0.25f) << "without time it stands still";
+    velocity = 0;
+    EXPECT_LE(SmoothDamp(0, 10, velocity, 1, 0.02f, 2), 2 * 0.02f * 1.01f) << "held to its top speed";
+    // Angles go the short way round: from 350 up through 360 to 10.
+    float spin = 0;
+    const float turned = SmoothDampAngle(350, 10, spin, 0.1f, 0.02f);
+    EXPECT_GT(turned, 350);
+    EXPECT_LT(turned, 370);
+    EXPECT_GT(spin, 0);
 }
 
 TEST(Curve, WrapsAndEases) {

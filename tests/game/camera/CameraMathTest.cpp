@@ -33,7 +33,6 @@ TEST(CameraMath, TheBlendCurves) {
     EXPECT_FLOAT_EQ(Interpolation::LerpS3(2, 5, 0), 5);
     EXPECT_FLOAT_EQ(Interpolation::LerpS3(2, 5, 1), 2);
     EXPECT_FLOAT_EQ(Interpolation::LerpS2(2, 5, 1), 5);
-    EXPECT_FLOAT_EQ(Interpolation::Lerp(0, 10, 1.5f), 15);  // not clamped
 }
 
 TEST(CameraMath, TakingOutTheRollKeepsTheViewDirection) {
@@ -46,26 +45,6 @@ TEST(CameraMath, TakingOutTheRollKeepsTheViewDirection) {
             EXPECT_NEAR((upright * engine::kRight).y, 0, 1e-5);
         }
     }
-}
-
-TEST(CameraMath, TheSpringNeverPassesItsTargetAndStandsStillWithoutTime) {
-    float velocity = 0;
-    float value = 0;
-    for (int step = 0; step < 200; ++step) {
-        value = Math::SmoothDamp(value, 1, velocity, 0.3f, engine::kInfinity, 0.02f);
-        EXPECT_LE(value, 1);
-    }
-    EXPECT_NEAR(value, 1, 1e-4);
-    velocity = 3;
-    EXPECT_FLOAT_EQ(Math::SmoothDamp(0.25f, 1, velocity, 0.3f, engine::kInfinity, 0), 0.25f);
-    velocity = 0;
-    EXPECT_LE(Math::SmoothDamp(0, 10, velocity, 1, 2, 0.02f), 2 * 0.02f * 1.01f);  // held to its top speed
-    // Angles go the short way round: from 350 up through 360 to 10.
-    float spin = 0;
-    const float turned = Math::SmoothDampAngle(350, 10, spin, 0.1f, 0.02f);
-    EXPECT_GT(turned, 350);
-    EXPECT_LT(turned, 370);
-    EXPECT_GT(spin, 0);
 }
 
 TEST(ChaseRules, TheDeadZoneLetsTheTargetMoveInsideItsEllipse) {

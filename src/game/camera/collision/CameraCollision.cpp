@@ -60,11 +60,9 @@ bool FindWaypoint(engine::Vec2 screen, engine::Vec3& pos) {
     CameraManager* director = CameraManager::Instance();
     CameraCollision* collision = CameraCollision::Instance();
     if (!director || !director->CameraStack || !collision) return false;
-    std::vector<engine::RaycastHit> hits = engine::App().State<engine::Physics>().RaycastAll(
+    const std::vector<engine::RaycastHit> hits = engine::App().State<engine::Physics>().RaycastAll(
         director->CameraStack->ScreenPointToRay(screen), engine::Physics::kFarthest, CastOptions());
     if (hits.empty()) return false;
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const engine::RaycastHit& a, const engine::RaycastHit& b) { return a.Distance < b.Distance; });
     for (const engine::RaycastHit& hit : hits) {
         if (hit.Collider && collision->GetCollisionClass(*hit.Collider) == CollisionClass::Collision) {
             pos = hit.Point;

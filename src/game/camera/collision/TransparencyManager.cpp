@@ -137,13 +137,12 @@ void TransparencyManager::OnFrame() {
         if (entry->fadeoutTimer > fadeoutTimerMax) entry->fadeIn = false;
         const float alpha = GetAlpha(*entry->object);
         if (entry->fadeIn) {
-            SetAlpha(*entry->object, Math::SmoothDamp(alpha, TransparencyMax, fadeVelocity, TransparencyFadeIn,
-                                                      engine::kInfinity, delta));
+            SetAlpha(*entry->object,
+                     engine::SmoothDamp(alpha, TransparencyMax, fadeVelocity, TransparencyFadeIn, delta));
             ++entry;
             continue;
         }
-        const float back =
-            Math::SmoothDamp(alpha, entry->originalAlpha, fadeVelocity, TransparencyFadeOut, engine::kInfinity, delta);
+        const float back = engine::SmoothDamp(alpha, entry->originalAlpha, fadeVelocity, TransparencyFadeOut, delta);
         if (std::abs(back - entry->originalAlpha) < kSameAlpha) {
             // One object is let go a frame; the others wait for the next.
             SetAlpha(*entry->object, entry->originalAlpha);

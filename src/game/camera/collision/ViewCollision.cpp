@@ -21,6 +21,7 @@ engine::QueryOptions OverlapOptions() {
     return {engine::kAllLayers, engine::QueryTriggers::Hit};
 }
 
+/// Nearest first, as each of the physics' all-hits lists already is, for hits gathered from several casts.
 void SortByDistance(std::vector<engine::RaycastHit>& hits) {
     std::stable_sort(hits.begin(), hits.end(),
                      [](const engine::RaycastHit& a, const engine::RaycastHit& b) { return a.Distance < b.Distance; });
@@ -74,9 +75,8 @@ float ViewCollision::Clamped(float result, float distance) const {
 
 float SimpleCollision::Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) {
     const float tolerance = config->GetFloat("RaycastTolerance");
-    std::vector<engine::RaycastHit> hits =
+    const std::vector<engine::RaycastHit> hits =
         Physics().RaycastAll({cameraTarget, -cameraDir}, distance + tolerance, CastOptions());
-    SortByDistance(hits);
     return Clamped(Nearest(hits, distance, tolerance), distance);
 }
 
@@ -91,11 +91,18 @@ float SphericalCollision::Process(const engine::Vec3& cameraTarget, const engine
     for (const engine::Collider* touching : Physics().OverlapSphere(start, radius, OverlapOptions())) {
         if (GetCollisionClass(*touching, ignoreTag, transparentTag) == CollisionClass::Collision) blocked = true;
     }
-    std::vector<engine::RaycastHit> hits =
-        blocked ? Physics().RaycastAll({start + cameraDir * radius, -cameraDir}, distance - radius + tolerance,
-                                       CastOptions())
-                : Physics().SphereCastAll({start, -cameraDir}, radius, radius + distance, CastOptions());
-    SortByDistance(hits);
+    if (!blocked) {
+        const std::vector<engine::RaycastHit> hits =
+            Physics().SphereCastAll({start, -cameraDir}, radius, radius + distance, CastOptions());
+        return Clamped(Nearest(hits, distance, tolerance), distance);
+    }
+    // A sweep skips what its sphere starts in, such as the wall the hero clings to or the crown he stands in, so there
+    // a ray looks instead, from a little ahead of the target (out of a crown he stands at the edge of) to as far as
+    // the camera would stand, its distances counted from the target: a crown behind him stops the view as a wall does.
+    const float ahead = 2 * radius;
+    std::vector<engine::RaycastHit> hits = Physics().RaycastAll({cameraTarget + cameraDir * ahead, -cameraDir},
+                                                                ahead + distance + tolerance, CastOptions());
+    for (engine::RaycastHit& hit : hits) hit.Distance -= ahead;
     return Clamped(Nearest(hits, distance, tolerance), distance);
 }
 
@@ -138,7 +145,6 @@ float TargetCollision::CalculateTarget(const engine::Vec3& targetHead, const eng
     if (span <= 0) return 1;
     hits = engine::App().State<engine::Physics>().RaycastAll({targetHead, (cameraTarget - targetHead) / span},
                                                              radius + 1, CastOptions());
-    SortByDistance(hits);
     for (const engine::RaycastHit& hit : hits) {
         if (hit.Collider &&
             ViewCollision::GetCollisionClass(*hit.Collider, ignoreTag, transparentTag) == CollisionClass::Collision) {

@@ -52,13 +52,13 @@ void CollisionFollow::Update(CameraCollision* collision, const engine::Vec3& cha
     }
     const float returnSpeed = collision ? collision->GetReturnSpeed() : 1;
     const float clipSpeed = collision ? collision->GetClipSpeed() : 1;
-    targetDistance = Interpolation::Lerp(targetDistance, collisionDistance,
-                                         targetDistance <= collisionDistance ? returnSpeed : clipSpeed);
+    targetDistance =
+        engine::Lerp(targetDistance, collisionDistance, targetDistance <= collisionDistance ? returnSpeed : clipSpeed);
     const float easeOut = collision ? collision->GetReturnTargetSpeed() : 0;
     const float easeIn = collision ? collision->GetTargetClipSpeed() : 0;
-    currCollisionTargetDist = Math::SmoothDamp(currCollisionTargetDist, collisionTargetDist, collisionTargetVelocity,
-                                               currCollisionTargetDist <= collisionTargetDist ? easeOut : easeIn,
-                                               engine::kInfinity, deltaTime);
+    currCollisionTargetDist =
+        engine::SmoothDamp(currCollisionTargetDist, collisionTargetDist, collisionTargetVelocity,
+                           currCollisionTargetDist <= collisionTargetDist ? easeOut : easeIn, deltaTime);
 }
 
 void CollisionFollow::Snap(CameraCollision* collision, const engine::Vec3& chase, const engine::Vec3& head,

@@ -62,8 +62,7 @@ void DeadCameraMode::UpdateCollision() {
     }
     const float clip = collision ? collision->GetClipSpeed() : 1;
     const float back = collision ? collision->GetReturnSpeed() : 1;
-    targetDistance =
-        Interpolation::Lerp(targetDistance, collisionDistance, targetDistance > collisionDistance ? clip : back);
+    targetDistance = engine::Lerp(targetDistance, collisionDistance, targetDistance > collisionDistance ? clip : back);
 }
 
 void DeadCameraMode::UpdateDir() {

@@ -151,11 +151,11 @@ void ThirdPersonCameraMode::FixedStepUpdate() {
     if (!HasDeadZone(deadZone)) {
         targetPos = spring <= 0
                         ? targetFilter.GetValue()
-                        : Math::SmoothDamp(targetPos, targetFilter.GetValue(), springVelocity, spring, DeltaTime());
+                        : engine::SmoothDamp(targetPos, targetFilter.GetValue(), springVelocity, spring, DeltaTime());
         return;
     }
     if (const auto goal = DeadZoneGoal(targetPos, targetFilter.GetValue(), deadZone, Cam().Rotation())) {
-        targetPos = Math::SmoothDamp(targetPos, *goal, springVelocity, spring, DeltaTime());
+        targetPos = engine::SmoothDamp(targetPos, *goal, springVelocity, spring, DeltaTime());
     }
 }
 

@@ -139,11 +139,11 @@ void VehicleCameraMode::FixedStepUpdate() {
     UpdateTargetVelocity(dt);
     const engine::Vec2 deadZone = config->GetVector2("DeadZone");
     if (!HasDeadZone(deadZone)) {
-        targetPos = Math::SmoothDamp(lastTargetPos, at, springVelocity, config->GetFloat("Spring"), dt);
+        targetPos = engine::SmoothDamp(lastTargetPos, at, springVelocity, config->GetFloat("Spring"), dt);
         lastTargetPos = targetPos;
     } else {
         if (const auto goal = DeadZoneGoal(targetPos, targetFilter.GetValue(), deadZone, Cam().Rotation())) {
-            targetPos = Math::SmoothDamp(targetPos, *goal, springVelocity, config->GetFloat("Spring"), dt);
+            targetPos = engine::SmoothDamp(targetPos, *goal, springVelocity, config->GetFloat("Spring"), dt);
         }
         // The speed is measured from where the vehicle was a step ago, not from the still chase point: a car
         // parked inside the dead zone is still.
@@ -323,12 +323,12 @@ void FlyCameraMode::FixedStepUpdate() {
     const engine::Vec2 deadZone = config->GetVector2("DeadZone");
     if (!HasDeadZone(deadZone)) {
         if (spring > 0) {
-            targetPos = Math::SmoothDamp(targetPos, targetFilter.GetValue(), springVelocity, spring, DeltaTime());
+            targetPos = engine::SmoothDamp(targetPos, targetFilter.GetValue(), springVelocity, spring, DeltaTime());
         }
         return;
     }
     if (const auto goal = DeadZoneGoal(targetPos, targetFilter.GetValue(), deadZone, Cam().Rotation())) {
-        targetPos = Math::SmoothDamp(targetPos, *goal, springVelocity, spring, DeltaTime());
+        targetPos = engine::SmoothDamp(targetPos, *goal, springVelocity, spring, DeltaTime());
     }
 }
 
