@@ -110,6 +110,7 @@ void Painter::BeginFrame(const FrameSettings& settings) {
     state->Frame = settings;
     state->Statistics = {};
     state->Cache.DropUnused();
+    state->Views.BeginFrame();
 
     const glm::ivec2 size = glm::max(glm::ivec2(settings.Width, settings.Height), 1);
     const glm::ivec2 scaled = glm::max(glm::ivec2(Vec2(size) * settings.RenderScale + 0.5f), 1);

@@ -482,5 +482,28 @@ objects:
     Frames(2);
 }
 
+TEST_F(DrawingTest, ANearAndAFarCameraShareTheWideShadowsOnceTheyAreDrawn) {
+    Load("City", R"(
+objects:
+  Rig:
+    position: [11.2, 30, -180.2]
+    rotation: [20, 30, 0]
+    children:
+      Near: {components: {Camera: {FieldOfView: 55, Near: 0.3, Far: 135}}}
+      Far: {components: {Camera: {Depth: -1, FieldOfView: 55, Near: 130, Far: 450, Clear: Depth}}}
+  City: {model: world/city.glb}
+)");
+    Drawing().SetQualityLevel(9);
+    std::vector<int> calls;
+    for (int i = 0; i < 4; ++i) {
+        const auto picture = Draw();
+        if (i == 3) Keep(*picture, "settled");
+        calls.push_back(painter.Statistics().DrawCalls);
+    }
+    // The first frames draw the wide square for each camera's reach; then the near one takes the far one's.
+    EXPECT_LT(calls[2], calls[0] - 50);
+    EXPECT_EQ(calls[3], calls[2]);
+}
+
 }  // namespace
 }  // namespace engine

@@ -14,7 +14,6 @@ enum Stage { kBatchedStage, kResidentStage, kWaterStage, kBlendedStage };
 
 bool IsBatched(const DrawItem& item) {
     if (!item.Skin.empty() || item.Shape->Dynamic) return true;
-    if (item.Shape->Released()) return false;  // the GPU's copy is all there is
     return item.Shape->VertexCount() <= kMostBatchedVertices && !IsLandmark(item);
 }
 
@@ -178,6 +177,9 @@ uint32_t DrawList::PlaceVertices(const Piece& piece, std::span<const uint32_t> u
 void DrawList::AppendResident(const Piece& piece, const Pass& pass, std::vector<DrawCommand>& commands) {
     const Mat4& transform = piece.Item->Transform;
     const ResidentMesh& resident = cache.Resident(piece.Item->Shape);
+    // So large a mesh is drawn from the GPU's copy wherever it stands, and its arrays are not read again. A smaller
+    // landmark keeps them: the same mesh may stand elsewhere at a smaller scale, to be batched.
+    if (piece.Item->Shape->VertexCount() > kMostBatchedVertices) piece.Item->Shape->Uploaded();
     const Frustum frustum(pass.ToClip * transform);
     const Vec3 eye(glm::inverse(transform) * Vec4(pass.Eye, 1));
 

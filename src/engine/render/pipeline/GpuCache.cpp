@@ -57,9 +57,7 @@ const ResidentMesh& GpuCache::Resident(const std::shared_ptr<const Mesh>& mesh) 
         if (mesh->Released()) {
             throw std::logic_error(fmt::format("mesh '{}' gave up its vertices to another GPU copy", mesh->Name));
         }
-        auto made = std::make_unique<ResidentMesh>(*mesh, indices);
-        mesh->Uploaded();
-        return made;
+        return std::make_unique<ResidentMesh>(*mesh, indices);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/pipeline/ShadowMap.h"
 
+#include <utility>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
@@ -53,13 +55,25 @@ ShadowMap::ShadowMap(int nearTexels)
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth.Id(), 0);
 }
 
+void ShadowMap::BeginFrame() {
+    lastFrameReach = std::exchange(frameReach, 0.0f);
+}
+
 std::vector<ShadowMap::Job> ShadowMap::Update(const View& view, Quat sun, const RenderQuality& quality,
                                               std::span<const DrawItem> items) {
     std::vector<Job> jobs;
-    const float reach = std::min(view.Far, kLongestReach);
-    const size_t signature = Signature(sun, reach, items);
+    // The views of a frame, as a near and a far camera, share the wide square: the farthest view keeps it, and one
+    // that sees less far takes it as it is while the farther one did so in the frame before. Each drawing it anew
+    // at its own reach, from its own shorter list, would draw it twice in every frame.
+    const float own = std::min(view.Far, kLongestReach);
+    frameReach = std::max(frameReach, own);
+    const bool kept = wideSignature && own < wideReach && lastFrameReach >= wideReach && sun == sunRotation &&
+                      glm::distance(view.Position, wideViewer) <= wideReach * kWideSlack;
+    const float reach = std::max(own, lastFrameReach);
+    const size_t signature = kept ? *wideSignature : Signature(sun, reach, items);
     if (signature != wideSignature || glm::distance(view.Position, wideViewer) > reach * kWideSlack) {
         wideSignature = signature;
+        wideReach = reach;
         wideViewer = view.Position;
         sunRotation = sun;
         const float middle = (glm::conjugate(sun) * view.Position).z;

@@ -25,6 +25,8 @@ public:
 
     explicit ShadowMap(int nearTexels);
 
+    /// Before the views of a frame.
+    void BeginFrame();
     /// Follows the view and gives the squares that must be drawn.
     std::vector<Job> Update(const View& view, Quat sun, const RenderQuality& quality, std::span<const DrawItem> items);
     /// Clears a square and directs drawing into it.
@@ -45,6 +47,9 @@ private:
     Quat sunRotation{1, 0, 0, 0};
     Mat4 toSun{1};  ///< metres across, and depth from 0 to 1
     Vec3 wideViewer{0};
+    float wideReach = 0;       ///< as far as the wide square was drawn for
+    float frameReach = 0;      ///< the farthest reach of this frame's views so far
+    float lastFrameReach = 0;  ///< and of the frame before
     std::optional<size_t> wideSignature;
     gl::Image depth;
     gl::Framebuffer framebuffer;

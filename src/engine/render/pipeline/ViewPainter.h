@@ -37,6 +37,10 @@ public:
 
     ViewPainter(GpuCache& cache, Shaders& shaders);
 
+    /// Before the frame's first view.
+    void BeginFrame() {
+        if (shadows) shadows->BeginFrame();
+    }
     void Draw(const Job& job, std::span<const DrawItem> items);
 
 private:
