@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
@@ -650,6 +651,48 @@ TEST_F(TrafficPlayTest, CarsQueueAtARedLightOneBehindTheOtherAndLeaveOnGreen) {
     Frames(1);
     EXPECT_GT(engine::Dot(back->Position() - backWaited, back->Forward()), 0) << "it left backwards";
     Screenshot("green");
+}
+
+TEST_F(TrafficPlayTest, ADriverPulledOutOfHisCarGoesDownOnAKneeThenGetsUpAndGetsAway) {
+    Launch("Game");
+    SecondsUndrawn(game::TrafficManager::kAwakeDelay + 8);
+    engine::Object* hero = World().Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    auto* interactions = game::PlayerInteractionsManager::Instance();
+    game::DrivableVehicle* car = StopATrafficCarBy(World(), *hero);
+    ASSERT_NE(car, nullptr);
+    Frames(10);
+    Tap(engine::Key::E);
+
+    // The driver is the one by the car held by his pose.
+    game::SmartHumanoidController* driver = nullptr;
+    game::BaseNPC* npc = nullptr;
+    const auto held = [&] {
+        for (game::BaseNPC* person : World().FindAllOfType<game::BaseNPC>()) {
+            auto* smart = dynamic_cast<game::SmartHumanoidController*>(person->CurrentController());
+            if (smart && smart->AnimationController && smart->AnimationController->CantMove() &&
+                engine::Distance(person->Position(), car->Position()) < 5) {
+                driver = smart;
+                npc = person;
+            }
+        }
+        return driver != nullptr;
+    };
+    ASSERT_TRUE(WaitFor(held, 8)) << "nobody was pulled out";
+    engine::Animator* animator = npc->NPCAnimator.Get();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->IsInState("DraggedOut")) << animator->CurrentStateName();
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8)) << "the hero did not get in";
+    Seconds(0.6f);
+    Screenshot("thrown-down");
+
+    // Before the pose ends he is on his feet and his own again.
+    EXPECT_TRUE(WaitFor([&] { return !driver->AnimationController->CantMove(); }, 4)) << "frozen by the door";
+    const engine::Vec3 door = npc->Position();
+    EXPECT_TRUE(WaitFor([&] { return animator->IsInState("Grounded"); }, 2)) << animator->CurrentStateName();
+    EXPECT_TRUE(WaitFor([&] { return engine::Distance(engine::Flat(npc->Position()), engine::Flat(door)) > 3; }, 8))
+        << "he stays by the door, " << (driver->EnemyTarget() ? "with" : "without") << " a target";
+    Screenshot("got-away");
 }
 
 }  // namespace

@@ -61,7 +61,11 @@ void SmartHumanoidAnimationController::Init(BaseNPC& npc) {
 
 void SmartHumanoidAnimationController::DeInit() {
     if (rbody) rbody->SetUseGravity(true);
-    if (controlledAnimator) controlledAnimator->ApplyRootMotion = true;
+    if (controlledAnimator) {
+        controlledAnimator->ApplyRootMotion = true;
+        // A driver killed or put away while being pulled out never ends his pose: the next life would stand frozen.
+        controlledAnimator->SetBool("ForceGet", false);
+    }
     if (mainCollider) mainCollider->SetFriction(ownFriction);
     mainCollider = nullptr;
     LookTarget = nullptr;

@@ -244,7 +244,9 @@ void SmartHumanoidController::RemoveEverywhere(HitEntity* target) {
 
 engine::Vec3 SmartHumanoidController::ClosestPointOf(HitEntity& target) const {
     const engine::Vec3 own = rootTransform ? rootTransform->Position() : Position();
-    if (auto* collider = target.Owner().Get<engine::Collider>()) return collider->WorldBounds().ClosestPoint(own);
+    // A switched-off collider, as the hero's while he drives, has no bounds: he is where he sits.
+    if (auto* collider = target.Owner().Get<engine::Collider>(); collider && collider->IsActiveAndEnabled())
+        return collider->WorldBounds().ClosestPoint(own);
     return target.Position();
 }
 
