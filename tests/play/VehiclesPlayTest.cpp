@@ -764,9 +764,15 @@ TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
     const bool sank = WaitFor([&] { return car.DeepInWater; }, 15);
     Release(Key::W);
     ASSERT_TRUE(sank) << "still dry at " << car.Position().x << ", " << car.Position().y << ", " << car.Position().z;
-    Seconds(2);
+    // It goes under nose first over some seconds, in sight above the water, rather than dropping like a stone.
+    const float wet = car.Position().y;
+    Seconds(1);
+    Screenshot("going-under");
+    EXPECT_GT(car.Position().y, wet - 3) << "it dropped like a stone";
+    Seconds(1);
     Screenshot("sinking");
     EXPECT_LT(car.Position().y, -1) << "it floats";
+    EXPECT_LT(car.Forward().y, -0.05f) << "it sinks level, not nose first";
     ASSERT_NE(car.Controller(), nullptr);
     EXPECT_FALSE(car.Controller()->EngineEnabled()) << "the engine runs under water";
     EXPECT_FALSE(car.IsAbleToEnter());
@@ -1342,8 +1348,8 @@ TEST_F(VehiclesPlayTest, GettingOutOfTheRobotsCarUnfoldsTheRobot) {
 // of them, and the robot stands where the car stood, ready to fight.
 TEST_F(VehiclesPlayTest, ATrafficRobotsCarUnfoldsIntoItsRobot) {
     PoolManager& pool = PoolManager::Instance();
-    // In sight: ahead of the hero and off to his right, across his view.
-    const Vec3 at = hero->Position() + engine::Flat(hero->Forward()) * 12.0f + engine::Flat(hero->Right()) * 4.0f +
+    // In sight: ahead of the hero and off to his left, out on the road.
+    const Vec3 at = hero->Position() + engine::Flat(hero->Forward()) * 12.0f + engine::Flat(hero->Right()) * -3.0f +
                     engine::kUp * 0.1f;
     const engine::Quat heading = engine::LookRotation(engine::Normalized(engine::Flat(hero->Right())));
     auto carKind = App().Assets().Get<engine::Template>("templates/vehicles/TransformerCar.yaml");

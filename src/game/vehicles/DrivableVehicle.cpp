@@ -470,6 +470,7 @@ void DrivableVehicle::OnStep() {
     }
     if (WaterSensor) {
         waterDepth = WaterSensor->CurrWaterSurfaceHeight();
+        if (WaterSensor->InWater()) Wade(dt);
         if (WaterSensor->InWater() && DeepInWater && CurrentDriver) {
             CurrentDriver->Drowning(waterDepth, 1);
             if (auto* hub = GameEventManager::Find()) hub->Event.VehicleDrawingEvent(this);
@@ -477,6 +478,22 @@ void DrivableVehicle::OnStep() {
     }
     DrowningDummyDriver();
     CheckLocationOnGround();
+}
+
+void DrivableVehicle::Wade(float dt) {
+    engine::Rigidbody* body = MainRigidbody();
+    if (!body || body->IsKinematic()) return;
+    const float under = waterDepth - Position().y;
+    if (under <= 0) return;
+    // The water holds it up a little and slows it: it settles nose first, the heavy engine under the bonnet, and
+    // goes under over some seconds rather than dropping to the bottom like a stone.
+    const float share = std::min(under / kWaterHullHeight, 1.0f);
+    body->AddForce(engine::kUp * (9.81f * kWaterLift * share), engine::ForceMode::Acceleration);
+    body->AddForceAtPosition(engine::kUp * (-9.81f * kWaterNoseHeavy * share * body->Mass()),
+                             Position() + Forward() * kWaterNoseReach);
+    const float keep = std::max(0.0f, 1 - kWaterDrag * share * dt);
+    body->SetVelocity(body->Velocity() * keep);
+    body->SetAngularVelocity(body->AngularVelocity() * keep);
 }
 
 void DrivableVehicle::DrowningDummyDriver() {

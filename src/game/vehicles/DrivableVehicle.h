@@ -103,6 +103,13 @@ public:
     static constexpr float AverageHumanHeight = 2;
     static constexpr float AverageHumanRadius = 0.2f;
     static constexpr float kWaterCheckPeriod = 0.5f;
+    /// In water: the share of its weight the water holds up once it is under, the height of hull that takes to go
+    /// under, the share of its weight that pulls its nose down from that far ahead, and the drag, per second.
+    static constexpr float kWaterLift = 0.85f;
+    static constexpr float kWaterHullHeight = 1.2f;
+    static constexpr float kWaterNoseHeavy = 0.04f;
+    static constexpr float kWaterNoseReach = 1.5f;
+    static constexpr float kWaterDrag = 3;
     static constexpr float kVerySlowPeriod = 10;
 
     bool DebugLog = false;
@@ -216,6 +223,8 @@ protected:
 
     void Effects(const engine::Contact& contact);
     void DrowningDummyDriver();
+    /// Lifts, tips and slows it while it lies in the water.
+    void Wade(float dt);
     void VerySlowUpdate();
     /// The controller given back by `GetOut` (or pooled with the vehicle) finishes its release, once.
     void FinishRelease();

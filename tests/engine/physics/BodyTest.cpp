@@ -449,6 +449,23 @@ TEST_F(PhysicsTest, MovingBodiesAreDrawnBetweenTheirLastTwoSteps) {
     EXPECT_NEAR(ball.Owner().Position().x, ball.BodyPosition().x, 1e-5f);
 }
 
+// A nudge by MovePosition each step, as a vault's, is drawn between the steps; a move far is a teleport, drawn at once
+// at the new place rather than slid across to it.
+TEST_F(PhysicsTest, ANudgeIsDrawnSmoothlyAndATeleportAtOnce) {
+    World().SetGravity(kZero);
+    Rigidbody& ball = Ball({0, 0, 0});
+    Steps(2);
+    ball.MovePosition({0.1f, 0, 0});
+    Steps(1);
+    App().World().Frame(Time::kStep / 2);
+    EXPECT_NEAR(ball.Owner().Position().x, 0.05f, 1e-3f) << "the nudge is not drawn between the steps";
+    App().World().Frame(Time::kStep / 2);
+    ball.MovePosition({50, 0, 0});
+    Steps(1);
+    App().World().Frame(Time::kStep / 2);
+    EXPECT_NEAR(ball.Owner().Position().x, 50, 1e-3f) << "the teleport is slid across";
+}
+
 TEST_F(PhysicsTest, APoseSetBetweenStepsIsNotDrawnOverByTheInterpolation) {
     World().SetGravity(kZero);
     Rigidbody& ball = Ball({0, 0, 0});

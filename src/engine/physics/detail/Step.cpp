@@ -17,6 +17,8 @@ constexpr float kTouching = 0.01f;
 constexpr float kSweepShare = 0.5f;
 constexpr float kSweepSkin = 0.01f;
 constexpr float kSweptCore = 0.9f;
+/// Metres that a move of a free body must go to be a teleport.
+constexpr float kTeleportDistance = 1;
 
 Vec3 Unlocked(const Vec3& spin, const btQuaternion& rotation, int locks) {
     if (!locks) return spin;
@@ -78,10 +80,13 @@ void Impl::Simulate(float step) {
             rigid.activate(true);
             of.movePosition.reset();
             of.moveRotation.reset();
-            // A teleport: its object and what hangs below it, wheels and triggers, stand at the new place before the
-            // step, so that the wheels look for the ground there, and it is drawn from there, not slid across.
+            // Its object and what hangs below it, wheels and triggers, stand at the new place before the step, so
+            // that the wheels look for the ground there. A move further than a step's nudge is a teleport, drawn
+            // from the new place rather than slid across to it; a nudge, as a vault's, is drawn smoothly.
             const btTransform placed = ObjectPose(*body);
-            body->Previous = body->Current = placed;
+            if ((placed.getOrigin() - body->Current.getOrigin()).length() > kTeleportDistance) {
+                body->Previous = body->Current = placed;
+            }
             Writing = true;
             body->Owner->SetPose(From(placed.getOrigin()), From(placed.getRotation()));
             for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);

@@ -4,13 +4,13 @@
 #include "engine/core/Fields.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/UnderwaterEffect.h"
 #include "game/foundation/audio/RadioManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/Controls.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/SurfaceSensor.h"
-#include "game/ui/panels/DangerIndicator.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleSpecific.h"
 
@@ -78,10 +78,6 @@ void VehicleController::SetCameraFollowTarget(DrivableVehicle& vehicle) {
 
 void VehicleController::DeInit(DeInitCallback callbackAfterDeInit) {
     initialized = false;
-    if (dangerShown) {
-        dangerShown = false;
-        if (DangerIndicator* danger = DangerIndicator::Instance()) danger->Deactivate();
-    }
     if (EngineAudioSource) {
         EngineAudioSource->Stop();
         EngineAudioSource->Clip = nullptr;
@@ -109,16 +105,11 @@ void VehicleController::OnStep() {
     } else {
         EnableEngine();
     }
-    // The screen's edge pulses while the water has him.
-    if (drowning != dangerShown) {
-        dangerShown = drowning;
-        if (DangerIndicator* danger = DangerIndicator::Instance()) {
-            if (drowning) {
-                danger->Activate();
-            } else {
-                danger->Deactivate();
-            }
-        }
+    // The water, not a warning, shows him he is sinking: the surface over the car while the camera is above it, the
+    // murk of the harbour once it follows the car under. His own sensor is put away in the seat.
+    if (drowning && player && drivableVehicle->WaterSensor) {
+        if (UnderwaterEffect* water = UnderwaterEffect::Instance())
+            water->SetDepth(drivableVehicle->WaterSensor->CurrWaterSurfaceHeight());
     }
 }
 

@@ -86,7 +86,6 @@ protected:
     engine::Vec3 primordialCenterOfMass = engine::kZero;
     bool initialized = false;
     bool engineEnabled = true;
-    bool dangerShown = false;  ///< the danger indicator is up for the water
 };
 
 }  // namespace game
