@@ -31,6 +31,9 @@
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/traffic/TrafficLight.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleParking.h"
 #include "game/world/metro/MetroManager.h"
 #include "game/world/pickups/PickUp.h"
 #include "game/world/pickups/PickUpManager.h"
@@ -164,8 +167,35 @@ protected:
         return nearest;
     }
 
+    /// The car parked at `Vehicles/<name>`, or null.
+    game::DrivableVehicle* ParkedCar(const char* name) const {
+        Object* place = World().Find(std::string("Vehicles/") + name);
+        auto* parking = place ? place->Get<game::VehicleParking>() : nullptr;
+        return parking ? parking->Parked() : nullptr;
+    }
+    /// Holds the keys that steer towards `target` and keep `speed` km/h, for one frame.
+    void DriveTowards(game::DrivableVehicle& car, const Vec3& target, float speed) {
+        const Vec3 to = engine::Flat(target - car.Position());
+        const float angle = engine::SignedAngle(engine::Flat(car.Forward()), to, engine::kUp);
+        Hold(Key::D, angle > 4);
+        Hold(Key::A, angle < -4);
+        Hold(Key::W, car.Speed() < speed);
+        Hold(Key::S, car.Speed() > speed + 6);
+        Frames(1);
+    }
+    void Hold(Key key, bool down) {
+        bool& was = held[static_cast<int>(key)];
+        if (down && !was) Press(key);
+        if (!down && was) Release(key);
+        was = down;
+    }
+    void ReleaseDriving() {
+        for (Key key : {Key::W, Key::A, Key::S, Key::D}) Hold(key, false);
+    }
+
     Object* hero = nullptr;
     game::Player* player = nullptr;
+    bool held[256] = {};
 };
 
 TEST_F(PeoplePlay, PeopleStandOnThePavementRoundTheStart) {
@@ -282,54 +312,89 @@ TEST_F(PeoplePlay, AGangsterBehindABuildingComesRoundItsCornerToShootTheHero) {
 }
 
 TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTakenOnce) {
+    // The jogger and the elder stand side by side on the pavement; the car clips one of them.
     game::BaseNPC* jogger = Held("Jogger");
     ASSERT_NE(jogger, nullptr);
-    Object* body = &jogger->Owner();
-    auto* status = dynamic_cast<game::HumanoidStatusNPC*>(jogger->StatusNpc.Get());
-    // The hero a little way up the pavement ahead of him: off it, to the east, are the shop's insides.
-    PutHeroAt(jogger->Position() + Vec3(-2, 0, -8), jogger->Position());
-    // A car clips him from behind at 4 m/s and is gone.
-    const Vec3 at = jogger->Position();
-    Object& car = World().Create("Car");
-    car.Layer = engine::LayerNamed("BigDynamic");
-    car.SetPosition(at - jogger->Forward() * 3.5f + Vec3(0, 0.8f, 0));
-    car.SetRotation(jogger->Rotation());
-    car.Add<engine::BoxCollider>().SetSize({1.8f, 1.4f, 4});
-    auto& carBody = car.Add<engine::Rigidbody>();
-    carBody.SetMass(1200);
-    carBody.SetVelocity(jogger->Forward() * 4.0f);
-    ASSERT_TRUE(WaitFor([&] { return !body->ActiveSelf(); }, 3)) << "the car never clipped him";
-    car.Destroy();
-    EXPECT_FALSE(status->IsDead());
-    EXPECT_EQ(Corpses(at), 1);
+    game::BaseNPC* elder = Held("Elder");
+    ASSERT_NE(elder, nullptr);
+    auto* interactions = game::PlayerInteractionsManager::Instance();
+    ASSERT_NE(interactions, nullptr);
+    // The hero walks down the pavement from his start, past the jogger, to the taxi by the kerb, and gets in.
+    game::DrivableVehicle* taxi = ParkedCar("Taxi");
+    ASSERT_NE(taxi, nullptr);
+    ASSERT_TRUE(WalkTo([&] { return taxi->Position() + taxi->Right() * 2.5f; }, 0.8f, 10)) << "to the taxi";
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8)) << "the hero did not get in";
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
+    // He backs a few metres down the kerb, then drives slowly up onto the pavement, into the pair.
+    const Vec3 parked = taxi->Position();
+    Press(Key::S);
+    WaitFor([&] { return engine::Dot(parked - taxi->Position(), taxi->Forward()) > 6; }, 5);
+    Release(Key::S);
+    WaitFor([&] { return std::abs(taxi->Speed()) < 1; }, 3);
+    Screenshot("at-the-wheel");
+    float fastest = 0;
+    game::BaseNPC* clipped = nullptr;
+    WaitFor(
+        [&] {
+            for (game::BaseNPC* person : {jogger, elder})
+                if (!person->Owner().ActiveSelf()) clipped = person;
+            if (!clipped) DriveTowards(*taxi, jogger->Position(), 18);
+            fastest = std::max(fastest, taxi->Speed());
+            return clipped != nullptr;
+        },
+        8);
+    ReleaseDriving();
+    ASSERT_NE(clipped, nullptr) << "the taxi never clipped them; it got to " << taxi->Position().x << ", "
+                                << taxi->Position().z << ", " << engine::Distance(taxi->Position(), jogger->Position())
+                                << " m from the jogger";
+    Object* body = &clipped->Owner();
+    auto* status = dynamic_cast<game::HumanoidStatusNPC*>(clipped->StatusNpc.Get());
+    const Vec3 at = body->Position();
+    EXPECT_LT(fastest, 25) << "not slowly";
+    Press(Key::S);
     Frames(20);
+    Release(Key::S);
+    EXPECT_FALSE(status->IsDead()) << "a slow car killed him";
+    EXPECT_EQ(Corpses(at), 1);
     Screenshot("knocked");
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 3));
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->IsActiveAndEnabled(); }, 6))
+        << "the hero did not get out";
     ASSERT_TRUE(WaitFor([&] { return body->ActiveSelf(); }, 12)) << "he never got up";
     EXPECT_EQ(Corpses(at), 0);
     EXPECT_NEAR(body->Position().y, 0.1f, 0.4f);
     Seconds(0.5f);
+    LookAlong(body->Position() - hero->Position());
     Screenshot("up-again");
 
-    // The hero draws his pistol (3) and fires (the left button) at him, standing in the crosshair, till he falls.
+    // The hero draws his pistol (3) and, the left button held, runs after him keeping him in the middle of the
+    // view with the mouse; the aim's assist does the rest, as it does for a player.
     const int money = game::PlayerInfoManager::Money();
     Tap(Key::Digit3);
     Seconds(0.3f);
-    const auto intoTheCrosshair = [&] {
-        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
-        const Vec3 aim = ray.At(7);
-        body->SetPosition({aim.x, body->Position().y, aim.z});
-    };
     Vec3 fell = body->Position();
     Press(Key::MouseLeft);
+    bool running = false;
+    int aimed = 0;
     const bool killed = WaitFor(
         [&] {
             if (!status->IsDead() && body->ActiveSelf()) {
-                intoTheCrosshair();
                 fell = body->Position();
+                // The crosshair's ray starts at the camera, over the hero's shoulder.
+                const float off = HeadingTo(fell - engine::Camera::Main()->Owner().Position());
+                if (std::abs(off) > 1) MoveMouse({std::clamp(off * 1.5f, -30.0f, 30.0f), 0});
+                const bool far = engine::Length(engine::Flat(fell - hero->Position())) > 8;
+                if (far && !running) Press(Key::W);
+                if (!far && running) Release(Key::W);
+                running = far;
             }
+            if (++aimed == 60) Screenshot("firing");
             return status->IsDead();
         },
-        6);
+        12);
+    if (running) Release(Key::W);
     Release(Key::MouseLeft);
     ASSERT_TRUE(killed) << "the shots never killed him";
     EXPECT_EQ(Corpses(fell), 1);

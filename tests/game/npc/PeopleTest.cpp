@@ -322,6 +322,24 @@ TEST_F(People, AnArmedEnemyShootsAtRangeAndStrikesWithItsBatUpClose) {
     EXPECT_LT(second.status->Health.Current, 100);
 }
 
+// A swing lands on the body it reaches, not on a bystander whose wide sensor it passes through.
+TEST_F(People, ABatStrikesTheBodyItReachesAndNotABystandersSensor) {
+    StartStreet();
+    const Person thug = Take("thug");
+    const Person victim = Take("civilian", {0, 0, 1.5f});
+    const Person bystander = Take("civilian", {6, 0, 0});
+    engine::Object& sight = bystander.object->AddChild("Sight");
+    auto& sphere = sight.Add<engine::SphereCollider>();
+    sphere.SetRadius(10);
+    sphere.SetIsTrigger(true);
+    thug.npc->OnAlarm(victim.status);
+    ASSERT_NE(Smart(thug), nullptr);
+    Steps(60);
+    EXPECT_EQ(Smart(thug)->WeaponController->CurrentArchetype(), WeaponArchetype::Melee);
+    EXPECT_LT(victim.status->Health.Current, 100) << "no blow landed";
+    EXPECT_FLOAT_EQ(bystander.status->Health.Current, 100) << "the blow struck a sensor 6 m off";
+}
+
 TEST_F(People, AWeaponSetTakenAgainHasItsSpareAmmunitionBackAndEmptyGunsAreSkipped) {
     StartStreet();
     const Person thug = Take("thug");

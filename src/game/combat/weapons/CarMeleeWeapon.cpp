@@ -54,7 +54,8 @@ HitEntity* CarMeleeDamageTrigger::VictimOf(const engine::Collider& collider) {
 }
 
 void CarMeleeDamageTrigger::OnTriggerEnter(engine::Collider& other) {
-    if (!DamageTrigger || !DamageTrigger->Enabled()) return;
+    // The ram strikes bodies, not the sensors round them.
+    if (!DamageTrigger || !DamageTrigger->Enabled() || other.IsTrigger()) return;
     if (!car) car = FindInParents<HitEntity>(true);
     HitEntity* victim = VictimOf(other);
     if (!victim || victim == owner.Get() || victim == car.Get()) return;

@@ -59,7 +59,8 @@ bool MeleeDamageTrigger::IsOpen() const {
 }
 
 void MeleeDamageTrigger::OnTriggerEnter(engine::Collider& other) {
-    if (!IsOpen()) return;
+    // A blow lands on bodies; a sensor is none, or a fighter's sight far across the street would take the punch.
+    if (!IsOpen() || other.IsTrigger()) return;
     // Two parts of one body in one swing are one hit on the body.
     HitEntity* victim = other.FindInParents<HitEntity>();
     if (auto* part = dynamic_cast<BodyPartDamageReciever*>(victim)) {
