@@ -272,12 +272,6 @@ void DummyDriver::DropRagdoll(HitEntity* disturber, const engine::Vec3& directio
     driverOnVehicle = false;
     BaseNPC* npc = TakeNpc(!DriverDead);
     if (npc) {
-        // He leaves the seat as he sat in it, and his body goes limp from there: stood up in the car, his legs would
-        // go through its floor and his head through its roof.
-        if (engine::Object* model = npc->RootModel.Get()) {
-            CopyTransformRecurse(*initedDriverModel, *model);
-            model->SetLocalPose(engine::kZero, engine::kIdentity);
-        }
         npc->Owner().SetPose(initedDriverModel->Position(), initedDriverModel->Rotation());
         npc->QuietControllerType = BaseNPC::NPCControllerType::Pedestrian;
         if (disturber) {
