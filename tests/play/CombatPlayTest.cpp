@@ -20,6 +20,7 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
 #include "game/camera/effects/Effects.h"
 #include "game/combat/AmmoManager.h"
 #include "game/combat/BodyArmorManager.h"
@@ -1016,6 +1017,15 @@ TEST_F(CombatPlay, OnATouchScreenATapOnTheWeaponPanelOpensHisSlotsAndATapOnOnePu
         for (const engine::Box& other : slots) EXPECT_TRUE(other.Intersect(box).Empty()) << path << " overlaps";
         slots.push_back(box);
     }
+    // Over the controls: a finger on the fire button or the stick while he chooses lands on the choice.
+    for (const char* control : {"Buttons/Fire", "MoveStick"}) {
+        const std::string path = fmt::format("UI/Canvas/Game/Controls/Character/OnFoot/{}", control);
+        const engine::Object* under = World().Find(path);
+        ASSERT_NE(under, nullptr) << path;
+        const engine::Object* hit = App().State<engine::Ui>().Hit(under->Get<engine::Rect>()->ScreenBounds().Center());
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit->Path().starts_with("Interface/ChooseWeapon")) << control << ": " << hit->Path();
+    }
     Screenshot("weapon-choice");
 
     // The shotgun's slot: the choice closes, the game goes on and the gun is in his fist.
@@ -1034,13 +1044,19 @@ TEST_F(CombatPlay, OnATouchScreenATapOnTheWeaponPanelOpensHisSlotsAndATapOnOnePu
     Seconds(0.5f);
     Screenshot("weapon-chosen");
 
-    // The close button leaves the weapon in hand as it was.
+    // The close button leaves the weapon in hand as it was, and so does the back key.
     tap("Interface/Hud/Weapon");
     ASSERT_TRUE(choice->ActiveInHierarchy());
     tap("Interface/ChooseWeapon/Panel/Close");
     EXPECT_FALSE(choice->ActiveInHierarchy());
     EXPECT_GT(World().Time().Scale(), 0);
     EXPECT_EQ(weapons->CurrentWeapon(), inHand);
+    tap("Interface/Hud/Weapon");
+    Tap(Key::Escape);
+    Frames(3);
+    EXPECT_FALSE(choice->ActiveInHierarchy()) << "so does the back key";
+    EXPECT_FALSE(World().Find("Interface/Screens/Pause")) << "without pausing the game";
+    EXPECT_GT(World().Time().Scale(), 0);
 
     // And the fists' slot puts the gun away again.
     tap("Interface/Hud/Weapon");
