@@ -1,6 +1,9 @@
 #include <array>
 #include <span>
+#include <string>
+#include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
@@ -17,6 +20,7 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
 #include "game/camera/effects/Effects.h"
 #include "game/combat/AmmoManager.h"
 #include "game/combat/BodyArmorManager.h"
@@ -960,6 +964,99 @@ TEST_F(CombatPlay, OnATouchScreenTheSettingsAutoAimToggleTurnsItOffAndItStaysOff
     EXPECT_FALSE(shown->IsOn) << "and the toggle shows it";
 }
 
+TEST_F(CombatPlay, OnATouchScreenATapOnTheWeaponPanelOpensHisSlotsAndATapOnOnePutsItsWeaponInHisHand) {
+    const auto tap = [&](std::string_view path) {
+        const engine::Object* widget = World().Find(path);
+        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
+        const glm::vec2 at = widget->Get<engine::Rect>()->ScreenBounds().Center();
+        Touch(0, at);
+        Frames(3);
+        Lift(0, at);
+        Frames(10);
+    };
+    const auto bounds = [&](std::string_view path) { return World().Find(path)->Get<engine::Rect>()->ScreenBounds(); };
+    const engine::Object* choice = World().Find("Interface")->Find("ChooseWeapon");
+    ASSERT_NE(choice, nullptr);
+    const auto* shown = World().Find("Interface/Hud/Weapon/Icon")->Get<engine::Image>();
+    ASSERT_EQ(weapons->CurrentWeapon()->WeaponNameInList, game::WeaponNameList::Fists);
+    EXPECT_EQ(shown->Sprite, weapons->CurrentWeapon()->image) << "the panel shows the fists' picture";
+    EXPECT_NE(shown->Sprite, nullptr);
+    // The panel keeps to its corner, clear of the buttons beside it, and a finger on it lands on it.
+    const engine::Box panel = bounds("Interface/Hud/Weapon");
+    EXPECT_TRUE(panel.Intersect(bounds("Interface/Hud/Kit")).Empty());
+    EXPECT_TRUE(panel.Intersect(bounds("Interface/Hud/Weapon/Icon")) == bounds("Interface/Hud/Weapon/Icon"));
+    EXPECT_TRUE(bounds("Interface/Hud/Weapon/Icon").Intersect(bounds("Interface/Hud/Weapon/Name")).Empty())
+        << "the picture beside the name, not under it";
+
+    tap("Interface/Hud/Weapon");
+    ASSERT_TRUE(choice->ActiveInHierarchy()) << "a tap on the weapon panel opens the choice";
+    EXPECT_EQ(World().Time().Scale(), 0) << "the game waits while he chooses";
+    const engine::Box screen{{0, 0}, {1280, 720}};
+    std::vector<engine::Box> slots;
+    for (int slot = 0; slot < weapons->WeaponSet.Count(); ++slot) {
+        const std::string path = fmt::format("Interface/ChooseWeapon/Panel/Slot{}", slot + 1);
+        engine::Object* button = World().Find(path);
+        ASSERT_NE(button, nullptr) << "a button for every slot";
+        const game::Weapon* held = weapons->WeaponSet.Slots[slot].Instance();
+        const auto* icon = button->Find("Icon")->Get<engine::Image>();
+        if (held) {
+            EXPECT_EQ(icon->Sprite, held->image) << path << " shows its weapon";
+            EXPECT_NE(icon->Sprite, nullptr) << held->Name << " has a picture";
+        }
+        EXPECT_EQ(button->Get<engine::Button>()->IsInteractable(), held != nullptr) << path;
+        const engine::Box box = bounds(path);
+        EXPECT_TRUE(screen.Intersect(box) == box) << path << " on screen whole";
+        for (const engine::Box& other : slots) EXPECT_TRUE(other.Intersect(box).Empty()) << path << " overlaps";
+        slots.push_back(box);
+    }
+    // Over the controls: a finger on the fire button or the stick while he chooses lands on the choice.
+    for (const char* control : {"Buttons/Fire", "MoveStick"}) {
+        const std::string path = fmt::format("UI/Canvas/Game/Controls/Character/OnFoot/{}", control);
+        const engine::Object* under = World().Find(path);
+        ASSERT_NE(under, nullptr) << path;
+        const engine::Object* hit = App().State<engine::Ui>().Hit(under->Get<engine::Rect>()->ScreenBounds().Center());
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit->Path().starts_with("Interface/ChooseWeapon")) << control << ": " << hit->Path();
+    }
+    Screenshot("weapon-choice");
+
+    // The shotgun's slot: the choice closes, the game goes on and the gun is in his fist.
+    const int shotgun = weapons->WeaponSet.FirstSlotOfType(game::WeaponSlotTypes::Main);
+    ASSERT_GE(shotgun, 0);
+    tap(fmt::format("Interface/ChooseWeapon/Panel/Slot{}", shotgun + 1));
+    EXPECT_FALSE(choice->ActiveInHierarchy()) << "closed by the choice";
+    EXPECT_GT(World().Time().Scale(), 0) << "the game goes on";
+    const game::Weapon* inHand = weapons->CurrentWeapon();
+    ASSERT_EQ(inHand, weapons->WeaponSet.Slots[shotgun].Instance());
+    EXPECT_EQ(inHand->Name, "Shotgun");
+    EXPECT_TRUE(inHand->Owner().ActiveInHierarchy()) << "shown";
+    EXPECT_EQ(inHand->Owner().Parent(), weapons->WeaponSet.Slots[shotgun].Placeholder.Get()) << "in his fist";
+    EXPECT_FALSE(weapons->WeaponSet.Slots[0].WeaponInstance->ActiveInHierarchy()) << "the fists put away";
+    EXPECT_EQ(shown->Sprite, inHand->image) << "the panel shows the shotgun";
+    Seconds(0.5f);
+    Screenshot("weapon-chosen");
+
+    // The close button leaves the weapon in hand as it was, and so does the back key.
+    tap("Interface/Hud/Weapon");
+    ASSERT_TRUE(choice->ActiveInHierarchy());
+    tap("Interface/ChooseWeapon/Panel/Close");
+    EXPECT_FALSE(choice->ActiveInHierarchy());
+    EXPECT_GT(World().Time().Scale(), 0);
+    EXPECT_EQ(weapons->CurrentWeapon(), inHand);
+    tap("Interface/Hud/Weapon");
+    Tap(Key::Escape);
+    Frames(3);
+    EXPECT_FALSE(choice->ActiveInHierarchy()) << "so does the back key";
+    EXPECT_FALSE(World().Find("Interface/Screens/Pause")) << "without pausing the game";
+    EXPECT_GT(World().Time().Scale(), 0);
+
+    // And the fists' slot puts the gun away again.
+    tap("Interface/Hud/Weapon");
+    tap("Interface/ChooseWeapon/Panel/Slot1");
+    EXPECT_EQ(weapons->CurrentWeapon()->WeaponNameInList, game::WeaponNameList::Fists);
+    EXPECT_FALSE(inHand->Owner().ActiveInHierarchy()) << "the shotgun put away";
+}
+
 /// The weapons the city's crates hold, each taken up from its crate at the hero's feet into its slot, drawn with its
 /// digit and used through the fire button on a gangster in the street.
 class WeaponsPlay : public CombatPlay {
@@ -1195,6 +1292,7 @@ TEST_F(WeaponsPlay, AMineLaidInTheStreetArmsAndBurstsUnderAGangsterWhoWalksOntoI
     game::RangedWeapon* layer = Gun();
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->Name, "Mines");
+    EXPECT_EQ(layer->WeaponNameInList, game::WeaponNameList::Mines) << "its kills are the mines', not a launcher's";
     AimAt(5, 0);
     Press(Key::MouseLeft);
     game::MineProjectile* mine = nullptr;

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "bake/city/CityRecipe.h"
+#include "bake/icons/IconRecipe.h"
 #include "bake/model/ModelRecipe.h"
 #include "bake/people/ClipsRecipe.h"
 #include "bake/people/PeopleRecipe.h"
@@ -32,7 +33,9 @@ Outputs Bake(const Recipe& recipe) {
     if (kind.Text() == "clips") return BakeClips(recipe);
     if (kind.Text() == "sounds") return BakeSounds(recipe);
     if (kind.Text() == "music") return BakeMusic(recipe);
-    kind.Fail(fmt::format("unknown kind of recipe '{}': model, city, people, clips, sounds or music", kind.Text()));
+    if (kind.Text() == "icons") return BakeIcons(recipe);
+    kind.Fail(
+        fmt::format("unknown kind of recipe '{}': model, city, people, clips, sounds, music or icons", kind.Text()));
 }
 
 bool WriteIfChanged(const fs::path& file, const std::string& bytes) {

@@ -80,6 +80,7 @@ enum class WeaponNameList {
     HomingLauncher = 16,
     PulsePistol = 17,
     FireEyes = 18,
+    Mines = 19,
 };
 
 /// Where the shop's preview room puts its camera for an item.
