@@ -17,6 +17,9 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/MultiCamera.h"
+#include "game/camera/UnderwaterEffect.h"
 #include "game/combat/DamageType.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/economy/items/GameItemKinds.h"
@@ -27,6 +30,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/SurfaceSensor.h"
 #include "game/player/Transformer.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
@@ -760,6 +764,13 @@ TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
     Screenshot("sinking");
     EXPECT_LT(car.Position().y, -1) << "it floats";
     EXPECT_LT(car.Forward().y, -0.05f) << "it sinks level, not nose first";
+    // The view stays over the water and he sees it go under, not the murk around it.
+    Seconds(1.5f);
+    Screenshot("gone-under");
+    ASSERT_NE(car.WaterSensor, nullptr);
+    EXPECT_GT(CameraManager::Instance()->CameraStack->Position().y, car.WaterSensor->CurrWaterSurfaceHeight())
+        << "the camera followed the car under water";
+    EXPECT_FALSE(UnderwaterEffect::Instance()->EffectEnabled());
     ASSERT_NE(car.Controller(), nullptr);
     EXPECT_FALSE(car.Controller()->EngineEnabled()) << "the engine runs under water";
     EXPECT_FALSE(car.IsAbleToEnter());
