@@ -757,6 +757,8 @@ TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
     ASSERT_TRUE(sank) << "still dry at " << car.Position().x << ", " << car.Position().y << ", " << car.Position().z;
     // It goes under nose first over some seconds, in sight above the water, rather than dropping like a stone.
     const float wet = car.Position().y;
+    Frames(5);
+    Screenshot("in-the-water");
     Seconds(1);
     Screenshot("going-under");
     EXPECT_GT(car.Position().y, wet - 3) << "it dropped like a stone";

@@ -47,7 +47,7 @@ public:
     /// going under, rather than following it into the murk. `kNoWater` when it is not in water.
     void KeepAboveWater(float surface) { waterSurface = surface; }
     static constexpr float kNoWater = -1000;
-    static constexpr float kOverWater = 0.5f;  ///< metres the camera keeps over the surface
+    static constexpr float kOverWater = 2.5f;  ///< metres the camera keeps over the surface, about its chase height
 
 private:
     void UpdateTargetVelocity(float dt);
