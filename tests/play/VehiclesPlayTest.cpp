@@ -19,6 +19,9 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/MultiCamera.h"
+#include "game/camera/UnderwaterEffect.h"
 #include "game/combat/DamageType.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
@@ -30,6 +33,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/SurfaceSensor.h"
 #include "game/player/Transformer.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
@@ -766,6 +770,8 @@ TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
     ASSERT_TRUE(sank) << "still dry at " << car.Position().x << ", " << car.Position().y << ", " << car.Position().z;
     // It goes under nose first over some seconds, in sight above the water, rather than dropping like a stone.
     const float wet = car.Position().y;
+    Frames(5);
+    Screenshot("in-the-water");
     Seconds(1);
     Screenshot("going-under");
     EXPECT_GT(car.Position().y, wet - 3) << "it dropped like a stone";
@@ -773,6 +779,13 @@ TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
     Screenshot("sinking");
     EXPECT_LT(car.Position().y, -1) << "it floats";
     EXPECT_LT(car.Forward().y, -0.05f) << "it sinks level, not nose first";
+    // The view stays over the water and he sees it go under, not the murk around it.
+    Seconds(1.5f);
+    Screenshot("gone-under");
+    ASSERT_NE(car.WaterSensor, nullptr);
+    EXPECT_GT(CameraManager::Instance()->CameraStack->Position().y, car.WaterSensor->CurrWaterSurfaceHeight())
+        << "the camera followed the car under water";
+    EXPECT_FALSE(UnderwaterEffect::Instance()->EffectEnabled());
     ASSERT_NE(car.Controller(), nullptr);
     EXPECT_FALSE(car.Controller()->EngineEnabled()) << "the engine runs under water";
     EXPECT_FALSE(car.IsAbleToEnter());

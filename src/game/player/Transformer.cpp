@@ -106,6 +106,9 @@ void Transformer::OnFrame() {
 }
 
 void Transformer::OnStep() {
+    // The robot is still hit as a car's driver figure, and drowns with it: its car shows that damage.
+    if (car && currentForm == TransformerForm::Car)
+        if (VehicleStatus* status = car->GetVehicleStatus()) status->PullSharedHealth();
     if (!transformating || currentForm != TransformerForm::Robot || !transformationCollider) return;
     const float t =
         timeToTransformation > 0
@@ -244,7 +247,9 @@ void Transformer::ReleaseCar() {
     engine::Ref<DrivableVehicle> released = car;
     car = nullptr;
     if (VehicleStatus* status = released->GetVehicleStatus()) {
-        if (owner) owner->Health.Set(status->Health.Current);
+        // A robot's own car gave it each change as it came; a traffic car stood for the robot with health of its
+        // own, and the robot comes out of it as damaged as it was.
+        if (owner && !status->SharesHealthWith(owner.Get())) owner->Health.Set(status->Health.Current);
         status->SharedHealthWith(nullptr);
         // The car goes back to the pool: it must not keep driving the robot's health bar, nor reset it.
         status->Health.StatDisplay = nullptr;

@@ -128,6 +128,7 @@ void VehicleStatus::OnHit(DamageType type, HitEntity* owner, float damage, const
                           const engine::Vec3& hitVector, float defenceReduction) {
     DrivableVehicle* vehicle = RootVehicle();
     const bool playersVehicle = PlayerSitsIn(vehicle);
+    if (sharedHealth) Health.Current = sharedHealth->Health.Current;
     HitEntity::OnHit(type, owner, damage, hitPoint, hitVector, defenceReduction);
     if (sharedHealth) sharedHealth->Health.Current = Health.Current;
     if (!IsActiveAndEnabled()) return;
@@ -201,7 +202,14 @@ engine::Routine VehicleStatus::Burning() {
     }
 }
 
+void VehicleStatus::PullSharedHealth() {
+    if (!sharedHealth || Health.Current == sharedHealth->Health.Current) return;
+    Health.Current = sharedHealth->Health.Current;
+    UpdateSmokeState();
+}
+
 void VehicleStatus::Repair(float amount) {
+    if (sharedHealth) Health.Current = sharedHealth->Health.Current;
     Health.Change(amount);
     if (sharedHealth) sharedHealth->Health.Current = Health.Current;
     UpdateSmokeState();

@@ -79,8 +79,12 @@ public:
     void RemoveCameraIgnoreCollision();
     void CreateSmokeByState(SmokeState state);
     void UpdateSmokeState();
-    /// While set, every change of this health is the entity's too (a robot and the car it became).
+    /// While set, the two are one health (a robot and the car it became): every change of this health is the
+    /// entity's too, and the entity's own changes (shots at its figure at the wheel, drowning) are this one's.
     void SharedHealthWith(HitEntity* entity) { sharedHealth = entity; }
+    bool SharesHealthWith(const HitEntity* entity) const { return entity && sharedHealth.Get() == entity; }
+    /// Takes the shared entity's health as it stands now, and smokes by it.
+    void PullSharedHealth();
 
 protected:
     void OnStart() override;

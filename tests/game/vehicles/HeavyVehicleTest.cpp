@@ -10,6 +10,7 @@
 #include "game/combat/projectiles/Projectile.h"
 #include "game/foundation/audio/SoundManager.h"
 #include "game/input/panels/ControlPanel.h"
+#include "game/npc/factions/FactionsManager.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
@@ -171,6 +172,40 @@ TEST_F(VehicleTest, ATankPivotsOnTheSpotAndFiresItsCannon) {
     Seconds(3.2f);
     auto* turret = dynamic_cast<DrivableTank&>(tank).Gun()->Get<TankGunController>();
     EXPECT_EQ(turret->Cannon()->Shots(), 3) << "one shot a reload";
+}
+
+// A heavy gun holds its fire while a friend of its owner is the first thing in its line of fire, and fires past a
+// stranger: the tank's cannon, the helicopter's and the mechs' guns are all such launchers.
+TEST_F(VehicleTest, AHeavyGunHoldsItsFireWhileAFriendStandsInItsLine) {
+    World().Create("Factions").Add<FactionsManager>();
+    DrivableVehicle& tank = Take("templates/vehicles/Tank.yaml");
+    Seconds(1);
+    Drive(tank);
+    Steps(2);
+    VehicleLauncher* cannon = dynamic_cast<DrivableTank&>(tank).Gun()->Get<TankGunController>()->Cannon();
+    ASSERT_NE(cannon, nullptr);
+    cannon->WeaponOwner = player;
+    engine::Object& stand = World().Create("someone");
+    stand.SetPosition(cannon->Position() + cannon->Forward() * 12.0f);
+    stand.Add<engine::BoxCollider>().SetSize({3, 3, 3});
+    auto& someone = stand.Add<HitEntity>();
+    someone.Health.Setup(100, 100);
+    Steps(2);
+    struct Case {
+        Faction faction;
+        bool fires;
+    };
+    for (const Case& c : {Case{Faction::Player, false}, Case{Faction::Gang, true}, Case{Faction::NoneFaction, true}}) {
+        someone.Faction = c.faction;
+        const int before = cannon->Shots();
+        Seconds(3);  // reloaded
+        EXPECT_EQ(cannon->FriendInLine(cannon->Forward()), !c.fires) << static_cast<int>(c.faction);
+        EXPECT_EQ(cannon->Attack(cannon->Forward()), c.fires) << static_cast<int>(c.faction);
+        EXPECT_EQ(cannon->Shots(), before + (c.fires ? 1 : 0));
+    }
+    stand.SetActive(false);
+    Steps(2);
+    EXPECT_FALSE(cannon->FriendInLine(cannon->Forward())) << "a clear line";
 }
 
 TEST_F(VehicleTest, ATankThatLosesItsEngineGivesItsSmokeBackOnceAndStopsHearingTheVolume) {

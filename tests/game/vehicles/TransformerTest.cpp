@@ -38,8 +38,20 @@ TEST_F(TransformerTest, TheRobotBecomesACarThatSharesItsHealthAndComesBackFromIt
     EXPECT_EQ(robot->Owner().Parent(), &car.Owner());
     EXPECT_FLOAT_EQ(car.GetVehicleStatus()->Health.Current, 300);
 
-    car.GetVehicleStatus()->OnHit(DamageType::Bullet, nullptr, 100, car.Position(), engine::kUp);
+    VehicleStatus& status = *car.GetVehicleStatus();
+    status.OnHit(DamageType::Bullet, nullptr, 100, car.Position(), engine::kUp);
     EXPECT_FLOAT_EQ(robot->Health.Current, 200) << "the car's damage is the robot's";
+
+    // And the other way: the robot is still shot as the figure at the wheel, and drowns with its car.
+    robot->OnHit(DamageType::Bullet, nullptr, 30, car.Position(), engine::kUp);
+    Steps(1);
+    EXPECT_FLOAT_EQ(status.Health.Current, 170) << "the robot's damage is the car's";
+    robot->OnHit(DamageType::Water, nullptr, 20, engine::kZero, engine::kZero);
+    status.OnHit(DamageType::Bullet, nullptr, 50, car.Position(), engine::kUp);
+    EXPECT_FLOAT_EQ(robot->Health.Current, 100) << "a hit on the car starts from the health they share";
+    status.Repair(10);
+    EXPECT_FLOAT_EQ(robot->Health.Current, 110);
+    robot->OnHit(DamageType::Bullet, nullptr, 10, car.Position(), engine::kUp);
 
     Seconds(0.5f);  // tries are a second apart
     transformer->Transform();
@@ -48,9 +60,8 @@ TEST_F(TransformerTest, TheRobotBecomesACarThatSharesItsHealthAndComesBackFromIt
     EXPECT_EQ(transformer->Car(), nullptr);
     EXPECT_FALSE(car.Owner().ActiveInHierarchy()) << "the car went back to the pool";
     EXPECT_EQ(robot->Owner().Parent(), nullptr);
-    EXPECT_FLOAT_EQ(robot->Health.Current, 200);
-    EXPECT_FLOAT_EQ(car.GetVehicleStatus()->Health.Current, car.GetVehicleStatus()->Health.Max)
-        << "the pooled car has its own health again";
+    EXPECT_FLOAT_EQ(robot->Health.Current, 100) << "the damage the robot took as a car is lost on unfolding";
+    EXPECT_FLOAT_EQ(status.Health.Current, status.Health.Max) << "the pooled car has its own health again";
 }
 
 // The robot's car wears the robot's armour, and goes back to the pool without the robot's health bar: the next

@@ -116,6 +116,7 @@ void VehicleCameraMode::Init() {
     stepPosition = Cam().Position();
     stepDirection = Cam().Forward();
     resetTimeout = 0;
+    waterSurface = kNoWater;
 }
 
 void VehicleCameraMode::OnActivate() {
@@ -160,8 +161,15 @@ void VehicleCameraMode::FixedStepUpdate() {
         const engine::Vec3 forward = Target->Forward();
         rotX = std::atan2(forward.x, forward.z);
     }
-    const engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
-    camPositionFilter.AddSample(cameraTarget - dir * targetDistance);
+    engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
+    engine::Vec3 pose = cameraTarget - dir * targetDistance;
+    // Over a vehicle sinking the camera stops at the surface and looks down at it going under.
+    if (pose.y < waterSurface + kOverWater) {
+        pose.y = waterSurface + kOverWater;
+        const engine::Vec3 down = cameraTarget - pose;
+        if (engine::SqrLength(down) > 1e-6f) dir = engine::Normalized(down);
+    }
+    camPositionFilter.AddSample(pose);
     camDirectionFilter.AddSample(dir);
 }
 

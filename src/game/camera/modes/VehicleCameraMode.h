@@ -43,6 +43,11 @@ public:
     /// The vehicle's speed over the ground as the camera measures it, km/h.
     float TravelSpeed() const;
     float AutoRotSpeed() const { return autoRotSpeed; }
+    /// The surface of the water the vehicle is sinking in: the camera stays over it, looking down at the vehicle
+    /// going under, rather than following it into the murk. `kNoWater` when it is not in water.
+    void KeepAboveWater(float surface) { waterSurface = surface; }
+    static constexpr float kNoWater = -1000;
+    static constexpr float kOverWater = 2.5f;  ///< metres the camera keeps over the surface, about its chase height
 
 private:
     void UpdateTargetVelocity(float dt);
@@ -74,6 +79,7 @@ private:
     float autoRotSpeed = 0;
     engine::Vec3 stepPosition{0};  ///< the pose of the step before the last, to draw between
     engine::Vec3 stepDirection{0};
+    float waterSurface = kNoWater;
 };
 
 /// The flight camera's table: sets "Default" and "Glide".

@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/UnderwaterEffect.h"
+#include "game/camera/modes/VehicleCameraMode.h"
 #include "game/foundation/audio/RadioManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/Controls.h"
@@ -105,12 +106,16 @@ void VehicleController::OnStep() {
     } else {
         EnableEngine();
     }
-    // The water, not a warning, shows him he is sinking: the surface over the car while the camera is above it, the
-    // murk of the harbour once it follows the car under. His own sensor is put away in the seat.
-    if (drowning && player && drivableVehicle->WaterSensor) {
-        if (UnderwaterEffect* water = UnderwaterEffect::Instance())
-            water->SetDepth(drivableVehicle->WaterSensor->CurrWaterSurfaceHeight());
-    }
+    // The water, not a warning, shows him he is sinking: the camera stays over the surface and he sees his car go
+    // under; the murk of the harbour should a camera still get under it. His own sensor is put away in the seat.
+    if (!player) return;
+    const float surface =
+        drowning ? drivableVehicle->WaterSensor->CurrWaterSurfaceHeight() : VehicleCameraMode::kNoWater;
+    if (drowning)
+        if (UnderwaterEffect* water = UnderwaterEffect::Instance()) water->SetDepth(surface);
+    if (auto* camera = CameraManager::Instance())
+        if (auto* chase = dynamic_cast<VehicleCameraMode*>(camera->GetCurrentCameraMode()))
+            chase->KeepAboveWater(surface);
 }
 
 void VehicleController::Drowning() {

@@ -197,8 +197,27 @@ float VehicleLauncher::RechargeStatus() const {
     return std::clamp(static_cast<float>((World().Time().Now() - lastShot) / AttackDelay), 0.0f, 1.0f);
 }
 
+bool VehicleLauncher::FriendInLine(const engine::Vec3& direction) const {
+    FactionsManager* factions = FactionsManager::Find();
+    if (!WeaponOwner || !factions || engine::SqrLength(direction) < 1e-6f) return false;
+    auto hits =
+        engine::App().State<engine::Physics>().RaycastAll({Position(), engine::Normalized(direction)}, AttackDistance,
+                                                          {ShootingLayerMask.Mask, engine::QueryTriggers::Ignore});
+    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.Distance < b.Distance; });
+    const engine::Object* own = RootOf(Owner());
+    for (const engine::RaycastHit& hit : hits) {
+        if (RootOf(hit.Collider->Owner()) == own) continue;
+        const HitEntity* entity = hit.Collider->FindInParents<HitEntity>();
+        return entity && entity != WeaponOwner.Get() && !entity->IsDead() &&
+               factions->GetRelations(WeaponOwner->Faction, entity->Faction) == Relations::Friendly;
+    }
+    return false;
+}
+
 bool VehicleLauncher::Fire(const engine::Vec3& direction) {
     if (IsOnCooldown() || engine::SqrLength(direction) < 1e-6f) return false;
+    // A gun holds its fire rather than hit a friend, as every gun of the game does.
+    if (FriendInLine(direction)) return false;
     lastShot = World().Time().Now();
     ++shots;
     auto& pool = PoolManager::Instance();

@@ -59,8 +59,11 @@ public:
     bool IsOnCooldown() const;
     /// 0 just after a shot, 1 once it may fire again.
     float RechargeStatus() const;
-    /// Fires along `direction` when off cooldown; true when it fired. Nothing of the owner's own vehicle is hit.
+    /// Fires along `direction` when off cooldown and no friend of its owner is the first thing in the line of fire;
+    /// true when it fired. Nothing of the owner's own vehicle is hit.
     bool Attack(const engine::Vec3& direction);
+    /// Whether the first thing along `direction` within range, past its own vehicle, is a friend of its owner.
+    bool FriendInLine(const engine::Vec3& direction) const;
     /// Whether its projectile is a missile that can home.
     bool IsHoming() const;
     /// Sends a homing missile after `target`, or at `point` without one, when off cooldown; true when it fired.
@@ -70,7 +73,7 @@ public:
     void DeInit() override;
 
 private:
-    /// The shot's start: cooldown, count, flash and sound; false while cooling down.
+    /// The shot's start: cooldown, count, flash and sound; false while cooling down or with a friend in the way.
     bool Fire(const engine::Vec3& direction);
     void Launch(const engine::Vec3& direction);
     /// Where a projectile leaving along `direction` is out of its own vehicle's colliders.
