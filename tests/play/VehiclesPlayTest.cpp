@@ -1476,16 +1476,13 @@ TEST_F(VehiclesPlayTest, ACarDrivenFastIntoABenchBreaksItAndTheBenchStandsWholeW
     const auto broken = World().FindAllOfType<PhysModelPseudoDynamicObject>();
     ASSERT_FALSE(broken.empty()) << "no broken bench";
     EXPECT_LT(engine::Distance(engine::Flat(broken.front()->Position()), engine::Flat(standing)), 1.0f);
-    Press(Key::S);
-    Seconds(1.2f);
-    Release(Key::S);
+    // He gets out and looks at what is left, before it goes back to its pool.
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->IsActiveAndEnabled(); }, 5));
     LookAt(standing);
     Frames(2);
     Screenshot("broken-bench");
 
-    Tap(Key::E);
-    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->IsActiveAndEnabled(); }, 5));
-    Seconds(0.5f);
     const Vec3 back = hero->Position();
     ASSERT_TRUE(interactions->TeleportPlayerToPosition(Vec3(4.5f, 0.1f, 160), hero->Rotation()));
     Seconds(4);
