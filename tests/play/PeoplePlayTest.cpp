@@ -32,6 +32,9 @@
 #include "game/player/Player.h"
 #include "game/traffic/TrafficLight.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/traffic/Autopilot.h"
+#include "game/traffic/TrafficDriver.h"
+#include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
 #include "game/world/metro/MetroManager.h"
@@ -668,6 +671,97 @@ TEST_F(PeoplePlay, AKnifeCrateLiesAcrossTheAvenueFromTheStartAndTheHeroTakesIt) 
     EXPECT_EQ(respawner->ControlledObject(), nullptr);
     Seconds(0.5f);
     Screenshot("crate-taken");
+}
+
+}  // namespace
+}  // namespace support
+
+namespace support {
+namespace {
+
+// From his start the hero walks down the pavement and punches a passer-by, then walks up it and punches another: the
+// second crime brings a star, and a police car comes with its siren; its officer gets out and fights him. Thirty
+// seconds after the last crime the star cools off.
+// Held back: the crimes and the star play, but the police car that comes sticks some 45 m east of him, backing and
+// starting again, and within seconds the hero, standing on the pavement where he struck the second, is down and
+// comes back at the police station, so nobody gets out by him.
+TEST_F(PeoplePlay, DISABLED_TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsThenTheStarCools) {
+    auto* traffic = World().FindOfType<game::TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    const auto hurt = [](game::BaseNPC* person) {
+        return person->StatusNpc->Health.Current < person->StatusNpc->Health.Max;
+    };
+    game::BaseNPC* elder = Held("Elder");
+    ASSERT_NE(elder, nullptr);
+    ASSERT_TRUE(WalkTo([&] { return elder->Position(); }, 0.9f, 8)) << "the hero walks up to the elder";
+    ASSERT_TRUE(PunchUntil([&] { return hurt(elder); }, 3)) << "the punch lands";
+    EXPECT_EQ(factions.Stars(), 0) << "a star for one crime";
+    game::BaseNPC* lady = Held("Lady");
+    ASSERT_NE(lady, nullptr);
+    ASSERT_TRUE(WalkTo([&] { return lady->Position(); }, 0.9f, 15)) << "the hero walks up to the lady";
+    ASSERT_TRUE(PunchUntil([&] { return hurt(lady); }, 3)) << "the punch lands";
+    EXPECT_EQ(factions.Stars(), 1) << "no star for the second crime";
+
+    // A police car comes as soon as the full streets leave it a place. One car leaves them now, as one driving out
+    // of the active sectors would.
+    for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>())
+        if (driver->IsControlled && driver->Vehicle()) {
+            driver->DestroyVehicle();
+            break;
+        }
+    game::Autopilot* police = nullptr;
+    for (int i = 0; i < 60 && !police; ++i) {
+        SecondsUndrawn(0.5f);
+        for (game::Autopilot* pilot : World().FindAllOfType<game::Autopilot>())
+            if (pilot->IsWorking() && pilot->IsCopCar) police = pilot;
+    }
+    ASSERT_NE(police, nullptr) << "no police car came in half a minute";
+    game::DrivableVehicle* car = police->Vehicle();
+    ASSERT_NE(car, nullptr);
+    auto* siren = car->FindInChildren<game::PoliceSiren>();
+    ASSERT_NE(siren, nullptr);
+    Seconds(1);
+    EXPECT_TRUE(siren->Working()) << "no siren";
+    float closest = engine::kInfinity;
+    bool shot = false;
+    const bool out = WaitFor(
+        [&] {
+            closest = std::min(closest, engine::Distance(car->Position(), hero->Position()));
+            if (closest < 40 && !shot) {
+                LookAlong(car->Position() - hero->Position());
+                Screenshot("police-coming");
+                shot = true;
+            }
+            return police->DriverExit;
+        },
+        60);
+    ASSERT_TRUE(out) << "the officer never got out; the car came within " << closest << " m";
+    EXPECT_LT(engine::Distance(car->Position(), hero->Position()), 25) << "it stopped far off";
+    game::SmartHumanoidController* officer = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
+                auto* smart = dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController());
+                if (smart && npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police &&
+                    smart->EnemyTarget() == player && engine::Distance(npc->Position(), car->Position()) < 25)
+                    officer = smart;
+            }
+            return officer != nullptr;
+        },
+        5))
+        << "no officer by the car fights the hero";
+    LookAlong(officer->Owner().Position() - hero->Position());
+    Screenshot("officer");
+
+    // The star holds for thirty seconds after the last crime, and cools after them.
+    const auto sinceCrime = [&] { return static_cast<float>(World().Time().Now() - factions.LastCrimeTime()); };
+    if (sinceCrime() < 25) {
+        SecondsUndrawn(25 - sinceCrime());
+        EXPECT_EQ(factions.Stars(), 1) << "the star cooled " << sinceCrime() << " s after the crime";
+    }
+    SecondsUndrawn(std::max(0.0f, 30 - sinceCrime()) + 12);
+    EXPECT_EQ(factions.Stars(), 0) << "the star did not cool";
 }
 
 }  // namespace
