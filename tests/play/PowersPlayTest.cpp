@@ -13,6 +13,8 @@
 #include "engine/ui/Image.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
+#include "game/camera/MultiCamera.h"
+#include "game/camera/collision/CameraCollision.h"
 #include "game/camera/config/Config.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/effects/ParticleEffects.h"
@@ -513,7 +515,14 @@ TEST_F(PowersInTheCity, TheRopeYanksAPasserByAHydrantAndAParkedCar) {
 }
 
 TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
-    hero->Find("Kick")->Get<game::SuperKick>()->SetEnabled(true);
+    // Worn in a free active slot, as the shop's slot dialog puts it: its button shows and X kicks.
+    auto* item = World().Find("Catalogue/Abilities/Kick")->Get<game::GameItemSuperKick>();
+    const auto& active = game::PlayerAbilityManager::ActiveAbilities();
+    if (std::ranges::find_if(active, [&](const auto& slot) { return slot.Get() == item; }) == active.end()) {
+        const auto free = std::ranges::find_if(active, [](const auto& slot) { return !slot; });
+        ASSERT_NE(free, active.end()) << "an active slot to wear it in";
+        game::StuffManager::Instance()->EquipAbility(*item, static_cast<int>(free - active.begin()));
+    }
     ASSERT_TRUE(WaitFor([&] { return Person("Clerk") != nullptr; }, 8));
     game::HumanoidStatusNPC* clerk = Person("Clerk");
     auto* kick = hero->FindInChildren<game::SuperKick>();
@@ -1209,6 +1218,49 @@ TEST_F(PowersInTheCity, OnTheStreetAWaistHighLedgeIsVaultedAndAHeadHighOneIsNot)
     EXPECT_FALSE(high) << "a 2 m one is not vaulted";
     EXPECT_TRUE(clungHigh) << "but clung to";
     EXPECT_NEAR(onTheWall, 2, 0.15f) << "and climbed over";
+}
+
+// Flown up against a house front, the view takes the set made for flight by walls, which keeps it close and level
+// enough not to swing into the face, and it stays out of the house; flying off, it goes back to flight's own.
+// Held back: he is held 0.3 m off the face, where no contact with it is reported, so the set is never taken.
+TEST_F(PowersInTheCity, DISABLED_FlownUpAlongAHouseFrontTheViewTakesTheNearWallsSetAndStaysOutOfIt) {
+    auto& physics = App().State<engine::Physics>();
+    const Vec3 street{11.2f, 0.1f, -150};
+    const auto wall =
+        physics.Raycast({street + Vec3(0, 1.2f, 0), {-1, 0, 0}}, 40, {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const Vec3 normal = engine::Normalized(engine::Flat(wall->Normal));
+    PutHeroAt(Vec3(wall->Point.x, street.y, wall->Point.z) + normal * 2.5f, YawOf(-normal));
+    game::CameraManager& director = *game::CameraManager::Instance();
+    const auto set = [&] { return director.GetCurrentCameraMode()->Configuration()->GetCurrentMode(); };
+    const auto inTheHouse = [&] {
+        const Vec3 eye = director.CameraStack->Position();
+        for (engine::Collider* touching : physics.OverlapSphere(eye, 0.05f)) {
+            if (game::CameraCollision::Instance()->GetCollisionClass(*touching) == game::CollisionClass::Collision) {
+                return true;
+            }
+        }
+        return false;
+    };
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    ASSERT_TRUE(AimAt(wall->Point + Vec3(0, 8, 0)));
+    Press(Key::W);
+    bool nearWalls = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        nearWalls = nearWalls || set() == "SuperFlyNearWalls";
+        EXPECT_FALSE(inTheHouse()) << "frame " << frame;
+    }
+    EXPECT_TRUE(nearWalls) << "along the wall the view kept flight's own set; the wall's layer "
+                           << engine::LayerName(wall->Collider->Owner().Layer);
+    Screenshot("along-the-wall");
+    Release(Key::W);
+    ASSERT_TRUE(AimAt(hero->Position() + normal * 40.0f + Vec3(0, 5, 0)));
+    Press(Key::W);
+    Seconds(2);
+    Release(Key::W);
+    EXPECT_EQ(set(), "SuperFly") << "clear of the wall";
 }
 
 TEST_F(PowersInTheCity, FlightGoesAtTenAndAtThirtyWithShift) {

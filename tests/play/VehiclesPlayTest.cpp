@@ -23,6 +23,7 @@
 #include "game/camera/MultiCamera.h"
 #include "game/camera/UnderwaterEffect.h"
 #include "game/combat/DamageType.h"
+#include "game/combat/DriverStatus.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/economy/items/GameItemKinds.h"
@@ -462,6 +463,27 @@ TEST_F(VehiclesPlayTest, TheWalkToADoorEndsFacingTheWayItSendsHimIn) {
     EXPECT_LT(walk.endAngle, 10) << "he does not face the door's way";
     EXPECT_LT(walk.path.size(), (PlayerInteractionsManager::kWalkTimeout - 2) * 60)
         << "he stood until the timeout seated him";
+}
+
+// Health he gains at the wheel, by healing over time or from a kit, reaches the figure in his seat that takes the
+// driver's hits.
+TEST_F(VehiclesPlayTest, HealthGainedAtTheWheelReachesTheFigureInHisSeat) {
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    player->OnHit(DamageType::MeleeHit, nullptr, 50, hero->Position(), engine::kForward);
+    ASSERT_LT(player->Health.Current, player->Health.Max - 40);
+    ASSERT_NO_FATAL_FAILURE(GetIn(*parked));
+    DriverStatus* figure = interactions->InitiatedDriverStatus();
+    ASSERT_NE(figure, nullptr);
+    const float seated = player->Health.Current;
+    Seconds(3);
+    ASSERT_GT(player->Health.Current, seated) << "he heals at the wheel";
+    EXPECT_NEAR(figure->Health.Current, player->Health.Current, 0.5f);
+    const float before = player->Health.Current;
+    player->AddHealth(30);
+    Frames(1);
+    EXPECT_GT(player->Health.Current, before + 29);
+    EXPECT_NEAR(figure->Health.Current, player->Health.Current, 0.5f);
 }
 
 // E on a car's far side, in the car park: the hero walks round its nose to the driver's door, never through the

@@ -38,6 +38,10 @@ void DriverStatus::OnHit(DamageType damageType, HitEntity* owner, float damage, 
     DamageNotification.Raise(damage, owner);
 }
 
+void DriverStatus::OnStep() {
+    if (HitEntity* driver = originalDriver.Get(); driver && !IsDead()) Health.Set(driver->Health.Current);
+}
+
 void DriverStatus::Drowning(float waterHeight, float drowningDamageCounter) {
     if (originalDriver) originalDriver->Drowning(waterHeight, drowningDamageCounter);
 }

@@ -26,6 +26,9 @@ public:
     void Drowning(float waterHeight, float drowningDamageCounter) override;
 
 private:
+    /// Keeps the health of the body in the seat, which may heal there too.
+    void OnStep() override;
+
     engine::Ref<HitEntity> originalDriver;
 };
 
