@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
 #include "game/foundation/app/GameManager.h"
@@ -54,8 +55,12 @@ HitEntity* CarMeleeDamageTrigger::VictimOf(const engine::Collider& collider) {
 }
 
 void CarMeleeDamageTrigger::OnTriggerEnter(engine::Collider& other) {
-    // The ram strikes bodies, not the sensors round them.
-    if (!DamageTrigger || !DamageTrigger->Enabled() || other.IsTrigger()) return;
+    // The ram strikes what stands in front of it, not the wide sensors round a fighter: a sight sphere across the
+    // street is no body. The small trigger just ahead of a person is where the blade first meets him.
+    static const int sensorLayer = engine::LayerNamed("CollisionSensor");
+    if (!DamageTrigger || !DamageTrigger->Enabled() || (other.IsTrigger() && other.Owner().Layer == sensorLayer)) {
+        return;
+    }
     if (!car) car = FindInParents<HitEntity>(true);
     HitEntity* victim = VictimOf(other);
     if (!victim || victim == owner.Get() || victim == car.Get()) return;
