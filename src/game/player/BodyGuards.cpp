@@ -114,7 +114,7 @@ bool DontGoTrowBuilding::InABuilding(const engine::Vec3& ground) {
     // Where his chest would be, as the insides meet his body.
     return !engine::App()
                 .State<engine::Physics>()
-                .OverlapSphere(ground + engine::kUp * kStandAbove, 0.3f,
+                .OverlapSphere(ground + engine::kUp * kChestAbove, 0.3f,
                                {.Mask = engine::MaskOf(insides), .Triggers = engine::QueryTriggers::Hit})
                 .empty();
 }
@@ -155,11 +155,11 @@ std::optional<engine::Vec3> DontGoTrowBuilding::WayOut(const engine::Vec3& from)
         if (!hit) continue;
         last = hit;
         const bool ground = hit->Collider && hit->Collider->Owner().Layer == kGroundLayer;
-        if (ground && !InABuilding(hit->Point)) return hit->Point + engine::kUp * kStandAbove;
+        if (ground && !InABuilding(hit->Point)) return hit->Point + engine::kUp * kSetAbove;
     }
     // A roof, a courtyard walled in, another building's inside: none of that is the street.
-    if (const auto side = BeyondNearestSide(from)) return side->Point + engine::kUp * kStandAbove;
-    if (last) return last->Point + engine::kUp * kStandAbove;
+    if (const auto side = BeyondNearestSide(from)) return side->Point + engine::kUp * kSetAbove;
+    if (last) return last->Point + engine::kUp * kSetAbove;
     return std::nullopt;
 }
 

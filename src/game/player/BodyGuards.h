@@ -56,7 +56,7 @@ private:
 
 /// Puts the hero back out in the street when he gets into a building's volume: a search that wanders 5 to 9 metres
 /// a try in random directions until a ray straight down meets the ground (layer 8) outside every building, then sets
-/// him a metre above it. The wander is held near where he came in, and when it finds no street in its tries he is
+/// him on it. The wander is held near where he came in, and when it finds no street in its tries he is
 /// set out through the nearest side of this building.
 class DontGoTrowBuilding : public engine::Component {
 public:
@@ -67,11 +67,14 @@ public:
     static constexpr float kMaxWander = 30;        ///< a try farther than this from where he came in starts again there
     static constexpr float kSideClearance = 1.5f;  ///< how far beyond the building's side the last resort sets him
     static constexpr float kRayLift = 10;
-    static constexpr float kStandAbove = 1;
+    static constexpr float kChestAbove = 1;  ///< where the insides meet a hero standing on the ground
+    /// He is set this little above the ground, to stand on it at once: dropped from a metre beside a wall, he
+    /// caught hold of it and clung there.
+    static constexpr float kSetAbove = 0.05f;
 
     static void Describe(engine::Fields<DontGoTrowBuilding>& fields);
 
-    /// Where a hero who came in at `from` is set: a metre above open ground; nothing when no ray meets anything at
+    /// Where a hero who came in at `from` is set: on open ground; nothing when no ray meets anything at
     /// all (off the edge of the world), and he is left as he is.
     std::optional<engine::Vec3> WayOut(const engine::Vec3& from) const;
 

@@ -165,7 +165,7 @@ TEST_F(TowersTest, TheWayOutOfATowerEndsOnTheStreetNearbyNeverOnItsFloorOrItsRoo
         const auto out = first.WayOut(entry);
         ASSERT_TRUE(out.has_value());
         EXPECT_FALSE(inATower(*out)) << "trial " << trial << " at " << out->x << ", " << out->z;
-        EXPECT_NEAR(out->y, 1, 0.01f) << "trial " << trial << ": a metre above the street";
+        EXPECT_NEAR(out->y, DontGoTrowBuilding::kSetAbove, 0.01f) << "trial " << trial << ": on the street";
         EXPECT_LT(engine::Distance(engine::Flat(*out), engine::Flat(entry)),
                   DontGoTrowBuilding::kMaxWander + DontGoTrowBuilding::kMaxStep)
             << "trial " << trial << ": not across the city";
@@ -180,7 +180,7 @@ TEST_F(TowersTest, FromDeepInsideABlockTooBigToWanderOutOfHeLeavesByTheNearestSi
         ASSERT_TRUE(out.has_value());
         EXPECT_NEAR(out->x, 100 + DontGoTrowBuilding::kSideClearance, 0.15f) << "trial " << trial;
         EXPECT_NEAR(out->z, 10, 0.01f) << "trial " << trial;
-        EXPECT_NEAR(out->y, 1, 0.01f) << "trial " << trial;
+        EXPECT_NEAR(out->y, DontGoTrowBuilding::kSetAbove, 0.01f) << "trial " << trial;
     }
 }
 
