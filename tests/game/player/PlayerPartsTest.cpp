@@ -86,7 +86,7 @@ protected:
     engine::Application app;
 };
 
-TEST_F(BodyPartsTest, TheHeroInABuildingsVolumeIsPutAMetreAboveTheGroundOutsideIt) {
+TEST_F(BodyPartsTest, TheHeroInABuildingsVolumeIsPutOnTheGroundOutsideIt) {
     engine::World& world = app.World();
     app.State<engine::Physics>().SetGravity(engine::kZero);
     // The ground all round, a building of 10 x 10 m on it, and the volume that fills the building.
@@ -119,7 +119,7 @@ TEST_F(BodyPartsTest, TheHeroInABuildingsVolumeIsPutAMetreAboveTheGroundOutsideI
     for (int i = 0; i < 3; ++i) world.Frame(0.02f);
     const engine::Vec3 at = player.Position();
     EXPECT_TRUE(std::abs(at.x) > 5 || std::abs(at.z) > 5) << "out of the building";
-    EXPECT_NEAR(at.y, 1, 0.05f) << "a metre above the ground";
+    EXPECT_NEAR(at.y, DontGoTrowBuilding::kSetAbove, 0.01f) << "on the ground";
     EXPECT_FLOAT_EQ(other.Position().y, 3) << "only the hero is moved";
 }
 
