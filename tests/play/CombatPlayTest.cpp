@@ -1,4 +1,5 @@
 #include <array>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -1095,6 +1096,19 @@ protected:
         return nullptr;
     }
     std::string_view Pose() const { return hero->Get<engine::Animator>()->CurrentStateName(1); }
+    /// Holds the fire button until `done` holds or `seconds` pass; whether it came to hold.
+    bool HoldFire(const std::function<bool()>& done, float seconds) {
+        Press(Key::MouseLeft);
+        const bool held = WaitFor(done, seconds);
+        Release(Key::MouseLeft);
+        return held;
+    }
+    /// Takes the picture `name` the first time `now` holds, marking `taken`.
+    void PictureOnce(bool now, bool& taken, std::string_view name) {
+        if (!now || taken) return;
+        Screenshot(name);
+        taken = true;
+    }
 };
 
 /// A melee weapon and the swing it is used with.
@@ -1118,19 +1132,14 @@ TEST_P(MeleePlay, TheFireButtonSwingsItAtAGangsterAtArmsLengthWholeBlowsAtATime)
     Frames(2);
     const float health = gangster->Health.Current;
     bool swung = false, pictured = false;
-    Press(Key::MouseLeft);
-    const bool hurt = WaitFor(
+    const bool hurt = HoldFire(
         [&] {
             swung |= Pose() == blade.pose;
-            if (swung && !pictured) {
-                Frames(4);  // into the swing
-                Screenshot(std::string("melee-") + blade.name);
-                pictured = true;
-            }
+            if (swung && !pictured) Frames(4);  // into the swing
+            PictureOnce(swung, pictured, std::string("melee-") + blade.name);
             return gangster->Health.Current < health;
         },
         3);
-    Release(Key::MouseLeft);
     ASSERT_TRUE(hurt) << "the " << blade.name << " reaches him";
     EXPECT_TRUE(swung) << "the " << blade.pose << " swing plays";
     const float lost = health - gangster->Health.Current;
@@ -1153,19 +1162,14 @@ TEST_F(WeaponsPlay, TheRifleFiresWhileTheButtonIsHeldAndPutsAGangsterDown) {
     Frames(2);
     const int loaded = rifle->AmmoInCartridgeCount();
     bool flashed = false, traced = false, pictured = false;
-    Press(Key::MouseLeft);
-    const bool down = WaitFor(
+    const bool down = HoldFire(
         [&] {
             flashed |= Particles("Combat/Flash") > 0;
             traced |= Particles("Combat/Trace") > 0;
-            if (flashed && traced && !pictured) {
-                Screenshot("rifle-firing");
-                pictured = true;
-            }
+            PictureOnce(flashed && traced, pictured, "rifle-firing");
             return gangster->IsDead();
         },
         4);
-    Release(Key::MouseLeft);
     Release(Key::MouseRight);
     ASSERT_TRUE(down) << "held fire puts him down";
     EXPECT_TRUE(flashed) << "muzzle flash";
@@ -1184,8 +1188,7 @@ TEST_F(WeaponsPlay, TheLasersBeamRunsFromItsMuzzleToWhereItHitsAGangster) {
     const auto* tracer = laser->Owner().Get<game::LaserTracer>();
     ASSERT_NE(tracer, nullptr);
     std::vector<Vec3> beam;
-    Press(Key::MouseLeft);
-    const bool hit = WaitFor(
+    const bool hit = HoldFire(
         [&] {
             if (gangster->Health.Current < gangster->Health.Max && tracer->CurrentLaser() &&
                 tracer->CurrentLaser()->PositionCount() >= 2) {
@@ -1195,7 +1198,6 @@ TEST_F(WeaponsPlay, TheLasersBeamRunsFromItsMuzzleToWhereItHitsAGangster) {
             return false;
         },
         3);
-    Release(Key::MouseLeft);
     Frames(4);  // the flash gone, the beam stays a moment
     Screenshot("laser-firing");
     Release(Key::MouseRight);
@@ -1223,22 +1225,18 @@ TEST_F(WeaponsPlay, TheGrenadeLaunchersRoundArcsAndBurstsAmongTheGangsters) {
     float top = start;
     Vec3 last{};
     bool flew = false, pictured = false;
-    Press(Key::MouseLeft);
-    const bool hurt = WaitFor(
+    const bool hurt = HoldFire(
         [&] {
             if (auto* grenade = InFlight<game::BallisticProjectile>()) {
                 flew = true;
                 last = grenade->Position();
                 top = std::max(top, last.y);
-                if (!pictured && engine::Distance(engine::Flat(last), engine::Flat(hero->Position())) > 6) {
-                    Screenshot("grenade-flight");
-                    pictured = true;
-                }
+                PictureOnce(engine::Distance(engine::Flat(last), engine::Flat(hero->Position())) > 6, pictured,
+                            "grenade-flight");
             }
             return gangster->Health.Current < gangster->Health.Max;
         },
         4);
-    Release(Key::MouseLeft);
     Frames(3);
     Screenshot("grenade-burst");
     Release(Key::MouseRight);
@@ -1260,20 +1258,15 @@ TEST_F(WeaponsPlay, TheHomingLauncherFromTheShoulderFliesStraightAndBurstsOnAGan
     Frames(2);
     std::vector<Vec3> path;
     bool pictured = false;
-    Press(Key::MouseLeft);
-    const bool hurt = WaitFor(
+    const bool hurt = HoldFire(
         [&] {
             if (auto* missile = InFlight<game::HomingProjectile>()) {
                 path.push_back(missile->Position());
-                if (!pictured && path.size() > 8) {
-                    Screenshot("homing-flight");
-                    pictured = true;
-                }
+                PictureOnce(path.size() > 8, pictured, "homing-flight");
             }
             return gangster->Health.Current < gangster->Health.Max;
         },
         4);
-    Release(Key::MouseLeft);
     Frames(3);
     Screenshot("homing-burst");
     Release(Key::MouseRight);
@@ -1294,10 +1287,8 @@ TEST_F(WeaponsPlay, AMineLaidInTheStreetArmsAndBurstsUnderAGangsterWhoWalksOntoI
     ASSERT_EQ(layer->Name, "Mines");
     EXPECT_EQ(layer->WeaponNameInList, game::WeaponNameList::Mines) << "its kills are the mines', not a launcher's";
     AimAt(5, 0);
-    Press(Key::MouseLeft);
     game::MineProjectile* mine = nullptr;
-    WaitFor([&] { return (mine = InFlight<game::MineProjectile>()) != nullptr; }, 2);
-    Release(Key::MouseLeft);
+    HoldFire([&] { return (mine = InFlight<game::MineProjectile>()) != nullptr; }, 2);
     Release(Key::MouseRight);
     ASSERT_NE(mine, nullptr) << "a mine is thrown";
     EXPECT_FALSE(mine->Armed()) << "not armed as it leaves his hand";
