@@ -358,6 +358,19 @@ TEST_F(Props, ABenchIsKnownByItsBoxAndWithoutABrokenModelFallsOverWhenKilled) {
     EXPECT_FALSE(bench->AlreadyDynamic());
 }
 
+/// A car fast enough to break the bench with the blow drives through where it stood, as through a toppled lamp,
+/// rather than stopping dead against a bench that is no longer there.
+TEST_F(Props, ACarThatBreaksTheBenchDrivesOnThroughIt) {
+    engine::Rigidbody* car = Named("Car")->Get<engine::Rigidbody>();
+    // Its nose a metre short of the bench, so that the ground has no time to brake it.
+    car->Owner().SetPosition({20, 1, 7.7f});
+    car->SetVelocity({0, 0, 16});
+    Steps(10);
+    ASSERT_TRUE(bench->IsDead()) << "the blow did not break it";
+    EXPECT_GT(car->Velocity().z, 12) << "the car stopped against it";
+    EXPECT_GT(car->Owner().Position().z, 9.5f) << "the car never got through";
+}
+
 TEST(Turret, ThePitchIsHeldWithinItsLimitsEitherSide) {
     const std::pair<float, float> cases[] = {{5, 5}, {30, 10}, {0, 0}, {180, 180}, {350, -10}, {300, -25}};
     for (const auto& [in, out] : cases) EXPECT_FLOAT_EQ(LimitTurretPitch(in, 10, 25), out) << in;

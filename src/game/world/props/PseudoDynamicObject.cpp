@@ -165,11 +165,18 @@ void ComplexPseudoDynamicObject::OnDisable() {
 void ComplexPseudoDynamicObject::HandleCollision(float impulse, const engine::Vec3& relativeVelocity,
                                                  engine::Rigidbody* otherBody, const engine::Vec3& point,
                                                  const engine::Vec3& normal, engine::Object* other) {
+    const bool standing = !alreadyDynamic && !IsDead();
     if (HitEntity && !HitEntity->IsDead()) {
         // A body moving away does no harm; a negative hit would heal the prop.
         const float damage = std::max(0.0f, engine::Dot(relativeVelocity, normal));
         game::HitEntity* attacker = other ? other->FindInChildren<Player>(true) : nullptr;
         HitEntity->OnHit(DamageType::Collision, attacker, damage, point, engine::Normalized(normal), 0);
+    }
+    // Broken (or felled) by this very blow, it gives way as a toppled prop does: what hit it carries on, where the
+    // step had stopped it dead against a prop that is no longer there.
+    if (standing && IsDead() && otherBody) {
+        otherBody->SetVelocity(relativeVelocity);
+        return;
     }
     PseudoDynamicObject::HandleCollision(impulse, relativeVelocity, otherBody, point, normal, other);
 }
