@@ -1,6 +1,9 @@
 #include "bake/city/CityRecipe.h"
 
+#include <map>
 #include <numeric>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -102,23 +105,41 @@ std::string PlacesYaml(const City& city) {
     return text;
 }
 
+/// A baked child's name from its kind and where it stands, so that the scene that lists it by name keeps finding it
+/// however the city comes to be drawn in another order.
+std::string PlacedName(std::string_view kind, Vec3 at) {
+    return fmt::format("{}_{:.2f}_{:.2f}", kind, at.x, at.z);
+}
+
+void AddPlaced(std::map<std::string, std::string>& children, std::string name, std::string yaml) {
+    if (!children.emplace(name, std::move(yaml)).second)
+        throw std::runtime_error("two baked props of a kind stand at one place: " + name);
+}
+
+/// The children under one key, in the order of their names.
+std::string ChildrenYaml(const std::map<std::string, std::string>& children) {
+    std::string text = "children:\n";
+    for (const auto& [name, yaml] : children) text += fmt::format("  {}: {}\n", name, yaml);
+    return text;
+}
+
 /// The lights at the crossings as one template: a child for each light prop, with the light's own template.
 std::string TrafficLightsYaml(const City& city) {
     const std::pair<std::string_view, std::string_view> kinds[] = {
         {"traffic_light", "templates/traffic/TrafficLight.yaml"},
         {"traffic_light_cross", "templates/traffic/TrafficLightCross.yaml"},
     };
-    std::string text =
-        "# The traffic lights at the crossings, one at each stop line, baked from the street plan.\nchildren:\n";
-    int count = 0;
+    std::map<std::string, std::string> children;
     for (const auto& [index, sector] : city.Sectors)
         for (const Place& prop : sector.Props)
             for (const auto& [name, light] : kinds)
                 if (prop.Name == name)
-                    text += fmt::format(
-                        "  Light{}: {{extends: {}, position: [{:.2f}, {:.2f}, {:.2f}], rotation: [0, {:.0f}, 0]}}\n",
-                        count++, light, prop.At.x, prop.At.y, prop.At.z, prop.Yaw);
-    return text;
+                    AddPlaced(
+                        children, PlacedName("Light", prop.At),
+                        fmt::format("{{extends: {}, position: [{:.2f}, {:.2f}, {:.2f}], rotation: [0, {:.0f}, 0]}}",
+                                    light, prop.At.x, prop.At.y, prop.At.z, prop.Yaw));
+    return "# The traffic lights at the crossings, one at each stop line, baked from the street plan.\n" +
+           ChildrenYaml(children);
 }
 
 /// The street furniture that a car knocks over, as one template: a child for each lamp post, hydrant, bin and bench
@@ -130,19 +151,18 @@ std::string StreetPropsYaml(const City& city) {
         {"bin", "Bin"},
         {"bench", "Bench"},
     };
-    std::string text =
-        "# The street furniture along the kerbs, baked from the street plan: it topples when hit hard.\n"
-        "children:\n";
-    int count = 0;
+    std::map<std::string, std::string> children;
     for (const auto& [index, sector] : city.Sectors)
         for (const Place& prop : sector.Props)
             for (const auto& [name, kind] : kinds)
                 if (prop.Name == name)
-                    text += fmt::format(
-                        "  {}{}: {{extends: templates/world/props/{}.yaml, position: [{:.2f}, {:.2f}, {:.2f}], "
-                        "rotation: [0, {:.0f}, 0]}}\n",
-                        kind, count++, kind, prop.At.x, prop.At.y, prop.At.z, prop.Yaw);
-    return text;
+                    AddPlaced(
+                        children, PlacedName(kind, prop.At),
+                        fmt::format("{{extends: templates/world/props/{}.yaml, position: [{:.2f}, {:.2f}, {:.2f}], "
+                                    "rotation: [0, {:.0f}, 0]}}",
+                                    kind, prop.At.x, prop.At.y, prop.At.z, prop.Yaw));
+    return "# The street furniture along the kerbs, baked from the street plan: it topples when hit hard.\n" +
+           ChildrenYaml(children);
 }
 
 /// The insides of the buildings as one template: a trigger box for each, which puts the hero out in the street.

@@ -81,7 +81,8 @@ void DrawPark(const Pen& pen, const Rect& ground) {
     pen.Solid().Lathe(
         {{1.2F, 0.4F}, {0.6F, 2}, {3.2F, 2.8F}, {0.5F, 2.7F}, {0.4F, 4.4F}, {1.6F, 4.9F}, {0.3F, 4.9F}, {0, 7}}, 12,
         "trim");
-    for (int i = 0; i < 4; ++i) pen.At({}, 45 + 90.F * i).At({13, 0, 0}).Prop("bench");
+    // Round the fountain, each bench's length along the ring and its seat facing the middle.
+    for (int i = 0; i < 4; ++i) pen.At({}, 45 + 90.F * i).At({13, 0, 0}, 90).Prop("bench");
     const Vec2 pond(ring * 0.44F);
     paths.At(Lift(pond, 0)).Lathe({{13, 0}, {12, 0.25F}, {11.5F, 0.05F}}, 14, "rock");
     paths.At(Lift(pond, 0)).Lathe({{11.5F, 0.05F}, {0, 0.05F}}, 14, "glass-pond");

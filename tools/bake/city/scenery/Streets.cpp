@@ -1,3 +1,6 @@
+#include <string>
+#include <string_view>
+
 #include "bake/city/scenery/Scenery.h"
 
 namespace bake::city {
@@ -57,8 +60,10 @@ void DrawCarriageway(const Pen& pen, const Street& street, float length, bool ha
         DrawTree(kerbside(length * share));
         kerbside(length * share).Near().Floor(Rect::Around(0, 0, 1.1F, 1.5F), 0.025F, "bark");
     }
-    constexpr const char* kProps[] = {"hydrant", "bin", "bench"};
-    kerbside(length * 0.39F).Prop(pen.Dice().Pick(kProps));
+    constexpr std::string_view kProps[] = {"hydrant", "bin", "bench"};
+    const std::string_view prop = pen.Dice().Pick(kProps);
+    // A bench's length runs along the kerb, its seat facing the road.
+    kerbside(length * 0.39F).At({}, prop == "bench" ? 90.F : 0.F).Prop(std::string(prop));
 }
 
 void DrawMedian(const Pen& pen, const Street& street, float length) {
