@@ -741,9 +741,7 @@ protected:
 
 // A car of the traffic waits at a red light; the hero comes along the pavement, walks up to it and with the get-in
 // key pulls its driver out, who goes off on foot, and drives away in it.
-// Held back: the driver pulled out now kneels, gets up and gets away, and is not found on foot within 10 m of where
-// the car was taken; the play must follow where he goes.
-TEST_F(StreetsPlayTest, DISABLED_TheHeroWalksUpToACarAtARedLightPullsItsDriverOutAndDrivesOff) {
+TEST_F(StreetsPlayTest, TheHeroWalksUpToACarAtARedLightPullsItsDriverOutAndDrivesOff) {
     ASSERT_TRUE(LaunchWithTraffic());
     SecondsUndrawn(game::TrafficManager::kAwakeDelay);
     auto* interactions = game::PlayerInteractionsManager::Instance();
@@ -786,7 +784,17 @@ TEST_F(StreetsPlayTest, DISABLED_TheHeroWalksUpToACarAtARedLightPullsItsDriverOu
     EXPECT_TRUE(interactions->forceEnter) << "he got in without pulling anyone out";
     Frames(30);
     Screenshot("pulling-out");
-    ASSERT_TRUE(WaitFor([&] { return car->DummyDriver == nullptr; }, 5)) << "the driver is still at the wheel";
+    // The man pulled out is a person of the street now, whom the play follows wherever he runs.
+    game::BaseNPC* pulled = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (car->DummyDriver && car->DummyDriver->InitedStatusNPC())
+                pulled = car->DummyDriver->InitedStatusNPC()->BaseNPC();
+            return car->DummyDriver == nullptr;
+        },
+        5))
+        << "the driver is still at the wheel";
+    ASSERT_NE(pulled, nullptr) << "nobody came out of the car";
     ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
     EXPECT_EQ(car->FindInChildren<game::TrafficDriver>(), nullptr) << "the traffic still drives it";
     // He drives straight on, through the light whatever its colour.
@@ -798,12 +806,17 @@ TEST_F(StreetsPlayTest, DISABLED_TheHeroWalksUpToACarAtARedLightPullsItsDriverOu
     Screenshot("driving-off");
     EXPECT_GT(engine::Dot(car->Position() - from, car->Forward()), 8) << "the car did not drive off";
     EXPECT_TRUE(interactions->inVehicle);
-    // The driver is left on the street behind, on his feet and out of the car.
-    bool afoot = false;
-    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
-        afoot = afoot || (npc->Owner().ActiveInHierarchy() && !npc->Owner().IsChildOf(car->Owner()) &&
-                          engine::Distance(npc->Position(), from) < 10);
-    EXPECT_TRUE(afoot) << "nobody stands where the car was taken";
+    // The driver is left on the street behind, on his feet, out of the car and off on his own.
+    engine::Object* man = &pulled->Owner();
+    ASSERT_TRUE(man->ActiveInHierarchy()) << "the driver is gone";
+    EXPECT_FALSE(man->IsChildOf(car->Owner())) << "the driver rides along";
+    EXPECT_NEAR(man->Position().y, from.y, 1.5f) << "the driver is not on the street";
+    EXPECT_GT(engine::Distance(man->Position(), car->Position()), 5) << "the driver stays by the car";
+    auto* smart = dynamic_cast<game::SmartHumanoidController*>(pulled->CurrentController());
+    ASSERT_NE(smart, nullptr);
+    EXPECT_FALSE(smart->AnimationController && smart->AnimationController->CantMove()) << "held by his pose";
+    LookAt(man->Position());
+    Screenshot("driver-left-behind");
 }
 
 }  // namespace
