@@ -20,6 +20,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/Transformer.h"
 #include "game/traffic/DummyDriver.h"
+#include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleSpecific.h"
@@ -314,6 +315,10 @@ void Autopilot::OnSensorStay(engine::Collider& otherCollider, Sensor sensor) {
         return;
     }
     if (otherCollider.Owner().IsChildOf(rootBody->Owner())) return;
+    // A red light's stop box is there for the traffic's own drivers; a chase runs the light, where it had stood at
+    // the line until it took itself for stuck and backed off, over and over, far from whom it chased.
+    static const int stopBoxes = engine::LayerNamed(TrafficDriver::PseudoObstaclesLayerName);
+    if (otherCollider.Owner().Layer == stopBoxes) return;
     if (const engine::Rigidbody* other = otherCollider.AttachedBody()) {
         const engine::Vec3 forward = rootBody->Owner().Forward();
         const float closing = engine::Dot(other->Velocity() - rootBody->Velocity(), forward);

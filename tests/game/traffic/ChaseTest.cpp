@@ -135,6 +135,23 @@ TEST_F(Chase, FarOffTheCarKeepsChasing) {
     EXPECT_GT(car.Body->Owner().Position().z, -40) << "did not drive towards the player";
 }
 
+/// A red light's stop box across the lane holds up the traffic, not a chase: a car slowed to a stop at the line, on
+/// a turn say, drives on through it.
+TEST_F(Chase, AChaseRunsARedLightsStopBox) {
+    engine::Object& stop = World().Create("Stop");
+    stop.Layer = engine::LayerNamed(TrafficDriver::PseudoObstaclesLayerName);
+    stop.SetPosition({0, 1, -67});
+    auto& box = stop.Add<engine::BoxCollider>();
+    box.SetSize({6, 2, 1});
+    box.SetIsTrigger(true);
+    player->Owner().SetPosition({0, 0, 200});
+    pilot->InitChase(*car.Body);
+    car.Body->SetVelocity(engine::kZero);
+    Seconds(6);
+    EXPECT_TRUE(pilot->IsWorking());
+    EXPECT_GT(car.Body->Owner().Position().z, -60) << "it stood at the line";
+}
+
 TEST_F(Chase, AnArmedCarNearThePlayerGivesChaseAndIsForgottenOncePooledOrTaken) {
     folder.Write("templates/controller.yaml", "# A driving controller that drives nothing.\ncomponents: {}\n");
     folder.Write("templates/armed.yaml", R"(layer: BigDynamic
