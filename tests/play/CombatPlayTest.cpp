@@ -1193,7 +1193,8 @@ protected:
 struct Blade {
     const char* crate;
     const char* name;
-    const char* pose;  ///< the state of the weapons' layer while it swings
+    const char* pose;      ///< the state of the weapons' layer while it swings
+    const char* leftGrip;  ///< where a two-handed weapon takes his left hand, on the weapon; none for one hand
 };
 
 class MeleePlay : public WeaponsPlay, public testing::WithParamInterface<Blade> {};
@@ -1210,8 +1211,15 @@ TEST_P(MeleePlay, TheFireButtonSwingsItAtAGangsterAtArmsLengthWholeBlowsAtATime)
     Frames(2);
     const float health = gangster->Health.Current;
     bool swung = false, pictured = false;
+    const engine::Object* grip = blade.leftGrip ? weapon->Owner().Find(blade.leftGrip) : nullptr;
+    const engine::Object* leftHand =
+        hero->Owner().Find("metarig/hips/spine/chest/shoulder.L/upper_arm.L/forearm.L/hand.L");
+    float farthest = 0;
     const bool hurt = HoldFire(
         [&] {
+            if (grip && weapon->InMove() && Pose() == blade.pose) {
+                farthest = std::max(farthest, engine::Distance(leftHand->Position(), grip->Position()));
+            }
             swung |= Pose() == blade.pose;
             if (swung && !pictured) Frames(4);  // into the swing
             PictureOnce(swung, pictured, std::string("melee-") + blade.name);
@@ -1223,11 +1231,15 @@ TEST_P(MeleePlay, TheFireButtonSwingsItAtAGangsterAtArmsLengthWholeBlowsAtATime)
     const float lost = health - gangster->Health.Current;
     EXPECT_GE(lost, weapon->Damage - 0.01f);
     EXPECT_NEAR(std::fmod(lost + 0.01f, weapon->Damage), 0.01f, 0.02f) << "whole blows, one per swing";
+    if (blade.leftGrip) {
+        ASSERT_NE(grip, nullptr);
+        EXPECT_LT(farthest, 0.06f) << "his left hand stays on the " << blade.name << " through the swing";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Blades, MeleePlay,
-                         testing::Values(Blade{"KnifeCrate.yaml", "Knife", "Stab"},
-                                         Blade{"BatCrate.yaml", "Bat", "Swing"}),
+                         testing::Values(Blade{"KnifeCrate.yaml", "Knife", "Stab", nullptr},
+                                         Blade{"BatCrate.yaml", "Bat", "Swing", "Bat/LeftGrip"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WeaponsPlay, TheRifleFiresWhileTheButtonIsHeldAndPutsAGangsterDown) {
