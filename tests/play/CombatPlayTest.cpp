@@ -38,6 +38,7 @@
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/items/GameItem.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SimpleHumanoidController.h"
@@ -189,6 +190,16 @@ protected:
         Tap(Key::MouseLeft);
         Frames(1);
         if (captured) Release(Key::Alt);
+    }
+    /// A finger on the middle of a widget, and lifted.
+    void TapOn(std::string_view path) {
+        const engine::Object* widget = World().Find(path);
+        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
+        const glm::vec2 at = widget->Get<engine::Rect>()->ScreenBounds().Center();
+        Touch(0, at);
+        Frames(3);
+        Lift(0, at);
+        Frames(10);
     }
     bool Offered() const {
         const auto* dialog = game::UniversalYesNoPanel::Instance();
@@ -966,15 +977,7 @@ TEST_F(CombatPlay, OnATouchScreenTheSettingsAutoAimToggleTurnsItOffAndItStaysOff
 }
 
 TEST_F(CombatPlay, OnATouchScreenATapOnTheWeaponPanelOpensHisSlotsAndATapOnOnePutsItsWeaponInHisHand) {
-    const auto tap = [&](std::string_view path) {
-        const engine::Object* widget = World().Find(path);
-        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
-        const glm::vec2 at = widget->Get<engine::Rect>()->ScreenBounds().Center();
-        Touch(0, at);
-        Frames(3);
-        Lift(0, at);
-        Frames(10);
-    };
+    const auto tap = [&](std::string_view path) { TapOn(path); };
     const auto bounds = [&](std::string_view path) { return World().Find(path)->Get<engine::Rect>()->ScreenBounds(); };
     const engine::Object* choice = World().Find("Interface")->Find("ChooseWeapon");
     ASSERT_NE(choice, nullptr);
@@ -1004,7 +1007,9 @@ TEST_F(CombatPlay, OnATouchScreenATapOnTheWeaponPanelOpensHisSlotsAndATapOnOnePu
             EXPECT_EQ(icon->Sprite, held->image) << path << " shows its weapon";
             EXPECT_NE(icon->Sprite, nullptr) << held->Name << " has a picture";
         }
-        EXPECT_EQ(button->Get<engine::Button>()->IsInteractable(), held != nullptr) << path;
+        EXPECT_EQ(button->Get<engine::Button>()->IsInteractable(),
+                  held != nullptr || !weapons->WeaponSet.Slots[slot].Available())
+            << path << ": a weapon to draw or a lock to buy";
         const engine::Box box = bounds(path);
         EXPECT_TRUE(screen.Intersect(box) == box) << path << " on screen whole";
         for (const engine::Box& other : slots) EXPECT_TRUE(other.Intersect(box).Empty()) << path << " overlaps";
@@ -1056,6 +1061,79 @@ TEST_F(CombatPlay, OnATouchScreenATapOnTheWeaponPanelOpensHisSlotsAndATapOnOnePu
     tap("Interface/ChooseWeapon/Panel/Slot1");
     EXPECT_EQ(weapons->CurrentWeapon()->WeaponNameInList, game::WeaponNameList::Fists);
     EXPECT_FALSE(inHand->Owner().ActiveInHierarchy()) << "the shotgun put away";
+}
+
+TEST_F(CombatPlay, OnATouchScreenHisLockedSlotIsBoughtForGemsFromTheWeaponChoiceAndRefusedWhileTheyAreShort) {
+    const int extra = weapons->WeaponSet.FirstSlotOfType(game::WeaponSlotTypes::Universal);
+    ASSERT_GE(extra, 0) << "a slot to buy";
+    const game::WeaponSlot& slot = weapons->WeaponSet.Slots[extra];
+    ASSERT_NE(slot.BuyToUnlock.Get(), nullptr);
+    ASSERT_FALSE(slot.Available()) << "locked at the start";
+    const std::string path = fmt::format("Interface/ChooseWeapon/Panel/Slot{}", extra + 1);
+    const int price = slot.BuyToUnlock->ShopVariables.price;
+    game::PlayerInfoManager& counters = *game::PlayerInfoManager::Instance();
+    counters.ChangeInfoValue(game::PlayerInfoType::Gems, price - 1 - game::PlayerInfoManager::Gems(), false);
+    const auto text = [&](std::string_view of) { return World().Find(of)->Get<engine::Text>()->Content; };
+    const engine::Button* yes = game::UniversalYesNoPanel::Instance()->YesButton.Get();
+    ASSERT_NE(yes, nullptr);
+
+    TapOn("Interface/Hud/Weapon");
+    engine::Object* button = World().Find(path);
+    const auto* icon = button->Find("Icon")->Get<engine::Image>();
+    EXPECT_TRUE(button->Get<engine::Button>()->IsInteractable()) << "a locked slot is pressed to buy it";
+    EXPECT_TRUE(icon->Owner().ActiveInHierarchy());
+    EXPECT_NE(icon->Sprite, nullptr) << "it shows its lock";
+    const auto lock = icon->Sprite;
+
+    // One gem short: the offer names the price, and its yes does nothing.
+    TapOn(path);
+    ASSERT_TRUE(Offered()) << "a tap on the lock offers the slot";
+    EXPECT_EQ(text("Dialog/Content/Card/Header"), "BUY SLOT?");
+    EXPECT_EQ(text("Dialog/Content/Card/Message"),
+              fmt::format("Do you realy want to buy {} for {} gems?", slot.BuyToUnlock->ShopVariables.Name, price));
+    EXPECT_FALSE(yes->IsInteractable()) << "refused while the gems are short";
+    Screenshot("slot-offer-short");
+    TapOn("Dialog/Content/Card/Buttons/Yes");
+    EXPECT_TRUE(Offered()) << "a dead yes";
+    TapOn("Dialog/Content/Card/Buttons/No");
+    EXPECT_FALSE(Offered());
+    EXPECT_FALSE(slot.Available()) << "still locked";
+    EXPECT_EQ(game::PlayerInfoManager::Gems(), price - 1) << "nothing paid";
+    EXPECT_TRUE(World().Find("Interface/ChooseWeapon")->ActiveInHierarchy()) << "the choice stays open";
+
+    // With the gems: yes pays and the slot opens, empty, for the next weapon he takes.
+    counters.ChangeInfoValue(game::PlayerInfoType::Gems, 5, false);
+    TapOn(path);
+    ASSERT_TRUE(Offered());
+    EXPECT_TRUE(yes->IsInteractable());
+    TapOn("Dialog/Content/Card/Buttons/Yes");
+    EXPECT_FALSE(Offered());
+    EXPECT_TRUE(slot.Available()) << "bought";
+    EXPECT_EQ(game::PlayerInfoManager::Gems(), 4) << "for its price";
+    EXPECT_NE(icon->Sprite, lock) << "the lock is gone";
+    EXPECT_FALSE(button->Get<engine::Button>()->IsInteractable()) << "an empty slot has nothing to draw";
+    EXPECT_EQ(World().Time().Scale(), 0) << "the choice still waits for him";
+    Screenshot("slot-bought");
+    TapOn("Interface/ChooseWeapon/Panel/Close");
+
+    // The rifle he picks up goes there, the shotgun keeping its own slot, and he draws it from the new one.
+    CrateAtHisFeet("RifleCrate.yaml");
+    Seconds(0.5f);
+    ASSERT_NE(slot.Instance(), nullptr) << "the rifle takes the bought slot";
+    EXPECT_EQ(slot.Instance()->Name, "Assault rifle");
+    TapOn("Interface/Hud/Weapon");
+    EXPECT_TRUE(button->Get<engine::Button>()->IsInteractable());
+    TapOn(path);
+    EXPECT_EQ(weapons->CurrentWeapon(), slot.Instance());
+    EXPECT_EQ(
+        slot.Instance()->Owner().Parent(),
+        weapons->WeaponSet.Slots[weapons->WeaponSet.FirstSlotOfType(game::WeaponSlotTypes::Main)].Placeholder.Get())
+        << "in his fist, where a rifle is held";
+
+    Restart("Game");
+    Seconds(1);
+    EXPECT_TRUE(World().Find("Hero")->Get<game::WeaponController>()->WeaponSet.Slots[extra].Available())
+        << "bought for good";
 }
 
 /// The weapons the city's crates hold, each taken up from its crate at the hero's feet into its slot, drawn with its
@@ -1115,7 +1193,8 @@ protected:
 struct Blade {
     const char* crate;
     const char* name;
-    const char* pose;  ///< the state of the weapons' layer while it swings
+    const char* pose;      ///< the state of the weapons' layer while it swings
+    const char* leftGrip;  ///< where a two-handed weapon takes his left hand, on the weapon; none for one hand
 };
 
 class MeleePlay : public WeaponsPlay, public testing::WithParamInterface<Blade> {};
@@ -1132,8 +1211,15 @@ TEST_P(MeleePlay, TheFireButtonSwingsItAtAGangsterAtArmsLengthWholeBlowsAtATime)
     Frames(2);
     const float health = gangster->Health.Current;
     bool swung = false, pictured = false;
+    const engine::Object* grip = blade.leftGrip ? weapon->Owner().Find(blade.leftGrip) : nullptr;
+    const engine::Object* leftHand =
+        hero->Owner().Find("metarig/hips/spine/chest/shoulder.L/upper_arm.L/forearm.L/hand.L");
+    float farthest = 0;
     const bool hurt = HoldFire(
         [&] {
+            if (grip && weapon->InMove() && Pose() == blade.pose) {
+                farthest = std::max(farthest, engine::Distance(leftHand->Position(), grip->Position()));
+            }
             swung |= Pose() == blade.pose;
             if (swung && !pictured) Frames(4);  // into the swing
             PictureOnce(swung, pictured, std::string("melee-") + blade.name);
@@ -1145,11 +1231,15 @@ TEST_P(MeleePlay, TheFireButtonSwingsItAtAGangsterAtArmsLengthWholeBlowsAtATime)
     const float lost = health - gangster->Health.Current;
     EXPECT_GE(lost, weapon->Damage - 0.01f);
     EXPECT_NEAR(std::fmod(lost + 0.01f, weapon->Damage), 0.01f, 0.02f) << "whole blows, one per swing";
+    if (blade.leftGrip) {
+        ASSERT_NE(grip, nullptr);
+        EXPECT_LT(farthest, 0.06f) << "his left hand stays on the " << blade.name << " through the swing";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Blades, MeleePlay,
-                         testing::Values(Blade{"KnifeCrate.yaml", "Knife", "Stab"},
-                                         Blade{"BatCrate.yaml", "Bat", "Swing"}),
+                         testing::Values(Blade{"KnifeCrate.yaml", "Knife", "Stab", nullptr},
+                                         Blade{"BatCrate.yaml", "Bat", "Swing", "Bat/LeftGrip"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WeaponsPlay, TheRifleFiresWhileTheButtonIsHeldAndPutsAGangsterDown) {
@@ -1338,9 +1428,13 @@ TEST_F(WeaponsPlay, TheRobotsEyesFireTwoBeamsFromItsVisorThatHurtAGangster) {
     const auto* tracer = eyes->Owner().Get<game::FireEyesTracer>();
     ASSERT_NE(tracer, nullptr);
     std::vector<Vec3> left, right;
+    std::string pose(Pose());
+    bool eyesPose = pose == "EyeAiming";
     Press(Key::MouseLeft);
     const bool hit = WaitFor(
         [&] {
+            if (Pose() != pose) eyesPose &= Pose().starts_with("Eye");
+            pose = Pose();
             if (gangster->Health.Current < gangster->Health.Max && tracer->CurrentLaser() && tracer->SecondLaser() &&
                 tracer->CurrentLaser()->PositionCount() >= 2 && tracer->SecondLaser()->PositionCount() >= 2) {
                 right = tracer->CurrentLaser()->WorldPositions();
@@ -1351,6 +1445,11 @@ TEST_F(WeaponsPlay, TheRobotsEyesFireTwoBeamsFromItsVisorThatHurtAGangster) {
         },
         3);
     Screenshot("robot-eyes");
+    // Its eyes need no hands: its head aims and its arms hang, rather than holding up a gun it has not got.
+    EXPECT_TRUE(eyesPose) << "its own poses, aiming and firing; last " << pose;
+    engine::Object* shoulder = hero->Owner().Find("metarig/hips/spine/chest/shoulder.R");
+    const engine::Object* hand = shoulder->Find("upper_arm.R/forearm.R/hand.R");
+    EXPECT_LT(hand->Position().y, shoulder->Position().y - 0.3f) << "the arm down at its side";
     Release(Key::MouseLeft);
     Release(Key::MouseRight);
     ASSERT_TRUE(hit) << "its eyes' beams hurt him";

@@ -21,18 +21,18 @@ int Stack(const GameItemAmmo* item) {
     return item ? item->ShopVariables.PerStackAmount : 0;
 }
 
-/// The gun in the player's hands, when it is ranged.
-RangedWeapon* PlayersGun() {
+/// The weapons of the body in play now: after a body swap the first body's guns are put away, its text shared.
+WeaponController* PlayersWeapons() {
     PlayerManager* players = PlayerManager::Instance();
-    WeaponController* weapons = players ? players->DefaultWeaponController.Get() : nullptr;
-    return weapons ? dynamic_cast<RangedWeapon*>(weapons->CurrentWeapon()) : nullptr;
+    Player* player = players ? players->Player.Get() : nullptr;
+    return player ? player->Get<WeaponController>() : nullptr;
 }
 
 void RefreshText(AmmoTypes type) {
-    RangedWeapon* gun = PlayersGun();
+    WeaponController* weapons = PlayersWeapons();
+    auto* gun = weapons ? dynamic_cast<RangedWeapon*>(weapons->CurrentWeapon()) : nullptr;
     if (!gun || gun->AmmoType != type) return;
-    PlayerManager* players = PlayerManager::Instance();
-    players->DefaultWeaponController->UpdateAmmoText(*gun);
+    weapons->UpdateAmmoText(*gun);
 }
 
 }  // namespace

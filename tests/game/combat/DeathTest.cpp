@@ -52,8 +52,8 @@ TEST(DeathRulesTest, TheQuestHubHearsTheKindOfDeath) {
     EXPECT_EQ(DethTypeOf(false, DamageType::MeleeHit), DethType::None);
 }
 
-/// The hero in the street with body armour, two hospitals and a police station, and the death sequence with a
-/// typed message and a black screen.
+/// The hero in the street with body armour, two hospitals, a police station and two ports, and the death sequence
+/// with a typed message and a black screen.
 class DeathFixture : public CombatFixture {
 protected:
     void SetUp() override {
@@ -66,6 +66,9 @@ protected:
   NearHospital: {position: [30, 0, 0]}
   FarHospital: {position: [-80, 0, 0]}
   Police: {position: [0, 0, 200]}
+  # One on a quay 40 m above him, nearer on the map, and one farther off at the water.
+  QuayPort: {position: [10, 40, 0]}
+  WaterPort: {position: [0, 0, -30]}
   Gangster: {components: {HitEntity: {Faction: Gang}}}
   Vest: {components: {GameItemBodyArmor: {ID: 401, Type: BodyArmor}}}
   Shop: {components: {ShopManager: {armorGameItem: /Vest}}}
@@ -84,6 +87,7 @@ protected:
         WaitingTime: 0.5
         HospitalRessurectPoint: [/FarHospital, /NearHospital]
         PoliceRessurectPoint: [/Police]
+        Ports: [/QuayPort, /WaterPort]
   Screen:
     components: {Rect: {}}
     children:
@@ -135,6 +139,16 @@ TEST_F(DeathFixture, ADeathAtTheWheelIsReportedAsACarAccidentAndTheNextOnFootIsN
     KillBy("Gangster");
     Play(5);
     EXPECT_THAT(hub.kinds, testing::ElementsAre(DethType::CarAccident, DethType::Shooting));
+}
+
+TEST_F(DeathFixture, DrownedTheHeroComesBackAtTheNearestPortCountingHeightFor500) {
+    PlayerInfoManager::SetMoney(3000);
+    hero->OnHit(DamageType::Water, nullptr, 1000, engine::kZero, engine::kForward);
+    ASSERT_TRUE(hero->IsDead());
+    Play(3);
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_THAT(hero->Position(), support::Near({0, 0, -30})) << "not the quay 40 m above, nearer on the map";
+    EXPECT_EQ(PlayerInfoManager::Money(), 2500);
 }
 
 TEST_F(DeathFixture, KilledByThePoliceTheHeroPays1000AtThePoliceStation) {

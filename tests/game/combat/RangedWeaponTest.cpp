@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 
 #include "CombatFixture.h"
+#include "engine/ui/Text.h"
 #include "game/combat/AmmoManager.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
 
 namespace game {
 namespace {
@@ -172,6 +175,58 @@ TEST_F(AmmoFixture, AReserveStartsFromWhatIsOwnedAndPickUpsAreSavedAtOnce) {
     Restart();
     EXPECT_EQ(ShopManager::GetBIValue(103, false), 56) << "a pick-up for a gun not in hand survives a restart";
     EXPECT_EQ(AmmoManager::Instance()->CreateContainer(Shells())->AmmoCount(), 56);
+}
+
+/// The hero with a shotgun and the robot's body with a rifle, sharing one ammunition text, and a reserve for each.
+class BodyAmmoFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Start(R"(  Shells:
+    components:
+      GameItemAmmo: {ID: 103, Type: PatronContainer, AmmoType: cal12, ShopVariables: {PerStackAmount: 16}}
+  Ammo: {components: {AmmoManager: {}}}
+  Rounds:
+    components:
+      GameItemAmmo: {ID: 102, Type: PatronContainer, AmmoType: NATO556mm, ShopVariables: {PerStackAmount: 60}}
+  Players: {components: {PlayerManager: {DefaultPlayer: /Hero, DefaultWeaponController: /Hero}}}
+  Text: {components: {Rect: {}, Text: {}}}
+  Hero:
+    components:
+      Player: {Faction: Player}
+      WeaponController: {AmmoText: /Text, Weapons: [/Hero/Shotgun]}
+    children:
+      Shotgun:
+        components: {RangedWeapon: {AmmoType: cal12, AmmoCartridgeCapacity: 6}}
+        children: {Muzzle: {}}
+  Robot:
+    components:
+      Player: {Faction: Player}
+      WeaponController: {AmmoText: /Text, Weapons: [/Robot/Rifle]}
+    children:
+      Rifle:
+        components: {RangedWeapon: {AmmoType: NATO556mm, AmmoCartridgeCapacity: 30}}
+        children: {Muzzle: {}}
+)");
+    }
+};
+
+TEST_F(BodyAmmoFixture, APickUpRefreshesTheTextOfTheGunInTheHandsOfTheBodyInPlay) {
+    AmmoManager& ammo = *AmmoManager::Instance();
+    ammo.CreateContainer(Get<GameItemAmmo>("Shells"));
+    ammo.CreateContainer(Get<GameItemAmmo>("Rounds"));
+    for (const char* body : {"Hero", "Robot"}) {
+        Get<WeaponController>(body).Initialization();
+        Get<WeaponController>(body).InitWeapon(0);
+    }
+    // The robot's body takes the hero's place; his shotgun stays current in the body put away.
+    PlayerManager::Instance()->Player = &Get<Player>("Robot");
+    const auto& text = Get<engine::Text>("Text");
+    const std::string rifle = Get<RangedWeapon>("Robot/Rifle").AmmoCountText();
+    ammo.AddAmmo(AmmoTypes::cal12);
+    EXPECT_EQ(text.Content, rifle) << "shells for the gun put away leave the robot's count alone";
+    ammo.AddAmmo(AmmoTypes::NATO556mm);
+    EXPECT_NE(Get<RangedWeapon>("Robot/Rifle").AmmoCountText(), rifle);
+    EXPECT_EQ(text.Content, Get<RangedWeapon>("Robot/Rifle").AmmoCountText()) << "rounds for its rifle show at once";
 }
 
 TEST_F(AmmoFixture, ANeverOwnedItemStartsWithOneStack) {

@@ -5,6 +5,8 @@
 #include "engine/ui/Selectable.h"
 #include "game/combat/effects/WeaponManager.h"
 #include "game/combat/weapons/WeaponController.h"
+#include "game/economy/items/GameItem.h"
+#include "game/economy/stuff/WeaponDialogPanel.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 
@@ -29,6 +31,7 @@ void UIWeaponHelper::Describe(engine::Fields<UIWeaponHelper>& fields) {
     fields.Add("WeaponIcon", &UIWeaponHelper::WeaponIcon);
     fields.Add("BackgroundIcon", &UIWeaponHelper::BackgroundIcon);
     fields.Add("EmptySlotIcon", &UIWeaponHelper::EmptySlotIcon);
+    fields.Add("LockedSlotSprite", &UIWeaponHelper::LockedSlotSprite);
     fields.Add("bgColor", &UIWeaponHelper::bgColor);
     fields.Add("activeColor", &UIWeaponHelper::activeColor);
     fields.Add("lockColor", &UIWeaponHelper::lockColor);
@@ -61,10 +64,10 @@ void UIWeaponHelper::Refresh() {
     const WeaponSlot* slot = RelatedSlot();
     const Weapon* weapon = slot ? slot->Instance() : nullptr;
     const bool locked = SlotIsLocked();
-    // Until a slot can be bought here, a locked one shows as empty and cannot be pressed.
-    if (engine::Button* button = Button.Get()) button->SetInteractable(weapon && !locked);
+    // An empty slot is pressed only to buy it.
+    if (engine::Button* button = Button.Get()) button->SetInteractable(weapon || locked);
     if (engine::Image* icon = WeaponIcon.Get()) {
-        icon->Sprite = weapon ? weapon->image : EmptySlotIcon;
+        icon->Sprite = weapon ? weapon->image : locked ? LockedSlotSprite : EmptySlotIcon;
         icon->Colour = weapon ? engine::kWhite : lockColor;
         icon->Owner().SetActive(icon->Sprite != nullptr);
     }
@@ -73,7 +76,15 @@ void UIWeaponHelper::Refresh() {
 
 void UIWeaponHelper::OnClick() {
     WeaponController* weapons = PlayerWeapons();
-    if (!weapons || SlotIsLocked()) return;
+    if (!weapons) return;
+    if (SlotIsLocked()) {
+        // The answer comes later, from the dialog: the button is found again then, in case it went meanwhile.
+        engine::Ref<UIWeaponHelper> self = this;
+        WeaponDialogPanel::BuyWeaponSlot(*RelatedSlot()->BuyToUnlock, [self] {
+            if (UIWeaponHelper* button = self.Get()) button->Refresh();
+        });
+        return;
+    }
     weapons->ChooseSlot(RelatedSlotIndex);
     if (WeaponManager* manager = WeaponManager::Instance()) manager->CloseWeaponPanel();
 }

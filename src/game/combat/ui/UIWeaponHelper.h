@@ -17,7 +17,8 @@ namespace game {
 struct WeaponSlot;
 
 /// A slot button of the weapon choice panel: it shows the weapon in its slot of the player's loadout and, pressed,
-/// puts that weapon in his hand and closes the panel. An empty slot shows its empty picture and cannot be pressed.
+/// puts that weapon in his hand and closes the panel. An empty slot shows its empty picture and cannot be pressed,
+/// unless it is locked: then it shows a lock, and a press offers to buy it.
 class UIWeaponHelper : public engine::Component {
 public:
     int RelatedSlotIndex = 0;
@@ -26,6 +27,7 @@ public:
     engine::Ref<engine::Image> WeaponIcon;
     engine::Ref<engine::Image> BackgroundIcon;
     std::shared_ptr<engine::Sprite> EmptySlotIcon;
+    std::shared_ptr<engine::Sprite> LockedSlotSprite;
     engine::Color bgColor{181 / 255.f, 181 / 255.f, 181 / 255.f, 1};
     engine::Color activeColor{97 / 255.f, 194 / 255.f, 247 / 255.f, 1};
     engine::Color lockColor{1, 150 / 255.f, 225 / 255.f, 1};

@@ -1,5 +1,7 @@
 #include "game/combat/weapons/MeleeWeapon.h"
 
+#include <algorithm>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -178,6 +180,12 @@ void MeleeWeapon::MeleeAttack(int attackState) {
 engine::Routine MeleeWeapon::SetTrigger(engine::Ref<MeleeDamageTrigger> trigger, float after, bool open) {
     co_await engine::Seconds(after);
     if (trigger) trigger->SetAttackStatus(open);
+}
+
+bool MeleeWeapon::InMove() const {
+    float longest = 0;
+    for (const MeleeAnim& move : MeleeAnimations) longest = std::max(longest, move.AnimationLength);
+    return World().Time().Now() - LastAttackTime() < longest;
 }
 
 void MeleeWeapon::SetDamage(float damage) {

@@ -86,6 +86,8 @@ public:
     void Attack(HitEntity* /*attacker*/, HitEntity& /*victim*/) override {}
     void HitAlarm();
     float AppliedAttackSpeed() const { return meleeWeaponPlayerAttackSpeed; }
+    /// A move it attacked with is still playing: since the last attack, no longer than its longest move.
+    bool InMove() const;
     /// The hit by a trigger, reported to the holder.
     void ReportHit(HitEntity* attacker, HitEntity& victim, const engine::Vec3& at, const engine::Vec3& direction) {
         RaiseInflictDamage(attacker, victim, at, direction, 0);

@@ -332,6 +332,12 @@ void WeaponController::UpdateWeaponSlotPlaceholder(int slotIndex) {
     slot.WeaponInstance = nullptr;
     if (!slot.WeaponPrefab) return;
     engine::Object* parent = slot.Placeholder ? slot.Placeholder.Get() : &Component::Owner();
+    // A universal slot without a place of its own holds its weapon where a weapon of that kind is held.
+    const Weapon* kind = slot.WeaponPrefab->Get<Weapon>();
+    if (slot.WeaponSlotType == WeaponSlotTypes::Universal && !slot.Placeholder && kind) {
+        const WeaponSlot* alike = WeaponSet.GetFirstSlotOfType(GetTargetSlot(*kind));
+        if (alike && alike->Placeholder) parent = alike->Placeholder.Get();
+    }
     // Slot weapons come from the pool, so changing the loadout reuses guns rather than making them.
     PoolManager* pool = Instances::Find<PoolManager>();
     engine::Object* made = pool ? pool->GetFromPool(*slot.WeaponPrefab) : nullptr;

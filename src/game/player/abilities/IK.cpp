@@ -2,6 +2,8 @@
 
 #include "engine/core/Fields.h"
 #include "engine/scene/World.h"
+#include "game/combat/weapons/MeleeWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/foundation/Instances.h"
 #include "game/player/AnimationController.h"
 
@@ -45,8 +47,26 @@ void ShootinIKHandler::OnCreate() {
     if (!animationController) animationController = Get<AnimationController>();
 }
 
+bool ShootinIKHandler::SwingsTwoHanded() const {
+    const WeaponController* weapons = Get<WeaponController>();
+    const auto* melee = weapons ? dynamic_cast<const MeleeWeapon*>(weapons->CurrentWeapon()) : nullptr;
+    const bool twoHanded =
+        melee && (melee->MeleeType == MeleeWeaponType::DoubleHand || melee->MeleeType == MeleeWeaponType::BattleAxe);
+    return twoHanded && melee->InMove();
+}
+
 void ShootinIKHandler::OnAnimatorIk(engine::Animator& animator) {
-    if (!DoIKAnimation || !animationController || !animationController->IsAming()) return;
+    if (!DoIKAnimation || !animationController) return;
+    // A gun takes the off hand while it is aimed, a two-handed weapon while it swings; carried, it hangs in one.
+    if (!animationController->IsAming() && !SwingsTwoHanded()) return;
+    // The grip where this frame's pose has put it: the swing of a bat moves it too far for last frame's.
+    if (const IKPointOnGun* grip = heldGrip.Get(); grip && leftIKHandTarget) {
+        leftIKHandTarget->SetPosition(grip->Position());
+        leftIKHandTarget->SetRotation(grip->Rotation());
+        if (leftIKHandHint && grip->LeftHandHintOnWeapon) {
+            leftIKHandHint->SetPosition(grip->LeftHandHintOnWeapon->Position());
+        }
+    }
     if (const engine::Object* hand = leftIKHandTarget.Get()) {
         animator.SetIkPositionWeight(engine::IkLimb::LeftHand, ikWeightHand);
         animator.SetIkRotationWeight(engine::IkLimb::LeftHand, ikWeightHand);
@@ -64,17 +84,22 @@ void IKPointOnGun::Describe(engine::Fields<IKPointOnGun>& fields) {
 }
 
 void IKPointOnGun::OnEnable() {
-    if (!IKHandler) IKHandler = World().FindOfType<ShootinIKHandler>();
-    // Without a handler on the hero the gun is held in the right hand alone.
+    // The hand of whoever holds it: the same weapon in a gangster's hand must not lead the hero's.
+    if (!IKHandler) IKHandler = FindInParents<ShootinIKHandler>(true);
+    // Without a handler on its holder the gun is held in the right hand alone.
     ShootinIKHandler* handler = IKHandler.Get();
     if (!handler) return;
     handler->DoIKAnimation = true;
+    handler->heldGrip = this;
     LeftHandTargetOnPlayer = handler->leftIKHandTarget;
     LeftHandHintOnPlayer = handler->leftIKHandHint;
 }
 
 void IKPointOnGun::OnDisable() {
-    if (ShootinIKHandler* handler = IKHandler.Get()) handler->DoIKAnimation = false;
+    ShootinIKHandler* handler = IKHandler.Get();
+    if (!handler) return;
+    handler->DoIKAnimation = false;
+    if (handler->heldGrip.Get() == this) handler->heldGrip = nullptr;
 }
 
 void IKPointOnGun::OnFrame() {

@@ -38,7 +38,9 @@ struct RayHitComparer {
     bool operator()(const engine::RaycastHit& x, const engine::RaycastHit& y) const { return x.Distance < y.Distance; }
 };
 
-/// Keeps the off hand on a held gun while the hero aims.
+class IKPointOnGun;
+
+/// Keeps the off hand on a held gun while the hero aims, and on a two-handed weapon while he swings it.
 class ShootinIKHandler : public engine::Component, public engine::IkReceiver {
 public:
     engine::Ref<engine::Animator> anim;
@@ -51,13 +53,18 @@ public:
 
     static void Describe(engine::Fields<ShootinIKHandler>& fields);
     void OnAnimatorIk(engine::Animator& animator) override;
+    /// A melee weapon for both hands swings.
+    bool SwingsTwoHanded() const;
+
+    /// The grip of the weapon in hand, if it has one.
+    engine::Ref<IKPointOnGun> heldGrip;
 
 protected:
     void OnCreate() override;
 };
 
-/// On a gun model at its left-hand grip: while the gun is out it leads the hero's left hand there. Without a
-/// handler on the hero the gun is simply held without the hand.
+/// On a gun model at its left-hand grip: while the gun is out it leads its holder's left hand there. Without a
+/// handler on the holder (a gangster) the gun is simply held without the hand.
 class IKPointOnGun : public engine::Component {
 public:
     engine::Ref<ShootinIKHandler> IKHandler;
