@@ -828,10 +828,7 @@ TEST_F(PowersInTheCity, TheCrosshairRestsOverHisShoulderAndTheShotLandsOnIt) {
     EXPECT_TRUE(hit) << "the shot lands where the crosshair lay";
 }
 
-// Held back: now that a pose written by the play holds, he truly hangs among the leaves falling, and on two of its
-// frames the camera stays 3.4 m back in the crown: the look back from a target already touching the leaves starts
-// inside them and sees nothing.
-TEST_F(PowersInTheCity, DISABLED_TheCameraKeepsOutOfTheTreesCrownsThatHeWalksThrough) {
+TEST_F(PowersInTheCity, TheCameraKeepsOutOfTheTreesCrownsThatHeWalksThrough) {
     auto& physics = App().State<engine::Physics>();
     const int crowns = engine::LayerNamed("CameraObstacle");
     EXPECT_FALSE(physics.LayersCollide(crowns, engine::LayerNamed("Character"))) << "he walks and flies through them";
@@ -1225,8 +1222,7 @@ TEST_F(PowersInTheCity, OnTheStreetAWaistHighLedgeIsVaultedAndAHeadHighOneIsNot)
 
 // Flown up against a house front, the view takes the set made for flight by walls, which keeps it close and level
 // enough not to swing into the face, and it stays out of the house; flying off, it goes back to flight's own.
-// Held back: he is held 0.3 m off the face, where no contact with it is reported, so the set is never taken.
-TEST_F(PowersInTheCity, DISABLED_FlownUpAlongAHouseFrontTheViewTakesTheNearWallsSetAndStaysOutOfIt) {
+TEST_F(PowersInTheCity, FlownUpAlongAHouseFrontTheViewTakesTheNearWallsSetAndStaysOutOfIt) {
     auto& physics = App().State<engine::Physics>();
     const Vec3 street{11.2f, 0.1f, -150};
     const auto wall =
