@@ -22,8 +22,10 @@
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollDamageReciever.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/npc/sensors/TalkingObject.h"
 #include "game/npc/sensors/VolumeSensor.h"
 #include "game/npc/status/BaseStatusNPC.h"
@@ -712,6 +714,45 @@ TEST_F(People, ACorpseIsThrownByABlastAndItsRagdollReusedAliveIsHurtByOneAgain) 
     const float health = lying->Health.Current;
     Blast(World(), corpse->Position() + Vec3(-3, 0.3f, 0));
     EXPECT_LT(lying->Health.Current, health) << "a living body lying down is hurt, not only pushed";
+}
+
+TEST_F(People, ABodyOfOnePieceGetsUpOnlyOnceItHasStoppedAndTakesHitsAndTheRopeLying) {
+    StartStreet();
+    const Person walker = Take("civilian");
+    engine::Object* lying = walker.status->ReplaceOnRagdoll(true);
+    ASSERT_NE(lying, nullptr);
+    auto* body = lying->Get<engine::Rigidbody>();
+    auto* wakeUper = lying->FindInChildren<RagdollWakeUper>(true);
+    ASSERT_NE(wakeUper, nullptr);
+    // Still sliding along the street three seconds on: no check of its rest lets it up.
+    for (int step = 0; step < 150; ++step) {
+        body->SetVelocity({1, body->Velocity().y, 0});
+        Steps(1);
+    }
+    EXPECT_EQ(wakeUper->CurrentState, RagdollState::Ragdolled) << "got up while still sliding";
+    EXPECT_FALSE(walker.object->ActiveSelf());
+    // Its one body takes the hits meant for its bones.
+    auto* status = lying->Get<RagdollStatus>();
+    const float health = status->Health.Current;
+    auto* bone = lying->Get<RagdollDamageReciever>();
+    ASSERT_NE(bone, nullptr);
+    bone->OnHit(DamageType::Bullet, nullptr, 10, lying->Position(), Vec3(1, 0, 0));
+    EXPECT_FLOAT_EQ(status->Health.Current, health - 10);
+    // And the rope yanks it towards whoever pulls, off the ground.
+    engine::Object& puller = World().Create("Puller");
+    puller.SetPosition(lying->Position() + Vec3(0, 0, -10));
+    auto& pull = puller.Add<engine::Rigidbody>();
+    engine::RaycastHit hold;
+    hold.Point = lying->Position();
+    bone->Drag(hold, pull);
+    Steps(1);
+    EXPECT_LT(body->Velocity().z, -1) << "towards the puller";
+    EXPECT_GT(body->Velocity().y, 0);
+    // Stopped, it gets up.
+    body->SetVelocity(engine::kZero);
+    body->SetAngularVelocity(engine::kZero);
+    Steps(300);
+    EXPECT_TRUE(walker.object->ActiveSelf());
 }
 
 TEST_F(People, ABodyThatDiesLiesInTheRagdollOfItsDeathAndOneThatGetsUpInItsOwn) {
