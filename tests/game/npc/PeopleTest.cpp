@@ -724,6 +724,7 @@ TEST_F(People, ABodyOfOnePieceGetsUpOnlyOnceItHasStoppedAndTakesHitsAndTheRopeLy
     auto* body = lying->Get<engine::Rigidbody>();
     auto* wakeUper = lying->FindInChildren<RagdollWakeUper>(true);
     ASSERT_NE(wakeUper, nullptr);
+    EXPECT_FLOAT_EQ(wakeUper->RagDollDestroyTime(), 5) << "the person's own time to lie dead";
     // Still sliding along the street three seconds on: no check of its rest lets it up.
     for (int step = 0; step < 150; ++step) {
         body->SetVelocity({1, body->Velocity().y, 0});
