@@ -185,13 +185,16 @@ TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
 }
 
 TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
-    // At the top of the slipway, south of it the sea; he is near the end of his breath.
+    // At the top of the slipway, south of it the sea. He jumps about until a jump's stamina is more than he has.
     PutHeroAt({35, 0.1f, -341}, 180);
     Seconds(0.5f);
-    player->stats.stamina.Set(1.5f);
-    Seconds(0.2f);
+    const float rested = player->Stamina();
+    Press(Key::Space);
     // Out of breath, he is offered help for an advert, which he turns down.
-    ASSERT_TRUE(WaitFor([] { return game::UniversalYesNoPanel::Instance()->IsShown(); }, 2));
+    ASSERT_TRUE(WaitFor([] { return game::UniversalYesNoPanel::Instance()->IsShown(); }, 90))
+        << "stamina " << player->Stamina() << " of " << rested;
+    Release(Key::Space);
+    EXPECT_LT(player->Stamina(), player->StaminaPerJump);
     TapWidget("Dialog/Content/Card/Buttons/No");
     const Key south = KeyToward(engine::kBack);
     Press(south);
@@ -216,8 +219,8 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     Screenshot("stroke");
     Release(south);
 
-    // Swimming spends what breath he had left; then every second takes a tenth of his health.
-    ASSERT_TRUE(WaitFor([&] { return player->IsDrowning; }, 6));
+    // Swimming spends what breath he had left, at 0.4 a second; then every second takes a tenth of his health.
+    ASSERT_TRUE(WaitFor([&] { return player->IsDrowning; }, player->StaminaPerJump / player->StaminaPerSwim));
     EXPECT_LE(player->Stamina(), 0);
     const float health = player->Health.Current;
     Seconds(2);

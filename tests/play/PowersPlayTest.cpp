@@ -11,6 +11,7 @@
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Application.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
 #include "game/camera/MultiCamera.h"
@@ -26,6 +27,7 @@
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/npc/BaseNPC.h"
+#include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -33,6 +35,7 @@
 #include "game/player/Transformer.h"
 #include "game/player/abilities/IDraggable.h"
 #include "game/player/abilities/SuperKick.h"
+#include "game/ui/panels/UniversalYesNoPanel.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
 #include "game/vehicles/VehicleStatus.h"
@@ -537,18 +540,62 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     Screenshot("kick-a-person");
     EXPECT_NEAR(player->Stamina(), stamina - 50, 1);
     EXPECT_FALSE(clerk->LiesAsRagdoll()) << "the foot has not landed yet";
+    const Vec3 stood = clerk->Position();
     Seconds(0.35f);
-    ASSERT_TRUE(clerk->LiesAsRagdoll());
     EXPECT_TRUE(clerk->IsDead()) << "a kick of 100 kills a clerk of 100";
     EXPECT_EQ(clerk->KilledByAbillity, game::WeaponNameList::Ability);
-    engine::Rigidbody* hips = clerk->RagdollHipsBody();
-    ASSERT_NE(hips, nullptr);
+    // One body lies where he stood, marked as the dead are, and flies ahead.
+    std::vector<engine::Rigidbody*> bodies;
+    for (game::RagdollMark* mark : World().FindAllOfType<game::RagdollMark>()) {
+        auto* body = mark->Get<engine::Rigidbody>();
+        if (body && mark->Owner().ActiveInHierarchy() && engine::Distance(body->BodyPosition(), stood) < 3)
+            bodies.push_back(body);
+    }
+    ASSERT_EQ(bodies.size(), 1u) << "the clerk's body, and no second one inside it";
+    engine::Rigidbody* hips = bodies.front();
     EXPECT_GT(hips->Velocity().z, 3) << "hurled ahead";
+    EXPECT_LT(engine::Length(hips->Velocity()), 25) << "and not up into the sky";
     EXPECT_FALSE(button->ActiveSelf()) << "nothing in front to kick";
     Seconds(0.4f);
     Screenshot("kicked-person");
 
-    // Round to the sedan's flank, three seconds later, and a shove that moves a car.
+    // Once his foot may kick again, the body where it came to rest is kicked on like any loose thing.
+    engine::Object* corpse = &hips->Owner();
+    Seconds(2.5f);
+    const Vec3 lies = hips->BodyPosition();
+    EXPECT_LT(lies.y, stood.y + 1) << "it came to rest on the ground";
+    const Vec3 along = engine::Normalized(engine::Flat(lies - hero->Position()));
+    PutHeroAt(engine::WithY(lies - along * 1.2f, hero->Position().y), YawOf(along));
+    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the body in front can be kicked";
+    ASSERT_EQ(kick->Target() ? &kick->Target()->Owner() : nullptr, corpse);
+    Tap(Key::X);
+    Seconds(0.6f);
+    EXPECT_GT(engine::Dot(hips->Velocity(), along), 3) << "the body is sent on, away from him";
+    Seconds(0.3f);
+    Screenshot("kicked-body");
+
+    // Two kicks took his stamina; he waits for his breath to come back for a third, turning down the advert offered
+    // for it whenever he runs out.
+    const auto offered = [] {
+        const auto* offer = game::UniversalYesNoPanel::Instance();
+        return offer && offer->IsShown();
+    };
+    const auto declineTheAdvert = [&] {
+        const engine::Object* no = World().Find("Dialog/Content/Card/Buttons/No");
+        if (!offered() || !no || !no->ActiveInHierarchy()) return;
+        const glm::vec2 middle = no->Get<engine::Rect>()->ScreenBounds().Center();
+        Touch(0, middle);
+        Frames(1);
+        Lift(0, middle);
+        Frames(1);
+    };
+    for (int second = 0; second < 40 && player->Stamina() < 50; ++second) {
+        declineTheAdvert();
+        Seconds(1);
+    }
+    ASSERT_GE(player->Stamina(), 50) << "his stamina comes back";
+
+    // Round to the sedan's flank, and a shove that moves a car.
     game::DrivableVehicle* sedan = Parked("Vehicles/Sedan");
     ASSERT_NE(sedan, nullptr);
     engine::Rigidbody* body = sedan->MainRigidbody();
@@ -558,6 +605,9 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     PutHeroAt(sedan->Position() + sedan->Right() * 1.7f, engine::EulerAngles(sedan->Rotation()).y + 270);
     ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the car in front can be kicked";
     Tap(Key::X);
+    // Out of breath again, he is offered the advert as the kick starts, and turns it down.
+    for (int frame = 0; frame < 20 && !offered(); ++frame) Frames(1);
+    declineTheAdvert();
     Seconds(0.6f);
     EXPECT_LT(status->Health.Current, health) << "the car takes the kick's damage";
     EXPECT_GT(engine::Dot(body->Velocity(), hero->Forward()), 3) << "shoved away from him";
@@ -828,10 +878,7 @@ TEST_F(PowersInTheCity, TheCrosshairRestsOverHisShoulderAndTheShotLandsOnIt) {
     EXPECT_TRUE(hit) << "the shot lands where the crosshair lay";
 }
 
-// Held back: now that a pose written by the play holds, he truly hangs among the leaves falling, and on two of its
-// frames the camera stays 3.4 m back in the crown: the look back from a target already touching the leaves starts
-// inside them and sees nothing.
-TEST_F(PowersInTheCity, DISABLED_TheCameraKeepsOutOfTheTreesCrownsThatHeWalksThrough) {
+TEST_F(PowersInTheCity, TheCameraKeepsOutOfTheTreesCrownsThatHeWalksThrough) {
     auto& physics = App().State<engine::Physics>();
     const int crowns = engine::LayerNamed("CameraObstacle");
     EXPECT_FALSE(physics.LayersCollide(crowns, engine::LayerNamed("Character"))) << "he walks and flies through them";
@@ -1225,8 +1272,7 @@ TEST_F(PowersInTheCity, OnTheStreetAWaistHighLedgeIsVaultedAndAHeadHighOneIsNot)
 
 // Flown up against a house front, the view takes the set made for flight by walls, which keeps it close and level
 // enough not to swing into the face, and it stays out of the house; flying off, it goes back to flight's own.
-// Held back: he is held 0.3 m off the face, where no contact with it is reported, so the set is never taken.
-TEST_F(PowersInTheCity, DISABLED_FlownUpAlongAHouseFrontTheViewTakesTheNearWallsSetAndStaysOutOfIt) {
+TEST_F(PowersInTheCity, FlownUpAlongAHouseFrontTheViewTakesTheNearWallsSetAndStaysOutOfIt) {
     auto& physics = App().State<engine::Physics>();
     const Vec3 street{11.2f, 0.1f, -150};
     const auto wall =

@@ -64,8 +64,12 @@ constexpr float kFlyCapsuleCentre = 0.55f;   ///< metres up of a capsule lying a
 constexpr float kWaterRise = 2;              ///< share of the way to the surface taken each second in flight
 constexpr float kSmashFighterReach = 4;      ///< metres ahead within which a big body punches a fighter, not the ground
 
-const int kSimpleObjects = engine::LayerNamed("SimpleStaticObject");
-const int kComplexObjects = engine::LayerNamed("ComplexStaticObject");
+/// Whether `layer` is a building's or another static thing's, whose face a flyer keeps along. The names are looked up
+/// when asked: the project names these layers as it loads, after this file's constants are made.
+bool IsBuildingLayer(int layer) {
+    return layer >= 0 &&
+           (layer == engine::LayerNamed("SimpleStaticObject") || layer == engine::LayerNamed("ComplexStaticObject"));
+}
 
 const Vec3 kGravity{0, -9.81f, 0};
 
@@ -915,7 +919,7 @@ void AnimationController::OnContactEnter(const engine::Contact& contact) {
 void AnimationController::OnContactStay(const engine::Contact& contact) {
     if (!contact.Other) return;
     const int layer = contact.Other->Owner().Layer;
-    if (isSuperFlying && (layer == kSimpleObjects || layer == kComplexObjects) && NonZero(contact.Impulse)) {
+    if (isSuperFlying && IsBuildingLayer(layer) && NonZero(contact.Impulse)) {
         collisionNormal = engine::Normalized(contact.Impulse);
     }
     if (ropeState == RopeShootState::Flying && !contact.Points.empty() &&
@@ -935,7 +939,7 @@ void AnimationController::OnContactStay(const engine::Contact& contact) {
 void AnimationController::OnContactExit(const engine::Contact& contact) {
     if (!contact.Other) return;
     const int layer = contact.Other->Owner().Layer;
-    if (layer == kSimpleObjects || layer == kComplexObjects) collisionNormal = engine::kZero;
+    if (IsBuildingLayer(layer)) collisionNormal = engine::kZero;
 }
 
 // Gliding.

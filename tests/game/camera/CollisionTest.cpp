@@ -63,6 +63,18 @@ TEST_F(CollisionTest, EachTestStopsShortOfAWallBehind) {
     EXPECT_FLOAT_EQ(ViewDistance(), 0.5f);
 }
 
+TEST_F(CollisionTest, ALookAtPointInsideSomethingBringsTheSpheresViewInAndOneBesideAWallAheadDoesNot) {
+    Algorithm("Spherical");
+    // Clinging to a wall: its face a tenth of a metre ahead of the look-at point, nothing behind.
+    engine::Object& wall = Box({0, kHead.y, 0.1f + 0.25f}, {10, 5, 0.5f}, "Clung");
+    EXPECT_FLOAT_EQ(ViewDistance(), 4);
+    wall.Destroy();
+    Frames(1);
+    // Deep in a tree's crown, which goes on two metres behind him: every place back there is in the leaves.
+    Box({0, kHead.y, -0.5f}, {3, 3, 3}, "Crown");
+    EXPECT_FLOAT_EQ(ViewDistance(), 0.5f);
+}
+
 TEST_F(CollisionTest, WhatTheCameraIgnoresNeverPullsItIn) {
     struct Case {
         const char* Name;

@@ -49,7 +49,7 @@ children:
                               .Radius = 0.6f},
                              4));
     folder.Write("templates/ragdoll.yaml", R"(components:
-  Rigidbody: {Mass: 70}
+  Rigidbody: {Mass: 70, Drag: 0.4, AngularDrag: 2}
   CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}
   RagdollStatus: {}
   RagdollWakeUper: {WakeUpFromChestAnimLength: 1, WakeUpFromBackAnimationLength: 1}

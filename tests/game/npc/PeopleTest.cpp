@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/EntityManager.h"
+#include "game/combat/explosions/Explosion.h"
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -21,7 +22,10 @@
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollDamageReciever.h"
+#include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/npc/sensors/TalkingObject.h"
 #include "game/npc/sensors/VolumeSensor.h"
 #include "game/npc/status/BaseStatusNPC.h"
@@ -674,6 +678,138 @@ TEST_F(People, ACorpseThatGoesBackLateLeavesThePersonsNextRagdollAlone) {
     ASSERT_FALSE(Pool().IsInUse(*corpse)) << "the first corpse went back";
     ASSERT_TRUE(Pool().IsInUse(*lying));
     EXPECT_EQ(again.status->CurrentRagdoll(), lying) << "and did not take the new ragdoll with it";
+}
+
+/// A blast of 100 and 1000 at the origin that hurts but throws nobody down, as a fire burst's.
+void Blast(engine::World& world, const Vec3& at) {
+    engine::Object& blast = world.Create("Blast");
+    blast.SetPosition(at);
+    auto& explosion = blast.Add<Explosion>();
+    explosion.ExplosionRange = 10;
+    explosion.ChangeHumanOnRagdoll = false;
+    explosion.Init(nullptr);
+}
+
+TEST_F(People, ACorpseIsThrownByABlastAndItsRagdollReusedAliveIsHurtByOneAgain) {
+    StartStreet();
+    CapPool("ragdoll", 1);
+    const Person walker = Take("civilian");
+    walker.status->OnHit(DamageType::Bullet, nullptr, 500, Vec3(0, 1, 0), Vec3(0, 0, 1));
+    engine::Object* corpse = Named("ragdoll(Clone)");
+    ASSERT_NE(corpse, nullptr);
+    ASSERT_TRUE(Pool().IsInUse(*corpse));
+    Steps(100);  // fallen
+    auto* body = corpse->Get<engine::Rigidbody>();
+    const float before = body->Velocity().x;
+    Blast(World(), corpse->Position() + Vec3(-3, 0.3f, 0));
+    Steps(1);
+    EXPECT_GT(body->Velocity().x - before, 2) << "the corpse is thrown away from the blast";
+
+    // Its time up, the ragdoll lays the next person down alive: a blast hurts him as it did not hurt the dead.
+    Steps(300);
+    ASSERT_FALSE(Pool().IsInUse(*corpse));
+    const Person knocked = Take("civilian", {20, 0, 0});
+    ASSERT_EQ(knocked.status->ReplaceOnRagdoll(true), corpse) << "the same ragdoll, reused";
+    auto* lying = corpse->Get<RagdollStatus>();
+    const float health = lying->Health.Current;
+    Blast(World(), corpse->Position() + Vec3(-3, 0.3f, 0));
+    EXPECT_LT(lying->Health.Current, health) << "a living body lying down is hurt, not only pushed";
+}
+
+TEST_F(People, ABodyOfOnePieceGetsUpOnlyOnceItHasStoppedAndTakesHitsAndTheRopeLying) {
+    StartStreet();
+    const Person walker = Take("civilian");
+    engine::Object* lying = walker.status->ReplaceOnRagdoll(true);
+    ASSERT_NE(lying, nullptr);
+    auto* body = lying->Get<engine::Rigidbody>();
+    auto* wakeUper = lying->FindInChildren<RagdollWakeUper>(true);
+    ASSERT_NE(wakeUper, nullptr);
+    EXPECT_FLOAT_EQ(wakeUper->RagDollDestroyTime(), 5) << "the person's own time to lie dead";
+    // Still sliding along the street three seconds on: no check of its rest lets it up.
+    for (int step = 0; step < 150; ++step) {
+        body->SetVelocity({1, body->Velocity().y, 0});
+        Steps(1);
+    }
+    EXPECT_EQ(wakeUper->CurrentState, RagdollState::Ragdolled) << "got up while still sliding";
+    EXPECT_FALSE(walker.object->ActiveSelf());
+    // Its one body takes the hits meant for its bones.
+    auto* status = lying->Get<RagdollStatus>();
+    const float health = status->Health.Current;
+    auto* bone = lying->Get<RagdollDamageReciever>();
+    ASSERT_NE(bone, nullptr);
+    bone->OnHit(DamageType::Bullet, nullptr, 10, lying->Position(), Vec3(1, 0, 0));
+    EXPECT_FLOAT_EQ(status->Health.Current, health - 10);
+    // And the rope yanks it towards whoever pulls, off the ground.
+    engine::Object& puller = World().Create("Puller");
+    puller.SetPosition(lying->Position() + Vec3(0, 0, -10));
+    auto& pull = puller.Add<engine::Rigidbody>();
+    engine::RaycastHit hold;
+    hold.Point = lying->Position();
+    bone->Drag(hold, pull);
+    Steps(1);
+    EXPECT_LT(body->Velocity().z, -1) << "towards the puller";
+    EXPECT_GT(body->Velocity().y, 0);
+    // Stopped, it gets up.
+    body->SetVelocity(engine::kZero);
+    body->SetAngularVelocity(engine::kZero);
+    Steps(300);
+    EXPECT_TRUE(walker.object->ActiveSelf());
+}
+
+TEST_F(People, ABodyThatDiesLiesInTheRagdollOfItsDeathAndOneThatGetsUpInItsOwn) {
+    folder.Write("templates/burnt.yaml",
+                 "components:\n  Rigidbody: {Mass: 70}\n"
+                 "  CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}\n"
+                 "  RagdollStatus: {}\nchildren:\n  metarig: {children: {hips: {}}}\n");
+    StartStreet(
+        "  Deaths:\n    components:\n      PlayerDieManager:\n        RagdolChangers:\n"
+        "          - {LastHitDamageType: Explosion, ChangedRagdoll: templates/burnt.yaml}\n");
+    const struct {
+        DamageType type;
+        float damage;
+        bool transformer;
+        int burnt;  ///< 1 when it lies in the blast's corpse, 0 in its own ragdoll
+    } cases[] = {
+        {DamageType::Explosion, 500, false, 1},  // killed by a blast: the blast's corpse
+        {DamageType::Bullet, 500, false, 0},     // no ragdoll for a shot: its own
+        {DamageType::Explosion, 10, false, 0},   // knocked down alive: its own, to get up in
+        {DamageType::Explosion, 500, true, 0},   // a robot keeps its own body
+    };
+    float x = 0;
+    for (const auto& c : cases) {
+        const int burnt = InUse("burnt");
+        const int own = InUse("ragdoll");
+        const Person person = Take("civilian", {x += 5, 0, 0});
+        person.status->IsTransformer = c.transformer;
+        person.status->OnHit(c.type, nullptr, c.damage, Vec3(x, 1, 0), Vec3(0, 0, 1));
+        if (!person.status->IsDead()) person.status->KnockOver(false, engine::kZero);
+        EXPECT_EQ(InUse("burnt") - burnt, c.burnt) << static_cast<int>(c.type) << " " << c.damage;
+        EXPECT_EQ(InUse("ragdoll") - own, 1 - c.burnt) << static_cast<int>(c.type) << " " << c.damage;
+        person.status->IsTransformer = false;
+    }
+}
+
+TEST_F(People, ABodyDrownedFloatsUpToTheSurfaceAndItsRagdollIsDryWhenUsedAgain) {
+    StartStreet();
+    CapPool("ragdoll", 1);
+    const Person swimmer = Take("civilian", {0, 0, 0});
+    swimmer.status->Drowning(2, 10);  // one breath too many, two metres under
+    ASSERT_TRUE(swimmer.status->IsDead());
+    engine::Object* corpse = Named("ragdoll(Clone)");
+    ASSERT_NE(corpse, nullptr);
+    ASSERT_TRUE(Pool().IsInUse(*corpse));
+    auto* floating = corpse->FindInChildren<RagdollDrowning>(true);
+    ASSERT_NE(floating, nullptr) << "a body drowned floats";
+    EXPECT_TRUE(floating->IsInit());
+    EXPECT_FLOAT_EQ(floating->waterHight, 2) << "at the surface of the water it drowned in";
+    Steps(50);
+    EXPECT_GT(corpse->Position().y, 1) << "it rose towards the surface";
+
+    Pool().ReturnToPool(corpse);
+    Steps(1);
+    const Person walker = Take("civilian", {20, 0, 0});
+    ASSERT_EQ(walker.status->ReplaceOnRagdoll(true), corpse);
+    EXPECT_EQ(corpse->FindInChildren<RagdollDrowning>(true), nullptr) << "a body knocked down on land";
 }
 
 TEST_F(People, APasserByGreetsTheHeroWhoComesUpToHimAndABusyOneDoesNot) {

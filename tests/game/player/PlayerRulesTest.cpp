@@ -5,6 +5,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
@@ -103,6 +104,40 @@ TEST(CollisionStrengthTest, IsDealtAsItsMagnitudeSoThatNoContactHeals) {
     EXPECT_TRUE(KnocksDown(strength, 10));
     EXPECT_FALSE(KnocksDown(-9.9f, 10));
     EXPECT_FLOAT_EQ(CollisionStrength(4, true, false), 12);
+}
+
+/// The hero's body, handed its contacts as the physics hands them.
+class StruckPlayer : public Player {
+public:
+    using Player::OnContactEnter;
+};
+
+TEST(CollisionStrengthTest, AContactReadEitherWayHurtsTheHeroByItsStrengthAndNeverHealsHim) {
+    support::TempFolder folder;
+    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
+    engine::Object& body = app.World().Create("Hero");
+    body.SetRotation(engine::Euler(0, 90, 0));  // struck from the side: neither from behind nor doubled
+    body.Add<engine::CapsuleCollider>().SetHeight(1.8f);
+    body.Add<engine::Rigidbody>();
+    auto& motor = body.Add<AnimationController>();
+    auto& hero = body.Add<StruckPlayer>();
+    motor.Initialization();
+    hero.Initialization(true, true);
+    hero.RagdollWakeUper = std::make_shared<engine::Template>();  // a body that may be knocked down
+    auto& wall = app.World().Create("Wall").Add<engine::BoxCollider>();
+    const struct {
+        float approach;
+        float loss;
+    } cases[] = {{12, 12}, {-12, 12}, {9, 0}, {-9, 0}};
+    for (const auto& c : cases) {
+        hero.Health.Set(50);
+        engine::Contact contact;
+        contact.Other = &wall;
+        contact.RelativeVelocity = {0, 0, c.approach};
+        contact.Points = {{.Point = {0, 1, 0}, .Normal = {0, 0, 1}}};
+        hero.OnContactEnter(contact);
+        EXPECT_FLOAT_EQ(hero.Health.Current, 50 - c.loss) << "approach " << c.approach;
+    }
 }
 
 TEST(StaminaTest, SprintSpendsAndHoldsRegenerationOff) {

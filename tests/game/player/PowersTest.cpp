@@ -13,6 +13,8 @@
 #include "game/combat/effects/HitEffect.h"
 #include "game/combat/effects/ParticleEffects.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -291,6 +293,52 @@ TEST_F(PowersBodyTest, FlightHoldsOneOfEachImmunityAndAResetGivesThemBack) {
     EXPECT_TRUE(player->RDExpInvul());
     motor->Move(MotorInput{});
     EXPECT_FALSE(player->RDExpInvul());
+}
+
+TEST_F(PowersBodyTest, GettingUpFromARagdollForgetsTheWallHeTouchedInFlight) {
+    engine::Object& wall = app.World().Create("Wall");
+    wall.Layer = engine::LayerNamed("SimpleStaticObject");
+    wall.SetPosition({0, 1, 1.5f});
+    wall.Add<engine::BoxCollider>().SetSize({6, 6, 0.4f});
+    // The motor is driven here as the controls would drive it, flying on ahead.
+    player->SetEnabled(false);
+    motor->UseSuperFly = true;
+    MotorInput ahead;
+    ahead.fly = true;
+    ahead.inputMove = {0, 1, 0};
+    ahead.camMove = {0, 0, 1};
+    ahead.lookPos = {0, 1, 20};
+    const auto fly = [&](const MotorInput& input, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            motor->Move(input);
+            Steps(1);
+        }
+    };
+    fly(ahead, 40);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    ASSERT_TRUE(motor->FlyNearWalls()) << "flown into the wall";
+
+    // Knocked out of the air there, as the ragdoll swap does it: the body is put away and the motor reset.
+    engine::Object& lying = app.World().Create("Ragdoll");
+    lying.Add<RagdollStatus>();
+    auto& wakeUper = lying.AddChild("metarig").AddChild("hips").AddChild("WakeUper").Add<RagdollWakeUper>();
+    wakeUper.Init(*body, 100, 100, Defence{}, Faction::Player);
+    motor->Reset();
+    body->SetActive(false);
+    Steps(5);
+    // He gets up twenty metres from any wall and takes off again.
+    lying.SetPosition({0, 0, -20});
+    wakeUper.DeInitRagdoll(false, true, false);
+    ASSERT_TRUE(body->ActiveSelf());
+    player->SetEnabled(false);
+    MotorInput hover;
+    hover.fly = true;
+    hover.lookPos = {0, 1, 0};
+    fly(hover, 1);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    EXPECT_TRUE(motor->FlyNearWalls()) << "the first step after getting up counts as by a wall";
+    fly(hover, 2);
+    EXPECT_FALSE(motor->FlyNearWalls()) << "in open air, no wall is beside him";
 }
 
 TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {

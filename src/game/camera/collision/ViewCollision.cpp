@@ -103,7 +103,17 @@ float SphericalCollision::Process(const engine::Vec3& cameraTarget, const engine
     std::vector<engine::RaycastHit> hits = Physics().RaycastAll({cameraTarget + cameraDir * ahead, -cameraDir},
                                                                 ahead + distance + tolerance, CastOptions());
     for (engine::RaycastHit& hit : hits) hit.Distance -= ahead;
-    return Clamped(Nearest(hits, distance, tolerance), distance);
+    const float nearest = Nearest(hits, distance, tolerance);
+    if (nearest < distance) return Clamped(nearest, distance);
+    // A ray that starts deep in a crown meets none of its faces on the way out. Looked at from where the camera would
+    // stand, something solid lies between it and the look-at point, so the point is inside it: every place back there
+    // is in it too, and the view comes in as close as it may.
+    const engine::Vec3 camera = cameraTarget - cameraDir * distance;
+    for (const engine::RaycastHit& hit : Physics().RaycastAll({camera, cameraDir}, distance, CastOptions())) {
+        if (hit.Collider && GetCollisionClass(*hit.Collider, ignoreTag, transparentTag) == CollisionClass::Collision)
+            return Clamped(0, distance);
+    }
+    return distance;
 }
 
 float VolumetricCollision::Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) {

@@ -57,8 +57,10 @@ Struck Classify(engine::Object& struck) {
         if (at->Get<PseudoDynamicObject>()) return {ExplodableTypes::PDO, at};
         if (at->Get<BodyPartDamageReciever>()) return {ExplodableTypes::BodyPartDMGReceiver, at};
         if (at->Get<RagdollDamageReciever>()) return {ExplodableTypes::RagdollReciever, at};
-        if (at->Get<HitEntity>()) return {ExplodableTypes::HitEntity, at};
+        // A body of one piece carries its ragdoll's status and, once dead, the corpse's mark on one object: the
+        // corpse is thrown about, not hurt.
         if (at->Get<RagdollMark>()) return {ExplodableTypes::Ragdoll, at};
+        if (at->Get<HitEntity>()) return {ExplodableTypes::HitEntity, at};
     }
     // A loose body that is none of these (a crate, a wreck's wheel) is still pushed, when heavy enough.
     if (auto* body = struck.FindInParents<engine::Rigidbody>()) return {ExplodableTypes::Rigidbody, &body->Owner()};

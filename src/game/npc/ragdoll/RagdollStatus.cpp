@@ -43,24 +43,32 @@ void RagdollStatus::Init(float maxHp, float currentHp, const game::Defence& defe
         rigidbodies.emplace_back(body);
         const std::string& name = body->Owner().Name;
         if (std::ranges::find(SourcedBonesNames, name) == std::end(SourcedBonesNames)) continue;
-        auto* reciever = body->Get<RagdollDamageReciever>();
-        if (!reciever) reciever = &body->Owner().Add<RagdollDamageReciever>();
-        reciever->RdStatus = this;
-        reciever->Faction = faction;
-        reciever->SetNPCShootVectorOffset(engine::kZero);
-        reciever->rootParent = &Owner();
-        reciever->DamageMultiplier = name == HeadName ? HeadDamageMultiplier : DefaultDamageMultiplier;
-        if (name == ChestName && BoneSource && !reciever->RecieverSensor) {
-            auto* pool = Instances::Find<PoolManager>();
-            engine::Object* sensor = pool ? pool->GetFromPool(*BoneSource) : nullptr;
-            if (sensor) {
-                sensor->SetParent(&body->Owner());
-                sensor->SetLocalPose(engine::kZero, engine::kIdentity);
-                reciever->RecieverSensor = sensor;
-            }
-        }
-        damageRecievers.emplace_back(reciever);
+        BindBone(*body, faction, name == HeadName ? HeadDamageMultiplier : DefaultDamageMultiplier, name == ChestName);
     }
+    // A ragdoll of one piece is all one bone: its body takes the hits, kicks and rope, and its rest is the body's.
+    if (damageRecievers.empty()) {
+        if (auto* body = Get<engine::Rigidbody>()) BindBone(*body, faction, DefaultDamageMultiplier, false);
+    }
+}
+
+void RagdollStatus::BindBone(engine::Rigidbody& body, game::Faction faction, float multiplier, bool sensed) {
+    auto* reciever = body.Get<RagdollDamageReciever>();
+    if (!reciever) reciever = &body.Owner().Add<RagdollDamageReciever>();
+    reciever->RdStatus = this;
+    reciever->Faction = faction;
+    reciever->SetNPCShootVectorOffset(engine::kZero);
+    reciever->rootParent = &Owner();
+    reciever->DamageMultiplier = multiplier;
+    if (sensed && BoneSource && !reciever->RecieverSensor) {
+        auto* pool = Instances::Find<PoolManager>();
+        engine::Object* sensor = pool ? pool->GetFromPool(*BoneSource) : nullptr;
+        if (sensor) {
+            sensor->SetParent(&body.Owner());
+            sensor->SetLocalPose(engine::kZero, engine::kIdentity);
+            reciever->RecieverSensor = sensor;
+        }
+    }
+    damageRecievers.emplace_back(reciever);
 }
 
 void RagdollStatus::DeInit() {

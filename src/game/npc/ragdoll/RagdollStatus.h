@@ -67,6 +67,8 @@ protected:
 
 private:
     engine::Routine CheckWakeUpAbility();
+    /// Gives `body` a receiver of this ragdoll's hits, `sensed` ones also the hit sensor.
+    void BindBone(engine::Rigidbody& body, game::Faction faction, float multiplier, bool sensed);
 
     std::vector<engine::Ref<engine::Rigidbody>> rigidbodies;
 };

@@ -16,6 +16,7 @@
 #include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
@@ -100,7 +101,8 @@ void RagdollWakeUper::Init(engine::Object& rootObject, float maxHp, float curren
     CurrentState = RagdollState::Ragdolled;
     knockdownTime = Now();
     resistTime = knockdownTime;
-    ragDollDestroyTime = mainHuman ? mainHuman->DestroyTime : 0;
+    const auto* person = rootObject.Get<HumanoidStatusNPC>();
+    ragDollDestroyTime = mainHuman ? mainHuman->DestroyTime : (person ? person->RagdollDestroyTime : 0);
     rdEndTime = -100;
     settled = false;
     ending.Stop();

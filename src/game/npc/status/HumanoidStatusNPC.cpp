@@ -8,10 +8,12 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/combat/death/PlayerDieManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/CharacterWaterSensor.h"
 #include "game/player/Player.h"
@@ -60,8 +62,9 @@ void HumanoidStatusNPC::KnockOver(bool /*byCollision*/, const engine::Vec3& forc
 
 void HumanoidStatusNPC::Drowning(float waterHeight, float drowningDamageCounter) {
     IsInWater = true;
-    OnHit(DamageType::Water, nullptr, drowningDamageCounter * DeductedHpForDrowning, engine::kZero, engine::kZero, 0);
+    // The surface first: a body this hit drowns floats up to it.
     LastWaterHeight = waterHeight;
+    OnHit(DamageType::Water, nullptr, drowningDamageCounter * DeductedHpForDrowning, engine::kZero, engine::kZero, 0);
 }
 
 void HumanoidStatusNPC::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source) {
@@ -113,7 +116,7 @@ void HumanoidStatusNPC::CopyTransformRecurse(engine::Object& model, engine::Obje
 engine::Object* HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, const engine::Vec3& force) {
     if (!Ragdoll || currentRagdoll) return nullptr;
     PoolManager& pool = PoolManager::Instance();
-    engine::Object* ragdoll = pool.GetFromPool(*Ragdoll, Position(), Rotation());
+    engine::Object* ragdoll = pool.GetFromPool(*RagdollFor(canWakeUp), Position(), Rotation());
     if (ragdoll == nullptr) throw std::runtime_error("Current ragdoll for object " + Owner().Name + " not inited!");
     currentRagdoll = ragdoll;
     pool.AddBeforeReturnEvent(ragdoll, {this, [this](engine::Object& copy) {
@@ -136,14 +139,49 @@ engine::Object* HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, const engine
         body->SetAngularVelocity(engine::Cross(engine::kUp, push) * kTopple);
         if (engine::SqrLength(force) > 0) body->AddForce(force, engine::ForceMode::Impulse);
     }
+    // One that falls in the water floats there while the player can see it.
+    if (IsInWater) {
+        if (engine::Object* hips = RagdollHipsObject()) {
+            auto* floating = hips->Get<RagdollDrowning>();
+            if (!floating) floating = &hips->Add<RagdollDrowning>();
+            floating->Init(*hips, LastWaterHeight);
+            pool.AddBeforeReturnEvent(ragdoll, {floating, [floating](engine::Object&) { floating->Destroy(); }});
+        }
+    }
     auto* wakeUper = ragdoll->FindInChildren<RagdollWakeUper>(true);
     if (canWakeUp && wakeUper) {
         wakeUper->Init(Owner(), Health.Max, Health.Current, Defence, Faction);
-    } else if (RagdollDestroyTime > 0) {
-        pool.ReturnToPoolWithDelay(ragdoll, RagdollDestroyTime);
+    } else {
+        MarkAsCorpse(*ragdoll);
+        if (RagdollDestroyTime > 0) pool.ReturnToPoolWithDelay(ragdoll, RagdollDestroyTime);
     }
     Owner().SetActive(false);
     return ragdoll;
+}
+
+std::shared_ptr<engine::Template> HumanoidStatusNPC::RagdollFor(bool canWakeUp) const {
+    // A body that dies lies as its death left it (burnt, drowned, blown up) when the game has a ragdoll for that.
+    if (!canWakeUp && !IsTransformer) {
+        if (const PlayerDieManager* deaths = PlayerDieManager::Instance()) {
+            if (engine::TemplateRef specific = deaths->GetSpecificRagdoll(LastDamageType)) return specific;
+        }
+    }
+    return Ragdoll;
+}
+
+engine::Object* HumanoidStatusNPC::RagdollHipsObject() const {
+    engine::Rigidbody* body = RagdollHipsBody();
+    return body ? &body->Owner() : nullptr;
+}
+
+void HumanoidStatusNPC::MarkAsCorpse(engine::Object& ragdoll) {
+    // The mark lets kicks and blasts throw the body about; it goes when the ragdoll does, so that the next person
+    // laid down alive in it is hurt by them again.
+    engine::Object* hips = RagdollHipsObject();
+    if (!hips || hips->Get<RagdollMark>()) return;
+    RagdollWakeUper::SetupRagdollMark(*hips);
+    auto* mark = hips->Get<RagdollMark>();
+    PoolManager::Instance().AddBeforeReturnEvent(&ragdoll, {mark, [mark](engine::Object&) { mark->Destroy(); }});
 }
 
 void HumanoidStatusNPC::OnDie() {
@@ -156,6 +194,7 @@ void HumanoidStatusNPC::OnDie() {
     } else {
         engine::Object* body = currentRagdoll.Get();
         if (auto* wakeUper = body->FindInChildren<RagdollWakeUper>(true)) wakeUper->DeInitRagdoll(true, false, false);
+        MarkAsCorpse(*body);
         // The body lies where it fell for a while, then goes, as one that was killed outright does.
         if (RagdollDestroyTime > 0) PoolManager::Instance().ReturnToPoolWithDelay(body, RagdollDestroyTime);
     }

@@ -58,6 +58,12 @@ protected:
     void OnCreate() override;
     void OnDie() override;
     void CopyTransformRecurse(engine::Object& model, engine::Object& ragdoll, const engine::Vec3& velocity) const;
+    /// The ragdoll template to lie in: the death manager's for the last damage type when the body dies, else its own.
+    std::shared_ptr<engine::Template> RagdollFor(bool canWakeUp) const;
+    /// The object of the body that carries the ragdoll's hips.
+    engine::Object* RagdollHipsObject() const;
+    /// Marks the lying body as a corpse, until it goes back to the pool.
+    void MarkAsCorpse(engine::Object& ragdoll);
 
     engine::Ref<engine::Object> currentRagdoll;
     engine::Vec3 ragdollStartVelocity = engine::kZero;
