@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "PolicePlay.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Enum.h"
@@ -57,7 +58,7 @@ using Type = game::BaseNPC::NPCControllerType;
 /// The game scene's streets round the hero's start, played through the keys: the hero walks up to people, jabs
 /// them, shoots them and picks up what they drop. A test sets the stage by placing the hero, and a car-sized body
 /// where a driver would clip someone.
-class PeoplePlay : public PlayTest {
+class PeoplePlay : public PolicePlay {
 protected:
     void SetUp() override {
         Launch("Game");
@@ -101,24 +102,6 @@ protected:
         hero->SetRotation(engine::LookRotation(engine::Normalized(engine::Flat(toward - at))));
         hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
         Seconds(1);
-    }
-    /// Degrees from the camera's heading to `direction`, about the vertical; positive to the right.
-    static float HeadingTo(const Vec3& direction) {
-        const engine::Camera* eye = engine::Camera::Main();
-        const Vec3 forward = engine::Normalized(engine::Flat(eye->Owner().Forward()));
-        const Vec3 to = engine::Normalized(engine::Flat(direction));
-        return std::atan2(engine::Dot(engine::Cross(forward, to), engine::kUp), engine::Dot(forward, to)) *
-               engine::kRadToDeg;
-    }
-    /// Turns the camera with the mouse until it looks along `direction`.
-    void LookAlong(const Vec3& direction) {
-        float gain = 2;  // pixels a degree; its sign is learnt from the first move
-        for (int i = 0; i < 120 && std::abs(HeadingTo(direction)) > 4; ++i) {
-            const float before = HeadingTo(direction);
-            MoveMouse({std::clamp(before * gain, -60.0f, 60.0f), 0});
-            Frames(1);
-            if (std::abs(HeadingTo(direction)) > std::abs(before) + 0.5f) gain = -gain;
-        }
     }
     /// Walks him with the keys and the mouse, as a player would, until he is within `reach` of where `target` says,
     /// or `seconds` pass; whether he got there. He jumps where a kerb stops him.
@@ -732,33 +715,16 @@ TEST_F(PeoplePlay, DISABLED_TwoPassersByStruckBringAStarAndAPoliceCarWhoseOffice
             driver->DestroyVehicle();
             break;
         }
-    game::Autopilot* police = nullptr;
-    for (int i = 0; i < 60 && !police; ++i) {
-        SecondsUndrawn(0.5f);
-        for (game::Autopilot* pilot : World().FindAllOfType<game::Autopilot>())
-            if (pilot->IsWorking() && pilot->IsCopCar) police = pilot;
-    }
+    game::Autopilot* police = AwaitPoliceCar(30);
     ASSERT_NE(police, nullptr) << "no police car came in half a minute";
-    game::DrivableVehicle* car = police->Vehicle();
+    const PoliceCame came = FollowPoliceCar(*police, *hero, [&] {
+        LookAlong(police->Vehicle()->Position() - hero->Position());
+        Screenshot("police-coming");
+    });
+    game::DrivableVehicle* car = came.car;
     ASSERT_NE(car, nullptr);
-    auto* siren = car->FindInChildren<game::PoliceSiren>();
-    ASSERT_NE(siren, nullptr);
-    Seconds(1);
-    EXPECT_TRUE(siren->Working()) << "no siren";
-    float closest = engine::kInfinity;
-    bool shot = false;
-    const bool out = WaitFor(
-        [&] {
-            closest = std::min(closest, engine::Distance(car->Position(), hero->Position()));
-            if (closest < 40 && !shot) {
-                LookAlong(car->Position() - hero->Position());
-                Screenshot("police-coming");
-                shot = true;
-            }
-            return police->DriverExit;
-        },
-        60);
-    ASSERT_TRUE(out) << "the officer never got out; the car came within " << closest << " m";
+    EXPECT_TRUE(came.siren) << "no siren";
+    ASSERT_TRUE(came.officerOut) << "the officer never got out; the car came within " << came.closest << " m";
     EXPECT_LT(engine::Distance(car->Position(), hero->Position()), 25) << "it stopped far off";
     game::SmartHumanoidController* officer = nullptr;
     ASSERT_TRUE(WaitFor(

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "PolicePlay.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
@@ -36,7 +37,7 @@ namespace {
 using game::TrafficLight;
 using game::TrafficLightColor;
 
-class TrafficPlayTest : public PlayTest {
+class TrafficPlayTest : public PolicePlay {
 protected:
     /// The city as it ships, its traffic at the default quality's seven cars rather than the least that a machine
     /// without a screen gets. Whether it has both the traffic and the hero, which `traffic` and `hero` then hold.
@@ -48,23 +49,6 @@ protected:
         SecondsUndrawn(1);
         traffic->ChangeTrafficDensity(7);
         return true;
-    }
-    /// Turns the camera with the mouse until it looks toward `point`.
-    void LookAt(const engine::Vec3& point) {
-        const auto heading = [&] {
-            const engine::Camera* eye = engine::Camera::Main();
-            const engine::Vec3 forward = engine::Normalized(engine::Flat(eye->Owner().Forward()));
-            const engine::Vec3 to = engine::Normalized(engine::Flat(point - eye->Owner().Position()));
-            return std::atan2(engine::Dot(engine::Cross(forward, to), engine::kUp), engine::Dot(forward, to)) *
-                   engine::kRadToDeg;
-        };
-        float gain = 2;  // pixels a degree; its sign is learnt from the first move
-        for (int i = 0; i < 120 && std::abs(heading()) > 4; ++i) {
-            const float before = heading();
-            MoveMouse({std::clamp(before * gain, -60.0f, 60.0f), 0});
-            Frames(1);
-            if (std::abs(heading()) > std::abs(before) + 0.5f) gain = -gain;
-        }
     }
     /// Someone of `faction` within `within` metres of `at` who fights, or null.
     game::SmartHumanoidController* FighterNear(const engine::Vec3& at, game::Faction faction, float within) {
@@ -307,35 +291,14 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
             driver->DestroyVehicle();
             break;
         }
-    game::Autopilot* police = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            for (game::Autopilot* pilot : World().FindAllOfType<game::Autopilot>())
-                if (pilot->IsWorking() && pilot->IsCopCar) police = pilot;
-            return police != nullptr;
-        },
-        20))
-        << "no police car came";
-    game::DrivableVehicle* policeCar = police->Vehicle();
+    game::Autopilot* police = AwaitPoliceCar(20);
+    ASSERT_NE(police, nullptr) << "no police car came";
+    const PoliceCame came = FollowPoliceCar(*police, *hero, [&] { Screenshot("police"); });
+    game::DrivableVehicle* policeCar = came.car;
     ASSERT_NE(policeCar, nullptr);
-    game::PoliceSiren* siren = policeCar->FindInChildren<game::PoliceSiren>();
-    ASSERT_NE(siren, nullptr);
-    Seconds(1);
-    EXPECT_TRUE(siren->Working()) << "no siren";
-    float closest = engine::kInfinity;
-    bool shot = false;
-    const bool out = WaitFor(
-        [&] {
-            closest = std::min(closest, engine::Distance(policeCar->Position(), hero->Position()));
-            if (closest < 40 && !shot) {
-                Screenshot("police");
-                shot = true;
-            }
-            return police->DriverExit;
-        },
-        60);
-    ASSERT_TRUE(out) << "the officer never got out; the car came within " << closest << " m, at "
-                     << policeCar->Position().x << ", " << policeCar->Position().z;
+    EXPECT_TRUE(came.siren) << "no siren";
+    ASSERT_TRUE(came.officerOut) << "the officer never got out; the car came within " << came.closest << " m, at "
+                                 << policeCar->Position().x << ", " << policeCar->Position().z;
     EXPECT_LT(engine::Distance(policeCar->Position(), hero->Position()), 25) << "it stopped far off";
     Seconds(3.5f);
     Screenshot("officer");

@@ -126,23 +126,6 @@ protected:
     void ReleaseAll() {
         for (Key key : {Key::W, Key::A, Key::S, Key::D}) Hold(key, false);
     }
-    /// Turns the camera with the mouse until it looks toward `point`.
-    void LookAt(const Vec3& point) {
-        const auto heading = [&] {
-            const engine::Camera* eye = engine::Camera::Main();
-            const Vec3 forward = engine::Normalized(engine::Flat(eye->Owner().Forward()));
-            const Vec3 to = engine::Normalized(engine::Flat(point - eye->Owner().Position()));
-            return std::atan2(engine::Dot(engine::Cross(forward, to), engine::kUp), engine::Dot(forward, to)) *
-                   engine::kRadToDeg;
-        };
-        float gain = 2;  // pixels a degree; its sign is learnt from the first move
-        for (int i = 0; i < 120 && std::abs(heading()) > 4; ++i) {
-            const float before = heading();
-            MoveMouse({std::clamp(before * gain, -60.0f, 60.0f), 0});
-            Frames(1);
-            if (std::abs(heading()) > std::abs(before) + 0.5f) gain = -gain;
-        }
-    }
 
     /// What the hero did on his way to a vehicle's door, frame by frame.
     struct Walk {

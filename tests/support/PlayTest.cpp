@@ -1,6 +1,7 @@
 #include "support/PlayTest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 #include "engine/audio/Mixer.h"
 #include "engine/input/InputEvent.h"
 #include "engine/platform/Fakes.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/ui/Rect.h"
 
 namespace support {
@@ -105,6 +107,32 @@ void PlayTest::Tap(engine::Key key) {
 
 void PlayTest::MoveMouse(glm::vec2 pixels) {
     App().Input().Post(engine::MouseMoveEvent{App().Input().MousePosition() + pixels, pixels});
+}
+
+float PlayTest::HeadingTo(const engine::Vec3& direction) {
+    const engine::Camera* eye = engine::Camera::Main();
+    const engine::Vec3 forward = engine::Normalized(engine::Flat(eye->Owner().Forward()));
+    const engine::Vec3 to = engine::Normalized(engine::Flat(direction));
+    return std::atan2(engine::Dot(engine::Cross(forward, to), engine::kUp), engine::Dot(forward, to)) *
+           engine::kRadToDeg;
+}
+
+void PlayTest::TurnUntilAhead(const std::function<float()>& heading) {
+    float gain = 2;  // pixels a degree; its sign is learnt from the first move
+    for (int i = 0; i < 120 && std::abs(heading()) > 4; ++i) {
+        const float before = heading();
+        MoveMouse({std::clamp(before * gain, -60.0f, 60.0f), 0});
+        Frames(1);
+        if (std::abs(heading()) > std::abs(before) + 0.5f) gain = -gain;
+    }
+}
+
+void PlayTest::LookAlong(const engine::Vec3& direction) {
+    TurnUntilAhead([&] { return HeadingTo(direction); });
+}
+
+void PlayTest::LookAt(const engine::Vec3& point) {
+    TurnUntilAhead([&] { return HeadingTo(point - engine::Camera::Main()->Owner().Position()); });
 }
 
 void PlayTest::LaunchListening(std::string_view scene) {

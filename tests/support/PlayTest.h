@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Math.h"
 #include "engine/input/Key.h"
 #include "engine/runtime/Host.h"
 #include "engine/scene/World.h"
@@ -50,6 +52,13 @@ protected:
     /// Down for a frame, then up.
     void Tap(engine::Key key);
     void MoveMouse(glm::vec2 pixels);
+    /// Degrees from the main camera's heading to `direction`, about the vertical; positive to the right.
+    static float HeadingTo(const engine::Vec3& direction);
+    /// Turns the camera with the mouse, as a player does, until it looks along `direction` (within 4 degrees), or
+    /// 120 frames pass.
+    void LookAlong(const engine::Vec3& direction);
+    /// The same toward `point`, seen from where the camera stands as it turns.
+    void LookAt(const engine::Vec3& point);
     /// The mouse to a point and a click there. In play the mouse looks, so Alt frees it first, as a player does.
     void ClickAt(glm::vec2 pixels);
     /// A click on a widget that is on screen, at a fraction of its width and height (its middle by default), then
@@ -74,6 +83,8 @@ protected:
 
 private:
     void Make(std::string_view scene, bool draw);
+    /// Moves the mouse until `heading`, in degrees as `HeadingTo` gives them, is within 4.
+    void TurnUntilAhead(const std::function<float()>& heading);
 
     std::unique_ptr<engine::Host> host;
     bool drawing = true;

@@ -1,12 +1,35 @@
 #include "engine/scene/Component.h"
 
+#include <mutex>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "engine/core/Type.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+namespace {
+
+/// The number of a class of component in the lookups by type, given as the class is first seen.
+int ClassIndexOf(const Type& type) {
+    static std::mutex guard;
+    static std::unordered_map<const Type*, int> numbers;
+    const std::scoped_lock lock(guard);
+    return numbers.try_emplace(&type, static_cast<int>(numbers.size())).first->second;
+}
+
+}  // namespace
 
 Component::~Component() {
     for (const auto& routine : routines) Scheduler::Stop(*routine);
+}
+
+void Component::SetClass(const Type& of) {
+    type = &of;
+    // The lookups learn a cast for each class; a component that is not of the class it is given as (nothing the
+    // engine makes) is cast anew each time.
+    classIndex = of.Id && *of.Id == typeid(*this) ? ClassIndexOf(of) : -1;
 }
 
 World& Component::World() const {

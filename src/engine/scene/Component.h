@@ -105,7 +105,13 @@ private:
     static constexpr uint8_t kAfterFrameHook = 4;
 
     Object* owner = nullptr;
+    /// Sets `type`, and `classIndex` with it.
+    void SetClass(const Type& of);
+
     const Type* type = nullptr;
+    /// Its class's number in the lookups by type (`Object::As`); -1 where `type` is not its own class, which the
+    /// lookups then cast as they find it.
+    int classIndex = -1;
     uint64_t sequence = 0;  ///< when it was added, for a stable order
     int order = 0;          ///< of its class
     bool enabled = true;

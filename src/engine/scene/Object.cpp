@@ -276,7 +276,7 @@ Component& Object::Add(const Type& type) {
 Component& Object::Attach(std::unique_ptr<Component> component, const Type& type) {
     Component& added = *component;
     added.owner = this;
-    added.type = &type;
+    added.SetClass(type);
     added.order = type.Order;
     added.sequence = world->sequence++;
     components.push_back(std::move(component));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -171,6 +174,10 @@ private:
     void Detach();
     template <class T, class Visitor>
     bool Search(Visitor&& visit, bool includeInactive) const;
+    /// `dynamic_cast<T*>`, learnt once for each class of component. Finding by type casts every component on the
+    /// way, and most are not a `T`: a cast that fails walks all the class's bases comparing their names.
+    template <class T>
+    static T* As(Component& component);
 
     engine::World* world = nullptr;
     uint32_t instanceId = 0;
@@ -194,9 +201,27 @@ private:
 };
 
 template <class T>
+T* Object::As(Component& component) {
+    // For each class of component, the place of its `T` within it, or none; a class's layout is fixed, so one cast
+    // tells for all its components. Each thread learns its own.
+    static constexpr int32_t kUnknown = INT32_MIN, kNone = INT32_MIN + 1;
+    thread_local std::vector<int32_t> offsets;
+    if (component.classIndex < 0) return dynamic_cast<T*>(&component);
+    const auto index = static_cast<size_t>(component.classIndex);
+    if (index >= offsets.size()) offsets.resize(index + 1, kUnknown);
+    auto* const start = reinterpret_cast<std::byte*>(&component);
+    if (offsets[index] == kUnknown) {
+        T* cast = dynamic_cast<T*>(&component);
+        offsets[index] = cast ? static_cast<int32_t>(reinterpret_cast<std::byte*>(cast) - start) : kNone;
+        return cast;
+    }
+    return offsets[index] == kNone ? nullptr : reinterpret_cast<T*>(start + offsets[index]);
+}
+
+template <class T>
 T* Object::Get() const {
     for (const auto& component : components) {
-        if (auto* found = dynamic_cast<T*>(component.get()); found && !component->doomed) return found;
+        if (auto* found = As<T>(*component); found && !component->doomed) return found;
     }
     return nullptr;
 }
@@ -205,7 +230,7 @@ template <class T>
 std::vector<T*> Object::GetAll() const {
     std::vector<T*> found;
     for (const auto& component : components) {
-        if (auto* one = dynamic_cast<T*>(component.get()); one && !component->doomed) found.push_back(one);
+        if (auto* one = As<T>(*component); one && !component->doomed) found.push_back(one);
     }
     return found;
 }
@@ -232,7 +257,7 @@ template <class T>
 void Object::AppendAllInChildren(std::vector<T*>& found, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy && !isTemplate) return;
     for (const auto& component : components) {
-        if (auto* one = dynamic_cast<T*>(component.get()); one && !component->doomed) found.push_back(one);
+        if (auto* one = As<T>(*component); one && !component->doomed) found.push_back(one);
     }
     for (const auto& child : children) {
         if (!includeInactive && !child->activeSelf) continue;

@@ -1184,9 +1184,9 @@ void AnimationController::ShootRope() {
     }
     const float length = RopeRayLength(direction, maxRopeXZDistance);
     const engine::LayerMask mask = WallsLayerMask.Mask | DragLayerMask.Mask | DoNotShootThroughThisLayerMask.Mask;
-    auto hits = engine::App().State<engine::Physics>().RaycastAll(
+    // Nearest first, as the physics gives them.
+    const auto hits = engine::App().State<engine::Physics>().RaycastAll(
         {origin, direction}, length, {.Mask = mask, .Triggers = engine::QueryTriggers::Ignore});
-    std::ranges::sort(hits, RayHitComparer{});
     const Vec3 across = engine::Flat(direction);
     if (NonZero(across)) {
         rbody->MoveRotation(engine::LookRotation(engine::Normalized(across)));

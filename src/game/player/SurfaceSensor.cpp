@@ -97,7 +97,7 @@ void SurfaceSensor::CheckSurface() {
     const engine::Ray ray{Position() + TransformPositionOffset, -engine::kUp};
     std::vector<engine::RaycastHit> hits = engine::App().State<engine::Physics>().RaycastAll(
         ray, CheckingRayLenght, {.Mask = SurfaceLayerMask, .Triggers = engine::QueryTriggers::Hit});
-    std::ranges::sort(hits, {}, &engine::RaycastHit::Distance);
+    // Nearest first, as the physics gives them: the nearest few are kept.
     if (hits.size() > kMaxHits) hits.resize(kMaxHits);
     const SurfaceReading reading =
         FoldSurfaceHits(hits, WaterLayer(), pack.InWater, {.GroundHeight = groundHeight, .WaterHeight = waterHeight});

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "PhysicsFixture.h"
 #include "engine/assets/Mesh.h"
 
@@ -53,6 +56,19 @@ TEST_F(QueryTest, AllHitsGiveOneForEachColliderNearestFirst) {
     EXPECT_EQ(hits[1].Collider->Owner().Name, "box");
     // Their backs do not stop a ray.
     EXPECT_EQ(World().Raycast({{0, 0, 4}, kBack}), std::nullopt);
+}
+
+TEST_F(QueryTest, AllHitsListsAreNearestFirstWhateverOrderTheCollidersCameIn) {
+    // Made far to near and out of order, so that neither the making nor the broad phase's order is nearest first.
+    for (const float z : {9.0f, 3.0f, 12.0f, 6.0f}) Box({0, 0, z}, Vec3(1), std::to_string(static_cast<int>(z)));
+    const std::vector<std::string> nearestFirst{"3", "6", "9", "12"};
+    const auto names = [](const std::vector<RaycastHit>& hits) {
+        std::vector<std::string> found;
+        for (const RaycastHit& hit : hits) found.push_back(hit.Collider->Owner().Name);
+        return found;
+    };
+    EXPECT_EQ(names(World().RaycastAll({{0, 0, 0}, kForward})), nearestFirst);
+    EXPECT_EQ(names(World().SphereCastAll({{0, 0, 0}, kForward}, 0.3f)), nearestFirst);
 }
 
 TEST_F(QueryTest, CastsSeeTransformsWrittenThisFrameAlsoWhilePaused) {

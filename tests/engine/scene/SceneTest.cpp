@@ -605,5 +605,34 @@ TEST_F(SceneTest, LookupsFindByTypeTagPathAndBaseClass) {
     EXPECT_EQ(TheWorld().FindAllOfType<Recorder>(true).size(), 2u);
 }
 
+/// A second base after the component's, so that its part lies past the start of the object.
+struct Sounding {
+    virtual ~Sounding() = default;
+    int Loudness = 3;
+};
+class Bell : public Recorder, public Sounding {};
+class Drum : public Component, public Sounding {};
+
+TEST_F(SceneTest, LookupsByTypeFindEachPartOfAClassOfManyBasesAsACastDoesEveryTime) {
+    Start();
+    Object& root = TheWorld().Create("root");
+    Component& bell = root.Add<Bell>();
+    Component& drum = root.AddChild("drum").Add<Drum>();
+    // Attached as a class it is not, as nothing the engine makes is: found all the same.
+    Component& odd = root.AddChild("odd").Attach(std::make_unique<Bell>(), TypeOf<Recorder>());
+    for (int pass = 0; pass < 3; ++pass) {  // the first casts, the others use what it learnt
+        EXPECT_EQ(root.Get<Sounding>(), dynamic_cast<Sounding*>(&bell));
+        EXPECT_NE(static_cast<void*>(root.Get<Sounding>()), static_cast<void*>(&bell)) << "the part lies within";
+        EXPECT_EQ(root.Get<Sounding>()->Loudness, 3);
+        EXPECT_EQ(root.Get<Recorder>(), &bell);
+        EXPECT_EQ(root.Get<Drum>(), nullptr);
+        EXPECT_EQ(root.Find("drum")->Get<Sounding>(), dynamic_cast<Sounding*>(&drum));
+        EXPECT_EQ(root.Find("drum")->Get<Recorder>(), nullptr);
+        EXPECT_EQ(root.Find("odd")->Get<Sounding>(), dynamic_cast<Sounding*>(&odd));
+        EXPECT_EQ(root.FindAllInChildren<Sounding>().size(), 3u);
+        EXPECT_EQ(TheWorld().FindAllOfType<Bell>().size(), 2u);
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -8,7 +8,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/EntityManager.h"
@@ -485,12 +484,7 @@ TEST_F(People, AFullPoolLeavesThePersonWithoutAControllerInsteadOfANullOne) {
 // With every copy of its weapon set in use, an armed fighter fights with bare hands rather than with a null set.
 TEST_F(People, AFullPoolOfWeaponSetsLeavesAFighterBareHanded) {
     StartStreet();
-    auto gunset = app->Assets().Get<engine::Template>("templates/gunset.yaml");
-    PoolConfig config;
-    config.Prefab = &gunset->Root();
-    config.InitialCount = 0;
-    config.MaximumCount = 0;
-    Pool().InitCustomConfig(config);
+    CapPool("gunset", 0);
     const Person thug = Take("thug");
     const Person victim = Take("civilian", {0, 0, 1.5f});
     EXPECT_NO_THROW(thug.npc->OnAlarm(victim.status));
@@ -868,12 +862,7 @@ TEST_F(People, AComplexPropWhoseBrokenModelsAreAllInUseFallsOverWhole) {
         "  Hydrant:\n    active: false\n    components:\n      BoxCollider: {Size: [0.4, 0.8, 0.4]}\n"
         "      HitEntity: {Health: {Max: 50}}\n"
         "      ComplexPseudoDynamicObject: {_physModelPrefab: templates/broken.yaml}\n");
-    auto broken = app->Assets().Get<engine::Template>("templates/broken.yaml");
-    PoolConfig config;
-    config.Prefab = &broken->Root();
-    config.InitialCount = 0;
-    config.MaximumCount = 0;
-    Pool().InitCustomConfig(config);
+    CapPool("broken", 0);
     engine::Object* hydrant = Named("Hydrant");
     hydrant->SetActive(true);
     Steps(2);

@@ -54,9 +54,10 @@ constexpr const char* kScene = R"(  Ads:
             components:
               Rect: {}
               OfflineAdsFullscreen: {mainCanvas: /Interface, adsFullscreenCanvas: .., countdownText: Countdown,
-                                     countdown: Countdown}
+                                     countdown: Countdown, button: Look}
             children:
               Countdown: {components: {Rect: {}, Text: {}}}
+              Look: {components: {Rect: {}}}
 )";
 
 class AdsTest : public ServicesFixture {
@@ -246,6 +247,29 @@ TEST_F(AdsTest, TheOfflineAdLeavesASlowedGameAsItIsAndKeepsTheSoundsThatWereMute
     EXPECT_TRUE(SoundManager::instance().MusicMuted());
     EXPECT_FALSE(SoundManager::instance().GameSoundMuted());
     EXPECT_THAT(results, ElementsAre(AdsResult::Skipped, AdsResult::Skipped));
+}
+
+TEST_F(AdsTest, TheOfflineAdsButtonShowsOnlyWithAStorePageAndOpensIt) {
+    IgnoreThisDevice();
+    Open();
+    RunUntil(81);
+    const auto shown = [&](const std::string& page) {
+        auto& view = *World().Find("AdsCanvas")->FindInChildren<OfflineAdsFullscreen>(true);
+        view.StorePage = page;
+        AdsManager::ShowFullscreenAd(Record());
+        const engine::Object* look = World().Find("AdsCanvas/Fullscreen/View/Look");
+        view.Click();
+        view.CloseButtonClick();
+        Run(AdsController::InterstitialShowMinTime + 1);
+        return look != nullptr;
+    };
+    EXPECT_FALSE(shown("")) << "a button that leads nowhere";
+    EXPECT_TRUE(device->OpenedLinks.empty());
+    EXPECT_TRUE(shown("https://store.test/sky-courier"));
+    EXPECT_THAT(device->OpenedLinks, ElementsAre("https://store.test/sky-courier"));
+    // Taken away again, the next ad hides it again.
+    EXPECT_FALSE(shown(""));
+    EXPECT_THAT(results, ElementsAre(AdsResult::Skipped, AdsResult::Skipped, AdsResult::Skipped));
 }
 
 TEST_F(AdsTest, AnIgnoredDeviceAsksForNothingAndIsServedOfflineFrom80Seconds) {

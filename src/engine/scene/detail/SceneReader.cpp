@@ -105,7 +105,7 @@ void SceneReader::ReadComponents(Object& object, const Node& components) {
         if (!component) entry.Key.Fail(fmt::format("'{}' is not a component", type.Name));
         made.release();
         component->owner = &object;
-        component->type = &type;
+        component->SetClass(type);
         component->order = type.Order;
         component->sequence = world.sequence++;
         object.components.emplace_back(component);
@@ -196,7 +196,7 @@ std::unique_ptr<Object> SceneReader::CopyTree(World& world, const Object& origin
             const Type& type = *component->type;
             auto* made = dynamic_cast<Component*>(type.MakeTracked());
             made->owner = to.get();
-            made->type = &type;
+            made->SetClass(type);
             made->order = component->order;
             made->sequence = world.sequence++;
             made->enabled = component->enabled;

@@ -33,11 +33,6 @@ public:
     void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) override;
 };
 
-/// Orders ray hits nearest first.
-struct RayHitComparer {
-    bool operator()(const engine::RaycastHit& x, const engine::RaycastHit& y) const { return x.Distance < y.Distance; }
-};
-
 class IKPointOnGun;
 
 /// Keeps the off hand on a held gun while the hero aims, and on a two-handed weapon while he swings it.

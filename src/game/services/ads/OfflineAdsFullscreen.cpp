@@ -31,6 +31,8 @@ void OfflineAdsFullscreen::Describe(engine::Fields<OfflineAdsFullscreen>& fields
     fields.Add("adsFullscreenCanvas", &OfflineAdsFullscreen::adsFullscreenCanvas);
     fields.Add("countdownText", &OfflineAdsFullscreen::countdownText);
     fields.Add("countdown", &OfflineAdsFullscreen::countdown);
+    fields.Add("button", &OfflineAdsFullscreen::button);
+    fields.Add("StorePage", &OfflineAdsFullscreen::StorePage);
     fields.Operation("CloseButtonClick", &OfflineAdsFullscreen::CloseButtonClick);
     fields.Operation("Click", &OfflineAdsFullscreen::Click);
 }
@@ -40,6 +42,7 @@ void OfflineAdsFullscreen::ShowAd(AdsCallback adsCallback) {
     count = Countdown;
     if (countdownText) countdownText->SetContent(std::to_string(count));
     if (countdown) countdown->SetActive(true);
+    if (button) button->SetActive(Leads());
     if (!ticker) ticker.emplace([this] { SwitchFrame(); }, UpdateTime);
     ticker->CallTick(true);
     WaitingCallback() = std::move(adsCallback);
@@ -75,7 +78,7 @@ void OfflineAdsFullscreen::CloseButtonClick() {
 }
 
 void OfflineAdsFullscreen::Click() {
-    engine::App().Platform().Device->OpenLink(kMoreGamesLink);
+    if (Leads()) engine::App().Platform().Device->OpenLink(StorePage);
 }
 
 void InAppFullscreen::Describe(engine::Fields<InAppFullscreen>& fields) {
@@ -98,7 +101,7 @@ void ExternalLinkFullscreen::Describe(engine::Fields<ExternalLinkFullscreen>& fi
 }
 
 void ExternalLinkFullscreen::Click() {
-    engine::App().Platform().Device->OpenLink(ExternalLink);
+    if (Leads()) engine::App().Platform().Device->OpenLink(ExternalLink);
 }
 
 }  // namespace game

@@ -22,19 +22,25 @@ class OfflineAdsFullscreen : public engine::Component {
 public:
     static constexpr int Countdown = 5;
     static constexpr float UpdateTime = 1;  ///< seconds of real time a number stays
-    /// Another game of ours, opened by a click on the ad.
-    static constexpr const char* kMoreGamesLink = "https://updraft-game.example/more-games";
+    /// The store page of the game the ad shows, opened by its button. While it has none the button is hidden: a
+    /// player who follows an ad expects to land on the game, not on a page that is not there.
+    std::string StorePage;
 
     engine::Ref<engine::Object> mainCanvas;           ///< the game's interface, hidden meanwhile
     engine::Ref<engine::Object> adsFullscreenCanvas;  ///< the ad's own
     engine::Ref<engine::Text> countdownText;
     engine::Ref<engine::Object> countdown;  ///< what shows the countdown
+    engine::Ref<engine::Object> button;     ///< what calls `Click`, shown only where it leads somewhere
 
     static void Describe(engine::Fields<OfflineAdsFullscreen>& fields);
 
     void ShowAd(AdsCallback adsCallback);
     void CloseButtonClick();
     virtual void Click();
+
+protected:
+    /// Whether `Click` has somewhere to take the player.
+    virtual bool Leads() const { return !StorePage.empty(); }
 
 private:
     void OnFrame() override;
@@ -55,6 +61,9 @@ public:
 
     void Click() override;
 
+protected:
+    bool Leads() const override { return true; }
+
 private:
     void OnStart() override;
 };
@@ -67,6 +76,9 @@ public:
     static void Describe(engine::Fields<ExternalLinkFullscreen>& fields);
 
     void Click() override;
+
+protected:
+    bool Leads() const override { return !ExternalLink.empty(); }
 };
 
 }  // namespace game

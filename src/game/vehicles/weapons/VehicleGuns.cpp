@@ -200,10 +200,10 @@ float VehicleLauncher::RechargeStatus() const {
 bool VehicleLauncher::FriendInLine(const engine::Vec3& direction) const {
     FactionsManager* factions = FactionsManager::Find();
     if (!WeaponOwner || !factions || engine::SqrLength(direction) < 1e-6f) return false;
-    auto hits =
+    // Nearest first, as the physics gives them: the first that is not the vehicle itself is in the line.
+    const auto hits =
         engine::App().State<engine::Physics>().RaycastAll({Position(), engine::Normalized(direction)}, AttackDistance,
                                                           {ShootingLayerMask.Mask, engine::QueryTriggers::Ignore});
-    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.Distance < b.Distance; });
     const engine::Object* own = RootOf(Owner());
     for (const engine::RaycastHit& hit : hits) {
         if (RootOf(hit.Collider->Owner()) == own) continue;
@@ -266,9 +266,13 @@ engine::Vec3 VehicleLauncher::ClearOfOwnVehicle(const engine::Vec3& direction) c
     const engine::Object* own = RootOf(Owner());
     const engine::Vec3 outside = Position() + direction * kReach;
     float nearest = kReach;
+    // Nearest first, as the physics gives them: the first of its own is the hull's outer face.
     for (const engine::RaycastHit& hit : engine::App().State<engine::Physics>().RaycastAll(
              {outside, -direction}, kReach, {engine::kAllLayers, engine::QueryTriggers::Ignore})) {
-        if (RootOf(hit.Collider->Owner()) == own) nearest = std::min(nearest, hit.Distance);
+        if (RootOf(hit.Collider->Owner()) == own) {
+            nearest = hit.Distance;
+            break;
+        }
     }
     if (nearest >= kReach) return Position();
     return outside - direction * std::max(0.0f, nearest - kClearance);
@@ -301,9 +305,9 @@ bool VehicleLauncher::Attack(const engine::Vec3& direction) {
     }
     auto& pool = PoolManager::Instance();
     const engine::Object* own = RootOf(Owner());
-    auto hits = engine::App().State<engine::Physics>().RaycastAll(
+    // Nearest first, as the physics gives them.
+    const auto hits = engine::App().State<engine::Physics>().RaycastAll(
         {Position(), aim}, AttackDistance, {ShootingLayerMask.Mask, engine::QueryTriggers::Ignore});
-    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.Distance < b.Distance; });
     for (const engine::RaycastHit& hit : hits) {
         if (RootOf(hit.Collider->Owner()) == own) continue;
         if (ExplosionRadius > 0) {
