@@ -428,9 +428,7 @@ TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAnd
 
 // Every minute and a half a robot in disguise joins the traffic and chases the hero; near him its car unfolds into
 // the robot, which fights him and keeps the car's place among the transformers.
-// Held back: since the traffic's robot unfolds with the player's fold, it unfolds and closes in but never hurts the
-// hero within the 15 s the play gives it.
-TEST_F(TrafficPlayTest, DISABLED_ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHim) {
+TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHim) {
     ASSERT_TRUE(LaunchWithTraffic());
     game::Player* player = hero->Get<game::Player>();
     EXPECT_EQ(traffic->CurrentTransformersCount(), 0);
@@ -504,7 +502,9 @@ TEST_F(TrafficPlayTest, DISABLED_ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWh
     Screenshot("robot");
     auto* fighter = dynamic_cast<game::SmartHumanoidController*>(robot->CurrentController());
     ASSERT_NE(fighter, nullptr) << "the robot does not fight";
-    EXPECT_TRUE(WaitFor([&] { return player->Health.Current < full; }, 15)) << "the robot never hurt the hero";
+    EXPECT_TRUE(WaitFor([&] { return player->Health.Current < full; }, 15))
+        << "the robot never hurt the hero; it stands " << engine::Distance(robot->Position(), hero->Position())
+        << " m off, its body in " << (robot->NPCAnimator ? robot->NPCAnimator->CurrentStateName() : "no animator");
     LookAt(robot->Position());
     Screenshot("fighting");
 

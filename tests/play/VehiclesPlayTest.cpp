@@ -24,6 +24,7 @@
 #include "game/camera/UnderwaterEffect.h"
 #include "game/combat/DamageType.h"
 #include "game/combat/DriverStatus.h"
+#include "game/combat/explosions/Explosion.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/economy/items/GameItemKinds.h"
@@ -559,7 +560,7 @@ TEST_F(VehiclesPlayTest, WithItsLeftSideBlockedTheHeroUsesTheRightDoorBothWays) 
 }
 
 // A car of the traffic stopped beside him: E sends the hero on foot to its forced-entry point by the driver's door;
-// he opens the door, the driver is thrown out, and the hero takes the wheel.
+// he wrenches the door open and hauls the driver out by his own clip, and takes the wheel.
 TEST_F(VehiclesPlayTest, TheHeroWalksToATrafficCarsDoorAndTakesItFromItsDriver) {
     TrafficManager* traffic = World().FindOfType<TrafficManager>();
     ASSERT_NE(traffic, nullptr);
@@ -585,8 +586,17 @@ TEST_F(VehiclesPlayTest, TheHeroWalksToATrafficCarsDoorAndTakesItFromItsDriver) 
     ExpectWalkedTo(WatchWalk(), car.VehiclePoints.EnterPoint(3)->Position());
     ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 1)) << "he did not get in";
     EXPECT_TRUE(interactions->forceEnter);
+    engine::Animator* body = hero->Get<engine::Animator>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return body->IsInState("GetInCarForced"); }, 0.5f)) << body->CurrentStateName();
     Frames(30);
     Screenshot("pulling-out");
+    Seconds(0.5f);
+    Screenshot("hauling");
+    // The carry to the seat waits for the haul: at the door still, as the driver comes out.
+    EXPECT_LT(
+        engine::Distance(engine::Flat(hero->Position()), engine::Flat(car.VehiclePoints.EnterPoint(3)->Position())),
+        0.3f);
     EXPECT_TRUE(WaitFor([&] { return car.DummyDriver == nullptr; }, 5)) << "the driver is still at the wheel";
     ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
     EXPECT_LT(engine::Distance(hero->Position(), car.VehiclePoints.DriverPosition->Position()), 0.05f);
@@ -1164,21 +1174,26 @@ TEST_F(VehiclesPlayTest, ADamagedCarSmokesThenBurnsInFlamesThenBlowsUp) {
     Screenshot("wreck");
 }
 
-// Each kind that blows up leaves a wreck of its own shape where it stood, not another kind's borrowed shell.
-// Held back: at the tank the watching hero loses his health with no hit on him that the play sees, and dies; his
-// death now sends the vehicles parked round him back to the pool, so the spider is not there when the play comes.
-TEST_F(VehiclesPlayTest, DISABLED_EachKindLeavesAWreckOfItsOwnShape) {
+// Each kind that blows up leaves a wreck of its own shape where it stood, not another kind's borrowed shell. The
+// hero watches from beyond the blast: thrown by it, he would lie as a ragdoll, and his death would send the vehicles
+// parked round him back to the pool before the play reached them.
+TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
     std::set<std::string> wrecks;
     for (const char* name : {"Helicopter", "Tank", "Spider", "Bigfoot", "Bicycle"}) {
         DrivableVehicle* parked = Parked(name);
         ASSERT_NE(parked, nullptr);
         DrivableVehicle& vehicle = *parked;
         VehicleStatus& status = *vehicle.GetVehicleStatus();
-        // The hero watches along the camera's view, as near as need be for nothing to stand between.
+        // The hero watches along the camera's view, out of the blast's reach and as near as need be for nothing to
+        // stand between.
         const Vec3 at = vehicle.Position();
         const Vec3 look = engine::Normalized(engine::Flat(engine::Camera::Main()->Owner().Forward()));
-        float away = 5;
-        for (const float distance : {12.0f, 9.0f, 7.0f}) {
+        ASSERT_TRUE(status.Explosion) << name;
+        // A bicycle only throws sparks.
+        const auto* blast = status.Explosion->Get<Explosion>();
+        const float clear = (blast ? blast->ExplosionRange : 0) + 4;
+        float away = clear;
+        for (const float distance : {clear + 6, clear + 3, clear}) {
             const auto hit = engine::App().State<engine::Physics>().Raycast(
                 {at + engine::kUp * 1.5f - look * distance, look}, distance - 3,
                 {engine::kAllLayers & ~engine::MaskOf(engine::LayerNamed("Character")), engine::QueryTriggers::Ignore});
@@ -1190,6 +1205,7 @@ TEST_F(VehiclesPlayTest, DISABLED_EachKindLeavesAWreckOfItsOwnShape) {
         hero->SetPosition(at - look * away - engine::Cross(engine::kUp, look) * 2.0f + engine::kUp * 0.5f);
         hero->SetRotation(engine::LookRotation(look));
         Seconds(1.5f);
+        const float health = player->Health.Current;
         status.OnHit(DamageType::Instant, nullptr, status.Health.Max * 2, at, engine::kUp, 0);
         ASSERT_TRUE(WaitFor([&] { return !vehicle.Owner().ActiveInHierarchy(); }, 2)) << name << " did not blow up";
         engine::Object* wreck = status.DestroyedObject();
@@ -1200,6 +1216,8 @@ TEST_F(VehiclesPlayTest, DISABLED_EachKindLeavesAWreckOfItsOwnShape) {
         EXPECT_LT(engine::Distance(engine::Flat(wreck->Position()), engine::Flat(at)), 6)
             << name << "'s wreck flew off";
         Screenshot(fmt::format("{}-wreck", name));
+        EXPECT_EQ(player->Health.Current, health) << "the blast of the " << name << " reached the hero";
+        EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "the blast of the " << name << " threw the hero";
         Seconds(status.ReplacementDestroyTime);
     }
 }

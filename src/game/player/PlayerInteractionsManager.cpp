@@ -696,7 +696,9 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
                             .Boarding = boarding};
         if (animated) {
             player->SetPosition(door->Position());
-            motor->GetInOutVehicle(static_cast<int>(VehicleType::Car), true, false, left, false, false);
+            // At the driver's door of a car whose driver will not leave, the clip hauls him out first.
+            const bool forced = forceEnter && door == vehicle->VehiclePoints.EnterPoint(3);
+            motor->GetInOutVehicle(static_cast<int>(VehicleType::Car), true, forced, left, false, false);
         } else {
             // Astride or in the cockpit's seat from the first moment of the lift, so that the pose blends on the way.
             player->SetPosition(from);
@@ -772,8 +774,9 @@ void PlayerInteractionsManager::StepSeatMove(float dt) {
         }
         return;
     }
-    // The clip's StartTweak starts the carry; should it never come, he is not left standing at the door.
-    constexpr float kLongestWait = 1.5f;
+    // The clip's StartTweak starts the carry (after the haul, in a forced entry); should it never come, he is not
+    // left standing at the door.
+    constexpr float kLongestWait = 2.2f;
     if (!motor->TweakStarted()) {
         seatMove.Waited += dt;
         if (seatMove.Waited < kLongestWait) return;

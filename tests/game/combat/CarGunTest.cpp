@@ -2,7 +2,10 @@
 
 #include "CombatFixture.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/explosions/Explosion.h"
 #include "game/combat/projectiles/RangeWeaponProjectile.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/vehicles/weapons/VehicleGuns.h"
 
 namespace game {
 namespace {
@@ -82,6 +85,50 @@ TEST_F(CarGunFixture, HeldFireOverheatsTheGunAndTheWeaponPanelHearsItCoolBeforeI
     EXPECT_FALSE(gun->IsOverheat());
     EXPECT_FLOAT_EQ(rates.back(), 0) << "the panel sees it cold";
     EXPECT_GE(Hold(0.2f), 1) << "and it fires again";
+}
+
+/// A vehicle's gun that fires rays which burst where they land, at a post with a gangster beside it, five metres out.
+class BurstingGunFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Write("templates/Blast.yaml", "components:\n  Explosion: {ExplosionRange: 3, MaxDamage: 40, MaxForce: 0}\n");
+        Start(R"(  Car:
+    components:
+      HitEntity: {Faction: Player, Health: {Max: 200}}
+      BoxCollider: {Size: [2, 1, 4]}
+    children:
+      Gun:
+        position: [0, 0, 2.5]
+        components:
+          VehicleLauncher: {Damage: 10, AttackDelay: 0.5, Blast: templates/Blast.yaml}
+  Post:
+    position: [0, 0, 7.5]
+    components:
+      BoxCollider: {Size: [1, 3, 1]}
+  Gangster:
+    position: [1.2, 0, 7.5]
+    components:
+      HitEntity: {Faction: Gang, Health: {Max: 200}}
+      BoxCollider: {Size: [0.6, 1.8, 0.6]}
+)");
+        gun = &Get<VehicleLauncher>("Car/Gun");
+        gun->Init();
+    }
+    VehicleLauncher* gun = nullptr;
+};
+
+TEST_F(BurstingGunFixture, AShotSetsOffOneBlastWhereItLandsThatSparesItsOwnVehicle) {
+    HitEntity& gangster = Get<HitEntity>("Gangster");
+    HitEntity& car = Get<HitEntity>("Car");
+    ASSERT_TRUE(gun->Attack(engine::kForward));
+    Play(0.1f);
+    const float lost = 200 - gangster.Health.Current;
+    // The post's face is 2.5 m from the gun; the gangster's nearest side about 0.9 m from the point struck.
+    EXPECT_GT(lost, 20) << "the blast did not reach him, or reached him weakly";
+    EXPECT_LT(lost, 40) << "more than one blast, or one at full strength, for one shot";
+    EXPECT_FLOAT_EQ(car.Health.Current, 200) << "its own vehicle is hurt";
+    std::array<Explosion*, 4> blasts{};
+    EXPECT_EQ(PoolManager::Instance().GetItemInUse(std::span<Explosion*>(blasts)), 0) << "the blast stays out";
 }
 
 }  // namespace

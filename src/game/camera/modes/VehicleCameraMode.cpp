@@ -1,5 +1,6 @@
 #include "game/camera/modes/VehicleCameraMode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Fields.h"
@@ -163,11 +164,18 @@ void VehicleCameraMode::FixedStepUpdate() {
     }
     engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
     engine::Vec3 pose = cameraTarget - dir * targetDistance;
-    // Over a vehicle sinking the camera stops at the surface and looks down at it going under.
+    // Over a vehicle sinking the camera stops above the surface, stands off, and watches it go under from there: not
+    // straight down on the roof, and no steeper than a look across the water to where it went in.
     if (pose.y < waterSurface + kOverWater) {
+        engine::Vec3 back = engine::Flat(pose - cameraTarget);
+        if (engine::SqrLength(back) < 1e-4f) back = -engine::Flat(Target->Forward());
+        if (engine::SqrLength(back) < 1e-4f) back = -engine::kForward;
+        const float away = std::max(engine::Length(back), kSinkViewDistance);
+        pose = cameraTarget + engine::Normalized(back) * away;
         pose.y = waterSurface + kOverWater;
-        const engine::Vec3 down = cameraTarget - pose;
-        if (engine::SqrLength(down) > 1e-6f) dir = engine::Normalized(down);
+        engine::Vec3 watched = cameraTarget;
+        watched.y = std::max(watched.y, pose.y - away * std::tan(kSinkViewPitch * engine::kDegToRad));
+        dir = engine::Normalized(watched - pose);
     }
     camPositionFilter.AddSample(pose);
     camDirectionFilter.AddSample(dir);

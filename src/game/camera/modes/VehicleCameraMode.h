@@ -47,7 +47,9 @@ public:
     /// going under, rather than following it into the murk. `kNoWater` when it is not in water.
     void KeepAboveWater(float surface) { waterSurface = surface; }
     static constexpr float kNoWater = -1000;
-    static constexpr float kOverWater = 2.5f;  ///< metres the camera keeps over the surface, about its chase height
+    static constexpr float kOverWater = 3.5f;       ///< metres the camera keeps over the surface
+    static constexpr float kSinkViewDistance = 10;  ///< metres it stands off a sinking vehicle, over the water
+    static constexpr float kSinkViewPitch = 32;     ///< degrees below the horizon it looks down at most
 
 private:
     void UpdateTargetVelocity(float dt);

@@ -39,9 +39,11 @@ void SimpleHumanoidController::Init(BaseNPC& npc) {
 }
 
 void SimpleHumanoidController::DeInit() {
-    if (BaseNPC* npc = CurrentControlledNpc(); npc && npc->StatusNpc) {
-        npc->StatusNpc->OnHitEvent.Remove(this, &SimpleHumanoidController::BecomeSmartOnHit);
-    }
+    BaseNPC* npc = CurrentControlledNpc();
+    if (npc && npc->StatusNpc) npc->StatusNpc->OnHitEvent.Remove(this, &SimpleHumanoidController::BecomeSmartOnHit);
+    // The walk is this controller's alone: left set, the body handed to a fighter would stroll on in place, never
+    // raising its gun or fists.
+    if (npc && npc->NPCAnimator) npc->NPCAnimator->SetBool("Walk", false);
     isMoving = false;
     BaseControllerNPC::DeInit();
 }

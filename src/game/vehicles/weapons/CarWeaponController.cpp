@@ -81,7 +81,7 @@ void CarWeaponController::AddWeapons(const WeaponMap* weapons) {
                 weaponsDictionary.emplace(launcher, static_cast<int>(carWeapon->PlaceType()));
             }
             const VehicleLauncher* first = launchers.front();
-            const bool bullets = first && first->ExplosionRadius <= 0;
+            const bool bullets = first && !first->Projectile && !first->Blast;
             states.push_back({carWeapon->PlaceType(), bullets ? WeaponIconType::Machinegun : WeaponIconType::Launcher,
                               false, first ? first->AttackDelay : 0});
         }

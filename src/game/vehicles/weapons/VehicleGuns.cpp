@@ -17,6 +17,7 @@
 #include "game/combat/DriverStatus.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/aiming/TargetManager.h"
+#include "game/combat/explosions/Explosion.h"
 #include "game/combat/projectiles/HomingProjectile.h"
 #include "game/combat/projectiles/Projectile.h"
 #include "game/combat/weapons/CarMeleeWeapon.h"
@@ -168,14 +169,13 @@ void VehicleLauncher::Describe(engine::Fields<VehicleLauncher>& fields) {
     fields.Add("Damage", &VehicleLauncher::Damage);
     fields.Add("AttackDelay", &VehicleLauncher::AttackDelay);
     fields.Add("AttackDistance", &VehicleLauncher::AttackDistance);
-    fields.Add("ExplosionRadius", &VehicleLauncher::ExplosionRadius);
-    fields.Add("ExplosionForce", &VehicleLauncher::ExplosionForce);
     fields.Add("Scatter", &VehicleLauncher::Scatter);
     fields.Add("ShootingLayerMask", &VehicleLauncher::ShootingLayerMask);
     fields.Add("MuzzleFlash", &VehicleLauncher::MuzzleFlash);
     fields.Add("ImpactEffect", &VehicleLauncher::ImpactEffect);
     fields.Add("SoundAttack", &VehicleLauncher::SoundAttack);
     fields.Add("Projectile", &VehicleLauncher::Projectile);
+    fields.Add("Blast", &VehicleLauncher::Blast);
     fields.Add("ProjectileSpeed", &VehicleLauncher::ProjectileSpeed);
 }
 
@@ -310,8 +310,8 @@ bool VehicleLauncher::Attack(const engine::Vec3& direction) {
         {Position(), aim}, AttackDistance, {ShootingLayerMask.Mask, engine::QueryTriggers::Ignore});
     for (const engine::RaycastHit& hit : hits) {
         if (RootOf(hit.Collider->Owner()) == own) continue;
-        if (ExplosionRadius > 0) {
-            Burst(hit.Point, aim);
+        if (Blast) {
+            Burst(hit.Point);
         } else if (auto* victim = hit.Collider->FindInParents<HitEntity>()) {
             victim->OnHit(DamageType::Bullet, WeaponOwner.Get(), Damage, hit.Point, aim, 0);
         }
@@ -322,30 +322,19 @@ bool VehicleLauncher::Attack(const engine::Vec3& direction) {
         }
         return true;
     }
-    if (ExplosionRadius > 0) Burst(Position() + aim * AttackDistance, aim);
+    if (Blast) Burst(Position() + aim * AttackDistance);
     return true;
 }
 
-void VehicleLauncher::Burst(const engine::Vec3& point, const engine::Vec3& direction) {
-    auto& physics = engine::App().State<engine::Physics>();
-    std::vector<HitEntity*> hurt;
-    std::vector<engine::Rigidbody*> pushed;
-    const engine::Object* own = RootOf(Owner());
-    for (engine::Collider* collider : physics.OverlapSphere(point, ExplosionRadius)) {
-        if (RootOf(collider->Owner()) == own) continue;
-        auto* victim = collider->FindInParents<HitEntity>();
-        if (victim && std::find(hurt.begin(), hurt.end(), victim) == hurt.end()) {
-            hurt.push_back(victim);
-            const float share =
-                1 - std::min(1.0f, engine::Distance(collider->Owner().Position(), point) / ExplosionRadius);
-            victim->OnHit(DamageType::Explosion, WeaponOwner.Get(), Damage * std::max(0.25f, share), point, direction,
-                          0);
-        }
-        auto* body = collider->FindInParents<engine::Rigidbody>();
-        if (body && ExplosionForce > 0 && std::find(pushed.begin(), pushed.end(), body) == pushed.end()) {
-            pushed.push_back(body);
-            body->AddExplosionForce(ExplosionForce, point, ExplosionRadius, 1, engine::ForceMode::Impulse);
-        }
+void VehicleLauncher::Burst(const engine::Vec3& point) {
+    // The game's one blast, with its effect, its fall-off and the walls that shield from it; its own vehicle is
+    // spared.
+    auto& pool = PoolManager::Instance();
+    engine::Object* copy = pool.GetFromPool(*Blast, point, engine::kIdentity);
+    if (auto* explosion = copy ? copy->Get<Explosion>() : nullptr) {
+        explosion->Init(WeaponOwner.Get(), {RootOf(Owner())});
+    } else if (copy) {
+        pool.ReturnToPool(copy);
     }
 }
 

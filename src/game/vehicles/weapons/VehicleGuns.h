@@ -34,21 +34,20 @@ class VehicleStatus;
 
 /// A gun mounted on a vehicle, on one barrel end: it fires along its own forward, at most once each `AttackDelay`
 /// seconds. With a `Projectile` a shot is a pooled shell or rocket that flies off from the muzzle and bursts where
-/// it lands; without one it is a ray that hurts the first thing it meets, or, with `ExplosionRadius`, bursts there.
-/// Its owner is credited with the hits.
+/// it lands; without one it is a ray that hurts the first thing it meets, or, with a `Blast`, sets that pooled blast
+/// off there instead. Its owner is credited with the hits.
 class VehicleLauncher : public engine::Component, public IInitable {
 public:
     float Damage = 10;
     float AttackDelay = 0.1f;  ///< seconds between shots
     float AttackDistance = 150;
-    float ExplosionRadius = 0;  ///< metres; 0 for a bullet
-    float ExplosionForce = 0;
     float Scatter = 0;  ///< degrees of spread each way
     engine::LayerSet ShootingLayerMask;
     engine::TemplateRef MuzzleFlash;
     engine::TemplateRef ImpactEffect;
     std::shared_ptr<engine::AudioClip> SoundAttack;
     engine::TemplateRef Projectile;
+    engine::TemplateRef Blast;   ///< a ray shot's burst where it lands (an `Explosion`); none for a bullet
     float ProjectileSpeed = 60;  ///< metres a second, on top of the vehicle's own speed
 
     static void Describe(engine::Fields<VehicleLauncher>& fields);
@@ -78,7 +77,7 @@ private:
     void Launch(const engine::Vec3& direction);
     /// Where a projectile leaving along `direction` is out of its own vehicle's colliders.
     engine::Vec3 ClearOfOwnVehicle(const engine::Vec3& direction) const;
-    void Burst(const engine::Vec3& point, const engine::Vec3& direction);
+    void Burst(const engine::Vec3& point);
 
     double lastShot = -1000;
     int shots = 0;
