@@ -1486,9 +1486,9 @@ TEST_F(VehiclesPlayTest, ACarDrivenFastIntoABenchBreaksItAndTheBenchStandsWholeW
     ASSERT_TRUE(WaitFor([&] { return bench->Owner().ActiveInHierarchy(); }, 3)) << "its sector is off";
     float impact = 0;
     for (int frame = 0; frame < 10 * 60 && bench->Owner().ActiveSelf(); ++frame) {
-        // At the end of the bench that juts towards the road, past the lamp post before it.
+        // Along the kerb, up onto it at the bench's road side, past the lamp post before it.
         impact = car->Speed();
-        DriveTowards(*car, standing - Vec3(1.1f, 0, 0), 75);
+        DriveTowards(*car, standing - Vec3(0.6f, 0, 0), 75);
     }
     Screenshot("into-the-bench");
     ASSERT_FALSE(bench->Owner().ActiveSelf()) << "the car at " << car->Position().x << ", " << car->Position().z
@@ -1501,7 +1501,11 @@ TEST_F(VehiclesPlayTest, ACarDrivenFastIntoABenchBreaksItAndTheBenchStandsWholeW
     const auto broken = World().FindAllOfType<PhysModelPseudoDynamicObject>();
     ASSERT_FALSE(broken.empty()) << "no broken bench";
     EXPECT_LT(engine::Distance(engine::Flat(broken.front()->Position()), engine::Flat(standing)), 1.0f);
-    // He gets out and looks at what is left, before it goes back to its pool.
+    // The car drives on through where it stood; he brakes, gets out and looks at what is left, before it goes back
+    // to its pool.
+    Press(Key::S);
+    WaitFor([&] { return car->Speed() < 3; }, 6);
+    Release(Key::S);
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->IsActiveAndEnabled(); }, 5));
     LookAt(standing);
