@@ -468,11 +468,16 @@ TEST(IkTest, AGunWithoutAHandlerOnTheHeroIsHeldWithoutTheHand) {
     app.World().Frame(0.02f);
     EXPECT_EQ(point.IKHandler.Get(), nullptr);
 
-    // With a handler the gun leads the hand while it is out, and lets go when put away.
+    // A gun in another's hands leaves the hero's hand alone; in his, it leads the hand while it is out, and lets go
+    // when put away.
     engine::Object& hero = app.World().Create("Hero");
     ShootinIKHandler& handler = hero.Add<ShootinIKHandler>();
     handler.leftIKHandTarget = &hero.AddChild("HandTarget");
     gun.SetActive(false);
+    gun.SetActive(true);
+    EXPECT_FALSE(handler.DoIKAnimation) << "a gangster's gun";
+    gun.SetActive(false);
+    gun.SetParent(&hero, false);
     gun.SetActive(true);
     EXPECT_TRUE(handler.DoIKAnimation);
     gun.SetPosition({1, 2, 3});

@@ -84,8 +84,8 @@ void IKPointOnGun::Describe(engine::Fields<IKPointOnGun>& fields) {
 }
 
 void IKPointOnGun::OnEnable() {
-    // The hand of whoever holds it: the same weapon in a gangster's hand must not lead the hero's.
-    if (!IKHandler) IKHandler = FindInParents<ShootinIKHandler>(true);
+    // The hand of whoever holds it now: the same weapon in a gangster's hand must not lead the hero's.
+    IKHandler = FindInParents<ShootinIKHandler>(true);
     // Without a handler on its holder the gun is held in the right hand alone.
     ShootinIKHandler* handler = IKHandler.Get();
     if (!handler) return;
