@@ -250,6 +250,14 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     Seconds(3);
     EXPECT_NEAR(hips->Position().y, floatsAt, 0.2f) << "it neither sinks nor rises";
     Screenshot("drowned");
+
+    // Brought back at the port, he stands on its quay, out of the water, on his feet.
+    ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && hero->ActiveSelf(); }, 20)) << "he comes back";
+    Seconds(1);
+    EXPECT_FALSE(player->IsInWater) << "the quay is dry";
+    EXPECT_FALSE(player->IsSwiming);
+    EXPECT_EQ(State(), "Grounded");
+    Screenshot("back-at-the-port");
 }
 
 }  // namespace
