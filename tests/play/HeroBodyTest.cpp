@@ -213,13 +213,21 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     ASSERT_NE(head, nullptr);
     EXPECT_NEAR(shoulder->Position().y, surface, 0.25f) << "treading water";
     Press(south);
-    Seconds(1);
+    // His strokes splash: a splash of his own is heard from his body.
+    const auto* body = hero->Get<engine::AudioSource>();
+    bool splashed = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        for (const engine::Sound& sound : body->Playing())
+            splashed = splashed || std::ranges::find(player->SwimSplashes, sound.Clip) != player->SwimSplashes.end();
+    }
+    EXPECT_TRUE(splashed) << "swimming is heard";
     EXPECT_NEAR(shoulder->Position().y, surface, 0.25f) << "swimming on";
     EXPECT_GT(head->Position().y, surface);
     Screenshot("stroke");
     Release(south);
 
-    // Swimming spends what breath he had left, at 0.4 a second; then every second takes a tenth of his health.
+    // Swimming spends what breath he had left; then every second takes a tenth of his health.
     ASSERT_TRUE(WaitFor([&] { return player->IsDrowning; }, player->StaminaPerJump / player->StaminaPerSwim));
     EXPECT_LE(player->Stamina(), 0);
     const float health = player->Health.Current;
@@ -242,6 +250,14 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     Seconds(3);
     EXPECT_NEAR(hips->Position().y, floatsAt, 0.2f) << "it neither sinks nor rises";
     Screenshot("drowned");
+
+    // Brought back at the port, he stands on its quay, out of the water, on his feet.
+    ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && hero->ActiveSelf(); }, 20)) << "he comes back";
+    Seconds(1);
+    EXPECT_FALSE(player->IsInWater) << "the quay is dry";
+    EXPECT_FALSE(player->IsSwiming);
+    EXPECT_EQ(State(), "Grounded");
+    Screenshot("back-at-the-port");
 }
 
 }  // namespace

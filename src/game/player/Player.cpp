@@ -231,6 +231,9 @@ void Player::Resurrect(bool reg) {
     stats.stamina.Setup();
     if (auto* animator = Get<engine::Animator>()) {
         animator->SetEnabled(true);
+        // The death's trigger, set as the body was put away, is never taken while it is away: left, it would lay
+        // him back in the dead pose the moment he stands again.
+        animator->ResetTrigger("Die");
         animator->Rebind();
     }
     CheckReloadOnWakeUp();
