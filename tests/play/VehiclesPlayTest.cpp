@@ -19,6 +19,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/UnderwaterEffect.h"
@@ -1137,6 +1138,27 @@ TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
                 << "button for place " << static_cast<int>(button.place) << ", gun " << i;
         }
     }
+    // The panel counts the trunk's rockets down, and the hood gun's heat shows under its button.
+    auto* controls = World().FindOfType<WeaponControlPanel>();
+    ASSERT_NE(controls, nullptr);
+    engine::Object* panel = &controls->Owner();
+    auto* rockets =
+        panel->Find("Weapons/Trunk/Ammo") ? panel->Find("Weapons/Trunk/Ammo")->Get<engine::Text>() : nullptr;
+    ASSERT_NE(rockets, nullptr);
+    int left = 0;
+    for (VehicleLauncher* launcher : slots->GunController()->LaunchersAt(CarPlaceType::Trunk)) left += launcher->Ammo();
+    EXPECT_GT(left, 0);
+    EXPECT_EQ(rockets->Content, std::to_string(left));
+    EXPECT_LT(left, 24) << "no rocket was counted off";
+    engine::Object* heat = panel->Find("Weapons/Hood/Heat");
+    ASSERT_NE(heat, nullptr);
+    EXPECT_TRUE(heat->ActiveInHierarchy()) << "no heat bar for the hood gun";
+    Press(Key::MouseLeft);
+    Seconds(2);
+    const float warm = panel->Find("Weapons/Hood/Heat/Bar")->Get<engine::Image>()->FillAmount;
+    Release(Key::MouseLeft);
+    EXPECT_GT(warm, 0.1f) << "held fire does not warm the hood gun's bar";
+    Screenshot("ammo-and-heat");
 }
 
 // A car worn down stage by stage shows each: smoke from under the bonnet, then flames over it that burn it out, then
