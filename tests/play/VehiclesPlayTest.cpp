@@ -577,6 +577,40 @@ TEST_F(VehiclesPlayTest, WithItsLeftSideBlockedTheHeroUsesTheRightDoorBothWays) 
     Screenshot("out-right");
 }
 
+// A car pulled up across his way as he walks to another's door: he walks round it, never through it, and still
+// reaches the door.
+TEST_F(VehiclesPlayTest, TheHeroWalksRoundACarStandingAcrossHisWayToTheDoor) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    DrivableVehicle* parkedOther = Parked("Taxi");
+    ASSERT_NE(parkedCar, nullptr);
+    ASSERT_NE(parkedOther, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    DrivableVehicle& other = *parkedOther;
+    const auto around = [&](float right, float ahead) {
+        return car.Position() + car.Right() * right + car.Forward() * ahead;
+    };
+    hero->SetPosition(around(-2.2f, -5.3f));
+    Frames(10);
+    ASSERT_EQ(interactions->LastDrivableVehicle.Get(), &car);
+    Tap(Key::E);
+    ASSERT_TRUE(interactions->MovePlayerToVehicle());
+    // Across the way between him and the left door, behind the car.
+    Place(other, around(-1.8f, -3.6f), car.Rotation() * engine::Euler({0, 90, 0}));
+    const Walk walk = WatchWalk();
+    ASSERT_NE(walk.door, nullptr);
+    ExpectWalkedTo(walk, walk.door->Position());
+    const engine::Bounds box =
+        engine::App().State<engine::Physics>().BoundsOf(*other.GetVehicleStatus()->Owner().Get<engine::Collider>());
+    int inside = 0;
+    for (const Vec3& at : walk.path) {
+        if (std::abs(at.x - box.Center().x) < box.Extents().x && std::abs(at.z - box.Center().z) < box.Extents().z)
+            ++inside;
+    }
+    EXPECT_EQ(inside, 0) << "he walked through the car across his way";
+    EXPECT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "he did not get in";
+    Screenshot("round-the-car");
+}
+
 // A car of the traffic stopped beside him: E sends the hero on foot to its forced-entry point by the driver's door;
 // he wrenches the door open and hauls the driver out by his own clip, and takes the wheel.
 TEST_F(VehiclesPlayTest, TheHeroWalksToATrafficCarsDoorAndTakesItFromItsDriver) {
