@@ -19,6 +19,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
@@ -1193,6 +1194,25 @@ TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
     Release(Key::MouseLeft);
     EXPECT_GT(warm, 0.1f) << "held fire does not warm the hood gun's bar";
     Screenshot("ammo-and-heat");
+    // On a touch screen each place's own button fires it.
+    Seconds(8);
+    for (const auto& button : buttons) {
+        const char* name = button.place == CarPlaceType::Hood   ? "Weapons/Hood"
+                           : button.place == CarPlaceType::Roof ? "Weapons/Roof"
+                                                                : "Weapons/Trunk";
+        engine::Object* widget = panel->Find(name);
+        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << name << " is not on screen";
+        const glm::vec2 at = widget->Get<engine::Rect>()->ScreenBounds().Center();
+        const int before[] = {shots(CarPlaceType::Hood), shots(CarPlaceType::Roof), shots(CarPlaceType::Trunk)};
+        Touch(0, at);
+        Frames(3);
+        Lift(0, at);
+        Frames(2);
+        const int after[] = {shots(CarPlaceType::Hood), shots(CarPlaceType::Roof), shots(CarPlaceType::Trunk)};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(after[i] > before[i], buttons[i].place == button.place) << "the " << name << " button, gun " << i;
+        }
+    }
 }
 
 // A car worn down stage by stage shows each: smoke from under the bonnet, then flames over it that burn it out, then
