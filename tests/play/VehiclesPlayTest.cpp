@@ -19,6 +19,8 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/Text.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/UnderwaterEffect.h"
@@ -557,6 +559,40 @@ TEST_F(VehiclesPlayTest, WithItsLeftSideBlockedTheHeroUsesTheRightDoorBothWays) 
     EXPECT_LT(doorAngle(), 2) << "the door stayed open";
     EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
     Screenshot("out-right");
+}
+
+// A car pulled up across his way as he walks to another's door: he walks round it, never through it, and still
+// reaches the door.
+TEST_F(VehiclesPlayTest, TheHeroWalksRoundACarStandingAcrossHisWayToTheDoor) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    DrivableVehicle* parkedOther = Parked("Taxi");
+    ASSERT_NE(parkedCar, nullptr);
+    ASSERT_NE(parkedOther, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    DrivableVehicle& other = *parkedOther;
+    const auto around = [&](float right, float ahead) {
+        return car.Position() + car.Right() * right + car.Forward() * ahead;
+    };
+    hero->SetPosition(around(-2.2f, -5.3f));
+    Frames(10);
+    ASSERT_EQ(interactions->LastDrivableVehicle.Get(), &car);
+    Tap(Key::E);
+    ASSERT_TRUE(interactions->MovePlayerToVehicle());
+    // Across the way between him and the left door, behind the car.
+    Place(other, around(-1.8f, -3.6f), car.Rotation() * engine::Euler({0, 90, 0}));
+    const Walk walk = WatchWalk();
+    ASSERT_NE(walk.door, nullptr);
+    ExpectWalkedTo(walk, walk.door->Position());
+    const engine::Bounds box =
+        engine::App().State<engine::Physics>().BoundsOf(*other.GetVehicleStatus()->Owner().Get<engine::Collider>());
+    int inside = 0;
+    for (const Vec3& at : walk.path) {
+        if (std::abs(at.x - box.Center().x) < box.Extents().x && std::abs(at.z - box.Center().z) < box.Extents().z)
+            ++inside;
+    }
+    EXPECT_EQ(inside, 0) << "he walked through the car across his way";
+    EXPECT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "he did not get in";
+    Screenshot("round-the-car");
 }
 
 // A car of the traffic stopped beside him: E sends the hero on foot to its forced-entry point by the driver's door;
@@ -1118,6 +1154,46 @@ TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
             const bool fired = after[i] > before[i];
             EXPECT_EQ(fired, static_cast<int>(buttons[i].place) == static_cast<int>(button.place))
                 << "button for place " << static_cast<int>(button.place) << ", gun " << i;
+        }
+    }
+    // The panel counts the trunk's rockets down, and the hood gun's heat shows under its button.
+    auto* controls = World().FindOfType<WeaponControlPanel>();
+    ASSERT_NE(controls, nullptr);
+    engine::Object* panel = &controls->Owner();
+    auto* rockets =
+        panel->Find("Weapons/Trunk/Ammo") ? panel->Find("Weapons/Trunk/Ammo")->Get<engine::Text>() : nullptr;
+    ASSERT_NE(rockets, nullptr);
+    int left = 0;
+    for (VehicleLauncher* launcher : slots->GunController()->LaunchersAt(CarPlaceType::Trunk)) left += launcher->Ammo();
+    EXPECT_GT(left, 0);
+    EXPECT_EQ(rockets->Content, std::to_string(left));
+    EXPECT_LT(left, 24) << "no rocket was counted off";
+    engine::Object* heat = panel->Find("Weapons/Hood/Heat");
+    ASSERT_NE(heat, nullptr);
+    EXPECT_TRUE(heat->ActiveInHierarchy()) << "no heat bar for the hood gun";
+    Press(Key::MouseLeft);
+    Seconds(2);
+    const float warm = panel->Find("Weapons/Hood/Heat/Bar")->Get<engine::Image>()->FillAmount;
+    Release(Key::MouseLeft);
+    EXPECT_GT(warm, 0.1f) << "held fire does not warm the hood gun's bar";
+    Screenshot("ammo-and-heat");
+    // On a touch screen each place's own button fires it.
+    Seconds(8);
+    for (const auto& button : buttons) {
+        const char* name = button.place == CarPlaceType::Hood   ? "Weapons/Hood"
+                           : button.place == CarPlaceType::Roof ? "Weapons/Roof"
+                                                                : "Weapons/Trunk";
+        engine::Object* widget = panel->Find(name);
+        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << name << " is not on screen";
+        const glm::vec2 at = widget->Get<engine::Rect>()->ScreenBounds().Center();
+        const int before[] = {shots(CarPlaceType::Hood), shots(CarPlaceType::Roof), shots(CarPlaceType::Trunk)};
+        Touch(0, at);
+        Frames(3);
+        Lift(0, at);
+        Frames(2);
+        const int after[] = {shots(CarPlaceType::Hood), shots(CarPlaceType::Roof), shots(CarPlaceType::Trunk)};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(after[i] > before[i], buttons[i].place == button.place) << "the " << name << " button, gun " << i;
         }
     }
 }

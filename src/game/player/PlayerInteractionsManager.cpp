@@ -492,32 +492,58 @@ engine::Object* PlayerInteractionsManager::EntryPoint(DrivableVehicle& vehicle, 
     return point;
 }
 
+namespace {
+
+/// A vehicle's footprint in its own frame: the middle and half sizes of its box, or of a car's when it has none.
+std::pair<engine::Vec2, engine::Vec2> Footprint(DrivableVehicle& vehicle) {
+    const engine::Object& frame = vehicle.Owner();
+    VehicleSource* source = vehicle.GetVehicleSource();
+    engine::BoxCollider* box = source ? source->SourceCollider() : nullptr;
+    if (!box) return {{0, 0}, {1, 2}};
+    const engine::Vec3 middle = frame.InverseTransformPoint(box->Owner().TransformPoint(box->Center()));
+    const engine::Vec3 size = box->Size() * (box->Owner().LossyScale() / frame.LossyScale());
+    return {{middle.x, middle.z}, engine::Vec2{size.x, size.z} * 0.5f};
+}
+
+engine::Vec2 Seen(const engine::Object& frame, const engine::Vec3& world) {
+    const engine::Vec3 local = frame.InverseTransformPoint(world);
+    return {local.x, local.z};
+}
+
+}  // namespace
+
 engine::Vec3 PlayerInteractionsManager::WalkToVehicleMove(const engine::Vec3& from) const {
     DrivableVehicle* vehicle = LastDrivableVehicle.Get();
     engine::Object* door = walkTarget.Get();
     if (!vehicle || !door || turningToDoor) return engine::kZero;
     const engine::Object& frame = vehicle->Owner();
-    const auto seen = [&](const engine::Vec3& world) {
-        const engine::Vec3 local = frame.InverseTransformPoint(world);
-        return engine::Vec2{local.x, local.z};
-    };
     // Round the vehicle's box, kept at arm's length from it.
-    engine::Vec2 center{0, 0};
-    engine::Vec2 half{1, 2};
-    VehicleSource* source = vehicle->GetVehicleSource();
-    if (engine::BoxCollider* box = source ? source->SourceCollider() : nullptr) {
-        const engine::Vec3 middle = frame.InverseTransformPoint(box->Owner().TransformPoint(box->Center()));
-        const engine::Vec3 size = box->Size() * (box->Owner().LossyScale() / frame.LossyScale());
-        center = {middle.x, middle.z};
-        half = engine::Vec2{size.x, size.z} * 0.5f;
-    }
+    auto [center, half] = Footprint(*vehicle);
     // The door point itself stays outside the way round, however near the body the designer put it.
-    const engine::Vec2 target = seen(door->Position());
+    const engine::Vec2 target = Seen(frame, door->Position());
     const float doorOut = std::max(std::abs(target.x - center.x) - half.x, std::abs(target.y - center.y) - half.y);
     constexpr float kDoorMargin = 0.1f;
     half += std::clamp(doorOut - kDoorMargin, 0.0f, kClearance);
-    const engine::Vec2 next = interactions::WalkWaypoint(seen(from), target, center, half);
-    engine::Vec3 way = engine::Flat(frame.TransformPoint({next.x, 0, next.y}) - from);
+    const engine::Vec2 next = interactions::WalkWaypoint(Seen(frame, from), target, center, half);
+    engine::Vec3 goal = frame.TransformPoint({next.x, 0, next.y});
+    // Another vehicle standing across that leg is walked round the same way, the nearest first.
+    constexpr float kLookAround = 12;
+    float nearest = engine::kInfinity;
+    engine::Vec3 detour = goal;
+    for (DrivableVehicle* other : DrivableVehicle::Made()) {
+        if (other == vehicle || !other->Owner().ActiveInHierarchy()) continue;
+        const float distance = engine::Distance(engine::Flat(other->Position()), engine::Flat(from));
+        if (distance > kLookAround || distance >= nearest) continue;
+        const engine::Object& its = other->Owner();
+        const auto [middle, size] = Footprint(*other);
+        const engine::Vec2 leg = Seen(its, goal);
+        const engine::Vec2 round = interactions::WalkWaypoint(Seen(its, from), leg, middle, size + kClearance);
+        if (engine::Distance(round, leg) < 1e-3f) continue;
+        nearest = distance;
+        detour = its.TransformPoint({round.x, 0, round.y});
+    }
+    goal = detour;
+    engine::Vec3 way = engine::Flat(goal - from);
     const float left = engine::Length(engine::Flat(door->Position() - from));
     if (engine::SqrLength(way) < 1e-6f) return engine::kZero;
     // A walk, slowing over the last metre so as to stop on the point rather than past it.

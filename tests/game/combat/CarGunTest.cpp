@@ -131,5 +131,59 @@ TEST_F(BurstingGunFixture, AShotSetsOffOneBlastWhereItLandsThatSparesItsOwnVehic
     EXPECT_EQ(PoolManager::Instance().GetItemInUse(std::span<Explosion*>(blasts)), 0) << "the blast stays out";
 }
 
+/// A vehicle's gun that heats and carries few rounds, firing into the open sky.
+class VehicleGunFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Start(R"(  Car:
+    components:
+      HitEntity: {Faction: Player}
+    children:
+      Gun:
+        components:
+          VehicleLauncher: {AttackDelay: 0.1, AmmoCount: 40, HeatUsingRate: 10, HeatDeltaByShooting: 1,
+                            HeatDecreaseBySecond: 2}
+)");
+        gun = &Get<VehicleLauncher>("Car/Gun");
+        gun->Init();
+    }
+    /// Holds the trigger for that long, a try every step; the shots fired.
+    int Hold(float seconds) {
+        int fired = 0;
+        for (int step = 0; step < static_cast<int>(seconds / 0.02f + 0.5f); ++step) {
+            if (gun->Attack(engine::kUp)) ++fired;
+            Play(0.02f);
+        }
+        return fired;
+    }
+    VehicleLauncher* gun = nullptr;
+};
+
+TEST_F(VehicleGunFixture, HeldFireHeatsTheGunSilentUntilItHasCooledAndSpendsItsRoundsToNone) {
+    // About eight shots a second heat it by eight and cool it by two: at its budget of ten within two seconds.
+    const int first = Hold(2.5f);
+    EXPECT_THAT(first, testing::AllOf(testing::Ge(10), testing::Le(16)));
+    EXPECT_TRUE(gun->Overheated());
+    EXPECT_GT(gun->HeatShare(), 0.9f);
+    EXPECT_EQ(Hold(1), 0) << "it fired while overheated";
+    // It cools by two a second from its budget, the second held included.
+    Play(3);
+    EXPECT_TRUE(gun->Overheated()) << "cool again before its heat is gone";
+    Play(1.5f);
+    EXPECT_FALSE(gun->Overheated()) << "still silent once cold";
+    EXPECT_EQ(gun->Ammo(), 40 - first);
+    int total = first;
+    for (int burst = 0; burst < 10 && gun->Ammo() > 0; ++burst) {
+        total += Hold(1);
+        Play(4);
+    }
+    EXPECT_EQ(gun->Ammo(), 0);
+    EXPECT_EQ(total, 40) << "it fired other than the rounds it had";
+    EXPECT_FALSE(gun->Attack(engine::kUp)) << "it fired dry";
+    gun->Init();
+    EXPECT_EQ(gun->Ammo(), 40) << "taken again, it is not filled";
+    EXPECT_FLOAT_EQ(gun->HeatShare(), 0);
+}
+
 }  // namespace
 }  // namespace game

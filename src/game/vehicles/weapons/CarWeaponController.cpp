@@ -1,5 +1,7 @@
 #include "game/vehicles/weapons/CarWeaponController.h"
 
+#include <string>
+
 #include "engine/core/Fields.h"
 #include "engine/ui/Rect.h"
 #include "game/foundation/Instances.h"
@@ -74,6 +76,7 @@ void CarWeaponController::AddWeapons(const WeaponMap* weapons) {
     if (crosshairTransform) crosshairTransform->SetActive(false);
     weaponsDictionary.clear();
     std::vector<CarWeaponState> states;
+    bool anyHeats = false;
     if (weapons) {
         for (const auto& [carWeapon, launchers] : *weapons) {
             if (!carWeapon || launchers.empty()) continue;
@@ -82,17 +85,48 @@ void CarWeaponController::AddWeapons(const WeaponMap* weapons) {
             }
             const VehicleLauncher* first = launchers.front();
             const bool bullets = first && !first->Projectile && !first->Blast;
+            const bool heats = first && first->HeatUsingRate > 0;
+            anyHeats = anyHeats || heats;
             states.push_back({carWeapon->PlaceType(), bullets ? WeaponIconType::Machinegun : WeaponIconType::Launcher,
-                              false, first ? first->AttackDelay : 0});
+                              heats, first ? first->AttackDelay : 0});
         }
     }
-    if (WeaponPanel) WeaponPanel->SetWeaponState(states);
+    if (!WeaponPanel) return;
+    WeaponPanel->SetWeaponState(states);
+    WeaponPanel->SetOverheatPanel(anyHeats);
+    ShowAmmoAndHeat();
+}
+
+void CarWeaponController::OnFrame() {
+    if (!weaponsDictionary.empty()) ShowAmmoAndHeat();
+}
+
+void CarWeaponController::ShowAmmoAndHeat() {
+    if (!WeaponPanel) return;
+    // Each place shows its first launcher: the rounds left in every barrel of it, and that one's heat.
+    std::map<int, int> rounds;
+    std::map<int, const VehicleLauncher*> shown;
+    for (const auto& [launcher, place] : weaponsDictionary) {
+        if (!launcher) continue;
+        shown.try_emplace(place, launcher);
+        if (launcher->Ammo() >= 0) rounds[place] += launcher->Ammo();
+    }
+    for (const auto& [place, launcher] : shown) {
+        const auto where = static_cast<CarPlaceType>(place);
+        const auto left = rounds.find(place);
+        WeaponPanel->SetAmmo(where, left != rounds.end() ? std::to_string(left->second) : std::string());
+        if (launcher->HeatUsingRate > 0)
+            WeaponPanel->SetOverheatForWeapon(where, launcher->HeatShare(), launcher->Overheated());
+    }
 }
 
 void CarWeaponController::ClearWeapons() {
     weaponsDictionary.clear();
     crosshairShown = false;
-    if (WeaponPanel) WeaponPanel->SetWeaponState({});
+    if (WeaponPanel) {
+        WeaponPanel->SetWeaponState({});
+        WeaponPanel->SetOverheatPanel(false);
+    }
     if (crosshairTransform) crosshairTransform->SetActive(false);
 }
 

@@ -44,7 +44,10 @@ public:
 private:
     void OnCreate() override;
     void OnDestroy() override;
+    void OnFrame() override;
     void AddWeapons(const WeaponMap* weapons);
+    /// The panel's rounds-left text and heat bar of each place.
+    void ShowAmmoAndHeat();
     void ClearWeapons();
 
     std::map<VehicleLauncher*, int> weaponsDictionary;  ///< launcher to its place

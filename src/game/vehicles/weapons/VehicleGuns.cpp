@@ -176,12 +176,23 @@ void VehicleLauncher::Describe(engine::Fields<VehicleLauncher>& fields) {
     fields.Add("SoundAttack", &VehicleLauncher::SoundAttack);
     fields.Add("Projectile", &VehicleLauncher::Projectile);
     fields.Add("Blast", &VehicleLauncher::Blast);
+    fields.Add("AmmoCount", &VehicleLauncher::AmmoCount);
+    fields.Add("HeatUsingRate", &VehicleLauncher::HeatUsingRate);
+    fields.Add("HeatDeltaByShooting", &VehicleLauncher::HeatDeltaByShooting);
+    fields.Add("HeatDecreaseBySecond", &VehicleLauncher::HeatDecreaseBySecond);
+    fields.Add("RechargeSound", &VehicleLauncher::RechargeSound);
     fields.Add("ProjectileSpeed", &VehicleLauncher::ProjectileSpeed);
 }
 
 void VehicleLauncher::Init() {
     lastShot = -1000;
     shots = 0;
+    ammo = AmmoCount;
+    heat = {};
+}
+
+void VehicleLauncher::OnStep() {
+    heat.Cool(HeatUsingRate, HeatDecreaseBySecond, World().Time().Delta());
 }
 
 void VehicleLauncher::DeInit() {
@@ -215,11 +226,14 @@ bool VehicleLauncher::FriendInLine(const engine::Vec3& direction) const {
 }
 
 bool VehicleLauncher::Fire(const engine::Vec3& direction) {
-    if (IsOnCooldown() || engine::SqrLength(direction) < 1e-6f) return false;
+    if (IsOnCooldown() || ammo == 0 || engine::SqrLength(direction) < 1e-6f) return false;
+    if (HeatUsingRate > 0 && !heat.MayFire(HeatUsingRate)) return false;
     // A gun holds its fire rather than hit a friend, as every gun of the game does.
     if (FriendInLine(direction)) return false;
     lastShot = World().Time().Now();
     ++shots;
+    if (ammo > 0) --ammo;
+    heat.Fired(HeatUsingRate, HeatDeltaByShooting);
     auto& pool = PoolManager::Instance();
     if (MuzzleFlash) {
         const engine::Quat facing = engine::LookRotation(engine::Normalized(direction));
@@ -227,9 +241,9 @@ bool VehicleLauncher::Fire(const engine::Vec3& direction) {
             pool.ReturnToPoolWithDelay(flash, 1);
         }
     }
-    if (SoundAttack) {
-        if (auto* sounds = World().FindOfType<PointSoundManager>())
-            sounds->PlaySoundAtPoint(Position(), SoundAttack, 1);
+    if (auto* sounds = World().FindOfType<PointSoundManager>()) {
+        if (SoundAttack) sounds->PlaySoundAtPoint(Position(), SoundAttack, 1);
+        if (RechargeSound && ammo != 0) sounds->PlaySoundAtPoint(Position(), RechargeSound, 1);
     }
     return true;
 }

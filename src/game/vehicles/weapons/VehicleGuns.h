@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
+#include "game/combat/projectiles/RangeWeaponProjectile.h"
 #include "game/foundation/pool/IInitable.h"
 #include "game/input/panels/WeaponControlPanel.h"
 #include "game/npc/factions/Faction.h"
@@ -49,6 +51,15 @@ public:
     engine::TemplateRef Projectile;
     engine::TemplateRef Blast;   ///< a ray shot's burst where it lands (an `Explosion`); none for a bullet
     float ProjectileSpeed = 60;  ///< metres a second, on top of the vehicle's own speed
+    /// Rounds it carries when taken; -1 for a gun that never runs dry.
+    int AmmoCount = -1;
+    /// A gun that heats: each shot adds `HeatDeltaByShooting`, it cools by `HeatDecreaseBySecond`, and at the budget
+    /// it falls silent until cold again. 0: it never heats.
+    float HeatUsingRate = 0;
+    float HeatDeltaByShooting = 1;
+    float HeatDecreaseBySecond = 5;
+    /// Heard at the launcher as a shot starts its reload (a heavy gun's breech).
+    std::shared_ptr<engine::AudioClip> RechargeSound;
 
     static void Describe(engine::Fields<VehicleLauncher>& fields);
 
@@ -58,6 +69,11 @@ public:
     bool IsOnCooldown() const;
     /// 0 just after a shot, 1 once it may fire again.
     float RechargeStatus() const;
+    /// Rounds left; -1 when it never runs dry.
+    int Ammo() const { return ammo; }
+    /// Its heat as a share of its budget, and whether it has overheated and waits to cool.
+    float HeatShare() const { return HeatUsingRate > 0 ? std::clamp(heat.Current / HeatUsingRate, 0.0f, 1.0f) : 0; }
+    bool Overheated() const { return heat.Overheated; }
     /// Fires along `direction` when off cooldown and no friend of its owner is the first thing in the line of fire;
     /// true when it fired. Nothing of the owner's own vehicle is hit.
     bool Attack(const engine::Vec3& direction);
@@ -79,8 +95,12 @@ private:
     engine::Vec3 ClearOfOwnVehicle(const engine::Vec3& direction) const;
     void Burst(const engine::Vec3& point);
 
+    void OnStep() override;
+
     double lastShot = -1000;
     int shots = 0;
+    int ammo = -1;
+    GunHeat heat;
 };
 
 /// Whether a launcher may shoot at a point: inside `maxAngle` degrees of its forward and within `range`.
