@@ -677,10 +677,7 @@ namespace {
 // From his start the hero walks down the pavement and punches a passer-by, then walks up it and punches another: the
 // second crime brings a star, and a police car comes with its siren; its officer gets out and fights him. Thirty
 // seconds after the last crime the star cools off.
-// Held back: the crimes and the star play, and a police car comes with its siren, but it takes the corner onto the
-// avenue some 70 m north of him at full chase speed (about 90 km/h), runs up onto the east pavement and stands there
-// against what stands on it, so nobody gets out by him.
-TEST_F(PeoplePlay, DISABLED_TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsThenTheStarCools) {
+TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsThenTheStarCools) {
     auto* traffic = World().FindOfType<game::TrafficManager>();
     ASSERT_NE(traffic, nullptr);
     game::FactionsManager& factions = game::FactionsManager::Instance();

@@ -331,8 +331,10 @@ TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComes
             game::DrivableVehicle* car = driver->Vehicle();
             // Well inside the live sectors, which a car at their edge may leave within the seconds watched.
             const float away = engine::Distance(car->Position(), hero->Position());
+            // Under way, not held at a red light, so that it is seen driving the lanes.
+            const bool moving = car->MainRigidbody() && engine::Length(car->MainRigidbody()->Velocity()) > 3;
             if (driver->IsControlled && dynamic_cast<game::DrivableCarWithGuns*>(car) && car->DummyDriver &&
-                away > 20 && away < 90)
+                away > 20 && away < 90 && moving)
                 return car;
         }
         return nullptr;
@@ -375,7 +377,10 @@ TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComes
     ASSERT_NE(fighter, nullptr) << "nobody by the car fights";
     LookAt(car->Position());
     Screenshot("gang-car");
-    EXPECT_TRUE(WaitFor([&] { return player->Health.Current < full; }, 10)) << "he never struck the hero";
+    EXPECT_TRUE(WaitFor([&] { return player->Health.Current < full; }, 10))
+        << "he never struck the hero: " << engine::Distance(fighter->Position(), hero->Position()) << " m off, "
+        << (fighter->EnemyTarget() ? "with a target" : "with no target") << ", state "
+        << static_cast<int>(fighter->CurrentActionState());
 }
 
 // At four stars the police send armoured cars: one that chases the hero turns its roof turret on him and fires.

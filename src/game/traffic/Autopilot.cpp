@@ -1,6 +1,8 @@
 #include "game/traffic/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/assets/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -82,6 +84,36 @@ bool SensorContactCounts(float closingSpeed, float distance) {
 
 float ApproachSpeedKmh(float distance) {
     return std::sqrt(2 * Autopilot::kApproachDeceleration * std::max(distance, 0.0f)) * 3.6f;
+}
+
+float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, const std::vector<engine::Vec3>& corners) {
+    constexpr float kSameSpot = 0.5f;
+    float bound = std::numeric_limits<float>::infinity();
+    engine::Vec3 at = engine::Flat(from);
+    engine::Vec3 in = engine::Flat(forward);
+    if (engine::SqrLength(in) < 1e-6f) return bound;
+    in = engine::Normalized(in);
+    float travelled = 0;
+    for (const engine::Vec3& corner : corners) {
+        const engine::Vec3 next = engine::Flat(corner);
+        const float length = engine::Distance(at, next);
+        if (length < kSameSpot) continue;
+        const engine::Vec3 out = (next - at) / length;
+        // The turn at `at`: rounded from `kCornerCut` before its corner, its radius shrinks as it sharpens.
+        const float turn = std::acos(std::clamp(engine::Dot(in, out), -1.0f, 1.0f));
+        const float halfTan = std::tan(std::min(turn, 3.0f) * 0.5f);
+        if (halfTan > 1e-3f) {
+            const float radius = Autopilot::kCornerCut / halfTan;
+            const float through = Autopilot::kCornerGrip * radius;  // the square of the speed held through it, m²/s²
+            const float before = std::sqrt(through + 2 * Autopilot::kApproachDeceleration * travelled);
+            bound = std::min(bound, before * 3.6f);
+        }
+        travelled += length;
+        if (travelled > Autopilot::kCornerLookAhead) break;
+        at = next;
+        in = out;
+    }
+    return bound;
 }
 
 float ChaseLaunchSpeedKmh(float cruiseKmh, float currentKmh, float targetSpeedKmh, float roomToStop) {
@@ -428,6 +460,11 @@ void Autopilot::ChaseStep(float step) {
             steer = steer < 0 ? -1.0f : 1.0f;
             desired = cruiseVel * 0.1f;
         }
+        // No faster than it can take the turns ahead: it had raced round corners onto the pavement.
+        if (distance > NavigatorToUseDistance)
+            desired = std::min(desired, CornerSpeedKmh(carAt, car.Forward(), NavMeshAgent->Path().Corners()));
+        else
+            desired = std::min(desired, CornerSpeedKmh(carAt, car.Forward(), {aim}));
         if (engine::Distance(engine::Flat(carAt), engine::Flat(aim)) < CheckChaseDistance) desired = 0;
         // Towards a player who stands still, no faster than it can stop by the time it is near enough to get out.
         if (engine::Length(chased->Velocity()) * kKmh < MaxTargetVelocityToDrop)

@@ -49,6 +49,11 @@ bool ProceedStack(float stepTime, float& stackTimer, float& stackSteerSign, floa
 bool SensorContactCounts(float closingSpeed, float distance);
 /// The speed from which a car braking at `Autopilot::kApproachDeceleration` stops within `distance` metres, km/h.
 float ApproachSpeedKmh(float distance);
+/// The fastest a chaser may go now, km/h, to take each turn of the way ahead at a speed it holds through the turn,
+/// braking at `Autopilot::kApproachDeceleration` before it. `from` is where the car is and `forward` its heading;
+/// `corners` are where the way turns, in order (a first one at the car itself is skipped). Only turns within
+/// `Autopilot::kCornerLookAhead` metres count; a straight way sets no bound (infinity).
+float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, const std::vector<engine::Vec3>& corners);
 /// The speed a chase starts at, km/h: the cruise speed, at most the limit, but towards a target slower than
 /// `Autopilot::MaxTargetVelocityToDrop` no faster than a car can stop from within `roomToStop` metres, unless it
 /// already goes faster (`currentKmh`), which it keeps.
@@ -84,7 +89,10 @@ public:
     static constexpr float kPathSampleDistance = 50;
     static constexpr uint32_t kOfficerAreas = ~0U;  ///< every area of the mesh
     static constexpr float kSensorPeriod = 0.5f;
-    static constexpr float kApproachDeceleration = 4;       ///< m/s² a chaser plans to brake at near a still player
+    static constexpr float kApproachDeceleration = 4;  ///< m/s² a chaser plans to brake at near a still player
+    static constexpr float kCornerGrip = 7;            ///< m/s² sideways a chaser holds through a turn
+    static constexpr float kCornerCut = 10;            ///< metres before a turn's corner at which a chaser begins it
+    static constexpr float kCornerLookAhead = 80;      ///< metres of the way ahead whose turns it brakes for
     static constexpr float kBrakeTorquePerThrottle = 5000;  ///< wheel brake, N m, at full opposite throttle
     static constexpr float kDefaultWidth = 2;               ///< of a car without specifics, metres
     static constexpr float kDefaultHeight = 1.5f;

@@ -1,3 +1,7 @@
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "engine/core/Random.h"
@@ -160,6 +164,31 @@ TEST(ChaseDriving, AChaseStartsNoFasterThanTheCarCanStopByAPlayerWhoStands) {
         SCOPED_TRACE(c.what);
         EXPECT_FLOAT_EQ(ChaseLaunchSpeedKmh(c.cruise, c.current, c.target, c.room), c.launch);
     }
+}
+
+TEST(ChaseDriving, AChaserSlowsForASharpTurnAheadTheMoreTheSharperAndTheNearer) {
+    using engine::Vec3;
+    const Vec3 north{0, 0, 1};
+    const auto turnAt = [&](float ahead, float degrees) {
+        const float a = degrees * 3.14159265f / 180;
+        const Vec3 corner{0, 0, ahead};
+        return std::vector<Vec3>{Vec3{0, 0, 0}, corner, corner + Vec3{std::sin(a), 0, std::cos(a)} * 40.0f};
+    };
+    EXPECT_EQ(CornerSpeedKmh({0, 0, 0}, north, {{0, 0, 0}, {0, 0, 60}}), std::numeric_limits<float>::infinity())
+        << "a straight road sets no bound";
+    const float rightAngleHere = CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 90));
+    EXPECT_GT(rightAngleHere, 20);
+    EXPECT_LT(rightAngleHere, 40) << "a street corner is taken as a driver takes it";
+    EXPECT_LT(CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 150)), rightAngleHere) << "sharper is slower";
+    EXPECT_GT(CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 20)), 70) << "a bend in the road hardly slows it";
+    const float farther = CornerSpeedKmh({0, 0, 0}, north, turnAt(40, 90));
+    EXPECT_GT(farther, rightAngleHere);
+    EXPECT_LT(farther, 100) << "a corner 40 m off is braked for already";
+    EXPECT_EQ(CornerSpeedKmh({0, 0, 0}, north, turnAt(Autopilot::kCornerLookAhead + 20, 90)),
+              std::numeric_limits<float>::infinity())
+        << "beyond the look-ahead";
+    // Heading away from the way it must go is as a sharp turn where it stands.
+    EXPECT_LT(CornerSpeedKmh({0, 0, 0}, Vec3{1, 0, 0}, {{0, 0, 30}}), 35);
 }
 
 TEST(ChaseDriving, AStuckCarBacksOutForTwoSecondsThenDrivesOnTurningAway) {
