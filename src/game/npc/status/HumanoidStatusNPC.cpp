@@ -8,6 +8,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/combat/death/PlayerDieManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
@@ -112,8 +113,15 @@ void HumanoidStatusNPC::CopyTransformRecurse(engine::Object& model, engine::Obje
 
 engine::Object* HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, const engine::Vec3& force) {
     if (!Ragdoll || currentRagdoll) return nullptr;
+    // A body that will not rise may fall as its death made it (burnt, frozen), where the game has such a body.
+    engine::TemplateRef shape = Ragdoll;
+    if (!canWakeUp && !IsTransformer) {
+        if (const PlayerDieManager* deaths = PlayerDieManager::Instance()) {
+            if (engine::TemplateRef special = deaths->GetSpecificRagdoll(LastDamageType)) shape = std::move(special);
+        }
+    }
     PoolManager& pool = PoolManager::Instance();
-    engine::Object* ragdoll = pool.GetFromPool(*Ragdoll, Position(), Rotation());
+    engine::Object* ragdoll = pool.GetFromPool(*shape, Position(), Rotation());
     if (ragdoll == nullptr) throw std::runtime_error("Current ragdoll for object " + Owner().Name + " not inited!");
     currentRagdoll = ragdoll;
     pool.AddBeforeReturnEvent(ragdoll, {this, [this](engine::Object& copy) {
