@@ -117,7 +117,9 @@ void TargetManager::OnStart() {
 }
 
 float TargetManager::FarClip() const {
-    return Camera ? Camera->farClipPlane() : kDefaultFarClip;
+    // Before any of its cameras is live it sees nothing, which must not make a gun reach nowhere.
+    const float far = Camera ? Camera->farClipPlane() : 0;
+    return far > 0 ? far : kDefaultFarClip;
 }
 
 engine::Vec2 TargetManager::RestPoint() const {
