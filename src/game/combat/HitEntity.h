@@ -76,6 +76,8 @@ public:
     virtual bool OnHealthPickUp(float hp);
     /// For animation events.
     virtual void OnDieEventCaller() { OnDie(); }
+    /// The entity this one stands for: itself, or for a body part the whole it passes its hits to.
+    virtual HitEntity& Whole() { return *this; }
     float GetHealthRate() const { return Health.Max > 0 ? Health.Current / Health.Max : 0; }
     bool DeadByDamage(float damage) const { return damage >= Health.Current; }
 

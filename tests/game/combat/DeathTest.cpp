@@ -24,7 +24,7 @@ TEST(DeathRulesTest, TheNearestPlaceWinsAndTheFirstOfEquals) {
     EXPECT_EQ(NearestPlace(places, engine::kZero, false), 1) << "horizontally the tall one is nearest";
     EXPECT_EQ(NearestPlace(places, engine::kZero, true), 2) << "in 3D the first of the two at 5 m";
     EXPECT_EQ(NearestPlace({}, engine::kZero, false), -1);
-    EXPECT_FLOAT_EQ(SqrDistanceXZ({1, 9, 2}, {4, -3, 6}), 25);
+    EXPECT_FLOAT_EQ(GetSqrDistanceXZ({1, 9, 2}, {4, -3, 6}), 25);
 }
 
 TEST(DeathRulesTest, TheCostTakesAtMostAllTheMoneyAndTheAdNeedsHalfOfIt) {

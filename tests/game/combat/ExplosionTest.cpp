@@ -224,5 +224,28 @@ TEST_F(LauncherFixture, AnExhaustedPoolSkipsTheLaunchAndAStalledRocketComesBack)
     EXPECT_EQ(Vacant(), 0);
 }
 
+/// Mines slow to arm, and a city whose live sectors lie round a viewer at the origin.
+class LaidMineFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Write("templates/Mine.yaml",
+              "components:\n  Rigidbody: {IsKinematic: true}\n  BoxCollider: {Size: [0.3, 0.05, 0.3]}\n"
+              "  MineProjectile: {MineActivateTimer: 5, MaxLifeTime: 0}\n");
+        Start("  Viewer: {}\n  Sectors: {components: {SectorManager: {Viewer: /Viewer}}}\n");
+    }
+    engine::Object* Lay(const engine::Vec3& at) {
+        const auto& made = World().GetAssets().Get<engine::Template>("templates/Mine.yaml");
+        return PoolManager::Instance().GetFromPool(*made, at);
+    }
+};
+
+TEST_F(LaidMineFixture, AMineLaidOutsideTheLiveSectorsGoesBackBeforeItIsArmed) {
+    engine::Object* near = Lay({50, 0, 50});
+    engine::Object* far = Lay({350, 0, 0});
+    Play(1.5f);
+    EXPECT_FALSE(PoolManager::Instance().IsInUse(*far)) << "checked once a second from the moment it is laid";
+    EXPECT_TRUE(PoolManager::Instance().IsInUse(*near));
+}
+
 }  // namespace
 }  // namespace game

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "CombatFixture.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -10,6 +12,7 @@
 #include "game/economy/stats/UpgradeList.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/npc/status/BodyPartDamageReciever.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
 #include "support/MeleeYaml.h"
@@ -115,6 +118,29 @@ TEST_F(DrawnPistolFixture, ThePistolIsPutAwayForTheFistsWhichStayInHandAsTheStep
     for (int i = 0; i < 5; ++i) body->SwitchToFists();
     EXPECT_EQ(weapons->CurrentWeapon(), fists) << "a swim, a rope flight go on";
     EXPECT_TRUE(fists->Owner().ActiveSelf());
+}
+
+TEST_F(ArmsFixture, AGunInALimbsHandFightsForTheBodyAndItsShotsAreSoundsOfTheWorld) {
+    WriteFistsAndPistol();
+    Start(R"(  Robot:
+    components:
+      HitEntity: {Faction: Gang}
+      AudioSource: {Group: Sound}
+      WeaponController:
+        WeaponSet: {Slots: [{WeaponSlotType: None, WeaponPrefab: templates/Fists.yaml}]}
+    children:
+      Arm:
+        components: {BodyPartDamageReciever: {RerouteEntity: /Robot}}
+        children:
+          Gun:
+            components: {RangedWeapon: {Type: Pistol}}
+            children: {Muzzle: {}}
+)");
+    auto& gun = Get<RangedWeapon>("Robot/Arm/Gun");
+    gun.Init();
+    EXPECT_EQ(gun.WeaponOwner(), &Get<HitEntity>("Robot")) << "the arm passes its hits on; the body fights";
+    Get<WeaponController>("Robot").Initialization();
+    EXPECT_EQ(Get<engine::AudioSource>("Robot").Group, engine::Mixer::kGame);
 }
 
 TEST_F(LoadoutFixture, TheHeroStartsWithFistsAndTheMeleeBonusAtOne) {

@@ -66,6 +66,7 @@ engine::Vec3 HumanoidShotOrigin(const engine::Vec3& muzzleLocal, float holdHeigh
 void TargetManager::Describe(engine::Fields<TargetManager>& fields) {
     fields.Add("AimingLayerMask", &TargetManager::AimingLayerMask);
     fields.Add("ShootingLayerMask", &TargetManager::ShootingLayerMask);
+    fields.Add("weaponsWithoutAim", &TargetManager::weaponsWithoutAim);
     fields.Add("HideCrosshair", &TargetManager::HideCrosshair);
     fields.Add("CrosshairImage", &TargetManager::CrosshairImage);
     fields.Add("CarCrosshairImage", &TargetManager::CarCrosshairImage);
@@ -116,7 +117,9 @@ void TargetManager::OnStart() {
 }
 
 float TargetManager::FarClip() const {
-    return Camera ? Camera->farClipPlane() : kDefaultFarClip;
+    // Before any of its cameras is live it sees nothing, which must not make a gun reach nowhere.
+    const float far = Camera ? Camera->farClipPlane() : 0;
+    return far > 0 ? far : kDefaultFarClip;
 }
 
 engine::Vec2 TargetManager::RestPoint() const {
@@ -181,7 +184,8 @@ const CastResult& TargetManager::ShootFromCamera(HitEntity* owner, const engine:
     RangedWeapon* weapon = customWeapon;
     if (!weapon) {
         PlayerManager* players = PlayerManager::Instance();
-        WeaponController* weapons = players ? players->DefaultWeaponController.Get() : nullptr;
+        // The body in play: after a swap the first body's gun is put away.
+        WeaponController* weapons = players ? players->WeaponController.Get() : nullptr;
         weapon = weapons ? dynamic_cast<RangedWeapon*>(weapons->CurrentWeapon()) : nullptr;
     }
     const engine::Ray aim = Camera ? Camera->ScreenPointToRay(CurrCrosshairPosition())

@@ -97,6 +97,8 @@ public:
     engine::Vec2 RopeAimPosition() const { return ropeAimPosition; }
     engine::Vec2 CurrCrosshairPosition() const;
     const CastResult& LastCast() const { return castResult; }
+    /// As far as the aiming camera sees: the reach of a gun that gives none.
+    float FarClip() const;
 
 private:
     void OnCreate() override;
@@ -105,7 +107,6 @@ private:
     void OnFrame() override;
     void OnStep() override;
     void SlowUpdate();
-    float FarClip() const;
     engine::Vec2 RestPoint() const;
     /// The cast hit a hostile car: a person up to `VehiclePierceRange` behind the hit, along `direction`, takes it.
     void PierceVehicle(const engine::Vec3& direction);

@@ -81,7 +81,7 @@ DethType DethTypeOf(bool dieInCar, DamageType lastDamageType) {
     }
 }
 
-float SqrDistanceXZ(const engine::Vec3& a, const engine::Vec3& b) {
+float GetSqrDistanceXZ(const engine::Vec3& a, const engine::Vec3& b) {
     const float x = a.x - b.x;
     const float z = a.z - b.z;
     return x * x + z * z;
@@ -91,7 +91,7 @@ int NearestPlace(const std::vector<engine::Vec3>& places, const engine::Vec3& fr
     int best = -1;
     float bestDistance = engine::kInfinity;
     for (int i = 0; i < static_cast<int>(places.size()); ++i) {
-        const float distance = full3d ? engine::SqrDistance(places[i], from) : SqrDistanceXZ(places[i], from);
+        const float distance = full3d ? engine::SqrDistance(places[i], from) : GetSqrDistanceXZ(places[i], from);
         if (distance < bestDistance) {
             best = i;
             bestDistance = distance;

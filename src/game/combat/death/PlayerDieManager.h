@@ -54,7 +54,7 @@ struct RessurectInfo {
 DethType DethTypeOf(bool dieInCar, DamageType lastDamageType);
 
 /// (ax - bx)² + (az - bz)².
-float SqrDistanceXZ(const engine::Vec3& a, const engine::Vec3& b);
+float GetSqrDistanceXZ(const engine::Vec3& a, const engine::Vec3& b);
 /// The index of the place nearest `from`: by horizontal distance, or in 3D with `full3d`; the first of equals wins.
 /// -1 for none.
 int NearestPlace(const std::vector<engine::Vec3>& places, const engine::Vec3& from, bool full3d);

@@ -48,7 +48,10 @@ void EffectArea::OnCreate() {
         TriggerCollider->SetIsTrigger(true);
         TriggerCollider->SetEnabled(false);
     }
-    if (VisualEffects) VisualEffects->EffectDuration = EffectDuration;
+    if (VisualEffects) {
+        VisualEffects->EffectDuration = EffectDuration;
+        VisualEffects->StartEffect();
+    }
 }
 
 void EffectArea::OnEnable() {

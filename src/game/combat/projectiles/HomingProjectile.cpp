@@ -87,10 +87,12 @@ void HomingProjectile::Init(const engine::Vec3& position, HitEntity* projectileO
 void HomingProjectile::Init(HitEntity& target, HitEntity* projectileOwner, float explosionMaxDamage,
                             float projectileDamage, DamageType damageType, float damageReduction) {
     Prepare(projectileOwner, explosionMaxDamage, projectileDamage, damageType, damageReduction, true);
-    currentTarget = &target;
+    // Locked on a limb, it flies at the body.
+    HitEntity& whole = target.Whole();
+    currentTarget = &whole;
     haveTarget = true;
     // Until the first leg ends, the point it would fly at is where the target stands now.
-    endPosition = target.Position() + target.NPCShootVectorOffset();
+    endPosition = whole.Position() + whole.NPCShootVectorOffset();
     havePosition = true;
     StartHoming();
 }

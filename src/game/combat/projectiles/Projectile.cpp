@@ -261,12 +261,16 @@ void MineProjectile::OnEnable() {
     activated = false;
     flying = true;
     Start(Arming());
+    Start(WatchSector());
 }
 
 engine::Routine MineProjectile::Arming() {
     co_await engine::RealSeconds(MineActivateTimer);
     activated = true;
-    // Mines outside the active sectors go back to the pool, checked once a second.
+}
+
+engine::Routine MineProjectile::WatchSector() {
+    // Mines outside the active sectors go back to the pool, armed or not, checked once a second.
     while (true) {
         co_await engine::Seconds(kMineSectorCheckPeriod);
         auto* sectors = Instances::Find<SectorManager>();

@@ -127,6 +127,7 @@ protected:
 
 private:
     engine::Routine Arming();
+    engine::Routine WatchSector();
     void Strike(HitEntity& entity, const engine::Vec3& at, const engine::Vec3& direction);
 
     bool activated = false;

@@ -57,6 +57,7 @@ void RangeWeaponProjectile::Attack(HitEntity* attacker) {
     const game::Projectile* model = Projectile ? Projectile->Get<game::Projectile>() : nullptr;
     if (cast.RayLength < MinDistanceForShoot && model) {
         // Point blank: nothing flies; the blast is where the shot would land.
+        engine::LogInfo("Point-blank shot hits {}", cast.HitEntity ? cast.HitEntity->Owner().Name : "nothing");
         if (HitEntity* entity = cast.HitEntity.Get())
             entity->OnHit(model->HitDamageType, WeaponOwner(), model->ProjectileDamage, target, shotDir, 0);
         PoolManager* pool = Instances::Find<PoolManager>();

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
 #include "game/foundation/app/GameManager.h"
+#include "game/foundation/pool/IInitable.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/status/BodyPartDamageReciever.h"
 #include "game/player/Player.h"
@@ -144,7 +145,16 @@ void CarMeleeWeapon::UpdateStats(Player& holder) {
 
 void CarMeleeWeapon::DamageTriggerActivator(bool activate) {
     for (const auto& trigger : damageTriggers) {
-        if (trigger) trigger->SetAttackStatus(activate);
+        if (!trigger) continue;
+        trigger->SetAttackStatus(activate);
+        // A pooled piece under the trigger (a blade's spark, a saw's dust) is taken and given back with the blow.
+        if (auto* piece = trigger->FindInChildren<IInitable>(true)) {
+            if (activate) {
+                piece->Init();
+            } else {
+                piece->DeInit();
+            }
+        }
     }
 }
 

@@ -99,6 +99,8 @@ void MeleeWeapon::Describe(engine::Fields<MeleeWeapon>& fields) {
 
 void MeleeWeapon::OnCreate() {
     Archetype = WeaponArchetype::Melee;
+    // Left at the weapons' common default, a blow would count as a shot: a bullet vest would soften it, a head part
+    // would double it and a death by it would be told as one by shooting. A weapon may still ask for another kind.
     if (WeaponDamageType == DamageType::Bullet) WeaponDamageType = DamageType::MeleeHit;
     Weapon::OnCreate();
     InitUpgrades();

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/camera/MultiCamera.h"
 #include "game/combat/AmmoManager.h"
@@ -31,7 +32,6 @@ REGISTER_TYPE(FireEyes);
 
 namespace {
 
-constexpr int kCharacterLayer = 15;
 constexpr float kFullCircle = 360;
 
 }  // namespace
@@ -175,8 +175,8 @@ bool RangedWeapon::FriendInLine(const engine::Ray& ray, const HitEntity& owner) 
     if (!factions) return false;
     // The first character along the line that is not the shooter: the camera's ray behind the hero passes through
     // his own body first, which would hide the friend he aims at.
-    const auto hits = engine::App().State<engine::Physics>().RaycastAll(ray, AttackDistance,
-                                                                        {.Mask = engine::MaskOf(kCharacterLayer)});
+    const auto hits = engine::App().State<engine::Physics>().RaycastAll(
+        ray, AttackDistance, {.Mask = engine::MaskOf(engine::layers::kCharacter)});
     for (const engine::RaycastHit& hit : hits) {
         const HitEntity* entity = hit.Collider ? hit.Collider->FindInParents<HitEntity>() : nullptr;
         // A body part stands for its body: a person's own limbs are of his faction too.
@@ -263,6 +263,8 @@ void RangedWeapon::FirePellets(HitEntity* attacker, const engine::Vec3* directio
         LastHitDirectionVector = shotDir;
         LastHitPosition = hitPosition;
         AfterAttackEvent.Raise(*this);
+        // Only a victim the shot hurt is named: a friend the gun refused to hit would set his own friends on the
+        // shooter for a shot that never touched him.
         OnShootAlarm(enemy ? victim : nullptr);
     }
 }

@@ -3,15 +3,22 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/aiming/TargetManager.h"
 #include "game/foundation/audio/PointSoundManager.h"
 
 namespace game {
 
 namespace {
 
-/// Of guns when they give none: as far as the eye reaches.
-constexpr float kDefaultGunDistance = 450;
 constexpr float kDefaultMeleeDistance = 1;
+/// Of guns when there is no aiming camera to ask.
+constexpr float kDefaultGunDistance = 450;
+
+/// Of guns when they give none: as far as the camera sees.
+float GunDistance() {
+    const TargetManager* aiming = TargetManager::Instance();
+    return aiming ? aiming->FarClip() : kDefaultGunDistance;
+}
 
 }  // namespace
 
@@ -36,13 +43,15 @@ void Weapon::Describe(engine::Fields<Weapon>& fields) {
 
 void Weapon::OnCreate() {
     if (AttackDistance <= 0)
-        AttackDistance = Archetype == WeaponArchetype::Melee ? kDefaultMeleeDistance : kDefaultGunDistance;
+        AttackDistance = Archetype == WeaponArchetype::Melee ? kDefaultMeleeDistance : GunDistance();
     if (Damage <= 0) Damage = 1;
     if (AttackDelay <= 0) AttackDelay = 1;
 }
 
 void Weapon::Init() {
     if (!owner) owner = FindInParents<HitEntity>(true);
+    // A gun held by a limb fights for the whole body the limb belongs to.
+    if (owner) owner = &owner->Whole();
 }
 
 void Weapon::DeInit() {

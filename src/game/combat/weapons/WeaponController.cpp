@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -79,6 +80,8 @@ void WeaponController::Initialization() {
     if (!Owner) Owner = Get<HitEntity>();
     if (!Owner) engine::LogError("Can't find owner!");
     if (player && !AmmoText) engine::LogError("AmmoText is not set");
+    // Its shots are sounds of the world, turned down with the game's sound, not the interface's.
+    if (auto* sound = Get<engine::AudioSource>()) sound->Group = std::string(engine::Mixer::kGame);
     ActivateFists();
     attackTargetParameters = {};
     UpdatePlayerStats();

@@ -16,6 +16,7 @@ public:
 
     void OnHit(DamageType type, HitEntity* owner, float damage, const engine::Vec3& hitPoint,
                const engine::Vec3& hitVector, float defenceReduction = 0) override;
+    HitEntity& Whole() override { return RerouteEntity ? RerouteEntity->Whole() : *this; }
 };
 
 }  // namespace game
