@@ -645,6 +645,14 @@ void PlayerInteractionsManager::SetBodyInVehicle(DrivableVehicle& vehicle, bool 
     // A body held by an exit clip comes back into play when the clip ends.
     const AnimationController* held = player->Motor();
     if (isIn || !held || !held->IsGettingInOrOut()) player->SetEnabled(!isIn);
+    // The gun in his hand is put away at the wheel, saddle or cockpit and taken out again once he stands outside.
+    if (auto* weapons = player->Get<WeaponController>()) {
+        if (isIn) {
+            weapons->HideWeapon();
+        } else {
+            weapons->ShowWeapon();
+        }
+    }
     if (isIn) player->PlayerSitInVehicleEvent.Raise(&vehicle);
     player->PlayerGetInOutVehicleEvent.Raise(isIn);
     if (isIn) {
