@@ -15,6 +15,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/scene/Camera.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -348,6 +349,15 @@ TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOu
 
     ReleaseAll();
     Press(Key::S);
+    Frames(15);
+    // Braking lights the lamps at its tail, in sight of the camera behind.
+    int lit = 0;
+    for (engine::MeshRenderer* lamp : car.Owner().FindAllInChildren<engine::MeshRenderer>()) {
+        const engine::Object* parent = lamp->Owner().Parent();
+        if (parent && parent->Name == "BrakeLights") ++lit;
+    }
+    EXPECT_EQ(lit, 2) << "the brake lamps are dark at " << car.Speed() << " km/h";
+    Screenshot("braking");
     EXPECT_TRUE(WaitFor([&] { return std::abs(car.Speed()) < 1; }, 8)) << car.Speed() << " km/h";
     Release(Key::S);
     Tap(Key::E);
