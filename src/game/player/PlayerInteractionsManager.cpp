@@ -929,6 +929,19 @@ void PlayerInteractionsManager::StepOut(DrivableVehicle& vehicle) {
     vehicle.ResetDriver();
 }
 
+void PlayerInteractionsManager::JumpOff(DrivableVehicle& vehicle) {
+    game::Player* player = Player();
+    if (!player) return;
+    engine::Object* jump = vehicle.VehiclePoints.JumpOutPosition.Get();
+    SetBodyInVehicle(vehicle, false);
+    // Up off the saddle, landing on his feet behind the bike as it rolls on.
+    player->SetPosition(jump ? jump->Position() : vehicle.GetExitPosition(true));
+    if (auto* motor = player->Motor()) motor->Reset();
+    // Riderless, it is free to fall over as it runs out.
+    vehicle.ConstraintsSetup(false);
+    vehicle.ResetDriver();
+}
+
 void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeUp, bool fromSeat) {
     game::Player* player = Player();
     if (!player) return;
@@ -1040,7 +1053,7 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
                     ThrowOut(*vehicle, true);
                     thrown = true;
                 } else {
-                    StepOut(*vehicle);
+                    JumpOff(*vehicle);
                 }
                 isInCar = false;
                 break;
