@@ -693,6 +693,20 @@ TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
     Seconds(2);
     Release(Key::W);
     EXPECT_GT(engine::Distance(bike.Position(), start), 4) << "the bike does not ride";
+    // Slowed to a middling speed he jumps off on his feet and the bike rolls on without him.
+    if (bike.Speed() > 16) {
+        Press(Key::S);
+        WaitFor([&] { return bike.Speed() < 16; }, 4);
+        Release(Key::S);
+    }
+    ASSERT_GT(bike.Speed(), 7) << "it stopped before he could jump";
+    Tap(Key::E);
+    Frames(5);
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "at " << bike.Speed() << " km/h he should keep his feet";
+    Seconds(1);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    Screenshot("jumped-off");
 }
 
 /// A building wall to drive into nearly head-on: of those seen from the car in steps of 15 degrees, the farthest
