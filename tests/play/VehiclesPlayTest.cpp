@@ -15,6 +15,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/scene/Camera.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -331,6 +332,15 @@ TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOu
 
     ReleaseAll();
     Press(Key::S);
+    Frames(15);
+    // Braking lights the lamps at its tail, in sight of the camera behind.
+    int lit = 0;
+    for (engine::MeshRenderer* lamp : car.Owner().FindAllInChildren<engine::MeshRenderer>()) {
+        const engine::Object* parent = lamp->Owner().Parent();
+        if (parent && parent->Name == "BrakeLights") ++lit;
+    }
+    EXPECT_EQ(lit, 2) << "the brake lamps are dark at " << car.Speed() << " km/h";
+    Screenshot("braking");
     EXPECT_TRUE(WaitFor([&] { return std::abs(car.Speed()) < 1; }, 8)) << car.Speed() << " km/h";
     Release(Key::S);
     Tap(Key::E);
@@ -666,6 +676,20 @@ TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
     Seconds(2);
     Release(Key::W);
     EXPECT_GT(engine::Distance(bike.Position(), start), 4) << "the bike does not ride";
+    // Slowed to a middling speed he jumps off on his feet and the bike rolls on without him.
+    if (bike.Speed() > 16) {
+        Press(Key::S);
+        WaitFor([&] { return bike.Speed() < 16; }, 4);
+        Release(Key::S);
+    }
+    ASSERT_GT(bike.Speed(), 7) << "it stopped before he could jump";
+    Tap(Key::E);
+    Frames(5);
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "at " << bike.Speed() << " km/h he should keep his feet";
+    Seconds(1);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    Screenshot("jumped-off");
 }
 
 /// A building wall to drive into nearly head-on: of those seen from the car in steps of 15 degrees, the farthest

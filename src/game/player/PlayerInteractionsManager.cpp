@@ -645,6 +645,14 @@ void PlayerInteractionsManager::SetBodyInVehicle(DrivableVehicle& vehicle, bool 
     // A body held by an exit clip comes back into play when the clip ends.
     const AnimationController* held = player->Motor();
     if (isIn || !held || !held->IsGettingInOrOut()) player->SetEnabled(!isIn);
+    // The gun in his hand is put away at the wheel, saddle or cockpit and taken out again once he stands outside.
+    if (auto* weapons = player->Get<WeaponController>()) {
+        if (isIn) {
+            weapons->HideWeapon();
+        } else {
+            weapons->ShowWeapon();
+        }
+    }
     if (isIn) player->PlayerSitInVehicleEvent.Raise(&vehicle);
     player->PlayerGetInOutVehicleEvent.Raise(isIn);
     if (isIn) {
@@ -921,6 +929,19 @@ void PlayerInteractionsManager::StepOut(DrivableVehicle& vehicle) {
     vehicle.ResetDriver();
 }
 
+void PlayerInteractionsManager::JumpOff(DrivableVehicle& vehicle) {
+    game::Player* player = Player();
+    if (!player) return;
+    engine::Object* jump = vehicle.VehiclePoints.JumpOutPosition.Get();
+    SetBodyInVehicle(vehicle, false);
+    // Up off the saddle, landing on his feet behind the bike as it rolls on.
+    player->SetPosition(jump ? jump->Position() : vehicle.GetExitPosition(true));
+    if (auto* motor = player->Motor()) motor->Reset();
+    // Riderless, it is free to fall over as it runs out.
+    vehicle.ConstraintsSetup(false);
+    vehicle.ResetDriver();
+}
+
 void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeUp, bool fromSeat) {
     game::Player* player = Player();
     if (!player) return;
@@ -1032,7 +1053,7 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
                     ThrowOut(*vehicle, true);
                     thrown = true;
                 } else {
-                    StepOut(*vehicle);
+                    JumpOff(*vehicle);
                 }
                 isInCar = false;
                 break;

@@ -220,6 +220,8 @@ private:
     void CancelSeatMove();
     /// The hero leaves by the vehicle's door or, when that is blocked, beside it, at once.
     void StepOut(DrivableVehicle& vehicle);
+    /// Off a motorcycle at a middling speed: up off the saddle onto his feet, the bike left to roll on and fall.
+    void JumpOff(DrivableVehicle& vehicle);
     /// The hero is thrown out as a ragdoll: leaping from the jump-out point with more than the vehicle's speed, or,
     /// `fromSeat`, off the saddle with what speed a crash has left the two-wheeler.
     void ThrowOut(DrivableVehicle& vehicle, bool canWakeUp, bool fromSeat = false);

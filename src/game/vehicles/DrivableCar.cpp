@@ -10,6 +10,7 @@
 #include "game/combat/DriverStatus.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
+#include "game/player/SurfaceSensor.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/controllers/VehicleController.h"
@@ -137,6 +138,9 @@ void DrivableCarForTransformer::Init() {
     }
     if (VehicleStatus* status = GetVehicleStatus()) status->Initialization(false, true);
     ApplyCenterOfMass(VehiclePoints.CenterOfMass.Get());
+    // The robot's car feels the water as every car does: its engine drowns and it sinks.
+    if (!WaterSensor) WaterSensor = FindInChildren<game::WaterSensor>(true);
+    if (WaterSensor) WaterSensor->Init();
 }
 
 void DrivableCarForTransformer::OnStep() {

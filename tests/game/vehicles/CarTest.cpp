@@ -1,10 +1,12 @@
 #include <cmath>
 
 #include "VehicleFixture.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/navigation/NavObstacle.h"
 #include "engine/navigation/detail/TileCells.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "game/vehicles/DrivableCar.h"
 
 namespace game {
@@ -176,6 +178,51 @@ TEST_F(VehicleTest, AtTheSpeedLimitTheEngineLetsGoAndReleasingTheThrottleSlowsTh
     const float atLimit = Kmh(car);
     Seconds(3);
     EXPECT_LT(Kmh(car), atLimit - 1) << "something still drives it";
+}
+
+/// The brake lamps lit over a driven vehicle's tail lamps, in the vehicle's own frame, lit or not.
+std::vector<engine::Object*> BrakeLamps(DrivableVehicle& vehicle) {
+    std::vector<engine::Object*> lamps;
+    for (engine::MeshRenderer* renderer : vehicle.Owner().FindAllInChildren<engine::MeshRenderer>(true)) {
+        engine::Object* parent = renderer->Owner().Parent();
+        if (parent && parent->Name == "BrakeLights") lamps.push_back(&renderer->Owner());
+    }
+    return lamps;
+}
+
+// Braking at speed lights the lamps at the tail and the tyres squeal; rolling on, they are dark and quiet.
+TEST_F(VehicleTest, BrakingLightsTheLampsAtTheTailAndSquealsTheTyres) {
+    const struct {
+        const char* vehicle;
+        float tail;  ///< the local z the lamps sit behind
+    } cases[] = {{"Sedan", -2.1f}, {"Hatch", -1.9f}, {"Van", -2.4f}, {"Motorcycle", -0.9f}};
+    float x = 0;
+    for (const auto& [name, tail] : cases) {
+        SCOPED_TRACE(name);
+        DrivableVehicle& vehicle = Take(std::string("templates/vehicles/") + name + ".yaml", {x += 20, 0.05f, 0});
+        Seconds(1);
+        VehicleController& controller = Seat(vehicle);
+        const std::vector<engine::Object*> lamps = BrakeLamps(vehicle);
+        ASSERT_EQ(lamps.size(), 2u) << "no brake lamps under the driven vehicle";
+        inputs.Throttle = 1;
+        Seconds(3);
+        ASSERT_GT(Kmh(vehicle), 30);
+        for (engine::Object* lamp : lamps) {
+            EXPECT_FALSE(lamp->ActiveInHierarchy()) << "lit under throttle";
+            EXPECT_LT(vehicle.Owner().InverseTransformPoint(lamp->Position()).z, tail) << "not at the tail";
+        }
+        inputs.Throttle = -1;
+        Steps(10);
+        for (engine::Object* lamp : lamps) EXPECT_TRUE(lamp->ActiveInHierarchy()) << "dark while braking";
+        ASSERT_NE(controller.BrakeAudioSource.Get(), nullptr);
+        EXPECT_TRUE(controller.BrakeAudioSource->IsPlaying()) << "no squeal braking at speed";
+        inputs = {};
+        Steps(3);
+        for (engine::Object* lamp : lamps) EXPECT_FALSE(lamp->ActiveInHierarchy()) << "still lit, rolling on";
+        EXPECT_FALSE(controller.BrakeAudioSource->IsPlaying());
+        interactions->InstantExitVehicle(false);
+        Seconds(1);
+    }
 }
 
 TEST_F(VehicleTest, ACarLeftUnderThrottleStaysWhereItWasLeft) {

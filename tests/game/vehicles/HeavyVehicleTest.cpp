@@ -475,6 +475,28 @@ TEST_F(VehicleTest, TheArmedCarFiresHoodRoofAndTrunkGunsEachOnItsOwn) {
     EXPECT_EQ(slots->GunController(), nullptr);
 }
 
+// The police's armoured car turns its turret on a hero the police want; the gang's on one the gang is at odds with,
+// as it is from the start, whether or not the police want him.
+TEST_F(VehicleTest, AnArmouredCarsTurretAnswersToWhoeverDrivesIt) {
+    // The game's own relations: the gang is at odds with the hero from the start, the police are not.
+    auto& factions = World().Create("Factions").Add<FactionsManager>();
+    factions.m_RelationManager = app.Assets().Get<RelationManager>("data/factions/relations.yaml");
+    Steps(1);
+    const struct {
+        const char* vehicle;
+        bool firesOnAHeroNobodyWants;
+    } cases[] = {{"Armored", false}, {"GangArmored", true}};
+    float x = 0;
+    for (const auto& [name, fires] : cases) {
+        SCOPED_TRACE(name);
+        DrivableVehicle& car = Take(std::string("templates/vehicles/") + name + ".yaml", {x += 20, 0.05f, 0});
+        Steps(1);
+        auto* guns = car.Get<BaseAutoPilotGunController>();
+        ASSERT_NE(guns, nullptr);
+        EXPECT_EQ(factions.GetPlayerRelationsValue(guns->faction) < 0, fires);
+    }
+}
+
 TEST_F(VehicleTest, AutomaticGunsArmAfreshEachTimeWithoutPilingUpLaunchers) {
     DrivableVehicle& car = Take("templates/vehicles/Armored.yaml");
     Steps(2);

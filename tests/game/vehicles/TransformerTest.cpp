@@ -1,5 +1,7 @@
 #include "VehicleFixture.h"
 #include "engine/render/scene/MeshRenderer.h"
+#include "game/combat/weapons/MeleeWeapon.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/player/Transformer.h"
 #include "game/vehicles/DrivableTank.h"
@@ -105,6 +107,33 @@ TEST_F(VehicleTest, AnInstantExitFromATankShowsTheHeroAndGivesTheWeaponPanelBack
     EXPECT_TRUE(panel.ActiveSelf());
     EXPECT_FALSE(interactions->inVehicle);
     EXPECT_EQ(tank.Controller(), nullptr);
+}
+
+TEST_F(VehicleTest, TheHerosGunIsPutAwayAtTheWheelSaddleAndCockpitAndComesBackWhenHeIsOut) {
+    auto& weapons = player->Owner().Add<WeaponController>();
+    engine::Object& gun = player->Owner().AddChild("gun");
+    weapons.AddWeaponInList(gun.Add<MeleeWeapon>());
+    weapons.GetWeapon(0);
+    Interactions();
+    const struct {
+        const char* vehicle;
+        bool crash;
+    } cases[] = {{"Sedan", false}, {"Motorcycle", false}, {"Helicopter", false}, {"Sedan", true}};
+    float x = 0;
+    for (const auto& [name, crash] : cases) {
+        SCOPED_TRACE(std::string(name) + (crash ? ", thrown out" : ", stepping out"));
+        DrivableVehicle& vehicle = Take(std::string("templates/vehicles/") + name + ".yaml", {x += 15, 0.05f, 0});
+        Steps(5);
+        ASSERT_TRUE(gun.ActiveSelf());
+        Seat(vehicle);
+        Steps(5);
+        EXPECT_FALSE(gun.ActiveSelf()) << "the gun stays in his hand inside";
+        interactions->GetOutFromVehicle(crash);
+        Seconds(1);
+        EXPECT_FALSE(interactions->inVehicle);
+        EXPECT_TRUE(gun.ActiveSelf()) << "the gun stays away once he is out";
+        // Thrown out, he lies as a ragdoll: that case comes last.
+    }
 }
 
 }  // namespace

@@ -169,6 +169,25 @@ TEST_F(MotorcycleTest, TheRiddenBicycleRollsOnItsSpringsWithItsRiderAboard) {
     EXPECT_LT(engine::Length(player->Position() - bike.Position()), 1.5f) << "the rider stayed behind";
 }
 
+// Getting off a motorcycle still rolling at a middling speed, the rider jumps up off the saddle and lands on his feet
+// behind it, and the bike rolls on without him.
+TEST_F(MotorcycleTest, OffARollingMotorcycleTheRiderJumpsClearAndTheBikeRollsOnFree) {
+    DrivableVehicle& bike = Take(kMotorcycle);
+    Seconds(0.5f);
+    Seat(bike);
+    inputs.Throttle = 0.4f;
+    ASSERT_TRUE(SecondsUntil(5, [&] { return bike.Speed() > 12; }));
+    inputs = {};
+    const engine::Vec3 saddle = player->Position();
+    interactions->GetOutFromVehicle(false);
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "below 20 km/h he keeps his feet";
+    EXPECT_EQ(player->Owner().Parent(), nullptr);
+    EXPECT_GT(player->Position().y, saddle.y + 0.5f) << "he did not jump up off the saddle";
+    Steps(2);
+    EXPECT_GT(bike.Speed(), 7) << "the bike stopped dead as he jumped";
+}
+
 // With the throttle alone the motorcycle holds its heading all the way to its top speed, at the physics' own rate and
 // at the screen's; nothing but the rider keeps two wheels in line straight.
 TEST_F(MotorcycleTest, TheThrottleAloneRunsTheMotorcycleStraightToItsTopSpeed) {

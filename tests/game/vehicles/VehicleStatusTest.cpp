@@ -237,18 +237,30 @@ TEST_F(VehicleTest, ACarDrivenIntoDeepWaterSinksItsEngineDiesAndItsDriverDrowns)
         void VehicleDrawingEvent(DrivableVehicle*) override { ++count; }
     } drowned;
     hub->AddAchievement(drowned);
-    DrivableVehicle& car = Take("templates/vehicles/Sedan.yaml", {0, 0.05f, 0});
-    Steps(2);
-    VehicleController& controller = Seat(car);
-    player->Health.Setup(100, 100);
-    EXPECT_TRUE(controller.EngineEnabled());
-    car.MainRigidbody()->MovePosition({0, 1, 40});
-    ASSERT_TRUE(SecondsUntil(3, [&] { return car.DeepInWater; }));
-    Seconds(1);
-    EXPECT_FALSE(controller.EngineEnabled());
-    EXPECT_GT(drowned.count, 10) << "every step the driver drowns";
-    EXPECT_LT(player->Health.Current, 100);
-    EXPECT_FALSE(car.IsAbleToEnter()) << "a sunk car cannot be taken";
+    // The robot's car sinks as any other, but a robot may always be boarded.
+    const struct {
+        const char* vehicle;
+        bool enterable;
+    } cases[] = {{"Sedan", false}, {"RoboCar", true}};
+    float x = -20;
+    for (const auto& [name, enterable] : cases) {
+        SCOPED_TRACE(name);
+        drowned.count = 0;
+        DrivableVehicle& car = Take(std::string("templates/vehicles/") + name + ".yaml", {x += 20, 0.05f, 0});
+        Steps(2);
+        VehicleController& controller = Seat(car);
+        player->Health.Setup(100, 100);
+        EXPECT_TRUE(controller.EngineEnabled());
+        car.MainRigidbody()->MovePosition({x, 1, 40});
+        ASSERT_TRUE(SecondsUntil(3, [&] { return car.DeepInWater; })) << "it never feels the water";
+        Seconds(1);
+        EXPECT_FALSE(controller.EngineEnabled());
+        EXPECT_GT(drowned.count, 10) << "every step the driver drowns";
+        EXPECT_LT(player->Health.Current, 100);
+        EXPECT_EQ(car.IsAbleToEnter(), enterable);
+        interactions->InstantExitVehicle(false);
+        Steps(2);
+    }
     hub->RemoveAchievement(drowned);
 }
 
