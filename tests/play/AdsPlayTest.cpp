@@ -189,6 +189,19 @@ TEST_F(AdsPlay, WithLoadsFailingTheOfflineAdCountsDownAndPlayResumesASecondAfter
     EXPECT_EQ(TextOf("AdsInterface/Fullscreen/View/Countdown/Number"), "3");
     Frames(1);
     Screenshot("offline");
+    {
+        // The shipped ad has no store page, so no button: its card ends a margin below the words.
+        const auto bounds = [&](std::string_view part) {
+            return World()
+                .Find(fmt::format("AdsInterface/Fullscreen/View/{}", part))
+                ->Get<engine::Rect>()
+                ->ScreenBounds();
+        };
+        EXPECT_EQ(World().Find("AdsInterface/Fullscreen/View/Card/Look"), nullptr);
+        const engine::Box card = bounds("Card"), kicker = bounds("Card/Kicker"), body = bounds("Card/Body");
+        const float words = std::max(kicker.Max.y, body.Max.y) - std::min(kicker.Min.y, body.Min.y);
+        EXPECT_LT(card.Size().y - words, 0.4f * words) << "the card keeps room for a button it does not show";
+    }
     SecondsUndrawn(3);
     EXPECT_EQ(TextOf("AdsInterface/Fullscreen/View/Countdown/Number"), "<hidden>");
 

@@ -991,6 +991,8 @@ TEST_F(CombatPlay, OnATouchScreenATapOnTheWeaponPanelOpensHisSlotsAndATapOnOnePu
     EXPECT_TRUE(panel.Intersect(bounds("Interface/Hud/Weapon/Icon")) == bounds("Interface/Hud/Weapon/Icon"));
     EXPECT_TRUE(bounds("Interface/Hud/Weapon/Icon").Intersect(bounds("Interface/Hud/Weapon/Name")).Empty())
         << "the picture beside the name, not under it";
+    EXPECT_NEAR(bounds("Interface/Hud/Weapon/Name").Center().y, panel.Center().y, 2)
+        << "fists have no ammunition under their name, which stands in the middle";
 
     tap("Interface/Hud/Weapon");
     ASSERT_TRUE(choice->ActiveInHierarchy()) << "a tap on the weapon panel opens the choice";

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "engine/assets/AudioClip.h"
@@ -143,6 +145,13 @@ TEST_F(SettingsTest, ATooSlowDeviceMayTakeTheBonusGameAndIsMeasuredAgainNextTime
     Frames(2);
     ASSERT_TRUE(Find("Interface/Result").ActiveSelf());
     Screenshot("too-slow");
+    {
+        // The question and the progress card below it both stay up: they stand apart, not edge to edge.
+        const engine::Box question = Find("Interface/Result").Get<engine::Rect>()->ScreenBounds();
+        const engine::Box card = Find("Interface/Bar").Get<engine::Rect>()->ScreenBounds();
+        const float gap = std::max(question.Min.y - card.Max.y, card.Min.y - question.Max.y);
+        EXPECT_GT(gap, 0.25f * card.Size().y) << "the question crowds the progress card";
+    }
 
     // A Russian player reads it in Russian.
     game::BaseProfile::StoreValue(game::LanguageType::Ru, "LocalizationCurrentLanguage");
