@@ -1085,6 +1085,15 @@ TEST_F(PowersInTheCity, TheRobotsBodyShowsItsFoldButtonOnFootAndInItsCarAndNoGet
     Seconds(1);
     EXPECT_TRUE(fold->ActiveInHierarchy()) << "on foot the robot shows its fold button";
     Screenshot("robot-on-foot");
+    // Its blow with nobody in front brings its fists down on the ground.
+    auto* robotAnimator = players.Player->Get<engine::Animator>();
+    Press(Key::MouseLeft);
+    const bool smashed = WaitFor([&] { return robotAnimator->CurrentStateName() == "Smash"; }, 2);
+    Release(Key::MouseLeft);
+    EXPECT_TRUE(smashed) << "the robot smashes the ground";
+    Seconds(0.3f);
+    Screenshot("robot-smash");
+    Seconds(1.5f);
     auto* transformer = players.Player->Get<game::Transformer>();
     ASSERT_NE(transformer, nullptr);
     Tap(Key::G);
