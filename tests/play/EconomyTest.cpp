@@ -246,8 +246,8 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterTheWindowIsClosedAndTh
     Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("cap-again");
 
-    // Without his super landing a long drop throws him down, and his ragdoll lies in the cap.
-    game::StuffManager::Instance()->EquipItem(&Item("Abilities/SuperLanding"), false);
+    // Without the super landing, which a new hero does not wear, a long drop throws him down, and his ragdoll lies in
+    // the cap.
     Hero().SetPosition(Hero().Position() + engine::Vec3(0, 14, 0));
     const game::StuffHelper* ragdoll = game::PlayerManager::Instance()->DefaultRagdollStuffHelper.Get();
     ASSERT_TRUE(WaitFor([&] { return ragdoll->Owner().ActiveInHierarchy(); }, 4)) << "no ragdoll";
@@ -486,7 +486,6 @@ TEST_F(EconomyPlay, WornClothesAndShadesShowOnTheHeroAndOnHisRagdoll) {
     Frames(1);
     EXPECT_THAT(garments(), testing::ElementsAre("jacket", "jacket"));
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("BodyID"), 302);
-    game::StuffManager::Instance()->EquipItem(&Item("Abilities/SuperLanding"), false);
     Hero().SetPosition(Hero().Position() + engine::Vec3(0, 14, 0));
     ASSERT_TRUE(WaitFor([&] { return bodies()[1]->Owner().ActiveInHierarchy(); }, 4)) << "no ragdoll";
     Seconds(1.5f);
