@@ -163,10 +163,11 @@ protected:
 
 TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTheCounters) {
     Enter();
-    EXPECT_EQ(Slotted(), 5);
+    EXPECT_EQ(Slotted(), 4);
     // The slotted kick is switched on in front of him.
     EXPECT_TRUE(Hero().Find("Kick")->Get<game::SuperKick>()->IsActiveAndEnabled());
-    for (const int id : {201, 202, 203, 204, 205, kPistol}) EXPECT_TRUE(game::ShopManager::BoughtAlredy(id)) << id;
+    for (const int id : {201, 202, 203, 204, kPistol}) EXPECT_TRUE(game::ShopManager::BoughtAlredy(id)) << id;
+    EXPECT_FALSE(game::ShopManager::BoughtAlredy(205)) << "the super landing is bought, not given";
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
     // The police must stand friendly with civilians and themselves, or no hit is a crime; one gang is hostile.
     game::FactionsManager& factions = game::FactionsManager::Instance();
@@ -241,7 +242,7 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterTheWindowIsClosedAndTh
     EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 108) << "the free box and two bought, of 36 each";
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), kCap);
     EXPECT_EQ(CapsWorn(), 2);
-    EXPECT_EQ(Slotted(), 5);
+    EXPECT_EQ(Slotted(), 4);
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
     Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("cap-again");
@@ -318,7 +319,7 @@ TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetime
     game::FactionsManager& factions = game::FactionsManager::Instance();
     EXPECT_EQ(factions.GetRelations(game::Faction::Player, game::Faction::Gang), game::Relations::Hostile);
     // The starting items come again.
-    EXPECT_EQ(Slotted(), 5);
+    EXPECT_EQ(Slotted(), 4);
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
     Seconds(4);  // the stored quality preset is applied behind its waiting panel
     Screenshot("new-game");
