@@ -163,10 +163,11 @@ protected:
 
 TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTheCounters) {
     Enter();
-    EXPECT_EQ(Slotted(), 5);
+    EXPECT_EQ(Slotted(), 4);
     // The slotted kick is switched on in front of him.
     EXPECT_TRUE(Hero().Find("Kick")->Get<game::SuperKick>()->IsActiveAndEnabled());
-    for (const int id : {201, 202, 203, 204, 205, kPistol}) EXPECT_TRUE(game::ShopManager::BoughtAlredy(id)) << id;
+    for (const int id : {201, 202, 203, 204, kPistol}) EXPECT_TRUE(game::ShopManager::BoughtAlredy(id)) << id;
+    EXPECT_FALSE(game::ShopManager::BoughtAlredy(205)) << "the super landing is bought, not given";
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
     // The police must stand friendly with civilians and themselves, or no hit is a crime; one gang is hostile.
     game::FactionsManager& factions = game::FactionsManager::Instance();
@@ -241,13 +242,13 @@ TEST_F(EconomyPlay, WhatWasSpentOwnedAndWornIsTheSameAfterTheWindowIsClosedAndTh
     EXPECT_EQ(game::ShopManager::GetBIValue(101, false), 108) << "the free box and two bought, of 36 each";
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("HatID"), kCap);
     EXPECT_EQ(CapsWorn(), 2);
-    EXPECT_EQ(Slotted(), 5);
+    EXPECT_EQ(Slotted(), 4);
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
     Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("cap-again");
 
-    // Without his super landing a long drop throws him down, and his ragdoll lies in the cap.
-    game::StuffManager::Instance()->EquipItem(&Item("Abilities/SuperLanding"), false);
+    // Without the super landing, which a new hero does not wear, a long drop throws him down, and his ragdoll lies in
+    // the cap.
     Hero().SetPosition(Hero().Position() + engine::Vec3(0, 14, 0));
     const game::StuffHelper* ragdoll = game::PlayerManager::Instance()->DefaultRagdollStuffHelper.Get();
     ASSERT_TRUE(WaitFor([&] { return ragdoll->Owner().ActiveInHierarchy(); }, 4)) << "no ragdoll";
@@ -318,7 +319,7 @@ TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetime
     game::FactionsManager& factions = game::FactionsManager::Instance();
     EXPECT_EQ(factions.GetRelations(game::Faction::Player, game::Faction::Gang), game::Relations::Hostile);
     // The starting items come again.
-    EXPECT_EQ(Slotted(), 5);
+    EXPECT_EQ(Slotted(), 4);
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Weapons.Find("WeaponSlot2"), kPistol);
     Seconds(4);  // the stored quality preset is applied behind its waiting panel
     Screenshot("new-game");
@@ -486,7 +487,6 @@ TEST_F(EconomyPlay, WornClothesAndShadesShowOnTheHeroAndOnHisRagdoll) {
     Frames(1);
     EXPECT_THAT(garments(), testing::ElementsAre("jacket", "jacket"));
     EXPECT_EQ(*game::PlayerStoreProfile::CurrentLoadout().Skin.Find("BodyID"), 302);
-    game::StuffManager::Instance()->EquipItem(&Item("Abilities/SuperLanding"), false);
     Hero().SetPosition(Hero().Position() + engine::Vec3(0, 14, 0));
     ASSERT_TRUE(WaitFor([&] { return bodies()[1]->Owner().ActiveInHierarchy(); }, 4)) << "no ragdoll";
     Seconds(1.5f);

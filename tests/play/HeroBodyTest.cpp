@@ -23,6 +23,7 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/player/abilities/SuperKick.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
@@ -117,11 +118,10 @@ protected:
 };
 
 TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
-    // A new hero owns the super landing and lands on his feet; taken off his ability slots, as the shop does, it
-    // leaves him the ordinary landing that hurts.
+    // A new hero has the ordinary landing that hurts: the super landing is bought, not worn from the start.
     auto* superLanding = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItem>();
-    game::StuffManager::Instance()->EquipItem(superLanding, false);
     ASSERT_FALSE(game::StuffManager::Instance()->AlreadyEquiped(*superLanding));
+    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
     // On a roof 11.6 m above the sidewalk, six metres short of its low south parapet; the street beyond is open, so
     // there is no wall ahead of him to cling to on the way down. He runs at the parapet, vaults onto it, runs off it
     // and falls.

@@ -21,7 +21,6 @@
 #include "game/combat/effects/ParticleEffects.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
-#include "game/economy/shop/ShopManager.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
 #include "game/economy/stuff/StuffManager.h"
 #include "game/foundation/sectors/SectorManager.h"
@@ -617,13 +616,15 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
 }
 
 TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
-    // A new profile starts with the heavy landing owned and worn; the shop has nothing more to sell of it.
-    ASSERT_TRUE(game::SuperLandingAbility::IsEnabled()) << "a starting ability";
+    // A new profile does not wear the heavy landing; worn in a free passive slot, as the shop's slot dialog puts it,
+    // it turns his landings heavy.
     auto* landing = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItemAbility>();
+    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled()) << "not a starting ability";
     const auto& passive = game::PlayerAbilityManager::PasiveAbilities();
-    EXPECT_NE(std::ranges::find_if(passive, [&](const auto& slot) { return slot.Get() == landing; }), passive.end())
-        << "in a passive slot";
-    EXPECT_FALSE(game::ShopManager::Instance()->ItemAvailableForBuy(*landing)) << "not sold to him again";
+    const auto free = std::ranges::find_if(passive, [](const auto& slot) { return !slot; });
+    ASSERT_NE(free, passive.end()) << "a passive slot to wear it in";
+    game::StuffManager::Instance()->EquipAbility(*landing, static_cast<int>(free - passive.begin()));
+    ASSERT_TRUE(game::SuperLandingAbility::IsEnabled()) << "worn";
 
     // The building across the road to the west; the crosshair four metres up its face.
     PutHeroAt(hero->Position(), 270);
@@ -695,13 +696,16 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
 }
 
 TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHim) {
-    // Worn in a free passive slot, as the shop's slot dialog puts it, beside the super landing every profile starts
-    // with.
+    // Worn beside the super landing, each in a free passive slot, as the shop's slot dialog puts them.
+    auto* superLanding = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItemAbility>();
     auto* shockwave = World().Find("Catalogue/Abilities/ShockLanding")->Get<game::GameItemSuperLanding>();
     const auto& passive = game::PlayerAbilityManager::PasiveAbilities();
-    const auto free = std::ranges::find_if(passive, [](const auto& slot) { return !slot; });
-    ASSERT_NE(free, passive.end()) << "a passive slot to wear it in";
-    game::StuffManager::Instance()->EquipAbility(*shockwave, static_cast<int>(free - passive.begin()));
+    for (game::GameItemAbility* item : {superLanding, static_cast<game::GameItemAbility*>(shockwave)}) {
+        const auto free = std::ranges::find_if(passive, [](const auto& slot) { return !slot; });
+        ASSERT_NE(free, passive.end()) << "a passive slot to wear it in";
+        game::StuffManager::Instance()->EquipAbility(*item, static_cast<int>(free - passive.begin()));
+    }
+    ASSERT_TRUE(game::SuperLandingAbility::IsEnabled());
     ASSERT_TRUE(player->UseSuperLandingExplosion);
 
     // The sparring dummy by the start, and a crate set down 2.5 m across from it; he drops from eight metres between
@@ -1085,6 +1089,15 @@ TEST_F(PowersInTheCity, TheRobotsBodyShowsItsFoldButtonOnFootAndInItsCarAndNoGet
     Seconds(1);
     EXPECT_TRUE(fold->ActiveInHierarchy()) << "on foot the robot shows its fold button";
     Screenshot("robot-on-foot");
+    // Its blow with nobody in front brings its fists down on the ground.
+    auto* robotAnimator = players.Player->Get<engine::Animator>();
+    Press(Key::MouseLeft);
+    const bool smashed = WaitFor([&] { return robotAnimator->CurrentStateName() == "Smash"; }, 2);
+    Release(Key::MouseLeft);
+    EXPECT_TRUE(smashed) << "the robot smashes the ground";
+    Seconds(0.3f);
+    Screenshot("robot-smash");
+    Seconds(1.5f);
     auto* transformer = players.Player->Get<game::Transformer>();
     ASSERT_NE(transformer, nullptr);
     Tap(Key::G);
