@@ -1,10 +1,13 @@
 #include "bake/city/CityRecipe.h"
 
+#include <cmath>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
@@ -111,15 +114,23 @@ std::string PlacedName(std::string_view kind, Vec3 at) {
     return fmt::format("{}_{:.2f}_{:.2f}", kind, at.x, at.z);
 }
 
-void AddPlaced(std::map<std::string, std::string>& children, std::string name, std::string yaml) {
-    if (!children.emplace(name, std::move(yaml)).second)
+/// Baked children in the order of their kinds' table (lamp posts first), then by x and z in centimetres. The stash
+/// walks a sector's list one object a frame; in the order of the names' text a post at x 9.35 came after the benches,
+/// bins, hydrants and a post at x 87.85, at the far end of its sector's list, and went and came back seconds late.
+using PlacedKey = std::tuple<size_t, long, long>;
+using PlacedChildren = std::map<PlacedKey, std::pair<std::string, std::string>>;
+
+void AddPlaced(PlacedChildren& children, size_t rank, std::string_view kind, Vec3 at, std::string yaml) {
+    const PlacedKey key{rank, std::lround(at.x * 100), std::lround(at.z * 100)};
+    std::string name = PlacedName(kind, at);
+    if (!children.emplace(key, std::pair{name, std::move(yaml)}).second)
         throw std::runtime_error("two baked props of a kind stand at one place: " + name);
 }
 
-/// The children under one key, in the order of their names.
-std::string ChildrenYaml(const std::map<std::string, std::string>& children) {
+/// The children under one key, in the order of their keys.
+std::string ChildrenYaml(const PlacedChildren& children) {
     std::string text = "children:\n";
-    for (const auto& [name, yaml] : children) text += fmt::format("  {}: {}\n", name, yaml);
+    for (const auto& [key, child] : children) text += fmt::format("  {}: {}\n", child.first, child.second);
     return text;
 }
 
@@ -129,13 +140,13 @@ std::string TrafficLightsYaml(const City& city) {
         {"traffic_light", "templates/traffic/TrafficLight.yaml"},
         {"traffic_light_cross", "templates/traffic/TrafficLightCross.yaml"},
     };
-    std::map<std::string, std::string> children;
+    PlacedChildren children;
     for (const auto& [index, sector] : city.Sectors)
         for (const Place& prop : sector.Props)
             for (const auto& [name, light] : kinds)
                 if (prop.Name == name)
                     AddPlaced(
-                        children, PlacedName("Light", prop.At),
+                        children, 0, "Light", prop.At,
                         fmt::format("{{extends: {}, position: [{:.2f}, {:.2f}, {:.2f}], rotation: [0, {:.0f}, 0]}}",
                                     light, prop.At.x, prop.At.y, prop.At.z, prop.Yaw));
     return "# The traffic lights at the crossings, one at each stop line, baked from the street plan.\n" +
@@ -151,13 +162,13 @@ std::string StreetPropsYaml(const City& city) {
         {"bin", "Bin"},
         {"bench", "Bench"},
     };
-    std::map<std::string, std::string> children;
+    PlacedChildren children;
     for (const auto& [index, sector] : city.Sectors)
         for (const Place& prop : sector.Props)
-            for (const auto& [name, kind] : kinds)
-                if (prop.Name == name)
+            for (size_t rank = 0; rank < std::size(kinds); ++rank)
+                if (const auto& [name, kind] = kinds[rank]; prop.Name == name)
                     AddPlaced(
-                        children, PlacedName(kind, prop.At),
+                        children, rank, kind, prop.At,
                         fmt::format("{{extends: templates/world/props/{}.yaml, position: [{:.2f}, {:.2f}, {:.2f}], "
                                     "rotation: [0, {:.0f}, 0]}}",
                                     kind, prop.At.x, prop.At.y, prop.At.z, prop.Yaw));
