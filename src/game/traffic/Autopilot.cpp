@@ -124,10 +124,6 @@ float ChaseLaunchSpeedKmh(float cruiseKmh, float currentKmh, float targetSpeedKm
     return std::min(launch, std::max(currentKmh, ApproachSpeedKmh(roomToStop)));
 }
 
-bool PathEndsEarly(bool sampled, bool reachedEnd) {
-    return sampled && !reachedEnd;
-}
-
 void Autopilot::Describe(engine::Fields<Autopilot>& fields) {
     fields.Add("Triggers", &Autopilot::Triggers);
     fields.Add("NavMeshAgent", &Autopilot::NavMeshAgent);

@@ -58,9 +58,6 @@ float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, cons
 /// `Autopilot::MaxTargetVelocityToDrop` no faster than a car can stop from within `roomToStop` metres, unless it
 /// already goes faster (`currentKmh`), which it keeps.
 float ChaseLaunchSpeedKmh(float cruiseKmh, float currentKmh, float targetSpeedKmh, float roomToStop);
-/// Whether sampling the agent's path ended early: only a path that reaches a point and stops short of its end
-/// does; a short path, or none, is no early end.
-bool PathEndsEarly(bool sampled, bool reachedEnd);
 
 /// The driver of police, robot and armed chase cars: steers after the player with a navigation agent, avoids what
 /// its sensors touch, backs out when stuck, and once close to a slow player stops and lets its passengers out.

@@ -216,12 +216,6 @@ TEST(ChaseDriving, AStuckCarBacksOutForTwoSecondsThenDrivesOnTurningAway) {
     EXPECT_EQ(sign, 0) << "the next jam chooses its side afresh";
 }
 
-TEST(ChaseDriving, OnlyAPathThatStopsShortCountsAsAnEarlyEnd) {
-    EXPECT_TRUE(PathEndsEarly(true, false));
-    EXPECT_FALSE(PathEndsEarly(true, true));
-    EXPECT_FALSE(PathEndsEarly(false, false)) << "a short or missing path keeps the officers in";
-}
-
 TEST(DummyDriverExit, DriversLeaveByTheirDoorOrTheFirstWhenItIsMissing) {
     const std::tuple<bool, bool, int, int> cases[] = {
         // forced, dead, entry points, exit
