@@ -34,6 +34,19 @@ TEST(GunHeatTest, WithoutABudgetAGunNeverHeatsNorCoolsAndNeverFires) {
     EXPECT_FLOAT_EQ(heat.Current, 0);
 }
 
+/// A car on the player's side with a gun on it whose components are `gun`.
+std::string CarAndGun(const std::string& rest) {
+    std::string scene = R"(  Car:
+    components:
+      HitEntity: {Faction: Player}
+    children:
+      Gun:
+        components:
+)";
+    scene += rest;
+    return scene;
+}
+
 /// A car's machine gun with rounds that fly off into the sky.
 class CarGunFixture : public CombatFixture {
 protected:
@@ -41,17 +54,12 @@ protected:
         Write("templates/Round.yaml",
               "components:\n  Rigidbody: {Mass: 0.1, UseGravity: false}\n  SphereCollider: {Radius: 0.05}\n"
               "  BallisticProjectile: {MaxLifeTime: 0.5}\n");
-        Start(R"(  Car:
-    components:
-      HitEntity: {Faction: Player}
-    children:
-      Gun:
-        components:
-          CarMachinegunProjectile: {Projectile: templates/Round.yaml, AttackDelay: 0.1, AmmoCartridgeCapacity: 100,
+        Start(CarAndGun(
+            R"(          CarMachinegunProjectile: {Projectile: templates/Round.yaml, AttackDelay: 0.1, AmmoCartridgeCapacity: 100,
                                     IsFiniteAmmo: false, HeatUsingRate: 20}
         children:
           Muzzle: {position: [0, 0, 0.5]}
-)");
+)"));
         gun = &Get<CarMachinegunProjectile>("Car/Gun");
         gun->Init();
         gun->RechargeFinish();
@@ -135,15 +143,10 @@ TEST_F(BurstingGunFixture, AShotSetsOffOneBlastWhereItLandsThatSparesItsOwnVehic
 class VehicleGunFixture : public CombatFixture {
 protected:
     void SetUp() override {
-        Start(R"(  Car:
-    components:
-      HitEntity: {Faction: Player}
-    children:
-      Gun:
-        components:
-          VehicleLauncher: {AttackDelay: 0.1, AmmoCount: 40, HeatUsingRate: 10, HeatDeltaByShooting: 1,
+        Start(CarAndGun(
+            R"(          VehicleLauncher: {AttackDelay: 0.1, AmmoCount: 40, HeatUsingRate: 10, HeatDeltaByShooting: 1,
                             HeatDecreaseBySecond: 2}
-)");
+)"));
         gun = &Get<VehicleLauncher>("Car/Gun");
         gun->Init();
     }

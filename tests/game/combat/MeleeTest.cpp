@@ -8,18 +8,25 @@
 namespace game {
 namespace {
 
-/// A fist whose blow is open, and a gangster walking into it with his head and his chest, each a body part of his.
-class BlowFixture : public CombatFixture {
-protected:
-    void SetUp() override {
-        Start(R"(  Boxer:
+/// A boxer on the player's side, then `rest`: his fist's melee weapon and the others in the scene.
+std::string Boxer(const std::string& rest) {
+    std::string scene = R"(  Boxer:
     components:
       Rigidbody: {IsKinematic: true}
       HitEntity: {Faction: Player}
     children:
       Fist:
-)" + support::MeleeWithReach({.Weapon = "Damage: 10"}, 8) +
-              R"(  Gangster:
+)";
+    scene += rest;
+    return scene;
+}
+
+/// A fist whose blow is open, and a gangster walking into it with his head and his chest, each a body part of his.
+class BlowFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Start(Boxer(support::MeleeWithReach({.Weapon = "Damage: 10"}, 8) +
+                    R"(  Gangster:
     position: [0, 0, 8]
     components:
       Rigidbody: {IsKinematic: true}
@@ -37,7 +44,7 @@ protected:
         components:
           BoxCollider: {Size: [0.5, 0.5, 0.3]}
           BodyPartDamageReciever: {RerouteEntity: /Gangster}
-)");
+)"));
         fist = &Get<MeleeWeapon>("Boxer/Fist");
         HitAtItsDamage(*fist);
         auto& knuckles = Get<MeleeDamageTrigger>("Boxer/Fist/Knuckles");
@@ -60,18 +67,12 @@ TEST_F(BlowFixture, TwoPartsOfOneBodyInOneBlowAreOneHitOnTheBody) {
 class SwingFixture : public CombatFixture {
 protected:
     void SetUp() override {
-        Start(R"(  Boxer:
-    components:
-      Rigidbody: {IsKinematic: true}
-      HitEntity: {Faction: Player}
-    children:
-      Fist:
-)" +
-              support::MeleeWithReach({.Weapon = "Damage: 10, MeleeAnimations: [{AnimationState: PunchRight1, "
-                                                 "DamageTrigger: Knuckles, AnimationLength: 1}]"},
-                                      8) +
-              Person({.Name = "Soldier", .At = {0, 1, 8}, .Faction = "Military", .Health = 100, .Kinematic = true}) +
-              Person({.Name = "Gangster", .At = {0, 1, -8}, .Faction = "Gang", .Health = 100, .Kinematic = true}));
+        Start(Boxer(
+            support::MeleeWithReach({.Weapon = "Damage: 10, MeleeAnimations: [{AnimationState: PunchRight1, "
+                                               "DamageTrigger: Knuckles, AnimationLength: 1}]"},
+                                    8) +
+            Person({.Name = "Soldier", .At = {0, 1, 8}, .Faction = "Military", .Health = 100, .Kinematic = true}) +
+            Person({.Name = "Gangster", .At = {0, 1, -8}, .Faction = "Gang", .Health = 100, .Kinematic = true})));
         fist = &Get<MeleeWeapon>("Boxer/Fist");
         HitAtItsDamage(*fist);
         fist->Init();
