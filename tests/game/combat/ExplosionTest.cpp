@@ -12,7 +12,11 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollDamageReciever.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
+#include "game/player/HeroObject.h"
+#include "game/player/Human.h"
+#include "game/player/PlayerManager.h"
 #include "game/world/props/PseudoDynamicObject.h"
+#include "support/Near.h"
 
 namespace game {
 namespace {
@@ -100,6 +104,36 @@ TEST_F(BlastFixture, AWiderBlastStaysWiderForItsLaterUses) {
     const float afterFirst = Health("Far");
     blast.Init(nullptr);
     EXPECT_LT(Health("Far"), afterFirst);
+}
+
+TEST_F(CombatFixture, ABlastThrowsTheHerosRagdollAsOneBodyHoweverHeavyItsBones) {
+    // A blast's push shared out evenly would fling a forearm of 1 kg ten times as fast as a chest of 10.
+    Write("templates/Ragdoll.yaml", R"(children:
+  metarig:
+    children:
+      hips:
+        components: {BoxCollider: {Size: [0.4, 0.4, 0.4]}, Rigidbody: {Mass: 10, UseGravity: false}}
+        children:
+          forearm:
+            position: [0.5, 0, 0]
+            components: {BoxCollider: {Size: [0.3, 0.1, 0.1]}, Rigidbody: {Mass: 1, UseGravity: false}}
+)");
+    Write("templates/Blast.yaml",
+          "components:\n  Explosion: {ExplosionRange: 10, MaxDamage: 1, MaxForce: 100, "
+          "ChangeHumanOnRagdoll: true}\n");
+    Start("  Heroes: {components: {PlayerManager: {}}}\n" +
+          HeroObject("Faction: Player, Health: {Max: 1000}, Ragdoll: templates/Ragdoll.yaml") +
+          "    position: [0, 1, 4]\n  Blast: {extends: templates/Blast.yaml}\n");
+    Frames(3);
+    auto& hero = Get<Human>("Hero");
+    Get<Explosion>("Blast").Init(nullptr);
+    Play(0.04f);
+    auto* ragdoll = hero.CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr) << "the blast throws him";
+    const engine::Vec3 chest = ragdoll->Find("metarig/hips")->Get<engine::Rigidbody>()->Velocity();
+    const engine::Vec3 forearm = ragdoll->Find("metarig/hips/forearm")->Get<engine::Rigidbody>()->Velocity();
+    EXPECT_GT(chest.z, 1) << "away from the blast";
+    EXPECT_THAT(forearm, support::Near(chest, 0.05f * engine::Length(chest)));
 }
 
 /// A blast of 100 and 10 m at the origin, a prop that stands until knocked, a corpse lying as a ragdoll of two

@@ -35,9 +35,13 @@ engine::Physics& Physics() {
 
 /// The ragdoll a human turns into is pushed as one: the impulse is shared among its bones.
 void PushBodies(engine::Object& root, const engine::Vec3& impulse) {
+    // Shared by mass, every bone gets the same speed and the body flies as one: shared evenly, a light forearm
+    // would fly many times as fast as the chest and tear at its joints.
     const auto bodies = root.FindAllInChildren<engine::Rigidbody>(true);
-    for (engine::Rigidbody* body : bodies)
-        body->AddForce(impulse / static_cast<float>(bodies.size()), engine::ForceMode::Impulse);
+    float mass = 0;
+    for (const engine::Rigidbody* body : bodies) mass += body->Mass();
+    if (mass <= 0) return;
+    for (engine::Rigidbody* body : bodies) body->AddForce(impulse * (body->Mass() / mass), engine::ForceMode::Impulse);
 }
 
 /// The upward share of a thrown human's impulse, newton seconds.
