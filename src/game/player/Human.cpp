@@ -24,6 +24,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/player/Transformer.h"
 #include "game/player/abilities/RopeDragAbility.h"
 #include "game/vehicles/VehicleStatus.h"
 
@@ -298,7 +299,10 @@ void Human::SwitchToFists() {
 
 engine::Object* Human::ReplaceOnRagdoll(bool canWakeUp, bool isDrowning) {
     engine::Object* ragdoll = nullptr;
-    if (IsTransformer && canWakeUp) return nullptr;
+    // A transformer is never knocked down, and as a car it has no limbs to lie on even for good.
+    const Transformer* transformer = IsTransformer ? Get<Transformer>() : nullptr;
+    if (IsTransformer && (canWakeUp || (transformer && transformer->currentForm == TransformerForm::Car)))
+        return nullptr;
     ReplaceOnRagdoll(canWakeUp, ragdoll, isDrowning);
     return ragdoll;
 }

@@ -88,6 +88,20 @@ TEST_F(TransformerTest, TheRobotsCarWearsItsArmourAndLeavesItsHealthBarBehind) {
     EXPECT_FLOAT_EQ(robot->Health.Current, 250);
 }
 
+TEST_F(VehicleTest, ATransformingHeroGoesDownOnlyForGoodAndNeverAsACar) {
+    Interactions();  // and with them the player's ragdoll
+    player->IsTransformer = true;
+    auto& transformer = player->Owner().Add<Transformer>();
+    Steps(2);
+    EXPECT_EQ(player->ReplaceOnRagdoll(true), nullptr) << "he is never knocked down";
+    transformer.currentForm = TransformerForm::Car;
+    EXPECT_EQ(player->ReplaceOnRagdoll(false), nullptr) << "a car has no limbs to lie on";
+    EXPECT_TRUE(player->Owner().ActiveSelf());
+    transformer.currentForm = TransformerForm::Robot;
+    EXPECT_NE(player->ReplaceOnRagdoll(false), nullptr) << "the robot lies down for good";
+    EXPECT_FALSE(player->Owner().ActiveSelf());
+}
+
 TEST_F(VehicleTest, AnInstantExitFromATankShowsTheHeroAndGivesTheWeaponPanelBack) {
     engine::Object& look = player->Owner().AddChild("look");
     auto& renderer = look.Add<engine::MeshRenderer>();
