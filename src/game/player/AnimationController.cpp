@@ -87,6 +87,7 @@ struct Ids {
     int Die = engine::Animator::ParameterId("Die");
     int IsMoving = engine::Animator::ParameterId("IsMoving");
     int IsOnWater = engine::Animator::ParameterId("IsOnWater");
+    int GroundedSpeedMultiplier = engine::Animator::ParameterId("GroundedSpeedMultiplier");
     int NearWall = engine::Animator::ParameterId("NearWall");
     int Gliding = engine::Animator::ParameterId("Gliding");
     int IsFlying = engine::Animator::ParameterId("IsFlying");
@@ -606,6 +607,11 @@ void AnimationController::UpdateAnimator() {
     animator.SetBool(ids.IsOnWater, swimming);
     animator.SetBool(ids.Sprint, input.sprint);
     animator.SetBool(ids.IsFlying, IsSuperFlying());
+    // A transforming body does not swim: it wades along the bottom, slowly while it drowns.
+    if (isPlayer && player->IsTransformer) {
+        animator.SetFloat(ids.GroundedSpeedMultiplier, player->IsDrowning ? advancedSettings.UnderWaterSpeedMult
+                                                                          : advancedSettings.DefaultSpeedMult);
+    }
     animator.SetBool(ids.IsMoving, strafeAmount != 0 || std::abs(forwardAmount) > kMovingForward);
     if (!isAiming) {
         animator.SetFloat(ids.Turn, turnAmount * static_cast<float>(turnAnimMult), kForwardDamp, dt);

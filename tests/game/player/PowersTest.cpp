@@ -418,6 +418,22 @@ TEST_F(PowersBodyTest, ABigBodysBlowWithNoFighterAheadSmashesTheGroundAndTheBlas
     EXPECT_TRUE(motor->useIKLook);
 }
 
+TEST_F(PowersBodyTest, ADrowningTransformerWadesAtItsUnderWaterPaceAndTheHeroAtHisOwn) {
+    auto& animator = *body->Get<engine::Animator>();
+    const auto pace = [&](bool transformer, bool drowning) {
+        player->IsTransformer = transformer;
+        player->IsDrowning = drowning;
+        motor->Move(MotorInput{});
+        return animator.GetFloat("GroundedSpeedMultiplier");
+    };
+    motor->advancedSettings.UnderWaterSpeedMult = 0.4f;
+    motor->advancedSettings.DefaultSpeedMult = 1.1f;
+    EXPECT_FLOAT_EQ(pace(false, true), 1) << "the hero swims: his pace is the clips' own";
+    EXPECT_FLOAT_EQ(pace(true, false), 1.1f);
+    EXPECT_FLOAT_EQ(pace(true, true), 0.4f);
+    EXPECT_FLOAT_EQ(pace(true, false), 1.1f) << "and back once out of the deep";
+}
+
 TEST_F(PowersBodyTest, TheFlightEffectRunsFromTakeOffToLandingAndStopsWithTheBody) {
     auto& manager = app.World().Create("Players").Add<PlayerManager>();
     manager.DefaultPlayer = player;
