@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Application.h"
 #include "game/camera/UnderwaterEffect.h"
+#include "game/foundation/app/GameManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 
@@ -49,14 +50,18 @@ void WaterSensor::OnTriggerEnter(engine::Collider& other) {
     waterHeight = other.Owner().Position().y;
     ++waterTriggersCount;
     lastEnteredTrigger = &other;
-    if (DebugLog) engine::LogInfo("entered water {}: {}", waterTriggersCount, other.Owner().Name);
+    if (DebugLog) engine::LogInfo("Вошел в триггер: {} {}", waterTriggersCount, other.Owner().Name);
 }
 
 void WaterSensor::OnTriggerExit(engine::Collider& other) {
     if (other.Owner().Layer != WaterLayer()) return;
     if (lastEnteredTrigger.Get() == &other) lastEnteredTrigger = nullptr;
     waterTriggersCount = std::max(0, waterTriggersCount - 1);
-    if (DebugLog) engine::LogInfo("left water: {}", waterTriggersCount);
+    if (DebugLog && GameManager::ShowDebugs()) engine::LogInfo("Вышел из триггера: {}", waterTriggersCount);
+}
+
+void WaterSensor::OnEnable() {
+    if (DebugLog && GameManager::ShowDebugs()) engine::LogInfo("Сенсор воды проснулся.");
 }
 
 void WaterSensor::OnStep() {

@@ -52,6 +52,7 @@ public:
 protected:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
+    void OnEnable() override;
     void OnStep() override;
 
     SurfaceStatePack pack;

@@ -11,6 +11,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/death/PlayerDieManager.h"
+#include "game/foundation/app/GameManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/AnimationController.h"
@@ -21,6 +22,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/player/abilities/SuperKick.h"
+#include "support/ExpectedLog.h"
 #include "support/Near.h"
 #include "support/TempFolder.h"
 
@@ -184,6 +186,58 @@ TEST(StaminaTest, OutOfBreathASprintPantsAfterItsPeriodAndStopsWhenBreathComesBa
     EXPECT_TRUE(step.stop);
     EXPECT_FALSE(step.start);
     EXPECT_FALSE(BreathSound({.share = 0.5f, .sprint = true, .timer = 0}, 0.2f).stop);
+}
+
+TEST(WaterSensorTest, OverlappingPoolsCountEachOnceAndTheSensorSaysSoWhenAskedTo) {
+    engine::Application app(engine::ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}});
+    const auto pool = [&](const char* name, float x) -> engine::Object& {
+        engine::Object& water = app.World().Create(name);
+        water.Layer = engine::LayerNamed("Water");
+        water.SetPosition({x, 0, 0});
+        auto& box = water.Add<engine::BoxCollider>();
+        box.SetSize({4, 2, 4});
+        box.SetIsTrigger(true);
+        return water;
+    };
+    pool("A", 0);
+    pool("B", 3);
+    GameManager::SetShowDebugs(true);
+    engine::Object& body = app.World().Create("body");
+    body.SetPosition({-10, 0, 0});
+    auto& sphere = body.Add<engine::SphereCollider>();
+    sphere.SetRadius(0.2f);
+    sphere.SetIsTrigger(true);
+    body.Add<engine::Rigidbody>().SetIsKinematic(true);
+    auto& sensor = body.Add<WaterSensor>();
+    sensor.DebugLog = true;
+    const auto at = [&](float x) {
+        body.SetPosition({x, 0, 0});
+        for (int i = 0; i < 3; ++i) app.World().Frame(0.02f);
+    };
+    {
+        const support::ExpectedLog entered("Вошел в триггер: 1 A", engine::LogLevel::Info);
+        at(0);
+    }
+    EXPECT_TRUE(sensor.InWater());
+    {
+        const support::ExpectedLog entered("Вошел в триггер: 2 B", engine::LogLevel::Info);
+        at(2);
+    }
+    EXPECT_EQ(sensor.WaterTriggersCount(), 2);
+    {
+        const support::ExpectedLog left("Вышел из триггера: 1", engine::LogLevel::Info);
+        at(-1);
+    }
+    EXPECT_TRUE(sensor.InWater()) << "still in A";
+    at(-10);
+    EXPECT_FALSE(sensor.InWater());
+    EXPECT_EQ(sensor.WaterTriggersCount(), 0);
+    {
+        const support::ExpectedLog woken("Сенсор воды проснулся.", engine::LogLevel::Info);
+        sensor.SetEnabled(false);
+        sensor.SetEnabled(true);
+    }
+    GameManager::SetShowDebugs(false);
 }
 
 TEST(SurfaceHitsTest, TheHighestGroundAndWaterCountAndWaterIsIgnoredInside) {
