@@ -12,6 +12,7 @@
 #include "game/combat/HitEntity.h"
 #include "game/combat/effects/HitEffect.h"
 #include "game/combat/effects/ParticleEffects.h"
+#include "game/foundation/app/GameManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
@@ -25,6 +26,7 @@
 #include "game/player/abilities/RopeDragAbility.h"
 #include "game/player/abilities/SuperKick.h"
 #include "game/player/abilities/Tweener.h"
+#include "support/ExpectedLog.h"
 #include "support/Near.h"
 #include "support/TempFolder.h"
 
@@ -454,6 +456,19 @@ TEST_F(PowersBodyTest, TheFlightEffectRunsFromTakeOffToLandingAndStopsWithTheBod
     motor->Move(flying);
     body->SetActive(false);  // into a car, or a ragdoll
     EXPECT_FALSE(effect.Playing());
+
+    // Asked to, and with the game's debug output on, it tells of each start and stop.
+    effect.ShowDebug = true;
+    GameManager::SetShowDebugs(true);
+    {
+        const support::ExpectedLog started("We are starting..", engine::LogLevel::Info);
+        const support::ExpectedLog stopped("Stop this shit!", engine::LogLevel::Info);
+        body->SetActive(true);
+        motor->Move(MotorInput{});  // down again
+        motor->Move(flying);
+        motor->Move(MotorInput{});
+    }
+    GameManager::SetShowDebugs(false);
 }
 
 TEST(AimOffsetTest, TheHeadLooksBesideThePointByTheGunsOffsetAsFarOffAsThePointLies) {

@@ -6,6 +6,7 @@
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
+#include "game/foundation/app/GameManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -102,7 +103,7 @@ void TriggerableVFX::OnDestroy() {
 }
 
 void TriggerableVFX::StartVFX() {
-    if (ShowDebug) engine::LogInfo("We are starting..");
+    if (ShowDebug && GameManager::ShowDebugs()) engine::LogInfo("We are starting..");
     for (const auto& system : ParticleSystems) {
         if (system) system->Play();
     }
@@ -110,7 +111,7 @@ void TriggerableVFX::StartVFX() {
 }
 
 void TriggerableVFX::StopVFX() {
-    if (ShowDebug) engine::LogInfo("Stopping the effect");
+    if (ShowDebug && GameManager::ShowDebugs()) engine::LogInfo("Stop this shit!");
     for (const auto& system : ParticleSystems) {
         if (system) system->Stop();
     }
