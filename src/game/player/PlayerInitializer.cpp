@@ -13,16 +13,18 @@ REGISTER_TYPE(PlayerSetuperHelper);
 
 void PlayerInitializer::Describe(engine::Fields<PlayerInitializer>& fields) {
     fields.Add("PlayerAm", &PlayerInitializer::PlayerAm);
+    fields.Add("PlayerWc", &PlayerInitializer::PlayerWc);
     fields.Add("PlayerStatus", &PlayerInitializer::PlayerStatus);
     fields.Add("WaterSensor", &PlayerInitializer::WaterSensor);
 }
 
 void PlayerInitializer::Initialaize() {
     if (!PlayerAm) PlayerAm = Get<AnimationController>();
+    if (!PlayerWc) PlayerWc = Get<WeaponController>();
     if (!PlayerStatus) PlayerStatus = Get<Player>();
     if (!WaterSensor) WaterSensor = FindInChildren<SurfaceSensor>(true);
     if (PlayerAm) PlayerAm->Initialization();
-    if (auto* weapons = Get<WeaponController>()) weapons->Initialization();
+    if (PlayerWc) PlayerWc->Initialization();
     if (PlayerStatus) PlayerStatus->Initialization(true, true);
     if (WaterSensor) WaterSensor->Init();
 }

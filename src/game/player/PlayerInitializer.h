@@ -14,10 +14,12 @@ class Player;
 class SurfaceSensor;
 class WeaponController;
 
-/// Sets up one player body in a fixed order: the motor, then the player's health and stats, then the sensor.
+/// Sets up one player body in a fixed order: the motor, the weapons, then the player's health and stats, then the
+/// sensor. Each part is the body's own unless content names another.
 class PlayerInitializer : public engine::Component {
 public:
     engine::Ref<AnimationController> PlayerAm;
+    engine::Ref<WeaponController> PlayerWc;
     engine::Ref<game::Player> PlayerStatus;
     engine::Ref<SurfaceSensor> WaterSensor;
 
