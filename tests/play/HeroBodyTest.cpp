@@ -301,10 +301,18 @@ TEST_F(HeroBodyTest, RunsSprintsCrouchesAndJumpsOverTheKerbAndUpStepsOnHisFeet) 
     // C crouches: the capsule and the pose go down, and up again.
     auto* capsule = hero->Get<engine::CapsuleCollider>();
     const float height = capsule->Height();
+    engine::Object* hips = player->GetHips();
+    ASSERT_NE(hips, nullptr);
+    const float standing = hips->Position().y - hero->Position().y;
+    const float standingFeet = FeetAboveGround();
     Press(Key::C);
     Seconds(1);
     EXPECT_EQ(State(), "Crouched");
     EXPECT_LT(capsule->Height(), height * 0.7f);
+    // Low enough to read as a crouch from behind, where the camera looks: the hips a third of their height lower,
+    // the feet still on the ground.
+    EXPECT_LT(hips->Position().y - hero->Position().y, standing * 2 / 3);
+    EXPECT_NEAR(FeetAboveGround(), standingFeet, 0.05f);
     Screenshot("crouch");
     Release(Key::C);
     Seconds(1);
