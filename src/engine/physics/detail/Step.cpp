@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -47,6 +49,8 @@ void Impl::Simulate(float step) {
     std::vector<std::pair<BodySlot*, btTransform>> starts;
     for (BodySlot* body : BodyList) {
         if (!body->InWorld) continue;
+        // Only the step right after a sweep's stop meets the surface at the speed the sweep took away.
+        const std::optional<Vec3> swept = std::exchange(body->SweptVelocity, std::nullopt);
         Rigidbody& of = *body->Of;
         btRigidBody& rigid = *body->Rigid;
         Rigidbody::Pending& pending = of.pending;
@@ -130,8 +134,7 @@ void Impl::Simulate(float step) {
         rigid.setLinearVelocity(rigid.getLinearVelocity() * keep);
         rigid.setAngularVelocity(To(
             Unlocked(From(rigid.getAngularVelocity()) * keepSpin, rigid.getWorldTransform().getRotation(), of.locks)));
-        body->VelocityBefore = body->SweptVelocity.value_or(From(rigid.getLinearVelocity()));
-        body->SweptVelocity.reset();
+        body->VelocityBefore = swept.value_or(From(rigid.getLinearVelocity()));
         if (!body->Wheels.empty()) StepWheels(*body, step);
         starts.emplace_back(body, rigid.getWorldTransform());
     }
