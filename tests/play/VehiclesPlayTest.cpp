@@ -460,6 +460,28 @@ TEST_F(VehiclesPlayTest, TheWalkToADoorEndsFacingTheWayItSendsHimIn) {
         << "he stood until the timeout seated him";
 }
 
+// On his walk to a car the fire button throws no punch: he is on his way in, and a blow would stop him at the door.
+TEST_F(VehiclesPlayTest, OnHisWalkToACarTheFireButtonThrowsNoPunch) {
+    DrivableVehicle* parkedCar = Parked("Hatch");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    hero->SetPosition(car.Position() + car.Right() * 3.0f + car.Forward() * 0.8f);
+    hero->SetRotation(engine::LookRotation(-car.Right()));
+    Frames(10);
+    Tap(Key::E);
+    ASSERT_TRUE(interactions->MovePlayerToVehicle()) << "E did not send him to the car";
+    auto* animator = hero->Get<engine::Animator>();
+    Press(Key::MouseLeft);
+    bool punched = false;
+    for (int frame = 0; frame < 6 * 60 && interactions->MovePlayerToVehicle(); ++frame) {
+        Frames(1);
+        punched = punched || animator->GetBool("DoMelee");
+    }
+    Release(Key::MouseLeft);
+    EXPECT_FALSE(punched);
+    EXPECT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "he did not get in";
+}
+
 // Health he gains at the wheel, by healing over time or from a kit, reaches the figure in his seat that takes the
 // driver's hits.
 TEST_F(VehiclesPlayTest, HealthGainedAtTheWheelReachesTheFigureInHisSeat) {

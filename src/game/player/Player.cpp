@@ -364,9 +364,9 @@ void Player::OnStep() {
     if (state != before) OnMoveStateChanged(before);
     attackState.Aim = state == MoveState::Aim || state == MoveState::FlyAim;
     lookPos = Position() + LookVector() * kLookDistance;
-    // No blow or shot is thrown from the water or from a seat.
+    // No blow or shot is thrown from the water, from a seat or on the walk to one, the turn at its door included.
     const PlayerInteractionsManager* seat = PlayerInteractionsManager::Instance();
-    if (IsSwiming || (seat && seat->inVehicle)) attackState = {};
+    if (MoveToCar || IsSwiming || (seat && (seat->inVehicle || seat->MovePlayerToVehicle()))) attackState = {};
 
     MotorInput record;
     record.camMove = move;
