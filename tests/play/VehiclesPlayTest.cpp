@@ -142,6 +142,17 @@ protected:
         std::vector<Vec3> path;
     };
 
+    /// E, 3 m off the side of the parked hatchback and facing it, sends him on his walk to its door.
+    void SetOffToTheHatch() {
+        DrivableVehicle* car = Parked("Hatch");
+        ASSERT_NE(car, nullptr);
+        hero->SetPosition(car->Position() + car->Right() * 3.0f + car->Forward() * 0.8f);
+        hero->SetRotation(engine::LookRotation(-car->Right()));
+        Frames(10);
+        Tap(Key::E);
+        ASSERT_TRUE(interactions->MovePlayerToVehicle()) << "E did not send him to the car";
+    }
+
     /// Follows the walk that E has started, until he is at the door or `seconds` pass.
     Walk WatchWalk(float seconds = 12) {
         Walk walk;
@@ -446,14 +457,7 @@ TEST_F(VehiclesPlayTest, TheHeroOpensTheSedansDoorSitsAtTheWheelAndStepsOutBesid
 // At the end of the walk he turns on the spot to face the way the door sends him in, then boards, well before the
 // walk's timeout.
 TEST_F(VehiclesPlayTest, TheWalkToADoorEndsFacingTheWayItSendsHimIn) {
-    DrivableVehicle* parkedCar = Parked("Hatch");
-    ASSERT_NE(parkedCar, nullptr);
-    DrivableVehicle& car = *parkedCar;
-    hero->SetPosition(car.Position() + car.Right() * 3.0f + car.Forward() * 0.8f);
-    hero->SetRotation(engine::LookRotation(-car.Right()));
-    Frames(10);
-    Tap(Key::E);
-    ASSERT_TRUE(interactions->MovePlayerToVehicle()) << "E did not send him to the car";
+    ASSERT_NO_FATAL_FAILURE(SetOffToTheHatch());
     const Walk walk = WatchWalk();
     EXPECT_LT(walk.endAngle, 10) << "he does not face the door's way";
     EXPECT_LT(walk.path.size(), (PlayerInteractionsManager::kWalkTimeout - 2) * 60)
@@ -462,14 +466,7 @@ TEST_F(VehiclesPlayTest, TheWalkToADoorEndsFacingTheWayItSendsHimIn) {
 
 // On his walk to a car the fire button throws no punch: he is on his way in, and a blow would stop him at the door.
 TEST_F(VehiclesPlayTest, OnHisWalkToACarTheFireButtonThrowsNoPunch) {
-    DrivableVehicle* parkedCar = Parked("Hatch");
-    ASSERT_NE(parkedCar, nullptr);
-    DrivableVehicle& car = *parkedCar;
-    hero->SetPosition(car.Position() + car.Right() * 3.0f + car.Forward() * 0.8f);
-    hero->SetRotation(engine::LookRotation(-car.Right()));
-    Frames(10);
-    Tap(Key::E);
-    ASSERT_TRUE(interactions->MovePlayerToVehicle()) << "E did not send him to the car";
+    ASSERT_NO_FATAL_FAILURE(SetOffToTheHatch());
     auto* animator = hero->Get<engine::Animator>();
     Press(Key::MouseLeft);
     bool punched = false;
