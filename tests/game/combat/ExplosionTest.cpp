@@ -192,6 +192,18 @@ TEST_F(BlastKindsFixture, APropIsKnockedOverAndBodiesTakeTheBlastOnceWhole) {
     EXPECT_EQ(Get<Explosion>("Blast").LastHitCount(), 2);
 }
 
+TEST_F(BlastKindsFixture, ABodyLyingIsThrownAsOneNotByItsFirstBone) {
+    // Given wholly to the chest, the push would tear the chest from a head left lying still.
+    auto& blast = Get<Explosion>("Blast");
+    blast.ChangeHumanOnRagdoll = true;
+    blast.Init(nullptr);
+    Play(0.04f);
+    const engine::Vec3 chest = Get<engine::Rigidbody>("Corpse/Chest").Velocity();
+    const engine::Vec3 head = Get<engine::Rigidbody>("Corpse/Head").Velocity();
+    EXPECT_GT(chest.z, 1) << "away from the blast";
+    EXPECT_THAT(head, support::Near(chest, 0.05f * engine::Length(chest)));
+}
+
 /// A launcher whose rockets fly off into the sky, and a pool of one rocket.
 class LauncherFixture : public CombatFixture {
 protected:

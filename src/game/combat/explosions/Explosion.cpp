@@ -33,14 +33,14 @@ engine::Physics& Physics() {
     return engine::App().State<engine::Physics>();
 }
 
-/// The ragdoll a human turns into is pushed as one: the impulse is shared among its bones.
+/// A ragdoll, the one a human turns into or a body lying, is pushed as one: the impulse is shared among its bones.
 void PushBodies(engine::Object& root, const engine::Vec3& impulse) {
-    // Shared by mass, every bone gets the same speed and the body flies as one: shared evenly, a light forearm
-    // would fly many times as fast as the chest and tear at its joints.
+    // Shared by mass, every bone gets the same speed and the body flies as one: shared evenly, or given to one bone,
+    // a light forearm or the pushed bone would fly many times as fast as the rest and tear at its joints.
     const auto bodies = root.FindAllInChildren<engine::Rigidbody>(true);
     float mass = 0;
     for (const engine::Rigidbody* body : bodies) mass += body->Mass();
-    if (mass <= 0) return;
+    if (mass < Explosion::MinMassToBeExploded) return;
     for (engine::Rigidbody* body : bodies) body->AddForce(impulse * (body->Mass() / mass), engine::ForceMode::Impulse);
 }
 
@@ -74,15 +74,6 @@ Struck Classify(engine::Object& struck) {
 engine::Rigidbody* BodyOf(engine::Object& object) {
     if (auto* body = object.Get<engine::Rigidbody>()) return body;
     return object.FindInParents<engine::Rigidbody>();
-}
-
-/// The body a lying corpse is pushed by: its own, or the first of its bones.
-engine::Rigidbody* CorpseBody(const RagdollStatus& corpse) {
-    if (auto* body = corpse.Owner().Get<engine::Rigidbody>()) return body;
-    for (const auto& bone : corpse.Rigidbodies()) {
-        if (bone) return bone.Get();
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -216,7 +207,7 @@ void Explosion::Throw(HitEntity& entity) {
     } else if (auto* npc = dynamic_cast<HumanoidStatusNPC*>(&entity)) {
         if (!npc->IsDead() && npc->Ragdollable) npc->ReplaceOnRagdoll(true, throwForce);
     } else if (auto* corpse = dynamic_cast<RagdollStatus*>(&entity)) {
-        Push(CorpseBody(*corpse), currentDirection * currentForce * ForceMultipliers.ragdoll);
+        PushBodies(corpse->Owner(), currentDirection * currentForce * ForceMultipliers.ragdoll);
     } else if (auto* vehicle = dynamic_cast<VehicleStatus*>(&entity)) {
         if (DrivableVehicle* drivable = vehicle->RootVehicle())
             PushVehicle(drivable->MainRigidbody(), drivable->GetVehicleType() == VehicleType::Tank);
