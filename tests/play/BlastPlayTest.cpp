@@ -1,5 +1,6 @@
 #include <optional>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
@@ -10,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/aiming/TargetManager.h"
+#include "game/combat/explosions/Explosion.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
@@ -194,6 +196,34 @@ TEST_F(BlastPlay, AVestPickedUpWhenTheArmourRanOutShowsTheBarFull) {
     const game::GameItem* item = game::PickUpManager::Instance().BodyArmorGameItem.Get();
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(game::ShopManager::GetBIValue(item->ID, item->ShopVariables.gemPrice), 0) << "the picked vest was used";
+}
+
+TEST_F(BlastPlay, ABlastNearTheHeroThrowsHimAndHisLandingHurtsLessThanTheBlast) {
+    // Thrown too hard, a rocket bursting 5 m off flung him at 50 m/s and the street killed him as he landed.
+    struct Case {
+        const char* blast;
+        float metres;
+    };
+    for (const Case c : {Case{"templates/weapons/Blast.yaml", 3}, Case{"templates/weapons/Blast.yaml", 5},
+                         Case{"templates/vehicles/VehicleBlast.yaml", 3}}) {
+        SCOPED_TRACE(fmt::format("{} at {} m", c.blast, c.metres));
+        hero->Health.Current = hero->Health.Max;
+        Seconds(1);
+        const Vec3 side = engine::Normalized(engine::Flat(hero->Rotation() * engine::kRight));
+        const auto blast = World().GetAssets().Get<engine::Template>(c.blast);
+        engine::Object& made =
+            World().Instantiate(*blast, hero->Position() + side * c.metres + Vec3(0, 0.5f, 0), engine::kIdentity);
+        made.Get<game::Explosion>()->Init(nullptr);
+        const float blasted = hero->Health.Max - hero->Health.Current;
+        EXPECT_GT(blasted, 0) << "the blast hurts him";
+        EXPECT_NE(hero->CurrentRagdoll(), nullptr) << "and throws him";
+        const bool up = WaitFor([&] { return hero->IsDead() || !hero->CurrentRagdoll(); }, 14);
+        EXPECT_TRUE(up && !hero->IsDead()) << "he gets up again";
+        const float landed = hero->Health.Max - blasted - hero->Health.Current;
+        EXPECT_LT(landed, blasted) << "his landing cost him more than the blast";
+        made.Destroy();
+        Seconds(1);
+    }
 }
 
 }  // namespace
