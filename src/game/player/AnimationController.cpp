@@ -840,7 +840,8 @@ void AnimationController::ResetCollisionNormal() {
 }
 
 bool AnimationController::CanStartSuperFly() const {
-    return !IsWallClimbing() && !ropeIsActive;
+    // A vault ends only on its clip's last event, which a take-off would cut off and leave him stuck in the vault.
+    return !IsWallClimbing() && !ropeIsActive && animState != AnimState::Obstacle;
 }
 
 void AnimationController::FlyMotion() {
@@ -1151,7 +1152,8 @@ void AnimationController::RopeStage() {
     }
     const double now = World().Time().Now();
     const bool wanted = input.shootRope && now - cooldownStartTime > cooldownTime;
-    if (wanted && !ropeIsActive) {
+    // Nor may the rope's throw cut a vault short.
+    if (wanted && !ropeIsActive && animState != AnimState::Obstacle) {
         ropeIsActive = true;
         if (IsWallClimbing()) JumpOffTheWall();
     }
