@@ -347,6 +347,8 @@ void AnimationController::Move(const MotorInput& next) {
 }
 
 void AnimationController::Reset() {
+    // A vault cut short (a blast between its clip's events) gives him back his body and his weight.
+    if (animState == AnimState::Obstacle) ClimbEnd();
     if (MainAnimator) MainAnimator->Speed = 1;
     isAiming = false;
     input.crouch = input.jump = input.die = input.shootRope = false;

@@ -398,6 +398,19 @@ TEST_F(VaultTest, NeitherFlightNorTheRopeCutsAVaultShort) {
     EXPECT_TRUE(motor->IsRopeFlying()) << "the same shot, off the vault, goes to the wall";
 }
 
+TEST_F(VaultTest, KnockedDownMidVaultHeGetsUpWithHisBody) {
+    StartVault();
+    motor->ClimbStart();
+    auto* capsule = body->Get<engine::CapsuleCollider>();
+    auto* rigidbody = body->Get<engine::Rigidbody>();
+    ASSERT_FALSE(capsule->Enabled()) << "over the ledge his body is put aside";
+    // A blast throws him into his ragdoll before the clip's end: the swap resets the motor.
+    motor->Reset();
+    EXPECT_TRUE(capsule->Enabled()) << "he would walk through walls, cars and people";
+    EXPECT_TRUE(rigidbody->UseGravity());
+    EXPECT_NE(motor->CurAnimState(), AnimState::Obstacle);
+}
+
 TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {
     engine::Object& kickObject = body->AddChild("Kick");
     kickObject.SetLocalPosition({0, 0.9f, 0.8f});
