@@ -350,6 +350,8 @@ void AnimationController::Reset() {
     // A vault cut short (a blast between its clip's events) gives him back his body and his weight.
     if (animState == AnimState::Obstacle) ClimbEnd();
     if (MainAnimator) MainAnimator->Speed = 1;
+    // Nor does a rope thrown before the fall yank its old target later, from wherever he gets up.
+    DisableRope();
     isAiming = false;
     input.crouch = input.jump = input.die = input.shootRope = false;
     animOnGround = true;

@@ -411,6 +411,20 @@ TEST_F(VaultTest, KnockedDownMidVaultHeGetsUpWithHisBody) {
     EXPECT_NE(motor->CurAnimState(), AnimState::Obstacle);
 }
 
+TEST_F(VaultTest, KnockedDownWhileTheRopeWaitsToYankItsTargetHeLetsItGo) {
+    // The wall stands in for something to pull.
+    const engine::LayerMask wall = motor->WallsLayerMask;
+    motor->WallsLayerMask = engine::LayerMask{0};
+    motor->DragLayerMask = wall;
+    MotorInput rope;
+    rope.shootRope = true;
+    Drive(rope);
+    ASSERT_EQ(motor->RopeState(), RopeShootState::DragStarting) << "the rope holds its target, waiting to yank";
+    motor->Reset();
+    EXPECT_FALSE(motor->IsRopeFlying()) << "getting up, he would yank it from wherever he stands";
+    EXPECT_EQ(motor->RopeState(), RopeShootState::Default);
+}
+
 TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {
     engine::Object& kickObject = body->AddChild("Kick");
     kickObject.SetLocalPosition({0, 0.9f, 0.8f});
