@@ -427,6 +427,8 @@ void AnimationController::UpdateState() {
         }
     } else if (animState == AnimState::Death && input.reset) {
         animState = fallback;
+    } else if (animState == AnimState::Jump && isSuperFlying) {
+        animState = AnimState::Fly;
     }
 }
 

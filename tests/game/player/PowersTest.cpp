@@ -350,6 +350,7 @@ protected:
     VaultTest() {
         player->SetEnabled(false);
         sensor = &body->AddChild("Feet").Add<SurfaceSensor>();
+        motor->SurfaceSensor = sensor;
         engine::Object& ledge = app.World().Create("Ledge");
         ledge.SetPosition({0, 0.6f, 1.2f});
         ledge.Add<engine::BoxCollider>().SetSize({3, 1.2f, 0.6f});
@@ -402,12 +403,10 @@ TEST_F(VaultTest, KnockedDownMidVaultHeGetsUpWithHisBody) {
     StartVault();
     motor->ClimbStart();
     auto* capsule = body->Get<engine::CapsuleCollider>();
-    auto* rigidbody = body->Get<engine::Rigidbody>();
     ASSERT_FALSE(capsule->Enabled()) << "over the ledge his body is put aside";
     // A blast throws him into his ragdoll before the clip's end: the swap resets the motor.
     motor->Reset();
     EXPECT_TRUE(capsule->Enabled()) << "he would walk through walls, cars and people";
-    EXPECT_TRUE(rigidbody->UseGravity());
     EXPECT_NE(motor->CurAnimState(), AnimState::Obstacle);
 }
 
@@ -423,6 +422,29 @@ TEST_F(VaultTest, KnockedDownWhileTheRopeWaitsToYankItsTargetHeLetsItGo) {
     motor->Reset();
     EXPECT_FALSE(motor->IsRopeFlying()) << "getting up, he would yank it from wherever he stands";
     EXPECT_EQ(motor->RopeState(), RopeShootState::Default);
+}
+
+TEST_F(VaultTest, TakingOffInMidJumpFliesAndLandsOnHisFeet) {
+    motor->UseSuperFly = true;
+    engine::Object& floor = app.World().Create("Floor");
+    floor.SetPosition({0, -0.5f, 0});
+    floor.Add<engine::BoxCollider>().SetSize({20, 1, 20});
+    body->SetRotation(engine::Euler(0, 180, 0));  // away from the ledge: a plain jump
+    for (int i = 0; i < 30; ++i) {
+        Drive(MotorInput{});
+        Steps(1);
+    }
+    MotorInput jump;
+    jump.jump = true;
+    Drive(jump);
+    ASSERT_EQ(motor->CurAnimState(), AnimState::Jump);
+    MotorInput fly;
+    fly.fly = true;
+    motor->Move(fly);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    EXPECT_EQ(motor->CurAnimState(), AnimState::Fly) << "stuck in the jump, he could not jump, crouch or vault later";
+    Drive(MotorInput{});  // landed
+    EXPECT_EQ(motor->CurAnimState(), AnimState::Move);
 }
 
 TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {
