@@ -347,7 +347,11 @@ void AnimationController::Move(const MotorInput& next) {
 }
 
 void AnimationController::Reset() {
+    // A vault cut short (a blast between its clip's events) gives him back his body and his weight.
+    if (animState == AnimState::Obstacle) ClimbEnd();
     if (MainAnimator) MainAnimator->Speed = 1;
+    // Nor does a rope thrown before the fall yank its old target later, from wherever he gets up.
+    DisableRope();
     isAiming = false;
     input.crouch = input.jump = input.die = input.shootRope = false;
     animOnGround = true;
@@ -423,6 +427,8 @@ void AnimationController::UpdateState() {
         }
     } else if (animState == AnimState::Death && input.reset) {
         animState = fallback;
+    } else if (animState == AnimState::Jump && isSuperFlying) {
+        animState = AnimState::Fly;
     }
 }
 
@@ -840,7 +846,8 @@ void AnimationController::ResetCollisionNormal() {
 }
 
 bool AnimationController::CanStartSuperFly() const {
-    return !IsWallClimbing() && !ropeIsActive;
+    // A vault ends only on its clip's last event, which a take-off would cut off and leave him stuck in the vault.
+    return !IsWallClimbing() && !ropeIsActive && animState != AnimState::Obstacle;
 }
 
 void AnimationController::FlyMotion() {
@@ -1151,7 +1158,8 @@ void AnimationController::RopeStage() {
     }
     const double now = World().Time().Now();
     const bool wanted = input.shootRope && now - cooldownStartTime > cooldownTime;
-    if (wanted && !ropeIsActive) {
+    // Nor may the rope's throw cut a vault short.
+    if (wanted && !ropeIsActive && animState != AnimState::Obstacle) {
         ropeIsActive = true;
         if (IsWallClimbing()) JumpOffTheWall();
     }

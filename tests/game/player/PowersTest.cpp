@@ -19,6 +19,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/SurfaceSensor.h"
 #include "game/player/abilities/ClimbingSensors.h"
 #include "game/player/abilities/IK.h"
 #include "game/player/abilities/ObstacleHelper.h"
@@ -341,6 +342,109 @@ TEST_F(PowersBodyTest, GettingUpFromARagdollForgetsTheWallHeTouchedInFlight) {
     EXPECT_TRUE(motor->FlyNearWalls()) << "the first step after getting up counts as by a wall";
     fly(hover, 2);
     EXPECT_FALSE(motor->FlyNearWalls()) << "in open air, no wall is beside him";
+}
+
+/// The hero on his feet in front of a waist-high ledge, driven as the controls would drive him.
+class VaultTest : public PowersBodyTest {
+protected:
+    VaultTest() {
+        player->SetEnabled(false);
+        sensor = &body->AddChild("Feet").Add<SurfaceSensor>();
+        motor->SurfaceSensor = sensor;
+        engine::Object& ledge = app.World().Create("Ledge");
+        ledge.SetPosition({0, 0.6f, 1.2f});
+        ledge.Add<engine::BoxCollider>().SetSize({3, 1.2f, 0.6f});
+        // A wall beyond it for the rope to cling to.
+        engine::Object& wall = app.World().Create("Wall");
+        wall.Layer = engine::LayerNamed("SimpleStaticObject");
+        wall.SetPosition({0, 3, 6});
+        wall.Add<engine::BoxCollider>().SetSize({10, 6, 0.4f});
+        motor->useRope = motor->EnableClimbWalls = true;
+        motor->WallsLayerMask = engine::MaskOf(wall.Layer);
+        motor->DragLayerMask = motor->DoNotShootThroughThisLayerMask = engine::LayerMask{0};
+        Steps(1);
+    }
+
+    /// One motor step on firm ground.
+    void Drive(const MotorInput& input) {
+        sensor->SetAboveGround(true);
+        motor->Move(input);
+    }
+
+    /// Space in front of the ledge: the vault begins.
+    void StartVault() {
+        MotorInput jump;
+        jump.jump = true;
+        Drive(jump);
+        ASSERT_EQ(motor->CurAnimState(), AnimState::Obstacle) << "the ledge is vaulted";
+    }
+
+    SurfaceSensor* sensor = nullptr;
+};
+
+TEST_F(VaultTest, NeitherFlightNorTheRopeCutsAVaultShort) {
+    motor->UseSuperFly = true;
+    StartVault();
+    EXPECT_FALSE(motor->CanStartSuperFly()) << "F during a vault would leave him stuck in it";
+    MotorInput rope;
+    rope.shootRope = true;
+    Drive(rope);
+    EXPECT_FALSE(motor->IsRopeFlying()) << "nor does a rope shot at the wall begin";
+    EXPECT_EQ(motor->CurAnimState(), AnimState::Obstacle);
+    // Once the vault is over, both are his again.
+    motor->ClimbEnd();
+    EXPECT_EQ(motor->CurAnimState(), AnimState::Move);
+    EXPECT_TRUE(motor->CanStartSuperFly());
+    Drive(rope);
+    EXPECT_TRUE(motor->IsRopeFlying()) << "the same shot, off the vault, goes to the wall";
+}
+
+TEST_F(VaultTest, KnockedDownMidVaultHeGetsUpWithHisBody) {
+    StartVault();
+    motor->ClimbStart();
+    auto* capsule = body->Get<engine::CapsuleCollider>();
+    ASSERT_FALSE(capsule->Enabled()) << "over the ledge his body is put aside";
+    // A blast throws him into his ragdoll before the clip's end: the swap resets the motor.
+    motor->Reset();
+    EXPECT_TRUE(capsule->Enabled()) << "he would walk through walls, cars and people";
+    EXPECT_NE(motor->CurAnimState(), AnimState::Obstacle);
+}
+
+TEST_F(VaultTest, KnockedDownWhileTheRopeWaitsToYankItsTargetHeLetsItGo) {
+    // The wall stands in for something to pull.
+    const engine::LayerMask wall = motor->WallsLayerMask;
+    motor->WallsLayerMask = engine::LayerMask{0};
+    motor->DragLayerMask = wall;
+    MotorInput rope;
+    rope.shootRope = true;
+    Drive(rope);
+    ASSERT_EQ(motor->RopeState(), RopeShootState::DragStarting) << "the rope holds its target, waiting to yank";
+    motor->Reset();
+    EXPECT_FALSE(motor->IsRopeFlying()) << "getting up, he would yank it from wherever he stands";
+    EXPECT_EQ(motor->RopeState(), RopeShootState::Default);
+}
+
+TEST_F(VaultTest, TakingOffInMidJumpFliesAndLandsOnHisFeet) {
+    motor->UseSuperFly = true;
+    engine::Object& floor = app.World().Create("Floor");
+    floor.SetPosition({0, -0.5f, 0});
+    floor.Add<engine::BoxCollider>().SetSize({20, 1, 20});
+    body->SetRotation(engine::Euler(0, 180, 0));  // away from the ledge: a plain jump
+    for (int i = 0; i < 30; ++i) {
+        Drive(MotorInput{});
+        Steps(1);
+    }
+    MotorInput jump;
+    jump.jump = true;
+    Drive(jump);
+    ASSERT_EQ(motor->CurAnimState(), AnimState::Jump);
+    MotorInput fly;
+    fly.fly = true;
+    motor->Move(fly);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    EXPECT_EQ(motor->CurAnimState(), AnimState::Fly) << "stuck in the jump, he could not jump, crouch or vault later";
+    Drive(MotorInput{});  // landed
+    EXPECT_EQ(motor->CurAnimState(), AnimState::Move);
 }
 
 TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {
