@@ -126,7 +126,7 @@ void ThirdPersonCameraMode::StartAgain() {
     // Behind him as close as the walls there allow from the first frame, not eased in from the old place's room.
     follow.Snap(collision.Get(), targetPos + GetOffsetPos(), GetTargetHeadPos(), Cam().Forward(),
                 config->GetFloat("Distance"), targetDistance);
-    cameraTarget = LookAtPoint(targetPos + GetOffsetPos(), GetTargetHeadPos(), follow.currCollisionTargetDist);
+    cameraTarget = ShoulderLookAtPoint(targetPos + GetOffsetPos(), GetTargetHeadPos(), follow);
     Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
 }
 
@@ -207,7 +207,7 @@ void ThirdPersonCameraMode::UpdateFollow() {
 }
 
 void ThirdPersonCameraMode::UpdateDistance() {
-    cameraTarget = LookAtPoint(Drawn() + GetOffsetPos(), GetTargetHeadPos(), follow.currCollisionTargetDist);
+    cameraTarget = ShoulderLookAtPoint(Drawn() + GetOffsetPos(), GetTargetHeadPos(), follow);
 }
 
 engine::Vec3 ThirdPersonCameraMode::GetOffsetPos() const {

@@ -1,0 +1,153 @@
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/World.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/MultiCamera.h"
+#include "game/camera/collision/CameraCollision.h"
+#include "support/PlayTest.h"
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+
+constexpr Vec3 kOpenStreet{11.2f, 0.1f, -160};  ///< on the avenue north of the start
+
+/// The hero in the city with his back to something solid: the house fronts along the avenue and the street trees.
+class CameraWallsPlayTest : public support::PlayTest {
+protected:
+    void SetUp() override {
+        Launch("Game");
+        hero = World().Find("Hero");
+        ASSERT_NE(hero, nullptr);
+        head = hero->Get<engine::Animator>()->Bone("head");
+        ASSERT_NE(head, nullptr);
+        Seconds(1.5f);
+    }
+
+    MultiCamera& Camera() const { return *CameraManager::Instance()->CameraStack; }
+    engine::Physics& Physics() const { return App().State<engine::Physics>(); }
+
+    /// Puts the hero somewhere, facing `yaw` degrees, and lets the camera settle behind him.
+    void Place(const Vec3& at, float yaw) {
+        hero->SetPose(at, engine::Euler(0, yaw, 0));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        CameraManager::Instance()->GetCurrentCameraMode()->Reset();
+        Seconds(2);
+    }
+
+    /// The solid thing nearest along a level ray at chest height, if one is that near.
+    std::optional<engine::RaycastHit> Solid(const Vec3& from, const Vec3& direction, float within,
+                                            engine::LayerMask mask = engine::kAllLayers) const {
+        const auto hit = Physics().Raycast({from + engine::kUp * 1.2f, direction}, within,
+                                           {.Mask = mask, .Triggers = engine::QueryTriggers::Ignore});
+        if (!hit || CameraCollision::Instance()->GetCollisionClass(*hit->Collider) != CollisionClass::Collision) {
+            return std::nullopt;
+        }
+        return hit;
+    }
+    /// The name of a collider that stops the camera and holds the point, or nothing.
+    std::string SolidAt(const Vec3& point) const {
+        for (engine::Collider* touching : Physics().OverlapSphere(point, 0.05f)) {
+            if (CameraCollision::Instance()->GetCollisionClass(*touching) == CollisionClass::Collision) {
+                return touching->Owner().Name;
+            }
+        }
+        return {};
+    }
+
+    /// What a player sees of him from where the camera stands.
+    struct Seen {
+        float toHead = 0;     ///< metres from the camera to his head
+        float headShare = 0;  ///< of the screen's height his head spans
+        Vec3 headOnScreen;    ///< pixels, z the depth
+        bool headInView = false;
+        bool headOverMiddle = false;  ///< his head covers the middle of the screen
+        std::string inside;           ///< what the camera stands in
+    };
+    Seen Look() const {
+        Seen seen;
+        const Vec3 eye = Camera().Position();
+        seen.toHead = engine::Distance(eye, head->Position());
+        constexpr float kHeadRadius = 0.13f;
+        const float spans = 2 * std::atan(kHeadRadius / seen.toHead) * engine::kRadToDeg;
+        seen.headShare = spans / Camera().fieldOfView();
+        seen.headOnScreen = Camera().WorldToScreenPoint(head->Position());
+        const auto size = glm::vec2(ScreenSize);
+        seen.headInView = seen.headOnScreen.z > 0 && seen.headOnScreen.x > 0 && seen.headOnScreen.x < size.x &&
+                          seen.headOnScreen.y > 0 && seen.headOnScreen.y < size.y;
+        const float radiusPixels = seen.headShare * size.y / 2;
+        seen.headOverMiddle =
+            seen.headOnScreen.z > 0 &&
+            glm::distance(glm::vec2(seen.headOnScreen.x, seen.headOnScreen.y), size / 2.0f) < radiusPixels;
+        seen.inside = SolidAt(eye);
+        return seen;
+    }
+    static std::string Describe(const Seen& seen) {
+        return fmt::format("head {:.2f} m off, {:.0f}% of the screen's height, at ({:.0f}, {:.0f}){}{}", seen.toHead,
+                           seen.headShare * 100, seen.headOnScreen.x, seen.headOnScreen.y,
+                           seen.headOverMiddle ? ", over the middle" : "",
+                           seen.inside.empty() ? "" : ", the camera in " + seen.inside);
+    }
+
+    engine::Object* hero = nullptr;
+    engine::Object* head = nullptr;
+};
+
+// His back to a house front or a street tree, near and a little farther off: the camera comes in before it, over
+// his right shoulder, and never into it or behind his skull. A step off, his head and shoulder stand at the side of
+// the screen with the way ahead open; right against it there is no room behind him to see him from, and the view
+// shows the way ahead past his shoulder.
+TEST_F(CameraWallsPlayTest, WithHisBackToAHouseOrATreeTheViewComesInOverHisShoulder) {
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const engine::LayerMask slender = engine::MaskOf(engine::LayerNamed("SimpleStaticObject"));
+    const Vec3 start = hero->Position();
+    std::optional<engine::RaycastHit> trunk;
+    for (float bearing = 0; bearing < 360 && !trunk; bearing += 5) {
+        trunk = Solid(start, engine::Euler(0, bearing, 0) * engine::kForward, 30, slender);
+    }
+    ASSERT_TRUE(trunk) << "no street tree near the start";
+    struct Case {
+        const char* Name;
+        const engine::RaycastHit& Face;
+        float Gap;  ///< metres from it to where he stands
+        bool Seen;  ///< room enough behind him to see him
+    };
+    const Case cases[] = {
+        {"wall", *wall, 0.4f, false},  {"wall", *wall, 0.8f, true},  {"wall", *wall, 1.5f, true},
+        {"tree", *trunk, 0.4f, false}, {"tree", *trunk, 1.0f, true},
+    };
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("{}-{:.1f}", test.Name, test.Gap);
+        const Vec3 out = engine::Normalized(engine::Flat(test.Face.Normal));
+        Place(engine::WithY(test.Face.Point, start.y) + out * test.Gap, std::atan2(out.x, out.z) * engine::kRadToDeg);
+        const Seen seen = Look();
+        const Vec3 eye = Camera().Position();
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_GT(engine::Dot(eye - test.Face.Point, out), Camera().nearClipPlane()) << name << ": beyond its face";
+        EXPECT_FALSE(seen.headOverMiddle) << name << ": " << Describe(seen);
+        EXPECT_LT(seen.headShare, 0.5f) << name << ": " << Describe(seen);
+        if (test.Seen) {
+            EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+            const auto between = Physics().Linecast(eye, head->Position(), {.Triggers = engine::QueryTriggers::Ignore});
+            EXPECT_FALSE(between && &between->Collider->Owner() != hero && !between->Collider->Owner().IsChildOf(*hero))
+                << name << ": " << between->Collider->Owner().Name << " hides him";
+        }
+        Screenshot(name);
+    }
+}
+
+}  // namespace
+}  // namespace game
