@@ -24,7 +24,8 @@ using engine::Vec3;
 
 constexpr Vec3 kOpenStreet{11.2f, 0.1f, -160};  ///< on the avenue north of the start
 
-/// The hero in the city with his back to something solid: the house fronts along the avenue and the street trees.
+/// The hero in the city where the view must come close to him: with his back to the house fronts along the avenue and
+/// the street trees, and under a shop's awning.
 class CameraWallsPlayTest : public support::PlayTest {
 protected:
     void SetUp() override {
@@ -146,6 +147,51 @@ TEST_F(CameraWallsPlayTest, WithHisBackToAHouseOrATreeTheViewComesInOverHisShoul
                 << name << ": " << between->Collider->Owner().Name << " hides him";
         }
         Screenshot(name);
+    }
+}
+
+// Out on the pavement with his back to a shop and the view turned down on him, as a fall or a look down has it: the
+// camera that the house front brings in stays below the shop's awning, which only the camera keeps out of, and the
+// awning never comes between it and him.
+TEST_F(CameraWallsPlayTest, UnderAShopsAwningTheViewStaysOutOfItsStripes) {
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    const engine::QueryOptions awnings{.Mask = engine::MaskOf(engine::LayerNamed("CameraObstacle"))};
+    // An awning along this front: something only the camera meets, a little under three metres up, just off the
+    // wall. He stands before the middle of the first one three metres long.
+    std::optional<Vec3> under;
+    std::optional<float> begins;
+    for (float side = -40; side < 40 && !under; side += 0.5f) {
+        const Vec3 from = engine::WithY(wall->Point, 5) + along * side + out * 0.7f;
+        const auto hit = Physics().Raycast({from, engine::kDown}, 4, awnings);
+        if (hit && hit->Point.y > 2.5f && hit->Point.y < 3.3f) {
+            if (!begins) begins = side;
+            continue;
+        }
+        if (begins && side - *begins > 3) {
+            under = engine::WithY(wall->Point, 0.1f) + along * ((*begins + side) / 2);
+        }
+        begins.reset();
+    }
+    ASSERT_TRUE(under) << "no shop with an awning along the front";
+    Place(*under + out * 2.5f, std::atan2(out.x, out.z) * engine::kRadToDeg);
+    for (int frame = 0; frame < 40 && Camera().Forward().y > -std::sin(35 * engine::kDegToRad); ++frame) {
+        MoveMouse({0, -10});
+        Frames(1);
+    }
+    ASSERT_LT(Camera().Forward().y, -std::sin(30 * engine::kDegToRad)) << "the view did not turn down";
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        const Vec3 eye = Camera().Position();
+        EXPECT_EQ(SolidAt(eye), "") << "frame " << frame;
+        EXPECT_FALSE(Physics().Linecast(eye, head->Position(), awnings))
+            << "frame " << frame << ": the awning hides him";
+        if (frame == 59) {
+            Screenshot("under-the-awning");
+            EXPECT_TRUE(Look().headInView) << Describe(Look());
+        }
     }
 }
 

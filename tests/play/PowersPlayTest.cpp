@@ -913,9 +913,12 @@ TEST_F(PowersInTheCity, TheCameraKeepsOutOfTheTreesCrownsThatHeWalksThrough) {
             if (!physics.Linecast(head, head - view.Direction * 3.5f, leaves)) continue;
             ++intoTheCrown;
             // Its springs take a few frames to follow him after he is put there; with the leaves right at that
-            // point the camera comes as close as it may (0.5 m) and no closer.
-            const auto behind = physics.Linecast(head, view.Origin, leaves);
-            if (behind && frame > 10 && engine::Distance(head, view.Origin) > 0.8f) {
+            // point the camera comes in close. It looks at that point unless
+            // something stands between his head and it (the awning of a shop he falls past), which draws it in
+            // towards his head: the leaves are looked for between the camera and where it really looks.
+            const Vec3 looked = game::CameraManager::Instance()->GetCurrentCameraMode()->CameraTarget();
+            const auto behind = physics.Linecast(looked, view.Origin, leaves);
+            if (behind && frame > 10 && engine::Distance(looked, view.Origin) > 0.8f) {
                 ADD_FAILURE() << "the camera is in the leaves, bearing " << bearing << ", frame " << frame;
                 break;
             }
