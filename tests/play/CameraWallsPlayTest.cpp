@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -24,8 +25,8 @@ using engine::Vec3;
 
 constexpr Vec3 kOpenStreet{11.2f, 0.1f, -160};  ///< on the avenue north of the start
 
-/// The hero in the city where the view must come close to him: with his back to the house fronts along the avenue and
-/// the street trees, and under a shop's awning.
+/// The hero in the city where the view must come close to him or go round him: with his back to the house fronts
+/// along the avenue and the street trees, under a shop's awning, and turned round by the player.
 class CameraWallsPlayTest : public support::PlayTest {
 protected:
     void SetUp() override {
@@ -193,6 +194,33 @@ TEST_F(CameraWallsPlayTest, UnderAShopsAwningTheViewStaysOutOfItsStripes) {
             EXPECT_TRUE(Look().headInView) << Describe(Look());
         }
     }
+}
+
+// The player turns the view half round with the mouse, to face him, and lets go: a second later it swings back
+// behind him round about him, at its own height, where it went up and over his head, looking straight down on him
+// half way.
+TEST_F(CameraWallsPlayTest, TurnedRoundToFaceHimTheViewSwingsBackRoundHimNotOverHisHead) {
+    Place(kOpenStreet, 0);
+    const auto pitch = [&] { return std::asin(Camera().Forward().y) * engine::kRadToDeg; };
+    const auto yaw = [&] { return std::atan2(Camera().Forward().x, Camera().Forward().z) * engine::kRadToDeg; };
+    const float level = pitch();
+    for (int frame = 0; frame < 10; ++frame) {
+        MoveMouse({50, 0});
+        Frames(1);
+    }
+    Frames(1);
+    ASSERT_GT(std::abs(yaw()), 160) << "not turned round";
+    EXPECT_TRUE(Look().headInView) << "facing him";
+    float steepest = 0;
+    bool shot = false;
+    for (int frame = 0; frame < 180; ++frame) {
+        Frames(1);
+        steepest = std::max(steepest, std::abs(pitch() - level));
+        if (!shot && std::abs(yaw()) < 100) Screenshot("swinging-back"), shot = true;
+    }
+    EXPECT_LT(steepest, 3) << "degrees the view tipped on its way back";
+    EXPECT_LT(std::abs(yaw()), 6) << "not back behind him";
+    EXPECT_TRUE(Look().headInView);
 }
 
 }  // namespace
