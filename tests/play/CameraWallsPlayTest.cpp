@@ -16,6 +16,9 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleParking.h"
 #include "support/PlayTest.h"
 
 namespace game {
@@ -221,6 +224,64 @@ TEST_F(CameraWallsPlayTest, TurnedRoundToFaceHimTheViewSwingsBackRoundHimNotOver
     EXPECT_LT(steepest, 3) << "degrees the view tipped on its way back";
     EXPECT_LT(std::abs(yaw()), 6) << "not back behind him";
     EXPECT_TRUE(Look().headInView);
+}
+
+// Out of a car he has driven round a corner, the view the player had turned aside goes over smoothly to behind him,
+// and he faces the way the car does: the view does not snap, nor look back into the car.
+TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFacingTheCarsWay) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    engine::Object* place = World().Find("Vehicles/Sedan");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    if (!parking->Parked()) {
+        interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
+        WaitFor([&] { return parking->Parked() != nullptr; }, 8);
+    }
+    ASSERT_NE(parking->Parked(), nullptr);
+    DrivableVehicle& car = *parking->Parked();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    WaitUncovered(6);
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8));
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5));
+    Press(engine::Key::W);
+    Press(engine::Key::D);
+    Seconds(2.5f);
+    Release(engine::Key::D);
+    Seconds(1);
+    Release(engine::Key::W);
+    Press(engine::Key::S);
+    ASSERT_TRUE(WaitFor([&] { return std::abs(car.Speed()) < 1; }, 8));
+    Release(engine::Key::S);
+    Seconds(1);
+    for (int frame = 0; frame < 30; ++frame) {
+        MoveMouse({4, 0});
+        Frames(1);
+    }
+    Seconds(0.3f);
+    const auto yaw = [](const Vec3& v) { return std::atan2(v.x, v.z) * engine::kRadToDeg; };
+    const float carWay = yaw(car.Forward());
+    ASSERT_GT(std::abs(std::remainder(carWay, 360.0f)), 30) << "the car did not turn the corner";
+    ASSERT_GT(std::abs(std::remainder(yaw(Camera().Forward()) - carWay, 360.0f)), 20) << "the view was not turned";
+    Tap(engine::Key::E);
+    float last = yaw(Camera().Forward());
+    float largest = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        const float now = yaw(Camera().Forward());
+        largest = std::max(largest, std::abs(std::remainder(now - last, 360.0f)));
+        last = now;
+        if (frame == 20) Screenshot("getting-out");
+    }
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_LT(largest, 4) << "degrees the view turned in one frame";
+    EXPECT_NEAR(std::remainder(yaw(hero->Forward()) - carWay, 360.0f), 0, 5) << "he does not face the car's way";
+    EXPECT_NEAR(std::remainder(last - carWay, 360.0f), 0, 5) << "the view is not behind him";
+    const Seen seen = Look();
+    EXPECT_TRUE(seen.headInView) << Describe(seen);
+    EXPECT_EQ(seen.inside, "");
+    Screenshot("out");
 }
 
 }  // namespace
