@@ -16,6 +16,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
+#include "game/player/AnimationController.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
@@ -282,6 +283,40 @@ TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFa
     EXPECT_TRUE(seen.headInView) << Describe(seen);
     EXPECT_EQ(seen.inside, "");
     Screenshot("out");
+}
+
+// Up in the air with F, hovering with his back to a house front, and flying on along it: the flight's view comes in
+// before the wall over his shoulder as it does on foot, never into the wall, and his head does not fill the screen.
+TEST_F(CameraWallsPlayTest, HoveringOrFlyingAlongAHouseFrontHisHeadDoesNotFillTheView) {
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    auto* motor = hero->Get<AnimationController>();
+    Tap(engine::Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const float facing = std::atan2(out.x, out.z) * engine::kRadToDeg;
+    const auto judge = [&](const std::string& name) {
+        const Seen seen = Look();
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_GT(engine::Dot(Camera().Position() - wall->Point, out), Camera().nearClipPlane()) << name;
+        EXPECT_FALSE(seen.headOverMiddle) << name << ": " << Describe(seen);
+        EXPECT_LT(seen.headShare, 0.5f) << name << ": " << Describe(seen);
+        Screenshot(name);
+    };
+    for (const float gap : {0.5f, 1.0f, 2.0f}) {
+        Place(engine::WithY(wall->Point, kOpenStreet.y + 4) + out * gap, facing);
+        ASSERT_TRUE(motor->IsSuperFlying());
+        judge(fmt::format("hover-{:.1f}", gap));
+    }
+    // Along the front, a metre off it, the wall at his left hand.
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    Place(engine::WithY(wall->Point, kOpenStreet.y + 4) + out * 1.0f, std::atan2(along.x, along.z) * engine::kRadToDeg);
+    Press(engine::Key::W);
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        if (frame % 20 == 19) judge(fmt::format("along-{}", frame));
+    }
+    Release(engine::Key::W);
 }
 
 }  // namespace
