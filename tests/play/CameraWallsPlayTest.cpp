@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
@@ -317,6 +318,46 @@ TEST_F(CameraWallsPlayTest, HoveringOrFlyingAlongAHouseFrontHisHeadDoesNotFillTh
         if (frame % 20 == 19) judge(fmt::format("along-{}", frame));
     }
     Release(engine::Key::W);
+}
+
+// Sprinting past the motorcycle parked on the pavement, beside it and straight at it: nobody rides it, so it stops
+// the camera as any solid thing does (only its rider's and the water's sensors let the view through), and the camera
+// stays out of it, never in its seat or its bars.
+TEST_F(CameraWallsPlayTest, SprintingPastAParkedMotorcycleTheViewStaysOutOfIt) {
+    engine::Object* place = World().Find("Vehicles/Motorcycle");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    engine::Object& bike = parking->Parked()->Owner();
+    int solid = 0;
+    for (engine::Collider* collider : bike.FindAllInChildren<engine::Collider>(true)) {
+        const CollisionClass seen = CameraCollision::Instance()->GetCollisionClass(*collider);
+        EXPECT_EQ(seen, collider->IsTrigger() ? CollisionClass::Trigger : CollisionClass::Collision)
+            << collider->Owner().Name;
+        solid += seen == CollisionClass::Collision;
+    }
+    EXPECT_GT(solid, 0) << "nothing of the parked motorcycle stops the camera";
+    engine::Bounds drawn;
+    for (engine::MeshRenderer* part : bike.FindAllInChildren<engine::MeshRenderer>()) {
+        drawn.Min = glm::min(drawn.Min, part->WorldBounds().Min);
+        drawn.Max = glm::max(drawn.Max, part->WorldBounds().Max);
+    }
+    ASSERT_FALSE(drawn.Empty());
+    for (const float across : {-0.9f, 0.0f}) {
+        Place(bike.Position() + Vec3(across, 0, -6), 0);
+        Press(engine::Key::Shift);
+        Press(engine::Key::W);
+        float nearest = 100;
+        for (int frame = 0; frame < 90; ++frame) {
+            Frames(1);
+            const Vec3 eye = Camera().Position();
+            nearest = std::min(nearest, engine::Distance(drawn.ClosestPoint(eye), eye));
+            if (frame == 72) Screenshot(fmt::format("past-the-motorcycle-{:.1f}", across));
+        }
+        Release(engine::Key::W);
+        Release(engine::Key::Shift);
+        EXPECT_GT(nearest, 0.3f) << "metres from the camera to the motorcycle, " << across << " m across";
+    }
 }
 
 }  // namespace
