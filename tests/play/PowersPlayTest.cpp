@@ -380,6 +380,14 @@ protected:
     static float PitchOf(const Vec3& direction) {
         return -std::asin(std::clamp(engine::Normalized(direction).y, -1.0f, 1.0f)) * engine::kRadToDeg;
     }
+    /// The face of the building west of `point`, three metres up: the wall itself, not a shop's awning before it,
+    /// which is there for the camera alone.
+    std::optional<engine::RaycastHit> WallWestOf(const Vec3& point) const {
+        return App().State<engine::Physics>().Raycast(
+            {point + Vec3(0, 3, 0), engine::kLeft}, 60,
+            {.Mask = engine::MaskOf(engine::LayerNamed("ComplexStaticObject")),
+             .Triggers = engine::QueryTriggers::Ignore});
+    }
     engine::Ray Crosshair() const { return game::TargetManager::Instance()->GetCameraScreenPointToRay(); }
 
     /// Moves the mouse until the crosshair lies on `point`, learning first which way and how far a pixel turns.
@@ -628,8 +636,7 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
 
     // The building across the road to the west; the crosshair four metres up its face.
     PutHeroAt(hero->Position(), 270);
-    const auto face = App().State<engine::Physics>().Raycast({hero->Position() + Vec3(0, 3, 0), engine::kLeft}, 60,
-                                                             {.Triggers = engine::QueryTriggers::Ignore});
+    const auto face = WallWestOf(hero->Position());
     ASSERT_TRUE(face.has_value());
     ASSERT_TRUE(AimAt(face->Point + Vec3(0, 2, 0)));
     const Vec3 start = hero->Position();
@@ -913,9 +920,12 @@ TEST_F(PowersInTheCity, TheCameraKeepsOutOfTheTreesCrownsThatHeWalksThrough) {
             if (!physics.Linecast(head, head - view.Direction * 3.5f, leaves)) continue;
             ++intoTheCrown;
             // Its springs take a few frames to follow him after he is put there; with the leaves right at that
-            // point the camera comes as close as it may (0.5 m) and no closer.
-            const auto behind = physics.Linecast(head, view.Origin, leaves);
-            if (behind && frame > 10 && engine::Distance(head, view.Origin) > 0.8f) {
+            // point the camera comes in close. It looks at that point unless
+            // something stands between his head and it (the awning of a shop he falls past), which draws it in
+            // towards his head: the leaves are looked for between the camera and where it really looks.
+            const Vec3 looked = game::CameraManager::Instance()->GetCurrentCameraMode()->CameraTarget();
+            const auto behind = physics.Linecast(looked, view.Origin, leaves);
+            if (behind && frame > 10 && engine::Distance(looked, view.Origin) > 0.8f) {
                 ADD_FAILURE() << "the camera is in the leaves, bearing " << bearing << ", frame " << frame;
                 break;
             }
@@ -972,8 +982,7 @@ TEST_F(PowersInTheCity, OnTheRopeAndOnTheWallTheFireButtonThrowsNoPunch) {
     PutHeroAt(hero->Position(), 270);
     ASSERT_TRUE(punches(0.3f)) << "on the ground";
     Seconds(1);
-    const auto face = App().State<engine::Physics>().Raycast({hero->Position() + Vec3(0, 3, 0), engine::kLeft}, 60,
-                                                             {.Triggers = engine::QueryTriggers::Ignore});
+    const auto face = WallWestOf(hero->Position());
     ASSERT_TRUE(face.has_value());
     ASSERT_TRUE(AimAt(face->Point + Vec3(0, 2, 0)));
     Tap(Key::Q);
@@ -1198,8 +1207,7 @@ TEST_F(PowersInTheCity, ARopeFlightThroughATreesCrownKeepsTheCameraOutOfTheLeave
     const engine::QueryOptions leaves{.Mask = engine::MaskOf(engine::LayerNamed("CameraObstacle"))};
     PutHeroAt(hero->Position(), 270);
     const Vec3 start = hero->Position();
-    const auto face =
-        physics.Raycast({start + Vec3(0, 3, 0), engine::kLeft}, 60, {.Triggers = engine::QueryTriggers::Ignore});
+    const auto face = WallWestOf(start);
     ASSERT_TRUE(face.has_value());
     ASSERT_TRUE(AimAt(face->Point + Vec3(0, 2, 0)));
     Tap(Key::Q);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "CameraRig.h"
@@ -5,6 +6,7 @@
 #include "game/camera/modes/ThirdPersonCameraMode.h"
 #include "game/camera/modes/VehicleCameraMode.h"
 #include "game/camera/utils/Math.h"
+#include "game/input/touch/CameraSensitivitySlider.h"
 
 namespace game {
 namespace {
@@ -202,6 +204,31 @@ TEST_F(ThirdPersonCameraTest, TheViewSwingsBackOnlyWhenThePlayerTurnedIt) {
     EXPECT_GT(std::abs(third->RotX()), 0.3f);
     Seconds(3);
     EXPECT_NEAR(third->RotX(), 60 * engine::kDegToRad, 0.11f);  // behind the target again
+}
+
+// Turned round to face him and let go, the view swings back round him at its own pitch, not up and over his head:
+// the turn back from half a turn away went by the shortest arc, through looking straight down.
+TEST_F(ThirdPersonCameraTest, TheSwingBackGoesRoundTheTargetNotOverIt) {
+    third->Configuration()->SetFloat("Default", "DefaultYRotation", 8);
+    Seconds(1.1f);
+    struct Case {
+        float Turn;  ///< radians the player turns the view
+    };
+    for (const Case test : {Case{engine::kPi}, Case{-2.6f}, Case{1.2f}}) {
+        const int frames = 10;
+        Look(test.Turn / frames / 8 / CameraSensitivitySlider::GetSensitivityValue(), 0);  // "RotationSpeedX" 8
+        Frames(frames);
+        Look(0, 0);
+        Frames(1);
+        ASSERT_GT(std::abs(std::remainder(third->RotX(), 2 * engine::kPi)), 0.9f * std::abs(test.Turn)) << test.Turn;
+        float steepest = 0;
+        for (int frame = 0; frame < 180; ++frame) {
+            Frames(1);
+            steepest = std::max(steepest, std::abs(third->RotY() * Math::kPitchToDegrees - 8));
+        }
+        EXPECT_LT(steepest, 1) << test.Turn << ": degrees from its pitch on the way back";
+        EXPECT_NEAR(std::remainder(third->RotX(), 2 * engine::kPi), 0, 0.1f) << test.Turn << ": not back behind him";
+    }
 }
 
 TEST_F(ThirdPersonCameraTest, PutDownFarAwayTheTargetIsSeenFromBehindAtOnceAndAWallThereHoldsTheViewIn) {

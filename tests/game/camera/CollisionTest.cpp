@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "CameraRig.h"
 #include "engine/assets/Material.h"
 #include "engine/render/scene/MeshRenderer.h"
@@ -75,6 +77,52 @@ TEST_F(CollisionTest, ALookAtPointInsideSomethingBringsTheSpheresViewInAndOneBes
     EXPECT_FLOAT_EQ(ViewDistance(), 0.5f);
 }
 
+// "MinDistance" keeps the camera that far from the head. From a look-at point at the head that is as far behind it;
+// from one over his shoulder the camera may come right up to a wall behind him instead of standing in it.
+TEST_F(CollisionTest, TheLeastDistanceIsTheCamerasFromTheHead) {
+    Algorithm("Simple");
+    WallBehind(0.3f);
+    struct Case {
+        float Across;  ///< metres from the head to the look-at point, to his right
+        float Distance;
+    };
+    const Case cases[] = {
+        {0, 0.5f},                         // behind his head: held off it, as ever
+        {0.2f, std::sqrt(0.25f - 0.04f)},  // as far back as keeps half a metre from it
+        {0.5f, 0},                         // over the shoulder: at the wall, in front of it
+    };
+    for (const Case& test : cases) {
+        float allowed = 0, distance = 0;
+        collision->ProcessCollision(kHead + Vec3(test.Across, 0, 0), kHead, engine::kForward, 4, allowed, distance);
+        EXPECT_NEAR(distance, test.Distance, 1e-3) << test.Across;
+    }
+}
+
+// Seen over his shoulder, a trunk right behind his head is not on the line back from the look-at point, yet it would
+// stand between the camera and him.
+TEST_F(CollisionTest, WhatStandsRightBehindTheHeadBringsTheCameraInBeforeIt) {
+    Algorithm("Simple");
+    const Vec3 shoulder = kHead + Vec3(0.5f, 0, 0);
+    struct Case {
+        const char* Name;
+        float Across;  ///< the post's middle, metres to the right of the head
+        float Distance;
+    };
+    const Case cases[] = {
+        {"behind the head", 0, 1.5f - 0.5f},
+        {"behind the shoulder", 0.5f, 1.5f - 0.5f},
+        {"a metre to his left", -1, 4},
+    };
+    for (const Case& test : cases) {
+        engine::Object& post = Box({test.Across, kHead.y, -1.5f - 0.1f}, {0.2f, 4, 0.2f}, test.Name);
+        float allowed = 0, distance = 0;
+        collision->ProcessCollision(shoulder, kHead, engine::kForward, 4, allowed, distance);
+        EXPECT_NEAR(distance, test.Distance, 1e-3) << test.Name;
+        post.Destroy();
+        Frames(1);
+    }
+}
+
 TEST_F(CollisionTest, WhatTheCameraIgnoresNeverPullsItIn) {
     struct Case {
         const char* Name;
@@ -143,6 +191,28 @@ TEST_F(CollisionTest, TheHerosCameraComesInBeforeAWallAndItsLookAtPointSlidesTow
     // It looks at a point between the chase point and the head, and the camera stands in front of the wall.
     EXPECT_GT(third->CameraTarget().y, target->Position().y);
     EXPECT_GT(stack->Position().z, -1.5f);
+}
+
+// With the look-at point over his right shoulder, a wall a metre behind him brings the camera in to it, lifting the
+// point to the head's height but not drawing it across onto the head: the line of sight passes his head by.
+TEST_F(CollisionTest, PulledInTheHerosCameraStaysOverHisShoulder) {
+    director->SetMode(third, true);
+    third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
+    third->Configuration()->SetFloat("Default", "Distance", 3.6f);
+    Seconds(1.2f);
+    const Vec3 head = target->Position() + Vec3(0, 1.6f, 0);
+    EXPECT_NEAR(engine::Distance(stack->Position(), head), 3.63f, 0.05f);
+    WallBehind(1);
+    Seconds(2);
+    EXPECT_NEAR(third->CameraTarget().x, 0.5f, 0.01f) << "drawn across towards the head";
+    EXPECT_GT(third->CameraTarget().y, 1.45f + 0.1f) << "not lifted towards the head's height";
+    const Vec3 eye = stack->Position();
+    EXPECT_GT(eye.z, -1 + 0.1f) << "in the wall";
+    EXPECT_LT(eye.z, -0.3f) << "not as far back as the wall allows";
+    // The line of sight from the camera passes his head by half a metre.
+    const Vec3 sight = stack->Forward();
+    const Vec3 toHead = head - eye;
+    EXPECT_GT(engine::Length(toHead - sight * engine::Dot(toHead, sight)), 0.45f);
 }
 
 /// A see-through box of its own material, between the camera and its look-at point.

@@ -1,6 +1,7 @@
 #include "game/camera/collision/CameraCollision.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/Fields.h"
@@ -72,6 +73,22 @@ bool FindWaypoint(engine::Vec2 screen, engine::Vec3& pos) {
     return true;
 }
 
+constexpr float kSameHeadSqrDistance = 0.01f * 0.01f;
+
+/// How far behind `origin` the camera stands, along -`dir`, once kept `least` metres from the head: `behind` itself
+/// where that place is far enough from it, else where the line back leaves the head's room. A look-at point over
+/// the shoulder leaves the camera free to come right up to a wall behind him; one at the head keeps it `least` back.
+float OutsideHead(float behind, const engine::Vec3& origin, const engine::Vec3& dir, const engine::Vec3& head,
+                  float least) {
+    const engine::Vec3 fromHead = origin - head;
+    const float along = engine::Dot(fromHead, dir);
+    const float room = along * along - engine::SqrLength(fromHead) + least * least;
+    if (room <= 0) return behind;
+    const float nearer = along - std::sqrt(room);
+    const float farther = along + std::sqrt(room);
+    return behind > nearer && behind < farther ? farther : behind;
+}
+
 }  // namespace
 
 void CameraCollision::OnCreate() {
@@ -110,7 +127,15 @@ void CameraCollision::ProcessCollision(const engine::Vec3& cameraTarget, const e
         collisionTarget = targetCollision->CalculateTarget(targetHead, cameraTarget);
         const engine::Vec3 origin = targetHead + (cameraTarget - targetHead) * collisionTarget;
         ViewCollision* test = GetCollisionAlgorithm(config->GetSelection("CollisionAlgorithm"));
-        collisionDistance = test ? test->Process(origin, dir, distance) : distance;
+        float clear = test ? test->Process(origin, dir, distance) : distance;
+        // Over his shoulder the line back from the look-at point passes by what stands right behind his head, a
+        // trunk or a post, which would then hide him: the camera comes in before that too.
+        if (test && engine::SqrDistance(origin, targetHead) > kSameHeadSqrDistance) {
+            clear = std::min(clear, test->Process(targetHead, dir, distance));
+        }
+        // The least distance is the camera's from his head, not from the point it looks at: over his shoulder it
+        // comes in to the wall behind him, and never into his head.
+        collisionDistance = OutsideHead(clear, origin, dir, targetHead, config->GetFloat("MinDistance"));
     }
     ControllCameraNearClipPlanes(collisionDistance);
 }
@@ -121,7 +146,7 @@ engine::Vec3 CameraCollision::KeepInView(const engine::Vec3& lookAt, const engin
     ViewCollision* test = GetCollisionAlgorithm(config->GetSelection("CollisionAlgorithm"));
     if (!test) return camera;
     const engine::Vec3 forward = (lookAt - camera) / distance;
-    const float clear = test->Process(lookAt, forward, distance);
+    const float clear = std::max(test->Process(lookAt, forward, distance), config->GetFloat("MinDistance"));
     return clear < distance ? lookAt - forward * clear : camera;
 }
 

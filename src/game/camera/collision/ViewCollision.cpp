@@ -70,7 +70,7 @@ float ViewCollision::Nearest(const std::vector<engine::RaycastHit>& hits, float 
 }
 
 float ViewCollision::Clamped(float result, float distance) const {
-    return engine::Clamp(result, config->GetFloat("MinDistance"), distance);
+    return engine::Clamp(result, 0.0f, std::max(distance, 0.0f));
 }
 
 float SimpleCollision::Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) {
@@ -107,7 +107,7 @@ float SphericalCollision::Process(const engine::Vec3& cameraTarget, const engine
     if (nearest < distance) return Clamped(nearest, distance);
     // A ray that starts deep in a crown meets none of its faces on the way out. Looked at from where the camera would
     // stand, something solid lies between it and the look-at point, so the point is inside it: every place back there
-    // is in it too, and the view comes in as close as it may.
+    // is in it too, and the view comes in as close as the hero allows.
     const engine::Vec3 camera = cameraTarget - cameraDir * distance;
     for (const engine::RaycastHit& hit : Physics().RaycastAll({camera, cameraDir}, distance, CastOptions())) {
         if (hit.Collider && GetCollisionClass(*hit.Collider, ignoreTag, transparentTag) == CollisionClass::Collision)

@@ -35,8 +35,8 @@ public:
     virtual ~ViewCollision() = default;
 
     /// The distance behind `cameraTarget`, against `cameraDir` (from the camera towards the target), at which
-    /// nothing solid is in the way: at most `distance`, at least "MinDistance". Hands what it looks through to the
-    /// transparency manager.
+    /// nothing solid is in the way: at most `distance`, at least 0. Hands what it looks through to the transparency
+    /// manager. How near the camera may come to the hero is the caller's to say ("MinDistance").
     virtual float Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) = 0;
 
     static CollisionClass GetCollisionClass(const engine::Collider& collider, const std::string& ignoreTag,

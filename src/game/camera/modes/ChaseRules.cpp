@@ -47,6 +47,7 @@ void CollisionFollow::Update(CameraCollision* collision, const engine::Vec3& cha
         collisionTargetDist = 1;
         collisionDistance = distance;
     }
+    sideTargetDist = collisionTargetDist;
     if (distance > 0 && collisionDistance / distance < collisionTargetDist) {
         collisionTargetDist = collisionDistance / distance;
     }
@@ -59,6 +60,8 @@ void CollisionFollow::Update(CameraCollision* collision, const engine::Vec3& cha
     currCollisionTargetDist =
         engine::SmoothDamp(currCollisionTargetDist, collisionTargetDist, collisionTargetVelocity,
                            currCollisionTargetDist <= collisionTargetDist ? easeOut : easeIn, deltaTime);
+    currSideTargetDist = engine::SmoothDamp(currSideTargetDist, sideTargetDist, sideTargetVelocity,
+                                            currSideTargetDist <= sideTargetDist ? easeOut : easeIn, deltaTime);
 }
 
 void CollisionFollow::Snap(CameraCollision* collision, const engine::Vec3& chase, const engine::Vec3& head,
@@ -69,16 +72,26 @@ void CollisionFollow::Snap(CameraCollision* collision, const engine::Vec3& chase
     } else {
         collisionDistance = distance;
     }
+    sideTargetDist = collisionTargetDist;
     if (distance > 0 && collisionDistance / distance < collisionTargetDist) {
         collisionTargetDist = collisionDistance / distance;
     }
     targetDistance = collisionDistance;
     currCollisionTargetDist = collisionTargetDist;
     collisionTargetVelocity = 0;
+    currSideTargetDist = sideTargetDist;
+    sideTargetVelocity = 0;
 }
 
 engine::Vec3 LookAtPoint(const engine::Vec3& chase, const engine::Vec3& head, float currCollisionTargetDist) {
     return chase + (head - chase) * engine::Clamp01(1 - currCollisionTargetDist);
+}
+
+engine::Vec3 ShoulderLookAtPoint(const engine::Vec3& chase, const engine::Vec3& head, const CollisionFollow& follow) {
+    const engine::Vec3 toHead = head - chase;
+    const engine::Vec3 up = engine::kUp * toHead.y;
+    return chase + up * engine::Clamp01(1 - follow.currCollisionTargetDist) +
+           (toHead - up) * engine::Clamp01(1 - follow.currSideTargetDist);
 }
 
 float FollowTurn(float rotationInputTimeout, float targetVelocity, float followCoef, engine::Vec2 move,

@@ -34,6 +34,11 @@ struct CollisionFollow {
     float collisionTargetDist = 1;      ///< the look-at fraction allowed
     float currCollisionTargetDist = 1;  ///< the look-at fraction eased, 1 at the chase point, 0 at the head
     float collisionTargetVelocity = 0;
+    /// The look-at fraction that what stands between the head and the look-at point allows on its own, before the
+    /// camera's coming in is counted, and the same eased.
+    float sideTargetDist = 1;
+    float currSideTargetDist = 1;
+    float sideTargetVelocity = 0;
 
     /// Asks the collision (none: nothing is in the way), then eases `targetDistance` and the look-at fraction.
     void Update(CameraCollision* collision, const engine::Vec3& chase, const engine::Vec3& head,
@@ -45,6 +50,11 @@ struct CollisionFollow {
 
 /// The point looked at: from the chase point `chase` towards the head as the collision pulls the fraction in.
 engine::Vec3 LookAtPoint(const engine::Vec3& chase, const engine::Vec3& head, float currCollisionTargetDist);
+
+/// The same for a view over the shoulder: the camera's coming in lifts the point to the head's height, but only what
+/// stands between the head and the point draws it across to the head. Drawn across as the camera came in, it would
+/// end behind his skull, the back of his head filling the screen.
+engine::Vec3 ShoulderLookAtPoint(const engine::Vec3& chase, const engine::Vec3& head, const CollisionFollow& follow);
 
 /// The yaw added in a frame by walking sideways: growing over the first second after the player last turned the
 /// view, none for straight forward or back.

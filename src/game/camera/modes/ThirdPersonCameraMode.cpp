@@ -126,7 +126,7 @@ void ThirdPersonCameraMode::StartAgain() {
     // Behind him as close as the walls there allow from the first frame, not eased in from the old place's room.
     follow.Snap(collision.Get(), targetPos + GetOffsetPos(), GetTargetHeadPos(), Cam().Forward(),
                 config->GetFloat("Distance"), targetDistance);
-    cameraTarget = LookAtPoint(targetPos + GetOffsetPos(), GetTargetHeadPos(), follow.currCollisionTargetDist);
+    cameraTarget = ShoulderLookAtPoint(targetPos + GetOffsetPos(), GetTargetHeadPos(), follow);
     Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
 }
 
@@ -207,7 +207,7 @@ void ThirdPersonCameraMode::UpdateFollow() {
 }
 
 void ThirdPersonCameraMode::UpdateDistance() {
-    cameraTarget = LookAtPoint(Drawn() + GetOffsetPos(), GetTargetHeadPos(), follow.currCollisionTargetDist);
+    cameraTarget = ShoulderLookAtPoint(Drawn() + GetOffsetPos(), GetTargetHeadPos(), follow);
 }
 
 engine::Vec3 ThirdPersonCameraMode::GetOffsetPos() const {
@@ -242,10 +242,15 @@ void ThirdPersonCameraMode::UpdateAutoReset(engine::Vec3& dir) {
     if (resetTimeout >= 0 || !hasRotated) return;
     const float pitch = config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch;
     const engine::Vec3 forward = Target->Forward();
-    const float yaw = std::atan2(forward.x, forward.z);
-    if (std::abs(yaw - rotX) < kResetClose && std::abs(pitch - rotY) < kResetClose) hasRotated = false;
-    const engine::Quat turn = engine::FromToRotation(dir, Math::ToCartesian(yaw, pitch));
-    dir = engine::Slerp(engine::kIdentity, turn, DeltaTime() * AutoResetSpeed * kResetRate) * dir;
+    // The shorter way round about the vertical: the yaw is kept within half a turn of where it starts.
+    float yaw = 0, dirPitch = 0;
+    Math::ToSpherical(dir, yaw, dirPitch);
+    const float yawLeft = std::remainder(std::atan2(forward.x, forward.z) - yaw, 2 * engine::kPi);
+    if (std::abs(yawLeft) < kResetClose && std::abs(pitch - rotY) < kResetClose) hasRotated = false;
+    // Yaw and pitch each go their part of the way, so the view swings round him at its height. One turn from the
+    // view to the goal would take the shortest arc, which from half a turn away runs over his head.
+    const float part = engine::Clamp01(DeltaTime() * AutoResetSpeed * kResetRate);
+    dir = Math::ToCartesian(yaw + yawLeft * part, dirPitch + (pitch - dirPitch) * part);
 }
 
 void ThirdPersonCameraMode::UpdateAutoAim() {

@@ -33,7 +33,8 @@ void DrawShop(const Pen& wall, float half) {
     near.Ledge(half - 2, 0, half - 0.6F, 2.5F, 0.17F, accent);
     near.Panel(half - 1.8F, 0.9F, half - 0.8F, 2.3F, 0.19F, "glass-dark");
     DrawSign(near, wall.Dice().Pick(wall.Plan().Shops), 3.35F, 0.8F, 2 * half, accent);
-    if (wall.Dice().Chance(0.65F)) DrawAwning(near, half - 0.2F, accent);
+    // The camera keeps out of an awning as out of a crown: it stood in the stripes over a hero beneath.
+    if (wall.Dice().Chance(0.65F)) DrawAwning(near.Canopy(), half - 0.2F, accent);
 }
 
 void DrawFireEscape(const Pen& wall, int storeys) {

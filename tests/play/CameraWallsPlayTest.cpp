@@ -1,0 +1,364 @@
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/scene/MeshRenderer.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/World.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/MultiCamera.h"
+#include "game/camera/collision/CameraCollision.h"
+#include "game/player/AnimationController.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleParking.h"
+#include "support/PlayTest.h"
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+
+constexpr Vec3 kOpenStreet{11.2f, 0.1f, -160};  ///< on the avenue north of the start
+
+/// The hero in the city where the view must come close to him or go round him: with his back to the house fronts
+/// along the avenue and the street trees, under a shop's awning, and turned round by the player.
+class CameraWallsPlayTest : public support::PlayTest {
+protected:
+    void SetUp() override {
+        Launch("Game");
+        hero = World().Find("Hero");
+        ASSERT_NE(hero, nullptr);
+        head = hero->Get<engine::Animator>()->Bone("head");
+        ASSERT_NE(head, nullptr);
+        Seconds(1.5f);
+    }
+
+    MultiCamera& Camera() const { return *CameraManager::Instance()->CameraStack; }
+    engine::Physics& Physics() const { return App().State<engine::Physics>(); }
+
+    /// Puts the hero somewhere, facing `yaw` degrees, and lets the camera settle behind him.
+    void Place(const Vec3& at, float yaw) {
+        hero->SetPose(at, engine::Euler(0, yaw, 0));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        CameraManager::Instance()->GetCurrentCameraMode()->Reset();
+        Seconds(2);
+    }
+
+    /// The solid thing nearest along a level ray at chest height, if one is that near.
+    std::optional<engine::RaycastHit> Solid(const Vec3& from, const Vec3& direction, float within,
+                                            engine::LayerMask mask = engine::kAllLayers) const {
+        const auto hit = Physics().Raycast({from + engine::kUp * 1.2f, direction}, within,
+                                           {.Mask = mask, .Triggers = engine::QueryTriggers::Ignore});
+        if (!hit || CameraCollision::Instance()->GetCollisionClass(*hit->Collider) != CollisionClass::Collision) {
+            return std::nullopt;
+        }
+        return hit;
+    }
+    /// The name of a collider that stops the camera and holds the point, or nothing.
+    std::string SolidAt(const Vec3& point) const {
+        for (engine::Collider* touching : Physics().OverlapSphere(point, 0.05f)) {
+            if (CameraCollision::Instance()->GetCollisionClass(*touching) == CollisionClass::Collision) {
+                return touching->Owner().Name;
+            }
+        }
+        return {};
+    }
+
+    /// What a player sees of him from where the camera stands.
+    struct Seen {
+        float toHead = 0;     ///< metres from the camera to his head
+        float headShare = 0;  ///< of the screen's height his head spans
+        Vec3 headOnScreen;    ///< pixels, z the depth
+        bool headInView = false;
+        bool headOverMiddle = false;  ///< his head covers the middle of the screen
+        std::string inside;           ///< what the camera stands in
+    };
+    Seen Look() const {
+        Seen seen;
+        const Vec3 eye = Camera().Position();
+        seen.toHead = engine::Distance(eye, head->Position());
+        constexpr float kHeadRadius = 0.13f;
+        const float spans = 2 * std::atan(kHeadRadius / seen.toHead) * engine::kRadToDeg;
+        seen.headShare = spans / Camera().fieldOfView();
+        seen.headOnScreen = Camera().WorldToScreenPoint(head->Position());
+        const auto size = glm::vec2(ScreenSize);
+        seen.headInView = seen.headOnScreen.z > 0 && seen.headOnScreen.x > 0 && seen.headOnScreen.x < size.x &&
+                          seen.headOnScreen.y > 0 && seen.headOnScreen.y < size.y;
+        const float radiusPixels = seen.headShare * size.y / 2;
+        seen.headOverMiddle =
+            seen.headOnScreen.z > 0 &&
+            glm::distance(glm::vec2(seen.headOnScreen.x, seen.headOnScreen.y), size / 2.0f) < radiusPixels;
+        seen.inside = SolidAt(eye);
+        return seen;
+    }
+    static std::string Describe(const Seen& seen) {
+        return fmt::format("head {:.2f} m off, {:.0f}% of the screen's height, at ({:.0f}, {:.0f}){}{}", seen.toHead,
+                           seen.headShare * 100, seen.headOnScreen.x, seen.headOnScreen.y,
+                           seen.headOverMiddle ? ", over the middle" : "",
+                           seen.inside.empty() ? "" : ", the camera in " + seen.inside);
+    }
+
+    engine::Object* hero = nullptr;
+    engine::Object* head = nullptr;
+};
+
+// His back to a house front or a street tree, near and a little farther off: the camera comes in before it, over
+// his right shoulder, and never into it or behind his skull. A step off, his head and shoulder stand at the side of
+// the screen with the way ahead open; right against it there is no room behind him to see him from, and the view
+// shows the way ahead past his shoulder.
+TEST_F(CameraWallsPlayTest, WithHisBackToAHouseOrATreeTheViewComesInOverHisShoulder) {
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const engine::LayerMask slender = engine::MaskOf(engine::LayerNamed("SimpleStaticObject"));
+    const Vec3 start = hero->Position();
+    std::optional<engine::RaycastHit> trunk;
+    for (float bearing = 0; bearing < 360 && !trunk; bearing += 5) {
+        trunk = Solid(start, engine::Euler(0, bearing, 0) * engine::kForward, 30, slender);
+    }
+    ASSERT_TRUE(trunk) << "no street tree near the start";
+    struct Case {
+        const char* Name;
+        const engine::RaycastHit& Face;
+        float Gap;  ///< metres from it to where he stands
+        bool Seen;  ///< room enough behind him to see him
+    };
+    const Case cases[] = {
+        {"wall", *wall, 0.4f, false},  {"wall", *wall, 0.8f, true},  {"wall", *wall, 1.5f, true},
+        {"tree", *trunk, 0.4f, false}, {"tree", *trunk, 1.0f, true},
+    };
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("{}-{:.1f}", test.Name, test.Gap);
+        const Vec3 out = engine::Normalized(engine::Flat(test.Face.Normal));
+        Place(engine::WithY(test.Face.Point, start.y) + out * test.Gap, std::atan2(out.x, out.z) * engine::kRadToDeg);
+        const Seen seen = Look();
+        const Vec3 eye = Camera().Position();
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_GT(engine::Dot(eye - test.Face.Point, out), Camera().nearClipPlane()) << name << ": beyond its face";
+        EXPECT_FALSE(seen.headOverMiddle) << name << ": " << Describe(seen);
+        EXPECT_LT(seen.headShare, 0.5f) << name << ": " << Describe(seen);
+        if (test.Seen) {
+            EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+            const auto between = Physics().Linecast(eye, head->Position(), {.Triggers = engine::QueryTriggers::Ignore});
+            EXPECT_FALSE(between && &between->Collider->Owner() != hero && !between->Collider->Owner().IsChildOf(*hero))
+                << name << ": " << between->Collider->Owner().Name << " hides him";
+        }
+        Screenshot(name);
+    }
+}
+
+// Out on the pavement with his back to a shop and the view turned down on him, as a fall or a look down has it: the
+// camera that the house front brings in stays below the shop's awning, which only the camera keeps out of, and the
+// awning never comes between it and him.
+TEST_F(CameraWallsPlayTest, UnderAShopsAwningTheViewStaysOutOfItsStripes) {
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    const engine::QueryOptions awnings{.Mask = engine::MaskOf(engine::LayerNamed("CameraObstacle"))};
+    // An awning along this front: something only the camera meets, a little under three metres up, just off the
+    // wall. He stands before the middle of the first one three metres long.
+    std::optional<Vec3> under;
+    std::optional<float> begins;
+    for (float side = -40; side < 40 && !under; side += 0.5f) {
+        const Vec3 from = engine::WithY(wall->Point, 5) + along * side + out * 0.7f;
+        const auto hit = Physics().Raycast({from, engine::kDown}, 4, awnings);
+        if (hit && hit->Point.y > 2.5f && hit->Point.y < 3.3f) {
+            if (!begins) begins = side;
+            continue;
+        }
+        if (begins && side - *begins > 3) {
+            under = engine::WithY(wall->Point, 0.1f) + along * ((*begins + side) / 2);
+        }
+        begins.reset();
+    }
+    ASSERT_TRUE(under) << "no shop with an awning along the front";
+    Place(*under + out * 2.5f, std::atan2(out.x, out.z) * engine::kRadToDeg);
+    for (int frame = 0; frame < 40 && Camera().Forward().y > -std::sin(35 * engine::kDegToRad); ++frame) {
+        MoveMouse({0, -10});
+        Frames(1);
+    }
+    ASSERT_LT(Camera().Forward().y, -std::sin(30 * engine::kDegToRad)) << "the view did not turn down";
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        const Vec3 eye = Camera().Position();
+        EXPECT_EQ(SolidAt(eye), "") << "frame " << frame;
+        EXPECT_FALSE(Physics().Linecast(eye, head->Position(), awnings))
+            << "frame " << frame << ": the awning hides him";
+        if (frame == 59) {
+            Screenshot("under-the-awning");
+            EXPECT_TRUE(Look().headInView) << Describe(Look());
+        }
+    }
+}
+
+// The player turns the view half round with the mouse, to face him, and lets go: a second later it swings back
+// behind him round about him, at its own height, where it went up and over his head, looking straight down on him
+// half way.
+TEST_F(CameraWallsPlayTest, TurnedRoundToFaceHimTheViewSwingsBackRoundHimNotOverHisHead) {
+    Place(kOpenStreet, 0);
+    const auto pitch = [&] { return std::asin(Camera().Forward().y) * engine::kRadToDeg; };
+    const auto yaw = [&] { return std::atan2(Camera().Forward().x, Camera().Forward().z) * engine::kRadToDeg; };
+    const float level = pitch();
+    for (int frame = 0; frame < 10; ++frame) {
+        MoveMouse({50, 0});
+        Frames(1);
+    }
+    Frames(1);
+    ASSERT_GT(std::abs(yaw()), 160) << "not turned round";
+    EXPECT_TRUE(Look().headInView) << "facing him";
+    float steepest = 0;
+    bool shot = false;
+    for (int frame = 0; frame < 180; ++frame) {
+        Frames(1);
+        steepest = std::max(steepest, std::abs(pitch() - level));
+        if (!shot && std::abs(yaw()) < 100) Screenshot("swinging-back"), shot = true;
+    }
+    EXPECT_LT(steepest, 3) << "degrees the view tipped on its way back";
+    EXPECT_LT(std::abs(yaw()), 6) << "not back behind him";
+    EXPECT_TRUE(Look().headInView);
+}
+
+// Out of a car he has driven round a corner, the view the player had turned aside goes over smoothly to behind him,
+// and he faces the way the car does: the view does not snap, nor look back into the car.
+TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFacingTheCarsWay) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    engine::Object* place = World().Find("Vehicles/Sedan");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    if (!parking->Parked()) {
+        interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
+        WaitFor([&] { return parking->Parked() != nullptr; }, 8);
+    }
+    ASSERT_NE(parking->Parked(), nullptr);
+    DrivableVehicle& car = *parking->Parked();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    WaitUncovered(6);
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8));
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5));
+    Press(engine::Key::W);
+    Press(engine::Key::D);
+    Seconds(2.5f);
+    Release(engine::Key::D);
+    Seconds(1);
+    Release(engine::Key::W);
+    Press(engine::Key::S);
+    ASSERT_TRUE(WaitFor([&] { return std::abs(car.Speed()) < 1; }, 8));
+    Release(engine::Key::S);
+    Seconds(1);
+    for (int frame = 0; frame < 30; ++frame) {
+        MoveMouse({4, 0});
+        Frames(1);
+    }
+    Seconds(0.3f);
+    const auto yaw = [](const Vec3& v) { return std::atan2(v.x, v.z) * engine::kRadToDeg; };
+    const float carWay = yaw(car.Forward());
+    ASSERT_GT(std::abs(std::remainder(carWay, 360.0f)), 30) << "the car did not turn the corner";
+    ASSERT_GT(std::abs(std::remainder(yaw(Camera().Forward()) - carWay, 360.0f)), 20) << "the view was not turned";
+    Tap(engine::Key::E);
+    float last = yaw(Camera().Forward());
+    float largest = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        const float now = yaw(Camera().Forward());
+        largest = std::max(largest, std::abs(std::remainder(now - last, 360.0f)));
+        last = now;
+        if (frame == 20) Screenshot("getting-out");
+    }
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_LT(largest, 4) << "degrees the view turned in one frame";
+    EXPECT_NEAR(std::remainder(yaw(hero->Forward()) - carWay, 360.0f), 0, 5) << "he does not face the car's way";
+    EXPECT_NEAR(std::remainder(last - carWay, 360.0f), 0, 5) << "the view is not behind him";
+    const Seen seen = Look();
+    EXPECT_TRUE(seen.headInView) << Describe(seen);
+    EXPECT_EQ(seen.inside, "");
+    Screenshot("out");
+}
+
+// Up in the air with F, hovering with his back to a house front, and flying on along it: the flight's view comes in
+// before the wall over his shoulder as it does on foot, never into the wall, and his head does not fill the screen.
+TEST_F(CameraWallsPlayTest, HoveringOrFlyingAlongAHouseFrontHisHeadDoesNotFillTheView) {
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    auto* motor = hero->Get<AnimationController>();
+    Tap(engine::Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const float facing = std::atan2(out.x, out.z) * engine::kRadToDeg;
+    const auto judge = [&](const std::string& name) {
+        const Seen seen = Look();
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_GT(engine::Dot(Camera().Position() - wall->Point, out), Camera().nearClipPlane()) << name;
+        EXPECT_FALSE(seen.headOverMiddle) << name << ": " << Describe(seen);
+        EXPECT_LT(seen.headShare, 0.5f) << name << ": " << Describe(seen);
+        Screenshot(name);
+    };
+    for (const float gap : {0.5f, 1.0f, 2.0f}) {
+        Place(engine::WithY(wall->Point, kOpenStreet.y + 4) + out * gap, facing);
+        ASSERT_TRUE(motor->IsSuperFlying());
+        judge(fmt::format("hover-{:.1f}", gap));
+    }
+    // Along the front, a metre off it, the wall at his left hand.
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    Place(engine::WithY(wall->Point, kOpenStreet.y + 4) + out * 1.0f, std::atan2(along.x, along.z) * engine::kRadToDeg);
+    Press(engine::Key::W);
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        if (frame % 20 == 19) judge(fmt::format("along-{}", frame));
+    }
+    Release(engine::Key::W);
+}
+
+// Sprinting past the motorcycle parked on the pavement, beside it and straight at it: nobody rides it, so it stops
+// the camera as any solid thing does (only its rider's and the water's sensors let the view through), and the camera
+// stays out of it, never in its seat or its bars.
+TEST_F(CameraWallsPlayTest, SprintingPastAParkedMotorcycleTheViewStaysOutOfIt) {
+    engine::Object* place = World().Find("Vehicles/Motorcycle");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    engine::Object& bike = parking->Parked()->Owner();
+    int solid = 0;
+    for (engine::Collider* collider : bike.FindAllInChildren<engine::Collider>(true)) {
+        const CollisionClass seen = CameraCollision::Instance()->GetCollisionClass(*collider);
+        EXPECT_EQ(seen, collider->IsTrigger() ? CollisionClass::Trigger : CollisionClass::Collision)
+            << collider->Owner().Name;
+        solid += seen == CollisionClass::Collision;
+    }
+    EXPECT_GT(solid, 0) << "nothing of the parked motorcycle stops the camera";
+    engine::Bounds drawn;
+    for (engine::MeshRenderer* part : bike.FindAllInChildren<engine::MeshRenderer>()) {
+        drawn.Min = glm::min(drawn.Min, part->WorldBounds().Min);
+        drawn.Max = glm::max(drawn.Max, part->WorldBounds().Max);
+    }
+    ASSERT_FALSE(drawn.Empty());
+    for (const float across : {-0.9f, 0.0f}) {
+        Place(bike.Position() + Vec3(across, 0, -6), 0);
+        Press(engine::Key::Shift);
+        Press(engine::Key::W);
+        float nearest = 100;
+        for (int frame = 0; frame < 90; ++frame) {
+            Frames(1);
+            const Vec3 eye = Camera().Position();
+            nearest = std::min(nearest, engine::Distance(drawn.ClosestPoint(eye), eye));
+            if (frame == 72) Screenshot(fmt::format("past-the-motorcycle-{:.1f}", across));
+        }
+        Release(engine::Key::W);
+        Release(engine::Key::Shift);
+        EXPECT_GT(nearest, 0.3f) << "metres from the camera to the motorcycle, " << across << " m across";
+    }
+}
+
+}  // namespace
+}  // namespace game
