@@ -212,5 +212,19 @@ TEST_F(DeathFixture, AnEmptiedArmourRefillsFromAnOwnedVestAtOnce) {
     EXPECT_FLOAT_EQ(hero->Health.Current, 100);
 }
 
+TEST_F(DeathFixture, AVestWornFromTheHudAfterTheArmourRanOutBringsTheBarBack) {
+    auto& armour = Get<BodyArmorManager>("Hero");
+    armour.EnableSlider(true);
+    armour.BodyArmor.Set(30);
+    hero->OnHit(DamageType::Bullet, &Get<HitEntity>("Gangster"), 50, engine::kZero, engine::kForward);
+    ASSERT_FALSE(armour.SliderShown()) << "run out with none owned, the bar goes";
+    // A vest given afterwards, put on with the HUD's armour button.
+    ShopManager::SetBIValue(401, 1, false);
+    armour.ResurrectBodyArmor();
+    EXPECT_FLOAT_EQ(armour.BodyArmor.Current, armour.BodyArmor.Max);
+    EXPECT_EQ(ShopManager::GetBIValue(401, false), 0);
+    EXPECT_TRUE(armour.SliderShown()) << "the armour worn out of sight";
+}
+
 }  // namespace
 }  // namespace game
