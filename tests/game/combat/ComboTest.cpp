@@ -210,5 +210,46 @@ TEST_F(ComboFixture, FallImmunityGivesBackOnlyTheHoldsItTook) {
     EXPECT_FALSE(hero->RDCollInvul());
 }
 
+TEST_F(ComboFixture, ABuffEndsOnTheBodyItChangedAndFollowsABodyTakenOverAtItsNextStack) {
+    Player& robot = Get<Player>("Robot");
+    auto& defence = Find("PistolCombo").Add<DefenceBurstCombo>();
+    defence.MaxStacks = 3;
+    defence.DefencePerStack.SetValue(DamageType::Bullet, 0.2f);
+    auto& immunity = Find("PistolCombo").Add<ImuneToFallCombo>();
+    immunity.MaxStacks = 3;
+    const float own = hero->Defence.GetValue(DamageType::Bullet);
+    const float robots = robot.Defence.GetValue(DamageType::Bullet);
+    const auto start = [&] {
+        defence.StartEffect(ComboInfo{});
+        immunity.StartEffect(ComboInfo{});
+    };
+
+    // Begun on the hero, ended while the robot's body is in play: the hero gets his own back, the robot is untouched.
+    start();
+    ASSERT_GT(hero->Defence.GetValue(DamageType::Bullet), own);
+    ASSERT_TRUE(hero->RDCollInvul());
+    PlayerManager::Instance()->Player = &robot;
+    defence.StopEffect();
+    immunity.StopEffect();
+    EXPECT_FLOAT_EQ(hero->Defence.GetValue(DamageType::Bullet), own) << "the hero kept the buff's defence";
+    EXPECT_FLOAT_EQ(robot.Defence.GetValue(DamageType::Bullet), robots) << "the robot was given the hero's defence";
+    EXPECT_FALSE(hero->RDCollInvul()) << "the hero kept the fall immunity";
+    EXPECT_FALSE(robot.RDCollInvul());
+
+    // A stack landing after the robot was taken over moves the buff to it: the hero is himself again at once.
+    PlayerManager::Instance()->Player = hero;
+    start();
+    PlayerManager::Instance()->Player = &robot;
+    start();
+    EXPECT_FLOAT_EQ(hero->Defence.GetValue(DamageType::Bullet), own);
+    EXPECT_FALSE(hero->RDCollInvul());
+    EXPECT_GT(robot.Defence.GetValue(DamageType::Bullet), robots);
+    EXPECT_TRUE(robot.RDCollInvul());
+    defence.StopEffect();
+    immunity.StopEffect();
+    EXPECT_FLOAT_EQ(robot.Defence.GetValue(DamageType::Bullet), robots);
+    EXPECT_FALSE(robot.RDCollInvul());
+}
+
 }  // namespace
 }  // namespace game

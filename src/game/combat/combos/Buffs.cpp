@@ -247,7 +247,11 @@ void SpeedBurstCombo::AddStackEffect() {
     Player* player = CurrentPlayer();
     AnimationController* motor = player ? player->Get<AnimationController>() : nullptr;
     if (!motor) return;
+    // Another body taken over since (the robot's): the first gets its own speeds back, the new one is sped up
+    // from its own.
+    if (motor != changed.Get()) Restore();
     if (!base) base = Speeds{motor->SpeedMults(), motor->AirSpeed(), motor->ClimbingSpeed};
+    changed = motor;
     const float factor = 1 + SpeedPercentPerStack * static_cast<float>(currStacks) / 100;
     motor->SetSpeedMults(base->Mults * factor);
     motor->SetAirSpeed(base->Air * factor);
@@ -255,14 +259,17 @@ void SpeedBurstCombo::AddStackEffect() {
 }
 
 void SpeedBurstCombo::ClearStacksEffects() {
-    Player* player = CurrentPlayer();
-    AnimationController* motor = player ? player->Get<AnimationController>() : nullptr;
-    if (motor && base) {
+    Restore();
+}
+
+void SpeedBurstCombo::Restore() {
+    if (AnimationController* motor = changed.Get(); motor && base) {
         motor->SetSpeedMults(base->Mults);
         motor->SetAirSpeed(base->Air);
         motor->ClimbingSpeed = base->Climbing;
     }
     base.reset();
+    changed = nullptr;
 }
 
 void DefenceBurstCombo::Describe(engine::Fields<DefenceBurstCombo>& fields) {
@@ -273,14 +280,20 @@ void DefenceBurstCombo::Describe(engine::Fields<DefenceBurstCombo>& fields) {
 void DefenceBurstCombo::AddStackEffect() {
     Player* player = CurrentPlayer();
     if (!player) return;
+    if (player != changed.Get()) Restore();
     if (!base) base = player->Defence;
+    changed = player;
     player->Defence = *base + DefencePerStack * static_cast<float>(currStacks);
 }
 
 void DefenceBurstCombo::ClearStacksEffects() {
-    Player* player = CurrentPlayer();
-    if (player && base) player->Defence = *base;
+    Restore();
+}
+
+void DefenceBurstCombo::Restore() {
+    if (Player* player = changed.Get(); player && base) player->Defence = *base;
     base.reset();
+    changed = nullptr;
 }
 
 void ImuneToFallCombo::Describe(engine::Fields<ImuneToFallCombo>& fields) {
@@ -292,6 +305,8 @@ void ImuneToFallCombo::Describe(engine::Fields<ImuneToFallCombo>& fields) {
 void ImuneToFallCombo::AddStackEffect() {
     Player* player = CurrentPlayer();
     if (!player) return;
+    if (player != held.Get()) Release();
+    held = player;
     if (CollisionInvul) {
         player->SetRDCollInvul(true);
         ++heldCollision;
@@ -303,9 +318,14 @@ void ImuneToFallCombo::AddStackEffect() {
 }
 
 void ImuneToFallCombo::ClearStacksEffects() {
-    // Exactly the holds this buff took go back: stopping an inactive buff, or one that held nothing, changes
-    // nothing of what others hold.
-    Player* player = CurrentPlayer();
+    Release();
+}
+
+void ImuneToFallCombo::Release() {
+    // Exactly the holds this buff took go back, on the body they were taken on: stopping an inactive buff, or one
+    // that held nothing, changes nothing of what others hold.
+    Player* player = held.Get();
+    held = nullptr;
     for (; heldCollision > 0; --heldCollision) {
         if (player) player->SetRDCollInvul(false);
     }
