@@ -164,6 +164,35 @@ TEST_F(ComboFixture, ThreePistolKillsShowTheMeterAndABuffThatEndsCleanly) {
     EXPECT_FLOAT_EQ(pistol.Damage, 40) << "the base damage is back";
 }
 
+TEST_F(ComboFixture, GettingOnOrOffAnyVehicleEndsTheBuffsInTheBodyInPlay) {
+    auto& burst = Get<DamageBurstCombo>("PistolCombo");
+    auto& pistol = Get<RangedWeapon>("Hero/Pistol");
+    const auto threeKills = [&](int first) {
+        for (int victim = first; victim < first + 3; ++victim) {
+            Get<HitEntity>("Victim" + std::to_string(victim)).Resurrect(true);
+            Kill(victim);
+        }
+        Frames(1);
+    };
+    // The hero's own get-on of whatever vehicle it is, a motorbike as much as a car.
+    threeKills(0);
+    ASSERT_TRUE(burst.IsActive());
+    hero->PlayerGetInOutVehicleEvent.Raise(true);
+    EXPECT_FALSE(burst.IsActive()) << "on a vehicle the buffs run on";
+    EXPECT_FLOAT_EQ(pistol.Damage, 40);
+
+    // The robot's body taken over while they run: its get-off ends them, the hero's body no longer counts.
+    Play(10);
+    threeKills(0);
+    ASSERT_TRUE(burst.IsActive());
+    PlayerManager::Instance()->Player = &Get<Player>("Robot");
+    Frames(1);
+    hero->PlayerGetInOutVehicleEvent.Raise(false);
+    EXPECT_TRUE(burst.IsActive()) << "a body out of play ended them";
+    Get<Player>("Robot").PlayerGetInOutVehicleEvent.Raise(false);
+    EXPECT_FALSE(burst.IsActive());
+}
+
 TEST_F(ComboFixture, ThreeKillsInOneFrameEndOnTheMeterAsThree) {
     for (int victim = 0; victim < 3; ++victim) Kill(victim);
     Frames(1);

@@ -18,7 +18,6 @@
 #include "game/foundation/app/GameManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
-#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 
 namespace game {
@@ -395,9 +394,7 @@ void SpecialWeaponComboController::OnStart() {
     }
     if (PlayerDieManager* deaths = PlayerDieManager::Instance())
         deaths->PlayerDiedEvent.Add(this, &SpecialWeaponComboController::OnPlayerDie);
-    // Getting into or out of a car ends the buffs.
-    if (PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance())
-        interactions->GetVehicleStateEvent.Add(this, &SpecialWeaponComboController::OnPlayerEnterVehicle);
+    WatchBody();
 }
 
 void SpecialWeaponComboController::OnDestroy() {
@@ -405,6 +402,17 @@ void SpecialWeaponComboController::OnDestroy() {
         combos->WeaponComboEvent.RemoveAll(this);
         combos->OverallComboEvent.RemoveAll(this);
     }
+    if (Player* player = watched.Get()) player->PlayerGetInOutVehicleEvent.RemoveAll(this);
+}
+
+void SpecialWeaponComboController::WatchBody() {
+    // Getting into or out of any vehicle ends the buffs: a car, a bike, a helicopter, a tank or a mech.
+    const PlayerManager* players = PlayerManager::Instance();
+    Player* player = players ? players->Player.Get() : nullptr;
+    if (player == watched.Get()) return;
+    if (Player* old = watched.Get()) old->PlayerGetInOutVehicleEvent.RemoveAll(this);
+    watched = player;
+    if (player) player->PlayerGetInOutVehicleEvent.Add(this, &SpecialWeaponComboController::OnPlayerEnterVehicle);
 }
 
 void SpecialWeaponComboController::OnCombo(const ComboInfo& info) {
@@ -433,6 +441,7 @@ void SpecialWeaponComboController::OnCombo(const ComboInfo& info) {
 }
 
 void SpecialWeaponComboController::OnFrame() {
+    WatchBody();
     if (!stopCDTime || World().Time().Now() < *stopCDTime) return;
     stopCDTime.reset();
     comboAllowed = true;

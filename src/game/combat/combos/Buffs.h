@@ -288,9 +288,12 @@ private:
     void OnStart() override;
     void OnDestroy() override;
     void OnFrame() override;
+    /// Listens for the body in play getting into or out of any vehicle, following a body taken over.
+    void WatchBody();
 
     bool comboAllowed = true;
     std::optional<double> stopCDTime;
+    engine::Ref<Player> watched;
 };
 
 }  // namespace game
