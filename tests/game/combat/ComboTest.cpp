@@ -9,6 +9,7 @@
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
@@ -191,6 +192,22 @@ TEST_F(ComboFixture, GettingOnOrOffAnyVehicleEndsTheBuffsInTheBodyInPlay) {
     EXPECT_TRUE(burst.IsActive()) << "a body out of play ended them";
     Get<Player>("Robot").PlayerGetInOutVehicleEvent.Raise(false);
     EXPECT_FALSE(burst.IsActive());
+}
+
+TEST_F(ComboFixture, AHealingComboRaisesHisHealthAndHisHealthBarShowsIt) {
+    engine::Object& bar = World().Create("HealthBar");
+    auto& display = bar.Add<CharacterStatDisplay>();
+    hero->Health.StatDisplay = &display;
+    hero->Health.Set(40);
+    ASSERT_FLOAT_EQ(display.current, 40);
+    auto& heal = Find("PistolCombo").Add<HPRegenCombo>();
+    heal.PerKillHPRegen = 0.1f;
+    heal.MaxAdditionalHPRegen = 0.5f;
+    ComboInfo info;
+    info.ComboMultiplier = 3;
+    heal.StartEffect(info);
+    EXPECT_GT(hero->Health.Current, 40) << "the combo heals him";
+    EXPECT_FLOAT_EQ(display.current, hero->Health.Current) << "the bar shows the health he had before";
 }
 
 TEST_F(ComboFixture, ThreeKillsInOneFrameEndOnTheMeterAsThree) {

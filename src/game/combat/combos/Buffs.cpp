@@ -357,9 +357,11 @@ void HPRegenCombo::Describe(engine::Fields<HPRegenCombo>& fields) {
 void HPRegenCombo::StartEffect(const ComboInfo& info) {
     Player* player = CurrentPlayer();
     if (!player) return;
-    // Raised directly, past the stat's clamp, as the combo's reward.
+    // Raised directly, past the stat's clamp, as the combo's reward; the health bar is told, as nothing else would
+    // tell it before his health next changes.
     player->Health.Current +=
         ComboShare(PerKillHPRegen, info.ComboMultiplier, MaxAdditionalHPRegen) * player->Health.Max;
+    player->Health.ShowCurrent();
 }
 
 void ComboEffectTrigger::Describe(engine::Fields<ComboEffectTrigger>& fields) {
