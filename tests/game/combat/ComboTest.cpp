@@ -126,6 +126,9 @@ TEST_F(ComboFixture, DrivingKillsCountOnlyOverallAndWrecksNotAtAll) {
     EXPECT_THAT(weapon, testing::ElementsAre(1)) << "no weapon combo from the driver's seat";
 }
 
+// The registry outlives every scene. Its listeners die with their owner, so this holds through that as much as
+// through the manager taking itself off the list: what it guards is the behaviour, a kill after the scene is gone
+// reaching nothing of it.
 TEST_F(ComboFixture, AManagerGoneWithItsSceneHearsNoMoreKills) {
     Kill(0);
     Find("Combos").Destroy();

@@ -14,6 +14,7 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/quests/GameEventManager.h"
+#include "support/ExpectedLog.h"
 #include "support/Near.h"
 
 namespace game {
@@ -123,6 +124,19 @@ TEST_F(DeathFixture, ADeathTypesItsMessageAndRevivesAtTheNearestHospitalFor500) 
     EXPECT_EQ(Message(), "");
     EXPECT_EQ(PlayerInfoManager::Money(), 2500);
     EXPECT_FALSE(deaths->Processing());
+}
+
+TEST_F(DeathFixture, WithNoHospitalToGoToTheHeroComesBackWhereHeFellAndTheSequenceGoesOn) {
+    deaths->HospitalRessurectPoint.clear();
+    hero->SetPosition({5, 0, 7});
+    const support::ExpectedLog missing("Variable RessurectTransform is not assigned.");
+    KillBy("Gangster");
+    Frames(6);
+    EXPECT_FALSE(hero->IsDead()) << "alive again";
+    EXPECT_THAT(hero->Position(), support::Near({5, 0, 7})) << "where he fell";
+    EXPECT_EQ(missing.Count(), 1);
+    Play(3.5f);
+    EXPECT_FALSE(deaths->Processing()) << "the sequence ran to its end";
 }
 
 TEST_F(DeathFixture, ADeathAtTheWheelIsReportedAsACarAccidentAndTheNextOnFootIsNot) {
