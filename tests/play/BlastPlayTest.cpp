@@ -176,25 +176,37 @@ TEST_F(BlastPlay, ARocketFiredAtAGangsterBurstsOnHimAndThrowsHim) {
     EXPECT_TRUE(gangster->CurrentRagdoll() != nullptr || gangster->IsDead()) << "he is thrown or killed";
 }
 
-TEST_F(BlastPlay, AVestPickedUpWhenTheArmourRanOutShowsTheBarFull) {
+TEST_F(BlastPlay, AVestPickedUpIsWornAtOnceInANewGameAndWhenTheArmourRanOutShowsTheBarFull) {
     auto* armour = game::BodyArmorManager::Instance();
     ASSERT_TRUE(armour && armour->BodyArmor.StatDisplay);
     const engine::Object& bar = armour->BodyArmor.StatDisplay->Owner();
-    armour->EnableSlider(true);
+    const game::GameItem* item = game::PickUpManager::Instance().BodyArmorGameItem.Get();
+    ASSERT_NE(item, nullptr);
+    const auto& vest = World().GetAssets().Get<engine::Template>("templates/world/pickups/BodyArmor.yaml");
+    // A new game wears none, its bar shown empty; the first vest he walks over is put on.
+    ASSERT_FLOAT_EQ(armour->BodyArmor.Current, 0);
+    game::PoolManager::Instance().GetFromPool(*vest, hero->Position())->SetActive(true);
+    Seconds(0.5f);
+    Screenshot("armour-first-vest");
+    EXPECT_FLOAT_EQ(armour->BodyArmor.Current, armour->BodyArmor.Max) << "the first vest of a game is only counted";
+    EXPECT_TRUE(bar.ActiveSelf());
+    EXPECT_EQ(game::ShopManager::GetBIValue(item->ID, item->ShopVariables.gemPrice), 0) << "the picked vest was used";
+    const float health = hero->Health.Current;
+    hero->OnHit(game::DamageType::Bullet, nullptr, 30, hero->Position() + Vec3(0, 1, 0), Vec3(0, 0, -1));
+    EXPECT_FLOAT_EQ(hero->Health.Current, health) << "the vest takes the hit";
+
+    // Worn down to a little and hit harder, with none owned: the bar goes.
     armour->BodyArmor.Set(10);
     hero->OnHit(game::DamageType::Bullet, nullptr, 30, hero->Position() + Vec3(0, 1, 0), Vec3(0, 0, -1));
     Frames(2);
     ASSERT_FLOAT_EQ(armour->BodyArmor.Current, 0);
     EXPECT_FALSE(bar.ActiveSelf()) << "no armour and none owned: the bar goes";
 
-    const auto& vest = World().GetAssets().Get<engine::Template>("templates/world/pickups/BodyArmor.yaml");
     game::PoolManager::Instance().GetFromPool(*vest, hero->Position())->SetActive(true);
     Seconds(0.5f);
     Screenshot("armour-vest");
     EXPECT_TRUE(bar.ActiveSelf()) << "the vest is worn at once";
     EXPECT_FLOAT_EQ(armour->BodyArmor.Current, armour->BodyArmor.Max);
-    const game::GameItem* item = game::PickUpManager::Instance().BodyArmorGameItem.Get();
-    ASSERT_NE(item, nullptr);
     EXPECT_EQ(game::ShopManager::GetBIValue(item->ID, item->ShopVariables.gemPrice), 0) << "the picked vest was used";
 }
 

@@ -22,6 +22,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/MultiCamera.h"
 #include "game/camera/effects/Effects.h"
 #include "game/combat/AmmoManager.h"
 #include "game/combat/BodyArmorManager.h"
@@ -1243,6 +1245,118 @@ INSTANTIATE_TEST_SUITE_P(Blades, MeleePlay,
                          testing::Values(Blade{"KnifeCrate.yaml", "Knife", "Stab", nullptr},
                                          Blade{"BatCrate.yaml", "Bat", "Swing", "Bat/LeftGrip"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// A gun and how it is held: in the right hand alone, the left arm hanging, or with the left hand on its grip.
+struct Hold {
+    const char* crate;
+    int slot;
+    const char* name;
+    const char* aim;       ///< the state of the weapons' layer while he aims it
+    const char* shoot;     ///< and while it fires
+    const char* leftGrip;  ///< where his left hand holds it, on the gun; none for one hand
+};
+
+class HoldPlay : public WeaponsPlay, public testing::WithParamInterface<Hold> {
+protected:
+    /// A picture of him from his left side, the game held still while it is drawn and the view put back after.
+    void ScreenshotFromTheSide(std::string_view name) {
+        engine::Object& camera = game::CameraManager::Instance()->CameraStack->Owner();
+        const Vec3 was = camera.Position();
+        const engine::Quat turned = camera.Rotation();
+        World().Time().SetScale(0);
+        const Vec3 chest = hero->Position() + engine::kUp * 1.25f;
+        const Vec3 eye = chest - engine::Normalized(engine::Flat(hero->Right())) * 2.6f + engine::kUp * 0.2f;
+        camera.SetPosition(eye);
+        camera.SetRotation(engine::LookRotation(engine::Normalized(chest - eye)));
+        Frames(1);
+        Screenshot(name);
+        camera.SetPosition(was);
+        camera.SetRotation(turned);
+        World().Time().SetScale(1);
+        Frames(1);
+    }
+};
+
+TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunHasTheLeftHandOnItsForeEnd) {
+    const Hold& gun = GetParam();
+    TakeUp(gun.crate, gun.slot);
+    ASSERT_NE(Gun(), nullptr);
+    ASSERT_EQ(Gun()->Name, gun.name);
+    const engine::Object* chest = hero->Owner().Find("metarig/hips/spine/chest");
+    const engine::Object* leftHand =
+        hero->Owner().Find("metarig/hips/spine/chest/shoulder.L/upper_arm.L/forearm.L/hand.L");
+    const engine::Object* rightHand =
+        hero->Owner().Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");
+    const engine::Object* grip = gun.leftGrip ? Gun()->Owner().Find(gun.leftGrip) : nullptr;
+    ASSERT_TRUE(chest && leftHand && rightHand);
+    ASSERT_EQ(grip != nullptr, gun.leftGrip != nullptr) << "the gun's grip";
+    // A gun carried on the shoulder has a grip for his right hand; one in his fist hangs from it.
+    const engine::Object* rightGrip = Gun()->Owner().Find("RightGrip");
+    // Where his hands are: the right on the gun, the left on its grip or hanging by his side below the chest.
+    const auto held = [&](std::string_view when) {
+        if (rightGrip) {
+            EXPECT_LT(engine::Distance(rightHand->Position(), rightGrip->Position()), 0.08f)
+                << when << ": his right hand on the " << gun.name << "'s grip";
+        }
+        if (grip) {
+            EXPECT_LT(engine::Distance(leftHand->Position(), grip->Position()), 0.05f)
+                << when << ": his left hand on the " << gun.name;
+            // Measured from where the right hand holds it: its grip, or the gun's own origin in his fist.
+            const Vec3 trigger = rightGrip ? rightGrip->Position() : Gun()->Owner().Position();
+            const float ahead = engine::Dot(grip->Position() - trigger, Gun()->Muzzle->Forward());
+            EXPECT_GT(ahead, 0.05f) << when << ": the left hand in front of the right, along the gun";
+            EXPECT_LT(engine::Distance(grip->Position(), Gun()->Muzzle->Position()),
+                      engine::Distance(rightHand->Position(), Gun()->Muzzle->Position()))
+                << when << ": the grip nearer the muzzle than the trigger hand";
+        } else {
+            const Vec3 hand = chest->InverseTransformPoint(leftHand->Position());
+            EXPECT_LT(hand.y, -0.25f) << when << ": his left hand hangs well below his chest, not up by the gun";
+            EXPECT_LT(hand.x, -0.12f) << when << ": by his left side";
+            EXPECT_LT(std::abs(hand.z), 0.15f) << when << ": neither reaching forward nor behind him";
+        }
+    };
+    AimAt(12, 1.2f);
+    EXPECT_EQ(Pose(), gun.aim);
+    held("aiming");
+    // The barrel points where the crosshair does, so that the shot's tracer leaves along it.
+    const engine::Vec2 off = BarrelOffAim(12);
+    EXPECT_LT(std::abs(off.x), 8) << "the barrel turned " << off.x << " degrees right of the crosshair";
+    EXPECT_LT(std::abs(off.y), 8) << "the barrel raised " << off.y << " degrees over the crosshair";
+    Screenshot(std::string("aim-behind-") + gun.name);
+    ScreenshotFromTheSide(std::string("aim-side-") + gun.name);
+    bool fired = false;
+    HoldFire(
+        [&] {
+            if (Pose() != gun.shoot) return false;
+            Frames(2);  // into the shot's kick
+            fired = Pose() == gun.shoot;
+            return true;
+        },
+        2);
+    EXPECT_TRUE(fired) << "the " << gun.shoot << " state plays as it fires";
+    if (fired) held("firing");
+    Release(Key::MouseRight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guns, HoldPlay,
+    testing::Values(
+        Hold{"PistolCrate.yaml", 2, "Pistol", "PistolAiming", "PistolShooting", nullptr},
+        Hold{"PulsePistolCrate.yaml", 2, "Pulse pistol", "PistolAiming", "PistolShooting", nullptr},
+        Hold{"SmgCrate.yaml", 2, "Submachine gun", "Aiming", "Shooting", "LeftGrip"},
+        Hold{"RifleCrate.yaml", 3, "Assault rifle", "Aiming", "Shooting", "LeftGrip"},
+        Hold{"ShotgunCrate.yaml", 3, "Shotgun", "Aiming", "Shooting", "LeftGrip"},
+        Hold{"LaserCrate.yaml", 3, "Laser", "Aiming", "Shooting", "LeftGrip"},
+        Hold{"GrenadeLauncherCrate.yaml", 4, "Grenade launcher", "ShoulderAiming", "ShoulderShooting", "LeftGrip"},
+        Hold{"IncendiaryLauncherCrate.yaml", 4, "Incendiary launcher", "ShoulderAiming", "ShoulderShooting",
+             "LeftGrip"},
+        Hold{"MinesCrate.yaml", 4, "Mines", "ShoulderAiming", "ShoulderShooting", "LeftGrip"},
+        Hold{"HomingLauncherCrate.yaml", 4, "Homing launcher", "ShoulderAiming", "ShoulderShooting", "LeftGrip"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::erase(name, ' ');
+        return name;
+    });
 
 TEST_F(WeaponsPlay, TheRifleFiresWhileTheButtonIsHeldAndPutsAGangsterDown) {
     TakeUp("RifleCrate.yaml", 3);

@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
+#include <span>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -27,6 +30,9 @@
 #include "game/camera/UnderwaterEffect.h"
 #include "game/combat/DamageType.h"
 #include "game/combat/DriverStatus.h"
+#include "game/combat/explosions/Explosion.h"
+#include "game/combat/projectiles/Projectile.h"
+#include "game/combat/projectiles/RangeWeaponProjectile.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/economy/items/GameItemKinds.h"
@@ -1213,11 +1219,33 @@ TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
     engine::Object* heat = panel->Find("Weapons/Hood/Heat");
     ASSERT_NE(heat, nullptr);
     EXPECT_TRUE(heat->ActiveInHierarchy()) << "no heat bar for the hood gun";
+    // The hood gun is a car machine gun: its rounds fly off ahead of the car as projectiles.
+    const std::vector<VehicleLauncher*> hood = slots->GunController()->LaunchersAt(CarPlaceType::Hood);
+    ASSERT_FALSE(hood.empty());
+    for (VehicleLauncher* barrel : hood) ASSERT_NE(barrel->Gun(), nullptr) << "the hood gun fires through its own gun";
+    const int loaded = hood.front()->Gun()->AmmoInCartridgeCount();
+    int rounds = 0;
+    float fastest = 0;
     Press(Key::MouseLeft);
-    Seconds(2);
+    WaitFor(
+        [&] {
+            std::array<BallisticProjectile*, 16> flying{};
+            const int count = PoolManager::Instance().GetItemInUse(std::span<BallisticProjectile*>(flying));
+            for (int i = 0; i < count; ++i) {
+                const engine::Rigidbody* body = flying[i]->Get<engine::Rigidbody>();
+                if (!flying[i]->Owner().Name.starts_with("CarRound") || !body) continue;
+                if (++rounds == 3) Screenshot("hood-rounds");
+                fastest = std::max(fastest, engine::Dot(body->Velocity(), hood.front()->Forward()));
+            }
+            return false;
+        },
+        2);
     const float warm = panel->Find("Weapons/Hood/Heat/Bar")->Get<engine::Image>()->FillAmount;
     Release(Key::MouseLeft);
     EXPECT_GT(warm, 0.1f) << "held fire does not warm the hood gun's bar";
+    EXPECT_LT(hood.front()->Gun()->AmmoInCartridgeCount(), loaded - 5) << "the rounds come off the gun's cartridge";
+    EXPECT_GT(rounds, 0) << "no round flew";
+    EXPECT_GT(fastest, 100) << "its rounds fly off along the barrel, quick";
     Screenshot("ammo-and-heat");
     // On a touch screen each place's own button fires it.
     Seconds(8);

@@ -60,7 +60,9 @@ void BodyArmorManager::OnStart() {
     BodyArmor.Setup(BodyArmor.Current, player ? player->Health.Max : BodyArmor.Max);
     CharacterStatDisplay* display = BodyArmor.StatDisplay.Get();
     if (display && BodyArmor.Current > 0) display->Owner().SetActive(true);
-    sliderShown = display ? display->Owner().ActiveSelf() : BodyArmor.Current > 0;
+    // The bar counts as shown only with armour worn: the HUD shows it empty in a new game, and taken for shown it
+    // would let the first vest picked up only be counted, not worn.
+    sliderShown = BodyArmor.Current > 0;
 }
 
 void BodyArmorManager::OnDisable() {
@@ -99,7 +101,11 @@ void BodyArmorManager::EnableSlider(bool value) {
 }
 
 void BodyArmorManager::ResurrectBodyArmor() {
-    if (BodyArmor.Current < BodyArmor.Max && Consume(ArmourItem())) Refill();
+    if (BodyArmor.Current >= BodyArmor.Max || !Consume(ArmourItem())) return;
+    Refill();
+    // Worn from the HUD after the last armour took the bar away: the bar comes back with it.
+    sliderShown = true;
+    if (CharacterStatDisplay* display = BodyArmor.StatDisplay.Get()) display->Owner().SetActive(true);
 }
 
 void BodyArmorManager::ResurrectHealth() {

@@ -1,8 +1,13 @@
+#include <array>
+#include <span>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "CombatFixture.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/explosions/Explosion.h"
+#include "game/combat/projectiles/Projectile.h"
 #include "game/combat/projectiles/RangeWeaponProjectile.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
@@ -186,6 +191,80 @@ TEST_F(VehicleGunFixture, HeldFireHeatsTheGunSilentUntilItHasCooledAndSpendsItsR
     gun->Init();
     EXPECT_EQ(gun->Ammo(), 40) << "taken again, it is not filled";
     EXPECT_FLOAT_EQ(gun->HeatShare(), 0);
+}
+
+/// The armed car's hood gun: a mount inside the front of its hull that fires through a car machine gun.
+class MountedCarGunFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Write("templates/Round.yaml",
+              "components:\n  Rigidbody: {Mass: 0.1, UseGravity: false}\n  SphereCollider: {Radius: 0.05}\n"
+              "  BallisticProjectile: {MaxLifeTime: 0.5}\n");
+        Start(R"(  Car:
+    components:
+      HitEntity: {Faction: Player, Health: {Max: 200}}
+      BoxCollider: {Size: [2, 1, 4]}
+    children:
+      Gun:
+        position: [0, 0, 1.8]
+        components:
+          VehicleLauncher: {AttackDelay: 0.1}
+          CarMachinegunProjectile: {Projectile: templates/Round.yaml, AttackDelay: 0.05, AmmoCartridgeCapacity: 100,
+                                    IsFiniteAmmo: false, HeatUsingRate: 20, ProjectileSpeedRate: 40}
+        children:
+          Muzzle: {}
+  Driver:
+    components:
+      HitEntity: {Faction: Player}
+)");
+        mount = &Get<VehicleLauncher>("Car/Gun");
+        mount->Init();
+        mount->Arm(&Get<HitEntity>("Driver"));
+    }
+    /// Holds the trigger for that long, a try every step; the shots the mount fired.
+    int Hold(float seconds) {
+        int fired = 0;
+        for (int step = 0; step < static_cast<int>(seconds / 0.02f + 0.5f); ++step) {
+            if (mount->Attack(engine::kForward)) ++fired;
+            Play(0.02f);
+        }
+        return fired;
+    }
+    /// The rounds in flight.
+    std::vector<BallisticProjectile*> Rounds() const {
+        std::array<BallisticProjectile*, 16> found{};
+        const int count = PoolManager::Instance().GetItemInUse(std::span<BallisticProjectile*>(found));
+        return {found.begin(), found.begin() + count};
+    }
+    VehicleLauncher* mount = nullptr;
+};
+
+TEST_F(MountedCarGunFixture, TheMountFiresThroughItsCarMachineGunWhoseRoundsFlyFromPastTheHullAndWhoseHeatSilencesIt) {
+    CarMachinegunProjectile* gun = mount->Gun();
+    ASSERT_NE(gun, nullptr) << "the mount finds the gun beside it";
+    EXPECT_EQ(gun->WeaponOwner(), &Get<HitEntity>("Driver")) << "the driver's gun, not the car's";
+    ASSERT_TRUE(mount->Attack(engine::kForward));
+    EXPECT_EQ(gun->AmmoInCartridgeCount(), 99) << "the shot is the gun's: a round off its cartridge";
+    const std::vector<BallisticProjectile*> rounds = Rounds();
+    ASSERT_EQ(rounds.size(), 1u) << "one round flies";
+    EXPECT_GT(rounds[0]->Position().z, 2) << "it leaves from past the hull's front face, at z 2";
+    Play(0.1f);
+    EXPECT_FLOAT_EQ(Get<HitEntity>("Car").Health.Current, 200) << "its round struck its own car";
+    EXPECT_GT(rounds[0]->Position().z, 4) << "it flies off ahead";
+
+    // The mount's own rhythm holds: ten shots a second, though the gun could fire twenty; at 5 heat a round the
+    // budget of 20 silences it after a handful.
+    const int fired = Hold(1);
+    EXPECT_THAT(fired, testing::AllOf(testing::Ge(3), testing::Le(5)));
+    EXPECT_TRUE(mount->Overheated()) << "its heat is the gun's";
+    EXPECT_TRUE(gun->IsOverheat());
+    EXPECT_GT(mount->HeatShare(), 0.9f);
+    EXPECT_EQ(mount->Shots(), fired + 1) << "a held shot counts";
+    EXPECT_EQ(Hold(2), 0) << "silent while it cools";
+    Play(2.5f);
+    EXPECT_FALSE(mount->Overheated());
+    EXPECT_FLOAT_EQ(mount->HeatShare(), 0);
+    EXPECT_GE(Hold(0.3f), 1) << "cold again, it fires";
 }
 
 }  // namespace

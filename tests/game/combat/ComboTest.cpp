@@ -9,6 +9,7 @@
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
@@ -125,6 +126,9 @@ TEST_F(ComboFixture, DrivingKillsCountOnlyOverallAndWrecksNotAtAll) {
     EXPECT_THAT(weapon, testing::ElementsAre(1)) << "no weapon combo from the driver's seat";
 }
 
+// The registry outlives every scene. Its listeners die with their owner, so this holds through that as much as
+// through the manager taking itself off the list: what it guards is the behaviour, a kill after the scene is gone
+// reaching nothing of it.
 TEST_F(ComboFixture, AManagerGoneWithItsSceneHearsNoMoreKills) {
     Kill(0);
     Find("Combos").Destroy();
@@ -162,6 +166,51 @@ TEST_F(ComboFixture, ThreePistolKillsShowTheMeterAndABuffThatEndsCleanly) {
     Play(0.4f);
     EXPECT_FALSE(burst.IsActive());
     EXPECT_FLOAT_EQ(pistol.Damage, 40) << "the base damage is back";
+}
+
+TEST_F(ComboFixture, GettingOnOrOffAnyVehicleEndsTheBuffsInTheBodyInPlay) {
+    auto& burst = Get<DamageBurstCombo>("PistolCombo");
+    auto& pistol = Get<RangedWeapon>("Hero/Pistol");
+    const auto threeKills = [&](int first) {
+        for (int victim = first; victim < first + 3; ++victim) {
+            Get<HitEntity>("Victim" + std::to_string(victim)).Resurrect(true);
+            Kill(victim);
+        }
+        Frames(1);
+    };
+    // The hero's own get-on of whatever vehicle it is, a motorbike as much as a car.
+    threeKills(0);
+    ASSERT_TRUE(burst.IsActive());
+    hero->PlayerGetInOutVehicleEvent.Raise(true);
+    EXPECT_FALSE(burst.IsActive()) << "on a vehicle the buffs run on";
+    EXPECT_FLOAT_EQ(pistol.Damage, 40);
+
+    // The robot's body taken over while they run: its get-off ends them, the hero's body no longer counts.
+    Play(10);
+    threeKills(0);
+    ASSERT_TRUE(burst.IsActive());
+    PlayerManager::Instance()->Player = &Get<Player>("Robot");
+    Frames(1);
+    hero->PlayerGetInOutVehicleEvent.Raise(false);
+    EXPECT_TRUE(burst.IsActive()) << "a body out of play ended them";
+    Get<Player>("Robot").PlayerGetInOutVehicleEvent.Raise(false);
+    EXPECT_FALSE(burst.IsActive());
+}
+
+TEST_F(ComboFixture, AHealingComboRaisesHisHealthAndHisHealthBarShowsIt) {
+    engine::Object& bar = World().Create("HealthBar");
+    auto& display = bar.Add<CharacterStatDisplay>();
+    hero->Health.StatDisplay = &display;
+    hero->Health.Set(40);
+    ASSERT_FLOAT_EQ(display.current, 40);
+    auto& heal = Find("PistolCombo").Add<HPRegenCombo>();
+    heal.PerKillHPRegen = 0.1f;
+    heal.MaxAdditionalHPRegen = 0.5f;
+    ComboInfo info;
+    info.ComboMultiplier = 3;
+    heal.StartEffect(info);
+    EXPECT_GT(hero->Health.Current, 40) << "the combo heals him";
+    EXPECT_FLOAT_EQ(display.current, hero->Health.Current) << "the bar shows the health he had before";
 }
 
 TEST_F(ComboFixture, ThreeKillsInOneFrameEndOnTheMeterAsThree) {
@@ -208,6 +257,47 @@ TEST_F(ComboFixture, FallImmunityGivesBackOnlyTheHoldsItTook) {
     EXPECT_FALSE(hero->RDExpInvul());
     hero->SetRDCollInvul(false);
     EXPECT_FALSE(hero->RDCollInvul());
+}
+
+TEST_F(ComboFixture, ABuffEndsOnTheBodyItChangedAndFollowsABodyTakenOverAtItsNextStack) {
+    Player& robot = Get<Player>("Robot");
+    auto& defence = Find("PistolCombo").Add<DefenceBurstCombo>();
+    defence.MaxStacks = 3;
+    defence.DefencePerStack.SetValue(DamageType::Bullet, 0.2f);
+    auto& immunity = Find("PistolCombo").Add<ImuneToFallCombo>();
+    immunity.MaxStacks = 3;
+    const float own = hero->Defence.GetValue(DamageType::Bullet);
+    const float robots = robot.Defence.GetValue(DamageType::Bullet);
+    const auto start = [&] {
+        defence.StartEffect(ComboInfo{});
+        immunity.StartEffect(ComboInfo{});
+    };
+
+    // Begun on the hero, ended while the robot's body is in play: the hero gets his own back, the robot is untouched.
+    start();
+    ASSERT_GT(hero->Defence.GetValue(DamageType::Bullet), own);
+    ASSERT_TRUE(hero->RDCollInvul());
+    PlayerManager::Instance()->Player = &robot;
+    defence.StopEffect();
+    immunity.StopEffect();
+    EXPECT_FLOAT_EQ(hero->Defence.GetValue(DamageType::Bullet), own) << "the hero kept the buff's defence";
+    EXPECT_FLOAT_EQ(robot.Defence.GetValue(DamageType::Bullet), robots) << "the robot was given the hero's defence";
+    EXPECT_FALSE(hero->RDCollInvul()) << "the hero kept the fall immunity";
+    EXPECT_FALSE(robot.RDCollInvul());
+
+    // A stack landing after the robot was taken over moves the buff to it: the hero is himself again at once.
+    PlayerManager::Instance()->Player = hero;
+    start();
+    PlayerManager::Instance()->Player = &robot;
+    start();
+    EXPECT_FLOAT_EQ(hero->Defence.GetValue(DamageType::Bullet), own);
+    EXPECT_FALSE(hero->RDCollInvul());
+    EXPECT_GT(robot.Defence.GetValue(DamageType::Bullet), robots);
+    EXPECT_TRUE(robot.RDCollInvul());
+    defence.StopEffect();
+    immunity.StopEffect();
+    EXPECT_FLOAT_EQ(robot.Defence.GetValue(DamageType::Bullet), robots);
+    EXPECT_FALSE(robot.RDCollInvul());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/quests/GameEventManager.h"
+#include "support/ExpectedLog.h"
 #include "support/Near.h"
 
 namespace game {
@@ -125,6 +126,19 @@ TEST_F(DeathFixture, ADeathTypesItsMessageAndRevivesAtTheNearestHospitalFor500) 
     EXPECT_FALSE(deaths->Processing());
 }
 
+TEST_F(DeathFixture, WithNoHospitalToGoToTheHeroComesBackWhereHeFellAndTheSequenceGoesOn) {
+    deaths->HospitalRessurectPoint.clear();
+    hero->SetPosition({5, 0, 7});
+    const support::ExpectedLog missing("Variable RessurectTransform is not assigned.");
+    KillBy("Gangster");
+    Frames(6);
+    EXPECT_FALSE(hero->IsDead()) << "alive again";
+    EXPECT_THAT(hero->Position(), support::Near({5, 0, 7})) << "where he fell";
+    EXPECT_EQ(missing.Count(), 1);
+    Play(3.5f);
+    EXPECT_FALSE(deaths->Processing()) << "the sequence ran to its end";
+}
+
 TEST_F(DeathFixture, ADeathAtTheWheelIsReportedAsACarAccidentAndTheNextOnFootIsNot) {
     struct Hub : IEvent {
         std::vector<DethType> kinds;
@@ -210,6 +224,20 @@ TEST_F(DeathFixture, AnEmptiedArmourRefillsFromAnOwnedVestAtOnce) {
     EXPECT_FLOAT_EQ(armour.BodyArmor.Current, armour.BodyArmor.Max);
     EXPECT_EQ(ShopManager::GetBIValue(401, false), 1);
     EXPECT_FLOAT_EQ(hero->Health.Current, 100);
+}
+
+TEST_F(DeathFixture, AVestWornFromTheHudAfterTheArmourRanOutBringsTheBarBack) {
+    auto& armour = Get<BodyArmorManager>("Hero");
+    armour.EnableSlider(true);
+    armour.BodyArmor.Set(30);
+    hero->OnHit(DamageType::Bullet, &Get<HitEntity>("Gangster"), 50, engine::kZero, engine::kForward);
+    ASSERT_FALSE(armour.SliderShown()) << "run out with none owned, the bar goes";
+    // A vest given afterwards, put on with the HUD's armour button.
+    ShopManager::SetBIValue(401, 1, false);
+    armour.ResurrectBodyArmor();
+    EXPECT_FLOAT_EQ(armour.BodyArmor.Current, armour.BodyArmor.Max);
+    EXPECT_EQ(ShopManager::GetBIValue(401, false), 0);
+    EXPECT_TRUE(armour.SliderShown()) << "the armour worn out of sight";
 }
 
 }  // namespace

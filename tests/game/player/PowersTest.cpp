@@ -622,6 +622,43 @@ TEST(IkTest, AGunWithoutAHandlerOnTheHeroIsHeldWithoutTheHand) {
     EXPECT_FALSE(handler.DoIKAnimation);
 }
 
+TEST(IkTest, TheHandStaysWithTheGunOutWhateverOrderOtherGunsComeAndGoIn) {
+    support::TempFolder folder;
+    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
+    engine::Object& hero = app.World().Create("Hero");
+    ShootinIKHandler& handler = hero.Add<ShootinIKHandler>();
+    handler.leftIKHandTarget = &hero.AddChild("HandTarget");
+    const auto gun = [&](const char* name, Vec3 at) -> IKPointOnGun& {
+        engine::Object& made = hero.AddChild(name);
+        made.SetPosition(at);
+        made.SetActive(false);
+        return made.Add<IKPointOnGun>();
+    };
+    IKPointOnGun& rifle = gun("Rifle", {1, 0, 0});
+    IKPointOnGun& shotgun = gun("Shotgun", {2, 0, 0});
+    rifle.Owner().SetActive(true);
+    app.World().Frame(0.02f);
+
+    // A gun picked up comes into his hand out of sight and is put by at once: the rifle keeps his hand.
+    shotgun.Owner().SetActive(true);
+    shotgun.Owner().SetActive(false);
+    EXPECT_TRUE(handler.DoIKAnimation);
+    EXPECT_EQ(handler.heldGrip.Get(), &rifle);
+    app.World().Frame(0.02f);
+    EXPECT_THAT(handler.leftIKHandTarget->Position(), Near(Vec3{1, 0, 0}));
+
+    // Changing guns, the new one out before the old is put away: the new one has the hand.
+    shotgun.Owner().SetActive(true);
+    rifle.Owner().SetActive(false);
+    EXPECT_TRUE(handler.DoIKAnimation);
+    EXPECT_EQ(handler.heldGrip.Get(), &shotgun);
+    app.World().Frame(0.02f);
+    EXPECT_THAT(handler.leftIKHandTarget->Position(), Near(Vec3{2, 0, 0})) << "only the gun out leads the hand";
+    shotgun.Owner().SetActive(false);
+    EXPECT_FALSE(handler.DoIKAnimation);
+    EXPECT_EQ(handler.heldGrip.Get(), nullptr);
+}
+
 TEST(HitEffectTest, TheOneSparksEmitterBurstsAtEachHitWhereItWasThen) {
     support::TempFolder folder;
     engine::Application app(engine::ApplicationSettings{{folder.Path()}});

@@ -18,7 +18,6 @@
 #include "game/foundation/app/GameManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
-#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 
 namespace game {
@@ -247,7 +246,11 @@ void SpeedBurstCombo::AddStackEffect() {
     Player* player = CurrentPlayer();
     AnimationController* motor = player ? player->Get<AnimationController>() : nullptr;
     if (!motor) return;
+    // Another body taken over since (the robot's): the first gets its own speeds back, the new one is sped up
+    // from its own.
+    if (motor != changed.Get()) Restore();
     if (!base) base = Speeds{motor->SpeedMults(), motor->AirSpeed(), motor->ClimbingSpeed};
+    changed = motor;
     const float factor = 1 + SpeedPercentPerStack * static_cast<float>(currStacks) / 100;
     motor->SetSpeedMults(base->Mults * factor);
     motor->SetAirSpeed(base->Air * factor);
@@ -255,14 +258,17 @@ void SpeedBurstCombo::AddStackEffect() {
 }
 
 void SpeedBurstCombo::ClearStacksEffects() {
-    Player* player = CurrentPlayer();
-    AnimationController* motor = player ? player->Get<AnimationController>() : nullptr;
-    if (motor && base) {
+    Restore();
+}
+
+void SpeedBurstCombo::Restore() {
+    if (AnimationController* motor = changed.Get(); motor && base) {
         motor->SetSpeedMults(base->Mults);
         motor->SetAirSpeed(base->Air);
         motor->ClimbingSpeed = base->Climbing;
     }
     base.reset();
+    changed = nullptr;
 }
 
 void DefenceBurstCombo::Describe(engine::Fields<DefenceBurstCombo>& fields) {
@@ -273,14 +279,20 @@ void DefenceBurstCombo::Describe(engine::Fields<DefenceBurstCombo>& fields) {
 void DefenceBurstCombo::AddStackEffect() {
     Player* player = CurrentPlayer();
     if (!player) return;
+    if (player != changed.Get()) Restore();
     if (!base) base = player->Defence;
+    changed = player;
     player->Defence = *base + DefencePerStack * static_cast<float>(currStacks);
 }
 
 void DefenceBurstCombo::ClearStacksEffects() {
-    Player* player = CurrentPlayer();
-    if (player && base) player->Defence = *base;
+    Restore();
+}
+
+void DefenceBurstCombo::Restore() {
+    if (Player* player = changed.Get(); player && base) player->Defence = *base;
     base.reset();
+    changed = nullptr;
 }
 
 void ImuneToFallCombo::Describe(engine::Fields<ImuneToFallCombo>& fields) {
@@ -292,6 +304,8 @@ void ImuneToFallCombo::Describe(engine::Fields<ImuneToFallCombo>& fields) {
 void ImuneToFallCombo::AddStackEffect() {
     Player* player = CurrentPlayer();
     if (!player) return;
+    if (player != held.Get()) Release();
+    held = player;
     if (CollisionInvul) {
         player->SetRDCollInvul(true);
         ++heldCollision;
@@ -303,9 +317,14 @@ void ImuneToFallCombo::AddStackEffect() {
 }
 
 void ImuneToFallCombo::ClearStacksEffects() {
-    // Exactly the holds this buff took go back: stopping an inactive buff, or one that held nothing, changes
-    // nothing of what others hold.
-    Player* player = CurrentPlayer();
+    Release();
+}
+
+void ImuneToFallCombo::Release() {
+    // Exactly the holds this buff took go back, on the body they were taken on: stopping an inactive buff, or one
+    // that held nothing, changes nothing of what others hold.
+    Player* player = held.Get();
+    held = nullptr;
     for (; heldCollision > 0; --heldCollision) {
         if (player) player->SetRDCollInvul(false);
     }
@@ -338,9 +357,11 @@ void HPRegenCombo::Describe(engine::Fields<HPRegenCombo>& fields) {
 void HPRegenCombo::StartEffect(const ComboInfo& info) {
     Player* player = CurrentPlayer();
     if (!player) return;
-    // Raised directly, past the stat's clamp, as the combo's reward.
+    // Raised directly, past the stat's clamp, as the combo's reward; the health bar is told, as nothing else would
+    // tell it before his health next changes.
     player->Health.Current +=
         ComboShare(PerKillHPRegen, info.ComboMultiplier, MaxAdditionalHPRegen) * player->Health.Max;
+    player->Health.ShowCurrent();
 }
 
 void ComboEffectTrigger::Describe(engine::Fields<ComboEffectTrigger>& fields) {
@@ -375,9 +396,7 @@ void SpecialWeaponComboController::OnStart() {
     }
     if (PlayerDieManager* deaths = PlayerDieManager::Instance())
         deaths->PlayerDiedEvent.Add(this, &SpecialWeaponComboController::OnPlayerDie);
-    // Getting into or out of a car ends the buffs.
-    if (PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance())
-        interactions->GetVehicleStateEvent.Add(this, &SpecialWeaponComboController::OnPlayerEnterVehicle);
+    WatchBody();
 }
 
 void SpecialWeaponComboController::OnDestroy() {
@@ -385,6 +404,17 @@ void SpecialWeaponComboController::OnDestroy() {
         combos->WeaponComboEvent.RemoveAll(this);
         combos->OverallComboEvent.RemoveAll(this);
     }
+    if (Player* player = watched.Get()) player->PlayerGetInOutVehicleEvent.RemoveAll(this);
+}
+
+void SpecialWeaponComboController::WatchBody() {
+    // Getting into or out of any vehicle ends the buffs: a car, a bike, a helicopter, a tank or a mech.
+    const PlayerManager* players = PlayerManager::Instance();
+    Player* player = players ? players->Player.Get() : nullptr;
+    if (player == watched.Get()) return;
+    if (Player* old = watched.Get()) old->PlayerGetInOutVehicleEvent.RemoveAll(this);
+    watched = player;
+    if (player) player->PlayerGetInOutVehicleEvent.Add(this, &SpecialWeaponComboController::OnPlayerEnterVehicle);
 }
 
 void SpecialWeaponComboController::OnCombo(const ComboInfo& info) {
@@ -413,6 +443,7 @@ void SpecialWeaponComboController::OnCombo(const ComboInfo& info) {
 }
 
 void SpecialWeaponComboController::OnFrame() {
+    WatchBody();
     if (!stopCDTime || World().Time().Now() < *stopCDTime) return;
     stopCDTime.reset();
     comboAllowed = true;

@@ -16,6 +16,8 @@ class TrailRenderer;
 
 namespace game {
 
+class AnimationController;
+class Player;
 class Weapon;
 
 /// When a timed effect started `duration` seconds long at `now` ends: a stackable one adds to the time it was
@@ -176,7 +178,11 @@ private:
         float Air = 0;
         float Climbing = 0;
     };
+    /// Gives the body it sped up its own speeds back.
+    void Restore();
+
     std::optional<Speeds> base;
+    engine::Ref<AnimationController> changed;  ///< the body's motor the speeds were raised on
 };
 
 /// The player's defence grows by `DefencePerStack` a stack; the defence he had when it first started comes back.
@@ -191,7 +197,10 @@ protected:
     void ClearStacksEffects() override;
 
 private:
+    void Restore();
+
     std::optional<game::Defence> base;
+    engine::Ref<Player> changed;  ///< the body whose defence was raised
 };
 
 /// The player's body is spared falls and blasts while it lasts; it gives back exactly the holds it took.
@@ -210,8 +219,11 @@ protected:
     void ClearStacksEffects() override;
 
 private:
+    void Release();
+
     int heldCollision = 0;
     int heldExplosion = 0;
+    engine::Ref<Player> held;  ///< the body the holds were taken on
 };
 
 /// Extra experience for the last victim, at once.
@@ -276,9 +288,12 @@ private:
     void OnStart() override;
     void OnDestroy() override;
     void OnFrame() override;
+    /// Listens for the body in play getting into or out of any vehicle, following a body taken over.
+    void WatchBody();
 
     bool comboAllowed = true;
     std::optional<double> stopCDTime;
+    engine::Ref<Player> watched;
 };
 
 }  // namespace game

@@ -39,6 +39,8 @@ public:
     void Change(float amount);
     /// Sets and clamps.
     void Set(float value);
+    /// Puts the current value on the display as it stands, for a value written directly.
+    void ShowCurrent();
 
     /// Regeneration per physics step, computed when first needed.
     float RegenModifier();
@@ -47,8 +49,6 @@ public:
     void DoFixedUpdate();
 
 private:
-    void ShowCurrent();
-
     float regenModifier = 0;
     std::optional<SlowUpdateProc> slowUpdateProc;
 };

@@ -97,13 +97,17 @@ void IKPointOnGun::OnEnable() {
 
 void IKPointOnGun::OnDisable() {
     ShootinIKHandler* handler = IKHandler.Get();
-    if (!handler) return;
-    handler->DoIKAnimation = false;
-    if (handler->heldGrip.Get() == this) handler->heldGrip = nullptr;
+    // Another gun took the hand since: a gun picked up and put by while he holds his own leaves his own in charge.
+    if (!handler || handler->heldGrip.Get() != this) return;
+    handler->heldGrip = nullptr;
+    for (IKPointOnGun* other : handler->Owner().FindAllInChildren<IKPointOnGun>()) {
+        if (other != this && other->IKHandler.Get() == handler) handler->heldGrip = other;
+    }
+    handler->DoIKAnimation = handler->heldGrip.Get() != nullptr;
 }
 
 void IKPointOnGun::OnFrame() {
-    if (!IKHandler) return;
+    if (!IKHandler || IKHandler->heldGrip.Get() != this) return;
     if (engine::Object* hand = LeftHandTargetOnPlayer.Get()) {
         hand->SetPosition(Position());
         hand->SetRotation(Rotation());

@@ -85,7 +85,7 @@ void CarWeaponController::AddWeapons(const WeaponMap* weapons) {
             }
             const VehicleLauncher* first = launchers.front();
             const bool bullets = first && !first->Projectile && !first->Blast;
-            const bool heats = first && first->HeatUsingRate > 0;
+            const bool heats = first && first->Heats();
             anyHeats = anyHeats || heats;
             states.push_back({carWeapon->PlaceType(), bullets ? WeaponIconType::Machinegun : WeaponIconType::Launcher,
                               heats, first ? first->AttackDelay : 0});
@@ -115,8 +115,7 @@ void CarWeaponController::ShowAmmoAndHeat() {
         const auto where = static_cast<CarPlaceType>(place);
         const auto left = rounds.find(place);
         WeaponPanel->SetAmmo(where, left != rounds.end() ? std::to_string(left->second) : std::string());
-        if (launcher->HeatUsingRate > 0)
-            WeaponPanel->SetOverheatForWeapon(where, launcher->HeatShare(), launcher->Overheated());
+        if (launcher->Heats()) WeaponPanel->SetOverheatForWeapon(where, launcher->HeatShare(), launcher->Overheated());
     }
 }
 

@@ -67,7 +67,7 @@ VehicleLauncher* TakeLauncher(const engine::TemplateRef& prefab, engine::Object&
     copy->SetLocalPosition(engine::kZero);
     copy->SetLocalRotation(engine::kIdentity);
     auto* launcher = copy->Get<VehicleLauncher>();
-    if (launcher) launcher->WeaponOwner = owner;
+    if (launcher) launcher->Arm(owner);
     return launcher;
 }
 
@@ -191,12 +191,42 @@ void VehicleLauncher::Init() {
     heat = {};
 }
 
+void VehicleLauncher::Arm(HitEntity* owner) {
+    WeaponOwner = owner;
+    gun = Get<CarMachinegunProjectile>();
+    CarMachinegunProjectile* mounted = gun.Get();
+    if (!mounted) return;
+    // The gun is the driver's, not the vehicle's it hangs from; its rounds start at the vehicle's speed.
+    mounted->SetWeaponOwner(owner);
+    mounted->BaseRigidbody = RootOf(Owner())->Get<engine::Rigidbody>();
+    mounted->Init();
+}
+
 void VehicleLauncher::OnStep() {
     heat.Cool(HeatUsingRate, HeatDecreaseBySecond, World().Time().Delta());
 }
 
 void VehicleLauncher::DeInit() {
+    if (CarMachinegunProjectile* mounted = gun.Get()) mounted->DeInit();
+    gun = nullptr;
     WeaponOwner = nullptr;
+}
+
+bool VehicleLauncher::Heats() const {
+    if (const CarMachinegunProjectile* mounted = gun.Get()) return mounted->HeatUsingRate > 0;
+    return HeatUsingRate > 0;
+}
+
+float VehicleLauncher::HeatShare() const {
+    if (const CarMachinegunProjectile* mounted = gun.Get()) {
+        return mounted->HeatUsingRate > 0 ? std::clamp(mounted->HeatRate() / mounted->HeatUsingRate, 0.0f, 1.0f) : 0;
+    }
+    return HeatUsingRate > 0 ? std::clamp(heat.Current / HeatUsingRate, 0.0f, 1.0f) : 0;
+}
+
+bool VehicleLauncher::Overheated() const {
+    if (const CarMachinegunProjectile* mounted = gun.Get()) return mounted->IsOverheat();
+    return heat.Overheated;
 }
 
 bool VehicleLauncher::IsOnCooldown() const {
@@ -230,10 +260,15 @@ bool VehicleLauncher::Fire(const engine::Vec3& direction) {
     if (HeatUsingRate > 0 && !heat.MayFire(HeatUsingRate)) return false;
     // A gun holds its fire rather than hit a friend, as every gun of the game does.
     if (FriendInLine(direction)) return false;
+    heat.Fired(HeatUsingRate, HeatDeltaByShooting);
+    Fired(direction);
+    return true;
+}
+
+void VehicleLauncher::Fired(const engine::Vec3& direction) {
     lastShot = World().Time().Now();
     ++shots;
     if (ammo > 0) --ammo;
-    heat.Fired(HeatUsingRate, HeatDeltaByShooting);
     auto& pool = PoolManager::Instance();
     if (MuzzleFlash) {
         const engine::Quat facing = engine::LookRotation(engine::Normalized(direction));
@@ -245,7 +280,25 @@ bool VehicleLauncher::Fire(const engine::Vec3& direction) {
         if (SoundAttack) sounds->PlaySoundAtPoint(Position(), SoundAttack, 1);
         if (RechargeSound && ammo != 0) sounds->PlaySoundAtPoint(Position(), RechargeSound, 1);
     }
+}
+
+bool VehicleLauncher::FireGun(CarMachinegunProjectile& mounted, const engine::Vec3& direction) {
+    if (IsOnCooldown() || engine::SqrLength(direction) < 1e-6f || FriendInLine(direction)) return false;
+    const engine::Vec3 aim = Scattered(engine::Normalized(direction));
+    // Its rounds leave from past the hull, as the mount's own projectiles do, or the first would strike the car.
+    if (mounted.Muzzle) mounted.Muzzle->SetPosition(ClearOfOwnVehicle(aim));
+    const float before = mounted.LastAttackTime();
+    mounted.Attack(WeaponOwner.Get(), aim);
+    // The gun holds its fire while hot or reloading: then nothing flies, flashes or counts.
+    if (mounted.LastAttackTime() == before) return false;
+    Fired(aim);
     return true;
+}
+
+engine::Vec3 VehicleLauncher::Scattered(const engine::Vec3& direction) const {
+    if (Scatter <= 0) return direction;
+    auto& random = engine::App().Random();
+    return engine::Euler(random.Range(-Scatter, Scatter), random.Range(-Scatter, Scatter), 0) * direction;
 }
 
 bool VehicleLauncher::IsHoming() const {
@@ -307,12 +360,9 @@ void VehicleLauncher::Launch(const engine::Vec3& direction) {
 }
 
 bool VehicleLauncher::Attack(const engine::Vec3& direction) {
+    if (CarMachinegunProjectile* mounted = gun.Get()) return FireGun(*mounted, direction);
     if (!Fire(direction)) return false;
-    engine::Vec3 aim = engine::Normalized(direction);
-    if (Scatter > 0) {
-        auto& random = engine::App().Random();
-        aim = engine::Euler(random.Range(-Scatter, Scatter), random.Range(-Scatter, Scatter), 0) * aim;
-    }
+    const engine::Vec3 aim = Scattered(engine::Normalized(direction));
     if (Projectile) {
         Launch(aim);
         return true;

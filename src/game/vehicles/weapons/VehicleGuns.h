@@ -37,7 +37,9 @@ class VehicleStatus;
 /// A gun mounted on a vehicle, on one barrel end: it fires along its own forward, at most once each `AttackDelay`
 /// seconds. With a `Projectile` a shot is a pooled shell or rocket that flies off from the muzzle and bursts where
 /// it lands; without one it is a ray that hurts the first thing it meets, or, with a `Blast`, sets that pooled blast
-/// off there instead. Its owner is credited with the hits.
+/// off there instead. With a car machine gun beside it on its object, the shot is that gun's own: the gun heats,
+/// spends its cartridge and sends its rounds off, and the mount gives it the barrel, the flash and the sound. Its
+/// owner is credited with the hits.
 class VehicleLauncher : public engine::Component, public IInitable {
 public:
     float Damage = 10;
@@ -64,6 +66,10 @@ public:
     static void Describe(engine::Fields<VehicleLauncher>& fields);
 
     engine::Ref<HitEntity> WeaponOwner;
+    /// Puts it in the hands of `owner`, who is credited with its hits, and readies the gun it mounts, if any.
+    void Arm(HitEntity* owner);
+    /// The car machine gun it fires through; none for a gun of its own.
+    CarMachinegunProjectile* Gun() const { return gun.Get(); }
     /// Shots fired since it was taken.
     int Shots() const { return shots; }
     bool IsOnCooldown() const;
@@ -71,9 +77,11 @@ public:
     float RechargeStatus() const;
     /// Rounds left; -1 when it never runs dry.
     int Ammo() const { return ammo; }
+    /// Whether it heats as it fires, itself or through the gun it mounts.
+    bool Heats() const;
     /// Its heat as a share of its budget, and whether it has overheated and waits to cool.
-    float HeatShare() const { return HeatUsingRate > 0 ? std::clamp(heat.Current / HeatUsingRate, 0.0f, 1.0f) : 0; }
-    bool Overheated() const { return heat.Overheated; }
+    float HeatShare() const;
+    bool Overheated() const;
     /// Fires along `direction` when off cooldown and no friend of its owner is the first thing in the line of fire;
     /// true when it fired. Nothing of the owner's own vehicle is hit.
     bool Attack(const engine::Vec3& direction);
@@ -90,6 +98,11 @@ public:
 private:
     /// The shot's start: cooldown, count, flash and sound; false while cooling down or with a friend in the way.
     bool Fire(const engine::Vec3& direction);
+    /// What every shot shows and counts: the flash, the sound, the round off the count.
+    void Fired(const engine::Vec3& direction);
+    /// The shot through the mounted gun, which may hold it (hot, or reloading); true when it fired.
+    bool FireGun(CarMachinegunProjectile& mounted, const engine::Vec3& direction);
+    engine::Vec3 Scattered(const engine::Vec3& direction) const;
     void Launch(const engine::Vec3& direction);
     /// Where a projectile leaving along `direction` is out of its own vehicle's colliders.
     engine::Vec3 ClearOfOwnVehicle(const engine::Vec3& direction) const;
@@ -101,6 +114,7 @@ private:
     int shots = 0;
     int ammo = -1;
     GunHeat heat;
+    engine::Ref<CarMachinegunProjectile> gun;
 };
 
 /// Whether a launcher may shoot at a point: inside `maxAngle` degrees of its forward and within `range`.
