@@ -1223,6 +1223,14 @@ TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
     const std::vector<VehicleLauncher*> hood = slots->GunController()->LaunchersAt(CarPlaceType::Hood);
     ASSERT_FALSE(hood.empty());
     for (VehicleLauncher* barrel : hood) ASSERT_NE(barrel->Gun(), nullptr) << "the hood gun fires through its own gun";
+    // The car is parked nose to a wall, which its rounds strike within the step they leave in: it backs off into the
+    // street first, so that they are seen in flight.
+    const Vec3 parkedAt = car.Position();
+    Press(Key::S);
+    EXPECT_TRUE(WaitFor([&] { return engine::Distance(car.Position(), parkedAt) > 5; }, 6))
+        << "the car does not back away from the wall";
+    Release(Key::S);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(car.Speed()) < 1; }, 6)) << car.Speed() << " km/h";
     const int loaded = hood.front()->Gun()->AmmoInCartridgeCount();
     int rounds = 0;
     float fastest = 0;
