@@ -50,6 +50,7 @@
 #include "game/vehicles/MechAnimationController.h"
 #include "game/vehicles/VehicleParking.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "game/vehicles/controllers/CarController.h"
 #include "game/vehicles/controllers/VehicleController.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
 #include "game/world/StaticColliders.h"
@@ -671,6 +672,17 @@ TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
     EXPECT_LT(engine::Distance(hero->Position(), bike.VehiclePoints.DriverPosition->Position()), 0.05f);
     EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Riding");
     Screenshot("astride");
+    // D turns the fork and bars with the front wheel, and they come straight again as it is let go.
+    engine::Object* forks = FindNamed(bike.Owner(), "Forks");
+    ASSERT_NE(forks, nullptr);
+    const auto forksTurn = [&] { return engine::EulerAngles(forks->LocalRotation()).y; };
+    Press(Key::D);
+    Seconds(0.5f);
+    Screenshot("bars-turned");
+    EXPECT_GT(engine::DeltaAngle(0, forksTurn()), 20) << "the fork stays straight as he steers";
+    Release(Key::D);
+    Seconds(0.5f);
+    EXPECT_LT(std::abs(engine::DeltaAngle(0, forksTurn())), 3) << "the fork stays turned";
     const Vec3 start = bike.Position();
     Press(Key::W);
     Seconds(2);

@@ -91,6 +91,24 @@ void BrakeTorques(engine::WheelCollider* front, engine::WheelCollider* rear, flo
 
 }  // namespace
 
+void Handlebar::Take(DrivableVehicle& vehicle, const VehicleSpecific* specific, float steerAngle) {
+    Release();
+    if (!specific || specific->Helm.empty()) return;
+    helm = FindNamed(vehicle.Owner(), specific->Helm);
+    if (!helm) return;
+    straight = helm->LocalRotation();
+    multiplier = steerAngle != 0 ? specific->HelmAngle / steerAngle : 1;
+}
+
+void Handlebar::Turn(float wheelAngle) {
+    if (helm) helm->SetLocalRotation(straight * engine::Euler(0, wheelAngle * multiplier, 0));
+}
+
+void Handlebar::Release() {
+    if (helm) helm->SetLocalRotation(straight);
+    helm = nullptr;
+}
+
 void MotorcycleController::Describe(engine::Fields<MotorcycleController>& fields) {
     fields.Extends<CarController>();
     fields.Add("EngineTorque", &MotorcycleController::EngineTorqueMoto);
@@ -108,6 +126,7 @@ void MotorcycleController::Init(DrivableVehicle& vehicle) {
         mainRigidbody->MaxAngularVelocity = MaxAngularSpeed;
     }
     FindWheels(vehicle, front, rear);
+    handlebar.Take(vehicle, Specific(), SteerAngle);
     maxSpeed = vehicle.MaxSpeed * StatOf(player.Get(), StatsList::DrivingMaxSpeed);
 }
 
@@ -135,6 +154,7 @@ void MotorcycleController::OnFrame() {
     if (!front || !rear || !mainRigidbody) return;
     speed = vehicle::ForwardSpeedKmh(mainRigidbody->Velocity(), mainRigidbody->Owner().Forward());
     front->SteerAngle = bike::SteerAngle(steerInput, SteerAngle, speed, maxSpeed);
+    handlebar.Turn(front->SteerAngle);
     const bool grounded = front->IsGrounded() || rear->IsGrounded();
     if (speed <= maxSpeed && !reversing) {
         const float push =
@@ -202,6 +222,7 @@ void MotorcycleController::DeInit(DeInitCallback callbackAfterDeInit) {
     if (front) front->BrakeTorque = Brake;
     if (rear) rear->BrakeTorque = Brake;
     front = rear = nullptr;
+    handlebar.Release();
     CarController::DeInit(std::move(callbackAfterDeInit));
 }
 
@@ -224,6 +245,7 @@ void BikeController::Init(DrivableVehicle& vehicle) {
     FindWheels(vehicle, front, rear);
     if (front) front->BrakeTorque = 0;
     if (rear) rear->BrakeTorque = 0;
+    handlebar.Take(vehicle, Specific(), SteerAngle);
     maxSpeed = vehicle.MaxSpeed * StatOf(player.Get(), StatsList::DrivingMaxSpeed);
 }
 
@@ -256,6 +278,7 @@ void BikeController::OnFrame() {
     if (std::abs(inputs.Lean) > 0.3f && motorInput > 0) mainRigidbody->AddRelativeTorque({inputs.Lean * 5000, 0, 0});
     const float speed = vehicle::ForwardSpeedKmh(mainRigidbody->Velocity(), mainRigidbody->Owner().Forward());
     front->SteerAngle = steerInput * SteerAngle;
+    handlebar.Turn(front->SteerAngle);
     if (speed > maxSpeed) {
         rear->MotorTorque = 0;
     } else if (!reversing) {
@@ -293,6 +316,7 @@ void BikeController::DeInit(DeInitCallback callbackAfterDeInit) {
     if (front) front->BrakeTorque = Brake;
     if (rear) rear->BrakeTorque = Brake;
     front = rear = nullptr;
+    handlebar.Release();
     VehicleController::DeInit(std::move(callbackAfterDeInit));
 }
 

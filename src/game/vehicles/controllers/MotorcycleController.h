@@ -23,6 +23,23 @@ inline constexpr float kBarsLetGo = 0.05f;
 
 }  // namespace bike
 
+/// The bars and fork of a two-wheeler, which the interior names (`Helm`): turned about their own upright with the
+/// front wheel while someone rides, and put straight again when the ride ends.
+class Handlebar {
+public:
+    /// Finds the bars in the vehicle's model; `steerAngle` is the front wheel's full angle, degrees.
+    void Take(DrivableVehicle& vehicle, const VehicleSpecific* specific, float steerAngle);
+    /// The front wheel's steering angle now, degrees.
+    void Turn(float wheelAngle);
+    void Release();
+    engine::Object* Node() const { return helm.Get(); }
+
+private:
+    engine::Ref<engine::Object> helm;
+    engine::Quat straight = engine::kIdentity;
+    float multiplier = 1;  ///< the bars' angle for a degree of the wheel's
+};
+
 /// The motorcycle's controller: the car's gears and pitch, a rear wheel that drives, a front wheel that steers, and a
 /// body that leans into turns. A hard knock or a landing on no wheel throws the rider.
 class MotorcycleController : public CarController {
@@ -60,6 +77,7 @@ protected:
     bool reversing = false;
     float savedMass = 0;
     std::optional<float> heldHeading;  ///< degrees, while the rider lets go of the bars
+    Handlebar handlebar;
 };
 
 /// The bicycle's controller: pedalled with the rider's stamina, it jumps off its rear wheel.
@@ -94,6 +112,7 @@ protected:
     bool crashed = false;
     bool jumpHeld = false;
     float savedMass = 0;
+    Handlebar handlebar;
 };
 
 }  // namespace game
