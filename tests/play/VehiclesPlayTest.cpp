@@ -199,6 +199,8 @@ protected:
                 return player->Motor()->AnimOnGround() && (!body || std::abs(body->Velocity().y) < 0.1f);
             },
             3);
+        // The button shows the kind of vehicle it would take.
+        ExpectIcon(interactions->EnterButtonIconText.Get(), car, "the get-in button");
         Tap(Key::E);
         const Walk walk = WatchWalk();
         if (walk.door) ExpectWalkedTo(walk, walk.door->Position());
@@ -210,6 +212,18 @@ protected:
             << engine::Distance(hero->Position(), car.Position()) << " m away";
         // A car's door is stepped through by a clip: he may drive at once, and leave once he has sat down.
         ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
+        // The health ring round the vehicle's icon, where it has one.
+        const engine::Object* ring = World().Find("Interface/Hud/VehicleHealth");
+        if (ring && ring->ActiveInHierarchy()) ExpectIcon(interactions->CarHealthIcon.Get(), car, "the health ring");
+    }
+
+    /// The text shows the icon of the vehicle's kind, one that the interface's typeface draws.
+    void ExpectIcon(const engine::Text* text, const DrivableVehicle& vehicle, const char* what) {
+        ASSERT_NE(text, nullptr) << what;
+        const std::string& icon = interactions->VehicleIcons.For(vehicle.GetVehicleType());
+        ASSERT_FALSE(icon.empty()) << "no icon for " << vehicle.Owner().Name;
+        EXPECT_EQ(text->Content, fmt::format("<icon={}>", icon)) << what << " for " << vehicle.Owner().Name;
+        EXPECT_NE(text->UsedFont().Icon(icon).Index, 0U) << "the typeface has no icon " << icon;
     }
 
     /// Walks the hero into the robot's crate by the start, so that he plays in the robot's body.
@@ -876,6 +890,31 @@ TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
     ASSERT_NE(car.Controller(), nullptr);
     EXPECT_FALSE(car.Controller()->EngineEnabled()) << "the engine runs under water";
     EXPECT_FALSE(car.IsAbleToEnter());
+}
+
+// By a car's front door with a bicycle parked at its nose, whose middle is the nearer, the get-in button shows a car
+// and E takes the car.
+TEST_F(VehiclesPlayTest, EByACarsDoorTakesTheCarThoughABicycleStandsAtItsNose) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    DrivableVehicle* parkedBike = Parked("Bicycle");
+    ASSERT_NE(parkedBike, nullptr);
+    DrivableVehicle& bike = *parkedBike;
+    Place(bike, car.Position() - car.Right() * 1.9f + car.Forward() * 2.6f, car.Rotation());
+    Seconds(1);
+    const Vec3 byTheDoor = car.Position() - car.Right() * 1.5f + car.Forward() * 1.2f;
+    ASSERT_GT(engine::Distance(car.Position(), byTheDoor), engine::Distance(bike.Position(), byTheDoor));
+    hero->SetPosition(byTheDoor);
+    Frames(20);
+    WaitUncovered(6);
+    ASSERT_TRUE(interactions->GetInVehicleButton->ActiveSelf()) << "no get-in button by the door";
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), &car) << "the button means the bicycle";
+    ExpectIcon(interactions->EnterButtonIconText.Get(), car, "the get-in button");
+    Screenshot("by-the-door");
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "E took him nowhere";
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), &car) << "E took the bicycle";
 }
 
 // E in the middle of a jump beside a car does nothing: the hero boards from the ground, once he has landed.
