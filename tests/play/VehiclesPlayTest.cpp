@@ -1037,6 +1037,42 @@ TEST_F(VehiclesPlayTest, TheBicycleJumps) {
     EXPECT_GT(highest - ground, 0.3f);
 }
 
+// Out on the avenue's open lane, W pedals the bicycle, each foot up in its turn; let go, he coasts with his feet
+// still.
+TEST_F(VehiclesPlayTest, WPedalsTheBicycleAndLetGoItCoasts) {
+    DrivableVehicle* parkedBike = Parked("Bicycle");
+    ASSERT_NE(parkedBike, nullptr);
+    DrivableVehicle& bike = *parkedBike;
+    DrivableVehicle* parkedTaxi = Parked("Taxi");
+    ASSERT_NE(parkedTaxi, nullptr);
+    Place(bike, parkedTaxi->Position() - engine::kForward * 15.0f - engine::kRight * 2.5f, engine::Euler({0, 180, 0}));
+    Seconds(1);
+    ASSERT_NO_FATAL_FAILURE(GetIn(bike));
+    auto* animator = hero->Get<engine::Animator>();
+    EXPECT_EQ(animator->CurrentStateName(), "Riding");
+    const auto feet = [&] {
+        return bike.Owner().InverseTransformPoint(animator->Bone("foot.L")->Position()).y -
+               bike.Owner().InverseTransformPoint(animator->Bone("foot.R")->Position()).y;
+    };
+    Press(Key::W);
+    float highest = -1, lowest = 1;  ///< metres the left foot is above the right
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        highest = std::max(highest, feet());
+        lowest = std::min(lowest, feet());
+        if (i == 45) Screenshot("pedalling");
+    }
+    EXPECT_EQ(animator->CurrentStateName(), "Pedalling");
+    Release(Key::W);
+    EXPECT_GT(highest, 0.1f) << "his feet do not take turns";
+    EXPECT_LT(lowest, -0.1f) << "his feet do not take turns";
+    ASSERT_TRUE(interactions->inVehicle) << "he fell off";
+    Seconds(0.5f);
+    EXPECT_EQ(animator->CurrentStateName(), "Riding") << "he pedals on while coasting";
+    EXPECT_GT(bike.Speed(), 3) << "it stopped rather than coasting";
+    Screenshot("coasting");
+}
+
 TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
     DrivableVehicle* parkedHeli = Parked("Helicopter");
     ASSERT_NE(parkedHeli, nullptr);

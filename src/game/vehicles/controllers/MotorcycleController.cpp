@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -28,6 +29,12 @@ float SteerAngle(float steerInput, float steerAngle, float speedKmh, float maxSp
 float LeanRoll(float speedKmh, float steerInput, float leanAngle, float maxSpeed, float speedToNextGear) {
     if (speedKmh <= speedToNextGear && maxSpeed > 0) return -(speedKmh * leanAngle * steerInput) / maxSpeed;
     return -(leanAngle * steerInput);
+}
+
+float PedalTurns(float speedKmh) {
+    // A turn of the cranks a second at 15 km/h, in the gear a city bicycle rides in.
+    constexpr float kKmhPerTurn = 15;
+    return std::clamp(std::abs(speedKmh) / kKmhPerTurn, 1.0f, 2.5f);
 }
 
 float HeldYawRate(float yaw, float heldYaw) {
@@ -287,6 +294,12 @@ void BikeController::OnFrame() {
         rear->MotorTorque = std::abs(speed) < 10 ? motorInput * EngineTorque / 5 : 0;
     }
     BrakeTorques(front, rear, motorInput, reversing, Brake);
+    Pedal(motorInput > 0 ? bike::PedalTurns(speed) : 0);
+}
+
+void BikeController::Pedal(float turnsPerSecond) {
+    auto* animator = player ? player->Get<engine::Animator>() : nullptr;
+    if (animator) animator->SetFloat(kPedalSpeed, turnsPerSecond);
 }
 
 void BikeController::OnAfterFrame() {
@@ -317,6 +330,7 @@ void BikeController::DeInit(DeInitCallback callbackAfterDeInit) {
     if (rear) rear->BrakeTorque = Brake;
     front = rear = nullptr;
     handlebar.Release();
+    Pedal(0);
     VehicleController::DeInit(std::move(callbackAfterDeInit));
 }
 

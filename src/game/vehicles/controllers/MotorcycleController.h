@@ -18,6 +18,8 @@ float LeanRoll(float speedKmh, float steerInput, float leanAngle, float maxSpeed
 /// nothing of their own that keeps them straight, so without it the least sideways slip turns a fast bike off its
 /// line.
 float HeldYawRate(float yaw, float heldYaw);
+/// Turns of a bicycle's cranks a second while its rider pushes the pedals: more the faster he rides, never a crawl.
+float PedalTurns(float speedKmh);
 /// Below this share of a full turn of the bars the rider counts as letting go.
 inline constexpr float kBarsLetGo = 0.05f;
 
@@ -88,6 +90,8 @@ public:
     static constexpr float StaminaPerJump = 3;
     static constexpr float jumpForce = 160000;
     static constexpr float kMinStaminaToPedal = 10;
+    /// The rider's animator's turns of the cranks a second; 0 while he coasts.
+    static constexpr const char* kPedalSpeed = "PedalSpeed";
 
     float EngineTorque = 1500;
     float SteerAngle = 40;
@@ -105,6 +109,7 @@ public:
 protected:
     void OnFrame() override;
     void OnAfterFrame() override;
+    void Pedal(float turnsPerSecond);
 
     engine::WheelCollider* front = nullptr;
     engine::WheelCollider* rear = nullptr;
