@@ -9,6 +9,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Node.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -51,6 +52,7 @@
 #include "game/vehicles/VehicleParking.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/controllers/CarController.h"
+#include "game/vehicles/controllers/TankController.h"
 #include "game/vehicles/controllers/VehicleController.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
 #include "game/world/StaticColliders.h"
@@ -1143,7 +1145,21 @@ TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
         ASSERT_NE(body, nullptr) << name;
         const float sitting = body->LocalPosition().y;
         ASSERT_NO_FATAL_FAILURE(GetIn(mech));
+        // It sounds as a machine of its own: servos as it stands up, a hum at rest, heavy feet as it walks, and
+        // servos again as it sits down.
+        auto* controller = dynamic_cast<MechController*>(mech.Controller());
+        ASSERT_NE(controller, nullptr);
+        ASSERT_NE(controller->StadUp, nullptr) << name;
+        const auto playing = [&](const std::shared_ptr<engine::AudioClip>& clip) {
+            return std::ranges::any_of(
+                World().FindAllOfType<engine::AudioSource>(),
+                [&](const engine::AudioSource* source) { return source->Clip == clip && source->IsPlaying(); });
+        };
+        EXPECT_TRUE(playing(controller->StadUp)) << name << " stands up without a sound";
+        const std::shared_ptr<engine::AudioClip> sitDown = controller->SitDown;
         Seconds(1.8f);
+        EXPECT_TRUE(playing(controller->IdleClip)) << name;
+        EXPECT_NE(controller->IdleClip, controller->FootStepsClip) << name;
         const float standing = body->LocalPosition().y;
         EXPECT_GT(standing - sitting, 0.5f) << name << " did not stand up";
         const Vec3 start = mech.Position();
@@ -1155,6 +1171,7 @@ TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
             swing = std::max(swing, engine::Angle(leg->LocalRotation(), rest));
             if (i == 50) Screenshot(fmt::format("{}-walking", name));
         }
+        EXPECT_TRUE(playing(controller->FootStepsClip)) << name << " walks without its steps";
         Release(Key::W);
         EXPECT_GT(engine::Distance(mech.Position(), start), 4) << name;
         EXPECT_GT(swing, 15) << name << " glides without moving its legs";
@@ -1191,6 +1208,7 @@ TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
         EXPECT_EQ(kicked, std::string_view(name) == "Bigfoot") << name;
         Tap(Key::E);
         ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 2));
+        EXPECT_TRUE(playing(sitDown)) << name << " sits down without a sound";
         Seconds(3);
         EXPECT_LT(body->LocalPosition().y, standing - 0.5f) << name << " did not sit down";
         EXPECT_FALSE(legs->Animator()->Enabled()) << name;
