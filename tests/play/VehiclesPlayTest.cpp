@@ -478,6 +478,39 @@ TEST_F(VehiclesPlayTest, TheWalkToADoorEndsFacingTheWayItSendsHimIn) {
         << "he stood until the timeout seated him";
 }
 
+// Shot dead at the wheel at speed, the hero falls out of his car limp, the car rolling on without him, and lies so
+// until the death sequence's black screen brings him back.
+TEST_F(VehiclesPlayTest, ShotDeadAtTheWheelHeFallsOutLimpAndTheCarRollsOn) {
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& car = *parked;
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return car.Speed() > 30; }, 6)) << car.Speed() << " km/h";
+    Release(Key::W);
+    DriverStatus* figure = interactions->InitiatedDriverStatus();
+    ASSERT_NE(figure, nullptr);
+    figure->OnHit(DamageType::Bullet, nullptr, 1000, figure->Owner().Position(), engine::kForward);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 1)) << "he drives on dead";
+    ASSERT_TRUE(player->IsDead());
+    engine::Object* ragdoll = player->CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr) << "he is not thrown limp";
+    // Limp until he is brought back: he never gets up on the road in between.
+    int lying = 0;
+    for (; player->IsDead() && lying < 600; ++lying) {
+        ASSERT_EQ(player->CurrentRagdoll(), ragdoll) << "the dead hero got up";
+        EXPECT_FALSE(hero->ActiveSelf()) << "the dead hero stands beside his ragdoll";
+        if (lying == 6) {
+            Screenshot("shot-at-the-wheel");
+            EXPECT_GT(engine::Distance(ragdoll->Position(), car.Position()), 1) << "he lies in the car";
+            EXPECT_GT(car.Speed(), 10) << "the car stopped dead with him";
+        }
+        Frames(1);
+    }
+    EXPECT_GT(lying, 6) << "brought back at once";
+    EXPECT_FALSE(player->IsDead()) << "never brought back";
+}
+
 // Health he gains at the wheel, by healing over time or from a kit, reaches the figure in his seat that takes the
 // driver's hits.
 TEST_F(VehiclesPlayTest, HealthGainedAtTheWheelReachesTheFigureInHisSeat) {
