@@ -97,6 +97,18 @@ protected:
         vehicle.MainRigidbody()->MoveRotation(rotation);
     }
 
+    /// The vehicle parked at `Vehicles/<name>`, brought out onto the avenue by the taxi's place, a lane from the kerb
+    /// and facing south, so that the open road is on its right; or null with a failure.
+    DrivableVehicle* OnTheAvenue(const char* name) {
+        DrivableVehicle* vehicle = Parked(name);
+        DrivableVehicle* taxi = Parked("Taxi");
+        if (!vehicle || !taxi) return nullptr;
+        Place(*vehicle, taxi->Position() - engine::kForward * 15.0f - engine::kRight * 2.5f,
+              engine::Euler({0, 180, 0}));
+        Seconds(1);
+        return vehicle;
+    }
+
     /// The vehicle parked at `Vehicles/<name>`, or null with a failure. A place parks only while its sector is
     /// active, so for a place far from the start the hero is taken there first.
     DrivableVehicle* Parked(const char* name) {
@@ -701,14 +713,9 @@ TEST_F(VehiclesPlayTest, TheHeroWalksToATrafficCarsDoorAndTakesItFromItsDriver) 
 
 // From the motorcycle's right the hero walks to its right side, turns to it and swings astride; then rides off.
 TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
-    DrivableVehicle* parkedBike = Parked("Motorcycle");
+    DrivableVehicle* parkedBike = OnTheAvenue("Motorcycle");
     ASSERT_NE(parkedBike, nullptr);
     DrivableVehicle& bike = *parkedBike;
-    // Out on the avenue, a lane from the kerb and facing south, so that its right is the open road.
-    DrivableVehicle* parkedTaxi = Parked("Taxi");
-    ASSERT_NE(parkedTaxi, nullptr);
-    Place(bike, parkedTaxi->Position() - engine::kForward * 15.0f - engine::kRight * 2.5f, engine::Euler({0, 180, 0}));
-    Seconds(1);
     hero->SetPosition(bike.Position() + bike.Right() * 3.0f + bike.Forward() * 1.0f);
     Frames(10);
     Tap(Key::E);
@@ -1075,13 +1082,9 @@ TEST_F(VehiclesPlayTest, TheBicycleJumps) {
 // Out on the avenue's open lane, W pedals the bicycle, each foot up in its turn; let go, he coasts with his feet
 // still.
 TEST_F(VehiclesPlayTest, WPedalsTheBicycleAndLetGoItCoasts) {
-    DrivableVehicle* parkedBike = Parked("Bicycle");
+    DrivableVehicle* parkedBike = OnTheAvenue("Bicycle");
     ASSERT_NE(parkedBike, nullptr);
     DrivableVehicle& bike = *parkedBike;
-    DrivableVehicle* parkedTaxi = Parked("Taxi");
-    ASSERT_NE(parkedTaxi, nullptr);
-    Place(bike, parkedTaxi->Position() - engine::kForward * 15.0f - engine::kRight * 2.5f, engine::Euler({0, 180, 0}));
-    Seconds(1);
     ASSERT_NO_FATAL_FAILURE(GetIn(bike));
     auto* animator = hero->Get<engine::Animator>();
     EXPECT_EQ(animator->CurrentStateName(), "Riding");

@@ -196,17 +196,29 @@ void SpritesForGetInButton::Describe(engine::Fields<SpritesForGetInButton>& fiel
     fields.Add("Boat", &SpritesForGetInButton::Boat);
 }
 
-std::shared_ptr<engine::Sprite> SpritesForGetInButton::For(VehicleType type) const {
+namespace {
+
+/// The entry of a set kept by vehicle kind (members `Car` to `Boat`) for that kind; null for a kind it has none of.
+template <class Set>
+auto* EntryFor(const Set& set, VehicleType type) {
+    using Entry = decltype(&set.Car);
     switch (type) {
-        case VehicleType::Car: return Car;
-        case VehicleType::Motorbike: return Motorbike;
-        case VehicleType::Bicycle: return Bicycle;
-        case VehicleType::Tank: return Tank;
-        case VehicleType::Copter: return Copter;
-        case VehicleType::Mech: return Mech;
-        case VehicleType::Boat: return Boat;
-        default: return nullptr;
+        case VehicleType::Car: return &set.Car;
+        case VehicleType::Motorbike: return &set.Motorbike;
+        case VehicleType::Bicycle: return &set.Bicycle;
+        case VehicleType::Tank: return &set.Tank;
+        case VehicleType::Copter: return &set.Copter;
+        case VehicleType::Mech: return &set.Mech;
+        case VehicleType::Boat: return &set.Boat;
+        default: return Entry{nullptr};
     }
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Sprite> SpritesForGetInButton::For(VehicleType type) const {
+    const auto* entry = EntryFor(*this, type);
+    return entry ? *entry : nullptr;
 }
 
 void IconsForVehicles::Describe(engine::Fields<IconsForVehicles>& fields) {
@@ -221,16 +233,8 @@ void IconsForVehicles::Describe(engine::Fields<IconsForVehicles>& fields) {
 
 const std::string& IconsForVehicles::For(VehicleType type) const {
     static const std::string none;
-    switch (type) {
-        case VehicleType::Car: return Car;
-        case VehicleType::Motorbike: return Motorbike;
-        case VehicleType::Bicycle: return Bicycle;
-        case VehicleType::Tank: return Tank;
-        case VehicleType::Copter: return Copter;
-        case VehicleType::Mech: return Mech;
-        case VehicleType::Boat: return Boat;
-        default: return none;
-    }
+    const std::string* entry = EntryFor(*this, type);
+    return entry ? *entry : none;
 }
 
 namespace {
@@ -345,9 +349,9 @@ void PlayerInteractionsManager::ChooseVehicle() {
     if (inVehicle || movePlayerToVehicle) return;
     game::Player* player = Player();
     if (!player) return;
-    // A vehicle comes into the choice as he comes up to it, within a step or two of its body, in place of a sensor
-    // that feels it; it stays in until he is 6 m from it. So a bicycle a few metres behind him does not put the button
-    // up. Ten times a second: the list of vehicles made, not a walk of the world's thousands of objects.
+    // A vehicle comes into the choice as he comes up to it, within a few steps of its body, in place of a sensor
+    // that feels it; it stays in until he is 6 m from it. So a bicycle some way off behind him does not put the
+    // button up. Ten times a second: the list of vehicles made, not a walk of the world's thousands of objects.
     for (DrivableVehicle* vehicle : DrivableVehicle::Made()) {
         if (vehicle->Owner().ActiveInHierarchy() &&
             engine::Distance(vehicle->Position(), player->Position()) < distanceForDisableGetIn &&

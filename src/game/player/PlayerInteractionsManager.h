@@ -104,7 +104,7 @@ class PlayerInteractionsManager : public engine::Component {
 public:
     static constexpr float waitingTimeForVehicleButtons = 5;
     static constexpr float distanceForDisableGetIn = 6;
-    static constexpr float kGetInReach = 3;  ///< metres from a vehicle's body at which it comes into the choice
+    static constexpr float kGetInReach = 4;  ///< metres from a vehicle's body at which it comes into the choice
     static constexpr float JumpOutFromCarAnimationLenght = 1.05f;
     static constexpr float JumpOutFromMotoAnimationLenght = 0.2f;
     static constexpr float JumpOutFromHelicopterAnimationLenght = 2.7f;

@@ -150,7 +150,7 @@ TEST_F(VehicleTest, TheGetInButtonComesUpBesideAVehicleAndMeansTheOneHeStandsBy)
         const char* what;
     };
     const Stop stops[] = {
-        {{4.5f, 0.1f, 0}, false, nullptr, "3.6 m from the car's side"},
+        {{5.4f, 0.1f, 0}, false, nullptr, "4.5 m from the car's side"},
         {{-1.5f, 0.1f, 1.2f}, true, &car, "by the car's front door"},
         {{-5.5f, 0.1f, 1.2f}, true, nullptr, "walked 4.6 m off the car"},
         {{-9, 0.1f, 1.2f}, false, nullptr, "more than 6 m from both"},
