@@ -1062,6 +1062,34 @@ TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
     Screenshot("lying");
 }
 
+// A two-wheeler nobody rides stands on its wheels where it is parked, and again where the hero steps off it.
+TEST_F(VehiclesPlayTest, AParkedTwoWheelerStandsAndStandsAgainWhenTheHeroStepsOff) {
+    const auto standing = [](const DrivableVehicle& bike) { return engine::Dot(bike.Up(), engine::kUp) > 0.97f; };
+    for (const char* name : {"Motorcycle", "Bicycle"}) {
+        SCOPED_TRACE(name);
+        DrivableVehicle* parked = Parked(name);
+        ASSERT_NE(parked, nullptr);
+        DrivableVehicle& bike = *parked;
+        Seconds(3);
+        EXPECT_TRUE(standing(bike)) << "parked, it lies: up " << bike.Up().y;
+        const Vec3 beside = bike.Position() - bike.Right() * 3.0f - bike.Forward() * 2.0f;
+        hero->SetPosition(beside);
+        hero->SetRotation(engine::LookRotation(engine::Normalized(engine::Flat(bike.Position() - beside))));
+        Seconds(1);
+        Screenshot(std::string(name) + "-parked");
+        // Ridden out on the open avenue, away from the cars parked by its place.
+        ASSERT_NE(OnTheAvenue(name), nullptr);
+        ASSERT_NO_FATAL_FAILURE(GetIn(bike));
+        EXPECT_EQ(interactions->LastDrivableVehicle.Get(), &bike);
+        Seconds(1);
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5)) << "E did not take him off";
+        Seconds(4);
+        EXPECT_TRUE(standing(bike)) << "left, it falls over: up " << bike.Up().y;
+        Screenshot(std::string(name) + "-stepped-off");
+    }
+}
+
 TEST_F(VehiclesPlayTest, TheBicycleJumps) {
     DrivableVehicle* parkedBike = Parked("Bicycle");
     ASSERT_NE(parkedBike, nullptr);

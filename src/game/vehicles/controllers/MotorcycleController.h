@@ -62,7 +62,7 @@ public:
     void DeInit(DeInitCallback callbackAfterDeInit) override;
     /// Throws the rider off as a ragdoll, when getting out is possible.
     void DropFrom() override;
-    bool Crashed() const { return crashed; }
+    bool Thrown() const override { return crashed; }
 
 protected:
     void OnFrame() override;
@@ -103,6 +103,7 @@ public:
     void Init(DrivableVehicle& vehicle) override;
     void DeInit(DeInitCallback callbackAfterDeInit) override;
     void DropFrom() override;
+    bool Thrown() const override { return crashed; }
     /// Jumps off the rear wheel when it is on the ground; true when it did.
     bool Jump();
 
