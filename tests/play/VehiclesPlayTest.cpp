@@ -507,11 +507,14 @@ TEST_F(VehiclesPlayTest, ShotDeadAtTheWheelHeFallsOutLimpAndTheCarRollsOn) {
     ASSERT_TRUE(player->IsDead());
     engine::Object* ragdoll = player->CurrentRagdoll();
     ASSERT_NE(ragdoll, nullptr) << "he is not thrown limp";
-    // Limp until he is brought back: he never gets up on the road in between.
+    // Limp until he is brought back: he never gets up on the road in between, and no E offers him a vehicle.
     int lying = 0;
     for (; player->IsDead() && lying < 600; ++lying) {
         ASSERT_EQ(player->CurrentRagdoll(), ragdoll) << "the dead hero got up";
         EXPECT_FALSE(hero->ActiveSelf()) << "the dead hero stands beside his ragdoll";
+        EXPECT_FALSE(interactions->GetInVehicleButton->ActiveInHierarchy()) << "E to get in, dead, " << lying;
+        EXPECT_FALSE(interactions->GetOutVehicleButton->ActiveInHierarchy()) << "E to get out, dead, " << lying;
+        if (HasFailure()) break;
         if (lying == 6) {
             Screenshot("shot-at-the-wheel");
             EXPECT_GT(engine::Distance(ragdoll->Position(), car.Position()), 1) << "he lies in the car";

@@ -389,6 +389,10 @@ void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool v
         engine::LogWarning("GetOutButton or GetInButton is not set");
         return;
     }
+    if (player && player->IsDead()) {
+        HideVehicleButtons();
+        return;
+    }
     currentStateForGetInButton = vehicleIn;
     if (m_EnterButtonIcon && LastDrivableVehicle) {
         if (auto sprite = GetInSprites.For(LastDrivableVehicle->GetVehicleType())) m_EnterButtonIcon->Sprite = sprite;
@@ -408,6 +412,14 @@ void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool v
     if (buttonsRoutine) return;
     GetInVehicleButton->SetActive(vehicleIn);
     GetOutVehicleButton->SetActive(vehicleOut);
+}
+
+void PlayerInteractionsManager::HideVehicleButtons() {
+    buttonsRoutine.Stop();
+    outFromCar = false;
+    currentStateForGetInButton = false;
+    if (GetInVehicleButton) GetInVehicleButton->SetActive(false);
+    if (GetOutVehicleButton) GetOutVehicleButton->SetActive(false);
 }
 
 void PlayerInteractionsManager::OnFrame() {
@@ -1228,6 +1240,7 @@ void PlayerInteractionsManager::DieInCar() {
         return;
     }
     GetOutFromVehicle(true);
+    HideVehicleButtons();
     if (vehicle && player && !player->CurrentRagdoll()) player->ReplaceOnRagdoll(false);
 }
 

@@ -198,6 +198,8 @@ public:
     void DieInCar();
     void ResetGetInOutButtons();
     void SwitchInOutVehicleButtons(bool vehicleIn, bool vehicleOut, bool wait);
+    /// Both buttons go at once, and none comes back later: a dead hero gets in nowhere.
+    void HideVehicleButtons();
 
     void SetWeaponPanel(bool active);
     void SetCarHealthPanel(bool active);
