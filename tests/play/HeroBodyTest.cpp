@@ -457,7 +457,8 @@ TEST_F(HeroBodyTest, HisCapComesOffUnderACarsRoofAndStaysOnAMotorcycle) {
             ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8)) << place;
         }
         game::DrivableVehicle& vehicle = *parking->Parked();
-        PutHeroAt(vehicle.Position() - vehicle.Right() * 3.0f + vehicle.Forward() * 0.4f, 0);
+        // A step from its side: nearer it than the sedan the motorcycle is parked by, which E would take instead.
+        PutHeroAt(vehicle.Position() - vehicle.Right() * 2.0f + vehicle.Forward() * 0.4f, 0);
         Frames(10);
         Tap(Key::E);
         ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5))

@@ -12,6 +12,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Node.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -55,6 +56,8 @@
 #include "game/vehicles/MechAnimationController.h"
 #include "game/vehicles/VehicleParking.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "game/vehicles/controllers/CarController.h"
+#include "game/vehicles/controllers/TankController.h"
 #include "game/vehicles/controllers/VehicleController.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
 #include "game/world/StaticColliders.h"
@@ -97,6 +100,18 @@ protected:
     static void Place(DrivableVehicle& vehicle, const Vec3& at, const engine::Quat& rotation) {
         vehicle.MainRigidbody()->MovePosition(at + engine::kUp * 0.05f);
         vehicle.MainRigidbody()->MoveRotation(rotation);
+    }
+
+    /// The vehicle parked at `Vehicles/<name>`, brought out onto the avenue by the taxi's place, a lane from the kerb
+    /// and facing south, so that the open road is on its right; or null with a failure.
+    DrivableVehicle* OnTheAvenue(const char* name) {
+        DrivableVehicle* vehicle = Parked(name);
+        DrivableVehicle* taxi = Parked("Taxi");
+        if (!vehicle || !taxi) return nullptr;
+        Place(*vehicle, taxi->Position() - engine::kForward * 15.0f - engine::kRight * 2.5f,
+              engine::Euler({0, 180, 0}));
+        Seconds(1);
+        return vehicle;
     }
 
     /// The vehicle parked at `Vehicles/<name>`, or null with a failure. A place parks only while its sector is
@@ -214,6 +229,8 @@ protected:
                 return player->Motor()->AnimOnGround() && (!body || std::abs(body->Velocity().y) < 0.1f);
             },
             3);
+        // The button shows the kind of vehicle it would take.
+        ExpectIcon(interactions->EnterButtonIconText.Get(), car, "the get-in button");
         Tap(Key::E);
         const Walk walk = WatchWalk();
         if (walk.door) ExpectWalkedTo(walk, walk.door->Position());
@@ -225,6 +242,18 @@ protected:
             << engine::Distance(hero->Position(), car.Position()) << " m away";
         // A car's door is stepped through by a clip: he may drive at once, and leave once he has sat down.
         ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
+        // The health ring round the vehicle's icon, where it has one.
+        const engine::Object* ring = World().Find("Interface/Hud/VehicleHealth");
+        if (ring && ring->ActiveInHierarchy()) ExpectIcon(interactions->CarHealthIcon.Get(), car, "the health ring");
+    }
+
+    /// The text shows the icon of the vehicle's kind, one that the interface's typeface draws.
+    void ExpectIcon(const engine::Text* text, const DrivableVehicle& vehicle, const char* what) {
+        ASSERT_NE(text, nullptr) << what;
+        const std::string& icon = interactions->VehicleIcons.For(vehicle.GetVehicleType());
+        ASSERT_FALSE(icon.empty()) << "no icon for " << vehicle.Owner().Name;
+        EXPECT_EQ(text->Content, fmt::format("<icon={}>", icon)) << what << " for " << vehicle.Owner().Name;
+        EXPECT_NE(text->UsedFont().Icon(icon).Index, 0U) << "the typeface has no icon " << icon;
     }
 
     /// Walks the hero into the robot's crate by the start, so that he plays in the robot's body.
@@ -485,6 +514,42 @@ TEST_F(VehiclesPlayTest, OnHisWalkToACarTheFireButtonThrowsNoPunch) {
     EXPECT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "he did not get in";
 }
 
+// Shot dead at the wheel at speed, the hero falls out of his car limp, the car rolling on without him, and lies so
+// until the death sequence's black screen brings him back.
+TEST_F(VehiclesPlayTest, ShotDeadAtTheWheelHeFallsOutLimpAndTheCarRollsOn) {
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& car = *parked;
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return car.Speed() > 30; }, 6)) << car.Speed() << " km/h";
+    Release(Key::W);
+    DriverStatus* figure = interactions->InitiatedDriverStatus();
+    ASSERT_NE(figure, nullptr);
+    figure->OnHit(DamageType::Bullet, nullptr, 1000, figure->Owner().Position(), engine::kForward);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 1)) << "he drives on dead";
+    ASSERT_TRUE(player->IsDead());
+    engine::Object* ragdoll = player->CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr) << "he is not thrown limp";
+    // Limp until he is brought back: he never gets up on the road in between, and no E offers him a vehicle.
+    int lying = 0;
+    for (; player->IsDead() && lying < 600; ++lying) {
+        ASSERT_EQ(player->CurrentRagdoll(), ragdoll) << "the dead hero got up";
+        EXPECT_FALSE(hero->ActiveSelf()) << "the dead hero stands beside his ragdoll";
+        EXPECT_FALSE(interactions->GetInVehicleButton->ActiveInHierarchy()) << "E to get in, dead, " << lying;
+        EXPECT_FALSE(interactions->GetOutVehicleButton->ActiveInHierarchy()) << "E to get out, dead, " << lying;
+        if (HasFailure()) break;
+        if (lying == 6) {
+            Screenshot("shot-at-the-wheel");
+            EXPECT_GT(engine::Distance(ragdoll->Position(), car.Position()), 1) << "he lies in the car";
+            EXPECT_GT(car.Speed(), 10) << "the car stopped dead with him";
+        }
+        Frames(1);
+    }
+    EXPECT_GT(lying, 6) << "brought back at once";
+    EXPECT_FALSE(player->IsDead()) << "never brought back";
+}
+
 // Health he gains at the wheel, by healing over time or from a kit, reaches the figure in his seat that takes the
 // driver's hits.
 TEST_F(VehiclesPlayTest, HealthGainedAtTheWheelReachesTheFigureInHisSeat) {
@@ -675,14 +740,9 @@ TEST_F(VehiclesPlayTest, TheHeroWalksToATrafficCarsDoorAndTakesItFromItsDriver) 
 
 // From the motorcycle's right the hero walks to its right side, turns to it and swings astride; then rides off.
 TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
-    DrivableVehicle* parkedBike = Parked("Motorcycle");
+    DrivableVehicle* parkedBike = OnTheAvenue("Motorcycle");
     ASSERT_NE(parkedBike, nullptr);
     DrivableVehicle& bike = *parkedBike;
-    // Out on the avenue, a lane from the kerb and facing south, so that its right is the open road.
-    DrivableVehicle* parkedTaxi = Parked("Taxi");
-    ASSERT_NE(parkedTaxi, nullptr);
-    Place(bike, parkedTaxi->Position() - engine::kForward * 15.0f - engine::kRight * 2.5f, engine::Euler({0, 180, 0}));
-    Seconds(1);
     hero->SetPosition(bike.Position() + bike.Right() * 3.0f + bike.Forward() * 1.0f);
     Frames(10);
     Tap(Key::E);
@@ -695,6 +755,17 @@ TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
     EXPECT_LT(engine::Distance(hero->Position(), bike.VehiclePoints.DriverPosition->Position()), 0.05f);
     EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Riding");
     Screenshot("astride");
+    // D turns the fork and bars with the front wheel, and they come straight again as it is let go.
+    engine::Object* forks = FindNamed(bike.Owner(), "Forks");
+    ASSERT_NE(forks, nullptr);
+    const auto forksTurn = [&] { return engine::EulerAngles(forks->LocalRotation()).y; };
+    Press(Key::D);
+    Seconds(0.5f);
+    Screenshot("bars-turned");
+    EXPECT_GT(engine::DeltaAngle(0, forksTurn()), 20) << "the fork stays straight as he steers";
+    Release(Key::D);
+    Seconds(0.5f);
+    EXPECT_LT(std::abs(engine::DeltaAngle(0, forksTurn())), 3) << "the fork stays turned";
     const Vec3 start = bike.Position();
     Press(Key::W);
     Seconds(2);
@@ -890,6 +961,31 @@ TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
     EXPECT_FALSE(car.IsAbleToEnter());
 }
 
+// By a car's front door with a bicycle parked at its nose, whose middle is the nearer, the get-in button shows a car
+// and E takes the car.
+TEST_F(VehiclesPlayTest, EByACarsDoorTakesTheCarThoughABicycleStandsAtItsNose) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    DrivableVehicle* parkedBike = Parked("Bicycle");
+    ASSERT_NE(parkedBike, nullptr);
+    DrivableVehicle& bike = *parkedBike;
+    Place(bike, car.Position() - car.Right() * 1.9f + car.Forward() * 2.6f, car.Rotation());
+    Seconds(1);
+    const Vec3 byTheDoor = car.Position() - car.Right() * 1.5f + car.Forward() * 1.2f;
+    ASSERT_GT(engine::Distance(car.Position(), byTheDoor), engine::Distance(bike.Position(), byTheDoor));
+    hero->SetPosition(byTheDoor);
+    Frames(20);
+    WaitUncovered(6);
+    ASSERT_TRUE(interactions->GetInVehicleButton->ActiveSelf()) << "no get-in button by the door";
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), &car) << "the button means the bicycle";
+    ExpectIcon(interactions->EnterButtonIconText.Get(), car, "the get-in button");
+    Screenshot("by-the-door");
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "E took him nowhere";
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), &car) << "E took the bicycle";
+}
+
 // E in the middle of a jump beside a car does nothing: the hero boards from the ground, once he has landed.
 TEST_F(VehiclesPlayTest, TheHeroBoardsOnlyFromTheGround) {
     DrivableVehicle* parkedCar = Parked("Sedan");
@@ -993,6 +1089,34 @@ TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
     Screenshot("lying");
 }
 
+// A two-wheeler nobody rides stands on its wheels where it is parked, and again where the hero steps off it.
+TEST_F(VehiclesPlayTest, AParkedTwoWheelerStandsAndStandsAgainWhenTheHeroStepsOff) {
+    const auto standing = [](const DrivableVehicle& bike) { return engine::Dot(bike.Up(), engine::kUp) > 0.97f; };
+    for (const char* name : {"Motorcycle", "Bicycle"}) {
+        SCOPED_TRACE(name);
+        DrivableVehicle* parked = Parked(name);
+        ASSERT_NE(parked, nullptr);
+        DrivableVehicle& bike = *parked;
+        Seconds(3);
+        EXPECT_TRUE(standing(bike)) << "parked, it lies: up " << bike.Up().y;
+        const Vec3 beside = bike.Position() - bike.Right() * 3.0f - bike.Forward() * 2.0f;
+        hero->SetPosition(beside);
+        hero->SetRotation(engine::LookRotation(engine::Normalized(engine::Flat(bike.Position() - beside))));
+        Seconds(1);
+        Screenshot(std::string(name) + "-parked");
+        // Ridden out on the open avenue, away from the cars parked by its place.
+        ASSERT_NE(OnTheAvenue(name), nullptr);
+        ASSERT_NO_FATAL_FAILURE(GetIn(bike));
+        EXPECT_EQ(interactions->LastDrivableVehicle.Get(), &bike);
+        Seconds(1);
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5)) << "E did not take him off";
+        Seconds(4);
+        EXPECT_TRUE(standing(bike)) << "left, it falls over: up " << bike.Up().y;
+        Screenshot(std::string(name) + "-stepped-off");
+    }
+}
+
 TEST_F(VehiclesPlayTest, TheBicycleJumps) {
     DrivableVehicle* parkedBike = Parked("Bicycle");
     ASSERT_NE(parkedBike, nullptr);
@@ -1008,6 +1132,38 @@ TEST_F(VehiclesPlayTest, TheBicycleJumps) {
         highest = std::max(highest, bike.Position().y);
     }
     EXPECT_GT(highest - ground, 0.3f);
+}
+
+// Out on the avenue's open lane, W pedals the bicycle, each foot up in its turn; let go, he coasts with his feet
+// still.
+TEST_F(VehiclesPlayTest, WPedalsTheBicycleAndLetGoItCoasts) {
+    DrivableVehicle* parkedBike = OnTheAvenue("Bicycle");
+    ASSERT_NE(parkedBike, nullptr);
+    DrivableVehicle& bike = *parkedBike;
+    ASSERT_NO_FATAL_FAILURE(GetIn(bike));
+    auto* animator = hero->Get<engine::Animator>();
+    EXPECT_EQ(animator->CurrentStateName(), "Riding");
+    const auto feet = [&] {
+        return bike.Owner().InverseTransformPoint(animator->Bone("foot.L")->Position()).y -
+               bike.Owner().InverseTransformPoint(animator->Bone("foot.R")->Position()).y;
+    };
+    Press(Key::W);
+    float highest = -1, lowest = 1;  ///< metres the left foot is above the right
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        highest = std::max(highest, feet());
+        lowest = std::min(lowest, feet());
+        if (i == 45) Screenshot("pedalling");
+    }
+    EXPECT_EQ(animator->CurrentStateName(), "Pedalling");
+    Release(Key::W);
+    EXPECT_GT(highest, 0.1f) << "his feet do not take turns";
+    EXPECT_LT(lowest, -0.1f) << "his feet do not take turns";
+    ASSERT_TRUE(interactions->inVehicle) << "he fell off";
+    Seconds(0.5f);
+    EXPECT_EQ(animator->CurrentStateName(), "Riding") << "he pedals on while coasting";
+    EXPECT_GT(bike.Speed(), 3) << "it stopped rather than coasting";
+    Screenshot("coasting");
 }
 
 TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
@@ -1080,7 +1236,21 @@ TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
         ASSERT_NE(body, nullptr) << name;
         const float sitting = body->LocalPosition().y;
         ASSERT_NO_FATAL_FAILURE(GetIn(mech));
+        // It sounds as a machine of its own: servos as it stands up, a hum at rest, heavy feet as it walks, and
+        // servos again as it sits down.
+        auto* controller = dynamic_cast<MechController*>(mech.Controller());
+        ASSERT_NE(controller, nullptr);
+        ASSERT_NE(controller->StadUp, nullptr) << name;
+        const auto playing = [&](const std::shared_ptr<engine::AudioClip>& clip) {
+            return std::ranges::any_of(
+                World().FindAllOfType<engine::AudioSource>(),
+                [&](const engine::AudioSource* source) { return source->Clip == clip && source->IsPlaying(); });
+        };
+        EXPECT_TRUE(playing(controller->StadUp)) << name << " stands up without a sound";
+        const std::shared_ptr<engine::AudioClip> sitDown = controller->SitDown;
         Seconds(1.8f);
+        EXPECT_TRUE(playing(controller->IdleClip)) << name;
+        EXPECT_NE(controller->IdleClip, controller->FootStepsClip) << name;
         const float standing = body->LocalPosition().y;
         EXPECT_GT(standing - sitting, 0.5f) << name << " did not stand up";
         const Vec3 start = mech.Position();
@@ -1092,6 +1262,7 @@ TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
             swing = std::max(swing, engine::Angle(leg->LocalRotation(), rest));
             if (i == 50) Screenshot(fmt::format("{}-walking", name));
         }
+        EXPECT_TRUE(playing(controller->FootStepsClip)) << name << " walks without its steps";
         Release(Key::W);
         EXPECT_GT(engine::Distance(mech.Position(), start), 4) << name;
         EXPECT_GT(swing, 15) << name << " glides without moving its legs";
@@ -1128,6 +1299,7 @@ TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
         EXPECT_EQ(kicked, std::string_view(name) == "Bigfoot") << name;
         Tap(Key::E);
         ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 2));
+        EXPECT_TRUE(playing(sitDown)) << name << " sits down without a sound";
         Seconds(3);
         EXPECT_LT(body->LocalPosition().y, standing - 0.5f) << name << " did not sit down";
         EXPECT_FALSE(legs->Animator()->Enabled()) << name;

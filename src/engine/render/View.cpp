@@ -28,6 +28,10 @@ void Atmosphere::Describe(Fields<Atmosphere>& fields) {
     fields.Add("FogColor", &Atmosphere::FogColor);
     fields.Add("FogStart", &Atmosphere::FogStart);
     fields.Add("FogEnd", &Atmosphere::FogEnd);
+    fields.Add("Water", &Atmosphere::Water);
+    fields.Add("WaterLevel", &Atmosphere::WaterLevel);
+    fields.Add("WaterColor", &Atmosphere::WaterColor);
+    fields.Add("WaterClearness", &Atmosphere::WaterClearness);
 }
 
 RenderQuality RenderQuality::ForLevel(int level, bool software) {

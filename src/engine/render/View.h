@@ -32,6 +32,13 @@ struct Atmosphere {
     float FogStart = 40;                     ///< metres; a camera that sees less far than FogEnd draws both nearer
     float FogEnd = 450;
 
+    /// Open water: what lies under its surface fades into the water's colour with the way the eye looks through it,
+    /// so a thing just under is still seen and the sea bed far down is not.
+    bool Water = false;
+    float WaterLevel = 0;                      ///< height of the surface, metres
+    Color WaterColor{0.06f, 0.27f, 0.34f, 1};  ///< of deep water
+    float WaterClearness = 2;                  ///< metres of water through which half of a thing still shows
+
     static void Describe(Fields<Atmosphere>& fields);
 };
 

@@ -16,6 +16,7 @@
 #include "engine/render/scene/Renderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/camera/CameraManager.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/death/PlayerDieManager.h"
@@ -195,18 +196,56 @@ void SpritesForGetInButton::Describe(engine::Fields<SpritesForGetInButton>& fiel
     fields.Add("Boat", &SpritesForGetInButton::Boat);
 }
 
-std::shared_ptr<engine::Sprite> SpritesForGetInButton::For(VehicleType type) const {
+namespace {
+
+/// The entry of a set kept by vehicle kind (members `Car` to `Boat`) for that kind; null for a kind it has none of.
+template <class Set>
+auto* EntryFor(const Set& set, VehicleType type) {
+    using Entry = decltype(&set.Car);
     switch (type) {
-        case VehicleType::Car: return Car;
-        case VehicleType::Motorbike: return Motorbike;
-        case VehicleType::Bicycle: return Bicycle;
-        case VehicleType::Tank: return Tank;
-        case VehicleType::Copter: return Copter;
-        case VehicleType::Mech: return Mech;
-        case VehicleType::Boat: return Boat;
-        default: return nullptr;
+        case VehicleType::Car: return &set.Car;
+        case VehicleType::Motorbike: return &set.Motorbike;
+        case VehicleType::Bicycle: return &set.Bicycle;
+        case VehicleType::Tank: return &set.Tank;
+        case VehicleType::Copter: return &set.Copter;
+        case VehicleType::Mech: return &set.Mech;
+        case VehicleType::Boat: return &set.Boat;
+        default: return Entry{nullptr};
     }
 }
+
+}  // namespace
+
+std::shared_ptr<engine::Sprite> SpritesForGetInButton::For(VehicleType type) const {
+    const auto* entry = EntryFor(*this, type);
+    return entry ? *entry : nullptr;
+}
+
+void IconsForVehicles::Describe(engine::Fields<IconsForVehicles>& fields) {
+    fields.Add("Car", &IconsForVehicles::Car);
+    fields.Add("Motorbike", &IconsForVehicles::Motorbike);
+    fields.Add("Bicycle", &IconsForVehicles::Bicycle);
+    fields.Add("Tank", &IconsForVehicles::Tank);
+    fields.Add("Copter", &IconsForVehicles::Copter);
+    fields.Add("Mech", &IconsForVehicles::Mech);
+    fields.Add("Boat", &IconsForVehicles::Boat);
+}
+
+const std::string& IconsForVehicles::For(VehicleType type) const {
+    static const std::string none;
+    const std::string* entry = EntryFor(*this, type);
+    return entry ? *entry : none;
+}
+
+namespace {
+
+/// Puts the kind's icon on the text; a kind without one keeps what it shows.
+void ShowIcon(engine::Text* text, const IconsForVehicles& icons, VehicleType type) {
+    const std::string& name = icons.For(type);
+    if (text && !name.empty()) text->SetContent(fmt::format("<icon={}>", name));
+}
+
+}  // namespace
 
 void PlayerInteractionsManager::Describe(engine::Fields<PlayerInteractionsManager>& fields) {
     fields.Add("MovePlayerToVehicleSpeed", &PlayerInteractionsManager::MovePlayerToVehicleSpeed);
@@ -215,6 +254,9 @@ void PlayerInteractionsManager::Describe(engine::Fields<PlayerInteractionsManage
     fields.Add("GetOutVehicleButton", &PlayerInteractionsManager::GetOutVehicleButton);
     fields.Add("m_EnterButtonIcon", &PlayerInteractionsManager::m_EnterButtonIcon);
     fields.Add("GetInSprites", &PlayerInteractionsManager::GetInSprites);
+    fields.Add("EnterButtonIconText", &PlayerInteractionsManager::EnterButtonIconText);
+    fields.Add("CarHealthIcon", &PlayerInteractionsManager::CarHealthIcon);
+    fields.Add("VehicleIcons", &PlayerInteractionsManager::VehicleIcons);
     fields.Add("GetInMetroButton", &PlayerInteractionsManager::GetInMetroButton);
     fields.Add("CarHealthPanel", &PlayerInteractionsManager::CarHealthPanel);
     fields.Add("WeaponPanel", &PlayerInteractionsManager::WeaponPanel);
@@ -307,11 +349,13 @@ void PlayerInteractionsManager::ChooseVehicle() {
     if (inVehicle || movePlayerToVehicle) return;
     game::Player* player = Player();
     if (!player) return;
-    // The hero's sensor reports what it touches; vehicles close by are found here too, so the button needs no sensor.
-    // Ten times a second: the list of vehicles made, not a walk of the world's thousands of objects.
+    // A vehicle comes into the choice as he comes up to it, within a few steps of its body, in place of a sensor
+    // that feels it; it stays in until he is 6 m from it. So a bicycle some way off behind him does not put the
+    // button up. Ten times a second: the list of vehicles made, not a walk of the world's thousands of objects.
     for (DrivableVehicle* vehicle : DrivableVehicle::Made()) {
         if (vehicle->Owner().ActiveInHierarchy() &&
-            engine::Distance(vehicle->Position(), player->Position()) < distanceForDisableGetIn) {
+            engine::Distance(vehicle->Position(), player->Position()) < distanceForDisableGetIn &&
+            vehicle->DistanceToBody(player->Position()) < kGetInReach) {
             NewNearestVehicle(*vehicle);
         }
     }
@@ -323,8 +367,9 @@ void PlayerInteractionsManager::ChooseVehicle() {
     }
     std::vector<float> distances;
     std::vector<bool> enterable;
+    // Measured to their bodies: beside a car's door, the car is nearer than a bicycle by its bumper.
     for (auto& vehicle : nearestVehicles) {
-        distances.push_back(engine::Distance(vehicle->Position(), player->Position()));
+        distances.push_back(vehicle->DistanceToBody(player->Position()));
         enterable.push_back(vehicle->IsAbleToEnter());
     }
     std::vector<int> remove;
@@ -344,10 +389,15 @@ void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool v
         engine::LogWarning("GetOutButton or GetInButton is not set");
         return;
     }
+    if (player && player->IsDead()) {
+        HideVehicleButtons();
+        return;
+    }
     currentStateForGetInButton = vehicleIn;
     if (m_EnterButtonIcon && LastDrivableVehicle) {
         if (auto sprite = GetInSprites.For(LastDrivableVehicle->GetVehicleType())) m_EnterButtonIcon->Sprite = sprite;
     }
+    if (LastDrivableVehicle) ShowIcon(EnterButtonIconText.Get(), VehicleIcons, LastDrivableVehicle->GetVehicleType());
     if (wait || outFromCar) {
         buttonsRoutine.Stop();
         auto later = [](PlayerInteractionsManager& self, bool out) -> engine::Routine {
@@ -362,6 +412,14 @@ void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool v
     if (buttonsRoutine) return;
     GetInVehicleButton->SetActive(vehicleIn);
     GetOutVehicleButton->SetActive(vehicleOut);
+}
+
+void PlayerInteractionsManager::HideVehicleButtons() {
+    buttonsRoutine.Stop();
+    outFromCar = false;
+    currentStateForGetInButton = false;
+    if (GetInVehicleButton) GetInVehicleButton->SetActive(false);
+    if (GetOutVehicleButton) GetOutVehicleButton->SetActive(false);
 }
 
 void PlayerInteractionsManager::OnFrame() {
@@ -1182,6 +1240,7 @@ void PlayerInteractionsManager::DieInCar() {
         return;
     }
     GetOutFromVehicle(true);
+    HideVehicleButtons();
     if (vehicle && player && !player->CurrentRagdoll()) player->ReplaceOnRagdoll(false);
 }
 
@@ -1216,6 +1275,7 @@ void PlayerInteractionsManager::SetCarHealthBar(bool isIn) {
     status = isIn && vehicle ? vehicle->GetVehicleStatus() : nullptr;
     bar->Owner().SetActive(status != nullptr);
     if (!status) return;
+    ShowIcon(CarHealthIcon.Get(), VehicleIcons, vehicle->GetVehicleType());
     status->Health.StatDisplay = bar;
     boundStatus = status;
     bar->Setup(status->Health.Max, status->Health.Current);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -16,6 +17,7 @@ namespace engine {
 class Renderer;
 class Image;
 class Sprite;
+class Text;
 }  // namespace engine
 
 namespace game {
@@ -39,6 +41,22 @@ struct SpritesForGetInButton {
     static void Describe(engine::Fields<SpritesForGetInButton>& fields);
     /// Null for a kind without a picture.
     std::shared_ptr<engine::Sprite> For(VehicleType type) const;
+};
+
+/// The same, for a button or panel that draws its picture as text: the name of an icon of the interface's
+/// typeface (as in `<icon=name>`) for each kind.
+struct IconsForVehicles {
+    std::string Car;
+    std::string Motorbike;
+    std::string Bicycle;
+    std::string Tank;
+    std::string Copter;
+    std::string Mech;
+    std::string Boat;
+
+    static void Describe(engine::Fields<IconsForVehicles>& fields);
+    /// Empty for a kind without an icon.
+    const std::string& For(VehicleType type) const;
 };
 
 /// The rules of leaving a vehicle, apart from the world.
@@ -86,6 +104,7 @@ class PlayerInteractionsManager : public engine::Component {
 public:
     static constexpr float waitingTimeForVehicleButtons = 5;
     static constexpr float distanceForDisableGetIn = 6;
+    static constexpr float kGetInReach = 4;  ///< metres from a vehicle's body at which it comes into the choice
     static constexpr float JumpOutFromCarAnimationLenght = 1.05f;
     static constexpr float JumpOutFromMotoAnimationLenght = 0.2f;
     static constexpr float JumpOutFromHelicopterAnimationLenght = 2.7f;
@@ -108,6 +127,11 @@ public:
     engine::Ref<engine::Object> GetOutVehicleButton;
     engine::Ref<engine::Image> m_EnterButtonIcon;
     SpritesForGetInButton GetInSprites;
+    /// The get-in button's icon and the vehicle health panel's, drawn as text: both show the kind of vehicle, the
+    /// one the button would take and the one driven.
+    engine::Ref<engine::Text> EnterButtonIconText;
+    engine::Ref<engine::Text> CarHealthIcon;
+    IconsForVehicles VehicleIcons;
     engine::Ref<engine::Object> GetInMetroButton;
     engine::Ref<engine::Object> CarHealthPanel;
     engine::Ref<engine::Object> WeaponPanel;
@@ -174,6 +198,8 @@ public:
     void DieInCar();
     void ResetGetInOutButtons();
     void SwitchInOutVehicleButtons(bool vehicleIn, bool vehicleOut, bool wait);
+    /// Both buttons go at once, and none comes back later: a dead hero gets in nowhere.
+    void HideVehicleButtons();
 
     void SetWeaponPanel(bool active);
     void SetCarHealthPanel(bool active);

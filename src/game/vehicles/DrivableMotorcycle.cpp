@@ -37,6 +37,25 @@ void SetBikeTrigger(BikeTrigger* trigger, VehicleController* controller) {
     if (auto* volume = trigger->Get<engine::Collider>()) volume->SetEnabled(controller != nullptr);
 }
 
+/// A two-wheeler nobody rides stands as on its stand: level in roll and held so. Without it a bike at rest topples
+/// at the first touch, or at once when it is parked with its weight a little off its wheels' line.
+void HoldUpright(DrivableVehicle& vehicle) {
+    engine::Rigidbody* body = vehicle.MainRigidbody();
+    if (!body) return;
+    const engine::Vec3 angles = engine::EulerAngles(body->BodyRotation());
+    body->Owner().SetRotation(engine::Euler(angles.x, angles.y, 0));
+    body->SetAngularVelocity(engine::kZero);
+    body->SetRotationLocks(engine::kLockZ);
+}
+
+/// Whether the rider left the bike on its wheels: he stepped off, neither thrown nor leaving it to roll on alone.
+bool SteppedOff(DrivableVehicle& vehicle, const VehicleController* released) {
+    const engine::Rigidbody* body = vehicle.MainRigidbody();
+    if (!body || (released && released->Thrown())) return false;
+    return std::abs(vehicle.Speed()) < interactions::DropFromSpeedMoto &&
+           engine::Dot(body->Owner().Up(), engine::kUp) > 0.9f;
+}
+
 }  // namespace
 
 void BikeTrigger::Describe(engine::Fields<BikeTrigger>& /*fields*/) {}
@@ -86,6 +105,7 @@ void DrivableMotorcycle::Init() {
         body->SetRotationLocks(engine::kLockNone);
         ApplyCenterOfMass(VehiclePoints.CenterOfMass.Get());
     }
+    HoldUpright(*this);
     if (!WaterSensor) WaterSensor = FindInChildren<game::WaterSensor>(true);
 }
 
@@ -113,8 +133,10 @@ void DrivableMotorcycle::Drive(game::Player& driver) {
 }
 
 void DrivableMotorcycle::GetOut() {
+    const engine::Ref<VehicleController> released = controller;
     DrivableVehicle::GetOut();
     SetBikeTrigger(BikeTrigger.Get(), nullptr);
+    if (SteppedOff(*this, released.Get())) HoldUpright(*this);
 }
 
 void DrivableMotorcycle::StopVehicle() {
@@ -210,14 +232,21 @@ void DrivableBike::Describe(engine::Fields<DrivableBike>& fields) {
     fields.Add("BikeTrigger", &DrivableBike::BikeTrigger);
 }
 
+void DrivableBike::Init() {
+    DrivableVehicle::Init();
+    HoldUpright(*this);
+}
+
 void DrivableBike::Drive(game::Player& driver) {
     DrivableVehicle::Drive(driver);
     SetBikeTrigger(BikeTrigger.Get(), controller.Get());
 }
 
 void DrivableBike::GetOut() {
+    const engine::Ref<VehicleController> released = controller;
     DrivableVehicle::GetOut();
     SetBikeTrigger(BikeTrigger.Get(), nullptr);
+    if (SteppedOff(*this, released.Get())) HoldUpright(*this);
 }
 
 void DrivableBike::HandleContact(const engine::Contact& contact) {

@@ -67,6 +67,8 @@ public:
 
     static void Describe(engine::Fields<DrivableBike>& fields);
 
+    /// Parked, it stands; so it does when its rider steps off.
+    void Init() override;
     void Drive(game::Player& driver) override;
     void GetOut() override;
 

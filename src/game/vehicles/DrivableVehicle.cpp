@@ -196,6 +196,15 @@ const std::vector<DrivableVehicle*>& DrivableVehicle::Made() {
     return engine::App().State<MadeVehicles>().List;
 }
 
+float DrivableVehicle::DistanceToBody(const engine::Vec3& point) const {
+    float nearest = engine::kInfinity;
+    for (const engine::Collider* shape : Owner().FindAllInChildren<engine::Collider>()) {
+        if (shape->IsTrigger() || !shape->Enabled()) continue;
+        nearest = std::min(nearest, engine::Distance(shape->ClosestPoint(point), point));
+    }
+    return nearest < engine::kInfinity ? nearest : engine::Distance(Position(), point);
+}
+
 void DrivableVehicle::OnCreate() {
     engine::App().State<MadeVehicles>().List.push_back(this);
     AnimateGetInOut = true;

@@ -207,6 +207,9 @@ public:
     /// Every vehicle of the application that has been in play and is not destroyed, pooled copies too, in the order
     /// they came: what looks for vehicles near a point walks these rather than the whole world.
     static const std::vector<DrivableVehicle*>& Made();
+    /// Metres from the point to the nearest of its solid shapes (to its position while it has none): a car is
+    /// near where its side is near, not its middle.
+    float DistanceToBody(const engine::Vec3& point) const;
 
     void ResetDriver();
     /// Back to the traffic driver or to the pool; an object of no pool is destroyed.

@@ -39,6 +39,8 @@ void VehicleSpecific::Describe(engine::Fields<VehicleSpecific>& fields) {
     fields.Add("BrakeTorque", &VehicleSpecific::BrakeTorque);
     fields.Add("SteerMaxAngle", &VehicleSpecific::SteerMaxAngle);
     fields.Add("ArrowPosOffset", &VehicleSpecific::ArrowPosOffset);
+    fields.Add("Helm", &VehicleSpecific::Helm);
+    fields.Add("HelmAngle", &VehicleSpecific::HelmAngle);
 }
 
 void CarSpecific::Describe(engine::Fields<CarSpecific>& fields) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -45,6 +46,10 @@ public:
     float BrakeTorque = 50;
     int SteerMaxAngle = 60;
     engine::Vec3 ArrowPosOffset = engine::kZero;
+    /// A two-wheeler's bars and fork: the node of the vehicle's model that turns with the front wheel, and how far
+    /// it turns at the wheel's full steering angle, degrees.
+    std::string Helm;
+    float HelmAngle = 40;
 
     static void Describe(engine::Fields<VehicleSpecific>& fields);
 

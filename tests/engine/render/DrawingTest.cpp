@@ -342,6 +342,39 @@ objects:
     ExpectColor(*Draw(), middle, {0, 0, 1}, "the wall under water");
 }
 
+// Looking down into a harbour: one red box just under the surface, one deep down, over a grey sea bed.
+TEST_F(LayeredTest, WaterShowsWhatIsJustUnderItAndHidesWhatIsDeep) {
+    folder.Write("materials/water.yaml",
+                 "{Shading: Water, Blend: Blended, Color: [0.2, 0.55, 0.7, 0.5], Fog: false}\n");
+    folder.Write("materials/paint.yaml", "{Shading: Lit, Color: [0.9, 0.1, 0.1], Fog: false}\n");
+    folder.Write("materials/bed.yaml", "{Shading: Lit, Color: [0.6, 0.6, 0.55], Fog: false}\n");
+    Load("Harbour", R"(
+settings: {Atmosphere: {Water: true, WaterLevel: 0, WaterColor: [0.05, 0.25, 0.35], WaterClearness: 2}}
+objects:
+  Eye: {position: [0, 5, -7], rotation: [35, 0, 0], components: {Camera: {Clear: Color}}}
+  Sea: {scale: [10, 1, 10], components: {MeshRenderer: {Mesh: "builtin:Plane", Materials: [materials/water.yaml]}}}
+  Shallow: {position: [-1.5, -0.8, 0], components: {MeshRenderer: {Mesh: "builtin:Cube", Materials: [materials/paint.yaml]}}}
+  Deep: {position: [1.5, -7, 0], components: {MeshRenderer: {Mesh: "builtin:Cube", Materials: [materials/paint.yaml]}}}
+  Bed: {position: [0, -9, 0], scale: [10, 1, 10], components: {MeshRenderer: {Mesh: "builtin:Plane", Materials: [materials/bed.yaml]}}}
+)");
+    const Camera& eye = *Find("Eye").Get<Camera>();
+    const auto onScreen = [&](Vec3 world) { return Vec2(eye.WorldToScreenPoint(world)); };
+    // Each box's top is compared with the open water in its own row, where the eye looks as steeply into it.
+    const Vec2 shallow = onScreen({-1.5f, -0.3f, 0}), deep = onScreen({1.5f, -6.5f, 0}), aside(60, 0);
+    const auto shown = Draw();
+    Keep(*shown, "water");
+    const Color near = At(*shown, shallow), far = At(*shown, deep);
+    const Color nearWater = At(*shown, shallow - aside), farWater = At(*shown, deep + aside);
+    EXPECT_GT(near.r - nearWater.r, 0.15f)
+        << "the box just under is not seen: " << near.Hex() << " in " << nearWater.Hex();
+    EXPECT_LT(Difference(far, farWater), 0.05f)
+        << "the deep box still shows: " << far.Hex() << " in " << farWater.Hex();
+    // It is the depth that hides the deep box, not the surface: with the water's haze off it shows through.
+    Drawing().Atmosphere().Water = false;
+    const auto clear = Draw();
+    EXPECT_GT(At(*clear, deep).r - At(*clear, deep + aside).r, 0.1f) << "the surface alone hides the deep box";
+}
+
 TEST_F(LayeredTest, ReflectionsAreLeftOutBelowTheirShaderDetail) {
     folder.Write("materials/glass.yaml", "{Shading: Lit, Color: [0.2, 0.3, 0.4], Gloss: 1, Fog: false}\n");
     Load("Window", R"(

@@ -130,6 +130,43 @@ TEST_F(VehicleTest, TheGetInButtonLeavesACarThatWasPutAway) {
     EXPECT_EQ(interactions->LastDrivableVehicle.Get(), nullptr);
 }
 
+// The get-in button comes up as the hero comes up to a vehicle, and then means the one whose body is beside him: by
+// a car's front door that is the car, though a bicycle parked by its nose has its middle nearer. It stays up until he
+// is 6 m off.
+TEST_F(VehicleTest, TheGetInButtonComesUpBesideAVehicleAndMeansTheOneHeStandsBy) {
+    DrivableVehicle& car = Take(kSedan);
+    DrivableVehicle& bike = Take("templates/vehicles/Bicycle.yaml", {-1.9f, 0.05f, 2.6f});
+    Interactions();
+    engine::Object& in = World().Create("in");
+    engine::Object& out = World().Create("out");
+    interactions->GetInVehicleButton = &in;
+    interactions->GetOutVehicleButton = &out;
+    Seconds(1);
+    engine::Object& hero = player->Owner();
+    struct Stop {
+        engine::Vec3 at;
+        bool shown;
+        const DrivableVehicle* chosen;
+        const char* what;
+    };
+    const Stop stops[] = {
+        {{5.4f, 0.1f, 0}, false, nullptr, "4.5 m from the car's side"},
+        {{-1.5f, 0.1f, 1.2f}, true, &car, "by the car's front door"},
+        {{-5.5f, 0.1f, 1.2f}, true, nullptr, "walked 4.6 m off the car"},
+        {{-9, 0.1f, 1.2f}, false, nullptr, "more than 6 m from both"},
+    };
+    ASSERT_GT(engine::Distance(car.Position(), stops[1].at), engine::Distance(bike.Position(), stops[1].at))
+        << "the bicycle's middle should be the nearer";
+    for (const Stop& stop : stops) {
+        hero.SetPosition(stop.at);
+        Seconds(0.3f);
+        EXPECT_EQ(in.ActiveSelf(), stop.shown) << stop.what;
+        if (stop.chosen) {
+            EXPECT_EQ(interactions->LastDrivableVehicle.Get(), stop.chosen) << stop.what;
+        }
+    }
+}
+
 TEST_F(VehicleTest, ACarReachesAHundredRoundsACornerWithoutRollingAndBrakesToAStop) {
     DrivableVehicle& car = Take(kSedan);
     Seconds(1);

@@ -218,5 +218,39 @@ TEST_F(MotorcycleTest, TheThrottleAloneRunsTheMotorcycleStraightToItsTopSpeed) {
     EXPECT_GT(engine::DeltaAngle(0, engine::EulerAngles(bike.Rotation()).y), 30) << "it will not turn right";
 }
 
+// The bars turn with the front wheel, each way, on both two-wheelers, and stand straight again once the rider is off.
+TEST_F(MotorcycleTest, TheBarsTurnWithTheFrontWheelAndStraightenWhenTheRiderGetsOff) {
+    struct Kind {
+        const char* path;
+        const char* bars;
+    };
+    for (const Kind& kind : {Kind{kMotorcycle, "Forks"}, Kind{kBicycle, "Bars"}}) {
+        SCOPED_TRACE(kind.path);
+        DrivableVehicle& bike = Take(kind.path);
+        Seconds(0.5f);
+        engine::Object* bars = FindNamed(bike.Owner(), kind.bars);
+        engine::Object* wheel = FindNamed(bike.Owner(), "WheelF");
+        ASSERT_NE(bars, nullptr);
+        ASSERT_NE(wheel, nullptr);
+        // Seen from above in the bike's own frame: degrees to the right of straight ahead. A wheel's spin leaves its
+        // axle, its right, where the steering put it.
+        const auto heading = [&](const engine::Object& part) {
+            const engine::Vec3 right = engine::Inverse(bike.Rotation()) * part.Right();
+            return std::atan2(-right.z, right.x) * engine::kRadToDeg;
+        };
+        Seat(bike);
+        for (const float steer : {1.0f, -1.0f}) {
+            inputs.Steer = steer;
+            Seconds(1);
+            EXPECT_GT(heading(*bars) * steer, 15) << "the bars stay straight, steering " << steer;
+            EXPECT_NEAR(heading(*bars), heading(*wheel), 2) << "the bars and the wheel part, steering " << steer;
+        }
+        interactions->GetOutFromVehicle(false);
+        Seconds(3);
+        ASSERT_FALSE(interactions->inVehicle);
+        EXPECT_NEAR(heading(*bars), 0, 0.5f) << "the bars stay turned on the parked bike";
+    }
+}
+
 }  // namespace
 }  // namespace game

@@ -39,18 +39,26 @@ ModelNode ToCollider(const std::string& name, const Triangles& triangles) {
     return node;
 }
 
-/// One sheet of water at sea level under the whole view: the land stands above it, and so hides it.
-ModelNode SeaNode(Color color) {
+/// A flat sheet at `height` under the whole view, in pieces that a frustum can cut.
+ModelNode SheetNode(const char* name, float height, Color color, bool water) {
     constexpr float kReach = 2000, kPiece = 500;
-    ModelNode sea{.Name = "Sea", .Roughness = 0, .Water = true};
+    ModelNode sheet{.Name = name, .Roughness = water ? 0.0F : 1.0F, .Water = water};
     for (float x = -kReach; x < kReach; x += kPiece) {
         for (float z = -kReach; z < kReach; z += kPiece) {
-            const std::array corners{Vec3(x, kSeaLevel, z), Vec3(x, kSeaLevel, z + kPiece),
-                                     Vec3(x + kPiece, kSeaLevel, z + kPiece), Vec3(x + kPiece, kSeaLevel, z)};
-            sea.Mesh.Polygon(corners, color);
+            const std::array corners{Vec3(x, height, z), Vec3(x, height, z + kPiece),
+                                     Vec3(x + kPiece, height, z + kPiece), Vec3(x + kPiece, height, z)};
+            sheet.Mesh.Polygon(corners, color);
         }
     }
-    return sea;
+    return sheet;
+}
+
+/// One sheet of water at sea level under the whole view: the land stands above it, and so hides it. The water is
+/// seen into, so a floor lies under it all, below the deepest sea bed: far out, where the sectors' own bed is put
+/// away, the water still looks deep rather than showing the sky through it.
+void AddSea(ModelNode& looks, Color color) {
+    looks.Children.push_back(SheetNode("SeaFloor", kSeaBed - 1, color, false));
+    looks.Children.push_back(SheetNode("Sea", kSeaLevel, color, true));
 }
 
 /// Where people can walk: the ground and whatever stands on it, within the sector grid. The sea bed is "Water";
@@ -225,7 +233,7 @@ Outputs BakeCity(const Recipe& recipe) {
     }
     const auto sea = plan.Colors.find("sea");
     if (sea == plan.Colors.end()) recipe.Root.At("Colors").Fail("Colors needs an entry \"sea\"");
-    looks.Children.push_back(SeaNode(sea->second));
+    AddSea(looks, sea->second);
     return {{"world/city.glb", WriteGlb(looks)},
             {"world/city.navmesh", NavigationMesh(city)},
             {"world/map.png", DrawMap(city, {.Sea = sea->second})},

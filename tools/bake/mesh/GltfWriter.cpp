@@ -180,6 +180,9 @@ private:
         if (!isNew) return entry->second;
         Json material{{"pbrMetallicRoughness", {{"metallicFactor", 0}, {"roughnessFactor", roughness}}}};
         if (water) {
+            // Seen from straight above, half of what is just under the surface shows through.
+            material["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1, 1, 0.5};
+            material["alphaMode"] = "BLEND";
             material["name"] = "Water";
             material["extras"] = {{"Shading", "Water"}};
         }

@@ -86,10 +86,12 @@ std::vector<DrawList::Piece> DrawList::Collect(const Pass& pass) {
                 if (!piece.Look.IsSolid() || water) continue;
                 piece.Look = Silhouette(piece.Look);
             }
-            if (!piece.Look.IsSolid()) {
+            if (water) {
+                piece.SortKey = {kWaterStage, 0, distance};
+            } else if (!piece.Look.IsSolid()) {
                 piece.SortKey = {kBlendedStage, item.Order, -glm::distance(pass.Eye, item.WorldBounds.Center())};
-            } else if (water || !piece.Batched) {
-                piece.SortKey = {water ? kWaterStage : kResidentStage, 0, distance};
+            } else if (!piece.Batched) {
+                piece.SortKey = {kResidentStage, 0, distance};
             } else {
                 const auto batch = std::find(batches.begin(), batches.end(), piece.Look) - batches.begin();
                 if (batch == std::ssize(batches)) batches.push_back(piece.Look);

@@ -68,7 +68,8 @@ uniform sampler2D uImage, uNoise;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uNearToMap, uWideToMap;
 uniform vec3 uNearSquare, uWideSquare;
-uniform vec2 uFog, uShadowTexel;
+uniform vec2 uFog, uShadowTexel, uWater;
+uniform vec3 uWaterColor;
 uniform float uGloss, uCutoff, uProgress, uCoverage;
 in vec4 vShade;
 in vec3 vSunlight, vFromEye, vNormal, vInSun;
@@ -108,6 +109,15 @@ vec3 Mirror(vec3 color, vec3 ray, vec3 normal, float least, float most, float gl
            vec3(1.0, 0.93, 0.75) * (highlight * highlight * glint);
 }
 
+// How much of a point the water over it hides: by the length of the eye's ray that runs under the surface.
+float UnderWater() {
+    float depth = uWater.x - (uEye.y + vFromEye.y);
+    if (depth <= 0.0 || uWater.y <= 0.0) return 0.0;
+    float drop = -vFromEye.y;
+    float share = drop > depth ? depth / drop : 1.0;
+    return 1.0 - exp2(-length(vFromEye) * share * uWater.y);
+}
+
 void main() {
     vec4 color = vShade;
     float nearness = inversesqrt(dot(vFromEye, vFromEye));
@@ -138,6 +148,11 @@ void main() {
     slope *= Saturate(nearness * 90.0);  // far ripples would only flicker
     color.rgb *= 1.0 + 0.3 * slope.x;
     color.rgb = Mirror(color.rgb, ray, normalize(vec3(slope.x, 1.7, slope.y)), 0.06, 0.7, 1.1 * sun);
+    // Seen from above it shows what is under it; towards the horizon it mirrors the sky and hides it.
+    float grazing = 1.0 - abs(ray.y);
+    color.a = mix(color.a, 1.0, grazing * grazing * grazing);
+#elif defined(LIT)
+    color.rgb = mix(color.rgb, uWaterColor, UnderWater());
 #endif
 #ifdef FOGGED
     // Things fade into the very sky that is behind them, so nothing is seen to end at the far plane.

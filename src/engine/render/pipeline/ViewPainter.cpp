@@ -80,6 +80,10 @@ void SetAtmosphere(gl::Program& program, const ViewPainter::Job& job) {
     program.Set("uZenith", (job.Seen.Clear == ClearMode::Color ? air.FogColor : air.SkyColor).Rgb());
     program.Set("uHorizon", air.FogColor.Rgb());
     program.Set("uFog", FogRamp(job.Seen, air));
+    // A rate of 0 leaves everything as clear as in air.
+    const float rate = air.Water ? 1 / std::max(air.WaterClearness, 0.01f) : 0.0f;
+    program.Set("uWater", Vec2(air.WaterLevel, rate));
+    program.Set("uWaterColor", air.WaterColor.Rgb());
 }
 
 /// The view's share of its target in pixels: left, bottom, width, height.
@@ -212,7 +216,8 @@ void ViewPainter::Submit(const Job& job, gl::Program& program, const DrawCommand
     gl::Switch(GL_CULL_FACE, !look.DoubleSided);
     gl::Switch(GL_DEPTH_TEST, look.DepthTest);
     gl::Switch(GL_BLEND, !look.IsSolid());
-    glDepthMask(look.IsSolid());
+    // See-through water still hides the smoke and glass under it, which are drawn after it.
+    glDepthMask(look.IsSolid() || look.Shading == ShadingMode::Water);
     glFrontFace((glm::determinant(Mat3(command.Transform)) < 0) == upsideDown ? GL_CW : GL_CCW);
     glBindVertexArray((command.Resident ? command.Resident->Source : batched).Layout.Id());
     gl::DrawTriangles(command.FirstIndex, command.IndexCount);

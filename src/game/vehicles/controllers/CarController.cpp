@@ -31,8 +31,6 @@ const char* DoorTrigger(VehicleDoor door) {
 REGISTER_TYPE(CarController);
 REGISTER_TYPE(SimpleWheelController);
 
-namespace {
-
 engine::Object* FindNamed(engine::Object& object, const std::string& name) {
     for (const auto& child : object.Children()) {
         if (child->Name == name) return child.get();
@@ -40,8 +38,6 @@ engine::Object* FindNamed(engine::Object& object, const std::string& name) {
     }
     return nullptr;
 }
-
-}  // namespace
 
 namespace car {
 

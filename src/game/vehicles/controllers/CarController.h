@@ -55,6 +55,9 @@ struct Gearbox {
 
 }  // namespace car
 
+/// The first of the object's descendants of that name, depth first: a part of a vehicle's model.
+engine::Object* FindNamed(engine::Object& object, const std::string& name);
+
 /// The car's driving controller: pull and wheel torque by a six-gear model, braking by reversing the throttle,
 /// steering torque, anti-roll, brake lights, engine pitch and scratch sparks.
 class CarController : public VehicleController {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -28,6 +29,12 @@ float SteerAngle(float steerInput, float steerAngle, float speedKmh, float maxSp
 float LeanRoll(float speedKmh, float steerInput, float leanAngle, float maxSpeed, float speedToNextGear) {
     if (speedKmh <= speedToNextGear && maxSpeed > 0) return -(speedKmh * leanAngle * steerInput) / maxSpeed;
     return -(leanAngle * steerInput);
+}
+
+float PedalTurns(float speedKmh) {
+    // A turn of the cranks a second at 15 km/h, in the gear a city bicycle rides in.
+    constexpr float kKmhPerTurn = 15;
+    return std::clamp(std::abs(speedKmh) / kKmhPerTurn, 1.0f, 2.5f);
 }
 
 float HeldYawRate(float yaw, float heldYaw) {
@@ -91,6 +98,24 @@ void BrakeTorques(engine::WheelCollider* front, engine::WheelCollider* rear, flo
 
 }  // namespace
 
+void Handlebar::Take(DrivableVehicle& vehicle, const VehicleSpecific* specific, float steerAngle) {
+    Release();
+    if (!specific || specific->Helm.empty()) return;
+    helm = FindNamed(vehicle.Owner(), specific->Helm);
+    if (!helm) return;
+    straight = helm->LocalRotation();
+    multiplier = steerAngle != 0 ? specific->HelmAngle / steerAngle : 1;
+}
+
+void Handlebar::Turn(float wheelAngle) {
+    if (helm) helm->SetLocalRotation(straight * engine::Euler(0, wheelAngle * multiplier, 0));
+}
+
+void Handlebar::Release() {
+    if (helm) helm->SetLocalRotation(straight);
+    helm = nullptr;
+}
+
 void MotorcycleController::Describe(engine::Fields<MotorcycleController>& fields) {
     fields.Extends<CarController>();
     fields.Add("EngineTorque", &MotorcycleController::EngineTorqueMoto);
@@ -108,6 +133,7 @@ void MotorcycleController::Init(DrivableVehicle& vehicle) {
         mainRigidbody->MaxAngularVelocity = MaxAngularSpeed;
     }
     FindWheels(vehicle, front, rear);
+    handlebar.Take(vehicle, Specific(), SteerAngle);
     maxSpeed = vehicle.MaxSpeed * StatOf(player.Get(), StatsList::DrivingMaxSpeed);
 }
 
@@ -135,6 +161,7 @@ void MotorcycleController::OnFrame() {
     if (!front || !rear || !mainRigidbody) return;
     speed = vehicle::ForwardSpeedKmh(mainRigidbody->Velocity(), mainRigidbody->Owner().Forward());
     front->SteerAngle = bike::SteerAngle(steerInput, SteerAngle, speed, maxSpeed);
+    handlebar.Turn(front->SteerAngle);
     const bool grounded = front->IsGrounded() || rear->IsGrounded();
     if (speed <= maxSpeed && !reversing) {
         const float push =
@@ -202,6 +229,7 @@ void MotorcycleController::DeInit(DeInitCallback callbackAfterDeInit) {
     if (front) front->BrakeTorque = Brake;
     if (rear) rear->BrakeTorque = Brake;
     front = rear = nullptr;
+    handlebar.Release();
     CarController::DeInit(std::move(callbackAfterDeInit));
 }
 
@@ -224,6 +252,7 @@ void BikeController::Init(DrivableVehicle& vehicle) {
     FindWheels(vehicle, front, rear);
     if (front) front->BrakeTorque = 0;
     if (rear) rear->BrakeTorque = 0;
+    handlebar.Take(vehicle, Specific(), SteerAngle);
     maxSpeed = vehicle.MaxSpeed * StatOf(player.Get(), StatsList::DrivingMaxSpeed);
 }
 
@@ -256,6 +285,7 @@ void BikeController::OnFrame() {
     if (std::abs(inputs.Lean) > 0.3f && motorInput > 0) mainRigidbody->AddRelativeTorque({inputs.Lean * 5000, 0, 0});
     const float speed = vehicle::ForwardSpeedKmh(mainRigidbody->Velocity(), mainRigidbody->Owner().Forward());
     front->SteerAngle = steerInput * SteerAngle;
+    handlebar.Turn(front->SteerAngle);
     if (speed > maxSpeed) {
         rear->MotorTorque = 0;
     } else if (!reversing) {
@@ -264,6 +294,12 @@ void BikeController::OnFrame() {
         rear->MotorTorque = std::abs(speed) < 10 ? motorInput * EngineTorque / 5 : 0;
     }
     BrakeTorques(front, rear, motorInput, reversing, Brake);
+    Pedal(motorInput > 0 ? bike::PedalTurns(speed) : 0);
+}
+
+void BikeController::Pedal(float turnsPerSecond) {
+    auto* animator = player ? player->Get<engine::Animator>() : nullptr;
+    if (animator) animator->SetFloat(kPedalSpeed, turnsPerSecond);
 }
 
 void BikeController::OnAfterFrame() {
@@ -293,6 +329,8 @@ void BikeController::DeInit(DeInitCallback callbackAfterDeInit) {
     if (front) front->BrakeTorque = Brake;
     if (rear) rear->BrakeTorque = Brake;
     front = rear = nullptr;
+    handlebar.Release();
+    Pedal(0);
     VehicleController::DeInit(std::move(callbackAfterDeInit));
 }
 

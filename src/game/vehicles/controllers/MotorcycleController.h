@@ -18,10 +18,29 @@ float LeanRoll(float speedKmh, float steerInput, float leanAngle, float maxSpeed
 /// nothing of their own that keeps them straight, so without it the least sideways slip turns a fast bike off its
 /// line.
 float HeldYawRate(float yaw, float heldYaw);
+/// Turns of a bicycle's cranks a second while its rider pushes the pedals: more the faster he rides, never a crawl.
+float PedalTurns(float speedKmh);
 /// Below this share of a full turn of the bars the rider counts as letting go.
 inline constexpr float kBarsLetGo = 0.05f;
 
 }  // namespace bike
+
+/// The bars and fork of a two-wheeler, which the interior names (`Helm`): turned about their own upright with the
+/// front wheel while someone rides, and put straight again when the ride ends.
+class Handlebar {
+public:
+    /// Finds the bars in the vehicle's model; `steerAngle` is the front wheel's full angle, degrees.
+    void Take(DrivableVehicle& vehicle, const VehicleSpecific* specific, float steerAngle);
+    /// The front wheel's steering angle now, degrees.
+    void Turn(float wheelAngle);
+    void Release();
+    engine::Object* Node() const { return helm.Get(); }
+
+private:
+    engine::Ref<engine::Object> helm;
+    engine::Quat straight = engine::kIdentity;
+    float multiplier = 1;  ///< the bars' angle for a degree of the wheel's
+};
 
 /// The motorcycle's controller: the car's gears and pitch, a rear wheel that drives, a front wheel that steers, and a
 /// body that leans into turns. A hard knock or a landing on no wheel throws the rider.
@@ -43,7 +62,7 @@ public:
     void DeInit(DeInitCallback callbackAfterDeInit) override;
     /// Throws the rider off as a ragdoll, when getting out is possible.
     void DropFrom() override;
-    bool Crashed() const { return crashed; }
+    bool Thrown() const override { return crashed; }
 
 protected:
     void OnFrame() override;
@@ -60,6 +79,7 @@ protected:
     bool reversing = false;
     float savedMass = 0;
     std::optional<float> heldHeading;  ///< degrees, while the rider lets go of the bars
+    Handlebar handlebar;
 };
 
 /// The bicycle's controller: pedalled with the rider's stamina, it jumps off its rear wheel.
@@ -70,6 +90,8 @@ public:
     static constexpr float StaminaPerJump = 3;
     static constexpr float jumpForce = 160000;
     static constexpr float kMinStaminaToPedal = 10;
+    /// The rider's animator's turns of the cranks a second; 0 while he coasts.
+    static constexpr const char* kPedalSpeed = "PedalSpeed";
 
     float EngineTorque = 1500;
     float SteerAngle = 40;
@@ -81,12 +103,14 @@ public:
     void Init(DrivableVehicle& vehicle) override;
     void DeInit(DeInitCallback callbackAfterDeInit) override;
     void DropFrom() override;
+    bool Thrown() const override { return crashed; }
     /// Jumps off the rear wheel when it is on the ground; true when it did.
     bool Jump();
 
 protected:
     void OnFrame() override;
     void OnAfterFrame() override;
+    void Pedal(float turnsPerSecond);
 
     engine::WheelCollider* front = nullptr;
     engine::WheelCollider* rear = nullptr;
@@ -94,6 +118,7 @@ protected:
     bool crashed = false;
     bool jumpHeld = false;
     float savedMass = 0;
+    Handlebar handlebar;
 };
 
 }  // namespace game

@@ -13,6 +13,8 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
+#include "game/foundation/Instances.h"
+#include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/audio/SoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
@@ -201,6 +203,15 @@ void MechController::Describe(engine::Fields<MechController>& fields) {
     fields.Add("FootReach", &MechController::FootReach);
     fields.Add("FootStepsClip", &MechController::FootStepsClip);
     fields.Add("IdleClip", &MechController::IdleClip);
+    fields.Add("StadUp", &MechController::StadUp);
+    fields.Add("SitDown", &MechController::SitDown);
+    fields.Add("toSideRotation", &MechController::toSideRotation);
+}
+
+void MechController::PlayOnce(const std::shared_ptr<engine::AudioClip>& clip) const {
+    // A scene without point sounds (a bare test world) stays quiet rather than complaining.
+    PointSoundManager* sounds = Instances::Find<PointSoundManager>();
+    if (clip && sounds && drivableVehicle) sounds->Play3DSoundOnPoint(drivableVehicle->Position(), clip);
 }
 
 void MechController::Init(DrivableVehicle& vehicle) {
@@ -210,6 +221,7 @@ void MechController::Init(DrivableVehicle& vehicle) {
     standing = true;
     animationController = vehicle.Owner().FindInChildren<MechAnimationController>(true);
     if (MechAnimationController* legs = animationController.Get()) legs->StandUp();
+    PlayOnce(StadUp);
     if (EngineAudioSource && IdleClip) {
         EngineAudioSource->Clip = IdleClip;
         EngineAudioSource->Loop = true;
@@ -230,7 +242,10 @@ void MechController::OnStep() {
     const float dt = World().Time().Delta();
     const VehicleInputs inputs = ReadInputs();
     const bool turnButton = inputs.TurnLeft || inputs.TurnRight;
-    if (turnButton && !turnHeld && turnLeft == 0) turnLeft = inputs.TurnRight ? 90.0f : -90.0f;
+    if (turnButton && !turnHeld && turnLeft == 0) {
+        turnLeft = inputs.TurnRight ? 90.0f : -90.0f;
+        PlayOnce(toSideRotation);
+    }
     turnHeld = turnButton;
     const engine::Quat rotation = mainRigidbody->BodyRotation();
     float yaw = inputs.Steer * TurnSpeed * dt;
@@ -326,6 +341,7 @@ void MechController::DeInit(DeInitCallback callbackAfterDeInit) {
         legs->Move({});
         legs->Down();
     }
+    PlayOnce(SitDown);
     animationController = nullptr;
     VehicleController::DeInit(std::move(callbackAfterDeInit));
 }

@@ -87,6 +87,9 @@ public:
     float FootReach = 2;        ///< metres ahead of its middle where its leading feet come down
     std::shared_ptr<engine::AudioClip> FootStepsClip;
     std::shared_ptr<engine::AudioClip> IdleClip;
+    std::shared_ptr<engine::AudioClip> StadUp;          ///< once, as it stands up for its pilot
+    std::shared_ptr<engine::AudioClip> SitDown;         ///< once, as it sits down when he leaves
+    std::shared_ptr<engine::AudioClip> toSideRotation;  ///< once, at the start of a quarter turn
 
     static void Describe(engine::Fields<MechController>& fields);
 
@@ -108,6 +111,8 @@ protected:
 
     /// The height of the top of what stands under `at`, looking from `above` over it to as far below.
     std::optional<float> GroundUnder(const engine::Vec3& at, float above) const;
+    /// A one-shot at the mech, through the scene's point sounds.
+    void PlayOnce(const std::shared_ptr<engine::AudioClip>& clip) const;
 
     engine::Ref<class MechAnimationController> animationController;
     bool onGround = false;

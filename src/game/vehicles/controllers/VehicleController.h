@@ -73,6 +73,8 @@ public:
     virtual void DisableEngine();
     virtual bool EnabledToExit() { return true; }
     virtual void DropFrom() {}
+    /// Whether the rider has been thrown off (`DropFrom`) in this ride.
+    virtual bool Thrown() const { return false; }
     virtual void Drowning();
     virtual void SetCameraFollowTarget(DrivableVehicle& vehicle);
 
