@@ -6,6 +6,7 @@
 #include "engine/assets/Mesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -408,6 +409,21 @@ TEST(Turret, ThePitchIsHeldWithinItsLimitsEitherSide) {
 
 namespace game {
 namespace {
+
+// A combiner that draws with a renderer of its own draws the combined mesh, though it leaves its parts drawn too.
+TEST_F(Pickups, ACombinerWithARendererOfItsOwnDrawsTheCombinedMesh) {
+    StartStreet(
+        "  Group:\n    components: {MeshRenderer: {Mesh: \"builtin:Cube\"}, MeshCombiner: {deactivateOldRenderers: "
+        "false}}\n"
+        "    children: {Part: {position: [3, 0, 0], components: {MeshRenderer: {Mesh: \"builtin:Cube\"}}}}\n");
+    Frames(1);
+    engine::Object* group = Named("Group");
+    const auto* renderer = group->Get<engine::MeshRenderer>();
+    const auto* collider = group->Get<engine::MeshCollider>();
+    ASSERT_TRUE(renderer && collider && collider->Mesh());
+    EXPECT_EQ(renderer->Mesh, collider->Mesh()) << "it still draws its old mesh";
+    EXPECT_TRUE(Named("Part")->Get<engine::MeshRenderer>()->Enabled()) << "its parts were to stay drawn";
+}
 
 TEST(MeshCombining, EachPartKeepsItsOwnPlaceSeenFromTheCombiner) {
     // A combiner 10 m east turned a quarter; two one-vertex parts 2 m north and 3 m south of the world origin.
