@@ -17,6 +17,7 @@
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Text.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/explosions/Explosion.h"
@@ -704,6 +705,19 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     ASSERT_TRUE(WalkTo([&] { return lady->Position(); }, 0.9f, 10)) << "the hero walks up to the lady";
     ASSERT_TRUE(PunchUntil([&] { return hurt(lady); }, 3)) << "the punch lands";
     EXPECT_EQ(factions.Stars(), 1) << "no star for the second crime";
+    // The head-up display shows it at once: the first star lit, the next still grey.
+    const auto starLit = [&](const char* star) {
+        const Object* mark = World().Find(std::string("Hud/Strip/Stars/") + star);
+        const auto* text = mark ? mark->Get<engine::Text>() : nullptr;
+        return text && text->Colour.a > 0.9f;
+    };
+    Frames(1);
+    EXPECT_TRUE(starLit("One")) << "the star earned is not shown";
+    EXPECT_FALSE(starLit("Two"));
+    // The star's picture is taken now: by the time the police car comes it may well have cooled, thirty seconds
+    // after the crime, and the display greys it then.
+    LookAlong(lady->Position() - hero->Position());
+    Screenshot("star");
 
     // A police car comes as soon as the full streets leave it a place. One car leaves them now, as one driving out
     // of the active sectors would.
@@ -747,6 +761,7 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     }
     SecondsUndrawn(std::max(0.0f, 30 - sinceCrime()) + 12);
     EXPECT_EQ(factions.Stars(), 0) << "the star did not cool";
+    EXPECT_FALSE(starLit("One")) << "the star cooled, but the display still shows it";
 }
 
 }  // namespace
