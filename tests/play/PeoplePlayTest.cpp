@@ -406,6 +406,9 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     LookAlong(body->Position() - hero->Position());
     Screenshot("up-again");
 
+    // Out on the road side, he steps up past the taxi's nose: the pair may have got up on its far side, where its
+    // body would stop his shots.
+    ASSERT_TRUE(WalkTo([&] { return taxi->Position() + taxi->Forward() * 3.5f; }, 0.8f, 5)) << "past the taxi";
     // The hero draws his pistol (3) and, the left button held, runs after him keeping him in the middle of the
     // view with the mouse; the aim's assist does the rest, as it does for a player.
     const int money = game::PlayerInfoManager::Money();
