@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/EntityManager.h"
@@ -590,6 +591,25 @@ TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop
     EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(walker.status));
     Steps(300);
     EXPECT_EQ(InUse("ragdoll"), 0);
+}
+
+// A car turning into someone hits him with its swinging nose though its middle barely moves towards him: he falls
+// rather than being shoved along in front of it.
+TEST_F(People, SomeoneTheNoseOfATurningCarSwingsIntoFalls) {
+    StartStreet();
+    const Person walker = Take("civilian", {0, 0, 0});
+    Steps(5);
+    engine::Object& car = World().Create("car");
+    car.Layer = engine::LayerNamed("BigDynamic");
+    car.SetPosition({1.8f, 1.2f, -1.3f});
+    car.Add<engine::BoxCollider>().SetSize({4, 0.8f, 1.6f});
+    auto& body = car.Add<engine::Rigidbody>();
+    body.SetMass(1200);
+    // Its near end swings towards him at 5 m/s.
+    body.SetAngularVelocity({0, 2.5f, 0});
+    Steps(10);
+    EXPECT_FALSE(walker.object->ActiveSelf()) << "he was shoved, not knocked down";
+    EXPECT_EQ(InUse("ragdoll"), 1);
 }
 
 TEST_F(People, ANamedThingThePlayerHurtsIsACrimeAndItsTemplateIsFoundByName) {

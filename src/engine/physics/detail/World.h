@@ -84,6 +84,7 @@ struct BodySlot {
     btTransform Previous, Current;  ///< the last two stepped poses of the object, for drawing between them
     bool Interpolating = false;
     Vec3 VelocityBefore = kZero;
+    Vec3 SpinBefore = kZero;  ///< radians a second, with `VelocityBefore`: a turning body's corners move faster
     /// What its wheels stood on when last looked for, after a step so that the game reads the present.
     struct Ground {
         WheelCollider* Wheel = nullptr;
