@@ -17,6 +17,7 @@
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Text.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/explosions/Explosion.h"
@@ -270,6 +271,44 @@ TEST_F(PeoplePlay, AnArmedGuardShootsAtRangeAndStrikesUpClose) {
     Screenshot("striking");
 }
 
+// A gangster whose friend stands in his line of fire holds his shot and steps aside, facing the hero, until the line
+// is clear; then he shoots, and his friend is never hit.
+TEST_F(PeoplePlay, AGangsterWhoseFriendStandsInHisLineOfFireStepsAsideAndThenShoots) {
+    // The hero on the shop side of the pavement, the pair up it towards the road side, so that the view past the
+    // hero's shoulder has both of them.
+    const Vec3 at{11.6f, 0.1f, -162};
+    const Vec3 stop = at + Vec3(0, 0, 1.5f);
+    PutHeroAt(at, at + Vec3(0, 0, 10));
+    auto kind = App().Assets().Get<engine::Template>("templates/npc/gang_red_1.yaml");
+    const auto take = [&](const Vec3& where, const Vec3& facing) {
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(*kind, where, engine::LookRotation(facing));
+        return made ? made->Get<game::BaseNPC>() : nullptr;
+    };
+    const Vec3 from{10.2f, 0.1f, -151};
+    const Vec3 toHero = engine::Normalized(engine::Flat(stop - from));
+    game::BaseNPC* shooter = take(from, toHero);
+    game::BaseNPC* friendly = take(engine::Lerp(from, stop, 0.5f), toHero);
+    ASSERT_TRUE(friendly && shooter);
+    const float full = player->Health.Current;
+    shooter->OnAlarm(player);
+    ASSERT_NE(dynamic_cast<game::SmartHumanoidController*>(shooter->CurrentController()), nullptr);
+    // The hero steps up towards them.
+    ASSERT_TRUE(WalkTo([&] { return stop; }, 0.6f, 3)) << "the hero walks up the pavement";
+    const bool aside =
+        WaitFor([&] { return engine::Distance(engine::Flat(shooter->Position()), engine::Flat(from)) > 0.6f; }, 4);
+    Screenshot("stepping-aside");
+    ASSERT_TRUE(aside) << "he never stepped out from behind his friend";
+    EXPECT_EQ(player->Health.Current, full) << "shot through his friend";
+    const Vec3 across = shooter->Position() - from;
+    EXPECT_LT(std::abs(engine::Dot(engine::Flat(across), toHero)), 0.5f * engine::Length(engine::Flat(across)))
+        << "he moved along the line of fire, not across it";
+    ASSERT_TRUE(WaitFor([&] { return player->Health.Current < full; }, 6)) << "no shot came once the line was clear";
+    EXPECT_EQ(friendly->StatusNpc->Health.Current, friendly->StatusNpc->Health.Max) << "his friend was hit";
+    const Vec3 facing = engine::Flat(hero->Position() - shooter->Position());
+    EXPECT_GT(engine::Dot(engine::Flat(shooter->Forward()), engine::Normalized(facing)), 0.8f) << "he faces away";
+    Screenshot("shooting");
+}
+
 TEST_F(PeoplePlay, AGangsterBehindABuildingComesRoundItsCornerToShootTheHero) {
     // The hero in the street north of the block east of the avenue, the gangster on the avenue's pavement south of
     // the block's corner: the houses stand between them.
@@ -367,6 +406,9 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     LookAlong(body->Position() - hero->Position());
     Screenshot("up-again");
 
+    // Out on the road side, he steps up past the taxi's nose: the pair may have got up on its far side, where its
+    // body would stop his shots.
+    ASSERT_TRUE(WalkTo([&] { return taxi->Position() + taxi->Forward() * 3.5f; }, 0.8f, 5)) << "past the taxi";
     // The hero draws his pistol (3) and, the left button held, runs after him keeping him in the middle of the
     // view with the mouse; the aim's assist does the rest, as it does for a player.
     const int money = game::PlayerInfoManager::Money();
@@ -704,6 +746,19 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     ASSERT_TRUE(WalkTo([&] { return lady->Position(); }, 0.9f, 10)) << "the hero walks up to the lady";
     ASSERT_TRUE(PunchUntil([&] { return hurt(lady); }, 3)) << "the punch lands";
     EXPECT_EQ(factions.Stars(), 1) << "no star for the second crime";
+    // The head-up display shows it at once: the first star lit, the next still grey.
+    const auto starLit = [&](const char* star) {
+        const Object* mark = World().Find(std::string("Hud/Strip/Stars/") + star);
+        const auto* text = mark ? mark->Get<engine::Text>() : nullptr;
+        return text && text->Colour.a > 0.9f;
+    };
+    Frames(1);
+    EXPECT_TRUE(starLit("One")) << "the star earned is not shown";
+    EXPECT_FALSE(starLit("Two"));
+    // The star's picture is taken now: by the time the police car comes it may well have cooled, thirty seconds
+    // after the crime, and the display greys it then.
+    LookAlong(lady->Position() - hero->Position());
+    Screenshot("star");
 
     // A police car comes as soon as the full streets leave it a place. One car leaves them now, as one driving out
     // of the active sectors would.
@@ -747,6 +802,7 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     }
     SecondsUndrawn(std::max(0.0f, 30 - sinceCrime()) + 12);
     EXPECT_EQ(factions.Stars(), 0) << "the star did not cool";
+    EXPECT_FALSE(starLit("One")) << "the star cooled, but the display still shows it";
 }
 
 }  // namespace

@@ -611,9 +611,10 @@ TEST_F(TrafficPlayTest, CarsQueueAtARedLightOneBehindTheOtherAndLeaveOnGreen) {
     };
     const engine::Vec3 backWaited = back->Position();
     const engine::Vec3 frontWaited = front->Position();
+    // The car at the line holds at red; the one behind may close up to it meanwhile, so the queue has left when the
+    // front car has, and the one behind then follows it past where the front one waited.
     bool left = false;
-    for (int i = 0; i < 100 && !(left = engine::Distance(back->Position(), backWaited) > 5); ++i) {
-        // The car at the line holds at red; the one behind may close up to it meanwhile.
+    for (int i = 0; i < 100 && !(left = engine::Distance(front->Position(), frontWaited) > 5); ++i) {
         if (!turnedGreen()) {
             EXPECT_LT(engine::Distance(front->Position(), frontWaited), 2) << "the queue left at red";
         }
@@ -621,6 +622,10 @@ TEST_F(TrafficPlayTest, CarsQueueAtARedLightOneBehindTheOtherAndLeaveOnGreen) {
     }
     ASSERT_TRUE(left) << "the queue never left";
     EXPECT_TRUE(turnedGreen()) << "the queue left at red";
+    const auto followed = [&] { return engine::Dot(back->Position() - frontWaited, back->Forward()) > 0; };
+    bool behind = false;
+    for (int i = 0; i < 30 && !(behind = followed()); ++i) SecondsUndrawn(0.5f);
+    EXPECT_TRUE(behind) << "the car behind never followed";
     Frames(1);
     EXPECT_GT(engine::Dot(back->Position() - backWaited, back->Forward()), 0) << "it left backwards";
     Screenshot("green");

@@ -23,7 +23,8 @@ struct ContactPoint {
 struct Contact {
     Collider* Other = nullptr;  ///< the other side's collider at the first point
     Rigidbody* OtherBody = nullptr;
-    /// The other's velocity minus the receiver's, from before the solver ran, so a crash reads as it happened.
+    /// The other's velocity minus the receiver's at the first point, spin included, from before the solver ran, so a
+    /// crash reads as it happened.
     Vec3 RelativeVelocity = kZero;
     /// The impulse the receiver took in the step (newton seconds), pointing into it.
     Vec3 Impulse = kZero;

@@ -77,6 +77,11 @@ void DummyDriver::InitDriver(DrivableVehicle& drivableVehicle) {
                 seat->SetLocalPose(specific->DriverStatusPosition, engine::Euler(specific->DriverStatusRotation));
             driverStatusGO = seat;
             pool.AddBeforeReturnEvent(seat, PoolEvent(this, [this](engine::Object&) {
+                                          // A dead driver's seat goes before his car: the car is left without a
+                                          // driver, not with one in the pool that would read as the player's.
+                                          if (DrivableVehicle* car = localDrivableVehicle.Get();
+                                              car && DriverStatus && car->CurrentDriver.Get() == DriverStatus.Get())
+                                              car->CurrentDriver = nullptr;
                                           driverStatusGO = nullptr;
                                           DriverStatus = nullptr;
                                       }));
@@ -135,7 +140,9 @@ BaseNPC* DummyDriver::TakeNpc(bool counted) {
         return nullptr;
     }
     if (npc->WaterSensor) npc->WaterSensor->Reset();
-    if (npc->StatusNpc && DriverStatus) npc->StatusNpc->Health.Current = DriverStatus->Health.Current;
+    // The seat's health; a dead driver's seat is already back in the pool.
+    if (npc->StatusNpc && (DriverStatus || DriverDead))
+        npc->StatusNpc->Health.Current = DriverStatus ? DriverStatus->Health.Current : 0;
     initedStatusNpc = npc->StatusNpc.Get();
     // Only a driver who was counted lowers the count when it goes.
     TrafficManager* traffic = TrafficManager::Find();
@@ -216,11 +223,13 @@ engine::Routine DummyDriver::OutOfVehicle(bool force, engine::Ref<HitEntity> dis
                     co_await engine::NextStep();
                 }
             }
-        } else if (status) {
-            status->ReplaceOnRagdoll(false);
+        } else {
+            // He falls out lifeless, and the person is gone as a killed one is: only his body stays a while.
+            if (status) status->ReplaceOnRagdoll(false);
+            PoolManager::Instance().ReturnToPool(npc.Get());
         }
     }
-    Finish(disturber.Get(), force, npc.Get());
+    Finish(disturber.Get(), force, DriverDead ? nullptr : npc.Get());
 }
 
 void DummyDriver::SetSolid(BaseNPC& npc, bool solid) {
@@ -272,7 +281,12 @@ void DummyDriver::DropRagdoll(HitEntity* disturber, const engine::Vec3& directio
     driverOnVehicle = false;
     BaseNPC* npc = TakeNpc(!DriverDead);
     if (npc) {
+        // He falls from his seat as he sat there: his limbs posed like the seated figure's, whether the car's seated
+        // skeleton or the figure's own clip posed that, and he stands where the figure sat.
+        engine::Object& model = npc->RootModel ? *npc->RootModel : npc->Owner();
+        CopyTransformRecurse(*initedDriverModel, model);
         npc->Owner().SetPose(initedDriverModel->Position(), initedDriverModel->Rotation());
+        if (&model != &npc->Owner()) model.SetLocalPose(engine::kZero, engine::kIdentity);
         npc->QuietControllerType = BaseNPC::NPCControllerType::Pedestrian;
         if (disturber) {
             BaseControllerNPC* controller = nullptr;

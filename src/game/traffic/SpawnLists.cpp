@@ -10,6 +10,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/foundation/app/GameManager.h"
+#include "game/traffic/DummyDriver.h"
 
 namespace game {
 namespace {
@@ -164,7 +165,9 @@ engine::Template* VehicleDriversWeight::GetVehicleDriver(const engine::Template&
                                                          engine::Random& random) const {
     for (const VehicleDistribution& entry : VehicleDistributions) {
         if (entry.Vehicle.get() != &vehicle) continue;
-        if (engine::Template* drawn = entry.Distribution.GetRandom(random)) return drawn;
+        // A person drawn who is no seated driver (a designer's slip) gives way to the default one.
+        engine::Template* drawn = entry.Distribution.GetRandom(random);
+        if (drawn && drawn->Get<DummyDriver>()) return drawn;
         break;
     }
     if (GameManager::ShowDebugs()) engine::LogInfo("Driver for '{}' not find", vehicle.Root().Name);

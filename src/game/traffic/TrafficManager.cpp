@@ -551,6 +551,9 @@ bool TrafficManager::SpawnVehicle(int point) {
                 dummy->InitDriver(*car);
                 if (VehicleStatus* status = car->GetVehicleStatus(); status && dummy->DriverStatus)
                     status->Faction = dummy->DriverStatus->Faction;
+            } else if (dummyObject) {
+                // Not a driver after all (even the default is none): the car goes without one, the copy back.
+                pool.ReturnToPool(dummyObject);
             }
         }
     }

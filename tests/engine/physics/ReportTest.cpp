@@ -251,6 +251,26 @@ TEST_F(ReportTest, ABodyTheSweepStopsAtAWallMeetsItAtTheSpeedItCameIn) {
     }
 }
 
+// A car that turns into someone strikes him with its nose, which swings faster than its middle moves: a plank
+// spinning in place hits a post with its end at the speed of the end.
+TEST_F(ReportTest, AContactsApproachIsTheSpeedOfThePointsThatMeet) {
+    World().SetGravity(kZero);
+    Object& post = Box({1.8f, 0, -1}, Vec3(0.2f), "post");
+    post.Add<Listener>();
+    Rigidbody& plank = Crate({0, 0, 0}, {4, 0.4f, 0.4f});
+    plank.Owner().Add<Listener>();
+    plank.SetAngularVelocity({0, 2, 0});
+    Seconds(0.5f);
+    const auto& heard = plank.Owner().Get<Listener>()->Contacts;
+    ASSERT_EQ(heard.size(), 1U);
+    // The end is about 2 m out, turning at 2 rad/s; the middle stands still.
+    EXPECT_GT(heard.front().ApproachSpeed(), 3);
+    EXPECT_LT(heard.front().ApproachSpeed(), 4.5f);
+    const auto& felt = post.Get<Listener>()->Contacts;
+    ASSERT_EQ(felt.size(), 1U);
+    EXPECT_NEAR(felt.front().ApproachSpeed(), heard.front().ApproachSpeed(), 1e-4f);
+}
+
 TEST_F(ReportTest, ContactsEndWhenBodiesPartAndNameTheChildColliderTheyTouch) {
     World().SetGravity(kZero);
     Object& wall = Box({0, 0, 3}, {4, 4, 0.2f}, "wall");

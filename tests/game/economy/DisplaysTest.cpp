@@ -12,8 +12,10 @@
 #include "game/economy/items/GameItem.h"
 #include "game/economy/shop/ShopManager.h"
 #include "game/foundation/localization/LocalizationManager.h"
+#include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/player/Player.h"
+#include "game/world/pickups/PickUp.h"
 #include "support/ExpectedLog.h"
 
 namespace game {
@@ -226,6 +228,19 @@ TEST_F(EquipmentButton, ShowsItsOwnedCountAndEveryChangeOfIt) {
     EXPECT_EQ(TextOf("Vests"), "0");
     EXPECT_FLOAT_EQ(BodyArmorManager::Instance()->BodyArmor.Current, 0) << "the armour worn is gone too";
     EXPECT_FALSE(BaseProfile::HasKey("BodyArmor"));
+}
+
+// A kit or a vest picked up shows on its button at once, while the button stays on screen.
+TEST_F(EquipmentButton, AKitOrAVestPickedUpShowsOnItsButtonAtOnce) {
+    World().Create("Pool").Add<PoolManager>();
+    ASSERT_EQ(TextOf("Kits"), "0");
+    World().Create("Kit").Add<HealthPickup>().TakePickUp();
+    EXPECT_EQ(ShopManager::GetBIValue(11, false), 1);
+    EXPECT_EQ(TextOf("Kits"), "1");
+    World().Create("Vest").Add<BodyArmorPickUp>().TakePickUp();
+    World().Create("Vest").Add<BodyArmorPickUp>().TakePickUp();
+    EXPECT_EQ(TextOf("Vests"), std::to_string(ShopManager::GetBIValue(12, false)));
+    EXPECT_GE(ShopManager::GetBIValue(12, false), 1) << "a second vest is kept while one is worn";
 }
 
 /// The same, with the hero to wear it.

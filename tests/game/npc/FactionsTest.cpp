@@ -3,6 +3,7 @@
 #include "../economy/EconomyFixture.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Text.h"
 #include "game/combat/HitEntity.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/save/BaseProfile.h"
@@ -156,6 +157,40 @@ TEST_F(Factions, OnlyARewardsSaveKeepsARelationOverARestart) {
     Manager().SavePlayerRelations();
     Restart();
     EXPECT_EQ(Manager().GetPlayerRelations(Faction::Mafia), Relations::Friendly);
+}
+
+// The head-up stars: a mark lights as the standing with the police falls below its threshold, at the crime itself,
+// and goes grey again as it cools.
+TEST_F(Factions, AStarLightsAtTheCrimeThatEarnsItAndGoesGreyAsTheStandingCools) {
+    folder.Write("data/changed.yaml", "{}\n");
+    Start(
+        "  Factions: {components: {FactionsManager: {m_RelationManager: data/relations.yaml, "
+        "m_RelationChangeEvent: data/changed.yaml}}}\n"
+        "  Stars:\n    components:\n"
+        "      CurrentRelationsView:\n        m_RelationManager: data/relations.yaml\n"
+        "        m_NormalColor: \"#ffffff40\"\n"
+        "        m_RelationViews: [{image: One, relation: -1.99, color: \"#ffd36b\"}, "
+        "{image: Two, relation: -3.99, color: \"#ffd36b\"}]\n"
+        "      GameEventListener:\n        Event: data/changed.yaml\n"
+        "        Response: [{Target: ., Component: CurrentRelationsView, Operation: UpdateValues}]\n"
+        "    children:\n"
+        "      One: {components: {Rect: {}, Text: {Content: star}}}\n"
+        "      Two: {components: {Rect: {}, Text: {Content: star}}}\n");
+    const auto colour = [this](const char* name) {
+        return World().Find(std::string("Stars/") + name)->Get<engine::Text>()->Colour;
+    };
+    const engine::Color lit = *engine::Color::Parse("#ffd36b");
+    const engine::Color grey = *engine::Color::Parse("#ffffff40");
+    EXPECT_EQ(colour("One"), grey);
+    Manager().CommitedACrime();
+    EXPECT_EQ(colour("One"), grey) << "one crime earns no star";
+    Manager().CommitedACrime();
+    ASSERT_EQ(Manager().Stars(), 1);
+    EXPECT_EQ(colour("One"), lit) << "the star earned is not lit";
+    EXPECT_EQ(colour("Two"), grey);
+    Manager().ChangePlayerRelations(Faction::Police, 0.1f);
+    EXPECT_EQ(Manager().Stars(), 0);
+    EXPECT_EQ(colour("One"), grey) << "the star cooled, but it is still lit";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/EntityManager.h"
@@ -325,6 +326,29 @@ TEST_F(People, AnArmedEnemyShootsAtRangeAndStrikesWithItsBatUpClose) {
     EXPECT_LT(second.status->Health.Current, 100);
 }
 
+// A friend in the line of fire holds the shot back; the fighter steps sideways, facing its target, until the line is
+// clear, and then shoots. A body that only played the side step on the spot would never get its shot.
+TEST_F(People, AFighterWhoseShotAFriendBlocksStepsAsideUntilTheLineIsClearThenShoots) {
+    StartStreet();
+    const Person thug = Take("thug");
+    const Person friendly = Take("thug", {0, 0, 4});
+    const Person victim = Take("civilian", {0, 0, 8});
+    thug.npc->OnAlarm(victim.status);
+    SmartHumanoidController* smart = Smart(thug);
+    ASSERT_NE(smart, nullptr);
+    Steps(25);
+    EXPECT_EQ(victim.status->Health.Current, 100) << "shot through his friend";
+    Steps(75);
+    const Vec3 at = thug.object->Position();
+    EXPECT_GT(std::abs(at.x), 0.8f) << "never stepped aside";
+    EXPECT_LT(std::abs(at.z), 1.5f) << "it steps across the line, not along it";
+    EXPECT_EQ(friendly.status->Health.Current, 100);
+    Steps(100);
+    EXPECT_LT(victim.status->Health.Current, 100) << "the line was clear, but no shot came";
+    const Vec3 toVictim = engine::Flat(victim.object->Position() - thug.object->Position());
+    EXPECT_GT(engine::Dot(thug.object->Forward(), engine::Normalized(toVictim)), 0.9f) << "it faces its target";
+}
+
 // A swing lands on the body it reaches, not on a bystander whose wide sensor it passes through.
 TEST_F(People, ABatStrikesTheBodyItReachesAndNotABystandersSensor) {
     StartStreet();
@@ -567,6 +591,25 @@ TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop
     EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(walker.status));
     Steps(300);
     EXPECT_EQ(InUse("ragdoll"), 0);
+}
+
+// A car turning into someone hits him with its swinging nose though its middle barely moves towards him: he falls
+// rather than being shoved along in front of it.
+TEST_F(People, SomeoneTheNoseOfATurningCarSwingsIntoFalls) {
+    StartStreet();
+    const Person walker = Take("civilian", {0, 0, 0});
+    Steps(5);
+    engine::Object& car = World().Create("car");
+    car.Layer = engine::LayerNamed("BigDynamic");
+    car.SetPosition({1.8f, 1.2f, -1.3f});
+    car.Add<engine::BoxCollider>().SetSize({4, 0.8f, 1.6f});
+    auto& body = car.Add<engine::Rigidbody>();
+    body.SetMass(1200);
+    // Its near end swings towards him at 5 m/s.
+    body.SetAngularVelocity({0, 2.5f, 0});
+    Steps(10);
+    EXPECT_FALSE(walker.object->ActiveSelf()) << "he was shoved, not knocked down";
+    EXPECT_EQ(InUse("ragdoll"), 1);
 }
 
 TEST_F(People, ANamedThingThePlayerHurtsIsACrimeAndItsTemplateIsFoundByName) {

@@ -1,7 +1,10 @@
+#include <cmath>
+
 #include <gmock/gmock.h>
 
 #include "TrafficFixture.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/Random.h"
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Collider.h"
@@ -18,9 +21,11 @@
 #include "game/player/PlayerManager.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/DummyDriver.h"
+#include "game/traffic/SpawnLists.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace game {
 namespace {
@@ -70,11 +75,14 @@ components:
       - {ControllerType: Smart, Controller: templates/fight.yaml}
     StatusNpc: Status
 children:
-  Status: {components: {BaseStatusNPC: {Faction: Civilian}}}
+  Status: {components: {BaseStatusNPC: {Faction: Civilian, Health: {Max: 80}}}}
+  metarig: {children: {hips: {}}}
 )");
         folder.Write("templates/fight.yaml", "components:\n  SmartHumanoidController: {}\n");
-        folder.Write("templates/model.yaml", "children:\n  metarig: {children: {hips: {}}}\n");
-        folder.Write("templates/seat.yaml", "components:\n  DriverStatus: {Faction: Civilian}\n");
+        // Seated, his hips are bent; standing, the walker's are straight.
+        folder.Write("templates/model.yaml", "children:\n  metarig: {children: {hips: {rotation: [-80, 0, 0]}}}\n");
+        // The seat's own values are none of the driver's: he lends his.
+        folder.Write("templates/seat.yaml", "components:\n  DriverStatus: {Faction: Gang, Health: {Max: 10}}\n");
         folder.Write(
             "templates/dummy.yaml",
             "components:\n  DummyDriver: {DriverModel: templates/model.yaml, DriverNPC: templates/walker.yaml, "
@@ -332,6 +340,122 @@ TEST_F(TrafficSpawn, AHijackedDriverGetsOutAsAPedestrianAndADeadOneIsNeverCounte
     EXPECT_EQ(traffic->CurrentPedestrianCount(), 1);
     PoolManager::Instance().ReturnToPool(out);
     EXPECT_EQ(traffic->CurrentPedestrianCount(), 0);
+}
+
+TEST_F(TrafficSpawn, ADriversSeatIsThePersonWhoWouldGetOutAndHisDeathThereSlumpsHimAndStopsTheCar) {
+    traffic->MaxCountPedestrians = 0;
+    Seconds(20);
+    auto cars = Cars();
+    ASSERT_GE(cars.size(), 2U);
+    traffic->EnableTrafficSpawn(false);
+    HitEntity& hero = World().Create("Hero").Add<HitEntity>();
+    hero.Faction = Faction::Player;
+    DrivableVehicle& car = *cars[0];
+    engine::Ref<DummyDriver> dummy = car.DummyDriver;
+    ASSERT_TRUE(dummy && dummy->DriverStatus);
+    engine::Ref<DriverStatus> seat = dummy->DriverStatus;
+    EXPECT_EQ(seat->Faction, Faction::Civilian);
+    EXPECT_FLOAT_EQ(seat->Health.Max, 80);
+    EXPECT_FLOAT_EQ(seat->Health.Current, 80);
+    EXPECT_FALSE(seat->IsPlayer());
+
+    // The hero's shot at the driver hurts him and is an attack on a person.
+    seat->OnHit(DamageType::Bullet, &hero, 30, car.Position(), engine::kUp);
+    EXPECT_FLOAT_EQ(seat->Health.Current, 50);
+    EXPECT_FLOAT_EQ(FactionsManager::Instance().GetPlayerRelationsValue(Faction::Police), -1);
+
+    // Killed there: he slumps, the car loses its driver and stops, and the seat goes back to the pool.
+    seat->OnHit(DamageType::Bullet, &hero, 60, car.Position(), engine::kUp);
+    EXPECT_TRUE(dummy->DriverDead);
+    EXPECT_EQ(car.FindInChildren<TrafficDriver>(), nullptr);
+    EXPECT_FALSE(PoolManager::Instance().IsInUse(seat->Owner()));
+    EXPECT_EQ(car.CurrentDriver, nullptr) << "a seat in the pool would read as the player's";
+
+    // Got out of the car, he falls out lifeless, uncounted, and the person does not linger in the pool's use.
+    const int walkers = traffic->CurrentPedestrianCount();
+    dummy->InitOutOfVehicle(false, &hero, false);
+    Seconds(2.5f);
+    EXPECT_EQ(traffic->CurrentPedestrianCount(), walkers);
+    EXPECT_TRUE(World().FindAllOfType<BaseNPC>().empty()) << "the dead driver's person stays in use";
+
+    // In an armoured car only an instant death reaches the driver.
+    DrivableVehicle& other = *cars[1];
+    ASSERT_TRUE(other.DummyDriver && other.DummyDriver->DriverStatus);
+    engine::Ref<DummyDriver> armoured = other.DummyDriver;
+    DriverStatus& shielded = *armoured->DriverStatus;
+    shielded.Init(armoured->Owner(), false);
+    EXPECT_TRUE(shielded.InArmoredVehicle());
+    for (const DamageType type : {DamageType::Bullet, DamageType::Explosion, DamageType::MeleeHit})
+        shielded.OnHit(type, &hero, 1000, other.Position(), engine::kUp);
+    EXPECT_FLOAT_EQ(shielded.Health.Current, 80);
+    shielded.Die(&hero);
+    EXPECT_TRUE(armoured->DriverDead);
+}
+
+// A car blown up with its driver inside kills him in his seat.
+TEST_F(TrafficSpawn, ACarBlownUpKillsItsDriverInHisSeat) {
+    traffic->MaxCountPedestrians = 0;
+    Seconds(20);
+    auto cars = Cars();
+    ASSERT_FALSE(cars.empty());
+    traffic->EnableTrafficSpawn(false);
+    engine::Ref<DummyDriver> dummy = cars[0]->DummyDriver;
+    ASSERT_TRUE(dummy);
+    VehicleStatus* status = cars[0]->GetVehicleStatus();
+    ASSERT_NE(status, nullptr);
+    status->Die();
+    EXPECT_TRUE(dummy->DriverDead);
+    EXPECT_EQ(cars[0]->FindInChildren<TrafficDriver>(), nullptr);
+}
+
+TEST_F(TrafficSpawn, ADriverThrownFromHisSeatFallsFromItAsHeSat) {
+    traffic->MaxCountPedestrians = 0;
+    Seconds(20);
+    auto cars = Cars();
+    ASSERT_FALSE(cars.empty());
+    traffic->EnableTrafficSpawn(false);
+    DrivableVehicle& car = *cars[0];
+    ASSERT_TRUE(car.DummyDriver && car.DummyDriver->HaveDriver());
+    ASSERT_FALSE(car.DummyDriver->Owner().Children().empty());
+    engine::Object& figure = *car.DummyDriver->Owner().Children().front();
+    const engine::Object* seatedHips = figure.Find("metarig/hips");
+    ASSERT_NE(seatedHips, nullptr);
+    const engine::Vec3 seatedBend = seatedHips->LocalRotation() * engine::kForward;
+    ASSERT_GT(std::abs(seatedBend.y), 0.9f) << "the figure does not sit";
+    const engine::Vec3 sat = figure.Position();
+
+    car.DummyDriver->DropRagdoll(nullptr, engine::kZero, true, false, 0);
+    const auto people = World().FindAllOfType<BaseNPC>();
+    ASSERT_EQ(people.size(), 1U);
+    const engine::Object* hips = people[0]->Owner().Find("metarig/hips");
+    ASSERT_NE(hips, nullptr);
+    EXPECT_LT(engine::Distance(hips->LocalRotation() * engine::kForward, seatedBend), 1e-3f)
+        << "he falls standing, not as he sat";
+    EXPECT_LT(engine::Distance(people[0]->Position(), sat), 0.01f);
+}
+
+TEST_F(TrafficSpawn, ACarsDrawnPersonWhoIsNoSeatedDriverGivesWayToTheDefault) {
+    auto& assets = app->Assets();
+    const auto car = assets.Get<engine::Template>("templates/car.yaml");
+    const auto seated = assets.Get<engine::Template>("templates/dummy.yaml");
+    const auto stranger = assets.Get<engine::Template>("templates/walker.yaml");
+    const auto fallback = assets.Get<engine::Template>("templates/seat.yaml");
+    const struct {
+        const char* what;
+        std::shared_ptr<engine::Template> drawn;
+        engine::Template* chosen;
+    } cases[] = {
+        {"a seated driver", seated, seated.get()},
+        {"a walker, no seated driver", stranger, fallback.get()},
+        {"no entry for the car", nullptr, fallback.get()},
+    };
+    engine::Random random(7);
+    for (const auto& c : cases) {
+        VehicleDriversWeight weights;
+        weights.DefaultDriver = fallback;
+        if (c.drawn) weights.VehicleDistributions.push_back({car, {{{c.drawn, 100}}}});
+        EXPECT_EQ(weights.GetVehicleDriver(*car, random), c.chosen) << c.what;
+    }
 }
 
 }  // namespace

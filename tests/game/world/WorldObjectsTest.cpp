@@ -6,6 +6,7 @@
 #include "engine/assets/Mesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
@@ -203,15 +204,42 @@ TEST_F(Pickups, TheLatestRequestForASectorWinsOverAnOlderRoutineStillWalkingIt) 
     stash->SectorsToUnstash({sector});
     Frames(10);
     for (const char* name : {"A", "B", "C"}) EXPECT_TRUE(Named(name)->ActiveSelf()) << name;
-    // One object a frame, and one frame to close the sector.
+}
+
+// A sector of a city block's props and respawners is switched over a few frames, a bounded share each frame, never
+// one object a frame (which took seconds over a block, so that a hero driving in met lamp posts still missing).
+TEST_F(Pickups, ASectorFullOfObjectsSwitchesOverAFewFramesABoundedShareEachFrame) {
+    constexpr int kObjects = 250;
+    std::string objects = "  Stash:\n    components:\n      StashManager:\n        ObjectsToManage:\n";
+    std::string placed;
+    for (int i = 0; i < kObjects; ++i) {
+        objects += fmt::format("          - /Prop{}\n", i);
+        placed += fmt::format("  Prop{}: {{position: [{}, 0, {}]}}\n", i, 1 + i % 50, 1 + i / 50);
+    }
+    StartStreet(objects + placed);
+    auto* stash = StashManager::Instance();
+    ASSERT_NE(stash, nullptr);
+    ASSERT_EQ(stash->ObjectsMap().size(), 1U) << "the props spill over into another sector";
+    const int sector = stash->ObjectsMap().begin()->first;
+    const auto off = [this] {
+        int count = 0;
+        for (int i = 0; i < kObjects; ++i) count += Named(fmt::format("Prop{}", i))->ActiveSelf() ? 0 : 1;
+        return count;
+    };
+    ASSERT_EQ(off(), 0);
     stash->SectorsToStash({sector});
-    EXPECT_FALSE(Named("A")->ActiveSelf());
-    EXPECT_TRUE(Named("B")->ActiveSelf());
-    Frames(1);
-    EXPECT_FALSE(Named("B")->ActiveSelf());
-    EXPECT_TRUE(Named("C")->ActiveSelf());
-    Frames(1);
-    EXPECT_FALSE(Named("C")->ActiveSelf());
+    int frames = 0;
+    int last = off();
+    EXPECT_GE(last, 1) << "the request's own frame switches nothing";
+    while (last < kObjects && frames < kObjects) {
+        EXPECT_LE(last, (frames + 1) * StashManager::kObjectsPerFrame) << "frame " << frames << " switched too many";
+        Frames(1);
+        ++frames;
+        last = off();
+    }
+    EXPECT_EQ(last, kObjects);
+    // 250 at 32 a frame: the request's frame and seven more, well under a second; one a frame took 249 more.
+    EXPECT_LE(frames, 12);
 }
 
 /// Who drives or walks into a pickup: the hero on foot, a car while its health has his faction (by any of its
@@ -381,6 +409,21 @@ TEST(Turret, ThePitchIsHeldWithinItsLimitsEitherSide) {
 
 namespace game {
 namespace {
+
+// A combiner that draws with a renderer of its own draws the combined mesh, though it leaves its parts drawn too.
+TEST_F(Pickups, ACombinerWithARendererOfItsOwnDrawsTheCombinedMesh) {
+    StartStreet(
+        "  Group:\n    components: {MeshRenderer: {Mesh: \"builtin:Cube\"}, MeshCombiner: {deactivateOldRenderers: "
+        "false}}\n"
+        "    children: {Part: {position: [3, 0, 0], components: {MeshRenderer: {Mesh: \"builtin:Cube\"}}}}\n");
+    Frames(1);
+    engine::Object* group = Named("Group");
+    const auto* renderer = group->Get<engine::MeshRenderer>();
+    const auto* collider = group->Get<engine::MeshCollider>();
+    ASSERT_TRUE(renderer && collider && collider->Mesh());
+    EXPECT_EQ(renderer->Mesh, collider->Mesh()) << "it still draws its old mesh";
+    EXPECT_TRUE(Named("Part")->Get<engine::MeshRenderer>()->Enabled()) << "its parts were to stay drawn";
+}
 
 TEST(MeshCombining, EachPartKeepsItsOwnPlaceSeenFromTheCombiner) {
     // A combiner 10 m east turned a quarter; two one-vertex parts 2 m north and 3 m south of the world origin.

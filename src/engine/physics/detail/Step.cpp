@@ -126,6 +126,7 @@ void Impl::Simulate(float step) {
         }
         if (!rigid.isActive()) {
             body->VelocityBefore = kZero;
+            body->SpinBefore = kZero;
             continue;
         }
         // Drag as the game expects it, rather than Bullet's damping.
@@ -135,6 +136,7 @@ void Impl::Simulate(float step) {
         rigid.setAngularVelocity(To(
             Unlocked(From(rigid.getAngularVelocity()) * keepSpin, rigid.getWorldTransform().getRotation(), of.locks)));
         body->VelocityBefore = swept.value_or(From(rigid.getLinearVelocity()));
+        body->SpinBefore = From(rigid.getAngularVelocity());
         if (!body->Wheels.empty()) StepWheels(*body, step);
         starts.emplace_back(body, rigid.getWorldTransform());
     }
@@ -154,7 +156,10 @@ void Impl::Simulate(float step) {
         }
     }
     for (BodySlot* body : BodyList) {
-        if (body->InWorld && body->Of->kinematic) body->VelocityBefore = From(body->Rigid->getLinearVelocity());
+        if (body->InWorld && body->Of->kinematic) {
+            body->VelocityBefore = From(body->Rigid->getLinearVelocity());
+            body->SpinBefore = From(body->Rigid->getAngularVelocity());
+        }
     }
     WriteBack();
     for (BodySlot* body : BodyList) {
@@ -281,6 +286,12 @@ Side SideOf(ColliderSlot& part) {
     return {part.Id, part.Owner, nullptr};
 }
 
+/// How fast a body's point at `at` moved before the solver ran; a static collider's stands still.
+Vec3 VelocityAt(const BodySlot* body, const Vec3& at) {
+    if (!body) return kZero;
+    return body->VelocityBefore + Cross(body->SpinBefore, at - From(body->Rigid->getCenterOfMassPosition()));
+}
+
 ColliderSlot* PartAt(const Holder& holder, int index) {
     if (holder.Parts.empty()) return nullptr;
     if (holder.Is == Holder::Kind::Single) return holder.Parts.front();
@@ -347,9 +358,10 @@ void Impl::Report() {
                 touch.B = sideB;
                 touch.ForA.Other = b->Of;
                 touch.ForA.OtherBody = sideB.Body ? sideB.Body->Of : nullptr;
-                const Vec3 velocityA = sideA.Body ? sideA.Body->VelocityBefore : kZero;
-                const Vec3 velocityB = sideB.Body ? sideB.Body->VelocityBefore : kZero;
-                touch.ForA.RelativeVelocity = velocityB - velocityA;
+                // At the first point where they meet: the end of a turning body strikes faster than its middle
+                // moves.
+                const Vec3 meet = From(point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
+                touch.ForA.RelativeVelocity = VelocityAt(sideB.Body, meet) - VelocityAt(sideA.Body, meet);
                 touch.Awake =
                     (sideA.Body && sideA.Body->Rigid->isActive()) || (sideB.Body && sideB.Body->Rigid->isActive());
             }

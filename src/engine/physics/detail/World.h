@@ -87,6 +87,7 @@ struct BodySlot {
     /// Its velocity as a sweep stopped it at a surface, before the sweep took the speed into that surface away: the
     /// contact of the next step is met at it.
     std::optional<Vec3> SweptVelocity;
+    Vec3 SpinBefore = kZero;  ///< radians a second, with `VelocityBefore`: a turning body's corners move faster
     /// What its wheels stood on when last looked for, after a step so that the game reads the present.
     struct Ground {
         WheelCollider* Wheel = nullptr;

@@ -177,7 +177,9 @@ void SmartHumanoidAnimationController::Move(const Input& wanted) {
     rootTransform->Rotate(engine::AngleAxis(turnAmount * turnSpeed * delta, engine::kUp));
 
     CheckGround();
-    const bool moving = engine::Length(input.CamMove) >= engine::kSmallestFloat;
+    // A side step while aiming moves the body though it wants no way of its own, as when a friend blocks the shot.
+    const bool sideStep = input.AttackState.Aim && std::abs(strafeAmount) >= kStrafeDeadZone;
+    const bool moving = engine::Length(input.CamMove) >= engine::kSmallestFloat || sideStep;
     SetFriction(moving);
     if (onGround) {
         velocity.y = 0;
@@ -200,7 +202,7 @@ void SmartHumanoidAnimationController::Move(const Input& wanted) {
         animator.SetBool("Strafe", input.AttackState.Aim);
         animator.SetFloat("StrafeDir", strafeAmount);
         animator.SetFloat("Forward", forwardAmount, 0.1f, delta);
-        animator.SetBool("IsMoving", std::abs(strafeAmount) >= 0.1f || std::abs(forwardAmount) > 0.1f);
+        animator.SetBool("IsMoving", std::abs(strafeAmount) >= kStrafeDeadZone || std::abs(forwardAmount) > 0.1f);
         if (!input.AttackState.Aim) animator.SetFloat("Turn", turnAmount, 0.1f, delta);
         animator.SetBool("OnGround", onGround);
         animator.Speed = AnimSpeedMultiplier;
@@ -227,7 +229,10 @@ void SmartHumanoidAnimationController::Move(const Input& wanted) {
     if (rbody) {
         if (onGround && moving) {
             const float speed = std::min(std::max(0.0f, forwardAmount) * MoveSpeedMultiplier, kMaxGroundSpeed);
-            const engine::Vec3 flat = engine::Flat(rootTransform->Forward()) * speed;
+            engine::Vec3 flat = engine::Flat(rootTransform->Forward()) * speed;
+            // Only an aiming body steps sideways, at the side-step clip's pace; walking, it turns to its way instead.
+            if (sideStep) flat += engine::Flat(rootTransform->Right()) * (strafeAmount * kStrafeSpeed);
+            if (engine::Length(flat) > kMaxGroundSpeed) flat = engine::Normalized(flat) * kMaxGroundSpeed;
             velocity.x = flat.x;
             velocity.z = flat.z;
         }

@@ -42,6 +42,9 @@ public:
     static constexpr float kSmashReach = 5;
     static constexpr float kSmashRayHeight = 1.3f;  ///< the look ahead's height on a body without a shot offset
     static constexpr float kMaxGroundSpeed = 7;     ///< metres a second: the sprint clip's pace
+    /// Metres a second sideways at a full strafe: the side-step clips cover 2 m/s at the blend's 0.8.
+    static constexpr float kStrafeSpeed = 2.5f;
+    static constexpr float kStrafeDeadZone = 0.1f;  ///< as "IsMoving" counts a strafe
 
     /// What the smart controller wants this frame.
     struct Input {

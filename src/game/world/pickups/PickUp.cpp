@@ -17,6 +17,7 @@
 #include "game/combat/HitEntity.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/displays/PlayerEquipmentItemDisplay.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/items/ItemsManager.h"
 #include "game/economy/shop/ShopManager.h"
@@ -51,12 +52,13 @@ void Feed(MessageType type, const std::string& text) {
     if (InGameLogManager::Exists()) InGameLogManager::Instance().RegisterNewMessage(type, text);
 }
 
-/// One more of a shop item owned; the new count.
+/// One more of a shop item owned, told to the head-up kit and armour buttons; the new count.
 int GiveOne(GameItem* item) {
     if (item == nullptr) return 0;
     const bool gems = item->ShopVariables.gemPrice;
     const int count = ShopManager::GetBIValue(item->ID, gems) + 1;
     ShopManager::SetBIValue(item->ID, count, gems);
+    PlayerEquipmentItemDisplay::CallEvent(item, count);
     return count;
 }
 

@@ -67,6 +67,8 @@ void MeshCombiner::OnStart() {
     }
     combined->Apply();
     collider->SetMesh(combined);
+    // The combined mesh is the combiner's own, drawn by its renderer whenever it has one.
+    if (renderer) renderer->Mesh = combined;
     if (deactivateOldRenderers && !materials.empty()) {
         if (renderer == nullptr) renderer = &Owner().Add<engine::MeshRenderer>();
         renderer->Mesh = combined;

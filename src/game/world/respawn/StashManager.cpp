@@ -1,6 +1,7 @@
 #include "game/world/respawn/StashManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "engine/core/Fields.h"
@@ -74,17 +75,28 @@ void StashManager::ToggleSectorsObjects(const std::vector<int>& sectors, bool to
 }
 
 engine::Routine StashManager::Toggle(std::vector<int> sectors) {
+    // A frame switches objects until it has spent its budget, by count or by time, whichever comes first, and always
+    // at least one: a city sector of some hundreds of props, lights and respawners is done in a few frames, ahead of
+    // a hero who drives into it, and none of them stalls a frame.
+    using Clock = std::chrono::steady_clock;
+    int switched = 0;
+    Clock::time_point began = Clock::now();
     for (int sector : sectors) {
         const auto found = objectsMap.find(sector);
-        if (found != objectsMap.end()) {
-            for (const auto& entry : found->second) {
-                // Each step applies the sector's latest request, so an older routine that is still walking never
-                // empties a sector that was switched on again since.
-                if (engine::Object* object = entry.Get()) object->SetActive(WantedActive(sector));
+        if (found == objectsMap.end()) continue;
+        for (const auto& entry : found->second) {
+            const bool spent = switched >= kObjectsPerFrame ||
+                               (switched > 0 && Clock::now() - began >= std::chrono::microseconds(kFrameBudgetUs));
+            if (spent) {
                 co_await engine::EndOfFrame();
+                switched = 0;
+                began = Clock::now();
             }
+            // Each step applies the sector's latest request, so an older routine that is still walking never
+            // empties a sector that was switched on again since.
+            if (engine::Object* object = entry.Get()) object->SetActive(WantedActive(sector));
+            ++switched;
         }
-        co_await engine::EndOfFrame();
     }
 }
 

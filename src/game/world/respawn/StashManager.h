@@ -8,10 +8,13 @@
 
 namespace game {
 
-/// Switches the city's respawners and props on and off with their sectors, one object a frame. Each object's sector
-/// is fixed by its position at start.
+/// Switches the city's respawners and props on and off with their sectors, spread over frames: a few dozen objects a
+/// frame at most, and no more than a slice of the frame's time. Each object's sector is fixed by its position at start.
 class StashManager : public engine::Component {
 public:
+    static constexpr int kObjectsPerFrame = 32;
+    static constexpr int kFrameBudgetUs = 1500;  ///< microseconds of a frame's switching, past the first object
+
     engine::Ref<engine::Object> RootCity;
     std::vector<engine::Ref<engine::Object>> ObjectsToManage;
 
