@@ -17,6 +17,8 @@
 #include "Session.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
@@ -25,6 +27,8 @@
 #include "engine/ui/Ui.h"
 #include "game/combat/DamageType.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/weapons/Weapon.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/input/panels/ControlsPanelManager.h"
@@ -80,6 +84,9 @@ constexpr float kLowEnough = 3;
 constexpr float kClimbPitch = -75;   ///< degrees, up
 constexpr float kDescentPitch = 50;  ///< degrees, down, in a flight with no place to come down at
 constexpr float kClearOfStreet = 8;  ///< metres over the take-off, above the awnings, before a sprint up
+
+/// Metres from a target beyond which his own blast does not reach him.
+constexpr float kClearOfBlast = 12;
 
 /// One parked vehicle of each kind, the near ones first.
 constexpr const char* kVehicles[] = {"Sedan", "Motorcycle", "Bicycle", "Helicopter", "Tank", "Spider"};
@@ -555,13 +562,19 @@ private:
                     nearest = distance;
                 }
             }
+            // A blast hurts its shooter too: with a launcher or a grenade he keeps his distance and fires only at
+            // someone beyond it.
+            const auto* weapons = session.Hero()->Owner().Get<game::WeaponController>();
+            const game::Weapon* weapon = weapons ? weapons->CurrentWeapon() : nullptr;
+            const bool blasts = weapon && (weapon->Archetype == game::WeaponArchetype::Grenade ||
+                                           weapon->WeaponDamageType == game::DamageType::Explosion);
             if (target) {
                 const Vec3 to = target->Position() - session.Hero()->Position();
                 session.LookTowards(glm::degrees(std::atan2(to.x, to.z)), 5);
-                session.Hold(Key::W, nearest > 3);
+                session.Hold(Key::W, nearest > (blasts ? kClearOfBlast : 3));
             }
             session.Hold(Key::MouseRight, true);
-            session.Hold(Key::MouseLeft, frame % 20 < 8);
+            session.Hold(Key::MouseLeft, frame % 20 < 8 && (!blasts || (target && nearest > kClearOfBlast)));
             session.Frame();
         }
         session.ReleaseAll();
@@ -699,7 +712,8 @@ private:
     /// Walks to a point near, or flies to one far; whether he got within a few metres.
     bool GoTo(const Vec3& target, float seconds) {
         bool flying = false;
-        float takeOff = 0;       ///< the height he took off from
+        float takeOff = 0;                                          ///< the height he took off from
+        float nearestInFlight = std::numeric_limits<float>::max();  ///< to the place, at the checks of this flight
         int64_t climbUntil = 0;  ///< after flying into something: up, or aside by `aside` degrees
         float aside = 0;
         Vec3 lastPlace = session.Hero() ? session.Hero()->Position() : engine::kZero;
@@ -740,7 +754,10 @@ private:
                     session.Frame();
                     continue;
                 }
-                if (!flying) takeOff = hero->Position().y;
+                if (!flying) {
+                    takeOff = hero->Position().y;
+                    nearestInFlight = std::numeric_limits<float>::max();
+                }
                 flying = true;
                 // Low over the place, he lets go; from higher the fall would hurt him or kill him.
                 const float above = hero->Position().y - target.y;
@@ -753,15 +770,19 @@ private:
                 const float ceiling = (motor ? motor->MaxHigh : 100) - 20;
                 // Flown into something: he climbs steeply for a while, over it, and if that does not free him, turns
                 // aside, one way or the other, round it.
+                // Only coming nearer than ever frees him: the climb out of a ledge and the way back down onto it
+                // is no way round it.
                 if (session.FramesPlayed() % kBlockedFrames == 0) {
+                    const float toGo = engine::Distance(hero->Position(), target);
                     if (engine::Distance(hero->Position(), lastPlace) < kBlockedMetres * 4) {
                         ++blockedTimes;
                         climbUntil = session.FramesPlayed() + 120;
                         aside = blockedTimes % 2 == 0 ? (Roll(2) ? 90.0f : -90.0f) : 0.0f;
                         Say(aside == 0 ? "flown into something: up" : "flown into something: aside");
-                    } else {
+                    } else if (toGo < nearestInFlight - kBlockedMetres * 4) {
                         blockedTimes = 0;
                     }
+                    nearestInFlight = std::min(nearestInFlight, toGo);
                     lastPlace = hero->Position();
                 }
                 const float heading =
@@ -831,8 +852,7 @@ private:
         auto* parking = place->Get<game::VehicleParking>();
         if (!parking) return;
         Say(fmt::format("to the {}", name));
-        if (!parking->Parked() && !GoTo(place->Position() + place->Right() * 8.0f, 90))
-            return Missed(name, StoppedAt());
+        if (!parking->Parked() && !GoTo(Beside(*place), 90)) return Missed(name, StoppedAt());
         if (!parking->Parked()) session.WaitFor([&] { return parking->Parked() != nullptr; }, 1);
         game::DrivableVehicle* car = parking->Parked();
         if (!car) return Missed(name, "nothing parked");
@@ -886,6 +906,19 @@ private:
             Say(fmt::format("out of the {} at {:.0f} km/h, in {}", name, car->Speed(),
                             animator ? animator->CurrentStateName() : "?"));
         }
+    }
+
+    /// A point 8 m to one side of a parking place, off the place itself: on the side open to the sky, for one
+    /// under a roof is not to be reached from the air.
+    Vec3 Beside(const engine::Object& place) const {
+        constexpr float kHigh = 150, kOverHead = 2;
+        auto* physics = session.App().FindState<engine::Physics>();
+        const auto open = [&](const Vec3& at) {
+            const engine::Ray down{at + engine::kUp * kHigh, engine::kDown};
+            return !physics || !physics->Raycast(down, kHigh - kOverHead, {.Triggers = engine::QueryTriggers::Ignore});
+        };
+        const Vec3 right = place.Position() + place.Right() * 8.0f, left = place.Position() - place.Right() * 8.0f;
+        return open(right) || !open(left) ? right : left;
     }
 
     std::string InWhat() const {
