@@ -1154,7 +1154,7 @@ TEST_F(PowersInTheCity, FTakesOffFromEveryStateOnFoot) {
     ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround(); }, 3));
     takesOff("landing");
     for (int i = 0; i < 4; ++i) {
-        Tap(i % 2 ? Key::Z : Key::V);
+        Tap(Key::MouseLeft);
         Seconds(0.3f);
     }
     takesOff("punching");

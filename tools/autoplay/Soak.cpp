@@ -17,20 +17,29 @@
 #include "Session.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Queries.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
+#include "game/combat/DamageType.h"
+#include "game/combat/HitEntity.h"
+#include "game/combat/weapons/Weapon.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/input/panels/ControlsPanelManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/player/SurfaceSensor.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
 
@@ -64,11 +73,20 @@ constexpr float kCloseEnough = game::PlayerInteractionsManager::distanceForDisab
 constexpr int kFlightRetry = 600;
 /// Farther than this he flies.
 constexpr float kFarByFoot = 60;
-/// Flying: the height he keeps over the sea's level, how far out he starts down, and how low over the place he lets
-/// go (metres).
-constexpr float kCruise = 60;
+/// Flying: the height he keeps over the sea's level, over the towers (up to 115 m; only the spire stands higher), how
+/// far out he starts down, and how low over the place he lets go (metres). Flown into something at 10 m/s or more
+/// he is thrown into his ragdoll, as a hero without the flight's collision immunity is, and from high up the fall
+/// kills him. So he climbs nearly straight up, where the flight's sprint meets a wall at less than that, comes down
+/// at the plain flight's pace, and sprints along only at cruising height.
+constexpr float kCruise = 125;
 constexpr float kDescent = 80;
-constexpr float kLowEnough = 5;
+constexpr float kLowEnough = 3;
+constexpr float kClimbPitch = -75;   ///< degrees, up
+constexpr float kDescentPitch = 50;  ///< degrees, down, in a flight with no place to come down at
+constexpr float kClearOfStreet = 8;  ///< metres over the take-off, above the awnings, before a sprint up
+
+/// Metres from a target beyond which his own blast does not reach him.
+constexpr float kClearOfBlast = 12;
 
 /// One parked vehicle of each kind, the near ones first.
 constexpr const char* kVehicles[] = {"Sedan", "Motorcycle", "Bicycle", "Helicopter", "Tank", "Spider"};
@@ -83,6 +101,8 @@ struct Tally {
     int Walks = 0, Fights = 0, Powers = 0, Flights = 0, Deaths = 0, Pauses = 0, Settings = 0, Menus = 0, Restarts = 0;
     std::vector<std::string> Entered;
     std::vector<std::string> Missed;
+    /// Every death of the hero, the ones he asked for too, by what killed him.
+    std::map<std::string, int> Killed;
 };
 
 bool Finite(const Vec3& v) {
@@ -152,6 +172,28 @@ std::map<std::string, int> CountRoots(const engine::World& world) {
     return counts;
 }
 
+std::string_view DamageName(game::DamageType type) {
+    switch (type) {
+        case game::DamageType::Instant: return "instant";
+        case game::DamageType::MeleeHit: return "melee";
+        case game::DamageType::Bullet: return "bullet";
+        case game::DamageType::Explosion: return "explosion";
+        case game::DamageType::Water: return "water";
+        case game::DamageType::Collision: return "collision";
+        case game::DamageType::Energy: return "energy";
+    }
+    return "?";
+}
+
+/// Who dealt a hit, as the city knows him: the outermost copy of a template he is part of (a gunner in his car is
+/// the car), else his root.
+std::string Dealer(const engine::Object& object) {
+    const engine::Object* named = &object;
+    for (const engine::Object* at = &object; at; at = at->Parent())
+        if (at->Name.find("(Clone)") != std::string::npos || !at->Parent()) named = at;
+    return TemplateName(named->Name);
+}
+
 class Soak {
 public:
     explicit Soak(const SoakOptions& options)
@@ -193,12 +235,12 @@ public:
         }
         fmt::print(
             "soak: seed {}, {:.1f} game minutes, {} frames: {} walks, {} fights, {} powers, {} flights, vehicles "
-            "entered {}/{} [{}{}{}], {} deaths, {} pauses, {} settings changed, {} trips to the menu, {} restarts; "
-            "digest {:016x}\n",
+            "entered {}/{} [{}{}{}], {} deaths [{}], {} pauses, {} settings changed, {} trips to the menu, {} "
+            "restarts; digest {:016x}\n",
             options.Seed, static_cast<double>(session.FramesPlayed()) / kMinute, session.FramesPlayed(), tally.Walks,
             tally.Fights, tally.Powers, tally.Flights, tally.Entered.size(), std::size(kVehicles),
             fmt::join(tally.Entered, " "), tally.Missed.empty() ? "" : "; missed ", fmt::join(tally.Missed, ", "),
-            tally.Deaths, tally.Pauses, tally.Settings, tally.Menus, tally.Restarts, digest);
+            tally.Deaths, Causes(), tally.Pauses, tally.Settings, tally.Menus, tally.Restarts, digest);
         return 0;
     }
 
@@ -225,6 +267,10 @@ private:
             if (std::abs(at.x) > kWorldEdge || std::abs(at.z) > kWorldEdge || at.y < kLowest || at.y > kHighest)
                 return Fail(fmt::format("the hero left the world, at {:.1f}, {:.1f}, {:.1f}", at.x, at.y, at.z));
             if (!std::isfinite(hero->Health.Current)) return Fail("the hero's health is not finite");
+            WatchHits(*hero);
+            if (options.Verbose) Hurt(*hero);
+            if (hero->IsDead() && !heroDead) Died(*hero);
+            heroDead = hero->IsDead();
         }
         if (const engine::Camera* eye = engine::Camera::Main(); eye && !Finite(eye->Owner().Position()))
             return Fail("the camera's position is not finite");
@@ -237,6 +283,109 @@ private:
                     return Fail(fmt::format("{} is at a place not finite", npc->Owner().Path()));
         }
         if (session.FramesPlayed() % kMinute == 0) Sample();
+    }
+
+    /// The last hit as an entity records it.
+    struct Hit {
+        game::DamageType Type = game::DamageType::Instant;
+        float Damage = 0;
+        engine::Ref<game::HitEntity> By;  ///< outlives the attacker, who may be gone when the hit is told
+        bool operator==(const Hit&) const = default;
+    };
+    static Hit LastHit(const game::HitEntity& struck) {
+        return {struck.LastDamageType, struck.LastDamage, struck.LastHitOwner};
+    }
+
+    /// Keeps what hit him last. Lying in his ragdoll, its own health takes the hits and passes them on to his; when
+    /// it dies it kills him with a blow of his own in the same frame, so a new hit on the ragdoll comes first.
+    void WatchHits(const game::Player& hero) {
+        const engine::Object* ragdoll = hero.CurrentRagdoll();
+        const auto* status = ragdoll ? ragdoll->FindInChildren<game::RagdollStatus>(true) : nullptr;
+        const Hit own = LastHit(hero);
+        const Hit lying = status ? LastHit(*status) : Hit{};
+        // A ragdoll from the pool keeps its last user's hit until it takes one of its own.
+        const bool newRagdoll = status != lastStatus;
+        if (status && !newRagdoll && lying != lastLyingHit) {
+            blow = lying;
+        } else if (own != lastOwnHit) {
+            blow = own;
+        }
+        lastStatus = status;
+        lastOwnHit = own;
+        lastLyingHit = lying;
+        heroNow = &hero;
+    }
+    std::string Blow() const {
+        const game::HitEntity* by = blow.By.Get();
+        return fmt::format("{} by {}", DamageName(blow.Type),
+                           !by                                 ? std::string("nothing")
+                           : by == heroNow || by == lastStatus ? std::string("himself")
+                                                               : Dealer(by->Owner()));
+    }
+
+    /// A death, by the hit that killed him: its kind, whose it was, and what he was doing then.
+    void Died(const game::Player& hero) {
+        ++tally.Deaths;
+        std::string cause;
+        if (killKeyPressed) {
+            cause = "the kill key";
+        } else {
+            cause = Blow();
+            const auto* motor = hero.Owner().Get<game::AnimationController>();
+            if (session.InVehicle())
+                cause += " at the wheel";
+            else if (hero.CurrentRagdoll())
+                cause += " lying";
+            else if (hero.IsFlying())
+                cause += " flying";
+            else if (motor && motor->IsRopeFlying())
+                cause += " on the rope";
+        }
+        const Vec3 at = hero.Position();
+        Say(fmt::format("the hero died: {}, at {:.1f}, {:.1f}, {:.1f}", cause, at.x, at.y, at.z));
+        ++tally.Killed[cause];
+    }
+
+    /// For a verbose run: each time he goes down, how fast he was going and what he was doing the frame before, and
+    /// each hurt, with how fast he, or the fastest bone of his ragdoll, was going.
+    void Hurt(const game::Player& hero) {
+        const float health = hero.Health.Current;
+        const engine::Object* ragdoll = hero.CurrentRagdoll();
+        if (ragdoll && !lying) Say(fmt::format("down, at {:.1f} m/s, {}", lastSpeed, lastDoing));
+        lying = ragdoll != nullptr;
+        const engine::Rigidbody* own = hero.MainRigidbody();
+        lastSpeed = own ? engine::Length(own->Velocity()) : 0;
+        const auto* animator = hero.Owner().Get<engine::Animator>();
+        lastDoing = fmt::format("{} at {:.1f} m",
+                                hero.IsFlying() ? "flying"
+                                : animator      ? animator->CurrentStateName()
+                                                : "?",
+                                hero.Position().y);
+        if (health < lastHealth - 0.01f && !hero.IsDead()) {
+            float fastest = lastSpeed;
+            std::string part;
+            for (const engine::Rigidbody* bone :
+                 ragdoll ? ragdoll->FindAllInChildren<engine::Rigidbody>() : std::vector<engine::Rigidbody*>{}) {
+                if (const float speed = engine::Length(bone->Velocity()); speed > fastest || part.empty()) {
+                    fastest = speed;
+                    part = bone->Owner().Name;
+                }
+            }
+            Say(fmt::format("hurt {:.1f} ({}), health {:.0f}, {} at {:.1f} m/s", lastHealth - health, Blow(), health,
+                            ragdoll ? "lying, the fastest bone " + part : lastDoing, fastest));
+        }
+        lastHealth = health;
+    }
+
+    /// The deaths by cause, most first.
+    std::string Causes() const {
+        std::vector<std::pair<int, std::string>> causes;
+        for (const auto& [cause, count] : tally.Killed) causes.emplace_back(count, cause);
+        std::ranges::sort(causes, [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::string line;
+        for (const auto& [count, cause] : causes)
+            line += fmt::format("{}{} {}", line.empty() ? "" : ", ", count, cause);
+        return line;
     }
 
     /// Once a game minute: objects in the city and memory. Growth over every one of several minutes in a row fails.
@@ -413,13 +562,19 @@ private:
                     nearest = distance;
                 }
             }
+            // A blast hurts its shooter too: with a launcher or a grenade he keeps his distance and fires only at
+            // someone beyond it.
+            const auto* weapons = session.Hero()->Owner().Get<game::WeaponController>();
+            const game::Weapon* weapon = weapons ? weapons->CurrentWeapon() : nullptr;
+            const bool blasts = weapon && (weapon->Archetype == game::WeaponArchetype::Grenade ||
+                                           weapon->WeaponDamageType == game::DamageType::Explosion);
             if (target) {
                 const Vec3 to = target->Position() - session.Hero()->Position();
                 session.LookTowards(glm::degrees(std::atan2(to.x, to.z)), 5);
-                session.Hold(Key::W, nearest > 3);
+                session.Hold(Key::W, nearest > (blasts ? kClearOfBlast : 3));
             }
             session.Hold(Key::MouseRight, true);
-            session.Hold(Key::MouseLeft, frame % 20 < 8);
+            session.Hold(Key::MouseLeft, frame % 20 < 8 && (!blasts || (target && nearest > kClearOfBlast)));
             session.Frame();
         }
         session.ReleaseAll();
@@ -441,9 +596,11 @@ private:
                 session.Seconds(1);
                 break;
             default:
+                // The melee slot's weapon, fists or a blade, on the fire button.
                 Say("punches");
+                session.Tap(Key::Digit1);
                 for (int i = 0; i < 4; ++i) {
-                    session.Tap(Roll(2) ? Key::Z : Key::V);
+                    session.Tap(Key::MouseLeft);
                     session.Seconds(0.3f);
                 }
         }
@@ -466,16 +623,40 @@ private:
             return false;
         }
         ++tally.Flights;
+        const auto flying = [&] { return session.Hero() && session.Hero()->IsFlying(); };
+        // Up over the roofs first, then along at a sprint, then down at the plain pace to a few metres over the
+        // ground, where he lets go.
+        const float takeOff = session.Hero()->Position().y;
         session.Hold(Key::W, true);
-        for (int frame = 0; frame < static_cast<int>(seconds * 60) && session.Hero(); ++frame) {
-            session.Hold(Key::Shift, frame > 60);
-            session.LookTowards(yaw, frame < 100 ? -30 : 0);
+        for (int frame = 0; frame < 15 * 60 && flying() && session.Hero()->Position().y < kCruise - 10; ++frame) {
+            session.Hold(Key::Shift, session.Hero()->Position().y > takeOff + kClearOfStreet);
+            session.LookTowards(yaw, kClimbPitch);
             session.Frame();
         }
+        session.Hold(Key::Shift, true);
+        for (int frame = 0; frame < static_cast<int>(seconds * 60) && flying(); ++frame) {
+            session.LookTowards(yaw, 0);
+            session.Frame();
+        }
+        session.Hold(Key::Shift, false);
+        for (int frame = 0; frame < 25 * 60 && flying(); ++frame) {
+            const game::SurfaceSensor* ground = session.Hero()->SurfaceSensor();
+            if (ground && (ground->AboveGround() || ground->AboveWater())) break;
+            session.LookTowards(yaw, kDescentPitch);
+            session.Frame();
+        }
+        if (flying()) Land();
         session.ReleaseAll();
-        session.Tap(Key::F);
         session.Seconds(3);
         return true;
+    }
+
+    /// Near the ground in flight: he stops, hovers a moment and lets go, to drop a few metres.
+    void Land() {
+        session.ReleaseAll();
+        session.Seconds(0.5f);
+        session.Tap(Key::F);
+        session.Seconds(3);
     }
 
     /// To a place beside a vehicle, which may roll or be pushed while he comes; whether he got there.
@@ -531,6 +712,8 @@ private:
     /// Walks to a point near, or flies to one far; whether he got within a few metres.
     bool GoTo(const Vec3& target, float seconds) {
         bool flying = false;
+        float takeOff = 0;                                          ///< the height he took off from
+        float nearestInFlight = std::numeric_limits<float>::max();  ///< to the place, at the checks of this flight
         int64_t climbUntil = 0;  ///< after flying into something: up, or aside by `aside` degrees
         float aside = 0;
         Vec3 lastPlace = session.Hero() ? session.Hero()->Position() : engine::kZero;
@@ -571,13 +754,15 @@ private:
                     session.Frame();
                     continue;
                 }
+                if (!flying) {
+                    takeOff = hero->Position().y;
+                    nearestInFlight = std::numeric_limits<float>::max();
+                }
                 flying = true;
                 // Low over the place, he lets go; from higher the fall would hurt him or kill him.
                 const float above = hero->Position().y - target.y;
                 if (distance < 20 && above < kLowEnough) {
-                    session.ReleaseAll();
-                    session.Tap(Key::F);
-                    session.Seconds(4);
+                    Land();
                     flying = false;
                     continue;
                 }
@@ -585,30 +770,38 @@ private:
                 const float ceiling = (motor ? motor->MaxHigh : 100) - 20;
                 // Flown into something: he climbs steeply for a while, over it, and if that does not free him, turns
                 // aside, one way or the other, round it.
+                // Only coming nearer than ever frees him: the climb out of a ledge and the way back down onto it
+                // is no way round it.
                 if (session.FramesPlayed() % kBlockedFrames == 0) {
+                    const float toGo = engine::Distance(hero->Position(), target);
                     if (engine::Distance(hero->Position(), lastPlace) < kBlockedMetres * 4) {
                         ++blockedTimes;
                         climbUntil = session.FramesPlayed() + 120;
                         aside = blockedTimes % 2 == 0 ? (Roll(2) ? 90.0f : -90.0f) : 0.0f;
                         Say(aside == 0 ? "flown into something: up" : "flown into something: aside");
-                    } else {
+                    } else if (toGo < nearestInFlight - kBlockedMetres * 4) {
                         blockedTimes = 0;
                     }
+                    nearestInFlight = std::min(nearestInFlight, toGo);
                     lastPlace = hero->Position();
                 }
                 const float heading =
                     glm::degrees(std::atan2(to.x, to.z)) + (session.FramesPlayed() < climbUntil ? aside : 0.0f);
                 // Over the towers at a cruising height, then down a slope to a few metres over the place.
                 const float cruise = std::min(ceiling, kCruise);
+                const float y = hero->Position().y;
+                const bool unblocked = session.FramesPlayed() >= climbUntil;
                 const float pitch =
-                    session.FramesPlayed() < climbUntil && aside == 0 ? -70.0f
+                    !unblocked && aside == 0 ? kClimbPitch
                     : distance < kDescent
                         ? std::clamp(glm::degrees(std::atan2(above - kLowEnough / 2, distance)), -30.0f, 80.0f)
-                    : hero->Position().y < cruise - 10 ? -25.0f
-                    : hero->Position().y > cruise      ? 15.0f
-                                                       : 0.0f;
+                    : y < cruise - 10 ? kClimbPitch
+                    : y > cruise      ? 15.0f
+                                      : 0.0f;
+                const bool sprint = unblocked && distance >= kDescent &&
+                                    (y >= cruise - 10 || (pitch == kClimbPitch && y > takeOff + kClearOfStreet));
                 session.Hold(Key::W, true);
-                session.Hold(Key::Shift, true);
+                session.Hold(Key::Shift, sprint);
                 session.LookTowards(heading, pitch);
                 session.Frame();
                 continue;
@@ -659,8 +852,7 @@ private:
         auto* parking = place->Get<game::VehicleParking>();
         if (!parking) return;
         Say(fmt::format("to the {}", name));
-        if (!parking->Parked() && !GoTo(place->Position() + place->Right() * 8.0f, 90))
-            return Missed(name, StoppedAt());
+        if (!parking->Parked() && !GoTo(Beside(*place), 90)) return Missed(name, StoppedAt());
         if (!parking->Parked()) session.WaitFor([&] { return parking->Parked() != nullptr; }, 1);
         game::DrivableVehicle* car = parking->Parked();
         if (!car) return Missed(name, "nothing parked");
@@ -716,6 +908,19 @@ private:
         }
     }
 
+    /// A point 8 m to one side of a parking place, off the place itself: on the side open to the sky, for one
+    /// under a roof is not to be reached from the air.
+    Vec3 Beside(const engine::Object& place) const {
+        constexpr float kHigh = 150, kOverHead = 2;
+        auto* physics = session.App().FindState<engine::Physics>();
+        const auto open = [&](const Vec3& at) {
+            const engine::Ray down{at + engine::kUp * kHigh, engine::kDown};
+            return !physics || !physics->Raycast(down, kHigh - kOverHead, {.Triggers = engine::QueryTriggers::Ignore});
+        };
+        const Vec3 right = place.Position() + place.Right() * 8.0f, left = place.Position() - place.Right() * 8.0f;
+        return open(right) || !open(left) ? right : left;
+    }
+
     std::string InWhat() const {
         const auto* interactions = game::PlayerInteractionsManager::Instance();
         const game::DrivableVehicle* in = interactions ? interactions->LastDrivableVehicle.Get() : nullptr;
@@ -759,9 +964,10 @@ private:
     void Die() {
         if (session.InVehicle()) return;
         Say("dies");
-        ++tally.Deaths;
+        killKeyPressed = true;
         session.Tap(Key::KeypadMinus);
         session.Seconds(1);
+        killKeyPressed = false;
         if (!session.WaitFor(
                 [&] { return session.SceneName() != "Game" || (session.Hero() && !session.Hero()->IsDead()); }, 30))
             Fail("the hero did not come back within 30 s of dying");
@@ -891,6 +1097,15 @@ private:
     std::map<std::string, int> lastRoots;  ///< at the last minute, for the growth told in verbose runs
     int64_t end = 0;                       ///< the frame to stop at
     int stuckWalks = 0;
+    bool heroDead = false;
+    bool lying = false;
+    Hit blow, lastOwnHit, lastLyingHit;  ///< the hit that hurt him last, and the records it is told by
+    const game::RagdollStatus* lastStatus = nullptr;
+    const game::Player* heroNow = nullptr;
+    float lastHealth = 0;
+    float lastSpeed = 0;
+    std::string lastDoing;
+    bool killKeyPressed = false;  ///< a death now is the one he asked for
     size_t nextVehicle = 0;
     int64_t noFlightBefore = 0;  ///< after a take-off that failed, he walks for a while
 };

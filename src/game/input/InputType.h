@@ -18,8 +18,8 @@ enum class InputType {
     Die = 11,          ///< bool
     WaypointPos = 12,  ///< 3D vector
     ShootRope = 13,    ///< bool
-    MeleeArm = 14,     ///< bool
-    MeleeFoot = 15,    ///< bool
+    MeleeArm = 14,     ///< bool: the "Jab" button; no control draws it and nothing acts on it (fists punch on Fire)
+    MeleeFoot = 15,    ///< bool: the "Cross" button, likewise
     Fly = 16,          ///< bool
     Action = 17,       ///< bool
     InputLast = 18,    ///< nothing writes it
