@@ -321,16 +321,6 @@ TEST_F(PhysicsTest, ASweptBodyStoppedAtAWallLosesItsSpeedIntoItAndSlidesOnAlongI
     }
 }
 
-TEST_F(PhysicsTest, ASweptBodyThatMeetsAFreeBodyPushesItOn) {
-    World().SetGravity(kZero);
-    Rigidbody& crate = Crate({0, 0, 10}, {1, 1, 1}, 10);
-    Rigidbody& ball = Ball({0, 0, 0}, 0.2f, 100);
-    ball.SetVelocity({0, 0, 60});  // 1 m a step
-    Seconds(0.5f);
-    EXPECT_GT(crate.Velocity().z, 30) << "the ball's weight goes on into the crate";
-    EXPECT_GT(crate.Owner().Position().z, 12);
-}
-
 TEST_F(PhysicsTest, TheSameStartGivesTheSameRun) {
     const auto run = [this] {
         app.reset();

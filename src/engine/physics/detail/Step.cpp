@@ -189,7 +189,7 @@ void Impl::Sweep(BodySlot& body, const btTransform& from) {
     filter.Skip = &body;
     filter.SkipAlso = &joined;
     float allowed = length;
-    Vec3 facing = kZero;  ///< of what stopped it, when that does not give way
+    Vec3 facing = kZero;  ///< of what stopped it
     for (const ColliderSlot* part : body.Parts) {
         btVector3 low, high;
         part->Shape->Shape->getAabb(btTransform::getIdentity(), low, high);
@@ -207,9 +207,7 @@ void Impl::Sweep(BodySlot& body, const btTransform& from) {
         if (hits.empty()) continue;
         if (const float here = std::max(0.0f, hits.front().Distance + core - reach - kSweepSkin); here < allowed) {
             allowed = here;
-            // A free body it met takes its push in the next step's contact; what does not give way, here.
-            const BodySlot* met = hits.front().Part->Body;
-            facing = met && !met->Of->kinematic ? kZero : hits.front().Normal;
+            facing = hits.front().Normal;
         }
     }
     if (allowed >= length) return;
