@@ -459,7 +459,10 @@ TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvive
     EXPECT_EQ(shotgun->AmmoInCartridgeCount(), loaded - 1) << "one shell for all its pellets";
     const float lost = sparring->Health.Max - sparring->Health.Current;
     EXPECT_GE(lost, 2 * shotgun->Damage) << "several pellets hit at ten metres";
-    EXPECT_FLOAT_EQ(std::fmod(lost, shotgun->Damage), 0) << "whole pellets";
+    // Whole pellets, unless enough of them struck to kill him, when his health stops at nothing.
+    if (sparring->Health.Current > 0) {
+        EXPECT_FLOAT_EQ(std::fmod(lost, shotgun->Damage), 0) << "whole pellets";
+    }
     const int total = shotgun->AmmoCount();
 
     Restart("Game");
