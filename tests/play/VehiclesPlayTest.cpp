@@ -218,6 +218,13 @@ protected:
     }
 
     /// Puts the hero a few steps from a vehicle's left side and gets in with E: he walks to its door.
+    /// W held until the car he sits in goes faster than `kmh` km/h, then let go.
+    void DriveOffAbove(DrivableVehicle& car, float kmh) {
+        Press(Key::W);
+        const bool fast = WaitFor([&] { return car.Speed() > kmh; }, 6);
+        Release(Key::W);
+        ASSERT_TRUE(fast) << car.Speed() << " km/h";
+    }
     void GetIn(DrivableVehicle& car) {
         hero->SetPosition(car.Position() - car.Right() * (car.GetVehicleType() == VehicleType::Tank ? 4.5f : 3.0f) +
                           car.Forward() * 0.4f);
@@ -521,9 +528,7 @@ TEST_F(VehiclesPlayTest, ShotDeadAtTheWheelHeFallsOutLimpAndTheCarRollsOn) {
     ASSERT_NE(parked, nullptr);
     DrivableVehicle& car = *parked;
     ASSERT_NO_FATAL_FAILURE(GetIn(car));
-    Press(Key::W);
-    ASSERT_TRUE(WaitFor([&] { return car.Speed() > 30; }, 6)) << car.Speed() << " km/h";
-    Release(Key::W);
+    ASSERT_NO_FATAL_FAILURE(DriveOffAbove(car, 30));
     DriverStatus* figure = interactions->InitiatedDriverStatus();
     ASSERT_NE(figure, nullptr);
     figure->OnHit(DamageType::Bullet, nullptr, 1000, figure->Owner().Position(), engine::kForward);
@@ -1011,9 +1016,7 @@ TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {
     ASSERT_NE(parkedCar, nullptr);
     DrivableVehicle& car = *parkedCar;
     ASSERT_NO_FATAL_FAILURE(GetIn(car));
-    Press(Key::W);
-    ASSERT_TRUE(WaitFor([&] { return car.Speed() > 30; }, 6));
-    Release(Key::W);
+    ASSERT_NO_FATAL_FAILURE(DriveOffAbove(car, 30));
     Tap(Key::E);
     Frames(3);
     EXPECT_FALSE(interactions->inVehicle);
@@ -1029,9 +1032,7 @@ TEST_F(VehiclesPlayTest, LeavingBelowFifteenTheHeroStepsOut) {
     DrivableVehicle& car = *parkedCar;
     ASSERT_NO_FATAL_FAILURE(GetIn(car));
     Seconds(1);
-    Press(Key::W);
-    ASSERT_TRUE(WaitFor([&] { return car.Speed() > 6; }, 6));
-    Release(Key::W);
+    ASSERT_NO_FATAL_FAILURE(DriveOffAbove(car, 6));
     ASSERT_LT(car.Speed(), interactions::DropFromSpeedCar);
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3));
