@@ -177,7 +177,7 @@ TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTh
 
     EXPECT_EQ(Filled("Health"), 100);
     EXPECT_EQ(Filled("Stamina"), 100);
-    EXPECT_EQ(Filled("Armour"), 0);
+    EXPECT_EQ(Filled("Armour"), -1) << "no armour worn, no bar";
     EXPECT_EQ(Shown("Money"), "0");
     EXPECT_EQ(Shown("Gems"), "0");
     EXPECT_EQ(Shown("Level"), "Level 1");
@@ -383,9 +383,9 @@ TEST_F(EconomyPlay, TheKitAndArmourButtonsEachUseOneAndRaiseHealthAndArmour) {
     Click("Interface/Hud/Kit");
     EXPECT_EQ(Count("Kit"), "1");
 
-    EXPECT_EQ(Filled("Armour"), 0);
+    EXPECT_EQ(Filled("Armour"), -1) << "a vest given is only counted, and no armour is worn";
     Click("Interface/Hud/Armour");
-    EXPECT_EQ(Filled("Armour"), 100);
+    EXPECT_EQ(Filled("Armour"), 100) << "worn, its bar comes up full";
     EXPECT_EQ(Count("Armour"), "0");
     EXPECT_EQ(game::ShopManager::GetBIValue(502, true), 0);
     Seconds(4);  // the quality preset is applied behind its waiting panel
@@ -395,6 +395,23 @@ TEST_F(EconomyPlay, TheKitAndArmourButtonsEachUseOneAndRaiseHealthAndArmour) {
     Click("Interface/Hud/Armour");
     EXPECT_EQ(shop.CurrentSelectedItem.Get(), &Item("Armour/BodyArmor"));
     EXPECT_EQ(Filled("Armour"), 100);
+}
+
+TEST_F(EconomyPlay, AVestGivenWhileNoneIsWornIsPutOnAtTheNextStart) {
+    Enter();
+    Seconds(1);  // the game's own cover lifts
+    EXPECT_EQ(Filled("Armour"), -1) << "a new game wears no armour and shows no bar";
+    game::ShopManager::Instance()->Give(Item("Armour/BodyArmor"), false);
+    Frames(1);
+    EXPECT_EQ(Count("Armour"), "1");
+    EXPECT_EQ(Filled("Armour"), -1) << "a reward's vest waits in the pocket";
+
+    Again();
+    Seconds(1);
+    EXPECT_EQ(Filled("Armour"), 100) << "the next start puts it on";
+    EXPECT_EQ(Count("Armour"), "0");
+    Seconds(4);  // the quality preset is applied behind its waiting panel
+    Screenshot("vest-worn-at-start");
 }
 
 TEST_F(EconomyPlay, AVehicleGivenWaitsAtTheGarageAndIsThereAgainAfterARestart) {
