@@ -4,6 +4,7 @@
 
 #include "CombatFixture.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/HitEntity.h"
@@ -94,6 +95,12 @@ protected:
     children:
       Black: {components: {Rect: {}, Image: {}}}
       Message: {components: {Rect: {}, Text: {}}}
+      Kill:
+        components:
+          Rect: {}
+          Image: {}
+          Button: {OnClick: [{Target: /Killer, Component: PlayerKiller, Operation: Kill}]}
+  Killer: {components: {PlayerKiller: {KillButton: /Screen/Kill}}}
 )");
         hero = &Get<Player>("Hero");
         deaths = PlayerDieManager::Instance();
@@ -204,6 +211,15 @@ TEST_F(DeathFixture, ADeathDuringTheSequenceIsRunWhenItEndsAndChoosesItsOwnHospi
         EXPECT_FALSE(deaths->Processing()) << moment.name;
         EXPECT_FALSE(deaths->DeathQueued()) << moment.name;
     }
+}
+
+// The development tool's button: on screen only in a development build, and a press of it kills as its key does.
+TEST_F(DeathFixture, TheKillButtonShowsOnlyInADevelopmentBuildAndAPressKills) {
+    engine::Object& button = *Find("Screen").Find("Kill");
+    EXPECT_EQ(button.ActiveSelf(), PlayerKiller::kShowsButton);
+    button.SetActive(true);
+    button.Get<engine::Button>()->Click();
+    EXPECT_TRUE(hero->IsDead() || deaths->Processing()) << "the press kills him";
 }
 
 TEST_F(DeathFixture, ArmourTakesWholeHitsBeforeHealth) {

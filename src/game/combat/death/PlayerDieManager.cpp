@@ -109,11 +109,11 @@ bool OffersRessurectAd(int cost, int money) {
     return cost > 0 && money >= cost / 2;
 }
 
-void DieUILinks::Describe(engine::Fields<DieUILinks>& fields) {
-    fields.Add("MenuManager", &DieUILinks::MenuManager);
-    fields.Add("DeadPanel", &DieUILinks::DeadPanel);
-    fields.Add("BlackScreen", &DieUILinks::BlackScreen);
-    fields.Add("DeadMessageText", &DieUILinks::DeadMessageText);
+void UILinks::Describe(engine::Fields<UILinks>& fields) {
+    fields.Add("MenuManager", &UILinks::MenuManager);
+    fields.Add("DeadPanel", &UILinks::DeadPanel);
+    fields.Add("BlackScreen", &UILinks::BlackScreen);
+    fields.Add("DeadMessageText", &UILinks::DeadMessageText);
 }
 
 void RagdolChanger::Describe(engine::Fields<RagdolChanger>& fields) {
@@ -319,9 +319,7 @@ void PlayerKiller::Describe(engine::Fields<PlayerKiller>& fields) {
 }
 
 void PlayerKiller::OnCreate() {
-#ifdef NDEBUG
-    if (KillButton) KillButton->SetActive(false);
-#endif
+    if (KillButton) KillButton->SetActive(kShowsButton);
 }
 
 void PlayerKiller::OnFrame() {

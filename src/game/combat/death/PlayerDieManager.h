@@ -26,13 +26,13 @@ class HitEntity;
 class Player;
 
 /// What the death sequence shows.
-struct DieUILinks {
+struct UILinks {
     engine::Ref<game::MenuPanelManager> MenuManager;
     engine::Ref<engine::Animator> DeadPanel;
     engine::Ref<engine::Image> BlackScreen;
     engine::Ref<engine::Text> DeadMessageText;
 
-    static void Describe(engine::Fields<DieUILinks>& fields);
+    static void Describe(engine::Fields<UILinks>& fields);
 };
 
 /// A ragdoll to use instead of the body's own after a death of one damage type.
@@ -72,7 +72,7 @@ public:
     static constexpr float DeadEventDelay = 2;       ///< game seconds before the death is reported
     static constexpr float ClearAroundRadius = 160;  ///< metres
 
-    DieUILinks Links;
+    UILinks Links;
     float BlackScreenLevel = 0;
     float FadeSpeed = 0.1f;  ///< opacity a frame; fading out twice that
     std::string DeadMessage;
@@ -124,6 +124,12 @@ private:
 /// A development tool: a key or button kills the player.
 class PlayerKiller : public engine::Component {
 public:
+#ifdef NDEBUG
+    static constexpr bool kShowsButton = false;  ///< a build for players keeps the button off screen
+#else
+    static constexpr bool kShowsButton = true;
+#endif
+
     engine::Ref<engine::Object> KillButton;
     std::string KillKey = "KillPlayer";  ///< the button that kills; the keypad's minus on the keyboard
 
