@@ -314,6 +314,26 @@ TEST_F(HeroBodyTest, RunsSprintsCrouchesAndJumpsOverTheKerbAndUpStepsOnHisFeet) 
     EXPECT_LT(hips->Position().y - hero->Position().y, standing * 2 / 3);
     EXPECT_NEAR(FeetAboveGround(), standingFeet, 0.05f);
     Screenshot("crouch");
+    // Walking crouched he keeps as low, his head as far down: the walk once rose nearly upright.
+    const engine::Object* head = hero->Find("metarig/hips/spine/chest/neck/head");
+    ASSERT_NE(head, nullptr);
+    const float crouchedHips = hips->Position().y - hero->Position().y;
+    const float crouchedHead = head->Position().y - hero->Position().y;
+    Press(north);
+    Seconds(0.5f);
+    float highestHips = 0, highestHead = 0;
+    for (int frame = 0; frame < 66; ++frame) {
+        Frames(1);
+        highestHips = std::max(highestHips, hips->Position().y - hero->Position().y);
+        highestHead = std::max(highestHead, head->Position().y - hero->Position().y);
+        if (frame == 30) Screenshot("crouch-walk");
+    }
+    EXPECT_EQ(State(), "Crouched");
+    EXPECT_GT(engine::Length(engine::Flat(hero->Get<engine::Rigidbody>()->Velocity())), 0.5f) << "he walks";
+    Release(north);
+    EXPECT_LT(highestHips, crouchedHips + 0.08f);
+    EXPECT_LT(highestHead, crouchedHead + 0.1f);
+    Seconds(0.5f);
     Release(Key::C);
     Seconds(1);
     EXPECT_EQ(State(), "Grounded");
