@@ -694,6 +694,13 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
     Seconds(0.5f);
     Screenshot("clinging");
     EXPECT_GT(hero->Position().y, start.y + 3) << "he hangs on the wall, above the street";
+    // His legs hang back from the face, out of the ledges and signs that stand out of a house front by up to a
+    // quarter of a metre: bent forward against it, his knees went into them.
+    for (const char* knee : {"metarig/hips/thigh.L/shin.L", "metarig/hips/thigh.R/shin.R"}) {
+        const engine::Object* bone = hero->Find(knee);
+        ASSERT_NE(bone, nullptr);
+        EXPECT_GT(engine::Dot(bone->Position() - face->Point, face->Normal), 0.32f) << knee;
+    }
 
     // W climbs the face and over its top onto the roof.
     Press(Key::W);
