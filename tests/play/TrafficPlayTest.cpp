@@ -17,6 +17,7 @@
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/player/PlayerManager.h"
 #include "game/player/Transformer.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/DummyDriver.h"
@@ -790,6 +791,50 @@ TEST_F(StreetsPlayTest, TheHeroWalksUpToACarAtARedLightPullsItsDriverOutAndDrive
     EXPECT_FALSE(smart->AnimationController && smart->AnimationController->CantMove()) << "held by his pose";
     LookAt(man->Position());
     Screenshot("driver-left-behind");
+}
+
+// Knocked out by the start, the hero comes back at the hospital to a street as alive as the one he left: people
+// on its pavements and vehicles about him the whole time he walks along it.
+TEST_F(StreetsPlayTest, KnockedOutTheHeroComesBackAtTheHospitalToPeopleAndCarsAsAtTheStart) {
+    ASSERT_TRUE(LaunchWithTraffic());
+    SecondsUndrawn(game::TrafficManager::kAwakeDelay + 10);
+    // People within 30 m of him, and vehicles within 60 m that are not wrecks.
+    const auto census = [&] {
+        std::pair<int, int> seen{0, 0};
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+            seen.first += engine::Distance(npc->Position(), hero->Position()) < 30;
+        for (game::DrivableVehicle* car : World().FindAllOfType<game::DrivableVehicle>())
+            seen.second += car->GetVehicleStatus() && !car->GetVehicleStatus()->IsDead() &&
+                           engine::Distance(car->Position(), hero->Position()) < 60;
+        return seen;
+    };
+    const auto [startPeople, startVehicles] = census();
+    ASSERT_GE(startPeople, 4) << "the start's own street is empty";
+    ASSERT_GE(startVehicles, 2);
+
+    Tap(engine::Key::KeypadMinus);
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    const engine::Object* hospital = World().Find("Places/Hospital");
+    ASSERT_NE(hospital, nullptr);
+    ASSERT_LT(engine::Distance(hero->Position(), hospital->Position()), 3) << "not revived at the hospital";
+    Seconds(1);
+    Screenshot("back-at-the-hospital");
+    // Along the hospital's pavement one way and back, counting as he goes.
+    int fewestPeople = 1000, fewestVehicles = 1000;
+    const engine::Vec3 door = hospital->Position();
+    for (const engine::Vec3& to : {door + engine::Vec3(18, 0, 1.5f), door + engine::Vec3(-6, 0, 1.5f)}) {
+        for (int step = 0; step < 10; ++step) {
+            if (WalkTo(to, 1, 1)) Seconds(1);
+            const auto [people, vehicles] = census();
+            fewestPeople = std::min(fewestPeople, people);
+            fewestVehicles = std::min(fewestVehicles, vehicles);
+        }
+        Screenshot(to.x > door.x ? "along-the-hospital" : "back-along-the-hospital");
+    }
+    EXPECT_FALSE(game::PlayerManager::Instance()->Player->IsDead());
+    EXPECT_GE(fewestPeople, 4) << "a deserted street at the hospital (the start had " << startPeople << ")";
+    EXPECT_GE(fewestVehicles, 1) << "no vehicle in sight at the hospital (the start had " << startVehicles << ")";
 }
 
 }  // namespace

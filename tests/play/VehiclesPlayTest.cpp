@@ -49,6 +49,7 @@
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
+#include "game/ui/feed/InGameLogManager.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
@@ -346,6 +347,38 @@ TEST_F(VehiclesPlayTest, TheHudShowsTheHealthOfTheCarTheHeroDrives) {
     EXPECT_FALSE(panel->ActiveInHierarchy()) << "still shown on foot";
     EXPECT_EQ(status.Health.StatDisplay.Get(), nullptr) << "the car still drives the ring";
     EXPECT_TRUE(interactions->WeaponPanel->ActiveInHierarchy());
+}
+
+// The feed names the car he gets into on a chip of the heads-up display's own, clear of its panels at the left, the
+// word well inside the chip: a name alone over the street read as a label that had lost its car.
+TEST_F(VehiclesPlayTest, GettingInTheFeedNamesTheCarOnAChipOfTheHeadsUpDisplay) {
+    DrivableVehicle* car = Parked("Sedan");
+    ASSERT_NE(car, nullptr);
+    hero->SetPosition(car->Position() - car->Right() * 3.0f + car->Forward() * 0.4f);
+    Frames(30);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "the hero did not get in";
+    engine::Object* named = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const auto& line : game::InGameLogManager::Instance().Shown())
+                if (line && line->Get<engine::Text>()->Content == "Sedan") named = line.Get();
+            return named != nullptr;
+        },
+        3))
+        << "the feed did not name the car";
+    Seconds(0.3f);
+    const engine::Box chip = named->Get<engine::Rect>()->ScreenBounds();
+    const auto* backdrop = named->Get<engine::Image>();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->Enabled() && backdrop->Colour.a > 0.5f) << "the name has no chip behind it";
+    const engine::Text& word = *named->Get<engine::Text>();
+    EXPECT_LT(word.Measure(engine::kInfinity).Preferred.x, chip.Width() - 40) << "the name runs to the chip's ends";
+    const engine::Box ring = interactions->CarHealthPanel->Get<engine::Rect>()->ScreenBounds();
+    EXPECT_TRUE(chip.Min.y > ring.Max.y || chip.Max.y < ring.Min.y || chip.Min.x > ring.Max.x)
+        << "the chip lies over the car's health ring";
+    EXPECT_LT(chip.Center().x, static_cast<float>(ScreenSize.x) / 2) << "the feed left the left of the screen";
+    Screenshot("named");
 }
 
 TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOut) {

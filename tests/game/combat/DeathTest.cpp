@@ -133,6 +133,24 @@ TEST_F(DeathFixture, ADeathTypesItsMessageAndRevivesAtTheNearestHospitalFor500) 
     EXPECT_FALSE(deaths->Processing());
 }
 
+// The log tells what knocked him out: a death nobody saw coming, as a fresh player met twice, can be traced.
+TEST_F(DeathFixture, TheLogTellsTheBlowThatKnockedTheHeroOutAndWhoDealtIt) {
+    HitEntity& gangster = Get<HitEntity>("Gangster");
+    // His ragdoll, standing in: a body of its own that takes the blows while he lies.
+    HitEntity& ragdoll = Get<HitEntity>("Officer");
+    hero->OnHit(DamageType::Collision, nullptr, 20, engine::kZero, engine::kForward);
+    EXPECT_EQ(DeathCause(*hero, nullptr), "Collision of 20 by nothing");
+    EXPECT_EQ(DeathCause(*hero, &ragdoll), "Collision of 20 by nothing, lying") << "a ragdoll never struck";
+    ragdoll.OnHit(DamageType::Explosion, &gangster, 35, engine::kZero, engine::kForward);
+    EXPECT_EQ(DeathCause(*hero, &ragdoll), "Explosion of 35 by " + gangster.Owner().Path() + ", lying");
+    hero->OnHit(DamageType::MeleeHit, hero, 5, engine::kZero, engine::kForward);
+    EXPECT_EQ(DeathCause(*hero, nullptr), "MeleeHit of 5 by himself");
+
+    const support::ExpectedLog told("The hero is knocked out: Bullet of ", engine::LogLevel::Info);
+    KillBy("Gangster");
+    EXPECT_EQ(told.Count(), 1);
+}
+
 TEST_F(DeathFixture, WithNoHospitalToGoToTheHeroComesBackWhereHeFellAndTheSequenceGoesOn) {
     deaths->HospitalRessurectPoint.clear();
     hero->SetPosition({5, 0, 7});

@@ -53,6 +53,9 @@ struct RessurectInfo {
 /// The kind of death the quest hub is told of.
 DethType DethTypeOf(bool dieInCar, DamageType lastDamageType);
 
+/// What knocked the hero out, for the log: the last blow's kind, size and dealer ("himself", "nothing" or the
+/// dealer's path), the blow of `lying`, his ragdoll, when he lies in one that was struck.
+std::string DeathCause(const HitEntity& hero, const HitEntity* lying);
 /// (ax - bx)² + (az - bz)².
 float GetSqrDistanceXZ(const engine::Vec3& a, const engine::Vec3& b);
 /// The index of the place nearest `from`: by horizontal distance, or in 3D with `full3d`; the first of equals wins.
