@@ -302,6 +302,25 @@ TEST_F(PhysicsTest, AFastCompoundBodyIsSweptAndStopsAtAThinWall) {
     EXPECT_LT(dart.Owner().Position().z, 10);
 }
 
+TEST_F(PhysicsTest, ASweptBodyStoppedAtAWallLosesItsSpeedIntoItAndSlidesOnAlongIt) {
+    // Kept, its speed into the wall would carry it through again each step, and each step's sweep would stop it
+    // there: pinned at full speed.
+    World().SetGravity(kZero);
+    for (const float along : {0.0f, 6.0f}) {
+        Object& wall = Box({0, 0, 10}, {100, 10, 0.1f}, "wall");
+        Rigidbody& ball = Ball({0, 0, 0}, 0.2f);
+        ball.SetVelocity({along, 0, 60});  // 1.2 m a step
+        Seconds(0.5f);
+        EXPECT_LT(ball.Owner().Position().z, 10) << "along " << along;
+        EXPECT_LT(ball.Velocity().z, 0.5f) << "along " << along;
+        EXPECT_GE(ball.Velocity().x, along / 2) << "along " << along;  // what the wall's friction leaves it
+        EXPECT_LE(ball.Velocity().x, along + 0.01f) << "along " << along;
+        wall.Destroy();
+        ball.Owner().Destroy();
+        Steps(1);
+    }
+}
+
 TEST_F(PhysicsTest, TheSameStartGivesTheSameRun) {
     const auto run = [this] {
         app.reset();

@@ -23,14 +23,6 @@ using bullet::To;
 constexpr float kSleepSpeed = 0.08f;
 constexpr float kSleepSpin = 0.1f;
 constexpr float kSleepAfter = 1;
-/// Manifold points closer than this count as touching.
-constexpr float kTouching = 0.01f;
-/// A body is swept when a step moves it further than this share of its thinnest part.
-constexpr float kSweepShare = 0.5f;
-/// Where a sweep stops a body, short of what it met.
-constexpr float kSweepSkin = 0.01f;
-/// The sphere swept through a part is this share of the part's thinnest half.
-constexpr float kSweptCore = 0.9f;
 
 ColliderSlot* PartOf(const btCollisionObjectWrapper* wrapper) {
     if (auto* part = static_cast<ColliderSlot*>(wrapper->getCollisionShape()->getUserPointer())) return part;

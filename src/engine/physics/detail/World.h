@@ -84,6 +84,9 @@ struct BodySlot {
     btTransform Previous, Current;  ///< the last two stepped poses of the object, for drawing between them
     bool Interpolating = false;
     Vec3 VelocityBefore = kZero;
+    /// Its velocity as a sweep stopped it at a surface, before the sweep took the speed into that surface away: the
+    /// contact of the next step is met at it.
+    std::optional<Vec3> SweptVelocity;
     Vec3 SpinBefore = kZero;  ///< radians a second, with `VelocityBefore`: a turning body's corners move faster
     /// What its wheels stood on when last looked for, after a step so that the game reads the present.
     struct Ground {
@@ -133,6 +136,7 @@ struct Filter {
     LayerMask Mask = kAllLayers;
     bool Triggers = true;
     const BodySlot* Skip = nullptr;
+    const std::vector<const BodySlot*>* SkipAlso = nullptr;  ///< bodies it passes through, such as jointed ones
 };
 
 /// Two sides that touch, by id, and the face of each: a body meets each face of a mesh as a contact of its own.
