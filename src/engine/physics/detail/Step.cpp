@@ -196,18 +196,30 @@ void Impl::Sweep(BodySlot& body, const btTransform& from) {
         const Vec3 half = From(high - low) / 2.0f;
         const float core = kSweptCore * std::min({half.x, half.y, half.z});
         const btTransform start = from * part->Local;
-        // How far the part reaches ahead of its middle: the cast looks that much further, so that the front of a long
-        // part, a car's nose say, is stopped at a wall that its middle never gets to.
-        const btVector3 ahead = start.getBasis().transpose() * To(direction);
         const auto* convex = static_cast<const btConvexShape*>(part->Shape->Shape.get());
-        const float reach = convex->localGetSupportingVertex(ahead).dot(ahead);
+        // How far the part reaches from its middle towards `side`.
+        const auto reachTowards = [&](const Vec3& side) {
+            const btVector3 local = start.getBasis().transpose() * To(side);
+            return convex->localGetSupportingVertex(local).dot(local);
+        };
+        // The cast looks as far further as the part reaches ahead of its middle, so that the front of a long part, a
+        // car's nose say, is stopped at a wall that its middle never gets to.
+        const float reach = reachTowards(direction);
         filter.Mask = Meets[static_cast<size_t>(part->Owner->Layer)];
-        const std::vector<Hit> hits =
-            Cast(From(start.getOrigin()), direction, length + std::max(0.0f, reach - core), core, filter, false);
-        if (hits.empty()) continue;
-        if (const float here = std::max(0.0f, hits.front().Distance + core - reach - kSweepSkin); here < allowed) {
-            allowed = here;
-            facing = hits.front().Normal;
+        // Every hit, not the first alone: the street it slides over lies nearer than the wall it slides into.
+        for (const Hit& hit :
+             Cast(From(start.getOrigin()), direction, length + std::max(0.0f, reach - core), core, filter, true)) {
+            // Only a step driven into the surface is stopped. One along it, a plate sliding over the street, goes no
+            // deeper than the solver mends, and stopped where its edge already lies over the ground it would be
+            // pinned there at full speed.
+            const float approach = -Dot(direction, hit.Normal);
+            if (approach * length <= kSweepShare * body.Thinnest) continue;
+            // The surface as a plane through the hit: the part stops where its side towards the plane reaches it.
+            const float gap = hit.Distance * approach + core - reachTowards(-hit.Normal);
+            if (const float here = std::max(0.0f, (gap - kSweepSkin) / approach); here < allowed) {
+                allowed = here;
+                facing = hit.Normal;
+            }
         }
     }
     if (allowed >= length) return;

@@ -23,6 +23,9 @@ using bullet::To;
 constexpr float kSleepSpeed = 0.08f;
 constexpr float kSleepSpin = 0.1f;
 constexpr float kSleepAfter = 1;
+/// Turns of a box about its first contact with a triangle to find more, while the pair has fewer than the least.
+constexpr int kMultipointTurns = 3;
+constexpr int kMultipointLeast = 3;
 
 ColliderSlot* PartOf(const btCollisionObjectWrapper* wrapper) {
     if (auto* part = static_cast<ColliderSlot*>(wrapper->getCollisionShape()->getUserPointer())) return part;
@@ -115,6 +118,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 
 Impl::Impl(Physics& owner) : Owner(owner), Dispatch(&Configuration, *this) {
     Meets.fill(kAllLayers);
+    // A box meets a triangle of a mesh at several points a step rather than one: with one, a thin plate sliding over
+    // the street rocks on it, digs in and sinks through, a triangle having no inside to push it back out of.
+    BoxOnTriangle.m_numPerturbationIterations = kMultipointTurns;
+    BoxOnTriangle.m_minimumPointsPerturbationThreshold = kMultipointLeast;
+    Dispatch.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, &BoxOnTriangle);
+    Dispatch.registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &BoxOnTriangle);
     World = std::make_unique<btDiscreteDynamicsWorld>(&Dispatch, &Broadphase, &Solver, &Configuration);
     World->setGravity(To(Gravity));
     World->setForceUpdateAllAabbs(false);

@@ -151,6 +151,9 @@ struct ContactKey {
 struct Impl {
     Physics& Owner;
     btDefaultCollisionConfiguration Configuration;
+    btGjkEpaPenetrationDepthSolver Penetration;
+    /// Boxes on triangles are met at several points a step (see the constructor).
+    btConvexConvexAlgorithm::CreateFunc BoxOnTriangle{&Penetration};
     Dispatcher Dispatch;
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
