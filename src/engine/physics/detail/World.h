@@ -126,6 +126,18 @@ private:
     Impl& world;
 };
 
+/// How a box meets a triangle of a mesh: a thin one at several points a step rather than one. Met at one, a thin plate
+/// sliding over the street rocks on it, digs in and sinks through, a triangle having no inside to push it back out
+/// of. A big box is left at one: turned about its first point to find more, a car's hull finds points deep in the
+/// street that throw it up and wreck it.
+class ThinBoxOnTriangle : public btConvexConvexAlgorithm::CreateFunc {
+public:
+    using CreateFunc::CreateFunc;
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                   const btCollisionObjectWrapper* a,
+                                                   const btCollisionObjectWrapper* b) override;
+};
+
 class PairFilter : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -152,8 +164,8 @@ struct Impl {
     Physics& Owner;
     btDefaultCollisionConfiguration Configuration;
     btGjkEpaPenetrationDepthSolver Penetration;
-    /// Boxes on triangles are met at several points a step (see the constructor).
-    btConvexConvexAlgorithm::CreateFunc BoxOnTriangle{&Penetration};
+    /// Thin boxes on triangles are met at several points a step (see the constructor).
+    ThinBoxOnTriangle BoxOnTriangle{&Penetration};
     Dispatcher Dispatch;
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
