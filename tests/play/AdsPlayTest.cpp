@@ -269,6 +269,27 @@ TEST_F(AdsPlay, TheInterstitialOnTheWayBackFromAPauseHoldsTheGameUntilItsCardIsC
     EXPECT_GT(World().Time().Now(), gameTime + 1);
     Frames(1);
     Screenshot("walks-on");
+
+    // Back to the settings a minute later, and out again: the next advert waits its 80 s from the last one.
+    SecondsUndrawn(60);
+    Tap(engine::Key::Escape);
+    Frames(15);
+    Tap("Interface/Screens/Pause/Card/Settings");
+    Frames(15);
+    Tap(engine::Key::Escape);
+    Frames(15);
+    Tap(engine::Key::Escape);
+    Frames(15);
+    EXPECT_FALSE(cardShown()) << "an advert after every visit to the settings";
+    EXPECT_FALSE(game::GameplayUtils::OnPause()) << "back in play";
+    // Once they have passed, the way back from a pause brings one again.
+    SecondsUndrawn(25);
+    Tap(engine::Key::Escape);
+    Frames(15);
+    Tap(engine::Key::Escape);
+    Frames(15);
+    EXPECT_TRUE(cardShown());
+    Tap(engine::Key::Escape);
 }
 
 TEST_F(AdsPlay, OnceTheInterstitialIsClosedThePauseScreenLeadsToTheMenuAtOnce) {

@@ -8,6 +8,7 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/SkinnedMeshRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -529,6 +530,16 @@ TEST_F(EconomyPlay, ThePauseMenuLeadsToTheUpgradesWhereAPointRaisesHisHealth) {
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0]->m_NameLabel->Content, "Health");
     EXPECT_EQ(World().Find(card + "/Points")->Get<engine::Text>()->Content, "Points to spend: 1");
+    EXPECT_FALSE(World().Find(card)->Find("Tabs")->ActiveInHierarchy()) << "one group: no lone tab";
+    // Every raise button shows what it does, or, unable to raise, is not there to be seen.
+    const auto buttonsShow = [&](bool can) {
+        for (const game::StatItemView* row : rows) {
+            engine::Object& raise = row->m_RaiseButton->Owner();
+            EXPECT_EQ(raise.Find("Plus")->ActiveInHierarchy(), can) << row->m_NameLabel->Content;
+            EXPECT_EQ(raise.Get<engine::Image>()->Colour.a > 0.5f, can) << row->m_NameLabel->Content;
+        }
+    };
+    buttonsShow(true);
     Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("upgrades");
 
@@ -540,6 +551,9 @@ TEST_F(EconomyPlay, ThePauseMenuLeadsToTheUpgradesWhereAPointRaisesHisHealth) {
     EXPECT_FLOAT_EQ(rows[0]->m_ProgressBar->Value, 1);
     EXPECT_FALSE(rows[1]->m_RaiseButton->Interactable) << "no point left";
     EXPECT_EQ(World().Find(card + "/Points")->Get<engine::Text>()->Content, "Points to spend: 0");
+    buttonsShow(false);
+    Seconds(0.5f);
+    Screenshot("upgrades-spent");
 
     Click("Interface/Screens/Upgrades/Back");
     EXPECT_TRUE(World().Find("Interface/Screens/Pause")->ActiveInHierarchy());

@@ -174,6 +174,32 @@ TEST_F(PhysicsTest, ShapeMassGravityAndKinematicChangeInPlay) {
     EXPECT_NEAR(standing.Position().y, 2, 0.05f);
 }
 
+// Movers set gravity and locks in every step, mostly to what the body has: that wakes and rebuilds nothing.
+TEST_F(PhysicsTest, SettingTheGravityAndLocksABodyAlreadyHasLeavesItAsleep) {
+    Ground();
+    Object& crate = App().World().Create("crate");
+    crate.SetPosition({0, 0.5f, 0});
+    crate.Add<BoxCollider>();
+    Rigidbody& body = crate.Add<Rigidbody>();
+    Seconds(4);
+    ASSERT_TRUE(body.IsSleeping()) << "a crate at rest falls asleep";
+    for (int step = 0; step < 60; ++step) {
+        body.SetUseGravity(true);
+        body.SetRotationLocks(body.RotationLocks());
+        Steps(1);
+    }
+    EXPECT_TRUE(body.IsSleeping());
+
+    // A real change still takes: without gravity, lifted, it stays up.
+    body.SetUseGravity(false);
+    body.SetVelocity({0, 1, 0});
+    Seconds(0.5f);
+    const float lifted = crate.Position().y;
+    EXPECT_GT(lifted, 0.8f);
+    Seconds(0.5f);
+    EXPECT_GT(crate.Position().y, lifted);
+}
+
 // A rider's body turns kinematic and rides on its vehicle: it goes where its parent takes it, not back to where it
 // last moved freely.
 TEST_F(PhysicsTest, ABodyMadeKinematicFollowsTheParentItIsPutUnder) {
