@@ -683,6 +683,14 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     Seconds(0.5f);
     Draw(Key::Digit5);
     ASSERT_EQ(Gun()->Name, "Minigun") << "picked up into the heavy slot";
+    // Not aimed, it is carried at the hip all the same, in both hands, rather than floating before him.
+    Seconds(0.5f);
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(1), "HipCarrying");
+    EXPECT_LT(engine::Distance(hand->Position(), Gun()->Owner().Find("Body")->Position()), 0.25f)
+        << "carried, his right hand on it";
+    EXPECT_LT(engine::Distance(leftHand->Position(), Gun()->Owner().Find("Body/LeftGrip")->Position()), 0.05f)
+        << "carried, his left hand on the carry handle";
+    Screenshot("minigun-carried");
     TakeAim();
     const float minigunAt = Gun()->Muzzle->Position().y - hero->Position().y;
     Screenshot("minigun");
@@ -1254,9 +1262,11 @@ struct Hold {
     const char* crate;
     int slot;
     const char* name;
-    const char* aim;       ///< the state of the weapons' layer while he aims it
+    const char* carry;     ///< the state of the weapons' layer while he only has it in hand
+    const char* aim;       ///< while he aims it
     const char* shoot;     ///< and while it fires
     const char* leftGrip;  ///< where his left hand holds it, on the gun; none for one hand
+    bool shouldered;       ///< a long gun, raised to his right shoulder to aim
 };
 
 class HoldPlay : public WeaponsPlay, public testing::WithParamInterface<Hold> {
@@ -1280,7 +1290,7 @@ protected:
     }
 };
 
-TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunHasTheLeftHandOnItsForeEnd) {
+TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunIsCarriedAndAimedWithTheLeftHandOnItsForeEnd) {
     const Hold& gun = GetParam();
     TakeUp(gun.crate, gun.slot);
     ASSERT_NE(Gun(), nullptr);
@@ -1318,9 +1328,42 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunHasTheLeftHandOn
             EXPECT_LT(std::abs(hand.z), 0.15f) << when << ": neither reaching forward nor behind him";
         }
     };
+    const engine::Object* rightShoulder = hero->Owner().Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R");
+    ASSERT_NE(rightShoulder, nullptr);
+    // Only in hand, a long gun is carried across his body: the muzzle low, ahead and to his left, not hanging
+    // straight down from his fist; standing still and running alike. A pistol's free arm swings as he runs.
+    const auto carried = [&](std::string_view when, bool running) {
+        EXPECT_EQ(Pose(), gun.carry) << when;
+        if (grip || !running) held(when);
+        if (std::string_view(gun.carry) != "Carrying") return;
+        const Vec3 muzzle = hero->Owner().InverseTransformPoint(Gun()->Muzzle->Position());
+        const Vec3 along = hero->Owner().InverseTransformDirection(Gun()->Muzzle->Forward());
+        EXPECT_LT(muzzle.y, chest->Position().y - hero->Position().y - 0.2f) << when << ": the muzzle low";
+        EXPECT_GT(muzzle.z, 0.4f) << when << ": ahead of him";
+        EXPECT_LT(along.y, -0.2f) << when << ": pointing down ahead, " << along.y;
+        EXPECT_GT(along.y, -0.75f) << when << ": not hanging straight down, " << along.y;
+        EXPECT_GT(along.z, 0.3f) << when << ": forwards, " << along.z;
+        EXPECT_LT(along.x, -0.2f) << when << ": across his body, " << along.x;
+    };
+    Seconds(0.5f);
+    carried("in hand", false);
+    Screenshot(std::string("carry-behind-") + gun.name);
+    ScreenshotFromTheSide(std::string("carry-side-") + gun.name);
+    Press(Key::W);
+    Seconds(1);
+    carried("running", true);
+    Release(Key::W);
+    Seconds(0.5f);
+
     AimAt(12, 1.2f);
     EXPECT_EQ(Pose(), gun.aim);
     held("aiming");
+    if (gun.shouldered) {
+        // Up at the shoulder, where his eye looks along it, not held low at his chest.
+        EXPECT_LT(std::abs(rightHand->Position().y - rightShoulder->Position().y), 0.08f)
+            << "the gun's grip at the height of his right shoulder, off by "
+            << rightHand->Position().y - rightShoulder->Position().y;
+    }
     // The barrel points where the crosshair does, so that the shot's tracer leaves along it.
     const engine::Vec2 off = BarrelOffAim(12);
     EXPECT_LT(std::abs(off.x), 8) << "the barrel turned " << off.x << " degrees right of the crosshair";
@@ -1343,18 +1386,21 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunHasTheLeftHandOn
 
 INSTANTIATE_TEST_SUITE_P(
     Guns, HoldPlay,
-    testing::Values(
-        Hold{"PistolCrate.yaml", 2, "Pistol", "PistolAiming", "PistolShooting", nullptr},
-        Hold{"PulsePistolCrate.yaml", 2, "Pulse pistol", "PistolAiming", "PistolShooting", nullptr},
-        Hold{"SmgCrate.yaml", 2, "Submachine gun", "Aiming", "Shooting", "LeftGrip"},
-        Hold{"RifleCrate.yaml", 3, "Assault rifle", "Aiming", "Shooting", "LeftGrip"},
-        Hold{"ShotgunCrate.yaml", 3, "Shotgun", "Aiming", "Shooting", "LeftGrip"},
-        Hold{"LaserCrate.yaml", 3, "Laser", "Aiming", "Shooting", "LeftGrip"},
-        Hold{"GrenadeLauncherCrate.yaml", 4, "Grenade launcher", "ShoulderAiming", "ShoulderShooting", "LeftGrip"},
-        Hold{"IncendiaryLauncherCrate.yaml", 4, "Incendiary launcher", "ShoulderAiming", "ShoulderShooting",
-             "LeftGrip"},
-        Hold{"MinesCrate.yaml", 4, "Mines", "ShoulderAiming", "ShoulderShooting", "LeftGrip"},
-        Hold{"HomingLauncherCrate.yaml", 4, "Homing launcher", "ShoulderAiming", "ShoulderShooting", "LeftGrip"}),
+    testing::Values(Hold{"PistolCrate.yaml", 2, "Pistol", "Relaxed", "PistolAiming", "PistolShooting", nullptr, false},
+                    Hold{"PulsePistolCrate.yaml", 2, "Pulse pistol", "Relaxed", "PistolAiming", "PistolShooting",
+                         nullptr, false},
+                    Hold{"SmgCrate.yaml", 2, "Submachine gun", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
+                    Hold{"RifleCrate.yaml", 3, "Assault rifle", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
+                    Hold{"ShotgunCrate.yaml", 3, "Shotgun", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
+                    Hold{"LaserCrate.yaml", 3, "Laser", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
+                    Hold{"GrenadeLauncherCrate.yaml", 4, "Grenade launcher", "ShoulderCarrying", "ShoulderAiming",
+                         "ShoulderShooting", "LeftGrip", false},
+                    Hold{"IncendiaryLauncherCrate.yaml", 4, "Incendiary launcher", "ShoulderCarrying", "ShoulderAiming",
+                         "ShoulderShooting", "LeftGrip", false},
+                    Hold{"MinesCrate.yaml", 4, "Mines", "ShoulderCarrying", "ShoulderAiming", "ShoulderShooting",
+                         "LeftGrip", false},
+                    Hold{"HomingLauncherCrate.yaml", 4, "Homing launcher", "ShoulderCarrying", "ShoulderAiming",
+                         "ShoulderShooting", "LeftGrip", false}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::erase(name, ' ');

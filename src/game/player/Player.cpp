@@ -387,6 +387,7 @@ bool Player::UpdateWeaponAttack() {
     attackState.RangedAttackState = RangedAttackState::None;
     attackState.MeleeAttackState = MeleeAttackState::None;
     attackState.RangedWeaponType = -1;
+    attackState.CarriedWeaponType = -1;
     // Each step aims afresh: kept from the last one, a released aim button would never let go.
     attackState.Aim = false;
     attackState.CanAttack = false;
@@ -397,6 +398,7 @@ bool Player::UpdateWeaponAttack() {
     const bool fire = inputs.fire && animController->CanShootInCurrentState();
     const bool aimInput = inputs.aim && !inputs.shootRope && (animController->AnimOnGround() || IsFlying());
     if (auto* gun = dynamic_cast<RangedWeapon*>(weapon)) {
+        attackState.CarriedWeaponType = static_cast<int>(gun->RangedWeaponType);
         const bool aiming = aimInput || fire;
         if (!aiming) return false;
         attackState.RangedWeaponType = static_cast<int>(gun->RangedWeaponType);
