@@ -1575,6 +1575,35 @@ TEST_F(WeaponsPlay, AMineLaidInTheStreetArmsAndBurstsUnderAGangsterWhoWalksOntoI
     EXPECT_LT(gangster->Health.Current, gangster->Health.Max) << "and it hurt him";
 }
 
+TEST_F(WeaponsPlay, TheRobotCarriesItsRifleAndAimsItAlongTheCrosshairWithItsLeftHandOnTheForeEnd) {
+    CrateAtHisFeet("RobotBody.yaml");
+    game::PlayerManager& players = *game::PlayerManager::Instance();
+    ASSERT_TRUE(WaitFor([&] { return !players.PlayerIsDefault(); }, 4)) << "the crate lends him the robot's body";
+    Seconds(1);
+    hero = players.Player.Get();
+    weapons = hero->Get<game::WeaponController>();
+    Draw(Key::Digit2);
+    ASSERT_NE(Gun(), nullptr);
+    ASSERT_EQ(Gun()->Name, "Assault rifle") << "2 chooses its rifle";
+    const engine::Object* leftHand =
+        hero->Owner().Find("metarig/hips/spine/chest/shoulder.L/upper_arm.L/forearm.L/hand.L");
+    const engine::Object* grip = Gun()->Owner().Find("LeftGrip");
+    ASSERT_TRUE(leftHand && grip);
+    Seconds(0.5f);
+    EXPECT_EQ(Pose(), "Carrying");
+    EXPECT_LT(engine::Distance(leftHand->Position(), grip->Position()), 0.05f) << "carried, its left hand on it";
+    Screenshot("robot-rifle-carried");
+    AimAt(12, 1.2f);
+    EXPECT_EQ(Pose(), "Aiming");
+    EXPECT_LT(engine::Distance(leftHand->Position(), grip->Position()), 0.05f)
+        << "aimed, its left hand on the fore-end, off by " << engine::Distance(leftHand->Position(), grip->Position());
+    const engine::Vec2 off = BarrelOffAim(12);
+    EXPECT_LT(std::abs(off.x), 8) << "the barrel turned " << off.x << " degrees right of the crosshair";
+    EXPECT_LT(std::abs(off.y), 8) << "the barrel raised " << off.y << " degrees over the crosshair";
+    Screenshot("robot-rifle-aimed");
+    Release(Key::MouseRight);
+}
+
 TEST_F(WeaponsPlay, TheRobotsEyesFireTwoBeamsFromItsVisorThatHurtAGangster) {
     CrateAtHisFeet("RobotBody.yaml");
     game::PlayerManager& players = *game::PlayerManager::Instance();
