@@ -670,9 +670,9 @@ void AnimationController::UpdateAnimator() {
     }
     animator.SetBool(ids.RangedWeaponShoot, input.AttackState.RangedAttackState == RangedAttackState::Shoot);
     animator.SetInt(ids.RangedWeaponType, input.AttackState.RangedWeaponType);
-    // A gun is carried in both hands while they are free for it: not on the rope, a wall, a vault, in flight or
-    // swimming.
-    const bool handsFree = !ropeIsActive && !IsWallClimbing() && !IsSuperFlying() && !swimming &&
+    // A gun is carried in both hands while they are free for it: not on the rope, a wall, a vault, in flight, on a
+    // glide or swimming.
+    const bool handsFree = !ropeIsActive && !IsWallClimbing() && !IsSuperFlying() && !gliding && !swimming &&
                            !InAnyOf(animState, {AnimState::Obstacle, AnimState::Death, AnimState::GetInOutVehicle});
     carriesGun = handsFree && input.AttackState.CarriedWeaponType >= 0;
     animator.SetInt(ids.CarriedWeaponType, carriesGun ? input.AttackState.CarriedWeaponType : -1);
