@@ -1386,6 +1386,16 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunIsCarriedAndAime
     EXPECT_TRUE(fired) << "the " << gun.shoot << " state plays as it fires";
     if (fired) held("firing");
     Release(Key::MouseRight);
+    // Let go, it goes back to how it is carried, not down to his side on the way.
+    bool dropped = false;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            dropped |= Pose() == "Relaxed";
+            return Pose() == gun.carry;
+        },
+        2))
+        << "back to " << gun.carry << ", still " << Pose();
+    EXPECT_EQ(dropped, std::string_view(gun.carry) == "Relaxed") << "by way of the bare arms' pose";
 }
 
 INSTANTIATE_TEST_SUITE_P(
