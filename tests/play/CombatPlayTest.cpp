@@ -1380,6 +1380,7 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunIsCarriedAndAime
             if (Pose() != gun.shoot) return false;
             Frames(2);  // into the shot's kick
             fired = Pose() == gun.shoot;
+            Screenshot(std::string("fire-behind-") + gun.name);
             return true;
         },
         2);
