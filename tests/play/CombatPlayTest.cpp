@@ -683,6 +683,18 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     Seconds(0.5f);
     Draw(Key::Digit5);
     ASSERT_EQ(Gun()->Name, "Minigun") << "picked up into the heavy slot";
+    // Not aimed, it is carried at the hip all the same, in both hands, rather than floating before him; unless its
+    // parts are put away while it is not in use, when his hands are free.
+    Seconds(0.5f);
+    const engine::Object* minigun = Gun()->Owner().Find("Body");
+    const bool shown = minigun->ActiveInHierarchy();
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(1), shown ? "HipCarrying" : "Relaxed");
+    if (shown) {
+        EXPECT_LT(engine::Distance(hand->Position(), minigun->Position()), 0.25f) << "carried, his right hand on it";
+        EXPECT_LT(engine::Distance(leftHand->Position(), Gun()->Owner().Find("Body/LeftGrip")->Position()), 0.05f)
+            << "carried, his left hand on the carry handle";
+    }
+    Screenshot("minigun-carried");
     TakeAim();
     const float minigunAt = Gun()->Muzzle->Position().y - hero->Position().y;
     Screenshot("minigun");
@@ -1254,9 +1266,11 @@ struct Hold {
     const char* crate;
     int slot;
     const char* name;
-    const char* aim;       ///< the state of the weapons' layer while he aims it
+    const char* carry;     ///< the state of the weapons' layer while he only has it in hand
+    const char* aim;       ///< while he aims it
     const char* shoot;     ///< and while it fires
     const char* leftGrip;  ///< where his left hand holds it, on the gun; none for one hand
+    bool shouldered;       ///< a long gun, raised to his right shoulder to aim
 };
 
 class HoldPlay : public WeaponsPlay, public testing::WithParamInterface<Hold> {
@@ -1280,7 +1294,7 @@ protected:
     }
 };
 
-TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunHasTheLeftHandOnItsForeEnd) {
+TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunIsCarriedAndAimedWithTheLeftHandOnItsForeEnd) {
     const Hold& gun = GetParam();
     TakeUp(gun.crate, gun.slot);
     ASSERT_NE(Gun(), nullptr);
@@ -1318,9 +1332,42 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunHasTheLeftHandOn
             EXPECT_LT(std::abs(hand.z), 0.15f) << when << ": neither reaching forward nor behind him";
         }
     };
+    const engine::Object* rightShoulder = hero->Owner().Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R");
+    ASSERT_NE(rightShoulder, nullptr);
+    // Only in hand, a long gun is carried across his body: the muzzle low, ahead and to his left, not hanging
+    // straight down from his fist; standing still and running alike. A pistol's free arm swings as he runs.
+    const auto carried = [&](std::string_view when, bool running) {
+        EXPECT_EQ(Pose(), gun.carry) << when;
+        if (grip || !running) held(when);
+        if (std::string_view(gun.carry) != "Carrying") return;
+        const Vec3 muzzle = hero->Owner().InverseTransformPoint(Gun()->Muzzle->Position());
+        const Vec3 along = hero->Owner().InverseTransformDirection(Gun()->Muzzle->Forward());
+        EXPECT_LT(muzzle.y, chest->Position().y - hero->Position().y - 0.2f) << when << ": the muzzle low";
+        EXPECT_GT(muzzle.z, 0.4f) << when << ": ahead of him";
+        EXPECT_LT(along.y, -0.2f) << when << ": pointing down ahead, " << along.y;
+        EXPECT_GT(along.y, -0.75f) << when << ": not hanging straight down, " << along.y;
+        EXPECT_GT(along.z, 0.3f) << when << ": forwards, " << along.z;
+        EXPECT_LT(along.x, -0.2f) << when << ": across his body, " << along.x;
+    };
+    Seconds(0.5f);
+    carried("in hand", false);
+    Screenshot(std::string("carry-behind-") + gun.name);
+    ScreenshotFromTheSide(std::string("carry-side-") + gun.name);
+    Press(Key::W);
+    Seconds(1);
+    carried("running", true);
+    Release(Key::W);
+    Seconds(0.5f);
+
     AimAt(12, 1.2f);
     EXPECT_EQ(Pose(), gun.aim);
     held("aiming");
+    if (gun.shouldered) {
+        // Up at the shoulder, where his eye looks along it, not held low at his chest.
+        EXPECT_LT(std::abs(rightHand->Position().y - rightShoulder->Position().y), 0.08f)
+            << "the gun's grip at the height of his right shoulder, off by "
+            << rightHand->Position().y - rightShoulder->Position().y;
+    }
     // The barrel points where the crosshair does, so that the shot's tracer leaves along it.
     const engine::Vec2 off = BarrelOffAim(12);
     EXPECT_LT(std::abs(off.x), 8) << "the barrel turned " << off.x << " degrees right of the crosshair";
@@ -1333,28 +1380,42 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunHasTheLeftHandOn
             if (Pose() != gun.shoot) return false;
             Frames(2);  // into the shot's kick
             fired = Pose() == gun.shoot;
+            Screenshot(std::string("fire-behind-") + gun.name);
             return true;
         },
         2);
     EXPECT_TRUE(fired) << "the " << gun.shoot << " state plays as it fires";
     if (fired) held("firing");
     Release(Key::MouseRight);
+    // Let go, it goes back to how it is carried, not down to his side on the way.
+    bool dropped = false;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            dropped |= Pose() == "Relaxed";
+            return Pose() == gun.carry;
+        },
+        2))
+        << "back to " << gun.carry << ", still " << Pose();
+    EXPECT_EQ(dropped, std::string_view(gun.carry) == "Relaxed") << "by way of the bare arms' pose";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Guns, HoldPlay,
-    testing::Values(
-        Hold{"PistolCrate.yaml", 2, "Pistol", "PistolAiming", "PistolShooting", nullptr},
-        Hold{"PulsePistolCrate.yaml", 2, "Pulse pistol", "PistolAiming", "PistolShooting", nullptr},
-        Hold{"SmgCrate.yaml", 2, "Submachine gun", "Aiming", "Shooting", "LeftGrip"},
-        Hold{"RifleCrate.yaml", 3, "Assault rifle", "Aiming", "Shooting", "LeftGrip"},
-        Hold{"ShotgunCrate.yaml", 3, "Shotgun", "Aiming", "Shooting", "LeftGrip"},
-        Hold{"LaserCrate.yaml", 3, "Laser", "Aiming", "Shooting", "LeftGrip"},
-        Hold{"GrenadeLauncherCrate.yaml", 4, "Grenade launcher", "ShoulderAiming", "ShoulderShooting", "LeftGrip"},
-        Hold{"IncendiaryLauncherCrate.yaml", 4, "Incendiary launcher", "ShoulderAiming", "ShoulderShooting",
-             "LeftGrip"},
-        Hold{"MinesCrate.yaml", 4, "Mines", "ShoulderAiming", "ShoulderShooting", "LeftGrip"},
-        Hold{"HomingLauncherCrate.yaml", 4, "Homing launcher", "ShoulderAiming", "ShoulderShooting", "LeftGrip"}),
+    testing::Values(Hold{"PistolCrate.yaml", 2, "Pistol", "Relaxed", "PistolAiming", "PistolShooting", nullptr, false},
+                    Hold{"PulsePistolCrate.yaml", 2, "Pulse pistol", "Relaxed", "PistolAiming", "PistolShooting",
+                         nullptr, false},
+                    Hold{"SmgCrate.yaml", 2, "Submachine gun", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
+                    Hold{"RifleCrate.yaml", 3, "Assault rifle", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
+                    Hold{"ShotgunCrate.yaml", 3, "Shotgun", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
+                    Hold{"LaserCrate.yaml", 3, "Laser", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
+                    Hold{"GrenadeLauncherCrate.yaml", 4, "Grenade launcher", "ShoulderCarrying", "ShoulderAiming",
+                         "ShoulderShooting", "LeftGrip", false},
+                    Hold{"IncendiaryLauncherCrate.yaml", 4, "Incendiary launcher", "ShoulderCarrying", "ShoulderAiming",
+                         "ShoulderShooting", "LeftGrip", false},
+                    Hold{"MinesCrate.yaml", 4, "Mines", "ShoulderCarrying", "ShoulderAiming", "ShoulderShooting",
+                         "LeftGrip", false},
+                    Hold{"HomingLauncherCrate.yaml", 4, "Homing launcher", "ShoulderCarrying", "ShoulderAiming",
+                         "ShoulderShooting", "LeftGrip", false}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::erase(name, ' ');
@@ -1527,6 +1588,35 @@ TEST_F(WeaponsPlay, AMineLaidInTheStreetArmsAndBurstsUnderAGangsterWhoWalksOntoI
     Screenshot("mine-burst");
     ASSERT_TRUE(blown) << "he set it off";
     EXPECT_LT(gangster->Health.Current, gangster->Health.Max) << "and it hurt him";
+}
+
+TEST_F(WeaponsPlay, TheRobotCarriesItsRifleAndAimsItAlongTheCrosshairWithItsLeftHandOnTheForeEnd) {
+    CrateAtHisFeet("RobotBody.yaml");
+    game::PlayerManager& players = *game::PlayerManager::Instance();
+    ASSERT_TRUE(WaitFor([&] { return !players.PlayerIsDefault(); }, 4)) << "the crate lends him the robot's body";
+    Seconds(1);
+    hero = players.Player.Get();
+    weapons = hero->Get<game::WeaponController>();
+    Draw(Key::Digit2);
+    ASSERT_NE(Gun(), nullptr);
+    ASSERT_EQ(Gun()->Name, "Assault rifle") << "2 chooses its rifle";
+    const engine::Object* leftHand =
+        hero->Owner().Find("metarig/hips/spine/chest/shoulder.L/upper_arm.L/forearm.L/hand.L");
+    const engine::Object* grip = Gun()->Owner().Find("LeftGrip");
+    ASSERT_TRUE(leftHand && grip);
+    Seconds(0.5f);
+    EXPECT_EQ(Pose(), "Carrying");
+    EXPECT_LT(engine::Distance(leftHand->Position(), grip->Position()), 0.05f) << "carried, its left hand on it";
+    Screenshot("robot-rifle-carried");
+    AimAt(12, 1.2f);
+    EXPECT_EQ(Pose(), "Aiming");
+    EXPECT_LT(engine::Distance(leftHand->Position(), grip->Position()), 0.05f)
+        << "aimed, its left hand on the fore-end, off by " << engine::Distance(leftHand->Position(), grip->Position());
+    const engine::Vec2 off = BarrelOffAim(12);
+    EXPECT_LT(std::abs(off.x), 8) << "the barrel turned " << off.x << " degrees right of the crosshair";
+    EXPECT_LT(std::abs(off.y), 8) << "the barrel raised " << off.y << " degrees over the crosshair";
+    Screenshot("robot-rifle-aimed");
+    Release(Key::MouseRight);
 }
 
 TEST_F(WeaponsPlay, TheRobotsEyesFireTwoBeamsFromItsVisorThatHurtAGangster) {

@@ -1439,9 +1439,29 @@ TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
     const int loaded = hood.front()->Gun()->AmmoInCartridgeCount();
     int rounds = 0;
     float fastest = 0;
+    // The wall it faces is struck: the scene's sparks fly where the rounds land.
+    const auto* sparks = World().Find("HitEffects/Sparks/Burst")->Get<engine::ParticleSystem>();
+    size_t sparked = 0;
     Press(Key::MouseLeft);
     WaitFor(
         [&] {
+            if (sparked == 0 && !sparks->Particles().empty()) {
+                // They fly off the wall behind the view while it looks back at the car: a look at them, held still.
+                engine::Object& view = CameraManager::Instance()->CameraStack->Owner();
+                const Vec3 was = view.Position();
+                const engine::Quat turned = view.Rotation();
+                const Vec3 at = sparks->Particles().front().Position;
+                const Vec3 eye = at + engine::Normalized(engine::Flat(car.Position() - at)) * 3.0f + engine::kUp;
+                World().Time().SetScale(0);
+                view.SetPosition(eye);
+                view.SetRotation(engine::LookRotation(engine::Normalized(at - eye)));
+                Frames(1);
+                Screenshot("hood-sparks");
+                view.SetPosition(was);
+                view.SetRotation(turned);
+                World().Time().SetScale(1);
+            }
+            sparked = std::max(sparked, sparks->Particles().size());
             std::array<BallisticProjectile*, 16> flying{};
             const int count = PoolManager::Instance().GetItemInUse(std::span<BallisticProjectile*>(flying));
             for (int i = 0; i < count; ++i) {
@@ -1459,6 +1479,7 @@ TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
     EXPECT_LT(hood.front()->Gun()->AmmoInCartridgeCount(), loaded - 5) << "the rounds come off the gun's cartridge";
     EXPECT_GT(rounds, 0) << "no round flew";
     EXPECT_GT(fastest, 100) << "its rounds fly off along the barrel, quick";
+    EXPECT_GT(sparked, 0u) << "its rounds strike sparks off the wall";
     Screenshot("ammo-and-heat");
     // On a touch screen each place's own button fires it.
     Seconds(8);

@@ -53,6 +53,14 @@ constexpr float kPercent = 100;
 constexpr double kFallEffectDelay = 5;       ///< seconds after the scene begins before a landing shakes the view
 constexpr double kSuperFallEffectDelay = 2;  ///< the same for a super landing
 
+/// A big gun's parts are put away while it is not in use: his hands then have nothing to carry.
+bool PutAway(const RangedWeapon& gun) {
+    if (!gun.BigGun) return false;
+    return std::ranges::any_of(gun.WeaponObjects, [&gun](const engine::Ref<engine::Object>& part) {
+        return part && part.Get() != &gun.Owner() && !part->ActiveSelf();
+    });
+}
+
 }  // namespace
 
 REGISTER_TYPE(Player);
@@ -387,6 +395,7 @@ bool Player::UpdateWeaponAttack() {
     attackState.RangedAttackState = RangedAttackState::None;
     attackState.MeleeAttackState = MeleeAttackState::None;
     attackState.RangedWeaponType = -1;
+    attackState.CarriedWeaponType = -1;
     // Each step aims afresh: kept from the last one, a released aim button would never let go.
     attackState.Aim = false;
     attackState.CanAttack = false;
@@ -397,6 +406,7 @@ bool Player::UpdateWeaponAttack() {
     const bool fire = inputs.fire && animController->CanShootInCurrentState();
     const bool aimInput = inputs.aim && !inputs.shootRope && (animController->AnimOnGround() || IsFlying());
     if (auto* gun = dynamic_cast<RangedWeapon*>(weapon)) {
+        if (!PutAway(*gun)) attackState.CarriedWeaponType = static_cast<int>(gun->RangedWeaponType);
         const bool aiming = aimInput || fire;
         if (!aiming) return false;
         attackState.RangedWeaponType = static_cast<int>(gun->RangedWeaponType);
