@@ -46,6 +46,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/player/Transformer.h"
+#include "game/traffic/Autopilot.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
@@ -54,7 +55,9 @@
 #include "game/vehicles/DrivableTank.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/MechAnimationController.h"
+#include "game/vehicles/RiderHands.h"
 #include "game/vehicles/VehicleParking.h"
+#include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/controllers/CarController.h"
 #include "game/vehicles/controllers/TankController.h"
@@ -1866,6 +1869,108 @@ TEST_F(VehiclesPlayTest, DrivingOverMoneyOnTheRoadTakesIt) {
     EXPECT_FALSE(money->Owner().ActiveInHierarchy()) << "the car ran over it and left it";
     EXPECT_GE(PlayerInfoManager::Money() - before, PickUpManager::MinMoney);
     Screenshot("money-taken");
+}
+
+// Three seconds of W, then nothing: the car the hero drives rolls to a stop within a few seconds, straight on, and
+// stands there for the rest of the minute. Nothing else drives it, whether it was parked or taken from the traffic;
+// a player who lets go must not find his car driving itself down the street and into the harbour.
+TEST_F(VehiclesPlayTest, LetGoTheCarRollsToAStopStraightOnAndStands) {
+    // What the car did in the minute after W was let go.
+    struct LetGo {
+        float atLetGo = 0;          ///< km/h as W was let go
+        float stoppedAfter = -1;    ///< seconds until it stood, or -1
+        float gainedMost = 0;       ///< km/h it went faster than its slowest yet, at most
+        float turnedMost = 0;       ///< degrees its heading swung from the one at the let-go, while it rolled
+        float steeredMost = 0;      ///< degrees a wheel was turned, at most
+        float movedAfterStop = 0;   ///< metres it went from where it first stood
+        bool driverInside = false;  ///< a traffic driver or a chasing pilot still sat in it
+    };
+    const auto letGo = [&](DrivableVehicle& car, const char* name) {
+        LetGo trace;
+        Press(Key::W);
+        Seconds(3);
+        Release(Key::W);
+        trace.atLetGo = car.Speed();
+        const Vec3 heading = engine::Flat(car.Forward());
+        float slowest = trace.atLetGo;
+        Vec3 stood{0};
+        // Frame by frame while it rolls; once it stands, a look each second is enough, and the world runs undrawn.
+        for (int frame = 1; frame <= 60 * 60; frame += trace.stoppedAfter < 0 ? 1 : 60) {
+            if (trace.stoppedAfter < 0) {
+                Frames(1);
+            } else {
+                SecondsUndrawn(1);
+            }
+            const float speed = car.Speed();
+            slowest = std::min(slowest, std::abs(speed));
+            trace.gainedMost = std::max(trace.gainedMost, std::abs(speed) - slowest);
+            for (const engine::WheelCollider* wheel : car.Owner().FindAllInChildren<engine::WheelCollider>(true))
+                trace.steeredMost = std::max(trace.steeredMost, std::abs(wheel->SteerAngle));
+            if (car.FindInChildren<TrafficDriver>() || car.FindInChildren<Autopilot>()) trace.driverInside = true;
+            if (trace.stoppedAfter < 0) {
+                trace.turnedMost = std::max(
+                    trace.turnedMost, std::abs(engine::SignedAngle(heading, engine::Flat(car.Forward()), engine::kUp)));
+                if (std::abs(speed) < 1) {
+                    trace.stoppedAfter = static_cast<float>(frame) / 60;
+                    stood = car.Position();
+                }
+            } else {
+                trace.movedAfterStop = std::max(trace.movedAfterStop, engine::Distance(car.Position(), stood));
+            }
+            if (frame % 60 == 0 || trace.stoppedAfter > 0)
+                engine::LogInfo("{} {:.0f} s: {:.1f} km/h at {:.1f}, {:.1f}", name, frame / 60.0f, speed,
+                                car.Position().x, car.Position().z);
+            if (frame == 60) Screenshot(fmt::format("{}-rolling", name));
+        }
+        Frames(1);
+        Screenshot(fmt::format("{}-stood", name));
+        return trace;
+    };
+    const auto expect = [](const LetGo& trace, const char* name) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(trace.atLetGo, 30) << "three seconds of W did not get it going";
+        EXPECT_GE(trace.stoppedAfter, 0) << "it never stopped";
+        EXPECT_LT(trace.stoppedAfter, 6) << "it rolled on too long, from " << trace.atLetGo << " km/h";
+        EXPECT_LT(trace.gainedMost, 1) << "it sped up again with nobody on the throttle";
+        EXPECT_LT(trace.turnedMost, 5) << "it turned with nobody at the wheel";
+        EXPECT_LT(trace.steeredMost, 0.5f) << "its wheels steered with nobody at the wheel";
+        EXPECT_LT(trace.movedAfterStop, 0.5f) << "it drove off again";
+        EXPECT_FALSE(trace.driverInside) << "a driver of the city still sits in the hero's car";
+    };
+
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GetIn(*parked));
+    expect(letGo(*parked, "parked"), "the parked sedan");
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->Motor()->AnimOnGround(); }, 5));
+
+    // A car of the traffic, its driver hauled out: back on the avenue, where the lanes run straight.
+    TrafficManager* traffic = World().FindOfType<TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    traffic->ChangeTrafficDensity(7);
+    DrivableVehicle* taken = nullptr;
+    WaitFor(
+        [&] {
+            for (TrafficDriver* driver : World().FindAllOfType<TrafficDriver>()) {
+                DrivableVehicle* car = driver->Vehicle();
+                if (!car || car->GetVehicleType() != VehicleType::Car || !car->DummyDriver ||
+                    !car->DummyDriver->HaveDriver() || !driver->IsControlled)
+                    continue;
+                if (engine::Distance(car->Position(), hero->Position()) > 60) continue;
+                taken = car;
+                return true;
+            }
+            return false;
+        },
+        TrafficManager::kAwakeDelay + 20);
+    ASSERT_NE(taken, nullptr) << "no traffic car with a driver came by";
+    // It stops, as at the lights; E by its door hauls its driver out.
+    taken->FindInChildren<TrafficDriver>()->DisableControll();
+    taken->MainRigidbody()->SetVelocity(engine::kZero);
+    ASSERT_NO_FATAL_FAILURE(GetIn(*taken));
+    EXPECT_TRUE(interactions->forceEnter) << "he took the car without hauling its driver out";
+    expect(letGo(*taken, "traffic"), "the traffic car");
 }
 
 }  // namespace

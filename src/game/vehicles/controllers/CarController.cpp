@@ -55,11 +55,16 @@ bool MayDrive(float speedKmh, float throttle, float forwardLimit, float reverseL
 }
 
 WheelTorques WheelTorque(bool mayDrive, bool braking, float throttle, float engineTorque, float brakeTorque,
-                         int wheelCount) {
+                         int wheelCount, float coastBrake) {
     if (braking) return {0, brakeTorque};
+    if (std::abs(throttle) < kCoastThrottle) return {0, coastBrake};
     // At the limit the engine lets go: a torque left over from the last step would keep pushing.
     if (!mayDrive || wheelCount <= 0) return {0, 0};
     return {throttle * engineTorque / static_cast<float>(wheelCount), 0};
+}
+
+float CoastBrakeTorque(float mass, float deceleration, float radius, int wheelCount) {
+    return wheelCount > 0 ? mass * deceleration * radius / static_cast<float>(wheelCount) : 0;
 }
 
 float SteerAngle(float input, float maxAngle, float speedKmh, float topSpeed, float shareAtTop) {
@@ -98,6 +103,7 @@ void CarController::Describe(engine::Fields<CarController>& fields) {
     fields.Add("SteerScale", &CarController::SteerScale);
     fields.Add("StabilizationScale", &CarController::StabilizationScale);
     fields.Add("SteerAtTopSpeed", &CarController::SteerAtTopSpeed);
+    fields.Add("CoastDeceleration", &CarController::CoastDeceleration);
 }
 
 float CarController::CalcMaxSpeed(bool isReverse) const {
@@ -175,8 +181,12 @@ void CarController::OnStep() {
                                          throttle * PullForce * PullScale * dt * gearbox.gearEffect *
                                              drivableVehicle->Acceleration * (stat > 0 ? stat : 1)});
     }
+    const int wheelCount = static_cast<int>(wheels.size());
+    const float coast = wheels.empty() ? 0
+                                       : car::CoastBrakeTorque(mainRigidbody->Mass(), CoastDeceleration,
+                                                               wheels.front()->Radius, wheelCount);
     const car::WheelTorques torques = car::WheelTorque(mayDrive, isBraking, throttle, EngineTorque * TorqueScale * dt,
-                                                       kLockBrakeTorque, static_cast<int>(wheels.size()));
+                                                       kLockBrakeTorque, wheelCount, coast);
     for (engine::WheelCollider* wheel : wheels) {
         wheel->MotorTorque = torques.Motor;
         wheel->BrakeTorque = torques.Brake;

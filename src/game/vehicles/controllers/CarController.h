@@ -35,9 +35,16 @@ struct WheelTorques {
     float Motor = 0;
     float Brake = 0;
 };
+/// Below this much throttle the foot is off it.
+inline constexpr float kCoastThrottle = 0.05f;
 /// What each wheel gets: braking locks them, otherwise the engine's share; at the speed limit nothing drives them.
+/// Off the throttle the engine holds them back with `coastBrake`, so that a car left to itself rolls to a stop rather
+/// than on down the street.
 WheelTorques WheelTorque(bool mayDrive, bool braking, float throttle, float engineTorque, float brakeTorque,
-                         int wheelCount);
+                         int wheelCount, float coastBrake);
+/// The brake torque on each of `wheelCount` wheels of `radius` metres that slows a car of `mass` kg by
+/// `deceleration` m/s².
+float CoastBrakeTorque(float mass, float deceleration, float radius, int wheelCount);
 
 /// Degrees of steering for an input: the full angle at rest, narrowing to `shareAtTop` of it at `topSpeed` (km/h),
 /// so that a full lock at speed turns the car instead of rolling it.
@@ -83,6 +90,8 @@ public:
     float StabilizationScale = 1;
     /// The share of the steering angle left at the top speed.
     float SteerAtTopSpeed = 1;
+    /// m/s² the engine brakes the car by while the throttle is let go; 0 lets it roll freely.
+    float CoastDeceleration = 0;
 
     static void Describe(engine::Fields<CarController>& fields);
 
