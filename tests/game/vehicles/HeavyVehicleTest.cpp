@@ -304,6 +304,50 @@ TEST_F(VehicleTest, AMechSitsParkedStandsUpForItsPilotStridesOnItsLegsAndSitsDow
     EXPECT_FALSE(animator->Enabled());
 }
 
+// Pulled right back, the bigfoot stamps round to face the other way, once for as long as the pull is held, and does
+// not walk backwards; the spider, which can, walks backwards.
+TEST_F(VehicleTest, PulledRightBackTheBigfootTurnsAboutAndTheSpiderWalksBackwards) {
+    struct Case {
+        const char* path;
+        bool turnsAbout;
+    };
+    for (const Case& c :
+         {Case{"templates/vehicles/Bigfoot.yaml", true}, Case{"templates/vehicles/Spider.yaml", false}}) {
+        SCOPED_TRACE(c.path);
+        DrivableVehicle& mech = Take(c.path, {30, 0.05f, 0});
+        Seconds(1);
+        Seat(mech);
+        Seconds(2);
+        const engine::Vec3 start = mech.Position();
+        const engine::Vec3 facing = engine::Flat(mech.Forward());
+        auto* legs = mech.Owner().FindInChildren<MechAnimationController>();
+        ASSERT_NE(legs, nullptr);
+        int turnsAbout = 0;
+        bool turning = false;
+        inputs.Throttle = -1;
+        for (int i = 0; i < static_cast<int>(3 / engine::Time::kStep); ++i) {
+            Steps(1);
+            const bool now = legs->Animator()->CurrentStateName() == "TurnAbout";
+            turnsAbout += now && !turning;
+            turning = now;
+        }
+        const float turned = engine::Angle(facing, engine::Flat(mech.Forward()));
+        const float walked = engine::Distance(engine::Flat(mech.Position()), engine::Flat(start));
+        if (c.turnsAbout) {
+            EXPECT_NEAR(turned, 180, 2) << "it did not turn about";
+            EXPECT_EQ(turnsAbout, 1) << "a held pull turns it more than once";
+            EXPECT_LT(walked, 0.5f) << "it walked backwards";
+        } else {
+            EXPECT_LT(turned, 45) << "it turned about";
+            EXPECT_GT(walked, 4) << "it does not walk backwards";
+        }
+        inputs = {};
+        interactions->GetOutFromVehicle(false);
+        Seconds(3.5f);
+        pool->ReturnToPool(&mech.Owner());
+    }
+}
+
 TEST_F(VehicleTest, BothMechsWalkAndFireOnlyWhileStanding) {
     for (const char* path : {"templates/vehicles/Spider.yaml", "templates/vehicles/Bigfoot.yaml"}) {
         DrivableVehicle& mech = Take(path, {30, 0.05f, 0});
