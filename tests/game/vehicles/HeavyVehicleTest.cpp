@@ -11,6 +11,7 @@
 #include "game/foundation/audio/SoundManager.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/traffic/Autopilot.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
@@ -306,6 +307,21 @@ TEST_F(VehicleTest, AMechSitsParkedStandsUpForItsPilotStridesOnItsLegsAndSitsDow
 
 // Pulled right back, the bigfoot stamps round to face the other way, once for as long as the pull is held, and does
 // not walk backwards; the spider, which can, walks backwards.
+// A tank with a crew of the city aboard is boarded only once its driver is dead, or its crew has left; a parked one
+// at once.
+TEST_F(VehicleTest, ATankWithItsCrewAboardIsBoardedOnlyOnceItsDriverIsDead) {
+    DrivableVehicle& tank = Take("templates/vehicles/Tank.yaml", {30, 0.05f, 0});
+    Seconds(0.5f);
+    EXPECT_TRUE(tank.IsAbleToEnter()) << "a parked tank";
+    Autopilot& crew = tank.Owner().AddChild("crew").Add<Autopilot>();
+    EXPECT_FALSE(tank.IsAbleToEnter()) << "boarded with its crew aboard";
+    crew.DriverExit = true;
+    EXPECT_TRUE(tank.IsAbleToEnter()) << "its crew has left";
+    crew.DriverExit = false;
+    crew.DriverWasKilled = true;
+    EXPECT_TRUE(tank.IsAbleToEnter()) << "its driver is dead";
+}
+
 TEST_F(VehicleTest, PulledRightBackTheBigfootTurnsAboutAndTheSpiderWalksBackwards) {
     struct Case {
         const char* path;
