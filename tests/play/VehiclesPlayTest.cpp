@@ -1190,6 +1190,12 @@ TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
     Seconds(1);
     Release(Key::MouseLeft);
     EXPECT_GT(guns->Minigun()->Shots(), 3);
+    // The right button fires its rockets.
+    ASSERT_NE(guns->Rockets(), nullptr);
+    Press(Key::MouseRight);
+    Seconds(1);
+    Release(Key::MouseRight);
+    EXPECT_GT(guns->Rockets()->Shots(), 0) << "no rocket left its pods";
     Press(Key::Control);
     EXPECT_TRUE(WaitFor([&] { return heli.Position().y < ground + 0.6f; }, 25)) << heli.Position().y;
     Release(Key::Control);
@@ -1301,6 +1307,12 @@ TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
         EXPECT_GT(shots, 0) << name;
         // The spider has no firing pose; the bigfoot's arm guns kick as they fire.
         EXPECT_EQ(kicked, std::string_view(name) == "Bigfoot") << name;
+        // The right button sends the launcher's missile.
+        ASSERT_NE(guns->Launcher(), nullptr) << name;
+        Press(Key::MouseRight);
+        Seconds(1);
+        Release(Key::MouseRight);
+        EXPECT_GT(guns->Launcher()->Shots(), 0) << name << "'s launcher did not fire";
         Tap(Key::E);
         ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 2));
         EXPECT_TRUE(playing(sitDown)) << name << " sits down without a sound";
@@ -1945,32 +1957,97 @@ TEST_F(VehiclesPlayTest, LetGoTheCarRollsToAStopStraightOnAndStands) {
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->Motor()->AnimOnGround(); }, 5));
 
-    // A car of the traffic, its driver hauled out: back on the avenue, where the lanes run straight.
+    // A car of the traffic, its driver hauled out.
     TrafficManager* traffic = World().FindOfType<TrafficManager>();
     ASSERT_NE(traffic, nullptr);
     traffic->ChangeTrafficDensity(7);
+    SecondsUndrawn(TrafficManager::kAwakeDelay + 8);
     DrivableVehicle* taken = nullptr;
-    WaitFor(
-        [&] {
-            for (TrafficDriver* driver : World().FindAllOfType<TrafficDriver>()) {
-                DrivableVehicle* car = driver->Vehicle();
-                if (!car || car->GetVehicleType() != VehicleType::Car || !car->DummyDriver ||
-                    !car->DummyDriver->HaveDriver() || !driver->IsControlled)
-                    continue;
-                if (engine::Distance(car->Position(), hero->Position()) > 60) continue;
-                taken = car;
-                return true;
-            }
-            return false;
-        },
-        TrafficManager::kAwakeDelay + 20);
-    ASSERT_NE(taken, nullptr) << "no traffic car with a driver came by";
+    for (TrafficDriver* driver : World().FindAllOfType<TrafficDriver>()) {
+        DrivableVehicle* car = driver->Vehicle();
+        if (car && car->GetVehicleType() == VehicleType::Car && car->DummyDriver && car->DummyDriver->HaveDriver()) {
+            taken = car;
+            break;
+        }
+    }
+    ASSERT_NE(taken, nullptr) << "no traffic car with a driver";
     // It stops, as at the lights; E by its door hauls its driver out.
     taken->FindInChildren<TrafficDriver>()->DisableControll();
     taken->MainRigidbody()->SetVelocity(engine::kZero);
     ASSERT_NO_FATAL_FAILURE(GetIn(*taken));
     EXPECT_TRUE(interactions->forceEnter) << "he took the car without hauling its driver out";
     expect(letGo(*taken, "traffic"), "the traffic car");
+}
+
+// On the motorcycle both of the rider's hands hold the grips at the ends of its bars, straight on and with the bars
+// turned; a ride at walking pace into a parked car bumps him to a stop and leaves him in the saddle.
+TEST_F(VehiclesPlayTest, TheRiderHoldsBothGripsAndABumpAtWalkingPaceLeavesHimOn) {
+    // In the kerb's lane of the avenue, 12 m behind the taxi parked there and facing it.
+    DrivableVehicle* parked = Parked("Motorcycle");
+    DrivableVehicle* taxi = Parked("Taxi");
+    ASSERT_TRUE(parked && taxi);
+    DrivableVehicle& bike = *parked;
+    Place(bike, taxi->Position() + engine::kForward * 12.0f, engine::Euler({0, 180, 0}));
+    Seconds(1);
+    ASSERT_NO_FATAL_FAILURE(GetIn(bike));
+    Seconds(1);
+    const VehicleSpecific* seat = bike.Controller() ? bike.Controller()->Specific() : nullptr;
+    ASSERT_NE(seat, nullptr);
+    const auto named = [](engine::Object& root, std::string_view name) -> engine::Object* {
+        std::vector<engine::Object*> open{&root};
+        while (!open.empty()) {
+            engine::Object* at = open.back();
+            open.pop_back();
+            if (at->Name == name) return at;
+            for (const auto& child : at->Children()) open.push_back(child.get());
+        }
+        return nullptr;
+    };
+    engine::Object* bars = named(bike.Owner(), seat->Helm);
+    ASSERT_NE(bars, nullptr);
+    engine::Object* leftHand = named(*hero, "hand.L");
+    engine::Object* rightHand = named(*hero, "hand.R");
+    ASSERT_TRUE(leftHand && rightHand) << "no hands in the rider's skeleton";
+    // Turned to full lock at a standstill the far grip swings forward past his reach: that hand stretches after it.
+    const auto expectOnTheGrips = [&](const char* how, float farReach) {
+        const Grips grips = GripsOf(*bars, seat->HelmGrip);
+        const float left = engine::Distance(leftHand->Position(), grips.Left);
+        const float right = engine::Distance(rightHand->Position(), grips.Right);
+        EXPECT_LT(std::min(left, right), 0.08f) << "his near hand is off its grip " << how;
+        EXPECT_LT(std::max(left, right), farReach) << "his far hand is off its grip " << how;
+    };
+    expectOnTheGrips("straight on", 0.08f);
+    LookAlong(bike.Forward());
+    Frames(20);
+    Screenshot("grips");
+    Press(Key::D);
+    Seconds(0.5f);
+    expectOnTheGrips("with the bars turned", 0.2f);
+    Screenshot("grips-turned");
+    Release(Key::D);
+    Frames(20);
+
+    // Walking pace, into the back of the taxi parked down the avenue; a knock at that speed bumps the bike to a stop
+    // but does not throw him.
+    bool thrown = false;
+    bool bumped = false;
+    float fastest = 0;
+    for (int frame = 0; frame < 60 * 20 && !thrown && !bumped; ++frame) {
+        DriveTowards(bike, taxi->Position(), 10);
+        fastest = std::max(fastest, bike.Speed());
+        thrown = !interactions->inVehicle;
+        bumped = fastest > 8 && bike.Speed() < 5;
+    }
+    ReleaseAll();
+    EXPECT_TRUE(bumped) << "it never met the taxi";
+    Screenshot("bumped");
+    Seconds(2);
+    EXPECT_LT(fastest, 15) << "km/h: no walking pace";
+    EXPECT_LT(engine::Distance(engine::Flat(bike.Position()), engine::Flat(taxi->Position())), 3.5f)
+        << "it stopped short of the taxi";
+    EXPECT_FALSE(thrown) << "a bump at " << fastest << " km/h threw him off";
+    EXPECT_TRUE(interactions->inVehicle) << "he came off after the bump";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
 }
 
 }  // namespace
