@@ -36,32 +36,29 @@ TEST(CarRulesTest, ThrottleAgainstTheRollBrakesAndTheLimitNeverBlocksBraking) {
 
 TEST(CarRulesTest, AtTheLimitTheWheelsGetNoMotorTorque) {
     // A torque left from the step before would keep driving a car whose throttle is released.
-    const car::WheelTorques limited = car::WheelTorque(false, false, 1, 600, 800000, 4, 300);
+    const car::WheelTorques limited = car::WheelTorque(false, false, 1, 600, 800000, 4);
     EXPECT_EQ(limited.Motor, 0);
     EXPECT_EQ(limited.Brake, 0);
-    const car::WheelTorques driving = car::WheelTorque(true, false, 1, 600, 800000, 4, 300);
+    const car::WheelTorques driving = car::WheelTorque(true, false, 1, 600, 800000, 4);
     EXPECT_FLOAT_EQ(driving.Motor, 150);
-    EXPECT_EQ(driving.Brake, 0) << "the engine brake holds back a car under throttle";
-    const car::WheelTorques braking = car::WheelTorque(true, true, -1, 600, 800000, 4, 300);
+    EXPECT_EQ(driving.Brake, 0);
+    const car::WheelTorques braking = car::WheelTorque(true, true, -1, 600, 800000, 4);
     EXPECT_EQ(braking.Motor, 0);
     EXPECT_EQ(braking.Brake, 800000);
 }
 
-// Let go of the throttle, forwards or backwards, at the limit or under it, the engine brakes the wheels and drives
-// none of them.
-TEST(CarRulesTest, OffTheThrottleTheEngineBrakesTheWheels) {
+// Let go of the throttle, the engine pulls back against the way the car rolls, forwards or backwards, by the
+// deceleration asked for, and never so much in a step that it would set the car rolling the other way.
+TEST(CarRulesTest, OffTheThrottleTheEnginePullsTheCarToAStop) {
     struct Case {
-        bool mayDrive;
-        float throttle;
+        float speed;  ///< m/s
+        float force;  ///< N along its forward axis
     };
-    for (const Case& c : {Case{true, 0}, Case{false, 0}, Case{true, 0.04f}, Case{true, -0.04f}}) {
-        const car::WheelTorques coasting = car::WheelTorque(c.mayDrive, false, c.throttle, 600, 800000, 4, 300);
-        EXPECT_EQ(coasting.Motor, 0) << c.throttle;
-        EXPECT_EQ(coasting.Brake, 300) << c.throttle;
+    constexpr float kStep = 0.02f;
+    for (const Case& c : {Case{14, -4200}, Case{-5, 4200}, Case{0.03f, -2100}, Case{0, 0}}) {
+        EXPECT_FLOAT_EQ(car::CoastForce(1400, c.speed, 3, kStep), c.force) << c.speed << " m/s";
     }
-    // 1400 kg slowed by 3 m/s² on four wheels of 0.34 m: 4200 N, a quarter of it at each tyre.
-    EXPECT_FLOAT_EQ(car::CoastBrakeTorque(1400, 3, 0.34f, 4), 357);
-    EXPECT_EQ(car::CoastBrakeTorque(1400, 3, 0.34f, 0), 0);
+    EXPECT_EQ(car::CoastForce(1400, 14, 3, 0), 0);
 }
 
 TEST(CarRulesTest, TheGearboxShiftsUpOneGearAPerTimeoutAndHalvesThePullEachTime) {

@@ -55,16 +55,17 @@ bool MayDrive(float speedKmh, float throttle, float forwardLimit, float reverseL
 }
 
 WheelTorques WheelTorque(bool mayDrive, bool braking, float throttle, float engineTorque, float brakeTorque,
-                         int wheelCount, float coastBrake) {
+                         int wheelCount) {
     if (braking) return {0, brakeTorque};
-    if (std::abs(throttle) < kCoastThrottle) return {0, coastBrake};
     // At the limit the engine lets go: a torque left over from the last step would keep pushing.
     if (!mayDrive || wheelCount <= 0) return {0, 0};
     return {throttle * engineTorque / static_cast<float>(wheelCount), 0};
 }
 
-float CoastBrakeTorque(float mass, float deceleration, float radius, int wheelCount) {
-    return wheelCount > 0 ? mass * deceleration * radius / static_cast<float>(wheelCount) : 0;
+float CoastForce(float mass, float speed, float deceleration, float dt) {
+    if (dt <= 0) return 0;
+    const float slowing = std::min(std::abs(speed), deceleration * dt);
+    return -std::copysign(mass * slowing / dt, speed);
 }
 
 float SteerAngle(float input, float maxAngle, float speedKmh, float topSpeed, float shareAtTop) {
@@ -181,12 +182,14 @@ void CarController::OnStep() {
                                          throttle * PullForce * PullScale * dt * gearbox.gearEffect *
                                              drivableVehicle->Acceleration * (stat > 0 ? stat : 1)});
     }
-    const int wheelCount = static_cast<int>(wheels.size());
-    const float coast = wheels.empty() ? 0
-                                       : car::CoastBrakeTorque(mainRigidbody->Mass(), CoastDeceleration,
-                                                               wheels.front()->Radius, wheelCount);
     const car::WheelTorques torques = car::WheelTorque(mayDrive, isBraking, throttle, EngineTorque * TorqueScale * dt,
-                                                       kLockBrakeTorque, wheelCount, coast);
+                                                       kLockBrakeTorque, static_cast<int>(wheels.size()));
+    // Let go, the engine holds the car back: left to itself it rolls to a stop rather than on down the street. In a
+    // hard turn the tyres' scrub already slows it, and the pull is left out there, so that the tail may step out.
+    if (std::abs(throttle) < car::kCoastThrottle && std::abs(h) < 0.5f && EnabledToExit()) {
+        const float along = engine::Dot(mainRigidbody->Velocity(), mainRigidbody->Owner().Forward());
+        mainRigidbody->AddRelativeForce({0, 0, car::CoastForce(mainRigidbody->Mass(), along, CoastDeceleration, dt)});
+    }
     for (engine::WheelCollider* wheel : wheels) {
         wheel->MotorTorque = torques.Motor;
         wheel->BrakeTorque = torques.Brake;

@@ -35,16 +35,15 @@ struct WheelTorques {
     float Motor = 0;
     float Brake = 0;
 };
+/// What each wheel gets: braking locks them, otherwise the engine's share; at the speed limit nothing drives them.
+WheelTorques WheelTorque(bool mayDrive, bool braking, float throttle, float engineTorque, float brakeTorque,
+                         int wheelCount);
 /// Below this much throttle the foot is off it.
 inline constexpr float kCoastThrottle = 0.05f;
-/// What each wheel gets: braking locks them, otherwise the engine's share; at the speed limit nothing drives them.
-/// Off the throttle the engine holds them back with `coastBrake`, so that a car left to itself rolls to a stop rather
-/// than on down the street.
-WheelTorques WheelTorque(bool mayDrive, bool braking, float throttle, float engineTorque, float brakeTorque,
-                         int wheelCount, float coastBrake);
-/// The brake torque on each of `wheelCount` wheels of `radius` metres that slows a car of `mass` kg by
-/// `deceleration` m/s².
-float CoastBrakeTorque(float mass, float deceleration, float radius, int wheelCount);
+/// Off the throttle, the engine's pull back on a car of `mass` kg rolling at `speed` m/s along its forward axis: a
+/// force along that axis that slows it by `deceleration` m/s², and in this step of `dt` s no more than stops it. It
+/// pulls on the body, not on the wheels, so that letting go in a hard turn does not lock the tyres into a spin.
+float CoastForce(float mass, float speed, float deceleration, float dt);
 
 /// Degrees of steering for an input: the full angle at rest, narrowing to `shareAtTop` of it at `topSpeed` (km/h),
 /// so that a full lock at speed turns the car instead of rolling it.
