@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Geometry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -566,13 +568,26 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     Seconds(0.4f);
     Screenshot("kicked-person");
 
-    // Once his foot may kick again, the body where it came to rest is kicked on like any loose thing.
+    // Once his foot may kick again, the body where it came to rest is kicked on like any loose thing. He steps up to
+    // its near side: it lies as one long box from its hips, and put down inside it he would shove it away, out of
+    // reach of his foot as it swings.
     engine::Object* corpse = &hips->Owner();
     Seconds(2.5f);
-    const Vec3 lies = hips->BodyPosition();
-    EXPECT_LT(lies.y, stood.y + 1) << "it came to rest on the ground";
-    const Vec3 along = engine::Normalized(engine::Flat(lies - hero->Position()));
-    PutHeroAt(engine::WithY(lies - along * 1.2f, hero->Position().y), YawOf(along));
+    int still = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            still = engine::Length(hips->Velocity()) < 0.05f ? still + 1 : 0;
+            return still > 30;
+        },
+        8))
+        << "the body comes to rest";
+    const auto* shape = corpse->Get<engine::Collider>();
+    ASSERT_NE(shape, nullptr);
+    const engine::Bounds lies = shape->WorldBounds();
+    EXPECT_LT(lies.Center().y, stood.y + 1) << "it came to rest on the ground";
+    const Vec3 along = engine::Normalized(engine::Flat(lies.Center() - hero->Position()));
+    const float nearSide = std::abs(along.x) * lies.Extents().x + std::abs(along.z) * lies.Extents().z;
+    PutHeroAt(engine::WithY(lies.Center() - along * (nearSide + 0.6f), hero->Position().y), YawOf(along));
     ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the body in front can be kicked";
     ASSERT_EQ(kick->Target() ? &kick->Target()->Owner() : nullptr, corpse);
     Tap(Key::X);
@@ -610,7 +625,14 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     ASSERT_NE(status, nullptr);
     const float health = status->Health.Current;
     PutHeroAt(sedan->Position() + sedan->Right() * 1.7f, engine::EulerAngles(sedan->Rotation()).y + 270);
-    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the car in front can be kicked";
+    // What his foot is to meet is the sedan itself, not whatever else is within his reach.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const engine::Collider* target = kick->Target();
+            return kick->KickConditions() && target && target->AttachedBody() == body;
+        },
+        6))
+        << "the car in front can be kicked";
     Tap(Key::X);
     // Out of breath again, he is offered the advert as the kick starts, and turns it down.
     for (int frame = 0; frame < 20 && !offered(); ++frame) Frames(1);

@@ -31,7 +31,6 @@
 #include "game/camera/UnderwaterEffect.h"
 #include "game/combat/DamageType.h"
 #include "game/combat/DriverStatus.h"
-#include "game/combat/explosions/Explosion.h"
 #include "game/combat/projectiles/Projectile.h"
 #include "game/combat/projectiles/RangeWeaponProjectile.h"
 #include "game/economy/counters/PlayerInfoManager.h"
@@ -1517,8 +1516,8 @@ TEST_F(VehiclesPlayTest, ADamagedCarSmokesThenBurnsInFlamesThenBlowsUp) {
 }
 
 // Each kind that blows up leaves a wreck of its own shape where it stood, not another kind's borrowed shell. The
-// hero watches from beyond the blast: thrown by it, he would lie as a ragdoll, and his death would send the vehicles
-// parked round him back to the pool before the play reached them.
+// hero watches from a few steps off, within the blast: thrown by it, his ragdoll must come to rest and get up, or the
+// wake-up's damage would kill him and his death would send the vehicles parked round him back to the pool.
 TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
     std::set<std::string> wrecks;
     for (const char* name : {"Helicopter", "Tank", "Spider", "Bigfoot", "Bicycle"}) {
@@ -1526,16 +1525,11 @@ TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
         ASSERT_NE(parked, nullptr);
         DrivableVehicle& vehicle = *parked;
         VehicleStatus& status = *vehicle.GetVehicleStatus();
-        // The hero watches along the camera's view, out of the blast's reach and as near as need be for nothing to
-        // stand between.
+        // The hero watches along the camera's view, as near as need be for nothing to stand between.
         const Vec3 at = vehicle.Position();
         const Vec3 look = engine::Normalized(engine::Flat(engine::Camera::Main()->Owner().Forward()));
-        ASSERT_TRUE(status.Explosion) << name;
-        // A bicycle only throws sparks.
-        const auto* blast = status.Explosion->Get<Explosion>();
-        const float clear = (blast ? blast->ExplosionRange : 0) + 4;
-        float away = clear;
-        for (const float distance : {clear + 6, clear + 3, clear}) {
+        float away = 5;
+        for (const float distance : {12.0f, 9.0f, 7.0f}) {
             const auto hit = engine::App().State<engine::Physics>().Raycast(
                 {at + engine::kUp * 1.5f - look * distance, look}, distance - 3,
                 {engine::kAllLayers & ~engine::MaskOf(engine::LayerNamed("Character")), engine::QueryTriggers::Ignore});
@@ -1546,8 +1540,9 @@ TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
         }
         hero->SetPosition(at - look * away - engine::Cross(engine::kUp, look) * 2.0f + engine::kUp * 0.5f);
         hero->SetRotation(engine::LookRotation(look));
+        // Each blast from full health: one blast this near takes most of it.
+        player->Health.Set(player->Health.Max);
         Seconds(1.5f);
-        const float health = player->Health.Current;
         status.OnHit(DamageType::Instant, nullptr, status.Health.Max * 2, at, engine::kUp, 0);
         ASSERT_TRUE(WaitFor([&] { return !vehicle.Owner().ActiveInHierarchy(); }, 2)) << name << " did not blow up";
         engine::Object* wreck = status.DestroyedObject();
@@ -1558,8 +1553,11 @@ TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
         EXPECT_LT(engine::Distance(engine::Flat(wreck->Position()), engine::Flat(at)), 6)
             << name << "'s wreck flew off";
         Screenshot(fmt::format("{}-wreck", name));
-        EXPECT_EQ(player->Health.Current, health) << "the blast of the " << name << " reached the hero";
-        EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "the blast of the " << name << " threw the hero";
+        // Thrown, he gets up by himself once his body lies still.
+        ASSERT_TRUE(WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 15))
+            << "the blast of the " << name << " threw the hero, who never got up";
+        ASSERT_FALSE(player->IsDead()) << "the blast of the " << name << " killed the hero";
+        Screenshot(fmt::format("{}-watcher", name));
         Seconds(status.ReplacementDestroyTime);
     }
 }

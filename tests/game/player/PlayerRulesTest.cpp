@@ -1,13 +1,17 @@
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/Node.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/death/PlayerDieManager.h"
@@ -455,6 +459,37 @@ TEST_F(SwappedBodyDeathTest, AfterASwapTheWornSuperLandingStillLandsAndAFatalPla
     const engine::Object* lying = hero.CurrentRagdoll();
     EXPECT_TRUE(!lying || !lying->FindInChildren<RagdollWakeUper>(true)) << "no ragdoll that gets up";
     EXPECT_TRUE(hero.Owner().ActiveSelf());
+}
+
+// The hero's feet take any hit on their layers as ground, triggers too (water must be seen): a volume in the city on
+// one of those layers would hold him up in the air at its top.
+TEST(GroundSensingContent, NoTriggerInTheCityIsGroundUnderTheHerosFeet) {
+    const engine::Application app(engine::ApplicationSettings{{UPDRAFT_CONTENT}});
+    const std::filesystem::path content = UPDRAFT_CONTENT;
+    const engine::Node hero = engine::Node::ParseFile(content / "templates/player/Hero.yaml", "Hero");
+    const engine::Node& feet = hero.At("children").At("SurfaceSensor").At("components").At("PlayerSurfaceSensor");
+    const engine::LayerSet ground = engine::LayerSet::Read(feet.At("SurfaceLayerMask"));
+    const int water = engine::LayerNamed("Water");
+    ASSERT_TRUE(ground.Has(engine::LayerNamed("Default"))) << "the check below must see the layer left unnamed";
+    int triggers = 0;
+    std::function<void(const engine::Node&)> walk = [&](const engine::Node& objects) {
+        for (const engine::Node::Entry& object : objects.Entries()) {
+            const engine::Node* layerNode = object.Value.Find("layer");
+            const int layer = layerNode ? engine::ReadLayer(*layerNode) : engine::LayerNamed("Default");
+            if (const engine::Node* components = object.Value.Find("components")) {
+                for (const engine::Node::Entry& component : components->Entries()) {
+                    const engine::Node* trigger = component.Value.IsMap() ? component.Value.Find("IsTrigger") : nullptr;
+                    if (!trigger || !trigger->Bool()) continue;
+                    ++triggers;
+                    EXPECT_TRUE(layer == water || !ground.Has(layer))
+                        << object.Name() << " (line " << object.Value.Line() << ") stands him on its top";
+                }
+            }
+            if (const engine::Node* children = object.Value.Find("children")) walk(*children);
+        }
+    };
+    walk(engine::Node::ParseFile(content / "scenes/Game.yaml", "Game").At("objects"));
+    EXPECT_GT(triggers, 1) << "the city's volumes were found";
 }
 
 }  // namespace
