@@ -2059,10 +2059,7 @@ TEST_F(VehiclesPlayTest, TheRiderHoldsBothGripsAndABumpAtWalkingPaceLeavesHimOn)
 }
 
 // Ridden off, the motorcycle carries its rider on its saddle.
-// Held back: in this play the rider's body stays in the air where he sat down while the bike rides away from under
-// him (his body is the bike's child and kinematic, yet its place in the world is kept; neither the fall guard nor
-// the ground hold of his motor is the cause). The cause is not yet found.
-TEST_F(VehiclesPlayTest, DISABLED_TheMotorcycleCarriesItsRider) {
+TEST_F(VehiclesPlayTest, TheMotorcycleCarriesItsRider) {
     DrivableVehicle* parked = Parked("Motorcycle");
     DrivableVehicle* taxi = Parked("Taxi");
     ASSERT_TRUE(parked && taxi);
