@@ -45,6 +45,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/player/Transformer.h"
+#include "game/traffic/Autopilot.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
@@ -54,7 +55,9 @@
 #include "game/vehicles/DrivableTank.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/MechAnimationController.h"
+#include "game/vehicles/RiderHands.h"
 #include "game/vehicles/VehicleParking.h"
+#include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/controllers/CarController.h"
 #include "game/vehicles/controllers/TankController.h"
@@ -750,7 +753,7 @@ TEST_F(VehiclesPlayTest, TheHeroWalksToATrafficCarsDoorAndTakesItFromItsDriver) 
         taken = car;
         break;
     }
-    ASSERT_NE(taken, nullptr) << "no traffic car with a driver";
+    ASSERT_NE(taken, nullptr) << "no traffic car with a driver and the road clear ahead";
     DrivableVehicle& car = *taken;
     Frames(10);
     Tap(Key::E);
@@ -1219,6 +1222,12 @@ TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
     Seconds(1);
     Release(Key::MouseLeft);
     EXPECT_GT(guns->Minigun()->Shots(), 3);
+    // The right button fires its rockets.
+    ASSERT_NE(guns->Rockets(), nullptr);
+    Press(Key::MouseRight);
+    Seconds(1);
+    Release(Key::MouseRight);
+    EXPECT_GT(guns->Rockets()->Shots(), 0) << "no rocket left its pods";
     Press(Key::Control);
     EXPECT_TRUE(WaitFor([&] { return heli.Position().y < ground + 0.6f; }, 25)) << heli.Position().y;
     Release(Key::Control);
@@ -1330,6 +1339,12 @@ TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
         EXPECT_GT(shots, 0) << name;
         // The spider has no firing pose; the bigfoot's arm guns kick as they fire.
         EXPECT_EQ(kicked, std::string_view(name) == "Bigfoot") << name;
+        // The right button sends the launcher's missile.
+        ASSERT_NE(guns->Launcher(), nullptr) << name;
+        Press(Key::MouseRight);
+        Seconds(1);
+        Release(Key::MouseRight);
+        EXPECT_GT(guns->Launcher()->Shots(), 0) << name << "'s launcher did not fire";
         Tap(Key::E);
         ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 2));
         EXPECT_TRUE(playing(sitDown)) << name << " sits down without a sound";
@@ -1918,6 +1933,205 @@ TEST_F(VehiclesPlayTest, DrivingOverMoneyOnTheRoadTakesIt) {
     EXPECT_FALSE(money->Owner().ActiveInHierarchy()) << "the car ran over it and left it";
     EXPECT_GE(PlayerInfoManager::Money() - before, PickUpManager::MinMoney);
     Screenshot("money-taken");
+}
+
+// Three seconds of W, then nothing: the car the hero drives rolls to a stop within a few seconds, straight on, and
+// stands there for the rest of the minute. Nothing else drives it, whether it was parked or taken from the traffic;
+// a player who lets go must not find his car driving itself down the street and into the harbour.
+TEST_F(VehiclesPlayTest, LetGoTheCarRollsToAStopStraightOnAndStands) {
+    // What the car did in the minute after W was let go.
+    struct LetGo {
+        float atLetGo = 0;          ///< km/h as W was let go
+        float stoppedAfter = -1;    ///< seconds until it stood, or -1
+        float gainedMost = 0;       ///< km/h it went faster than its slowest yet, at most
+        float turnedMost = 0;       ///< degrees its heading swung from the one at the let-go, while it rolled
+        float steeredMost = 0;      ///< degrees a wheel was turned, at most
+        float movedAfterStop = 0;   ///< metres it went from where it first stood
+        bool driverInside = false;  ///< a traffic driver or a chasing pilot still sat in it
+    };
+    const auto letGo = [&](DrivableVehicle& car, const char* name) {
+        LetGo trace;
+        Press(Key::W);
+        Seconds(3);
+        Release(Key::W);
+        trace.atLetGo = car.Speed();
+        const Vec3 heading = engine::Flat(car.Forward());
+        float slowest = trace.atLetGo;
+        Vec3 stood{0};
+        // Frame by frame while it rolls; once it stands, a look each second is enough, and the world runs undrawn.
+        for (int frame = 1; frame <= 60 * 60; frame += trace.stoppedAfter < 0 ? 1 : 60) {
+            if (trace.stoppedAfter < 0) {
+                Frames(1);
+            } else {
+                SecondsUndrawn(1);
+            }
+            const float speed = car.Speed();
+            slowest = std::min(slowest, std::abs(speed));
+            trace.gainedMost = std::max(trace.gainedMost, std::abs(speed) - slowest);
+            for (const engine::WheelCollider* wheel : car.Owner().FindAllInChildren<engine::WheelCollider>(true))
+                trace.steeredMost = std::max(trace.steeredMost, std::abs(wheel->SteerAngle));
+            if (car.FindInChildren<TrafficDriver>() || car.FindInChildren<Autopilot>()) trace.driverInside = true;
+            if (trace.stoppedAfter < 0) {
+                trace.turnedMost = std::max(
+                    trace.turnedMost, std::abs(engine::SignedAngle(heading, engine::Flat(car.Forward()), engine::kUp)));
+                if (std::abs(speed) < 1) {
+                    trace.stoppedAfter = static_cast<float>(frame) / 60;
+                    stood = car.Position();
+                }
+            } else {
+                trace.movedAfterStop = std::max(trace.movedAfterStop, engine::Distance(car.Position(), stood));
+            }
+            if (frame % 60 == 0 || trace.stoppedAfter > 0)
+                engine::LogInfo("{} {:.0f} s: {:.1f} km/h at {:.1f}, {:.1f}", name, frame / 60.0f, speed,
+                                car.Position().x, car.Position().z);
+            if (frame == 60) Screenshot(fmt::format("{}-rolling", name));
+        }
+        Frames(1);
+        Screenshot(fmt::format("{}-stood", name));
+        return trace;
+    };
+    const auto expect = [](const LetGo& trace, const char* name) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(trace.atLetGo, 30) << "three seconds of W did not get it going";
+        EXPECT_GE(trace.stoppedAfter, 0) << "it never stopped";
+        EXPECT_LT(trace.stoppedAfter, 8) << "it rolled on too long, from " << trace.atLetGo << " km/h";
+        EXPECT_LT(trace.gainedMost, 1) << "it sped up again with nobody on the throttle";
+        EXPECT_LT(trace.turnedMost, 5) << "it turned with nobody at the wheel";
+        EXPECT_LT(trace.steeredMost, 0.5f) << "its wheels steered with nobody at the wheel";
+        // The traffic that comes up behind a car standing in its lane may nudge it a little; driving off is more.
+        EXPECT_LT(trace.movedAfterStop, 3) << "it drove off again";
+        EXPECT_FALSE(trace.driverInside) << "a driver of the city still sits in the hero's car";
+    };
+
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GetIn(*parked));
+    expect(letGo(*parked, "parked"), "the parked sedan");
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->Motor()->AnimOnGround(); }, 5));
+
+    // A car of the traffic, its driver hauled out.
+    TrafficManager* traffic = World().FindOfType<TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    traffic->ChangeTrafficDensity(7);
+    SecondsUndrawn(TrafficManager::kAwakeDelay + 8);
+    DrivableVehicle* taken = nullptr;
+    // One with the road clear ahead of it for the three seconds of W, not one standing in a queue at the lights.
+    const auto clearAhead = [&](DrivableVehicle& car) {
+        const Vec3 from = car.Position() + engine::kUp * 0.8f + car.Forward() * 3.0f;
+        return !engine::App()
+                    .State<engine::Physics>()
+                    .Raycast({from, car.Forward()}, 60, {engine::kAllLayers, engine::QueryTriggers::Ignore})
+                    .has_value();
+    };
+    for (TrafficDriver* driver : World().FindAllOfType<TrafficDriver>()) {
+        DrivableVehicle* car = driver->Vehicle();
+        if (car && car->GetVehicleType() == VehicleType::Car && car->DummyDriver && car->DummyDriver->HaveDriver() &&
+            clearAhead(*car)) {
+            taken = car;
+            break;
+        }
+    }
+    ASSERT_NE(taken, nullptr) << "no traffic car with a driver and the road clear ahead";
+    // It stops, as at the lights; E by its door hauls its driver out.
+    taken->FindInChildren<TrafficDriver>()->DisableControll();
+    taken->MainRigidbody()->SetVelocity(engine::kZero);
+    ASSERT_NO_FATAL_FAILURE(GetIn(*taken));
+    EXPECT_TRUE(interactions->forceEnter) << "he took the car without hauling its driver out";
+    expect(letGo(*taken, "traffic"), "the traffic car");
+}
+
+// On the motorcycle both of the rider's hands hold the grips at the ends of its bars, straight on and with the bars
+// turned; a ride at walking pace into a parked car bumps him to a stop and leaves him in the saddle.
+TEST_F(VehiclesPlayTest, TheRiderHoldsBothGripsAndABumpAtWalkingPaceLeavesHimOn) {
+    // In the kerb's lane of the avenue, 12 m behind the taxi parked there and facing it.
+    DrivableVehicle* parked = Parked("Motorcycle");
+    DrivableVehicle* taxi = Parked("Taxi");
+    ASSERT_TRUE(parked && taxi);
+    DrivableVehicle& bike = *parked;
+    Place(bike, taxi->Position() + engine::kForward * 12.0f, engine::Euler({0, 180, 0}));
+    Seconds(1);
+    ASSERT_NO_FATAL_FAILURE(GetIn(bike));
+    Seconds(1);
+    const VehicleSpecific* seat = bike.Controller() ? bike.Controller()->Specific() : nullptr;
+    ASSERT_NE(seat, nullptr);
+    const auto named = [](engine::Object& root, std::string_view name) -> engine::Object* {
+        std::vector<engine::Object*> open{&root};
+        while (!open.empty()) {
+            engine::Object* at = open.back();
+            open.pop_back();
+            if (at->Name == name) return at;
+            for (const auto& child : at->Children()) open.push_back(child.get());
+        }
+        return nullptr;
+    };
+    engine::Object* bars = named(bike.Owner(), seat->Helm);
+    ASSERT_NE(bars, nullptr);
+    engine::Object* leftHand = named(*hero, "hand.L");
+    engine::Object* rightHand = named(*hero, "hand.R");
+    ASSERT_TRUE(leftHand && rightHand) << "no hands in the rider's skeleton";
+    // Turned to full lock at a standstill the far grip swings forward past his reach: that hand stretches after it.
+    const auto expectOnTheGrips = [&](const char* how, float farReach) {
+        const Grips grips = GripsOf(*bars, seat->HelmGrip);
+        const float left = engine::Distance(leftHand->Position(), grips.Left);
+        const float right = engine::Distance(rightHand->Position(), grips.Right);
+        EXPECT_LT(std::min(left, right), 0.08f) << "his near hand is off its grip " << how;
+        EXPECT_LT(std::max(left, right), farReach) << "his far hand is off its grip " << how;
+    };
+    expectOnTheGrips("straight on", 0.08f);
+    LookAlong(bike.Forward());
+    Frames(20);
+    Screenshot("grips");
+    Press(Key::D);
+    Seconds(0.5f);
+    expectOnTheGrips("with the bars turned", 0.2f);
+    Screenshot("grips-turned");
+    Release(Key::D);
+    Frames(20);
+
+    // Walking pace, into the back of the taxi parked down the avenue; a knock at that speed bumps the bike to a stop
+    // but does not throw him.
+    bool thrown = false;
+    bool bumped = false;
+    float fastest = 0;
+    for (int frame = 0; frame < 60 * 20 && !thrown && !bumped; ++frame) {
+        DriveTowards(bike, taxi->Position(), 10);
+        fastest = std::max(fastest, bike.Speed());
+        thrown = !interactions->inVehicle;
+        bumped = fastest > 8 && bike.Speed() < 5;
+    }
+    ReleaseAll();
+    EXPECT_TRUE(bumped) << "it never met the taxi";
+    Screenshot("bumped");
+    Seconds(2);
+    EXPECT_LT(fastest, 15) << "km/h: no walking pace";
+    EXPECT_LT(engine::Distance(engine::Flat(bike.Position()), engine::Flat(taxi->Position())), 3.5f)
+        << "it stopped short of the taxi";
+    EXPECT_FALSE(thrown) << "a bump at " << fastest << " km/h threw him off";
+    EXPECT_TRUE(interactions->inVehicle) << "he came off after the bump";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+}
+
+// Ridden off, the motorcycle carries its rider on its saddle.
+TEST_F(VehiclesPlayTest, TheMotorcycleCarriesItsRider) {
+    DrivableVehicle* parked = Parked("Motorcycle");
+    DrivableVehicle* taxi = Parked("Taxi");
+    ASSERT_TRUE(parked && taxi);
+    DrivableVehicle& bike = *parked;
+    Place(bike, taxi->Position() + engine::kForward * 12.0f, engine::Euler({0, 180, 0}));
+    Seconds(1);
+    ASSERT_NO_FATAL_FAILURE(GetIn(bike));
+    Seconds(1);
+    float offTheSaddle = 0;
+    Press(Key::W);
+    for (int frame = 0; frame < 90 && interactions->inVehicle; ++frame) {
+        Frames(1);
+        offTheSaddle =
+            std::max(offTheSaddle, engine::Distance(hero->Position(), bike.VehiclePoints.DriverPosition->Position()));
+    }
+    Release(Key::W);
+    EXPECT_LT(offTheSaddle, 0.1f) << "the bike rode off without him";
+    Screenshot("riding");
 }
 
 }  // namespace

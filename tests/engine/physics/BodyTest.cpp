@@ -234,6 +234,34 @@ TEST_F(PhysicsTest, AKinematicBodyTurnedOnAMovingParentStaysWithIt) {
     EXPECT_THAT(rider.BodyPosition() - bike.Owner().Position(), Near(Vec3(0, 0, 3), 0.05f));
 }
 
+// In frames that do not line up with the steps the parent is drawn between its stepped poses, behind the last one. A
+// kinematic body on it, turned each frame as an animated rider is or left alone, keeps its place on it all the same,
+// and its body, which the queries and contacts meet, goes along. The bike is held upright by a turn each frame, as
+// a motorcycle's controller holds it, which puts it at its stepped pose in the step before it moves on.
+TEST_F(PhysicsTest, AKinematicBodyOnAMovingParentKeepsToItInFramesBetweenSteps) {
+    World().SetGravity(kZero);
+    // The rider is in play before he gets on, and so stepped before the bike.
+    Rigidbody& rider = Ball({0, 1, 3});
+    Rigidbody& bike = Crate({0, 1, 0}, Vec3(0.5f));
+    Steps(1);
+    rider.SetIsKinematic(true);
+    rider.Owner().SetParent(&bike.Owner(), true);
+    bike.SetVelocity({4, 0, 0});
+    const float start = bike.Owner().Position().x;
+    for (const bool turned : {true, false}) {
+        for (int frame = 0; frame < 90; ++frame) {
+            if (turned) rider.MoveRotation(AngleAxis(float(frame), kUp));
+            bike.MoveRotation(kIdentity);
+            App().World().Frame(Time::kStep * 0.6f);
+        }
+        SCOPED_TRACE(turned ? "turned each frame" : "left alone");
+        EXPECT_GT(bike.Owner().Position().x - start, turned ? 3 : 6) << "the bike did not go";
+        EXPECT_THAT(rider.Owner().LocalPosition(), Near(Vec3(0, 0, 3), 1e-3f));
+        // Its body is placed off the drawn parent before the parent steps on: it trails by two steps' travel at most.
+        EXPECT_THAT(rider.BodyPosition() - bike.BodyPosition(), Near(Vec3(0, 0, 3), 2 * 4 * Time::kStep + 1e-3f));
+    }
+}
+
 TEST_F(PhysicsTest, ATurnAskedForBetweenStepsIsTheNextRotationUntilTheStepTakesIt) {
     World().SetGravity(kZero);
     Rigidbody& body = Crate({0, 1, 0}, Vec3(0.5f));

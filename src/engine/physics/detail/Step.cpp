@@ -71,6 +71,12 @@ void Impl::Simulate(float step) {
                 body->Owner->SetPose(position, rotation);
                 for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
                 Writing = false;
+            } else {
+                // Carried by its parent, whose moves leave its body's pose alone: the body and its triggers go where
+                // the object now stands, so that they meet and are found where it is drawn.
+                rigid.setWorldTransform(bullet::Pose(body->Owner->Position(), body->Owner->Rotation()) *
+                                        btTransform(btQuaternion::getIdentity(), To(body->Com)));
+                for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
             }
             of.movePosition.reset();
             of.moveRotation.reset();
@@ -239,18 +245,14 @@ void Impl::Sweep(BodySlot& body, const btTransform& from) {
 
 void Impl::WriteBack() {
     Writing = true;
-    // Kinematic bodies first: one riding on a free body is then carried on by its parent's pose, not put back to
-    // where it stood before its parent stepped.
+    // A kinematic body's object already stands where its move put it, before the step. It is not written again from
+    // the body: a parent moved since, as a bike set from its drawn pose to its stepped one, would leave its rider
+    // behind by the difference, step after step.
     for (BodySlot* body : BodyList) {
         if (!body->InWorld || !body->Of->kinematic) continue;
         // Moved by its parent or by game code from now on: drawing it between its last free poses would pin it
         // where it was when it stopped being free.
         body->Interpolating = false;
-        if (body->Frame.Touched == Step) {
-            const btTransform pose = ObjectPose(*body);
-            body->Owner->SetPose(From(pose.getOrigin()), From(pose.getRotation()));
-            for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
-        }
     }
     for (BodySlot* body : BodyList) {
         if (!body->InWorld || body->Of->kinematic) continue;
