@@ -108,6 +108,14 @@ protected:
                            seen.inside.empty() ? "" : ", the camera in " + seen.inside);
     }
 
+    /// The name of what stands between the camera and his head, the glass of a shop window too, or nothing.
+    std::string Hiding() const {
+        const auto between =
+            Physics().Linecast(Camera().Position(), head->Position(), {.Triggers = engine::QueryTriggers::Ignore});
+        if (!between || &between->Collider->Owner() == hero || between->Collider->Owner().IsChildOf(*hero)) return {};
+        return between->Collider->Owner().Name;
+    }
+
     engine::Object* hero = nullptr;
     engine::Object* head = nullptr;
 };
@@ -115,7 +123,7 @@ protected:
 // His back to a house front or a street tree, near and a little farther off: the camera comes in before it, over
 // his right shoulder, and never into it or behind his skull. A step off, his head and shoulder stand at the side of
 // the screen with the way ahead open; right against it there is no room behind him to see him from, and the view
-// shows the way ahead past his shoulder.
+// turns aside along it until there is.
 TEST_F(CameraWallsPlayTest, WithHisBackToAHouseOrATreeTheViewComesInOverHisShoulder) {
     const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
     ASSERT_TRUE(wall) << "no house west of the avenue";
@@ -130,30 +138,73 @@ TEST_F(CameraWallsPlayTest, WithHisBackToAHouseOrATreeTheViewComesInOverHisShoul
         const char* Name;
         const engine::RaycastHit& Face;
         float Gap;  ///< metres from it to where he stands
-        bool Seen;  ///< room enough behind him to see him
     };
     const Case cases[] = {
-        {"wall", *wall, 0.4f, false},  {"wall", *wall, 0.8f, true},  {"wall", *wall, 1.5f, true},
-        {"tree", *trunk, 0.4f, false}, {"tree", *trunk, 1.0f, true},
+        {"wall", *wall, 0.4f},  {"wall", *wall, 0.8f},  {"wall", *wall, 1.5f},
+        {"tree", *trunk, 0.4f}, {"tree", *trunk, 1.0f},
     };
     for (const Case& test : cases) {
         const std::string name = fmt::format("{}-{:.1f}", test.Name, test.Gap);
         const Vec3 out = engine::Normalized(engine::Flat(test.Face.Normal));
         Place(engine::WithY(test.Face.Point, start.y) + out * test.Gap, std::atan2(out.x, out.z) * engine::kRadToDeg);
         const Seen seen = Look();
-        const Vec3 eye = Camera().Position();
         EXPECT_EQ(seen.inside, "") << name;
-        EXPECT_GT(engine::Dot(eye - test.Face.Point, out), Camera().nearClipPlane()) << name << ": beyond its face";
-        EXPECT_FALSE(seen.headOverMiddle) << name << ": " << Describe(seen);
+        // Seen from well off, turned aside along the front, his small head may stand where the view looks.
+        EXPECT_FALSE(seen.headOverMiddle && seen.headShare > 0.15f) << name << ": " << Describe(seen);
         EXPECT_LT(seen.headShare, 0.5f) << name << ": " << Describe(seen);
-        if (test.Seen) {
-            EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
-            const auto between = Physics().Linecast(eye, head->Position(), {.Triggers = engine::QueryTriggers::Ignore});
-            EXPECT_FALSE(between && &between->Collider->Owner() != hero && !between->Collider->Owner().IsChildOf(*hero))
-                << name << ": " << between->Collider->Owner().Name << " hides him";
-        }
+        EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+        EXPECT_EQ(Hiding(), "") << name << ": hides him";
         Screenshot(name);
     }
+}
+
+// Walked into a shop front and pressed to its glass, the player turns the view round to look out at the street, as
+// if his back were to the glass, and holds it there; then he steps away from it. There is no room between him and the
+// glass for the camera, so it slides along the front over his shoulder until it has room to see him: never in him,
+// never where he is out of the picture or hidden, and stepping off, his head never fills the screen.
+TEST_F(CameraWallsPlayTest, PressedToAShopFrontWithTheViewTurnedAwayHeStaysInView) {
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const float intoIt = std::atan2(-out.x, -out.z) * engine::kRadToDeg;
+    const Vec3 start = hero->Position();
+    Place(engine::WithY(wall->Point, start.y) + out * 0.8f, intoIt);
+    // Walked into it with W, until the glass stops him.
+    Press(engine::Key::W);
+    Seconds(1);
+    Release(engine::Key::W);
+    Seconds(0.5f);
+    ASSERT_LT(engine::Dot(hero->Position() - wall->Point, out), 0.5f) << "he is not against the front";
+    const auto hips = hero->Get<engine::Animator>()->Bone("hips");
+    const auto judge = [&](const std::string& name) {
+        const Seen seen = Look();
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_GT(seen.toHead, 0.6f) << name << ": " << Describe(seen);
+        EXPECT_GT(engine::Distance(Camera().Position(), hips->Position()), 0.5f) << name << ": in his body";
+        EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+        EXPECT_LT(seen.headShare, 0.35f) << name << ": " << Describe(seen);
+        EXPECT_EQ(Hiding(), "") << name << ": hides him";
+    };
+    // Half round with the mouse, to look out at the street, and held there with small nudges.
+    for (int frame = 0; frame < 12; ++frame) {
+        MoveMouse({45, 0});
+        Frames(1);
+    }
+    for (int frame = 0; frame < 60; ++frame) {
+        MoveMouse({frame % 2 ? 2.0f : -2.0f, 0});
+        Frames(1);
+        judge(fmt::format("turned away, frame {}", frame));
+        if (frame == 30) Screenshot("glass-turned-away");
+    }
+    EXPECT_LT(engine::Dot(Camera().Forward(), -out), 0.5f) << "the view was not turned away from the glass";
+    // He steps off the glass, out to the street.
+    Press(engine::Key::W);
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        judge(fmt::format("stepping away, frame {}", frame));
+        if (frame == 10) Screenshot("glass-stepping-away");
+    }
+    Release(engine::Key::W);
 }
 
 // Out on the pavement with his back to a shop and the view turned down on him, as a fall or a look down has it: the
@@ -299,7 +350,7 @@ TEST_F(CameraWallsPlayTest, HoveringOrFlyingAlongAHouseFrontHisHeadDoesNotFillTh
     const auto judge = [&](const std::string& name) {
         const Seen seen = Look();
         EXPECT_EQ(seen.inside, "") << name;
-        EXPECT_GT(engine::Dot(Camera().Position() - wall->Point, out), Camera().nearClipPlane()) << name;
+        EXPECT_EQ(Hiding(), "") << name << ": hides him";
         EXPECT_FALSE(seen.headOverMiddle) << name << ": " << Describe(seen);
         EXPECT_LT(seen.headShare, 0.5f) << name << ": " << Describe(seen);
         Screenshot(name);

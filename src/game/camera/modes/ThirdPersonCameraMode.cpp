@@ -1,5 +1,6 @@
 #include "game/camera/modes/ThirdPersonCameraMode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Fields.h"
@@ -210,9 +211,12 @@ void ThirdPersonCameraMode::UpdateDistance() {
     cameraTarget = ShoulderLookAtPoint(Drawn() + GetOffsetPos(), GetTargetHeadPos(), follow);
 }
 
+engine::Vec3 ThirdPersonCameraMode::Offset() const {
+    return config->IsVector3("TargetOffset") ? config->GetVector3("TargetOffset") : engine::kZero;
+}
+
 engine::Vec3 ThirdPersonCameraMode::GetOffsetPos() const {
-    const engine::Vec3 offset = config->IsVector3("TargetOffset") ? config->GetVector3("TargetOffset") : engine::kZero;
-    return OffsetAlong(offset, Cam().Forward(), Cam().Right(), engine::kUp);
+    return OffsetAlong(Offset(), Cam().Forward(), Cam().Right(), engine::kUp);
 }
 
 void ThirdPersonCameraMode::UpdateYRotation() {
@@ -230,7 +234,14 @@ void ThirdPersonCameraMode::UpdateDir() {
     }
     engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
     UpdateAutoReset(dir);
-    Cam().SetForward(dir);
+    const RoomToSeeHim::View view =
+        room.Find(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, config->GetFloat("Distance"));
+    Cam().SetForward(view.forward);
+    if (view.turned) {
+        // Its look-at point turns with it, and it stands no farther back than the turned view has room for.
+        UpdateDistance();
+        targetDistance = std::min(targetDistance, view.distance);
+    }
     Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
     lastTargetPos = Drawn();
 }
