@@ -18,6 +18,7 @@
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
 #include "game/player/AnimationController.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
@@ -335,6 +336,67 @@ TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFa
     EXPECT_TRUE(seen.headInView) << Describe(seen);
     EXPECT_EQ(seen.inside, "");
     Screenshot("out");
+}
+
+// Getting out of the sedan at speed throws him out limp: the view follows him out and through his fall, never left
+// behind on an empty road, and it keeps looking the way the car was going, so that when he gets up it is behind him
+// facing that way, not turned round to the car or back the way it came.
+TEST_F(CameraWallsPlayTest, ThrownOutOfAMovingCarTheViewFollowsHimTheWayTheCarWent) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    auto* player = hero->Get<Player>();
+    engine::Object* place = World().Find("Vehicles/Sedan");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    if (!parking->Parked()) {
+        interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
+        WaitFor([&] { return parking->Parked() != nullptr; }, 8);
+    }
+    ASSERT_NE(parking->Parked(), nullptr);
+    DrivableVehicle& car = *parking->Parked();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    WaitUncovered(6);
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8));
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5));
+    Press(engine::Key::W);
+    const bool fast = WaitFor([&] { return car.Speed() > 35; }, 8);
+    Release(engine::Key::W);
+    ASSERT_TRUE(fast) << car.Speed() << " km/h";
+    const Vec3 going = engine::Normalized(engine::Flat(car.MainRigidbody()->Velocity()));
+    const auto offGoing = [&](const Vec3& v) {
+        return std::abs(std::remainder(std::atan2(v.x, v.z) - std::atan2(going.x, going.z), 2 * engine::kPi)) *
+               engine::kRadToDeg;
+    };
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 1)) << "he was not thrown out";
+    int lost = 0;
+    int frames = 0;
+    float farthest = 0;
+    bool shot = false;
+    for (; frames < 60 * 8 && player->CurrentRagdoll(); ++frames) {
+        Frames(1);
+        engine::Object* ragdoll = player->CurrentRagdoll();
+        engine::Object* hips = ragdoll ? ragdoll->Find("metarig/hips") : nullptr;
+        const Vec3 body = hips ? hips->Position() : head->Position();
+        const Vec3 onScreen = Camera().WorldToScreenPoint(body);
+        const bool seen = onScreen.z > 0 && onScreen.x > 0 && onScreen.x < ScreenSize.x && onScreen.y > 0 &&
+                          onScreen.y < ScreenSize.y;
+        lost += !seen;
+        farthest = std::max(farthest, engine::Distance(Camera().Position(), body));
+        if (!shot && frames == 40) Screenshot("thrown-out"), shot = true;
+        if (frames % 30 == 29) {
+            EXPECT_LT(offGoing(Camera().Forward()), 45) << "frame " << frames << " of his fall";
+        }
+    }
+    ASSERT_EQ(player->CurrentRagdoll(), nullptr) << "he never got up";
+    EXPECT_EQ(lost, 0) << "frames of " << frames << " with him out of the picture";
+    // The car's camera stands farther back at speed; left behind, it would be the length of his slide.
+    EXPECT_LT(farthest, 12) << "metres the camera was left behind";
+    Seconds(1.5f);
+    Screenshot("up-again");
+    EXPECT_LT(offGoing(Camera().Forward()), 30) << "degrees off the way the car went";
+    EXPECT_TRUE(Look().headInView) << Describe(Look());
 }
 
 // Up in the air with F, hovering with his back to a house front, and flying on along it: the flight's view comes in

@@ -27,6 +27,7 @@ constexpr float kResetRate = 10;
 /// Metres in one physics step beyond which the target was put somewhere, not moved: a fall at full speed covers
 /// about two.
 constexpr float kTeleportStep = 4;
+constexpr float kUpright = 0.9f;  ///< the least upward part of the target's up that still stands it upright
 
 }  // namespace
 
@@ -227,7 +228,9 @@ void ThirdPersonCameraMode::UpdateYRotation() {
 
 void ThirdPersonCameraMode::UpdateDir() {
     activateTimeout -= DeltaTime();
-    if (activateTimeout > 0) {
+    // Only an upright target has a heading to hold the view behind: a body tumbling or lying, thrown out of a car,
+    // has none, and the view keeps the way it looked.
+    if (activateTimeout > 0 && Target->Up().y > kUpright) {
         rotY = config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch;
         const engine::Vec3 forward = Target->Forward();
         rotX = std::atan2(forward.x, forward.z);
