@@ -399,6 +399,75 @@ TEST_F(CameraWallsPlayTest, ThrownOutOfAMovingCarTheViewFollowsHimTheWayTheCarWe
     EXPECT_TRUE(Look().headInView) << Describe(Look());
 }
 
+// The motorcycle on the pavement beside the shops: standing with its tail to a shop front and riding off it, and
+// riding along the fronts. The camera behind the bike comes in before the house, and where there is no room behind
+// it turns aside, never into the rider's head or the house, and he stays in the picture.
+TEST_F(CameraWallsPlayTest, OnTheMotorcycleByTheShopFrontsTheViewStaysOutOfThemAndOutOfHisHead) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    engine::Object* place = World().Find("Vehicles/Motorcycle");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    DrivableVehicle& bike = *parking->Parked();
+    const Vec3 front = engine::WithY(wall->Point, kOpenStreet.y);
+    const auto judge = [&](const std::string& name) {
+        const Seen seen = Look();
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_GT(seen.toHead, 0.8f) << name << ": " << Describe(seen);
+        EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+        EXPECT_EQ(Hiding(), "") << name << ": hides him";
+    };
+    struct Case {
+        const char* Name;
+        Vec3 At;     ///< where the bike stands
+        Vec3 Heads;  ///< the way it faces
+        float Ride;  ///< seconds ridden on from there
+        float Turn;  ///< pixels the mouse turns the view by first, to the right
+    };
+    const Case cases[] = {
+        {"tail-to-the-front", front + out * 1.1f, out, 1, 0},
+        {"tail-against-the-front", front + out * 0.75f, out, 1, 0},
+        {"along-the-front", front + out * 1.4f - along * 12.0f, along, 2, 0},
+        {"along-the-front-looking-back", front + out * 0.7f - along * 12.0f, along, 1, 40},
+    };
+    for (const Case& test : cases) {
+        if (interactions->inVehicle) {
+            Tap(engine::Key::E);
+            ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3));
+            Seconds(1);
+        }
+        bike.MainRigidbody()->MovePosition(test.At + engine::kUp * 0.05f);
+        bike.MainRigidbody()->MoveRotation(engine::LookRotation(test.Heads));
+        Seconds(1);
+        hero->SetPosition(bike.Position() + engine::Cross(engine::kUp, test.Heads) * 2.0f);
+        Frames(10);
+        Tap(engine::Key::E);
+        ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << test.Name << ": he did not get on";
+        ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 3)) << test.Name << ": not seated";
+        Seconds(1.5f);
+        for (int frame = 0; frame < 10 && test.Turn != 0; ++frame) {
+            MoveMouse({test.Turn, 0});
+            Frames(1);
+        }
+        judge(fmt::format("{}, standing", test.Name));
+        Screenshot(fmt::format("{}-standing", test.Name));
+        Press(engine::Key::W);
+        for (int frame = 0; frame < static_cast<int>(test.Ride * 60); ++frame) {
+            Frames(1);
+            judge(fmt::format("{}, frame {}", test.Name, frame));
+            if (frame % 30 == 15) Screenshot(fmt::format("{}-{}", test.Name, frame));
+        }
+        Release(engine::Key::W);
+        Press(engine::Key::S);
+        WaitFor([&] { return bike.Speed() < 5; }, 4);
+        Release(engine::Key::S);
+    }
+}
+
 // Up in the air with F, hovering with his back to a house front, and flying on along it: the flight's view comes in
 // before the wall over his shoulder as it does on foot, never into the wall, and his head does not fill the screen.
 TEST_F(CameraWallsPlayTest, HoveringOrFlyingAlongAHouseFrontHisHeadDoesNotFillTheView) {

@@ -163,6 +163,15 @@ void VehicleCameraMode::FixedStepUpdate() {
         rotX = std::atan2(forward.x, forward.z);
     }
     engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
+    // With its tail to a wall there is no room behind the rider: the view turns aside along the wall, as the hero's
+    // does, rather than coming into his head.
+    const RoomToSeeHim::View view = room.Find(collision.Get(), targetPos + GetOffsetPos(), engine::kZero,
+                                              GetTargetHeadPos(), dir, config->GetFloat("Distance") + rollbackDistance);
+    if (view.turned) {
+        dir = view.forward;
+        Math::ToSpherical(dir, rotX, rotY);
+        targetDistance = std::min(targetDistance, view.distance);
+    }
     engine::Vec3 pose = cameraTarget - dir * targetDistance;
     // Over a vehicle sinking the camera stops above the surface, stands off, and watches it go under from there: not
     // straight down on the roof, and no steeper than a look across the water to where it went in.

@@ -67,6 +67,7 @@ private:
     float rotY = 0;
     engine::Vec3 targetVelocity{0};
     CollisionFollow follow;
+    RoomToSeeHim room;
     float rollbackDistance = 0;
     engine::Vec3 targetPos{0};
     engine::Vec3 lastTargetPos{0};
