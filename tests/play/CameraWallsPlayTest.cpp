@@ -468,6 +468,56 @@ TEST_F(CameraWallsPlayTest, OnTheMotorcycleByTheShopFrontsTheViewStaysOutOfThemA
     }
 }
 
+// A rope shot with Q at a shop front across the pavement: from its first frames the flight's view stands off him, not
+// close behind his head, and where the rope ends, flat against the front, he is in the picture.
+TEST_F(CameraWallsPlayTest, ARopeFlightToAShopFrontKeepsHimInViewFromTheFirstFrameToTheGlass) {
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    auto* motor = hero->Get<AnimationController>();
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    // A few metres along from where the front was found, clear of the lane beside it.
+    const auto shop =
+        Solid(wall->Point + out * 2.0f + engine::Cross(engine::kUp, out) * 5.0f - engine::kUp * 1.2f, -out, 4);
+    ASSERT_TRUE(shop) << "no shop front there";
+    Place(engine::WithY(shop->Point, kOpenStreet.y) + out * 14.0f, std::atan2(-out.x, -out.z) * engine::kRadToDeg);
+    LookAt(shop->Point + engine::kUp * 1.5f);
+    // Up from the pavement to the shop's window.
+    const auto aimed = [&] {
+        const auto hit = Physics().Raycast({Camera().Position(), Camera().Forward()}, 40,
+                                           {.Triggers = engine::QueryTriggers::Ignore});
+        return hit && hit->Point.y > kOpenStreet.y + 2.5f;
+    };
+    for (int frame = 0; frame < 60 && !aimed(); ++frame) {
+        MoveMouse({0, 4});
+        Frames(1);
+    }
+    ASSERT_TRUE(aimed()) << "the view does not reach the shop's window";
+    Frames(5);
+    Screenshot("rope-aimed");
+    Tap(engine::Key::Q);
+    const auto flying = [] { return CameraManager::Instance()->GetCurrentCameraMode()->Type() == game::Type::Fly; };
+    ASSERT_TRUE(WaitFor(flying, 1.5f)) << "the rope did not take";
+    float nearest = 100;
+    int frames = 0;
+    for (; frames < 60 * 4 && !motor->IsWallClimbing(); ++frames) {
+        Frames(1);
+        const Seen seen = Look();
+        nearest = std::min(nearest, seen.toHead);
+        EXPECT_EQ(seen.inside, "") << "frame " << frames;
+        EXPECT_LT(seen.headShare, 0.3f) << "frame " << frames << ": " << Describe(seen);
+        if (frames == 3) Screenshot("rope-first-frames");
+    }
+    ASSERT_TRUE(motor->IsWallClimbing()) << "the rope did not end on the front";
+    EXPECT_GT(nearest, 1) << "metres from the camera to his head at the closest, in " << frames << " frames";
+    Seconds(1.5f);
+    Screenshot("rope-on-the-front");
+    const Seen seen = Look();
+    EXPECT_EQ(seen.inside, "");
+    EXPECT_TRUE(seen.headInView) << Describe(seen);
+    EXPECT_LT(seen.headShare, 0.35f) << Describe(seen);
+    EXPECT_EQ(Hiding(), "") << "hides him";
+}
+
 // Up in the air with F, hovering with his back to a house front, and flying on along it: the flight's view comes in
 // before the wall over his shoulder as it does on foot, never into the wall, and his head does not fill the screen.
 TEST_F(CameraWallsPlayTest, HoveringOrFlyingAlongAHouseFrontHisHeadDoesNotFillTheView) {
