@@ -216,8 +216,8 @@ TEST_F(CollisionTest, PulledInTheHerosCameraStaysOverHisShoulder) {
     EXPECT_GT(engine::Length(toHead - sight * engine::Dot(toHead, sight)), 0.45f);
 }
 
-// His back to a wide wall with no room between, the camera turns aside along it, the way his shoulder is, until it
-// can stand off him and see him; still looking away from the wall, and back behind him once the wall goes.
+// His back to a wide wall with no room between, the camera turns aside along it until it can stand off him and see
+// him; still looking away from the wall, and back behind him once the wall goes.
 TEST_F(CollisionTest, WithNoRoomBehindHimTheViewTurnsAsideAlongTheWall) {
     director->SetMode(third, true);
     third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
