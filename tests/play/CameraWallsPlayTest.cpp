@@ -17,11 +17,13 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
+#include "game/combat/DamageType.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "support/PlayTest.h"
 
 namespace game {
@@ -590,6 +592,145 @@ TEST_F(CameraWallsPlayTest, SprintingPastAParkedMotorcycleTheViewStaysOutOfIt) {
         Release(engine::Key::Shift);
         EXPECT_GT(nearest, 0.3f) << "metres from the camera to the motorcycle, " << across << " m across";
     }
+}
+
+// Backed up slowly with S, as off a wall it is parked against, the car's camera stays behind it, looking the way its
+// nose points: it does not swing round to face the car's front. Backed fast, it turns to look the way the car goes,
+// round the car at its height, never up over the roof to look straight down on it.
+TEST_F(CameraWallsPlayTest, BackingACarUpSlowlyTheViewStaysBehindIt) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    engine::Object* place = World().Find("Vehicles/Sedan");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    DrivableVehicle& car = *parking->Parked();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    WaitUncovered(6);
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8));
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5));
+    Seconds(1.5f);
+    const auto offNose = [&] {
+        const Vec3 nose = engine::Flat(car.Forward());
+        const Vec3 view = engine::Flat(Camera().Forward());
+        return std::abs(std::remainder(std::atan2(view.x, view.z) - std::atan2(nose.x, nose.z), 2 * engine::kPi)) *
+               engine::kRadToDeg;
+    };
+    const Vec3 parkedAt = car.Position();
+    // Slowly: S held until the car backs at 12 km/h, then let go for it to roll to a stop.
+    float widest = 0;
+    Press(engine::Key::S);
+    const bool backing = WaitFor(
+        [&] {
+            widest = std::max(widest, offNose());
+            return car.Speed() < -12;
+        },
+        4);
+    Release(engine::Key::S);
+    ASSERT_TRUE(backing) << car.Speed() << " km/h";
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        Frames(1);
+        widest = std::max(widest, offNose());
+        if (frame == 30) Screenshot("backing-slowly");
+    }
+    EXPECT_GT(engine::Distance(car.Position(), parkedAt), 1.5f) << "the car did not back up";
+    EXPECT_LT(widest, 20) << "degrees the view swung off the car's nose, backing slowly";
+    EXPECT_TRUE(Look().headInView || Hiding().empty()) << Describe(Look());
+    // Fast: the view turns to look back the way the car goes, at its own height.
+    const Vec3 from = car.Position();
+    float lowest = 1;
+    Press(engine::Key::S);
+    for (int frame = 0; frame < 60 * 4 && engine::Distance(car.Position(), from) < 25; ++frame) {
+        Frames(1);
+        lowest = std::min(lowest, Camera().Forward().y);
+        if (frame % 40 == 39) Screenshot(fmt::format("backing-fast-{}", frame / 40));
+    }
+    Release(engine::Key::S);
+    const float fastest = -car.Speed();
+    Press(engine::Key::W);
+    WaitFor([&] { return car.Speed() > -1; }, 4);
+    Release(engine::Key::W);
+    EXPECT_GT(fastest, 30) << "km/h backing";
+    EXPECT_GT(lowest, -0.45f) << "the view looked down on the car on its way round";
+    EXPECT_GT(offNose(), 150) << "degrees off the car's nose after backing fast at " << fastest << " km/h";
+}
+
+// Thrown by a parked mech's blast, his ragdoll comes to rest and he gets up: the camera stands off him again, at the
+// distance it keeps on foot, not left against his head at the near distance it held over his lying body.
+// Held back: the blast throws him beside the base's wall, and the view he gets up to, the one that watched his body,
+// stands a metre off his head, held in by that wall (not by the mech, nor by the lying body's set, which is let go).
+// A turn aside for room on getting up is not found yet.
+TEST_F(CameraWallsPlayTest, DISABLED_GettingUpFromABlastNearAParkedMechTheViewStandsOffHim) {
+    auto* player = hero->Get<Player>();
+    engine::Object* place = World().Find("Vehicles/Spider");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    if (!parking->Parked()) {
+        PlayerInteractionsManager::Instance()->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f,
+                                                                        place->Rotation());
+        WaitFor([&] { return parking->Parked() != nullptr; }, 8);
+    }
+    ASSERT_NE(parking->Parked(), nullptr);
+    DrivableVehicle& mech = *parking->Parked();
+    VehicleStatus& status = *mech.GetVehicleStatus();
+    const Vec3 look = engine::Normalized(engine::Flat(Camera().Forward()));
+    const Vec3 at = mech.Position();
+    hero->SetPosition(at - look * 6.0f - engine::Cross(engine::kUp, look) * 2.0f + engine::kUp * 0.5f);
+    hero->SetRotation(engine::LookRotation(look));
+    Seconds(1.5f);
+    const Seen before = Look();
+    status.OnHit(DamageType::Instant, nullptr, status.Health.Max * 2, at, engine::kUp, 0);
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 2)) << "the blast did not throw him";
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() == nullptr; }, 10)) << "he never got up";
+    for (int frame = 0; frame < 150; ++frame) {
+        Frames(1);
+        if (frame == 20) Screenshot("getting-up");
+    }
+    const Seen up = Look();
+    Screenshot("up-by-the-wreck");
+    EXPECT_EQ(up.inside, "");
+    EXPECT_TRUE(up.headInView) << Describe(up);
+    EXPECT_FALSE(up.headOverMiddle) << Describe(up);
+    EXPECT_GT(up.toHead, before.toHead * 0.7f)
+        << "metres to his head, up again, against " << before.toHead << " before the blast: " << Describe(up);
+}
+
+// Ridden fast along the avenue, the motorcycle's camera trails it near enough that the rider reads at a good size:
+// farther back than at rest, never so far that he shrinks to a figure down the road.
+TEST_F(CameraWallsPlayTest, OnTheMotorcycleAtSpeedTheRiderReadsAtAGoodSize) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    engine::Object* place = World().Find("Vehicles/Motorcycle");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    DrivableVehicle& bike = *parking->Parked();
+    const Vec3 heads{0, 0, -1};
+    bike.MainRigidbody()->MovePosition(kOpenStreet + Vec3(0, 0.05f, 40));
+    bike.MainRigidbody()->MoveRotation(engine::LookRotation(heads));
+    Seconds(1);
+    hero->SetPosition(bike.Position() + engine::Cross(engine::kUp, heads) * 2.0f);
+    Frames(10);
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "he did not get on";
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 3)) << "not seated";
+    Seconds(1.5f);
+    // The rider is drawn on the bike: the camera's distance is taken to his seat.
+    const auto toRider = [&] { return engine::Distance(Camera().Position(), bike.Position() + engine::kUp * 1.2f); };
+    const float atRest = toRider();
+    Press(engine::Key::W);
+    float fastest = 0;
+    float farthest = 0;
+    for (int frame = 0; frame < 60 * 5; ++frame) {
+        Frames(1);
+        fastest = std::max(fastest, bike.Speed());
+        if (bike.Speed() > 50) farthest = std::max(farthest, toRider());
+        if (frame % 60 == 59) Screenshot(fmt::format("riding-fast-{}", frame / 60));
+    }
+    Release(engine::Key::W);
+    ASSERT_GT(fastest, 60) << "km/h";
+    EXPECT_GT(farthest, atRest) << "metres to him at speed, against " << atRest << " at rest";
+    EXPECT_LT(farthest, 7) << "metres to him at up to " << fastest << " km/h, against " << atRest << " at rest";
 }
 
 }  // namespace
