@@ -135,6 +135,18 @@ protected:
         return parking->Parked();
     }
 
+    /// The hero on the parked motorcycle, set in the kerb's lane of the avenue 12 m behind the taxi parked there and
+    /// facing it.
+    void RideBehindTheTaxi(DrivableVehicle*& bike, DrivableVehicle*& taxi) {
+        bike = Parked("Motorcycle");
+        taxi = Parked("Taxi");
+        ASSERT_TRUE(bike && taxi);
+        Place(*bike, taxi->Position() + engine::kForward * 12.0f, engine::Euler({0, 180, 0}));
+        Seconds(1);
+        ASSERT_NO_FATAL_FAILURE(GetIn(*bike));
+        Seconds(1);
+    }
+
     /// Holds the keys that steer towards `target` and keep `speed` km/h, for one frame.
     void DriveTowards(DrivableVehicle& car, const Vec3& target, float speed) {
         const Vec3 to = engine::Flat(target - car.Position());
@@ -2044,15 +2056,10 @@ TEST_F(VehiclesPlayTest, LetGoTheCarRollsToAStopStraightOnAndStands) {
 // On the motorcycle both of the rider's hands hold the grips at the ends of its bars, straight on and with the bars
 // turned; a ride at walking pace into a parked car bumps him to a stop and leaves him in the saddle.
 TEST_F(VehiclesPlayTest, TheRiderHoldsBothGripsAndABumpAtWalkingPaceLeavesHimOn) {
-    // In the kerb's lane of the avenue, 12 m behind the taxi parked there and facing it.
-    DrivableVehicle* parked = Parked("Motorcycle");
-    DrivableVehicle* taxi = Parked("Taxi");
-    ASSERT_TRUE(parked && taxi);
+    DrivableVehicle* parked = nullptr;
+    DrivableVehicle* taxi = nullptr;
+    ASSERT_NO_FATAL_FAILURE(RideBehindTheTaxi(parked, taxi));
     DrivableVehicle& bike = *parked;
-    Place(bike, taxi->Position() + engine::kForward * 12.0f, engine::Euler({0, 180, 0}));
-    Seconds(1);
-    ASSERT_NO_FATAL_FAILURE(GetIn(bike));
-    Seconds(1);
     const VehicleSpecific* seat = bike.Controller() ? bike.Controller()->Specific() : nullptr;
     ASSERT_NE(seat, nullptr);
     const auto named = [](engine::Object& root, std::string_view name) -> engine::Object* {
@@ -2114,14 +2121,10 @@ TEST_F(VehiclesPlayTest, TheRiderHoldsBothGripsAndABumpAtWalkingPaceLeavesHimOn)
 
 // Ridden off, the motorcycle carries its rider on its saddle.
 TEST_F(VehiclesPlayTest, TheMotorcycleCarriesItsRider) {
-    DrivableVehicle* parked = Parked("Motorcycle");
-    DrivableVehicle* taxi = Parked("Taxi");
-    ASSERT_TRUE(parked && taxi);
+    DrivableVehicle* parked = nullptr;
+    DrivableVehicle* taxi = nullptr;
+    ASSERT_NO_FATAL_FAILURE(RideBehindTheTaxi(parked, taxi));
     DrivableVehicle& bike = *parked;
-    Place(bike, taxi->Position() + engine::kForward * 12.0f, engine::Euler({0, 180, 0}));
-    Seconds(1);
-    ASSERT_NO_FATAL_FAILURE(GetIn(bike));
-    Seconds(1);
     float offTheSaddle = 0;
     Press(Key::W);
     for (int frame = 0; frame < 90 && interactions->inVehicle; ++frame) {
