@@ -174,6 +174,15 @@ protected:
         const auto& made = World().GetAssets().Get<engine::Template>("templates/world/pickups/" + std::string(crate));
         game::PoolManager::Instance().GetFromPool(*made, hero->Position())->SetActive(true);
     }
+    /// The robot body's crate picked up at his feet, and the hero and his weapons taken to be the robot's.
+    void BecomeTheRobot() {
+        CrateAtHisFeet("RobotBody.yaml");
+        game::PlayerManager& players = *game::PlayerManager::Instance();
+        ASSERT_TRUE(WaitFor([&] { return !players.PlayerIsDefault(); }, 4)) << "the crate lends him the robot's body";
+        Seconds(1);
+        hero = players.Player.Get();
+        weapons = hero->Get<game::WeaponController>();
+    }
     /// The damage area burning now, if any.
     game::DamageOverTimeArea* Burning() const {
         for (auto* area : World().FindAllOfType<game::DamageOverTimeArea>())
@@ -1591,12 +1600,7 @@ TEST_F(WeaponsPlay, AMineLaidInTheStreetArmsAndBurstsUnderAGangsterWhoWalksOntoI
 }
 
 TEST_F(WeaponsPlay, TheRobotCarriesItsRifleAndAimsItAlongTheCrosshairWithItsLeftHandOnTheForeEnd) {
-    CrateAtHisFeet("RobotBody.yaml");
-    game::PlayerManager& players = *game::PlayerManager::Instance();
-    ASSERT_TRUE(WaitFor([&] { return !players.PlayerIsDefault(); }, 4)) << "the crate lends him the robot's body";
-    Seconds(1);
-    hero = players.Player.Get();
-    weapons = hero->Get<game::WeaponController>();
+    ASSERT_NO_FATAL_FAILURE(BecomeTheRobot());
     Draw(Key::Digit2);
     ASSERT_NE(Gun(), nullptr);
     ASSERT_EQ(Gun()->Name, "Assault rifle") << "2 chooses its rifle";
@@ -1620,12 +1624,7 @@ TEST_F(WeaponsPlay, TheRobotCarriesItsRifleAndAimsItAlongTheCrosshairWithItsLeft
 }
 
 TEST_F(WeaponsPlay, TheRobotsEyesFireTwoBeamsFromItsVisorThatHurtAGangster) {
-    CrateAtHisFeet("RobotBody.yaml");
-    game::PlayerManager& players = *game::PlayerManager::Instance();
-    ASSERT_TRUE(WaitFor([&] { return !players.PlayerIsDefault(); }, 4)) << "the crate lends him the robot's body";
-    Seconds(1);
-    hero = players.Player.Get();
-    weapons = hero->Get<game::WeaponController>();
+    ASSERT_NO_FATAL_FAILURE(BecomeTheRobot());
     Draw(Key::Digit3);
     auto* eyes = dynamic_cast<game::FireEyes*>(Gun());
     ASSERT_NE(eyes, nullptr) << "3 chooses its eyes";

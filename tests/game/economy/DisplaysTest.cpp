@@ -284,20 +284,23 @@ TEST_F(KitOnTheHero, AKitSavesHimFromAShotThatWouldKillAndItsButtonCountsDownBut
     EXPECT_EQ(ShopManager::GetBIValue(11, false), 1);
 }
 
-/// The armour's bar on screen, with the armour starting before the shop does.
-class ArmourBar : public EconomyFixture {
-protected:
-    void SetUp() override {
-        Start(
-            R"(  Armour: {components: {BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100, StatDisplay: /Bar}}}}
-  Bar: {active: false, components: {CharacterStatDisplay: {}}}
-  Shop: {components: {ShopManager: {armorGameItem: /Catalogue/Armour}}}
+/// The armour worn, with its bar at /Bar, and the shop and pickups that sell and give its vest.
+constexpr const char* kArmourWorn =
+    "  Armour: {components: {BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100, StatDisplay: /Bar}}}}\n";
+constexpr const char* kArmourSold = R"(  Shop: {components: {ShopManager: {armorGameItem: /Catalogue/Armour}}}
   Pickups: {components: {PickUpManager: {BodyArmorGameItem: /Catalogue/Armour}}}
   Catalogue:
     components: {ItemsManager: {}}
     children:
       Armour: {components: {GameItemBodyArmor: {ID: 12, Type: BodyArmor, ShopVariables: {MaxAmount: 10}}}}
-)");
+)";
+
+/// The armour's bar on screen, with the armour starting before the shop does.
+class ArmourBar : public EconomyFixture {
+protected:
+    void SetUp() override {
+        Start(std::string(kArmourWorn) + "  Bar: {active: false, components: {CharacterStatDisplay: {}}}\n" +
+              kArmourSold);
     }
 };
 
@@ -322,17 +325,9 @@ protected:
             app.reset();
         }
         store = std::make_shared<engine::Preferences>();
-        const std::string armour =
-            "  Armour: {components: {BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100, StatDisplay: /Bar}}}}\n";
+        const std::string armour = kArmourWorn;
         // Shown, as the HUD has it, until the armour says otherwise.
-        const std::string rest = R"(  Bar: {components: {CharacterStatDisplay: {}}}
-  Shop: {components: {ShopManager: {armorGameItem: /Catalogue/Armour}}}
-  Pickups: {components: {PickUpManager: {BodyArmorGameItem: /Catalogue/Armour}}}
-  Catalogue:
-    components: {ItemsManager: {}}
-    children:
-      Armour: {components: {GameItemBodyArmor: {ID: 12, Type: BodyArmor, ShopVariables: {MaxAmount: 10}}}}
-)";
+        const std::string rest = std::string("  Bar: {components: {CharacterStatDisplay: {}}}\n") + kArmourSold;
         Start(armourFirst ? armour + rest : rest + armour);
     }
 };
