@@ -31,6 +31,7 @@
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/combos/Buffs.h"
 #include "game/combat/combos/ComboManager.h"
+#include "game/combat/death/PlayerDieManager.h"
 #include "game/combat/effects/WeaponManager.h"
 #include "game/combat/explosions/AreaVFX.h"
 #include "game/combat/explosions/EffectArea.h"
@@ -294,6 +295,66 @@ TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     EXPECT_FALSE(hero->IsDead());
     EXPECT_LT(engine::Distance(hero->Position(), Vec3(-120, 0.1f, -112)), 3);
     EXPECT_EQ(game::PlayerInfoManager::Money(), 0) << "the hospital takes what there is, up to 500";
+}
+
+TEST_F(CombatPlay, UnderTheKnockedOutCardNothingHePressesReachesTheRevivedHeroAndTheCardPlaysOnce) {
+    game::PlayerInfoManager::SetMoney(0);
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    const auto* pistol = dynamic_cast<game::RangedWeapon*>(weapons->CurrentWeapon());
+    ASSERT_NE(pistol, nullptr);
+    auto* deaths = game::PlayerDieManager::Instance();
+    ASSERT_NE(deaths, nullptr);
+    int died = 0;
+    deaths->PlayerDiedEvent.Add(deaths, [&](float) { ++died; });
+    const auto message = [&]() -> std::string {
+        const engine::Object* text = World().Find("Interface/Screens/Dead/Message");
+        return text ? text->Get<engine::Text>()->Content : "";
+    };
+    Tap(Key::KeypadMinus);
+    // Revived at the hospital while the card types: he stands there, and what the player presses is for no one.
+    ASSERT_TRUE(WaitFor([&] { return !hero->IsDead() && !message().empty(); }, 5)) << "no card over the revival";
+    const Vec3 revived = hero->Position();
+    const int rounds = pistol->AmmoCount() + pistol->AmmoInCartridgeCount();
+    // The card typed, shown and erased: its length climbs once and falls once, and is never typed a second time.
+    size_t longest = message().size(), last = longest;
+    int typings = 1;
+    bool falling = false;
+    const auto follow = [&] {
+        const size_t now = message().size();
+        if (now < last) falling = true;
+        if (falling && now > last) ++typings;
+        longest = std::max(longest, now);
+        last = now;
+    };
+    Press(Key::W);
+    Press(Key::MouseLeft);
+    for (int frame = 0; frame < 30; ++frame) {
+        if (frame % 6 == 0) Tap(Key::Space);
+        Frames(1);
+        follow();
+    }
+    Screenshot("combat-card-holds-input");
+    Release(Key::MouseLeft);
+    Release(Key::W);
+    EXPECT_LT(engine::Distance(hero->Position(), revived), 0.3f) << "W and Space moved him under the card";
+    EXPECT_EQ(pistol->AmmoCount() + pistol->AmmoInCartridgeCount(), rounds) << "the pistol fired under the card";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            follow();
+            return World().Find("Interface/Screens/Dead") == nullptr;
+        },
+        10));
+    Seconds(3);
+    follow();
+    EXPECT_EQ(longest, std::string("KNOCKED OUT").size());
+    EXPECT_EQ(typings, 1) << "the card typed itself again";
+    EXPECT_EQ(died, 1) << "one death, one sequence";
+    // Once the screen has cleared he is the player's again.
+    Press(Key::W);
+    Seconds(1);
+    Release(Key::W);
+    EXPECT_GT(engine::Distance(hero->Position(), revived), 1) << "he does not walk once the card is gone";
 }
 
 TEST_F(CombatPlay, KnockedOutNearEitherHospitalTheHeroComesBackAtThatOne) {

@@ -23,6 +23,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
@@ -351,10 +352,21 @@ TEST_F(VehiclesPlayTest, TheHudShowsTheHealthOfTheCarTheHeroDrives) {
     EXPECT_FALSE(interactions->RepairButton->ActiveInHierarchy()) << "a repair offered for a street car";
 
     VehicleStatus& status = *car.GetVehicleStatus();
-    status.OnHit(DamageType::Instant, nullptr, status.Health.Max / 4, car.Position(), engine::kUp, 0);
-    Frames(3);
-    EXPECT_NEAR(fill->FillAmount, 0.75f, 0.01f);
-    Screenshot("health");
+    // Each blow shrinks the ring to the share left and flashes it red; the car's smoke, thicker at each quarter
+    // lost, warns in the street.
+    const auto* flash = panel->Find("Flash");
+    ASSERT_NE(flash, nullptr);
+    const auto flashed = [&] { return flash->Get<engine::CanvasGroup>()->Alpha > 0.5f; };
+    for (const float left : {0.7f, 0.45f, 0.3f}) {
+        status.OnHit(DamageType::Instant, nullptr, status.Health.Current - status.Health.Max * left, car.Position(),
+                     engine::kUp, 0);
+        EXPECT_TRUE(WaitFor(flashed, 0.3f)) << "no red flash at " << left;
+        EXPECT_GT(flash->Get<engine::Image>()->Colour.r, 0.9f);
+        EXPECT_NEAR(fill->FillAmount, left, 0.01f);
+        if (left == 0.3f) Screenshot("health");
+        Seconds(0.6f);
+        EXPECT_FALSE(flashed()) << "the flash stays up at " << left;
+    }
 
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3));

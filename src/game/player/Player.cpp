@@ -304,6 +304,7 @@ void Player::OnDisable() {
 }
 
 PlayerInputs Player::ReadInputs() const {
+    if (const PlayerDieManager* deaths = PlayerDieManager::Instance(); deaths && deaths->HoldsControls()) return {};
     const engine::Input& keys = engine::App().Input();
     return {.crouch = keys.GetButton("Crouch"),
             .moveInput = {keys.GetAxis("Horizontal"), keys.GetAxis("Vertical")},

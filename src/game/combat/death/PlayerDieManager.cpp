@@ -212,6 +212,7 @@ void PlayerDieManager::ResetPanel() {
 
 engine::Routine PlayerDieManager::DeathSequence() {
     sequenceRunning = true;
+    holdingControls = true;
     MenuPanelManager* menu = Links.MenuManager.Get();
     rememberedPanel = menu ? menu->GetCurrentPanel() : nullptr;
     if (menu && Links.DeadPanel) menu->OpenPanel(Links.DeadPanel.Get());
@@ -258,6 +259,7 @@ engine::Routine PlayerDieManager::DeathSequence() {
         SetBlack(*black, black->Colour.a - 2 * FadeSpeed);
         co_await engine::NextFrame();
     }
+    holdingControls = false;
     // Only over the dead panel: a pause the player opened meanwhile holds the game, and closing its card would
     // leave the game held with nothing on screen to let it go.
     if (menu && rememberedPanel && menu->GetCurrentPanel() == Links.DeadPanel.Get())

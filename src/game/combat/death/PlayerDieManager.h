@@ -109,6 +109,9 @@ public:
     bool dieInCar = false;
     bool Processing() const { return deadEventTriggered; }
     bool DeathQueued() const { return queuedDeath; }
+    /// From the death until the black screen has cleared: what the player presses then is for no one, least of all
+    /// the body standing revived under the message.
+    bool HoldsControls() const { return holdingControls; }
     const RessurectInfo& CurrentRessurectInfo() const { return currentRessurectInfo; }
 
 private:
@@ -120,6 +123,7 @@ private:
     bool deadEventTriggered = false;
     bool sequenceRunning = false;
     bool queuedDeath = false;
+    bool holdingControls = false;
     RessurectInfo currentRessurectInfo;
     engine::Ref<engine::Animator> rememberedPanel;
 };
