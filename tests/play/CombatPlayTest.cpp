@@ -722,6 +722,36 @@ TEST_F(CombatPlay, ThreeQuickPistolKillsShowAComboAndARushThatEndsCleanly) {
         EXPECT_FALSE(streak && streak->ActiveInHierarchy()) << "the streaks go with the rush";
 }
 
+// In flight his hands are not on a gun: the launcher he carries must not go up with his raised fist like a torch,
+// and once he is down again it is back on his shoulder.
+TEST_F(CombatPlay, TheRocketLauncherInFlightIsNotHeldUpLikeATorchAndIsBackInHandOnceDown) {
+    sparring->Owner().SetActive(false);
+    auto* motor = hero->Get<game::AnimationController>();
+    Seconds(1.5f);
+    Draw(Key::Digit5);
+    ASSERT_EQ(Gun()->Name, "Rocket launcher");
+    Seconds(0.5f);
+    Screenshot("launcher-carried");
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1)) << "F takes off";
+    Seconds(2.5f);
+    Screenshot("launcher-in-flight");
+    engine::Object& launcher = Gun()->Owner();
+    const Vec3 along = engine::Normalized(Gun()->Muzzle->Position() - launcher.Find("RightGrip")->Position());
+    EXPECT_TRUE(!launcher.ActiveInHierarchy() || along.y < 0.5f) << "the launcher points up, " << along.y;
+    // Dropped out of flight, his hands are free as he comes down.
+    Tap(Key::F);
+    Seconds(0.3f);
+    Tap(Key::Space);
+    Seconds(0.5f);
+    Screenshot("launcher-dropping");
+    // Whether he lands on his feet or falls and gets up, the launcher is back in his hands.
+    EXPECT_TRUE(WaitFor([&] { return motor->AnimOnGround() && launcher.ActiveInHierarchy(); }, 10))
+        << "landed, he has no launcher";
+    Seconds(0.5f);
+    Screenshot("launcher-landed");
+}
+
 TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTheHip) {
     sparring->Owner().SetActive(false);
     const engine::Object* hand = World().Find("Hero/metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");

@@ -1701,6 +1701,47 @@ TEST_F(VehiclesPlayTest, EveryParkedVehicleStandsLevelWithAWayOut) {
 namespace game {
 namespace {
 
+// The robot's car wears the robot's health, a hero's hundred: driven from the hospital across the street into the
+// shop front opposite at town speed it is dented, not wrecked, and its health ring shows it.
+TEST_F(VehiclesPlayTest, TheRobotsCarDrivenIntoAShopFrontIsDentedNotKilled) {
+    ASSERT_TRUE(TakeTheRobot());
+    Player& robot = *PlayerManager::Instance()->Player;
+    auto* transformer = robot.Get<Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    Seconds(1);
+    interactions->TeleportPlayerToPosition(Vec3(-121.5f, 0.1f, -112), glm::quat(glm::radians(Vec3(0, 180, 0))));
+    Seconds(2);
+    Tap(Key::G);
+    ASSERT_TRUE(WaitFor([&] { return transformer->currentForm == TransformerForm::Car && interactions->inVehicle; },
+                        transformer->timeToTransformation + 2));
+    DrivableVehicle* car = transformer->Car();
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(interactions->CarHealthBar.Get(), nullptr);
+    EXPECT_TRUE(interactions->CarHealthBar->Owner().ActiveInHierarchy()) << "the robot's car shows no health ring";
+    const float full = robot.Health.Current;
+    float fastest = 0;
+    bool struck = false;
+    for (int step = 0; step < 40 && !struck; ++step) {
+        // Pulsed, as a player eases along rather than floors it.
+        if (step % 2 == 0) {
+            Press(Key::W);
+        } else {
+            Release(Key::W);
+        }
+        Seconds(0.2f);
+        fastest = std::max(fastest, car->Speed());
+        struck = fastest > 20 && car->Speed() < 2;
+    }
+    Release(Key::W);
+    ASSERT_TRUE(struck) << "the car never reached the shop front, fastest " << fastest << " km/h";
+    Screenshot("robot-car-at-the-front");
+    Seconds(1);
+    EXPECT_FALSE(robot.IsDead()) << "a knock at " << fastest << " km/h killed the robot";
+    EXPECT_LT(robot.Health.Current, full) << "the knock cost nothing";
+    EXPECT_GT(robot.Health.Current, full / 2) << "a knock at " << fastest << " km/h cost more than half its health";
+    EXPECT_TRUE(interactions->inVehicle);
+}
+
 // The robot's crate by the start puts the hero into the robot's body; G folds it into its car, which W drives, and
 // G unfolds it again; when the run is over the hero's own body comes back.
 TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {

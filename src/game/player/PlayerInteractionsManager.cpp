@@ -1186,6 +1186,10 @@ void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle& vehicle, bo
         player->SetEnabled(false);
     }
     ProceedDriverStatus(vehicle, true);
+    // Seated at once, so its health ring shows at once: the robot's car wears the robot's health, and a player
+    // must see it run down before a wall ends the run.
+    SetCarHealthPanel(true);
+    SetCarHealthBar(true);
     ClearNearestVehicle();
     SwitchInOutVehicleButtons(false, true, true);
     AnnounceSeat(vehicle);
