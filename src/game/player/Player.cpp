@@ -135,6 +135,7 @@ void Player::Initialization(bool setUpHealth, bool reg) {
     if (AnimationController* motor = animController.Get()) {
         // The worn super landing stays chosen when a body swap initialises the body again.
         UpdateOnFallImpact(SuperLandingAbility::IsEnabled());
+        SuperLandingAbility::RunAbility(SuperLandingAbility::IsEnabled(), *motor);
         // A body initialised again (after a body swap) must still pay for a jump only once.
         if (!jumpCostSubscribed) motor->JumpEvent.Add(this, &Player::ChangeStaminaForJump);
         jumpCostSubscribed = true;

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Node.h"
 #include "engine/physics/Collider.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/death/PlayerDieManager.h"
+#include "game/economy/items/GameItemKinds.h"
 #include "game/foundation/app/GameManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
@@ -385,7 +387,11 @@ protected:
       Player: {Faction: Player, Ragdoll: templates/Ragdoll.yaml}
       PlayerInitializer: {}
       PlayerSetuperHelper: {}
+      Animator: {Controller: animators/Body.yaml}
 )";
+        folder.Write("animators/Body.yaml",
+                     "parameters:\n  UseSuperheroLandings: bool\nlayers:\n  Base:\n    default: Still\n"
+                     "    states:\n      Still: {}\n");
         folder.Write("templates/Ragdoll.yaml", "children: {metarig: {children: {hips: {}}}}\n");
         folder.Write("templates/Robot.yaml", body);
         folder.Write("scenes/Game.yaml", R"(objects:
@@ -459,6 +465,48 @@ TEST_F(SwappedBodyDeathTest, AfterASwapTheWornSuperLandingStillLandsAndAFatalPla
     const engine::Object* lying = hero.CurrentRagdoll();
     EXPECT_TRUE(!lying || !lying->FindInChildren<RagdollWakeUper>(true)) << "no ragdoll that gets up";
     EXPECT_TRUE(hero.Owner().ActiveSelf());
+}
+
+TEST_F(SwappedBodyDeathTest, EveryBodyLandsWithTheSuperLandingsClipsAndHandlerWhereverTheItemWasBoughtOrSold) {
+    PlayerManager& manager = *PlayerManager::Instance();
+    auto& item = app->World().Create("Landing").Add<GameItemSuperLanding>();
+    const auto landsSuper = [&] {
+        Player& body = *manager.Player;
+        const engine::Animator* animator = body.Get<engine::Animator>();
+        const bool clips = animator && animator->GetBool("UseSuperheroLandings");
+        // A landing that hurts, with no ragdoll to lie in after it.
+        const float health = body.Health.Current;
+        body.SetRDCollInvul(true);
+        body.Motor()->OnFallImpactCallback(engine::Vec3(0, -15, 0));
+        body.SetRDCollInvul(false);
+        const bool unhurt = body.Health.Current == health;
+        body.Health.Current = health;
+        EXPECT_EQ(clips, unhurt) << "the clips and the handler go together";
+        return clips && unhurt;
+    };
+    const auto swap = [&] {
+        manager.SwitchPlayer(*app->Assets().Get<engine::Template>("templates/Robot.yaml"));
+        Steps(2);
+    };
+    const auto back = [&] {
+        manager.ResetPlayer();
+        Steps(2);
+    };
+
+    item.Enable();
+    EXPECT_TRUE(landsSuper()) << "bought in his own body";
+    swap();
+    EXPECT_TRUE(landsSuper()) << "then in the robot";
+    item.Disable();
+    EXPECT_FALSE(landsSuper()) << "sold in the robot";
+    back();
+    EXPECT_FALSE(landsSuper()) << "and so in his own body";
+    swap();
+    item.Enable();
+    EXPECT_TRUE(landsSuper()) << "bought in the robot";
+    back();
+    EXPECT_TRUE(landsSuper()) << "and so in his own body";
+    item.Disable();
 }
 
 // The hero's feet take any hit on their layers as ground, triggers too (water must be seen): a volume in the city on

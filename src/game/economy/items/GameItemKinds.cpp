@@ -46,6 +46,10 @@ void SwitchSuperLanding(bool explosion, bool on) {
     }
     if (AnimationController* motor = HeroMotor()) SuperLandingAbility::SetEnabled(on, *motor);
     if (player) player->UpdateOnFallImpact(on);
+    // A swapped-in body lands the new way at once; the hero's own takes it up when he is back in it.
+    if (Player* current = manager ? manager->Player.Get() : nullptr; current && current != player) {
+        current->UpdateOnFallImpact(on);
+    }
 }
 
 SuperKick* HeroKick() {
