@@ -194,6 +194,36 @@ TEST(StaminaTest, OutOfBreathASprintPantsAfterItsPeriodAndStopsWhenBreathComesBa
     EXPECT_FALSE(BreathSound({.share = 0.5f, .sprint = true, .timer = 0}, 0.2f).stop);
 }
 
+// Seated, the hero's own step is off: his body's feet sensor is what drowns him in a car gone under.
+TEST(WaterSensorTest, TheHerosBodiesDrownHimFromTheirFeetSensorWhileHeSitsInAVehicleUnderWater) {
+    for (const char* body : {"templates/player/Hero.yaml", "templates/player/Robot.yaml"}) {
+        SCOPED_TRACE(body);
+        engine::Application app(engine::ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}});
+        engine::Object& water = app.World().Create("Sea");
+        water.Layer = engine::LayerNamed("Water");
+        auto& box = water.Add<engine::BoxCollider>();
+        box.SetSize({40, 10, 40});
+        box.SetIsTrigger(true);
+        auto& seat = app.World().Create("Interactions").Add<PlayerInteractionsManager>();
+        engine::Object& hero = app.World().Instantiate(*app.Assets().Get<engine::Template>(body), {0, -2, 0}, {});
+        auto& player = *hero.Get<Player>();
+        const auto* feet = hero.FindInChildren<PlayerSurfaceSensor>(true);
+        ASSERT_NE(feet, nullptr);
+        EXPECT_EQ(feet->player.Get(), &player);
+        if (auto* rigidbody = hero.Get<engine::Rigidbody>()) rigidbody->SetIsKinematic(true);
+        app.World().Frame(0.02f);
+        player.Health.Setup(100, 100);
+        seat.inVehicle = true;
+        player.SetEnabled(false);
+        for (int i = 0; i < 50; ++i) app.World().Frame(0.02f);
+        EXPECT_NEAR(player.Health.Current, 90, 1) << "a tenth of his health a second";
+        seat.inVehicle = false;
+        const float health = player.Health.Current;
+        for (int i = 0; i < 10; ++i) app.World().Frame(0.02f);
+        EXPECT_FLOAT_EQ(player.Health.Current, health) << "out of the seat his own step is the judge";
+    }
+}
+
 TEST(WaterSensorTest, OverlappingPoolsCountEachOnceAndTheSensorSaysSoWhenAskedTo) {
     engine::Application app(engine::ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}});
     const auto pool = [&](const char* name, float x) -> engine::Object& {
