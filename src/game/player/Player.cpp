@@ -122,7 +122,6 @@ void Player::Describe(engine::Fields<Player>& fields) {
 
 void Player::OnCreate() {
     Human::OnCreate();
-    createdAt = World().Time().Now();
     stats.Init();
 }
 
@@ -611,7 +610,7 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
         if (deaths == before && !IsDead() && !RDCollInvul()) ReplaceOnRagdoll(true);
     }
     // The camera dips on every hard landing, but not as the body settles when the scene begins.
-    if (impact > FallVelocityTreshhold && World().Time().Now() - createdAt > kFallEffectDelay) {
+    if (impact > FallVelocityTreshhold && World().Time().SinceSceneLoad() > kFallEffectDelay) {
         if (EffectManager* effects = EffectManager::Instance()) {
             Fall& fall = effects->Create<Fall>();
             fall.ImpactVelocity = impact;
@@ -622,7 +621,7 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
 
 void Player::OnFallImpactSuperhero(const engine::Vec3& velocity) {
     // A super landing never hurts, but it shakes the view as hard as it lands.
-    if (IsInWater || World().Time().Now() - createdAt <= kSuperFallEffectDelay) return;
+    if (IsInWater || World().Time().SinceSceneLoad() <= kSuperFallEffectDelay) return;
     const float impact = engine::Length(velocity * TriggerSpeedMults);
     if (impact < TriggerSpeed) return;
     if (EffectManager* effects = EffectManager::Instance()) {

@@ -15,6 +15,8 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/camera/effects/EffectManager.h"
+#include "game/camera/effects/Effects.h"
 #include "game/combat/death/PlayerDieManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/foundation/app/GameManager.h"
@@ -536,6 +538,35 @@ TEST_F(SwappedBodyDeathTest, EveryBodyLandsWithTheSuperLandingsClipsAndHandlerWh
     EXPECT_TRUE(landsSuper()) << "bought in the robot";
     back();
     EXPECT_TRUE(landsSuper()) << "and so in his own body";
+    item.Disable();
+}
+
+TEST_F(SwappedBodyDeathTest, LandingsShakeTheViewOnceTheSceneHasRunItsSecondsHoweverNewTheBody) {
+    PlayerManager& manager = *PlayerManager::Instance();
+    auto& effects = app->World().Create("Effects").Add<EffectManager>();
+    auto& item = app->World().Create("Landing").Add<GameItemSuperLanding>();
+    const auto land = [&](float speed) {
+        Player& body = *manager.Player;
+        body.SetRDCollInvul(true);
+        body.Motor()->OnFallImpactCallback(engine::Vec3(0, -speed, 0));
+        body.SetRDCollInvul(false);
+        body.Health.Current = body.Health.Max;
+        const Fall* fall = effects.Get<Fall>();
+        return fall ? fall->ImpactVelocity : 0.0f;
+    };
+
+    // As the scene begins the body settles: no shake.
+    EXPECT_EQ(land(15), 0) << "a plain landing within the scene's first 5 s";
+    item.Enable();
+    EXPECT_EQ(land(25), 0) << "a super landing within its first 2 s";
+    item.Disable();
+
+    Steps(300);
+    manager.SwitchPlayer(*app->Assets().Get<engine::Template>("templates/Robot.yaml"));
+    Steps(2);
+    EXPECT_EQ(land(15), 15) << "the robot, new as it is, shakes the view";
+    item.Enable();
+    EXPECT_GT(land(25), 0) << "and lands super at once";
     item.Disable();
 }
 
