@@ -316,6 +316,28 @@ TEST_F(PowersPlayTest, AKickCostsFiftyStaminaAndLandsHalfASecondLater) {
     Screenshot("kicked");
 }
 
+TEST_F(PowersPlayTest, AKickPressedCrouchedRisesIntoTheKickAtOnce) {
+    hero->Find("Kick")->Get<game::SuperKick>()->SetEnabled(true);
+    engine::Object& crate =
+        Block("Crate", hero->Position() + Vec3(0, 0.5f, 1.3f), {1, 1, 1}, engine::LayerNamed("BigDynamic"));
+    auto& body = crate.Add<engine::Rigidbody>();
+    body.SetMass(40);
+    Press(Key::C);
+    Follow(0.6f);
+    ASSERT_EQ(State(), "Crouched");
+    ASSERT_TRUE(hero->FindInChildren<game::SuperKick>()->KickConditions()) << "crouched, he can kick the crate";
+    Tap(Key::X);
+    Follow(0.1f);
+    EXPECT_EQ(State(), "Kick") << "the foot must be seen on its way, not once he stands again";
+    Follow(0.2f);
+    Screenshot("crouched-kick");
+    Follow(0.2f);
+    EXPECT_GT(body.Velocity().z, 5) << "the crate flies off ahead";
+    Follow(1.5f);
+    EXPECT_EQ(State(), "Crouched") << "the kick done, he is back down while C is held";
+    Release(Key::C);
+}
+
 TEST_F(PowersPlayTest, TheRopeHandsItsHoldToWhatReactsAndLetsGoOfAnythingElse) {
     motor->useRope = true;
     // A plain crate on a drag layer, with no rule of its own for the rope: the rope reaches it and lets go.
