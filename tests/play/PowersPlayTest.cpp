@@ -1151,6 +1151,26 @@ TEST_F(PowersInTheCity, TheRobotsBodyShowsItsFoldButtonOnFootAndInItsCarAndNoGet
     Seconds(0.3f);
     Screenshot("robot-smash");
     Seconds(1.5f);
+    // The robot's body can kick, and the hero owns the kick from the start: X hurls what stands before it.
+    engine::Object& robot = players.Player->Owner();
+    auto* robotKick = robot.FindInChildren<game::SuperKick>();
+    ASSERT_NE(robotKick, nullptr);
+    EXPECT_TRUE(robotKick->Enabled()) << "the robot's kick is on";
+    engine::Object& box = World().Create("KickedCrate");
+    box.Layer = engine::LayerNamed("BigDynamic");
+    box.SetPosition(robot.Position() + engine::Flat(robot.Forward()) * 1.6f + Vec3(0, 0.5f, 0));
+    box.Add<engine::BoxCollider>().SetSize({1, 1, 1});
+    auto& boxBody = box.Add<engine::Rigidbody>();
+    boxBody.SetMass(40);
+    const bool kickable = WaitFor([&] { return robotKick->KickConditions(); }, 4);
+    EXPECT_TRUE(kickable) << "the crate before the robot can be kicked";
+    if (kickable) {
+        Tap(Key::X);
+        Seconds(0.7f);
+        EXPECT_GT(engine::Length(boxBody.Velocity()), 3) << "X hurls the crate";
+    }
+    box.Destroy();
+    Seconds(0.5f);
     auto* transformer = players.Player->Get<game::Transformer>();
     ASSERT_NE(transformer, nullptr);
     Tap(Key::G);
