@@ -319,6 +319,28 @@ TEST_F(PowersPlayTest, AKickCostsFiftyStaminaAndLandsHalfASecondLater) {
     Screenshot("kicked");
 }
 
+TEST_F(PowersPlayTest, AKickPressedCrouchedRisesIntoTheKickAtOnce) {
+    hero->Find("Kick")->Get<game::SuperKick>()->SetEnabled(true);
+    engine::Object& crate =
+        Block("Crate", hero->Position() + Vec3(0, 0.5f, 1.3f), {1, 1, 1}, engine::LayerNamed("BigDynamic"));
+    auto& body = crate.Add<engine::Rigidbody>();
+    body.SetMass(40);
+    Press(Key::C);
+    Follow(0.6f);
+    ASSERT_EQ(State(), "Crouched");
+    ASSERT_TRUE(hero->FindInChildren<game::SuperKick>()->KickConditions()) << "crouched, he can kick the crate";
+    Tap(Key::X);
+    Follow(0.1f);
+    EXPECT_EQ(State(), "Kick") << "the foot must be seen on its way, not once he stands again";
+    Follow(0.2f);
+    Screenshot("crouched-kick");
+    Follow(0.2f);
+    EXPECT_GT(body.Velocity().z, 5) << "the crate flies off ahead";
+    Follow(1.5f);
+    EXPECT_EQ(State(), "Crouched") << "the kick done, he is back down while C is held";
+    Release(Key::C);
+}
+
 TEST_F(PowersPlayTest, TheRopeHandsItsHoldToWhatReactsAndLetsGoOfAnythingElse) {
     motor->useRope = true;
     // A plain crate on a drag layer, with no rule of its own for the rope: the rope reaches it and lets go.
@@ -1176,6 +1198,26 @@ TEST_F(PowersInTheCity, TheRobotsBodyShowsItsFoldButtonOnFootAndInItsCarAndNoGet
     Seconds(0.3f);
     Screenshot("robot-smash");
     Seconds(1.5f);
+    // The robot's body can kick, and the hero owns the kick from the start: X hurls what stands before it.
+    engine::Object& robot = players.Player->Owner();
+    auto* robotKick = robot.FindInChildren<game::SuperKick>();
+    ASSERT_NE(robotKick, nullptr);
+    EXPECT_TRUE(robotKick->Enabled()) << "the robot's kick is on";
+    engine::Object& box = World().Create("KickedCrate");
+    box.Layer = engine::LayerNamed("BigDynamic");
+    box.SetPosition(robot.Position() + engine::Flat(robot.Forward()) * 1.6f + Vec3(0, 0.5f, 0));
+    box.Add<engine::BoxCollider>().SetSize({1, 1, 1});
+    auto& boxBody = box.Add<engine::Rigidbody>();
+    boxBody.SetMass(40);
+    const bool kickable = WaitFor([&] { return robotKick->KickConditions(); }, 4);
+    EXPECT_TRUE(kickable) << "the crate before the robot can be kicked";
+    if (kickable) {
+        Tap(Key::X);
+        Seconds(0.7f);
+        EXPECT_GT(engine::Length(boxBody.Velocity()), 3) << "X hurls the crate";
+    }
+    box.Destroy();
+    Seconds(0.5f);
     auto* transformer = players.Player->Get<game::Transformer>();
     ASSERT_NE(transformer, nullptr);
     Tap(Key::G);

@@ -130,7 +130,6 @@ void Player::Describe(engine::Fields<Player>& fields) {
 
 void Player::OnCreate() {
     Human::OnCreate();
-    createdAt = World().Time().Now();
     stats.Init();
 }
 
@@ -143,6 +142,7 @@ void Player::Initialization(bool setUpHealth, bool reg) {
     if (AnimationController* motor = animController.Get()) {
         // The worn super landing stays chosen when a body swap initialises the body again.
         UpdateOnFallImpact(SuperLandingAbility::IsEnabled());
+        SuperLandingAbility::RunAbility(SuperLandingAbility::IsEnabled(), *motor);
         // A body initialised again (after a body swap) must still pay for a jump only once.
         if (!jumpCostSubscribed) motor->JumpEvent.Add(this, &Player::ChangeStaminaForJump);
         jumpCostSubscribed = true;
@@ -621,7 +621,7 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
         if (deaths == before && !IsDead() && !RDCollInvul()) ReplaceOnRagdoll(true);
     }
     // The camera dips on every hard landing, but not as the body settles when the scene begins.
-    if (impact > FallVelocityTreshhold && World().Time().Now() - createdAt > kFallEffectDelay) {
+    if (impact > FallVelocityTreshhold && World().Time().SinceSceneLoad() > kFallEffectDelay) {
         if (EffectManager* effects = EffectManager::Instance()) {
             Fall& fall = effects->Create<Fall>();
             fall.ImpactVelocity = impact;
@@ -632,7 +632,7 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
 
 void Player::OnFallImpactSuperhero(const engine::Vec3& velocity) {
     // A super landing never hurts, but it shakes the view as hard as it lands.
-    if (IsInWater || World().Time().Now() - createdAt <= kSuperFallEffectDelay) return;
+    if (IsInWater || World().Time().SinceSceneLoad() <= kSuperFallEffectDelay) return;
     const float impact = engine::Length(velocity * TriggerSpeedMults);
     if (impact < TriggerSpeed) return;
     if (EffectManager* effects = EffectManager::Instance()) {
