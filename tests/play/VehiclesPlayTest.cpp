@@ -1786,6 +1786,9 @@ TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
     Seconds(3);
     Release(Key::W);
     EXPECT_GT(engine::Distance(car->Position(), start), 8) << "the car did not drive";
+    // Its health ring stands alone at the top left, where the weapon panel was, as in any car.
+    EXPECT_NE(World().Find("Interface/Hud/VehicleHealth"), nullptr) << "no health ring";
+    EXPECT_EQ(World().Find("Interface/Hud/Weapon"), nullptr) << "the weapon panel beside the car's ring";
     Screenshot("car");
     Seconds(3);
     const Vec3 parked = car->Position();
@@ -1804,6 +1807,8 @@ TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
     EXPECT_TRUE(transformer->robotModel->ActiveSelf());
     EXPECT_FALSE(car->Owner().ActiveSelf()) << "the car stayed out of the pool";
     EXPECT_LT(engine::Distance(engine::Flat(robot.Position()), engine::Flat(parked)), 2);
+    EXPECT_NE(World().Find("Interface/Hud/Weapon"), nullptr) << "on foot, the weapon panel is back";
+    EXPECT_EQ(World().Find("Interface/Hud/VehicleHealth"), nullptr) << "the car's ring left behind";
     Seconds(1);
     Screenshot("robot-again");
     EXPECT_GT(WalkedOnW(robot), 1.5f) << "the robot does not walk";

@@ -1187,9 +1187,10 @@ void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle& vehicle, bo
     }
     ProceedDriverStatus(vehicle, true);
     // Seated at once, so its health ring shows at once: the robot's car wears the robot's health, and a player
-    // must see it run down before a wall ends the run.
+    // must see it run down before a wall ends the run. The ring takes the weapon panel's place, as in any car.
     SetCarHealthPanel(true);
     SetCarHealthBar(true);
+    SetWeaponPanel(false);
     ClearNearestVehicle();
     SwitchInOutVehicleButtons(false, true, true);
     AnnounceSeat(vehicle);
