@@ -40,6 +40,7 @@
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
+#include "game/combat/weapons/WeaponSling.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItem.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -737,18 +738,36 @@ TEST_F(CombatPlay, TheRocketLauncherInFlightIsNotHeldUpLikeATorchAndIsBackInHand
     Seconds(2.5f);
     Screenshot("launcher-in-flight");
     engine::Object& launcher = Gun()->Owner();
+    const engine::Object* chest = World().Find("Hero/metarig/hips/spine/chest");
+    const auto* sling = launcher.Parent()->Get<game::WeaponSling>();
+    ASSERT_TRUE(chest && sling);
+    // His hands busy, it is slung across his back: behind his chest, lying across it, neither up nor down it.
+    const auto slungOnHisBack = [&](std::string_view when) {
+        EXPECT_TRUE(launcher.ActiveInHierarchy()) << when << ": the launcher is gone";
+        EXPECT_TRUE(sling->Slung()) << when;
+        const Vec3 at = chest->InverseTransformPoint(launcher.Position());
+        const Vec3 along = chest->InverseTransformDirection(Gun()->Muzzle->Forward());
+        EXPECT_LT(at.z, -0.1f) << when << ": behind him";
+        EXPECT_GT(std::abs(along.x), 0.8f) << when << ": across his back, " << along.x;
+    };
+    slungOnHisBack("in flight");
     const Vec3 along = engine::Normalized(Gun()->Muzzle->Position() - launcher.Find("RightGrip")->Position());
-    EXPECT_TRUE(!launcher.ActiveInHierarchy() || along.y < 0.5f) << "the launcher points up, " << along.y;
-    // Dropped out of flight, his hands are free as he comes down.
+    EXPECT_LT(along.y, 0.5f) << "the launcher points up, " << along.y;
+    // Dropped out of flight with F high over the street, where a fall opens his glide.
     Tap(Key::F);
+    game::PlayerInteractionsManager::Instance()->TeleportPlayerToPosition(hero->Position() + Vec3(0, 30, 0),
+                                                                          hero->Rotation());
     Seconds(0.3f);
     Tap(Key::Space);
-    Seconds(0.5f);
-    Screenshot("launcher-dropping");
+    ASSERT_TRUE(WaitFor([&] { return motor->IsGliding(); }, 3)) << "no glide";
+    Seconds(0.3f);
+    slungOnHisBack("on a glide");
+    Screenshot("launcher-gliding");
     // Whether he lands on his feet or falls and gets up, the launcher is back in his hands.
     EXPECT_TRUE(WaitFor([&] { return motor->AnimOnGround() && launcher.ActiveInHierarchy(); }, 10))
         << "landed, he has no launcher";
     Seconds(0.5f);
+    EXPECT_FALSE(sling->Slung()) << "landed, it is back on his shoulder";
     Screenshot("launcher-landed");
 }
 
@@ -1515,6 +1534,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Hold{"MinesCrate.yaml", 4, "Mines", "ShoulderCarrying", "ShoulderAiming", "ShoulderShooting",
                          "LeftGrip", false},
                     Hold{"HomingLauncherCrate.yaml", 4, "Homing launcher", "ShoulderCarrying", "ShoulderAiming",
+                         "ShoulderShooting", "LeftGrip", false},
+                    Hold{"RocketLauncherCrate.yaml", 4, "Rocket launcher", "ShoulderCarrying", "ShoulderAiming",
                          "ShoulderShooting", "LeftGrip", false}),
     [](const auto& info) {
         std::string name = info.param.name;
