@@ -294,7 +294,7 @@ TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     Screenshot("combat-dead");
     WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 6);
     EXPECT_FALSE(hero->IsDead());
-    EXPECT_LT(engine::Distance(hero->Position(), Vec3(-120, 0.1f, -112)), 3);
+    EXPECT_LT(engine::Distance(hero->Position(), World().Find("Places/Hospital")->Position()), 3);
     EXPECT_EQ(game::PlayerInfoManager::Money(), 0) << "the hospital takes what there is, up to 500";
 }
 
@@ -373,7 +373,7 @@ TEST_F(CombatPlay, KnockedOutNearEitherHospitalTheHeroComesBackAtThatOne) {
         Seconds(1);
         EXPECT_FALSE(hero->IsDead()) << place;
         EXPECT_LT(engine::Distance(hero->Position(), hospital->Position()), 1.5f) << "revived at " << place;
-        if (std::string_view(place) == "Places/HospitalNorth") Screenshot("combat-hospital-north");
+        Screenshot(std::string("combat-revived-at-") + (place + std::string_view("Places/").size()));
     }
 }
 
@@ -388,7 +388,7 @@ TEST_F(CombatPlay, WithMoneyInHandADeclinedOfferCostsTheHospitals500AndTheFeedSa
     Seconds(1);
     Screenshot("combat-hospital");
     EXPECT_FALSE(hero->IsDead());
-    EXPECT_LT(engine::Distance(hero->Position(), Vec3(-121.5f, 0.1f, -112)), 3) << "at the hospital";
+    EXPECT_LT(engine::Distance(hero->Position(), World().Find("Places/Hospital")->Position()), 3) << "at the hospital";
     EXPECT_EQ(game::PlayerInfoManager::Money(), 300) << "declined, the hospital takes its 500";
     std::vector<std::string> feed;
     for (auto* line : World().Find("Interface/Hud/Feed")->FindAllInChildren<engine::Text>())
@@ -425,7 +425,8 @@ TEST_F(CombatPlay, TheKillKeyPressedInAPauseIsNotLost) {
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
     EXPECT_FALSE(hero->IsDead());
-    EXPECT_LT(engine::Distance(hero->Position(), Vec3(-120, 0.1f, -112)), 3) << "back at the hospital";
+    EXPECT_LT(engine::Distance(hero->Position(), World().Find("Places/Hospital")->Position()), 3)
+        << "back at the hospital";
     EXPECT_NE(World().Find("Interface/Screens/Pause/Card"), nullptr) << "the pause he died in is open again";
     Screenshot("combat-paused-death");
     Click("Interface/Screens/Pause/Card/Resume");
