@@ -734,7 +734,10 @@ void PlayerInteractionsManager::SetBodyInVehicle(DrivableVehicle& vehicle, bool 
         const engine::Vec3 forward = player->Forward();
         const engine::Vec3 flat{forward.x, 0, forward.z};
         if (engine::SqrLength(flat) > 1e-6f) player->SetRotation(engine::LookRotation(engine::Normalized(flat)));
-        if (auto* animator = player->Get<engine::Animator>()) animator->SetBool("InVehicle", false);
+        if (auto* animator = player->Get<engine::Animator>()) {
+            animator->SetBool("InVehicle", false);
+            animator->SetBool("Mounting", false);
+        }
     }
 }
 
@@ -795,7 +798,12 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
             // Astride or in the cockpit's seat from the first moment of the lift, so that the pose blends on the way.
             player->SetPosition(from);
             player->SetRotation(seatMove.Rotation);
-            if (auto* animator = player->Get<engine::Animator>()) animator->SetBool("InVehicle", true);
+            if (auto* animator = player->Get<engine::Animator>()) {
+                animator->SetBool("InVehicle", true);
+                // A saddle is mounted by a leg swung over it from the side he stands at.
+                animator->SetBool("CharacterLeftFromVehicle", left);
+                animator->SetBool("Mounting", type != VehicleType::Copter);
+            }
         }
     }
     if (VehicleController* controller = vehicle->Controller()) controller->Animate(*vehicle);
@@ -821,6 +829,8 @@ void PlayerInteractionsManager::AnnounceSeat(DrivableVehicle& vehicle) {
 
 void PlayerInteractionsManager::Seated(DrivableVehicle& vehicle) {
     sitInVehicle = true;
+    if (game::Player* player = Player())
+        if (auto* animator = player->Get<engine::Animator>()) animator->SetBool("Mounting", false);
     // On a saddle he is never seated into the vehicle's own pose, so that moment is not reached there.
     const VehicleType type = vehicle.GetVehicleType();
     if (type != VehicleType::Bicycle && type != VehicleType::Motorbike) {
@@ -952,7 +962,12 @@ void PlayerInteractionsManager::ProceedDriverStatus(DrivableVehicle& vehicle, bo
     if (!status) return;
     engine::Ref<DrivableVehicle> car(&vehicle);
     engine::Ref<PlayerInteractionsManager> self(this);
-    PoolManager::Instance().AddBeforeReturnEvent(figure, PoolEvent(this, [self, car](engine::Object&) {
+    engine::Ref<DriverStatus> seated(status);
+    // The pooled figure serves ride after ride: what this ride hung on its hits goes with it, or a hit on the hero in
+    // a later vehicle would reach each vehicle he drove before, and throw a rider off a motorcycle he once rode.
+    PoolManager::Instance().AddBeforeReturnEvent(figure, PoolEvent(this, [self, car, seated](engine::Object&) {
+                                                     if (self && seated)
+                                                         seated->DamageNotification.RemoveAll(self.Get());
                                                      if (self) self->initiatedDriverStatus = nullptr;
                                                      if (car && car->CurrentDriver) car->CurrentDriver = nullptr;
                                                  }));

@@ -48,6 +48,15 @@ TEST(TankRulesTest, TracksShareThrottleAndSteeringAndHoldGentlyAtRest) {
     EXPECT_EQ(tank::WheelBrake(-1, 0, 40, 40, 250), 0) << "slow enough: it reverses";
 }
 
+TEST(TankRulesTest, ATracksPlatesComeRoundAgainAtTheFarEndOfItsRun) {
+    const struct {
+        float rest, travel, place;
+    } cases[] = {{0, 1, 1}, {2.5f, 1, -2.5f}, {-2.5f, -1, 2.5f}, {0, 12, 0}, {1, -0.5f, 0.5f}, {0, -9, -3}};
+    for (const auto& one : cases) {
+        EXPECT_NEAR(tank::TreadPlace(one.rest, one.travel, 6), one.place, 1e-4f) << one.rest << " + " << one.travel;
+    }
+}
+
 TEST_F(VehicleTest, AHelicopterLiftsOffFiresAndLands) {
     DrivableVehicle& heli = Take("templates/vehicles/Helicopter.yaml");
     Seconds(1);
@@ -159,15 +168,28 @@ TEST_F(VehicleTest, ATankPivotsOnTheSpotAndFiresItsCannon) {
     Seconds(1);
     const engine::Vec3 start = tank.Position();
     const float heading = engine::EulerAngles(tank.Rotation()).y;
-    Drive(tank);
+    auto& driving = dynamic_cast<TankController&>(Drive(tank));
+    engine::Object* plate = FindNamed(tank.Owner(), "TreadL0");
+    engine::Object* wheel = FindNamed(tank.Owner(), "WheelR1");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(wheel, nullptr);
+    const float plateAtRest = plate->LocalPosition().z;
     inputs.Steer = 1;
     Seconds(4);
     EXPECT_GT(std::abs(engine::DeltaAngle(heading, engine::EulerAngles(tank.Rotation()).y)), 45);
     EXPECT_LT(engine::Distance(engine::Flat(tank.Position()), engine::Flat(start)), 2) << "it drove off";
+    // Turning on the spot the tracks run opposite ways, and what is seen of them moves.
+    EXPECT_GT(driving.TrackTravel(0), 0.5f);
+    EXPECT_LT(driving.TrackTravel(1), -0.5f);
+    EXPECT_NE(plate->LocalPosition().z, plateAtRest) << "the left track's plates stand still";
+    EXPECT_GT(engine::Angle(wheel->LocalRotation(), engine::kIdentity), 10) << "the right track's wheels stand still";
+    const float leftRun = driving.TrackTravel(0), rightRun = driving.TrackTravel(1);
     inputs = {};
     inputs.Throttle = 1;
     Seconds(3);
     EXPECT_GT(engine::Distance(tank.Position(), start), 3) << "it does not drive";
+    EXPECT_GT(driving.TrackTravel(0), leftRun + 2) << "driving ahead, the left track does not run ahead";
+    EXPECT_GT(driving.TrackTravel(1), rightRun + 2) << "driving ahead, the right track does not run ahead";
     inputs = {};
     inputs.Fire = true;
     Seconds(3.2f);
