@@ -843,10 +843,7 @@ TEST_F(StreetsPlayTest, KnockedOutTheHeroComesBackAtTheHospitalToPeopleAndCarsAs
 // the city the hero walks a few blocks of pavement, and each second someone is about him and a car goes by. The traffic
 // comes on only beyond a sector's reach of the camera and its handful is spread over the sectors round him, so
 // sectors as wide as a district left the streets he walked empty but for what had wandered in.
-// Held back: on the city's 100 m sectors two of the districts have nobody about him; 50 m sectors fill them, but
-// narrow the stash's and the pool's reach too, and the turf's guards, a waiting car's driver and the police car of
-// the second crime were then not there for their plays.
-TEST_F(StreetsPlayTest, DISABLED_WhereverTheHeroWalksTheStreetsHavePeopleAndCars) {
+TEST_F(StreetsPlayTest, WhereverTheHeroWalksTheStreetsHavePeopleAndCars) {
     ASSERT_TRUE(LaunchWithTraffic());
     // The default quality's limits, not the other plays' seven of each.
     traffic->MaxCountVehicles = 7;
