@@ -1357,6 +1357,67 @@ TEST_F(PowersInTheCity, ARopeFlightThroughATreesCrownKeepsTheCameraOutOfTheLeave
         << "the camera sits in the leaves";
 }
 
+TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndUpUnderItsEaveSpaceJumpsHimOffTheWall) {
+    // The freight shed by the harbour has a pitched roof whose eaves stand out over its gable ends. Up such an end
+    // the eave stops him with his hands over his head; Space must still jump him off the wall.
+    const Vec3 shed{40, 0, -227};
+    PutHeroAt(shed + Vec3(0, 0.1f, 50), 180);
+    auto& physics = App().State<engine::Physics>();
+    const engine::QueryOptions solid{.Mask = engine::MaskOf(engine::LayerNamed("ComplexStaticObject")),
+                                     .Triggers = engine::QueryTriggers::Ignore};
+    // Its gable end: of the four faces met across at 10 m, between the walls' top and the ridge, the upright one.
+    std::optional<engine::RaycastHit> gable;
+    for (const Vec3& way : {engine::kForward, engine::kBack, engine::kLeft, engine::kRight}) {
+        const auto hit = physics.Raycast({shed + Vec3(0, 10, 0) - way * 35.0f, way}, 35, solid);
+        if (hit && std::abs(hit->Normal.y) < 0.2f && (!gable || hit->Distance < gable->Distance)) gable = hit;
+    }
+    ASSERT_TRUE(gable.has_value()) << "the shed has a gable end";
+    const Vec3 out = engine::Normalized(engine::Flat(gable->Normal));
+    const Vec3 side = engine::Cross(engine::kUp, out);
+    // Two metres off its middle, where the eave slopes over him, at the foot of the wall.
+    const Vec3 foot = gable->Point + side * 2.0f + out * 0.6f;
+    const auto ground = physics.Raycast({Vec3(foot.x, 5, foot.z), -engine::kUp}, 10, {});
+    ASSERT_TRUE(ground.has_value());
+    PutHeroAt(ground->Point + Vec3(0, 0.05f, 0), YawOf(-out));
+    Press(Key::W);
+    Seconds(0.3f);
+    Tap(Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 2)) << "he clings to the shed's wall";
+    // Up he goes until the eave stops him.
+    float last = hero->Position().y;
+    for (int second = 0; second < 12; ++second) {
+        Seconds(1);
+        if (hero->Position().y < last + 0.1f) break;
+        last = hero->Position().y;
+    }
+    Screenshot("under-the-eave");
+    EXPECT_GT(hero->Position().y, 7) << "he climbed the wall";
+    ASSERT_TRUE(motor->IsWallClimbing()) << "stopped by the eave, not over it";
+    const float away = engine::Dot(hero->Position() - gable->Point, out);
+    Release(Key::W);
+    Frames(5);
+    Tap(Key::Space);
+    const bool off = WaitFor([&] { return !motor->IsWallClimbing(); }, 1);
+    EXPECT_TRUE(off) << "Space jumps him off the wall under the eave";
+    // He turns his back on it and comes down clear of it, rather than drifting back to cling again.
+    Seconds(0.3f);
+    Screenshot("jumped-off");
+    EXPECT_GT(engine::Dot(hero->Position() - gable->Point, out), away + 0.5f) << "away from the wall";
+    EXPECT_GT(engine::Dot(hero->Forward(), out), 0.7f) << "facing away from the wall";
+    bool clungAgain = false;
+    const bool down = WaitFor(
+        [&] {
+            clungAgain = clungAgain || motor->IsWallClimbing();
+            return motor->AnimOnGround() || player->CurrentRagdoll();
+        },
+        6);
+    EXPECT_TRUE(down) << "he comes down";
+    EXPECT_FALSE(clungAgain) << "not back onto the wall he jumped off";
+    EXPECT_GT(engine::Dot(hero->Position() - gable->Point, out), 1.5f) << "down clear of the wall";
+    Seconds(1);
+    Screenshot("down");
+}
+
 TEST_F(PowersInTheCity, OnTheStreetAWaistHighLedgeIsVaultedAndAHeadHighOneIsNot) {
     // Ledges put on the pavement north of the start, the view turned up the street with the mouse, and a run at
     // each with W and Space.
