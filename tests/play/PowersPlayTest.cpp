@@ -39,6 +39,7 @@
 #include "game/player/Transformer.h"
 #include "game/player/abilities/IDraggable.h"
 #include "game/player/abilities/SuperKick.h"
+#include "game/ui/panels/DangerIndicator.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
@@ -1658,6 +1659,53 @@ TEST_F(PowersInTheCity, FlightGoesAtTenAndAtThirtyWithShift) {
 // The world ends 30 m inside the sector grid, out over the sea: flying on at a sprint he is held at the edge and slides
 // along it, nothing loses track of where he is (a position off the grid logs an error, which fails the test), and he
 // flies back freely.
+TEST_F(PowersInTheCity, FlownAboveTheCeilingHeSeesTheDangerOverlayAndLosesHealthUntilHeComesBackDown) {
+    engine::Object* danger = World().Find("UI/Canvas/Game/HUD/Danger");
+    if (!danger) {
+        auto* indicator = game::DangerIndicator::Instance();
+        ASSERT_NE(indicator, nullptr);
+        danger = indicator->Panel.Get();
+    }
+    ASSERT_NE(danger, nullptr);
+    const float ceiling = motor->MaxHigh;
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    // Steeply up at a sprint, the view turned to the sky with the mouse, and turned up again as it levels off.
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(0, 40, 30)));
+    Press(Key::Shift);
+    Press(Key::W);
+    bool above = false;
+    for (int i = 0; i < 40 && !above; ++i) {
+        EXPECT_TRUE(AimAt(hero->Position() + Vec3(0, 40, 30)));
+        above = WaitFor([&] { return hero->Position().y > ceiling + 3; }, 1);
+    }
+    Release(Key::W);
+    Release(Key::Shift);
+    ASSERT_TRUE(above) << "he flies up past " << ceiling << " m";
+    EXPECT_FALSE(player->IsDead());
+    const float health = player->Health.Current;
+    Seconds(1);
+    Screenshot("over-the-ceiling");
+    EXPECT_TRUE(danger->ActiveInHierarchy()) << "the danger overlay shows";
+    EXPECT_NEAR(health - player->Health.Current, motor->OverHighDamagePerTic, motor->OverHighDamagePerTic * 0.2f)
+        << "a second up there costs its damage";
+    // F lets him drop out of flight: under the ceiling the overlay goes and the harm stops, and F again holds him
+    // there, far above the streets.
+    Tap(Key::F);
+    const bool below = WaitFor([&] { return hero->Position().y < ceiling - 10; }, 3);
+    ASSERT_TRUE(below);
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    Seconds(0.5f);
+    EXPECT_FALSE(danger->ActiveInHierarchy()) << "the overlay goes below the ceiling";
+    const float after = player->Health.Current;
+    Seconds(2);
+    EXPECT_LT(after - player->Health.Current, 1) << "and so does the harm, which up there costs 25 a second";
+    EXPECT_FALSE(player->IsDead());
+    EXPECT_GT(hero->Position().y, ceiling - 60) << "still up there, not revived at a hospital";
+    Screenshot("back-under-it");
+}
+
 TEST_F(PowersInTheCity, FlownOutToSeaHeIsHeldAtTheWorldsEdgeSlidesAlongItAndFliesBack) {
     engine::Object* sectors = World().Find("Sectors");
     ASSERT_NE(sectors, nullptr);
