@@ -38,6 +38,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/Transformer.h"
 #include "game/player/abilities/IDraggable.h"
+#include "game/player/abilities/ObstacleHelper.h"
 #include "game/player/abilities/SuperKick.h"
 #include "game/ui/panels/DangerIndicator.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
@@ -1214,7 +1215,11 @@ TEST_F(PowersInTheCity, TheRobotsBodyShowsItsFoldButtonOnFootAndInItsCarAndNoGet
     EXPECT_TRUE(kickable) << "the crate before the robot can be kicked";
     if (kickable) {
         Tap(Key::X);
-        Seconds(0.7f);
+        // Its body kicks as the hero's does: the same clip on the same bones, the heel through the crate.
+        Seconds(0.45f);
+        EXPECT_EQ(robot.Get<engine::Animator>()->CurrentStateName(), "Kick");
+        Screenshot("robot-kick");
+        Seconds(0.25f);
         EXPECT_GT(engine::Length(boxBody.Velocity()), 3) << "X hurls the crate";
     }
     box.Destroy();
@@ -1462,6 +1467,62 @@ TEST_F(PowersInTheCity, OnTheStreetAWaistHighLedgeIsVaultedAndAHeadHighOneIsNot)
     EXPECT_FALSE(high) << "a 2 m one is not vaulted";
     EXPECT_TRUE(clungHigh) << "but clung to";
     EXPECT_NEAR(onTheWall, 2, 0.15f) << "and climbed over";
+}
+
+TEST_F(PowersInTheCity, ABenchOnThePavementIsVaultedOntoAndWalkedOffAgain) {
+    // A bench along the kerb south-east of the start, run at square on with W and Space: he vaults onto it, stands
+    // on it and walks on off it.
+    engine::Object* bench = World().Find("StreetProps/Bench_33.65_-207.85");
+    ASSERT_NE(bench, nullptr);
+    const Vec3 at = bench->Position();
+    PutHeroAt(at + Vec3(0, 0, 6), 180);  // its sector comes in round him
+    ASSERT_TRUE(bench->ActiveInHierarchy());
+    auto& physics = App().State<engine::Physics>();
+    const auto top =
+        physics.Raycast({at + Vec3(0, 3, 0), -engine::kUp}, 4, {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(top.has_value());
+    ASSERT_EQ(&top->Collider->Owner(), bench);
+    const float seat = top->Point.y;
+    EXPECT_NEAR(seat - at.y, 0.9f, 0.1f) << "a bench lower than his waist";
+    // Square on to its long side, from whichever side is open pavement.
+    const Vec3 across = engine::Normalized(engine::Flat(bench->Rotation() * engine::kForward));
+    Vec3 way;
+    bool placed = false;
+    for (const float side : {1.0f, -1.0f}) {
+        const Vec3 from = at + across * (2.6f * side);
+        PutHeroAt(from, YawOf(-across * side));
+        if (engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)) < 0.3f) {
+            way = -across * side;
+            placed = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(placed) << "open pavement before the bench";
+    const float street = hero->Position().y;
+    EXPECT_TRUE(AimAt(hero->Position() + way * 30.0f + Vec3(0, 1.5f, 0)));
+    Press(Key::W);
+    Seconds(0.35f);
+    Tap(Key::Space);
+    bool vaulted = false;
+    float highest = street;
+    for (int frame = 0; frame < 45; ++frame) {
+        Frames(1);
+        const std::string_view state = hero->Get<engine::Animator>()->CurrentStateName();
+        vaulted = vaulted || state == "ClimbOver" || state == "Vault";
+        highest = std::max(highest, hero->Position().y);
+        if (frame == 15) Screenshot("vaulting-a-bench");
+    }
+    EXPECT_TRUE(vaulted) << "Space by a bench vaults it";
+    EXPECT_NEAR(highest - street, seat - street, 0.25f) << "up onto it";
+    // W still held, he goes on over it and down on his feet beyond it.
+    Seconds(1);
+    Release(Key::W);
+    Seconds(0.5f);
+    Screenshot("over-the-bench");
+    EXPECT_GT(engine::Dot(hero->Position() - at, way), 0.8f) << "beyond the bench";
+    EXPECT_TRUE(motor->AnimOnGround());
+    EXPECT_NEAR(hero->Position().y, street, 0.2f);
+    EXPECT_FALSE(player->CurrentRagdoll());
 }
 
 TEST_F(PowersInTheCity, FAndTheRopePressedInAVaultWaitForItsEndAndLeaveHimFree) {
