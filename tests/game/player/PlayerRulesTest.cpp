@@ -24,6 +24,7 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/AnimationController.h"
+#include "game/player/CharacterSensor.h"
 #include "game/player/HeroObject.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
@@ -31,6 +32,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/player/abilities/SuperKick.h"
+#include "game/vehicles/DrivableVehicle.h"
 #include "support/ExpectedLog.h"
 #include "support/Near.h"
 #include "support/TempFolder.h"
@@ -287,6 +289,42 @@ TEST(WaterSensorTest, TheHerosBodiesDrownHimFromTheirFeetSensorWhileHeSitsInAVeh
         for (int i = 0; i < 10; ++i) app.World().Frame(0.02f);
         EXPECT_FLOAT_EQ(player.Health.Current, health) << "out of the seat his own step is the judge";
     }
+}
+
+TEST(CharacterSensorTest, AVehicleHisSensorTouchesIsOfferedToGetIntoButNotWhileHeSitsInOne) {
+    engine::Application app(engine::ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}});
+    auto& interactions = app.World().Create("Interactions").Add<PlayerInteractionsManager>();
+    const auto vehicle = [&](const char* name, float x) -> DrivableVehicle& {
+        engine::Object& car = app.World().Create(name);
+        car.SetPosition({x, 0, 0});
+        engine::Object& hull = app.World().Create("Hull");
+        hull.SetParent(&car);
+        hull.SetLocalPosition({0, 0.8f, 0});
+        hull.Add<engine::BoxCollider>().SetSize({2, 1.5f, 4.5f});
+        hull.Add<VehicleSource>();
+        return car.Add<DrivableVehicle>();
+    };
+    DrivableVehicle& near = vehicle("Near", 1.5f);
+    vehicle("Far", 12);
+    engine::Object& hero = app.World().Create("Hero");
+    hero.SetPosition({0, 0.9f, 0});
+    auto& feel = hero.Add<engine::SphereCollider>();
+    feel.SetRadius(1);
+    feel.SetIsTrigger(true);
+    hero.Add<engine::Rigidbody>().SetIsKinematic(true);
+    hero.Add<CharacterSensor>();
+    const auto offered = [&] {
+        std::vector<const DrivableVehicle*> vehicles;
+        for (const auto& known : interactions.NearestVehicles()) vehicles.push_back(known.Get());
+        return vehicles;
+    };
+    // Seated in a car, what his sensor brushes is no car to get into.
+    interactions.inVehicle = true;
+    for (int i = 0; i < 5; ++i) app.World().Frame(0.02f);
+    EXPECT_TRUE(offered().empty());
+    interactions.inVehicle = false;
+    for (int i = 0; i < 5; ++i) app.World().Frame(0.02f);
+    EXPECT_THAT(offered(), testing::ElementsAre(&near)) << "the car he touches, once, and not the one down the road";
 }
 
 TEST(WaterSensorTest, OverlappingPoolsCountEachOnceAndTheSensorSaysSoWhenAskedTo) {
