@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Emitter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -444,6 +447,56 @@ TEST_F(HeroBodyTest, ASprintOnLittleStaminaLeftEndsInPantingAfterTwoSeconds) {
 
 namespace support {
 namespace {
+
+TEST_F(HeroBodyTest, HisStepsComeQuickerAsHeRunsAndSprintsAndNotAtAllStandingStill) {
+    PutHeroAt(kStart, 0);
+    game::EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(kStart, 60);
+    Seconds(1);
+    const auto* body = hero->Get<engine::AudioSource>();
+    // The seconds between the steps of his own heard over `seconds`, each step a new sound of a step clip.
+    const auto stepGaps = [&](float seconds) {
+        // What sounds already was stepped before.
+        std::vector<uint64_t> heard;
+        for (const engine::Sound& sound : body->Playing()) heard.push_back(sound.Id);
+        std::vector<double> times;
+        const double start = World().Time().Now();
+        while (World().Time().Now() - start < seconds) {
+            Frames(1);
+            for (const engine::Sound& sound : body->Playing()) {
+                if (std::ranges::find(player->footsteps, sound.Clip) == player->footsteps.end()) continue;
+                if (std::ranges::find(heard, sound.Id) != heard.end()) continue;
+                heard.push_back(sound.Id);
+                times.push_back(World().Time().Now());
+            }
+        }
+        std::vector<float> gaps;
+        for (size_t i = 1; i < times.size(); ++i) gaps.push_back(static_cast<float>(times[i] - times[i - 1]));
+        return gaps;
+    };
+    const auto mean = [](const std::vector<float>& gaps) {
+        float sum = 0;
+        for (const float gap : gaps) sum += gap;
+        return gaps.empty() ? 0 : sum / static_cast<float>(gaps.size());
+    };
+    EXPECT_TRUE(stepGaps(1.5f).empty()) << "standing, he makes no steps";
+    const Key north = KeyToward(engine::kForward);
+    Press(north);
+    Seconds(0.5f);
+    const std::vector<float> run = stepGaps(2);
+    ASSERT_GE(run.size(), 4u) << "running is heard";
+    // A step about every third of a second, as his feet fall on a run; quicker on a sprint.
+    EXPECT_THAT(mean(run), testing::AllOf(testing::Gt(0.28f), testing::Lt(0.42f)));
+    Press(Key::Shift);
+    Seconds(0.5f);
+    const std::vector<float> sprint = stepGaps(1.5f);
+    ASSERT_GE(sprint.size(), 4u);
+    EXPECT_LT(mean(sprint), mean(run) * 0.9f);
+    EXPECT_GT(mean(sprint), 0.2f);
+    Release(Key::Shift);
+    Release(north);
+    Seconds(0.5f);
+    EXPECT_TRUE(stepGaps(1.5f).empty()) << "stopped, his steps stop";
+}
 
 TEST_F(HeroBodyTest, FlightSoundsARushOfAirThatRisesWithHisSpeedAndGivesWayToHisStepsOnLanding) {
     PutHeroAt(kStart, 0);

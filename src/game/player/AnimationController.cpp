@@ -1054,6 +1054,9 @@ void AnimationController::JumpOffTheWall() {
     rbody->SetUseGravity(true);
     rbody->AddForce(WallNormal * JumpOffTheWallForce, engine::ForceMode::Impulse);
     velocity = rbody->Velocity();
+    // He turns his back on the wall: facing it, his drift and glide in the air carried him back to cling again.
+    const Vec3 away = engine::Flat(WallNormal);
+    if (NonZero(away)) rbody->MoveRotation(engine::LookRotation(engine::Normalized(away), engine::kUp));
 }
 
 void AnimationController::FaceTheWall(const engine::Contact& contact) {

@@ -346,6 +346,11 @@ void Player::OnStep() {
     ProceedStamina();
     Health.DoFixedUpdate();
     FlySound();
+    if (IsFlying()) {
+        timeToClipEnd = 0;
+    } else {
+        Footsteps(World().Time().Delta());
+    }
     MoveFromCamera();
     if (engine::Length(move) > 1) move = engine::Normalized(move);
     const bool walkInput = inputs.walk;

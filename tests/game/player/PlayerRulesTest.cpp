@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -23,6 +24,7 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/AnimationController.h"
+#include "game/player/CharacterSensor.h"
 #include "game/player/HeroObject.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
@@ -30,6 +32,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/player/abilities/SuperKick.h"
+#include "game/vehicles/DrivableVehicle.h"
 #include "support/ExpectedLog.h"
 #include "support/Near.h"
 #include "support/TempFolder.h"
@@ -114,6 +117,68 @@ TEST(CollisionStrengthTest, IsDealtAsItsMagnitudeSoThatNoContactHeals) {
     EXPECT_TRUE(KnocksDown(strength, 10));
     EXPECT_FALSE(KnocksDown(-9.9f, 10));
     EXPECT_FLOAT_EQ(CollisionStrength(4, true, false), 12);
+}
+
+TEST(FootstepsTest, ThePaceIsTwiceTheLargerDriveAQuarterOfThatAtAShuffleAndNoneAtAStandstill) {
+    const struct {
+        float forward;
+        float strafe;
+        float pace;
+    } cases[] = {
+        {1, 0, 2},                // a sprint
+        {0.8f, 0, 1.6f},          // a run
+        {0.2f, -0.8f, 1.6f},      // a side step counts as much, either way
+        {-0.5f, 0, 1},            // backing away
+        {0.3f, 0, 0.6f * 0.25f},  // a shuffle: at 0.6 or less, a quarter
+        {0.25f, 0, 0.125f},
+        {0.2f, 0, 0},  // 0.4, a quarter of which is 0.1: silent
+        {0.05f, 0.05f, 0},
+        {0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(FootstepPace(c.forward, c.strafe), c.pace) << c.forward << ", " << c.strafe;
+    }
+}
+
+/// The times a step sounds over `seconds` of steps at `pace`, ticked as the physics steps.
+std::vector<float> StepTimes(float pace, float seconds, float clipLength, float& clock) {
+    constexpr float kTick = 0.02f;
+    std::vector<float> times;
+    for (int tick = 0; tick * kTick < seconds - 1e-4f; ++tick) {
+        const StepTick step = TickSteps(clock, pace, kTick, clipLength);
+        clock = step.timeToClipEnd;
+        if (step.step) times.push_back(static_cast<float>(tick) * kTick);
+    }
+    return times;
+}
+
+TEST(FootstepsTest, StepsComeAClipsLengthApartAtTheirPaceTheFirstAtOnceAndNoneStandingStill) {
+    const float clip = 0.55f;
+    const struct {
+        float pace;
+        float gap;
+    } cases[] = {{2, clip / 2}, {1.6f, clip / 1.6f}, {1, clip}, {0.125f, clip / 0.125f}};
+    for (const auto& c : cases) {
+        float clock = 0;
+        const std::vector<float> times = StepTimes(c.pace, 10, clip, clock);
+        ASSERT_GE(times.size(), 2u) << c.pace;
+        EXPECT_FLOAT_EQ(times.front(), 0) << "the first step sounds as he sets off";
+        for (size_t i = 1; i < times.size(); ++i) {
+            EXPECT_NEAR(times[i] - times[i - 1], c.gap, 0.021f) << "pace " << c.pace << ", step " << i;
+        }
+    }
+    // Standing, he makes no sound, and stopping stops the clock: he sets off again on a step.
+    float clock = 0;
+    StepTimes(1.6f, 0.5f, clip, clock);
+    EXPECT_GT(clock, 0);
+    EXPECT_TRUE(StepTimes(0, 3, clip, clock).empty());
+    EXPECT_EQ(clock, 0);
+    const std::vector<float> again = StepTimes(1.6f, 0.1f, clip, clock);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_FLOAT_EQ(again.front(), 0);
+    // A clip without length has no steps to pace.
+    clock = 0;
+    EXPECT_TRUE(StepTimes(2, 1, 0, clock).empty());
 }
 
 /// The hero's body, handed its contacts as the physics hands them.
@@ -224,6 +289,42 @@ TEST(WaterSensorTest, TheHerosBodiesDrownHimFromTheirFeetSensorWhileHeSitsInAVeh
         for (int i = 0; i < 10; ++i) app.World().Frame(0.02f);
         EXPECT_FLOAT_EQ(player.Health.Current, health) << "out of the seat his own step is the judge";
     }
+}
+
+TEST(CharacterSensorTest, AVehicleHisSensorTouchesIsOfferedToGetIntoButNotWhileHeSitsInOne) {
+    engine::Application app(engine::ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}});
+    auto& interactions = app.World().Create("Interactions").Add<PlayerInteractionsManager>();
+    const auto vehicle = [&](const char* name, float x) -> DrivableVehicle& {
+        engine::Object& car = app.World().Create(name);
+        car.SetPosition({x, 0, 0});
+        engine::Object& hull = app.World().Create("Hull");
+        hull.SetParent(&car);
+        hull.SetLocalPosition({0, 0.8f, 0});
+        hull.Add<engine::BoxCollider>().SetSize({2, 1.5f, 4.5f});
+        hull.Add<VehicleSource>();
+        return car.Add<DrivableVehicle>();
+    };
+    DrivableVehicle& near = vehicle("Near", 1.5f);
+    vehicle("Far", 12);
+    engine::Object& hero = app.World().Create("Hero");
+    hero.SetPosition({0, 0.9f, 0});
+    auto& feel = hero.Add<engine::SphereCollider>();
+    feel.SetRadius(1);
+    feel.SetIsTrigger(true);
+    hero.Add<engine::Rigidbody>().SetIsKinematic(true);
+    hero.Add<CharacterSensor>();
+    const auto offered = [&] {
+        std::vector<const DrivableVehicle*> vehicles;
+        for (const auto& known : interactions.NearestVehicles()) vehicles.push_back(known.Get());
+        return vehicles;
+    };
+    // Seated in a car, what his sensor brushes is no car to get into.
+    interactions.inVehicle = true;
+    for (int i = 0; i < 5; ++i) app.World().Frame(0.02f);
+    EXPECT_TRUE(offered().empty());
+    interactions.inVehicle = false;
+    for (int i = 0; i < 5; ++i) app.World().Frame(0.02f);
+    EXPECT_THAT(offered(), testing::ElementsAre(&near)) << "the car he touches, once, and not the one down the road";
 }
 
 TEST(WaterSensorTest, OverlappingPoolsCountEachOnceAndTheSensorSaysSoWhenAskedTo) {

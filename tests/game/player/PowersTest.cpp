@@ -399,6 +399,35 @@ TEST_F(VaultTest, NeitherFlightNorTheRopeCutsAVaultShort) {
     EXPECT_TRUE(motor->IsRopeFlying()) << "the same shot, off the vault, goes to the wall";
 }
 
+TEST_F(VaultTest, JumpingOffAWallTurnsHisBackOnItAndPushesHimAway) {
+    // Up against the wall beyond the ledge, in the air, with sensors at his head and waist that see it.
+    auto& sensors = body->AddChild("ClimbingSensors").Add<ClimbingSensors>();
+    sensors.TopPoint = &sensors.Owner().AddChild("Top");
+    sensors.TopPoint->SetLocalPosition({0, 1.6f, 0});
+    sensors.BottomPoint = &sensors.Owner().AddChild("Bottom");
+    sensors.BottomPoint->SetLocalPosition({0, 0.9f, 0});
+    sensors.HookLayerMask = motor->WallsLayerMask;
+    motor->Initialization();
+    body->SetPosition({0, 2, 5.2f});
+    const auto airborne = [&](const MotorInput& input) {
+        sensor->SetAboveGround(false);
+        motor->Move(input);
+        Steps(1);
+    };
+    for (int i = 0; i < 10 && !motor->IsWallClimbing(); ++i) airborne(MotorInput{});
+    ASSERT_TRUE(motor->IsWallClimbing()) << "he clings to the wall";
+    for (int i = 0; i < 10; ++i) airborne(MotorInput{});
+    ASSERT_TRUE(motor->IsWallClimbing());
+    EXPECT_GT(engine::Dot(body->Forward(), engine::kForward), 0.9f) << "facing the wall";
+    MotorInput jump;
+    jump.jump = true;
+    airborne(jump);
+    EXPECT_FALSE(motor->IsWallClimbing()) << "Space jumps him off";
+    airborne(MotorInput{});
+    EXPECT_GT(engine::Dot(body->Forward(), engine::kBack), 0.9f) << "his back to the wall";
+    EXPECT_LT(body->Get<engine::Rigidbody>()->Velocity().z, -2) << "and away from it";
+}
+
 TEST_F(VaultTest, KnockedDownMidVaultHeGetsUpWithHisBody) {
     StartVault();
     motor->ClimbStart();
