@@ -194,7 +194,10 @@ TEST_F(HeroBodyTest, AFallHurtsByItsHeightALotFromATallRoofLittleFromALowOneAndN
     struct Case {
         float metres, least, most;
     };
-    const Case cases[] = {{2.6f, 0, 0}, {4.6f, 0, 15}, {8.3f, 5, 25}, {15, 12, 50}, {30, 40, 65}, {60, 40, 65}};
+    // Only the landing's rule charges, by his speed, so that a fall costs the same every time; from 30 m up he lands
+    // at his top speed.
+    const Case cases[] = {{2.6f, 0, 0}, {4.6f, 0, 1}, {8.3f, 6, 10}, {15, 27, 33}, {30, 41, 45}, {60, 41, 45}};
+    float atTopSpeed = -1;
     // Past the first metres he glides on ahead as he falls: the way he faces is open ground for as far as he goes.
     auto& physics = App().State<engine::Physics>();
     // People walk out of his way, and he falls and glides through awnings and crowns.
@@ -229,6 +232,12 @@ TEST_F(HeroBodyTest, AFallHurtsByItsHeightALotFromATallRoofLittleFromALowOneAndN
         EXPECT_LE(damage, c.most);
         EXPECT_FALSE(player->IsDead());
         EXPECT_EQ(player->CurrentRagdoll() != nullptr, damage > 0) << "a landing that hurts throws him down";
+        if (c.metres >= 30) {
+            if (atTopSpeed >= 0) {
+                EXPECT_NEAR(damage, atTopSpeed, 0.5f) << "the same as from 30 m";
+            }
+            atTopSpeed = damage;
+        }
         if (c.metres == 15) Screenshot("fallen-three-storeys");
         ASSERT_TRUE(WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 14)) << "he gets up";
         Seconds(0.5f);

@@ -601,5 +601,75 @@ TEST(GroundSensingContent, NoTriggerInTheCityIsGroundUnderTheHerosFeet) {
     EXPECT_GT(triggers, 1) << "the city's volumes were found";
 }
 
+/// The hero over open ground, with the surface sensor the motor lands by and a ragdoll that gets up.
+class LandingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder.Write("templates/Ragdoll.yaml", "children: {metarig: {children: {hips: {}}}}\n");
+        folder.Write("templates/WakeUper.yaml", "components: {RagdollWakeUper: {}}\n");
+        const std::string more = R"(      Animator: {Controller: animators/Hero.yaml}
+      DontGoThroughThings: {layerMask: [Default]}
+      PlayerInitializer: {}
+      PlayerSetuperHelper: {}
+    children:
+      SurfaceSensor:
+        components:
+          PlayerSurfaceSensor:
+            TransformPositionOffset: [0, 0.5, 0]
+            CheckingRayLenght: 0.7
+            SurfaceLayerMask: [Default]
+)";
+        folder.Write("scenes/Landing.yaml", R"(objects:
+  Managers:
+    components:
+      PoolManager: {}
+      PlayerManager: {}
+  Ground:
+    position: [0, -1, 0]
+    components:
+      BoxCollider: {Size: [200, 2, 200]}
+)" + HeroObject("Faction: Player, Ragdoll: templates/Ragdoll.yaml, RagdollWakeUper: templates/WakeUper.yaml", more));
+        app.emplace(engine::ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT, folder.Path()}});
+        app->World().LoadScene("Landing");
+        Steps(3);
+        hero = app->World().Find("Hero")->Get<Player>();
+    }
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i) app->World().Frame(0.02f);
+    }
+    /// Steps until `done` holds, at most `steps` of them.
+    template <typename Done>
+    bool WaitFor(Done done, int steps) {
+        for (int i = 0; i < steps && !done(); ++i) Steps(1);
+        return done();
+    }
+
+    support::TempFolder folder;
+    std::optional<engine::Application> app;
+    Player* hero = nullptr;
+};
+
+TEST_F(LandingTest, ALandingCostsWhatItsSpeedSaysOnceWhereverTheLastStepLeftHimAboveTheGround) {
+    // From high enough that he falls at his top speed for the last metres, and from a little higher each time, so that
+    // the last step before the ground ends anywhere from on it to a step's fall above it. His speed may be a step's
+    // gravity past the top when it is read.
+    auto* motor = hero->Get<AnimationController>();
+    for (const float speed : {10.0f, 15.0f, 18.0f}) {
+        motor->MaxFallSpeed = speed;
+        for (int phase = 0; phase < 8; ++phase) {
+            SCOPED_TRACE(testing::Message() << speed << " m/s, " << phase * 0.05f << " m higher");
+            hero->Resurrect(true);
+            hero->Owner().SetPosition({0, 25 + phase * 0.05f, 0});
+            ASSERT_TRUE(WaitFor([&] { return !motor->AnimOnGround(); }, 20)) << "he falls";
+            ASSERT_TRUE(WaitFor([&] { return hero->CurrentRagdoll() || motor->AnimOnGround(); }, 200)) << "he lands";
+            Steps(5);
+            const float loss = hero->Health.Max - hero->Health.Current;
+            EXPECT_GE(loss, FallDamage(speed, 75));
+            EXPECT_LE(loss, FallDamage(speed + 0.25f, 75));
+            EXPECT_NE(hero->CurrentRagdoll(), nullptr) << "past 10 m/s a landing throws him down";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game
