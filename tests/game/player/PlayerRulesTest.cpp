@@ -8,6 +8,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Node.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
@@ -668,6 +669,61 @@ TEST_F(LandingTest, ALandingCostsWhatItsSpeedSaysOnceWhereverTheLastStepLeftHimA
             EXPECT_LE(loss, FallDamage(speed + 0.25f, 75));
             EXPECT_NE(hero->CurrentRagdoll(), nullptr) << "past 10 m/s a landing throws him down";
         }
+    }
+}
+
+TEST_F(LandingTest, TheRopesFlightEndsUnhurtAtTheWallOrAtASignStandingOutInItsWay) {
+    // From the top of a post 4 m up to a house front 10 m ahead, the rope's end at his height, pulled at some 25 m/s as
+    // the hero's own rope pulls: at the wall, or where a sign standing out of the front meets him on the way there.
+    // The flight's end is his arrival, not a blow.
+    engine::Object& post = app->World().Create("Post");
+    post.SetPosition({0, 2, 0});
+    post.Add<engine::BoxCollider>().SetSize({1, 4, 1});
+    const int front = engine::LayerNamed("ComplexStaticObject");
+    engine::Object& wall = app->World().Create("HouseFront");
+    wall.Layer = front;
+    wall.SetPosition({0, 5, 10});
+    wall.Add<engine::BoxCollider>().SetSize({20, 10, 0.4f});
+    auto* motor = hero->Get<AnimationController>();
+    motor->useRope = motor->EnableClimbWalls = true;
+    motor->WallsLayerMask = engine::MaskOf(front);
+    motor->DragLayerMask = motor->DoNotShootThroughThisLayerMask = engine::LayerMask{0};
+    motor->targetOffset = engine::kZero;
+    motor->ropeStartForce = 1800;
+    motor->ropeForce = 5000;
+    for (const bool sign : {false, true}) {
+        SCOPED_TRACE(sign ? "a sign on the way" : "straight to the wall");
+        engine::Object* board = nullptr;
+        if (sign) {
+            // The rope lifts him off the post and flies him down to its end: the board, 3 m out from the post to the
+            // wall and above the rope's line, meets his chest on the way.
+            board = &app->World().Create("Sign");
+            board->Layer = front;
+            board->SetPosition({0, 7.8f, 6.5f});
+            board->Add<engine::BoxCollider>().SetSize({4, 0.6f, 7});
+        }
+        hero->Resurrect(true);
+        hero->Owner().SetPosition({0, 4, 0});
+        Steps(20);
+        ASSERT_TRUE(motor->AnimOnGround()) << "on the post";
+        app->Input().PressButton("ShootRope", this);
+        Steps(1);
+        app->Input().ReleaseButton("ShootRope", this);
+        ASSERT_TRUE(WaitFor([&] { return motor->IsRopeFlying(); }, 5)) << "the rope is shot";
+        float fastest = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                fastest = std::max(fastest, engine::Length(hero->MainRigidbody()->Velocity()));
+                return !motor->IsRopeFlying();
+            },
+            150))
+            << "the flight ends";
+        EXPECT_GT(fastest, 15) << "flown fast";
+        EXPECT_GT(hero->Owner().Position().z, sign ? 2 : 8) << "as far as he got";
+        Steps(25);
+        EXPECT_EQ(hero->Health.Current, hero->Health.Max) << "the arrival hurt him";
+        EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "knocked down";
+        if (board) board->Destroy();
     }
 }
 
