@@ -223,6 +223,11 @@ TEST_F(HeroBodyTest, AFallHurtsByItsHeightALotFromATallRoofLittleFromALowOneAndN
         player->Health.Current = player->Health.Max;
         PutHeroAt(at + Vec3(0, c.metres, 0), yaw);
         Frames(5);
+        if (c.metres == 30) {
+            Seconds(1.2f);
+            EXPECT_TRUE(motor->IsGliding()) << "he glides";
+            Screenshot("gliding");
+        }
         ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() || motor->AnimOnGround(); }, 10)) << "he lands";
         const float landed = hero->Position().y;
         Seconds(0.3f);
