@@ -189,6 +189,69 @@ TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
     EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
 }
 
+TEST_F(HeroBodyTest, AFallHurtsByItsHeightALotFromATallRoofLittleFromALowOneAndNotAtAllOffACar) {
+    // Off the roof of a car after a jump (1.5 m and the jump's metre), a shed's roof, a house of one storey and one of
+    // three, a tall block and a tower: he steps off from a standstill, with the ordinary landing of a new hero. Every
+    // long fall used to reach the same speed and cost him nine tenths of his health.
+    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
+    struct Case {
+        float metres, least, most;
+    };
+    // Only the landing's rule charges, by his speed, so that a fall costs the same every time; from 30 m up he lands
+    // at his top speed.
+    const Case cases[] = {{2.6f, 0, 0}, {4.6f, 0, 1}, {8.3f, 6, 10}, {15, 27, 33}, {30, 41, 45}, {60, 41, 45}};
+    float atTopSpeed = -1;
+    // Past the first metres he glides on ahead as he falls: the way he faces is open ground for as far as he goes.
+    auto& physics = App().State<engine::Physics>();
+    // People walk out of his way, and he falls and glides through awnings and crowns.
+    const engine::QueryOptions solid{.Mask = ~(engine::MaskOf(engine::LayerNamed("Character")) |
+                                               engine::MaskOf(engine::LayerNamed("CameraObstacle"))),
+                                     .Triggers = engine::QueryTriggers::Ignore};
+    const Vec3 at = kStart;
+    const auto open = [&](float yaw) {
+        const Vec3 ahead = engine::Euler(0, yaw, 0) * engine::kForward;
+        return std::ranges::none_of(std::initializer_list<float>{0.3f, 1, 1.8f}, [&](float y) {
+            return physics.Raycast({at + Vec3(0, y, 0), ahead}, 30, solid).has_value();
+        });
+    };
+    float yaw = 0;
+    while (yaw < 360 && !open(yaw)) yaw += 5;
+    ASSERT_LT(yaw, 360) << "no open way from " << at.x << ", " << at.z;
+    const auto below = physics.Raycast({at + Vec3(0, 65, 0), engine::kDown}, 70, solid);
+    ASSERT_TRUE(below.has_value());
+    ASSERT_NEAR(below->Point.y, at.y, 0.05f) << "nothing but the sidewalk below, not " << below->Collider->Owner().Name;
+    auto* motor = hero->Get<game::AnimationController>();
+    for (const Case c : cases) {
+        SCOPED_TRACE(testing::Message() << c.metres << " m");
+        player->Health.Current = player->Health.Max;
+        PutHeroAt(at + Vec3(0, c.metres, 0), yaw);
+        Frames(5);
+        if (c.metres == 30) {
+            Seconds(1.2f);
+            EXPECT_TRUE(motor->IsGliding()) << "he glides";
+            Screenshot("gliding");
+        }
+        ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() || motor->AnimOnGround(); }, 10)) << "he lands";
+        const float landed = hero->Position().y;
+        Seconds(0.3f);
+        const float damage = player->Health.Max - player->Health.Current;
+        EXPECT_LT(landed, at.y + 0.5f) << "on the ground";
+        EXPECT_GE(damage, c.least);
+        EXPECT_LE(damage, c.most);
+        EXPECT_FALSE(player->IsDead());
+        EXPECT_EQ(player->CurrentRagdoll() != nullptr, damage > 0) << "a landing that hurts throws him down";
+        if (c.metres >= 30) {
+            if (atTopSpeed >= 0) {
+                EXPECT_NEAR(damage, atTopSpeed, 0.5f) << "the same as from 30 m";
+            }
+            atTopSpeed = damage;
+        }
+        if (c.metres == 15) Screenshot("fallen-three-storeys");
+        ASSERT_TRUE(WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 14)) << "he gets up";
+        Seconds(0.5f);
+    }
+}
+
 TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     // At the top of the slipway, south of it the sea. He jumps about until a jump's stamina is more than he has.
     PutHeroAt({35, 0.1f, -341}, 180);

@@ -795,6 +795,91 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
 }
 
+// What the rope, a bump in flight and a drop out of it cost a new hero, who lands without the heavy landing: the rope
+// pulls him to the house front across the road unhurt; flown into it at his cruising speed he bumps it and flies on;
+// at a sprint it knocks him out of the air for about his speed; dropped out of flight two storeys up he lands as a fall
+// from there does.
+TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocksHimDownAndADropOutOfFlightLands) {
+    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
+    PutHeroAt(hero->Position(), 270);
+    const Vec3 start = hero->Position();
+    const auto face = WallWestOf(start);
+    ASSERT_TRUE(face.has_value());
+    const auto again = [&] {
+        PutHeroAt(start, 270);
+        if (motor->IsSuperFlying()) Tap(Key::F);
+        Seconds(0.5f);
+        ASSERT_TRUE(motor->AnimOnGround());
+        player->Health.Current = player->Health.Max;
+    };
+    const auto lost = [&] { return player->Health.Max - player->Health.Current; };
+    const auto upAgain = [&] {
+        ASSERT_TRUE(WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 14)) << "he gets up";
+        Seconds(0.5f);
+    };
+
+    ASSERT_TRUE(AimAt(face->Point + Vec3(0, 2, 0)));
+    Tap(Key::Q);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing() || player->CurrentRagdoll(); }, 4)) << "he got there";
+    Seconds(0.5f);
+    Screenshot("roped-to-the-wall");
+    EXPECT_TRUE(motor->IsWallClimbing()) << "he clings";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "not knocked off it";
+    EXPECT_EQ(lost(), 0) << "the rope's arrival is no blow";
+    EXPECT_GT(hero->Position().y, start.y + 3);
+
+    struct Flight {
+        const char* what;
+        bool sprint;
+        float least, most;  ///< what the bump costs
+    };
+    for (const Flight f : {Flight{"at his cruising speed", false, 0, 0}, Flight{"at a sprint", true, 20, 35}}) {
+        SCOPED_TRACE(f.what);
+        again();
+        Tap(Key::F);
+        Seconds(0.5f);
+        ASSERT_TRUE(motor->IsSuperFlying());
+        ASSERT_TRUE(AimAt(face->Point + Vec3(0, 3, 0)));
+        Press(Key::W);
+        if (f.sprint) Press(Key::Shift);
+        const bool met = WaitFor(
+            [&] {
+                return player->CurrentRagdoll() || engine::Dot(hero->Position() - face->Point, face->Normal) < 0.6f;
+            },
+            8);
+        Seconds(0.3f);
+        Screenshot(f.sprint ? "sprint-into-the-wall" : "flown-into-the-wall");
+        if (f.sprint) Release(Key::Shift);
+        Release(Key::W);
+        ASSERT_TRUE(met) << "he never reached the wall";
+        EXPECT_GE(lost(), f.least);
+        EXPECT_LE(lost(), f.most);
+        EXPECT_EQ(player->CurrentRagdoll() != nullptr, f.sprint) << "knocked out of the air";
+        if (f.sprint) {
+            Seconds(1.5f);
+            Screenshot("knocked-down-at-the-wall");
+        }
+        upAgain();
+    }
+
+    // Out of flight with F two storeys up, a few metres out from the house front.
+    again();
+    Tap(Key::F);
+    Seconds(0.5f);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    PutHeroAt(start + Vec3(0, 7, 0), 270);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    ASSERT_GT(hero->Position().y, start.y + 6) << "hovering";
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() || player->CurrentRagdoll(); }, 5)) << "he lands";
+    Seconds(0.3f);
+    Screenshot("dropped-out-of-flight");
+    EXPECT_GE(lost(), 1);
+    EXPECT_LE(lost(), 12);
+    EXPECT_FALSE(player->IsDead());
+    upAgain();
+}
+
 TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHim) {
     // Worn beside the super landing, each in a free passive slot, as the shop's slot dialog puts them.
     auto* superLanding = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItemAbility>();

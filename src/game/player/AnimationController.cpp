@@ -486,6 +486,11 @@ void AnimationController::CheckGround() {
     if (velocity.y < jumpPower / 2 || IsSuperFlying()) {
         animOnGround = false;
         if (!swimming && !IsSuperFlying()) rbody->SetUseGravity(true);
+        // Where the body is now: the sensor's own step comes after this one, and read from before the last physics
+        // step it left a body that had hit the ground in the air for a step more, whose fall was then read at the
+        // standstill the ground had left him at. A wall climb keeps to the sensor's own step: read fresh, the climb
+        // of a head-high wall ended on the street below it.
+        if (SurfaceSensor && !IsWallClimbing()) SurfaceSensor->CheckSurface();
         animOnGround = SurfaceSensor && SurfaceSensor->AboveGround();
     }
     const double now = World().Time().Now();

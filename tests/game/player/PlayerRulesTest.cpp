@@ -9,6 +9,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Node.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
@@ -700,6 +701,131 @@ TEST(GroundSensingContent, NoTriggerInTheCityIsGroundUnderTheHerosFeet) {
     };
     walk(engine::Node::ParseFile(content / "scenes/Game.yaml", "Game").At("objects"));
     EXPECT_GT(triggers, 1) << "the city's volumes were found";
+}
+
+/// The hero over open ground, with the surface sensor the motor lands by and a ragdoll that gets up.
+class LandingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder.Write("templates/Ragdoll.yaml", "children: {metarig: {children: {hips: {}}}}\n");
+        folder.Write("templates/WakeUper.yaml", "components: {RagdollWakeUper: {}}\n");
+        const std::string more = R"(      Animator: {Controller: animators/Hero.yaml}
+      DontGoThroughThings: {layerMask: [Default]}
+      PlayerInitializer: {}
+      PlayerSetuperHelper: {}
+    children:
+      SurfaceSensor:
+        components:
+          PlayerSurfaceSensor:
+            TransformPositionOffset: [0, 0.5, 0]
+            CheckingRayLenght: 0.7
+            SurfaceLayerMask: [Default]
+)";
+        folder.Write("scenes/Landing.yaml", R"(objects:
+  Managers:
+    components:
+      PoolManager: {}
+      PlayerManager: {}
+  Ground:
+    position: [0, -1, 0]
+    components:
+      BoxCollider: {Size: [200, 2, 200]}
+)" + HeroObject("Faction: Player, Ragdoll: templates/Ragdoll.yaml, RagdollWakeUper: templates/WakeUper.yaml", more));
+        app.emplace(engine::ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT, folder.Path()}});
+        app->World().LoadScene("Landing");
+        Steps(3);
+        hero = app->World().Find("Hero")->Get<Player>();
+    }
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i) app->World().Frame(0.02f);
+    }
+    /// Steps until `done` holds, at most `steps` of them.
+    template <typename Done>
+    bool WaitFor(Done done, int steps) {
+        for (int i = 0; i < steps && !done(); ++i) Steps(1);
+        return done();
+    }
+
+    support::TempFolder folder;
+    std::optional<engine::Application> app;
+    Player* hero = nullptr;
+};
+
+TEST_F(LandingTest, ALandingCostsWhatItsSpeedSaysOnceWhereverTheLastStepLeftHimAboveTheGround) {
+    // From high enough that he falls at his top speed for the last metres, and from a little higher each time, so that
+    // the last step before the ground ends anywhere from on it to a step's fall above it. His speed may be a step's
+    // gravity past the top when it is read.
+    auto* motor = hero->Get<AnimationController>();
+    for (const float speed : {10.0f, 15.0f, 18.0f}) {
+        motor->MaxFallSpeed = speed;
+        for (int phase = 0; phase < 8; ++phase) {
+            SCOPED_TRACE(testing::Message() << speed << " m/s, " << phase * 0.05f << " m higher");
+            hero->Resurrect(true);
+            hero->Owner().SetPosition({0, 25 + phase * 0.05f, 0});
+            ASSERT_TRUE(WaitFor([&] { return !motor->AnimOnGround(); }, 20)) << "he falls";
+            ASSERT_TRUE(WaitFor([&] { return hero->CurrentRagdoll() || motor->AnimOnGround(); }, 200)) << "he lands";
+            Steps(5);
+            const float loss = hero->Health.Max - hero->Health.Current;
+            EXPECT_GE(loss, FallDamage(speed, 75));
+            EXPECT_LE(loss, FallDamage(speed + 0.25f, 75));
+            EXPECT_NE(hero->CurrentRagdoll(), nullptr) << "past 10 m/s a landing throws him down";
+        }
+    }
+}
+
+TEST_F(LandingTest, TheRopesFlightEndsUnhurtAtTheWallOrAtASignStandingOutInItsWay) {
+    // From the top of a post 4 m up to a house front 10 m ahead, the rope's end at his height, pulled at some 25 m/s as
+    // the hero's own rope pulls: at the wall, or where a sign standing out of the front meets him on the way there.
+    // The flight's end is his arrival, not a blow.
+    engine::Object& post = app->World().Create("Post");
+    post.SetPosition({0, 2, 0});
+    post.Add<engine::BoxCollider>().SetSize({1, 4, 1});
+    const int front = engine::LayerNamed("ComplexStaticObject");
+    engine::Object& wall = app->World().Create("HouseFront");
+    wall.Layer = front;
+    wall.SetPosition({0, 5, 10});
+    wall.Add<engine::BoxCollider>().SetSize({20, 10, 0.4f});
+    auto* motor = hero->Get<AnimationController>();
+    motor->useRope = motor->EnableClimbWalls = true;
+    motor->WallsLayerMask = engine::MaskOf(front);
+    motor->DragLayerMask = motor->DoNotShootThroughThisLayerMask = engine::LayerMask{0};
+    motor->targetOffset = engine::kZero;
+    motor->ropeStartForce = 1800;
+    motor->ropeForce = 5000;
+    for (const bool sign : {false, true}) {
+        SCOPED_TRACE(sign ? "a sign on the way" : "straight to the wall");
+        engine::Object* board = nullptr;
+        if (sign) {
+            // The rope lifts him off the post and flies him down to its end: the board, 3 m out from the post to the
+            // wall and above the rope's line, meets his chest on the way.
+            board = &app->World().Create("Sign");
+            board->Layer = front;
+            board->SetPosition({0, 7.8f, 6.5f});
+            board->Add<engine::BoxCollider>().SetSize({4, 0.6f, 7});
+        }
+        hero->Resurrect(true);
+        hero->Owner().SetPosition({0, 4, 0});
+        Steps(20);
+        ASSERT_TRUE(motor->AnimOnGround()) << "on the post";
+        app->Input().PressButton("ShootRope", this);
+        Steps(1);
+        app->Input().ReleaseButton("ShootRope", this);
+        ASSERT_TRUE(WaitFor([&] { return motor->IsRopeFlying(); }, 5)) << "the rope is shot";
+        float fastest = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                fastest = std::max(fastest, engine::Length(hero->MainRigidbody()->Velocity()));
+                return !motor->IsRopeFlying();
+            },
+            150))
+            << "the flight ends";
+        EXPECT_GT(fastest, 15) << "flown fast";
+        EXPECT_GT(hero->Owner().Position().z, sign ? 2 : 8) << "as far as he got";
+        Steps(25);
+        EXPECT_EQ(hero->Health.Current, hero->Health.Max) << "the arrival hurt him";
+        EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "knocked down";
+        if (board) board->Destroy();
+    }
 }
 
 }  // namespace

@@ -345,11 +345,17 @@ TEST_F(PowersBodyTest, GettingUpFromARagdollForgetsTheWallHeTouchedInFlight) {
 }
 
 /// The hero on his feet in front of a waist-high ledge, driven as the controls would drive him.
+/// A surface sensor that reports what the test tells it, whatever is below.
+class HeldSurfaceSensor : public SurfaceSensor {
+public:
+    void CheckSurface() override {}
+};
+
 class VaultTest : public PowersBodyTest {
 protected:
     VaultTest() {
         player->SetEnabled(false);
-        sensor = &body->AddChild("Feet").Add<SurfaceSensor>();
+        sensor = &body->AddChild("Feet").Add<HeldSurfaceSensor>();
         motor->SurfaceSensor = sensor;
         engine::Object& ledge = app.World().Create("Ledge");
         ledge.SetPosition({0, 0.6f, 1.2f});
