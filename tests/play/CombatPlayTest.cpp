@@ -877,8 +877,9 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     float turned = 0, skew = 0, firingOff = 0;
     WaitFor(
         [&] {
-            if (!flashed && Particles("Combat/Flash") > 0) Screenshot("minigun-firing");
-            flashed |= Particles("Combat/Flash") > 0;
+            const bool flashing = FlashAt(*Gun()->Muzzle);
+            if (!flashed && flashing) Screenshot("minigun-firing");
+            flashed |= flashing;
             if (flashed) firingOff = std::max(firingOff, std::abs(BarrelOffAim(20).x));
             turned = std::max(turned, engine::Angle(still, barrels->LocalRotation()));
             skew = std::max(skew, 1 - engine::Dot(barrels->Forward(), body->Forward()));
@@ -1596,7 +1597,7 @@ TEST_F(WeaponsPlay, TheRifleFiresWhileTheButtonIsHeldAndPutsAGangsterDown) {
     bool flashed = false, traced = false, pictured = false;
     const bool down = HoldFire(
         [&] {
-            flashed |= Particles("Combat/Flash") > 0;
+            flashed |= FlashAt(*rifle->Muzzle);
             traced |= Particles("Combat/Trace") > 0;
             PictureOnce(flashed && traced, pictured, "rifle-firing");
             return gangster->IsDead();
