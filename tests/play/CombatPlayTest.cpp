@@ -16,6 +16,7 @@
 #include "engine/render/effects/LineRenderer.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/scene/Camera.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
@@ -160,6 +161,17 @@ protected:
         for (auto* system : World().Find(path)->FindAllInChildren<engine::ParticleSystem>(true))
             count += system->Particles().size();
         return count;
+    }
+    /// A muzzle flash burns at this muzzle, not only at some other gun in the city.
+    bool FlashAt(const engine::Object& muzzle) const {
+        for (auto* system : World().Find("Combat")->FindAllInChildren<engine::ParticleSystem>(true)) {
+            const bool local = system->Space == engine::SimulationSpace::Local;
+            for (const engine::Particle& particle : system->Particles()) {
+                const Vec3 at = local ? system->Owner().TransformPoint(particle.Position) : particle.Position;
+                if (engine::Distance(at, muzzle.Position()) < 0.3f) return true;
+            }
+        }
+        return false;
     }
     /// Ragdolls lying within three metres of a point; only those of the body `of` when it is given.
     int Corpses(const Vec3& near, const engine::Object* of = nullptr) const {
@@ -468,16 +480,23 @@ TEST_F(CombatHeard, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurviv
     Seconds(0.5f);
     const double street = Loudness();
     bool aimed = false, flashed = false, traced = false, kicked = false, bled = false, shotHeard = false;
+    bool reddened = false, pictured = false;
     Press(Key::MouseLeft);
     const bool down = WaitFor(
         [&] {
             for (const engine::Sound& sound : voice.Playing()) shotHeard |= sound.Clip == Gun()->SoundAttack;
             aimed |= motor->IsAming() && Gun() && Gun()->Owner().ActiveInHierarchy();
-            flashed |= Particles("Combat/Flash") > 0;
+            const bool flashing = FlashAt(*Gun()->Muzzle);
+            flashed |= flashing;
             traced |= Particles("Combat/Trace") > 0;
             kicked |= !World().FindAllOfType<game::FireKick>().empty();
             bled |= Particles("HitEffects/Blood") > 0;
-            if (flashed && bled && !gangster->IsDead()) Screenshot("combat-firing");
+            reddened |= Crosshair().r > 0.9f && Crosshair().g < 0.1f;
+            // A shot's flash at the muzzle, with the blood of an earlier one on him.
+            if (flashing && bled && !pictured && !gangster->IsDead()) {
+                Screenshot("combat-firing");
+                pictured = true;
+            }
             return gangster->IsDead();
         },
         6);
@@ -492,6 +511,7 @@ TEST_F(CombatHeard, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurviv
     EXPECT_TRUE(traced) << "tracer";
     EXPECT_TRUE(kicked) << "the camera kicks";
     EXPECT_TRUE(bled) << "blood at the hits";
+    EXPECT_TRUE(reddened) << "the crosshair reddens over the city's gangster";
     EXPECT_FALSE(gangster->Owner().ActiveInHierarchy()) << "his standing body gives way";
     Seconds(0.8f);
     // His body alone: passers-by who ran from the shots may lie knocked over near him, alive.
@@ -502,6 +522,11 @@ TEST_F(CombatHeard, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurviv
     Restart("Game");
     Seconds(0.5f);
     EXPECT_EQ(game::PlayerInfoManager::Experience(), experience + gained) << "kept over a restart";
+    // Pictured once the loading card has gone and the strip shows it.
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Play") != nullptr; }, 5));
+    Uncovered();
+    Seconds(0.5f);
+    Screenshot("combat-experience-kept");
 }
 
 TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvivesARestart) {
@@ -520,6 +545,7 @@ TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvive
     Release(Key::MouseLeft);
     EXPECT_EQ(shotgun->AmmoInCartridgeCount(), loaded) << "no shell spent on a friend";
     EXPECT_EQ(sparring->Health.Current, sparring->Health.Max);
+    Screenshot("combat-friend-refused");
 
     game::FactionsManager::Find()->ChangePlayerRelations(game::Faction::Gang, game::Relations::Hostile);
     Seconds(0.6f);
@@ -529,6 +555,7 @@ TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvive
     Release(Key::MouseRight);
     Seconds(0.3f);
     EXPECT_EQ(shotgun->AmmoInCartridgeCount(), loaded - 1) << "one shell for all its pellets";
+    Screenshot("combat-shotgun-shell");
     const float lost = sparring->Health.Max - sparring->Health.Current;
     EXPECT_GE(lost, 2 * shotgun->Damage) << "several pellets hit at ten metres";
     // Whole pellets, unless enough of them struck to kill him, when his health stops at nothing.
@@ -543,6 +570,8 @@ TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvive
     Draw(Key::Digit4);
     ASSERT_NE(Gun(), nullptr);
     EXPECT_EQ(Gun()->AmmoCount(), total) << "the shells left, in the gun and in reserve, are kept";
+    Uncovered();
+    Screenshot("combat-shotgun-kept");
 }
 
 TEST_F(CombatPlay, ARocketHurtsThoseInRangeAndNobodyBehindAWall) {
@@ -558,7 +587,12 @@ TEST_F(CombatPlay, ARocketHurtsThoseInRangeAndNobodyBehindAWall) {
     engine::Object& wall = World().Create("Wall");
     wall.Layer = engine::LayerNamed("ComplexStaticObject");  // as the city's buildings are
     wall.SetPose(engine::Vec3(impact.x, 2, impact.z) + ahead * 1.5f, engine::LookRotation(ahead));
-    wall.Add<engine::BoxCollider>().SetSize({8, 4, 3});
+    wall.SetLocalScale({8, 4, 3});
+    wall.Add<engine::BoxCollider>();
+    // Seen as a player would see it, in the colour of a garden wall.
+    auto& bricks = wall.Add<engine::MeshRenderer>();
+    bricks.Mesh = World().GetAssets().Get<engine::Mesh>("builtin:Cube");
+    bricks.Materials = {World().GetAssets().Get<engine::Material>("materials/playground/Wall.yaml")};
     game::HitEntity* before = Dummy(impact - ahead * 2.0f + across * 1.5f);
     game::HitEntity* behind = Dummy(impact + ahead * 3.5f + across * 1.5f);
     Uncovered();
@@ -720,6 +754,7 @@ TEST_F(CombatPlay, ThreeQuickPistolKillsShowAComboAndARushThatEndsCleanly) {
     EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x) << "his own speed again";
     EXPECT_FLOAT_EQ(motor->SpeedMults().y, speed.y);
     EXPECT_FALSE(meter->ActiveInHierarchy()) << "the window has passed";
+    Screenshot("combat-combo-ended");
     for (const engine::Object* streak : streaks)
         EXPECT_FALSE(streak && streak->ActiveInHierarchy()) << "the streaks go with the rush";
 }
@@ -842,8 +877,9 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     float turned = 0, skew = 0, firingOff = 0;
     WaitFor(
         [&] {
-            if (!flashed && Particles("Combat/Flash") > 0) Screenshot("minigun-firing");
-            flashed |= Particles("Combat/Flash") > 0;
+            const bool flashing = FlashAt(*Gun()->Muzzle);
+            if (!flashed && flashing) Screenshot("minigun-firing");
+            flashed |= flashing;
             if (flashed) firingOff = std::max(firingOff, std::abs(BarrelOffAim(20).x));
             turned = std::max(turned, engine::Angle(still, barrels->LocalRotation()));
             skew = std::max(skew, 1 - engine::Dot(barrels->Forward(), body->Forward()));
@@ -982,6 +1018,9 @@ TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenP
     game::PlayerInteractionsManager::Instance()->TeleportPlayerToPosition(Vec3(12, 0.1f, -181.6f),
                                                                           engine::Euler(0, 170, 0));
     Seconds(1);
+    // He walks over a vest and wears it, its bar on the strip.
+    CrateAtHisFeet("BodyArmor.yaml");
+    Seconds(0.5f);
     EXPECT_EQ(cop->CurrentControllerType(), game::BaseNPC::NPCControllerType::Simple) << "at his post";
     Draw(Key::Digit3);
     ASSERT_LT(engine::Distance(cop->Position(), hero->Position()), Gun()->ShootAlarmRange) << "in the shot's hearing";
@@ -1016,6 +1055,8 @@ TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenP
     bool pictured = false;
     ASSERT_TRUE(WaitFor(
         [&] {
+            if (!armourHit && armour->BodyArmor.Current < armourLeft && armour->BodyArmor.Current > 0)
+                Screenshot("combat-vest-hit");
             armourHit |= armour->BodyArmor.Current < armourLeft;
             if (armour->BodyArmor.Current > 0) armourFirst &= hero->Health.Current == hero->Health.Max;
             armourLeft = armour->BodyArmor.Current;
@@ -1556,7 +1597,7 @@ TEST_F(WeaponsPlay, TheRifleFiresWhileTheButtonIsHeldAndPutsAGangsterDown) {
     bool flashed = false, traced = false, pictured = false;
     const bool down = HoldFire(
         [&] {
-            flashed |= Particles("Combat/Flash") > 0;
+            flashed |= FlashAt(*rifle->Muzzle);
             traced |= Particles("Combat/Trace") > 0;
             PictureOnce(flashed && traced, pictured, "rifle-firing");
             return gangster->IsDead();
