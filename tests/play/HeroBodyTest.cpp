@@ -249,6 +249,7 @@ TEST_F(HeroBodyTest, AFallHurtsByItsHeightALotFromATallRoofLittleFromALowOneAndN
         if (c.metres == 15) Screenshot("fallen-three-storeys");
         ASSERT_TRUE(WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 14)) << "he gets up";
         Seconds(0.5f);
+        EXPECT_LE(player->Health.Max - player->Health.Current, damage + 0.01f) << "lying and getting up cost more";
     }
 }
 

@@ -806,9 +806,10 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
     const auto face = WallWestOf(start);
     ASSERT_TRUE(face.has_value());
     const auto again = [&] {
-        PutHeroAt(start, 270);
+        ASSERT_TRUE(WaitFor([&] { return !player->CurrentRagdoll(); }, 14)) << "he is up";
         if (motor->IsSuperFlying()) Tap(Key::F);
-        Seconds(0.5f);
+        ASSERT_TRUE(WaitFor([&] { return !motor->IsSuperFlying(); }, 2)) << "out of flight";
+        PutHeroAt(start, 270);
         ASSERT_TRUE(motor->AnimOnGround());
         player->Health.Current = player->Health.Max;
     };
@@ -836,6 +837,7 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
     for (const Flight f : {Flight{"at his cruising speed", false, 0, 0}, Flight{"at a sprint", true, 20, 35}}) {
         SCOPED_TRACE(f.what);
         again();
+        ASSERT_FALSE(HasFatalFailure());
         Tap(Key::F);
         Seconds(0.5f);
         ASSERT_TRUE(motor->IsSuperFlying());
@@ -860,10 +862,12 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
             Screenshot("knocked-down-at-the-wall");
         }
         upAgain();
+        EXPECT_LE(lost(), 45) << "all told, lying and getting up with it";
     }
 
     // Out of flight with F two storeys up, a few metres out from the house front.
     again();
+    ASSERT_FALSE(HasFatalFailure());
     Tap(Key::F);
     Seconds(0.5f);
     ASSERT_TRUE(motor->IsSuperFlying());
@@ -877,7 +881,9 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
     EXPECT_GE(lost(), 1);
     EXPECT_LE(lost(), 12);
     EXPECT_FALSE(player->IsDead());
+    const float atTheLanding = lost();
     upAgain();
+    EXPECT_LE(lost(), atTheLanding + 0.01f) << "lying and getting up cost more";
 }
 
 TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHim) {
