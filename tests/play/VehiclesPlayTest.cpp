@@ -883,7 +883,10 @@ TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
     Frames(5);
     EXPECT_FALSE(interactions->inVehicle);
     EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "at " << bike.Speed() << " km/h he should keep his feet";
-    Seconds(1);
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "JumpOffBike") << "he drops off without a jump";
+    Seconds(0.15f);
+    Screenshot("jumping-off");
+    Seconds(0.85f);
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
     Screenshot("jumped-off");
 }

@@ -1009,7 +1009,10 @@ void PlayerInteractionsManager::JumpOff(DrivableVehicle& vehicle) {
     SetBodyInVehicle(vehicle, false);
     // Up off the saddle, landing on his feet behind the bike as it rolls on.
     player->SetPosition(jump ? jump->Position() : vehicle.GetExitPosition(true));
-    if (auto* motor = player->Motor()) motor->Reset();
+    if (auto* motor = player->Motor()) {
+        motor->Reset();
+        motor->GetInOutVehicle(static_cast<int>(VehicleType::Motorbike), false, false, true, true, false);
+    }
     // Riderless, it is free to fall over as it runs out.
     vehicle.ConstraintsSetup(false);
     vehicle.ResetDriver();
