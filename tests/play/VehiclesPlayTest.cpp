@@ -883,7 +883,10 @@ TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
     Frames(5);
     EXPECT_FALSE(interactions->inVehicle);
     EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "at " << bike.Speed() << " km/h he should keep his feet";
-    Seconds(1);
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "JumpOffBike") << "he drops off without a jump";
+    Seconds(0.15f);
+    Screenshot("jumping-off");
+    Seconds(0.85f);
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
     Screenshot("jumped-off");
 }
@@ -1093,10 +1096,14 @@ TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {
     ASSERT_NO_FATAL_FAILURE(GetIn(car));
     ASSERT_NO_FATAL_FAILURE(DriveOffAbove(car, 30));
     Tap(Key::E);
-    Frames(3);
+    Frames(2);
     EXPECT_FALSE(interactions->inVehicle);
+    // He dives clear first, and is limp a moment into the dive.
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "JumpOutOfSeat") << "no leap out";
+    Screenshot("leaping-out");
     ASSERT_TRUE(player->Ragdoll) << "the hero has no ragdoll to be thrown as";
-    EXPECT_NE(player->CurrentRagdoll(), nullptr) << "he stepped out at speed";
+    EXPECT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 0.5f)) << "he stepped out at speed";
+    Screenshot("thrown-out");
     EXPECT_GT(engine::Distance(hero->Position(), car.Position()), 1);
 }
 

@@ -1009,7 +1009,10 @@ void PlayerInteractionsManager::JumpOff(DrivableVehicle& vehicle) {
     SetBodyInVehicle(vehicle, false);
     // Up off the saddle, landing on his feet behind the bike as it rolls on.
     player->SetPosition(jump ? jump->Position() : vehicle.GetExitPosition(true));
-    if (auto* motor = player->Motor()) motor->Reset();
+    if (auto* motor = player->Motor()) {
+        motor->Reset();
+        motor->GetInOutVehicle(static_cast<int>(VehicleType::Motorbike), false, false, true, true, false);
+    }
     // Riderless, it is free to fall over as it runs out.
     vehicle.ConstraintsSetup(false);
     vehicle.ResetDriver();
@@ -1046,6 +1049,37 @@ void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeU
         }
     }
     vehicle.ResetDriver();
+}
+
+void PlayerInteractionsManager::JumpOut(DrivableVehicle& vehicle) {
+    game::Player* player = Player();
+    if (!player) return;
+    const VehicleType type = vehicle.GetVehicleType();
+    const bool inAir = type == VehicleType::Copter;
+    engine::Object* jump = vehicle.VehiclePoints.JumpOutPosition.Get();
+    SetBodyInVehicle(vehicle, false);
+    player->SetPosition(jump ? jump->Position() : vehicle.GetExitPosition(true) + engine::kUp * 0.5f);
+    const engine::Vec3 leap = vehicle.MainRigidbody() ? vehicle.MainRigidbody()->Velocity() : engine::kZero;
+    if (engine::Rigidbody* body = player->MainRigidbody()) body->SetVelocity(leap);
+    if (auto* motor = player->Motor()) {
+        motor->Reset();
+        motor->GetInOutVehicle(static_cast<int>(type), false, false, true, true, inAir);
+    }
+    vehicle.ResetDriver();
+    SetTimer(JumpOutRagdollDelay, [this, from = engine::Ref<DrivableVehicle>(&vehicle), leap, inAir] {
+        game::Player* player = Player();
+        // Back in a seat, or already down some other way, in the moment of the leap.
+        if (!player || inVehicle || player->CurrentRagdoll()) return;
+        const engine::Rigidbody* body = from ? from->MainRigidbody() : nullptr;
+        const engine::Vec3 velocity = body ? body->Velocity() : leap;
+        if (inAir) player->SetRotation(player->Rotation() * engine::AngleAxis(180, engine::kUp));
+        if (engine::Object* ragdoll = player->ReplaceOnRagdoll(true)) {
+            FollowWithCamera(*ragdoll, false);
+            for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>()) {
+                bone->SetVelocity(velocity * 1.5f + engine::kUp * 0.2f);
+            }
+        }
+    });
 }
 
 void PlayerInteractionsManager::FollowWithCamera(engine::Object& target, bool vehicle) {
@@ -1105,8 +1139,11 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
                         StepOut(*vehicle);
                     }
                     if (crash && isRaggdol) thrown = true;
-                } else {
+                } else if (isRaggdol || player->IsDead()) {
                     ThrowOut(*vehicle, true);
+                    thrown = true;
+                } else {
+                    JumpOut(*vehicle);
                     thrown = true;
                 }
                 GetVehicleStateEvent.Raise(false);
@@ -1137,8 +1174,11 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
                 const bool grounded = !controller || (helicopter ? helicopter->IsGrounded() : std::abs(speed) < 1);
                 if (grounded) {
                     StepOut(*vehicle);
-                } else {
+                } else if (isRaggdol || player->IsDead()) {
                     ThrowOut(*vehicle, true);
+                    thrown = true;
+                } else {
+                    JumpOut(*vehicle);
                     thrown = true;
                 }
                 isInCar = false;

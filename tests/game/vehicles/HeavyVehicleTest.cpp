@@ -101,7 +101,8 @@ TEST_F(VehicleTest, AHelicopterPooledInFlightIsArmedAfreshForItsNextPilot) {
     EXPECT_TRUE(armed->ActiveInHierarchy());
 }
 
-// A pilot leaving a hovering helicopter jumps and falls as a ragdoll, whatever its speed; on the ground he steps down.
+// A pilot leaving a hovering helicopter leaps, and a moment into the leap falls as a ragdoll turned to face back,
+// whatever its speed; on the ground he steps down.
 TEST_F(VehicleTest, LeavingAHoveringHelicopterThrowsThePilotAndLeavingItOnTheGroundDoesNot) {
     for (const bool airborne : {true, false}) {
         DrivableVehicle& heli = Take("templates/vehicles/Helicopter.yaml", {airborne ? 0.0f : 40.0f, 0.05f, 0});
@@ -119,6 +120,12 @@ TEST_F(VehicleTest, LeavingAHoveringHelicopterThrowsThePilotAndLeavingItOnTheGro
         interactions->GetOutFromVehicle(false);
         Steps(2);
         EXPECT_FALSE(interactions->inVehicle);
+        EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "limp before he leapt";
+        Seconds(PlayerInteractionsManager::JumpOutRagdollDelay + 0.1f);
+        if (airborne) {
+            EXPECT_LT(engine::Dot(engine::Flat(player->Forward()), engine::Flat(heli.Forward())), -0.9f)
+                << "he fell facing the way the helicopter faces";
+        }
         EXPECT_EQ(player->CurrentRagdoll() != nullptr, airborne)
             << (airborne ? "he stepped out into the air" : "he fell off a helicopter on the ground");
         if (player->CurrentRagdoll()) player->ResetRagdoll();
