@@ -822,6 +822,25 @@ TEST_F(StreetsPlayTest, KnockedOutTheHeroComesBackAtTheHospitalToPeopleAndCarsAs
     ASSERT_LT(engine::Distance(hero->Position(), hospital->Position()), 3) << "not revived at the hospital";
     Seconds(1);
     Screenshot("back-at-the-hospital");
+    // The traffic he comes back to comes a street away, not a district: within ten seconds of his return one of its
+    // cars drives by him (its walkers still about from before live out their time as far off as ever).
+    const auto nearestOf = [&](const auto& spawned) {
+        float nearest = engine::kInfinity;
+        for (const auto& one : spawned)
+            if (one && one->Owner().ActiveInHierarchy())
+                nearest = std::min(nearest, engine::Distance(one->Position(), hero->Position()));
+        return nearest;
+    };
+    float carNearest = engine::kInfinity, walkerNearest = engine::kInfinity;
+    for (int second = 0; second < 10 && carNearest >= 60; ++second) {
+        Seconds(1);
+        carNearest = std::min(carNearest, nearestOf(traffic->SpawnedVehicles()));
+        walkerNearest = std::min(walkerNearest, nearestOf(traffic->SpawnedNpcs()));
+    }
+    std::printf("back at the hospital: the traffic's nearest car %.0f m, its nearest walker %.0f m\n", carNearest,
+                walkerNearest);
+    Screenshot("hospital-street-traffic");
+    EXPECT_LT(carNearest, 60) << "no car of the traffic came by in ten seconds";
     // Along the hospital's pavement one way and back, counting as he goes.
     int fewestPeople = 1000, fewestVehicles = 1000;
     const engine::Vec3 door = hospital->Position();
