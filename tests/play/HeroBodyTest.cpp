@@ -104,11 +104,7 @@ protected:
 
     /// A solid box on the stage, as the city's own static things are.
     engine::Object& Block(const char* name, const Vec3& centre, const Vec3& size) {
-        engine::Object& block = World().Create(name);
-        block.Layer = engine::LayerNamed("SimpleStaticObject");
-        block.SetPosition(centre);
-        block.Add<engine::BoxCollider>().SetSize(size);
-        return block;
+        return SolidBox(name, "SimpleStaticObject", centre, size);
     }
 
     std::string_view State() const { return hero->Get<engine::Animator>()->CurrentStateName(); }
@@ -252,9 +248,10 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     Seconds(3);
     const float floatsAt = hips->Position().y;
     EXPECT_NEAR(floatsAt, -1.5f, 1);
+    // Seen while he still lies there: by the end of the next three seconds he may be back at the port.
+    Screenshot("drowned");
     Seconds(3);
     EXPECT_NEAR(hips->Position().y, floatsAt, 0.2f) << "it neither sinks nor rises";
-    Screenshot("drowned");
 
     // Brought back at the port, he stands on its quay, out of the water, on his feet.
     ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && hero->ActiveSelf(); }, 20)) << "he comes back";
@@ -368,9 +365,14 @@ TEST_F(HeroBodyTest, RunsSprintsCrouchesAndJumpsOverTheKerbAndUpStepsOnHisFeet) 
     const Key onwards = KeyToward(engine::kForward);
     Press(onwards);
     float lowestFeet = 0;
+    bool midway = false;
     const bool up = WaitFor(
         [&] {
             lowestFeet = std::min(lowestFeet, FeetAboveGround());
+            if (!midway && hero->Position().y > foot.y + 2 * kRise) {
+                Screenshot("on-the-steps");
+                midway = true;
+            }
             return hero->Position().y > foot.y + 4 * kRise - 0.05f;
         },
         4);
