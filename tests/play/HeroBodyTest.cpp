@@ -245,11 +245,12 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     ASSERT_NE(floating, nullptr);
     EXPECT_TRUE(floating->IsInit());
     engine::Object* hips = ragdoll->Find("metarig/hips");
-    Seconds(3);
+    // Seen as he dies: the knocked-out card that follows already looks on at the port.
+    Seconds(0.5f);
+    Screenshot("drowned");
+    Seconds(2.5f);
     const float floatsAt = hips->Position().y;
     EXPECT_NEAR(floatsAt, -1.5f, 1);
-    // Seen while he still lies there: by the end of the next three seconds he may be back at the port.
-    Screenshot("drowned");
     Seconds(3);
     EXPECT_NEAR(hips->Position().y, floatsAt, 0.2f) << "it neither sinks nor rises";
 
