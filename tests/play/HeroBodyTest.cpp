@@ -235,6 +235,7 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     Seconds(2);
     EXPECT_NEAR(health - player->Health.Current, player->Health.Max * 2 / player->DamagePerDrow, 3);
     EXPECT_EQ(player->LastDamageType, game::DamageType::Water);
+    Screenshot("drowning");
     ASSERT_TRUE(WaitFor([&] { return player->IsDead(); }, 10));
 
     // He lies as a drowned ragdoll that will not get up, held under the surface, where it pulls his hips.
@@ -245,10 +246,10 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     ASSERT_NE(floating, nullptr);
     EXPECT_TRUE(floating->IsInit());
     engine::Object* hips = ragdoll->Find("metarig/hips");
-    // Seen as he dies: the knocked-out card that follows already looks on at the port.
-    Seconds(0.5f);
+    // Seen as he dies: the screen then darkens, and the knocked-out card is typed over him back at the port.
+    Frames(2);
     Screenshot("drowned");
-    Seconds(2.5f);
+    Seconds(3);
     const float floatsAt = hips->Position().y;
     EXPECT_NEAR(floatsAt, -1.5f, 1);
     Seconds(3);

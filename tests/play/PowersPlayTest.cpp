@@ -704,9 +704,6 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     EXPECT_FALSE(game::SuperKick::IsInKickState());
     Seconds(0.3f);
     Screenshot("kicked-car");
-    // Out from under his nose, where his body hid it, the car is seen where the shove took it.
-    Seconds(1.2f);
-    Screenshot("shoved-car");
 }
 
 TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
