@@ -104,11 +104,7 @@ protected:
 
     /// A solid box on the stage, as the city's own static things are.
     engine::Object& Block(const char* name, const Vec3& centre, const Vec3& size) {
-        engine::Object& block = World().Create(name);
-        block.Layer = engine::LayerNamed("SimpleStaticObject");
-        block.SetPosition(centre);
-        block.Add<engine::BoxCollider>().SetSize(size);
-        return block;
+        return SolidBox(name, "SimpleStaticObject", centre, size);
     }
 
     std::string_view State() const { return hero->Get<engine::Animator>()->CurrentStateName(); }
@@ -303,6 +299,7 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     Seconds(2);
     EXPECT_NEAR(health - player->Health.Current, player->Health.Max * 2 / player->DamagePerDrow, 3);
     EXPECT_EQ(player->LastDamageType, game::DamageType::Water);
+    Screenshot("drowning");
     ASSERT_TRUE(WaitFor([&] { return player->IsDead(); }, 10));
 
     // He lies as a drowned ragdoll that will not get up, held under the surface, where it pulls his hips.
@@ -313,12 +310,14 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     ASSERT_NE(floating, nullptr);
     EXPECT_TRUE(floating->IsInit());
     engine::Object* hips = ragdoll->Find("metarig/hips");
+    // Seen as he dies: the screen then darkens, and the knocked-out card is typed over him back at the port.
+    Frames(2);
+    Screenshot("drowned");
     Seconds(3);
     const float floatsAt = hips->Position().y;
     EXPECT_NEAR(floatsAt, -1.5f, 1);
     Seconds(3);
     EXPECT_NEAR(hips->Position().y, floatsAt, 0.2f) << "it neither sinks nor rises";
-    Screenshot("drowned");
 
     // Brought back at the port, he stands on its quay, out of the water, on his feet.
     ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && hero->ActiveSelf(); }, 20)) << "he comes back";
@@ -432,9 +431,14 @@ TEST_F(HeroBodyTest, RunsSprintsCrouchesAndJumpsOverTheKerbAndUpStepsOnHisFeet) 
     const Key onwards = KeyToward(engine::kForward);
     Press(onwards);
     float lowestFeet = 0;
+    bool midway = false;
     const bool up = WaitFor(
         [&] {
             lowestFeet = std::min(lowestFeet, FeetAboveGround());
+            if (!midway && hero->Position().y > foot.y + 2 * kRise) {
+                Screenshot("on-the-steps");
+                midway = true;
+            }
             return hero->Position().y > foot.y + 4 * kRise - 0.05f;
         },
         4);

@@ -502,10 +502,7 @@ protected:
         const Vec3 start = hero->Position();
         const auto face = WallWestOf(start);
         if (!face) return nullptr;
-        engine::Object& ledge = World().Create("Ledge");
-        ledge.Layer = engine::LayerNamed("ComplexStaticObject");
-        ledge.SetPosition(start + Vec3(-3, 0.6f, 0));
-        ledge.Add<engine::BoxCollider>().SetSize({1, 1.2f, 3});
+        engine::Object& ledge = SolidBox("Ledge", "ComplexStaticObject", start + Vec3(-3, 0.6f, 0), {1, 1.2f, 3});
         if (!AimAt(face->Point + Vec3(0, 2, 0))) return nullptr;
         Press(Key::W);
         Seconds(0.35f);
@@ -1521,10 +1518,7 @@ TEST_F(PowersInTheCity, OnTheStreetAWaistHighLedgeIsVaultedAndAHeadHighOneIsNot)
     const auto runAt = [&](const char* name, float height) {
         PutHeroAt(hero->Position(), 0);
         const Vec3 start = hero->Position();
-        engine::Object& ledge = World().Create(name);
-        ledge.Layer = engine::LayerNamed("ComplexStaticObject");
-        ledge.SetPosition(start + Vec3(0, height / 2, 3));
-        ledge.Add<engine::BoxCollider>().SetSize({3, height, 1});
+        engine::Object& ledge = SolidBox(name, "ComplexStaticObject", start + Vec3(0, height / 2, 3), {3, height, 1});
         EXPECT_TRUE(AimAt(start + Vec3(0, 1.5f, 30)));
         Press(Key::W);
         Seconds(0.35f);
