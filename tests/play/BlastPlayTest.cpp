@@ -35,7 +35,7 @@ using engine::Key;
 using engine::Vec3;
 
 /// The game scene as it ships, heard through a loopback device with the music and the interface turned down, the
-/// rocket launcher in the hero's hands and the sparring gangster out of the way.
+/// rocket launcher in the hero's hands and the sparring dummy out of the way.
 class BlastPlay : public PlayTest {
 protected:
     void SetUp() override {

@@ -29,6 +29,7 @@
 #include "game/combat/AmmoManager.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/TrainingDummy.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/combos/Buffs.h"
 #include "game/combat/combos/ComboManager.h"
@@ -69,7 +70,7 @@ namespace {
 using engine::Key;
 using engine::Vec3;
 
-/// The game scene as it ships, with the sparring gangster moved into the crosshair.
+/// The game scene as it ships, with the sparring dummy moved into the crosshair.
 class CombatPlay : public PlayTest {
 protected:
     void SetUp() override {
@@ -86,7 +87,7 @@ protected:
         ASSERT_NE(World().Find("QualityCover/Waiting"), nullptr) << "the waiting card's panel";
         ASSERT_TRUE(WaitUncovered(5)) << "the waiting card stays up";
     }
-    /// Stands the gangster ten metres down the line of the crosshair.
+    /// Stands the dummy ten metres down the line of the crosshair.
     void IntoTheCrosshair() {
         const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
         const Vec3 at = ray.At(10);
@@ -149,7 +150,7 @@ protected:
         npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
         return dynamic_cast<game::HumanoidStatusNPC*>(npc->StatusNpc.Get());
     }
-    /// A copy of the sparring gangster: a plain target with no ragdoll.
+    /// A copy of the sparring dummy: a target with no ragdoll, which stands up again a few seconds after a kill.
     game::HitEntity* Dummy(const Vec3& at) {
         engine::Object* made = game::PoolManager::Instance().GetFromPool(sparring->Owner(), at, sparring->Rotation());
         made->SetActive(true);
@@ -527,6 +528,56 @@ TEST_F(CombatHeard, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurviv
     Uncovered();
     Seconds(0.5f);
     Screenshot("combat-experience-kept");
+}
+
+// The straw dummy by the start, ten metres down the street: the pistol's rounds rock it and knock straw out of it;
+// held fire knocks it over, away from the hero, and a few seconds later it stands up again whole, to be shot again.
+TEST_F(CombatPlay, TheSparringDummyRocksAtEachHitFallsWhenShotDownAndStandsUpAgainWhole) {
+    auto* dummy = dynamic_cast<game::TrainingDummy*>(sparring);
+    ASSERT_NE(dummy, nullptr) << "the sparring target is a training dummy";
+    Draw(Key::Digit3);
+    AimAt(10, 1.1f);
+    dummy->Owner().SetPose(Ahead(10), engine::Euler(0, engine::EulerAngles(hero->Rotation()).y + 180, 0));
+    Seconds(0.6f);
+    const float full = dummy->Health.Max;
+    ASSERT_EQ(dummy->Health.Current, full);
+    Press(Key::MouseLeft);
+    const bool hit = WaitFor([&] { return dummy->Health.Current < full; }, 2);
+    Release(Key::MouseLeft);
+    ASSERT_TRUE(hit) << "the rounds go where the crosshair lies";
+    float rocked = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        Frames(1);
+        rocked = std::max(rocked, dummy->Lean());
+    }
+    Screenshot("dummy-hit");
+    EXPECT_GT(rocked, 2) << "a round rocks it on its post";
+    EXPECT_GT(Particles("Sparring/Chaff"), 0U) << "and knocks straw out of it";
+    EXPECT_FALSE(dummy->IsDead());
+    Seconds(2);
+    EXPECT_LT(dummy->Lean(), 1) << "it settles upright";
+
+    Press(Key::MouseLeft);
+    const bool killed = WaitFor([&] { return dummy->IsDead(); }, 8);
+    Release(Key::MouseLeft);
+    ASSERT_TRUE(killed) << "held fire never knocked it down";
+    ASSERT_TRUE(WaitFor([&] { return dummy->CurrentPhase() == game::TrainingDummy::Phase::Lying; }, 2));
+    Screenshot("dummy-down");
+    EXPECT_GT(dummy->Lean(), 70) << "lying on the street";
+    EXPECT_LT(engine::Dot(engine::Flat(dummy->Body->Up()), engine::Flat(hero->Position() - dummy->Position())), 0)
+        << "fallen away from the shots";
+
+    const bool up = WaitFor([&] { return !dummy->IsDead(); }, dummy->LieTime + dummy->RiseTime + 1);
+    ASSERT_TRUE(up) << "it never stood up again";
+    EXPECT_EQ(dummy->Health.Current, full) << "whole again";
+    Seconds(1.5f);
+    Screenshot("dummy-up");
+    EXPECT_LT(dummy->Lean(), 2) << "standing on its post";
+    Press(Key::MouseLeft);
+    const bool again = WaitFor([&] { return dummy->Health.Current < full; }, 2);
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    EXPECT_TRUE(again) << "and it takes the rounds again";
 }
 
 TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvivesARestart) {

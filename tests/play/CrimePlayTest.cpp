@@ -38,7 +38,7 @@ protected:
         Launch("Game");
         hero = World().Find("Hero")->Get<game::Player>();
         ASSERT_NE(hero, nullptr);
-        // The sparring gangster is a target for trying the weapons, not one of the city's people.
+        // The sparring dummy is a target for trying the weapons, not one of the city's people.
         World().Find("Sparring")->SetActive(false);
         // The default quality's limits, rather than the least a machine without a screen gets, and past the advert
         // that the scene's start may show and the traffic's wait.

@@ -109,7 +109,7 @@ protected:
 
     std::string_view State() const { return hero->Get<engine::Animator>()->CurrentStateName(); }
 
-    /// Beside HeroStart, on the sidewalk east of the avenue, in the lane between the sparring gangster and the shops.
+    /// Beside HeroStart, on the sidewalk east of the avenue, in the lane between the sparring dummy and the shops.
     static constexpr Vec3 kStart{12.3f, 0.1f, -176};
     static constexpr float kRoof = 11.7f;       ///< the roof south of the alley at x = 98
     static constexpr float kParapet = -187.5f;  ///< the inner face of its south parapet, 0.6 m high

@@ -1054,7 +1054,7 @@ TEST_F(PowersInTheCity, TheCrosshairRestsOverHisShoulderAndTheShotLandsOnIt) {
     EXPECT_TRUE(missesHim()) << "crouching";
     Release(Key::C);
     Seconds(1);
-    // The sparring gangster twelve metres ahead, the crosshair laid on his chest with the mouse: held fire hits him.
+    // The sparring dummy twelve metres ahead, the crosshair laid on its chest with the mouse: held fire hits it.
     auto* sparring = World().Find("Sparring")->Get<game::HitEntity>();
     const Vec3 ahead = hero->Position() + engine::Flat(hero->Forward()) * 12.0f;
     sparring->Owner().SetPosition(ahead);

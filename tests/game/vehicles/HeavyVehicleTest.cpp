@@ -1,3 +1,5 @@
+#include <string>
+
 #include "VehicleFixture.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Physics.h"
@@ -12,6 +14,7 @@
 #include "game/input/panels/ControlPanel.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/traffic/Autopilot.h"
+#include "game/traffic/SpawnLists.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
@@ -583,6 +586,28 @@ TEST_F(VehicleTest, AnArmouredCarsTurretAnswersToWhoeverDrivesIt) {
         auto* guns = car.Get<BaseAutoPilotGunController>();
         ASSERT_NE(guns, nullptr);
         EXPECT_EQ(factions.GetPlayerRelationsValue(guns->faction) < 0, fires);
+    }
+}
+
+// Whatever the stars send, the patrol car, the jeep or the armoured car, comes with a light bar to flash and a siren
+// to sound while its officer drives.
+TEST_F(VehicleTest, EveryCarOnThePolicesListsCarriesALightBarAndASiren) {
+    for (int stars = 1; stars <= 5; ++stars) {
+        const auto list = app.Assets().Get<CarList>("data/traffic/PoliceCars" + std::to_string(stars) + ".yaml");
+        ASSERT_GT(list->Count(), 0) << stars << " stars";
+        for (int i = 0; i < list->Count(); ++i) {
+            const engine::TemplateRef& car = (*list)[static_cast<size_t>(i)];
+            ASSERT_NE(car, nullptr) << stars << " stars, car " << i;
+            SCOPED_TRACE(car->Path());
+            engine::Object* copy = pool->GetFromPool(*car, {20.0f * i, 0.05f, 20.0f * stars}, engine::kIdentity);
+            ASSERT_NE(copy, nullptr);
+            const auto* siren = copy->Get<PoliceSiren>();
+            ASSERT_NE(siren, nullptr);
+            EXPECT_NE(siren->RedLight.Get(), nullptr);
+            EXPECT_NE(siren->BlueLight.Get(), nullptr);
+            EXPECT_NE(siren->SirenAudioSource.Get(), nullptr);
+            EXPECT_NE(siren->SirenSound, nullptr);
+        }
     }
 }
 
