@@ -1283,6 +1283,13 @@ TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
     Tap(Key::E);
     Frames(5);
     EXPECT_FALSE(interactions->inVehicle);
+    // Landed, he climbs down through the cabin door, which swings open and shuts behind him.
+    engine::Object* door = FindNamed(heli.Owner(), "CabinDoorL");
+    ASSERT_NE(door, nullptr);
+    const auto swing = [&] { return std::abs(engine::DeltaAngle(0, engine::EulerAngles(door->LocalRotation()).y)); };
+    EXPECT_TRUE(WaitFor([&] { return swing() > 50; }, 1)) << "the cabin stays shut";
+    Screenshot("cabin-open");
+    EXPECT_TRUE(WaitFor([&] { return swing() < 1; }, 3)) << "the cabin is left open";
 }
 
 TEST_F(VehiclesPlayTest, TheTankPivotsAndFires) {

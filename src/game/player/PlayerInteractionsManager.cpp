@@ -778,7 +778,8 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     const bool boarding =
         !animated && !quick && door &&
         (type == VehicleType::Motorbike || type == VehicleType::Bicycle || type == VehicleType::Copter);
-    vehicle->AnimateGetInOut = animated;
+    // A helicopter's cabin doors open for every pilot but the robot, who takes his seat at once.
+    vehicle->AnimateGetInOut = animated || (type == VehicleType::Copter && !player->Get<Transformer>());
     vehicle->EnterDoor = left ? VehicleDoor::LeftDoor : VehicleDoor::RightDoor;
     const engine::Vec3 from = player->Position();
     const engine::Quat facing = player->Rotation();

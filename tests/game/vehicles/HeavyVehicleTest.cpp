@@ -19,6 +19,7 @@
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
 #include "game/vehicles/MechAnimationController.h"
+#include "game/vehicles/controllers/CarController.h"
 #include "game/vehicles/controllers/HelicopterController.h"
 #include "game/vehicles/controllers/TankController.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
@@ -104,6 +105,27 @@ TEST_F(VehicleTest, AHelicopterPooledInFlightIsArmedAfreshForItsNextPilot) {
     EXPECT_TRUE(armed->ActiveInHierarchy());
 }
 
+// The cabin doors swing open as the pilot climbs in and shut behind him, and again as he climbs out on the ground.
+TEST_F(VehicleTest, TheHelicoptersCabinDoorsOpenForThePilotInAndOutAndShutBehindHim) {
+    DrivableVehicle& heli = Take("templates/vehicles/Helicopter.yaml");
+    Seconds(1);
+    engine::Object* door = FindNamed(heli.Owner(), "CabinDoorL");
+    ASSERT_NE(door, nullptr);
+    const auto swing = [&] { return std::abs(engine::DeltaAngle(0, engine::EulerAngles(door->LocalRotation()).y)); };
+    EXPECT_LT(swing(), 1) << "open before anyone came";
+    Seat(heli);
+    Seconds(0.7f);
+    EXPECT_GT(swing(), 50) << "shut as he climbs in";
+    Seconds(1.6f);
+    EXPECT_LT(swing(), 1) << "left open behind him";
+    interactions->GetOutFromVehicle(false);
+    EXPECT_FALSE(interactions->inVehicle);
+    Seconds(0.7f);
+    EXPECT_GT(swing(), 50) << "shut as he climbs out";
+    Seconds(1.6f);
+    EXPECT_LT(swing(), 1) << "left open behind him";
+}
+
 // A pilot leaving a hovering helicopter leaps, and a moment into the leap falls as a ragdoll turned to face back,
 // whatever its speed; on the ground he steps down.
 TEST_F(VehicleTest, LeavingAHoveringHelicopterThrowsThePilotAndLeavingItOnTheGroundDoesNot) {
@@ -162,7 +184,11 @@ TEST_F(VehicleTest, AHelicopterInTheWaterCannotBeEntered) {
 }
 
 TEST_F(VehicleTest, AHelicopterWithoutACabinClipIsReleasedAtOnce) {
-    DrivableVehicle& heli = Take("templates/vehicles/Helicopter.yaml");
+    folder.Write("templates/test/BareCabin.yaml", "components:\n  VehicleSpecific: {Name: Helicopter}\n");
+    folder.Write("templates/test/BareHelicopter.yaml",
+                 "extends: templates/vehicles/Helicopter.yaml\ncomponents:\n"
+                 "  DrivableHelicopter: {VehicleSpecificPrefab: templates/test/BareCabin.yaml}\n");
+    DrivableVehicle& heli = Take("templates/test/BareHelicopter.yaml");
     Seconds(0.5f);
     Drive(heli);
     Seconds(0.5f);
