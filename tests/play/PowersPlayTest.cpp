@@ -2,7 +2,9 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <string>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
@@ -802,13 +804,29 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
     const Vec3 start = hero->Position();
     const auto face = WallWestOf(start);
     ASSERT_TRUE(face.has_value());
+    // Each blow he takes, by what and where he was, for the failures to name.
+    std::string blows;
+    player->DamageEvent.Add(hero, [&](float damage, game::HitEntity* by) {
+        const Vec3 at = hero->Position();
+        blows +=
+            fmt::format(" {:.1f} ({} by {}) at {:.1f},{:.1f},{:.1f};", damage, static_cast<int>(player->LastDamageType),
+                        by ? by->Owner().Name : "nothing", at.x, at.y, at.z);
+    });
+    const auto under = [&] {
+        const auto hit = App().State<engine::Physics>().Raycast({hero->Position() + Vec3(0, 1, 0), engine::kDown}, 5,
+                                                                {.Triggers = engine::QueryTriggers::Ignore});
+        return hit ? fmt::format("{} at {:.2f} under him at {:.2f}", hit->Collider->Owner().Name, hit->Point.y,
+                                 hero->Position().y)
+                   : std::string("nothing under him");
+    };
     const auto again = [&] {
         ASSERT_TRUE(WaitFor([&] { return !player->CurrentRagdoll(); }, 14)) << "he is up";
         if (motor->IsSuperFlying()) Tap(Key::F);
         ASSERT_TRUE(WaitFor([&] { return !motor->IsSuperFlying(); }, 2)) << "out of flight";
         PutHeroAt(start, 270);
-        ASSERT_TRUE(motor->AnimOnGround());
+        ASSERT_TRUE(motor->AnimOnGround()) << under() << ";" << blows;
         player->Health.Current = player->Health.Max;
+        blows.clear();
     };
     const auto lost = [&] { return player->Health.Max - player->Health.Current; };
     const auto upAgain = [&] {
@@ -876,7 +894,7 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
     Seconds(0.3f);
     Screenshot("dropped-out-of-flight");
     EXPECT_GE(lost(), 1);
-    EXPECT_LE(lost(), 12);
+    EXPECT_LE(lost(), 12) << blows;
     EXPECT_FALSE(player->IsDead());
     const float atTheLanding = lost();
     upAgain();
