@@ -2152,7 +2152,10 @@ TEST_F(VehiclesPlayTest, LetGoTheCarRollsToAStopStraightOnAndStands) {
         float slowest = trace.atLetGo;
         Vec3 stood{0};
         // Frame by frame while it rolls; once it stands, a look each second is enough, and the world runs undrawn.
+        // The robots are kept back: one coming for him in the minute shoots him and shoves the car with its fall.
+        auto* traffic = World().FindOfType<TrafficManager>();
         for (int frame = 1; frame <= 60 * 60; frame += trace.stoppedAfter < 0 ? 1 : 60) {
+            if (traffic) traffic->ResetTransformersSpawnTime();
             if (trace.stoppedAfter < 0) {
                 Frames(1);
             } else {
