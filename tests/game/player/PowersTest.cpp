@@ -482,13 +482,18 @@ TEST_F(VaultTest, TakingOffInMidJumpFliesAndLandsOnHisFeet) {
     EXPECT_EQ(motor->CurAnimState(), AnimState::Move);
 }
 
-TEST_F(VaultTest, NoKickIsOfferedMidVaultOnlyOnceHeIsOver) {
-    engine::Object& kickObject = body->AddChild("Kick");
+// The kick's sensor as the hero's template places it: a trigger box before his chest.
+SuperKick& AddKick(engine::Object& body) {
+    engine::Object& kickObject = body.AddChild("Kick");
     kickObject.SetLocalPosition({0, 0.9f, 0.8f});
     kickObject.Layer = engine::LayerNamed("CollisionSensor");
     kickObject.Add<engine::BoxCollider>().SetSize({1, 1.6f, 1.2f});
     kickObject.Get<engine::BoxCollider>()->SetIsTrigger(true);
-    SuperKick& kick = kickObject.Add<SuperKick>();
+    return kickObject.Add<SuperKick>();
+}
+
+TEST_F(VaultTest, NoKickIsOfferedMidVaultOnlyOnceHeIsOver) {
+    SuperKick& kick = AddKick(*body);
     // Something to kick at his feet, by the ledge: kept out of the vault's way.
     engine::Object& crate = app.World().Create("Crate");
     crate.Layer = kick.BigDynamicLayerIndex;
@@ -526,12 +531,7 @@ TEST_F(PowersBodyTest, ACrouchedKickPlaysItsClipAtOnce) {
 }
 
 TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {
-    engine::Object& kickObject = body->AddChild("Kick");
-    kickObject.SetLocalPosition({0, 0.9f, 0.8f});
-    kickObject.Layer = engine::LayerNamed("CollisionSensor");
-    kickObject.Add<engine::BoxCollider>().SetSize({1, 1.6f, 1.2f});
-    kickObject.Get<engine::BoxCollider>()->SetIsTrigger(true);
-    SuperKick& kick = kickObject.Add<SuperKick>();
+    SuperKick& kick = AddKick(*body);
     engine::Object& crate = app.World().Create("Crate");
     crate.Layer = kick.BigDynamicLayerIndex;
     crate.SetPosition({0, 0.5f, 1});
