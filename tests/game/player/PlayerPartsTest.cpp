@@ -401,14 +401,17 @@ TEST_F(BodyPartsTest, ASwappedBodyTakesTheScreensWidgetsAndShowsTheButtonsItHas)
     EXPECT_FALSE(fly->ActiveSelf());
 }
 
-TEST_F(BodyPartsTest, ASwappedBodyThatCanKickKicksWhileTheHeroOwnsTheKickWhenEverItWasBought) {
-    const std::string parts = R"(
+// The components of a body the player manager can swap in, with an animator for its clips.
+constexpr const char* kAnimatedBody = R"(
       Rigidbody: {Mass: 75}
       CapsuleCollider: {Height: 1.8}
       Player: {Faction: Player}
       AnimationController: {}
       PlayerInitializer: {}
 )";
+
+TEST_F(BodyPartsTest, ASwappedBodyThatCanKickKicksWhileTheHeroOwnsTheKickWhenEverItWasBought) {
+    const std::string parts = kAnimatedBody;
     const std::string kick = R"(
 children:
   Kick:
@@ -466,13 +469,7 @@ children:
 }
 
 TEST_F(BodyPartsTest, ATransformingBodyShowsItsTransformationButtonsAndNoGetInOrOut) {
-    const std::string parts = R"(
-      Rigidbody: {Mass: 75}
-      CapsuleCollider: {Height: 1.8}
-      Player: {Faction: Player}
-      AnimationController: {}
-      PlayerInitializer: {}
-)";
+    const std::string parts = kAnimatedBody;
     folder.Write("templates/Robot.yaml", "components:" + parts + R"(
       PlayerSetuperHelper: {TransformationControlsPanels: [Car]}
 )");
