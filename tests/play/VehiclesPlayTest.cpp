@@ -276,7 +276,7 @@ protected:
             },
             3);
         // The button shows the kind of vehicle it would take.
-        ExpectIcon(interactions->EnterButtonIconText.Get(), car, "the get-in button");
+        ExpectIcon(interactions->m_EnterButtonIcon.Get(), car, "the get-in button");
         Tap(Key::E);
         const Walk walk = WatchWalk();
         if (walk.door) ExpectWalkedTo(walk, walk.door->Position());
@@ -293,13 +293,18 @@ protected:
         if (ring && ring->ActiveInHierarchy()) ExpectIcon(interactions->CarHealthIcon.Get(), car, "the health ring");
     }
 
-    /// The text shows the icon of the vehicle's kind, one that the interface's typeface draws.
-    void ExpectIcon(const engine::Text* text, const DrivableVehicle& vehicle, const char* what) {
-        ASSERT_NE(text, nullptr) << what;
-        const std::string& icon = interactions->VehicleIcons.For(vehicle.GetVehicleType());
-        ASSERT_FALSE(icon.empty()) << "no icon for " << vehicle.Owner().Name;
-        EXPECT_EQ(text->Content, fmt::format("<icon={}>", icon)) << what << " for " << vehicle.Owner().Name;
-        EXPECT_NE(text->UsedFont().Icon(icon).Index, 0U) << "the typeface has no icon " << icon;
+    /// The picture shows the vehicle's kind: its own, which no other kind shares.
+    void ExpectIcon(const engine::Image* picture, const DrivableVehicle& vehicle, const char* what) {
+        ASSERT_NE(picture, nullptr) << what;
+        const auto sprite = interactions->GetInSprites.For(vehicle.GetVehicleType());
+        ASSERT_NE(sprite, nullptr) << "no picture for " << vehicle.Owner().Name;
+        EXPECT_EQ(picture->Sprite, sprite) << what << " for " << vehicle.Owner().Name;
+        for (VehicleType other : {VehicleType::Car, VehicleType::Motorbike, VehicleType::Bicycle, VehicleType::Tank,
+                                  VehicleType::Copter, VehicleType::Mech}) {
+            if (other != vehicle.GetVehicleType()) {
+                EXPECT_NE(interactions->GetInSprites.For(other), sprite) << "two kinds share one picture";
+            }
+        }
     }
 
     /// Walks the hero into the robot's crate by the start, so that he plays in the robot's body.
@@ -1062,7 +1067,7 @@ TEST_F(VehiclesPlayTest, EByACarsDoorTakesTheCarThoughABicycleStandsAtItsNose) {
     WaitUncovered(6);
     ASSERT_TRUE(interactions->GetInVehicleButton->ActiveSelf()) << "no get-in button by the door";
     EXPECT_EQ(interactions->LastDrivableVehicle.Get(), &car) << "the button means the bicycle";
-    ExpectIcon(interactions->EnterButtonIconText.Get(), car, "the get-in button");
+    ExpectIcon(interactions->m_EnterButtonIcon.Get(), car, "the get-in button");
     Screenshot("by-the-door");
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "E took him nowhere";
@@ -1648,7 +1653,15 @@ TEST_F(VehiclesPlayTest, AtTheWheelOfABurningCarTheRingFlashesAtEachSecondsBurnU
     status.OnHit(DamageType::Instant, nullptr, status.Health.Current - status.Health.Max * 0.22f, car.Position(),
                  engine::kUp, 0);
     ASSERT_TRUE(status.Burned());
-    Seconds(0.5f);
+    // The feed tells him at once, and once, that it burns and he should get out.
+    const auto warnings = [&] {
+        int shown = 0;
+        for (const auto& line : game::InGameLogManager::Instance().Shown())
+            if (line && line->Get<engine::Text>()->Content == "On fire! Get out") ++shown;
+        return shown;
+    };
+    EXPECT_TRUE(WaitFor([&] { return warnings() > 0; }, 0.5f)) << "nothing told him the car burns";
+    Screenshot("told-to-get-out");
 
     // Four seconds of W: the car does not move off, and the ring flashes once a second.
     const Vec3 start = car.Position();
@@ -1664,6 +1677,7 @@ TEST_F(VehiclesPlayTest, AtTheWheelOfABurningCarTheRingFlashesAtEachSecondsBurnU
     Release(Key::W);
     EXPECT_LT(engine::Distance(car.Position(), start), 1.5f) << "a burning car drove off";
     EXPECT_GE(flashes, 3) << "the ring did not warn of the burning";
+    EXPECT_LE(warnings(), 1) << "the warning came again each second";
     EXPECT_LE(flashes, 5);
     EXPECT_FALSE(player->IsDead());
 
@@ -1780,6 +1794,72 @@ TEST_F(VehiclesPlayTest, EveryParkedVehicleStandsLevelWithAWayOut) {
         EXPECT_TRUE(clear(ahead) || clear(-ahead)) << place->Name << " is boxed in:" << blockers;
     }
     EXPECT_GE(checked, 10);
+}
+
+// In the army yard, at the Bigfoot's legs with the helicopter landed just behind him, its tail at his back, the get-in
+// button shows the mech he faces, and E takes it; turned round to the helicopter, the button means that instead.
+TEST_F(VehiclesPlayTest, AtAMechsLegsTheButtonAndEMeanTheMechNotTheHelicopterBehindHim) {
+    DrivableVehicle* mech = Parked("Bigfoot");
+    DrivableVehicle* heli = Parked("Helicopter");
+    ASSERT_TRUE(mech && heli);
+    // The hero 1.5 m off the mech's left side, facing it; the end of the helicopter's tail half a metre behind him.
+    const Vec3 side = -mech->Right();
+    const Vec3 stand = mech->Position() + side * 2.7f;
+    Place(*heli, stand + side * 5.5f, engine::LookRotation(side));
+    Seconds(1);
+    const float heliGap = heli->DistanceToBody(stand);
+    ASSERT_LT(heliGap, 4) << "the helicopter is not within reach behind him";
+    hero->SetPosition(stand);
+    hero->SetRotation(engine::LookRotation(-side));
+    Seconds(1);
+    const engine::Object* button = interactions->GetInVehicleButton.Get();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->ActiveInHierarchy()) << "no get-in button at the mech";
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), mech) << "the button means another vehicle";
+    ExpectIcon(interactions->m_EnterButtonIcon.Get(), *mech, "the get-in button");
+    Screenshot("at-the-mech");
+    // Turned round, he faces the helicopter's tail within reach: that is what he means now.
+    hero->SetRotation(engine::LookRotation(side));
+    Seconds(0.5f);
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), heli) << "turned to the helicopter, the button keeps the mech";
+    hero->SetRotation(engine::LookRotation(-side));
+    Seconds(0.5f);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "E took him nowhere";
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), mech) << "E took him into another vehicle";
+    Seconds(1);
+    Screenshot("in-the-mech");
+}
+
+// Walking off the helipad past the parked helicopter's tail boom, which hangs at his head's height, he is stopped by
+// it (or ducks under it) rather than walking through it.
+TEST_F(VehiclesPlayTest, TheHeroDoesNotWalkThroughTheHelicoptersTail) {
+    DrivableVehicle* parked = Parked("Helicopter");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& heli = *parked;
+    engine::Object* tail = heli.Owner().Find("Tail");
+    ASSERT_NE(tail, nullptr);
+    const Vec3 across = heli.Right();
+    hero->SetPosition(engine::Flat(tail->Position()) + engine::kUp * heli.Position().y + across * 2.5f);
+    hero->SetRotation(engine::LookRotation(-across));
+    Seconds(1);
+    LookAlong(-across);
+    Frames(10);
+    Press(Key::W);
+    float nearest = 10;
+    float lowest = 10;
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        Frames(1);
+        nearest = std::min(nearest, engine::Dot(hero->Position() - tail->Position(), across));
+        if (frame == 90) Screenshot("at-the-tail");
+        if (auto* capsule = hero->Get<engine::CapsuleCollider>()) lowest = std::min(lowest, capsule->Height());
+    }
+    Release(Key::W);
+    // Either the boom stops him at its side, or he ducks under it, below its underside.
+    const float underside = tail->Position().y - 0.25f - hero->Position().y;
+    if (lowest > underside) {
+        EXPECT_GT(nearest, 0.2f) << "he walked into the tail boom, his capsule " << lowest << " m tall";
+    }
 }
 
 }  // namespace
@@ -2319,6 +2399,59 @@ TEST_F(VehiclesPlayTest, TheMotorcycleCarriesItsRider) {
     Release(Key::W);
     EXPECT_LT(offTheSaddle, 0.1f) << "the bike rode off without him";
     Screenshot("riding");
+}
+
+// Riding down the avenue at a town pace, a quick turn takes the motorcycle up over the kerb onto the pavement, past
+// the lamp post and the trees along it; the kerb jolts it and a trunk may brush his shoulder, but he stays on.
+TEST_F(VehiclesPlayTest, AQuickTurnUpOntoTheKerbLeavesTheRiderOn) {
+    struct Case {
+        float kmh;
+        float turnAt;  ///< z where the turn starts
+        float turn;    ///< seconds the turn is held
+    };
+    DrivableVehicle* parked = Parked("Motorcycle");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& bike = *parked;
+    // The turns that take him up beside the kerb's tree south of the lamp post, or past the post itself.
+    for (const Case& ride : {Case{22, -148, 0.25f}, Case{26, -146, 0.25f}, Case{30, -147, 0.25f}, Case{34, -145, 0.25f},
+                             Case{28, -149, 0.4f}}) {
+        SCOPED_TRACE(fmt::format("{} km/h, {} s turn", ride.kmh, ride.turn));
+        // In the lane by the kerb's parking, facing south: the pavement is on his left.
+        Place(bike, {4.2f, 0.1f, -118}, engine::Euler({0, 180, 0}));
+        Seconds(1);
+        if (!interactions->inVehicle) {
+            ASSERT_NO_FATAL_FAILURE(GetIn(bike));
+        }
+        bool thrown = false;
+        for (int frame = 0; frame < 60 * 8 && !thrown && bike.Position().z > ride.turnAt; ++frame) {
+            Hold(Key::W, bike.Speed() < ride.kmh);
+            Frames(1);
+            thrown = !interactions->inVehicle;
+        }
+        ASSERT_FALSE(thrown);
+        Hold(Key::A, true);
+        for (int frame = 0; frame < static_cast<int>(ride.turn * 60) && !thrown; ++frame) {
+            Hold(Key::W, bike.Speed() < ride.kmh);
+            Frames(1);
+            thrown = !interactions->inVehicle;
+        }
+        Hold(Key::A, false);
+        for (int frame = 0; frame < 60 * 2 && !thrown; ++frame) {
+            Hold(Key::W, bike.Speed() < ride.kmh);
+            Frames(1);
+            thrown = !interactions->inVehicle;
+            if (frame == 20) Screenshot(fmt::format("kerb-{}kmh", static_cast<int>(ride.kmh)));
+        }
+        ReleaseAll();
+        EXPECT_FALSE(thrown) << "the kerb threw him off";
+        EXPECT_GT(bike.Position().x, 7.5f) << "he never reached the pavement";
+        for (int frame = 0; frame < 60 * 4 && !thrown && bike.Speed() > 1; ++frame) {
+            Hold(Key::S, true);
+            Frames(1);
+        }
+        Hold(Key::S, false);
+        if (thrown) Seconds(4);
+    }
 }
 
 }  // namespace
