@@ -79,7 +79,7 @@ engine::Vec2 WalkWaypoint(engine::Vec2 from, engine::Vec2 door, engine::Vec2 cen
 /// gets the indices to drop from the list.
 int ChooseVehicle(const std::vector<float>& distances, const std::vector<bool>& enterable,
                   const std::vector<float>& facing, float maxDistance, bool walkingToVehicle, std::vector<int>& remove);
-inline constexpr float kFacingBonus = 1.5f;
+inline constexpr float kFacingBonus = 1;
 
 }  // namespace interactions
 

@@ -87,7 +87,7 @@ TEST(ChooseVehicleTest, TheNearestHeCanEnterWinsAndOneHeFacesBeforeOneBehind) {
         {"the mech listed first, a helicopter come near behind him", {1, 2.5f}, {true, true}, {1, -0.9f}, 0, {}},
         {"the nearer of two beside him, the nearer listed last", {3, 1.5f, 2}, {true, true, true}, {0, 0, 0}, 1, {}},
         {"the nearer of two beside him, the nearer listed first", {1.5f, 3}, {true, true}, {0, 0}, 0, {}},
-        {"one he faces a little farther than one behind", {1, 2}, {true, true}, {-1, 1}, 1, {}},
+        {"one he faces a little farther than one behind", {1.2f, 1.8f}, {true, true}, {-1, 1}, 1, {}},
         {"one he faces far off against one at his hand behind", {0.5f, 4}, {true, true}, {-1, 1}, 0, {}},
         {"the nearest cannot be entered", {0.5f, 2}, {false, true}, {1, 0}, 1, {}},
         {"none can be entered", {0.5f, 2}, {false, false}, {1, 1}, -1, {}},
