@@ -1667,6 +1667,7 @@ TEST_F(VehiclesPlayTest, AtTheWheelOfABurningCarTheRingFlashesAtEachSecondsBurnU
         return shown;
     };
     EXPECT_TRUE(WaitFor([&] { return warnings() > 0; }, 0.5f)) << "nothing told him the car burns";
+    Seconds(0.6f);
     Screenshot("told-to-get-out");
 
     // Four seconds of W: the car does not move off, and the ring flashes once a second.
