@@ -1839,10 +1839,9 @@ TEST_F(VehiclesPlayTest, AtAMechsLegsTheButtonAndEMeanTheMechNotTheHelicopterBeh
 }
 
 // Walking off the helipad past the parked helicopter's tail boom, which hangs at his head's height, he is stopped by
-// it (or ducks under it) rather than walking through it.
-// Held back: he still walks through the boom upright, his capsule at its full height though it overlaps the boom's
-// box by a quarter metre; why his body passes the helicopter's there is not yet found.
-TEST_F(VehiclesPlayTest, DISABLED_TheHeroDoesNotWalkThroughTheHelicoptersTail) {
+// it (or ducks under it) rather than walking through it; nor does his shoulder swing the helicopter round on its
+// skids out of his way, as it did while his walk gave way to nothing.
+TEST_F(VehiclesPlayTest, TheHeroDoesNotWalkThroughTheHelicoptersTail) {
     DrivableVehicle* parked = Parked("Helicopter");
     ASSERT_NE(parked, nullptr);
     DrivableVehicle& heli = *parked;
@@ -1854,6 +1853,7 @@ TEST_F(VehiclesPlayTest, DISABLED_TheHeroDoesNotWalkThroughTheHelicoptersTail) {
     Seconds(1);
     LookAlong(-across);
     Frames(10);
+    const Vec3 boomAt = tail->Position();
     Press(Key::W);
     float nearest = 10;
     float lowest = 10;
@@ -1869,6 +1869,7 @@ TEST_F(VehiclesPlayTest, DISABLED_TheHeroDoesNotWalkThroughTheHelicoptersTail) {
     if (lowest > underside) {
         EXPECT_GT(nearest, 0.2f) << "he walked into the tail boom, his capsule " << lowest << " m tall";
     }
+    EXPECT_LT(engine::Distance(tail->Position(), boomAt), 0.1f) << "he shoved the helicopter's tail out of his way";
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ constexpr float kVaultSearch = 3;            ///< metres ahead and up that an ob
 constexpr float kFlyCapsuleCentre = 0.55f;   ///< metres up of a capsule lying along the flight
 constexpr float kWaterRise = 2;              ///< share of the way to the surface taken each second in flight
 constexpr float kSmashFighterReach = 4;      ///< metres ahead within which a big body punches a fighter, not the ground
+constexpr float kHeavyBody = 5;              ///< times his own mass above which a body does not give way to his walk
+constexpr float kShoveLook = 0.1f;           ///< metres behind his front that the look for one starts, past the contact
 
 /// Whether `layer` is a building's or another static thing's, whose face a flyer keeps along. The names are looked up
 /// when asked: the project names these layers as it loads, after this file's constants are made.
@@ -730,11 +732,44 @@ void AnimationController::OnAnimatorMove(engine::Animator& /*animator*/, const V
         // Strafing while aiming moves by the clip as walking does.
         if ((animOnGround || Swimming()) && dt > 0) {
             const Vec3 moved = Vec3(deltaPosition.x, 0, deltaPosition.z) * (moveSpeedMultiplier / dt);
-            rbody->SetVelocity(engine::WithY(moved, rbody->Velocity().y));
+            rbody->SetVelocity(engine::WithY(StoppedByHeavyBodies(moved), rbody->Velocity().y));
         }
     }
     isAiming = InAnyOf(animState, {AnimState::MoveAim, AnimState::FlyAim}) &&
                input.AttackState.RangedAttackState != RangedAttackState::Recharge;
+}
+
+// His walk sets his speed anew each step, so whatever he walks into gives way however heavy it is: a parked
+// helicopter's tail boom at his head swung round on its skids by his shoulder, as if he went through it. A body many
+// times his weight stops him instead, as a wall does; a crate or a bin he still pushes along.
+Vec3 AnimationController::StoppedByHeavyBodies(const Vec3& wanted) const {
+    const float speed = engine::Length(wanted);
+    if (!capsule || !capsule->IsActiveAndEnabled() || speed <= 0) return wanted;
+    const Vec3 ahead = wanted / speed;
+    const float radius = capsule->Radius();
+    const float reach = speed * World().Time().Delta() + kShoveLook + radius * 0.1f;
+    auto& physics = engine::App().State<engine::Physics>();
+    const engine::QueryOptions options{.Mask = physics.CollisionMask(Owner().Layer),
+                                       .Triggers = engine::QueryTriggers::Ignore};
+    const float bottom = capsule->WorldBounds().Min.y;
+    const float top = capsule->WorldBounds().Max.y;
+    Vec3 kept = wanted;
+    // His feet, his middle and his head: a boom at head height, a bonnet at his hips.
+    for (const float height : {bottom + radius, (bottom + top) / 2, top - radius}) {
+        const Vec3 from = engine::WithY(Position(), height) - ahead * kShoveLook;
+        for (const engine::RaycastHit& hit : physics.SphereCastAll({from, ahead}, radius * 0.9f, reach, options)) {
+            const engine::Rigidbody* body = hit.Body;
+            if (!body || body == rbody.Get() || body->IsKinematic() || body->Mass() < kHeavyBody * rbody->Mass()) {
+                continue;
+            }
+            const Vec3 across = engine::Flat(hit.Normal);
+            if (engine::SqrLength(across) <= 0) continue;
+            const Vec3 normal = engine::Normalized(across);
+            const float into = engine::Dot(kept, normal);
+            if (into < 0) kept -= normal * into;
+        }
+    }
+    return kept;
 }
 
 void AnimationController::OnAnimatorIk(engine::Animator& animator) {

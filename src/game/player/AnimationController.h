@@ -253,6 +253,8 @@ public:
     void OnAnimatorIk(engine::Animator& animator) override;
 
 private:
+    /// The walk `wanted` less what would carry him into a body many times his weight just ahead.
+    engine::Vec3 StoppedByHeavyBodies(const engine::Vec3& wanted) const;
     static constexpr int kStepsPerFallSample = 5;
     static constexpr float kStickRayLength = 0.7f;    ///< the ledge test ahead before sticking down
     static constexpr float kCeilingRayLength = 0.7f;  ///< headroom a jump needs above the capsule
