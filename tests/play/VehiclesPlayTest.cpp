@@ -30,6 +30,8 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/UnderwaterEffect.h"
+#include "game/camera/effects/EffectManager.h"
+#include "game/camera/effects/Effects.h"
 #include "game/combat/DamageType.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/projectiles/Projectile.h"
@@ -1298,6 +1300,107 @@ TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
     EXPECT_TRUE(WaitFor([&] { return swing() < 1; }, 3)) << "the cabin is left open";
 }
 
+// Set down nose first out of a forward dash, on the helipad and then straddling the avenue's kerb, the helicopter
+// comes level on its skids as soon as they touch, rather than resting on their tips as it touched; left there, it
+// stays so, on the kerb only as far as the kerb's step leans it.
+TEST_F(VehiclesPlayTest, TheHelicopterSetsDownLevelOnItsSkids) {
+    DrivableVehicle* parkedHeli = Parked("Helicopter");
+    ASSERT_NE(parkedHeli, nullptr);
+    DrivableVehicle& heli = *parkedHeli;
+    auto& physics = engine::App().State<engine::Physics>();
+    const engine::QueryOptions scenery{engine::MaskOf(engine::LayerNamed("Terrain")) |
+                                           engine::MaskOf(engine::LayerNamed("ComplexStaticObject")) |
+                                           engine::MaskOf(engine::LayerNamed("SimpleStaticObject")),
+                                       engine::QueryTriggers::Ignore};
+    const auto groundAt = [&](const Vec3& at) {
+        const auto hit = physics.Raycast({at + engine::kUp * 3.0f, engine::kDown}, 6, scenery);
+        return hit ? hit->Point.y : -100.0f;
+    };
+    const auto tilt = [&] { return engine::Angle(heli.Owner().Up(), engine::kUp); };
+    const auto pitch = [&] { return std::abs(90 - engine::Angle(heli.Forward(), engine::kUp)); };
+    // Up a little, a touch forward that tips the nose down, and straight down again before it has come back.
+    const auto dashAndLand = [&](const char* where, float lean) {
+        const float ground = groundAt(heli.Position());
+        Press(Key::Space);
+        EXPECT_TRUE(WaitFor([&] { return heli.Position().y > ground + 2; }, 10)) << where << ": it did not lift off";
+        Release(Key::Space);
+        Press(Key::W);
+        Seconds(0.3f);
+        Release(Key::W);
+        Press(Key::Control);
+        // The most it leans on the way down, which it touches down with.
+        float touched = 0;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                touched = std::max(touched, tilt());
+                return heli.Position().y < groundAt(heli.Position()) + 0.3f;
+            },
+            10))
+            << where << ": it never came down";
+        Release(Key::Control);
+        EXPECT_GT(touched, 5) << where << ": it came down level already, so the landing shows nothing";
+        Seconds(1.5f);
+        Screenshot(fmt::format("landed-{}", where));
+        EXPECT_LT(tilt(), lean + 2) << where << ": it rests tilted on the ground, touched down at " << touched;
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
+        Seconds(4);
+        Screenshot(fmt::format("left-{}", where));
+        EXPECT_LT(tilt(), lean + 2) << where << ": left, it tipped over on its skids";
+        EXPECT_LT(pitch(), 2) << where << ": left, it rests nose or tail down";
+    };
+    ASSERT_NO_FATAL_FAILURE(GetIn(heli));
+    Seconds(2.5f);
+    dashAndLand("helipad", 0);
+    // The avenue south of the taxi rank, where the pavement's kerb runs along the lane: along it the first stretch
+    // clear of trees, posts and parked cars, the kerb's edge found across the lane, and the helicopter stood over it
+    // facing along the street, a skid either side. It comes down on it straight, tipped only by the kerb.
+    const float street = groundAt({4.2f, 0, -128});
+    const engine::QueryOptions inTheWay{engine::kAllLayers & ~(engine::MaskOf(engine::LayerNamed("Terrain")) |
+                                                               engine::MaskOf(engine::LayerNamed("Character")) |
+                                                               engine::MaskOf(engine::LayerNamed("CollisionSensor")) |
+                                                               engine::MaskOf(engine::LayerNamed("CameraObstacle")) |
+                                                               engine::MaskOf(engine::LayerNamed("BuildingInside"))),
+                                        engine::QueryTriggers::Ignore};
+    Vec3 spot(0);
+    float lean = 0;
+    for (float z = -100; z > -200 && spot == Vec3(0); z -= 2) {
+        float kerb = 0;
+        for (float x = 4.2f; x < 12 && kerb == 0; x += 0.05f) {
+            if (groundAt({x, 0, z}) > street + 0.08f) kerb = x;
+        }
+        if (kerb == 0) continue;
+        const float step = groundAt({kerb + 0.5f, 0, z}) - street;
+        if (step > 0.3f) continue;
+        std::vector<engine::Collider*> found =
+            physics.OverlapBox({kerb, street + 3, z}, {2.5f, 2.6f, 6}, engine::kIdentity, inTheWay);
+        std::erase_if(found, [&](engine::Collider* c) { return c->AttachedBody() == heli.MainRigidbody(); });
+        if (!found.empty()) continue;
+        spot = {kerb, street + 0.3f, z};
+        lean = std::atan(step / 1.4f) * engine::kRadToDeg;
+    }
+    ASSERT_NE(spot, Vec3(0)) << "no clear stretch of kerb along the avenue";
+    Place(heli, spot, engine::Euler({0, 180, 0}));
+    Seconds(3);
+    ASSERT_NO_FATAL_FAILURE(GetIn(heli));
+    Seconds(2.5f);
+    Press(Key::Space);
+    EXPECT_TRUE(WaitFor([&] { return heli.Position().y > street + 3; }, 10)) << "it did not lift off the kerb";
+    Release(Key::Space);
+    Press(Key::Control);
+    EXPECT_TRUE(WaitFor([&] { return heli.Position().y < groundAt(heli.Position()) + 0.3f; }, 10));
+    Release(Key::Control);
+    Seconds(1.5f);
+    Screenshot("landed-kerb");
+    EXPECT_LT(tilt(), lean + 2) << "it rests tipped on the kerb";
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
+    Seconds(4);
+    Screenshot("left-kerb");
+    EXPECT_LT(tilt(), lean + 2) << "left on the kerb, it tipped over on its skids";
+    EXPECT_LT(pitch(), 2) << "left on the kerb, it rests nose or tail down";
+}
+
 TEST_F(VehiclesPlayTest, TheTankPivotsAndFires) {
     DrivableVehicle* parkedTank = Parked("Tank");
     ASSERT_NE(parkedTank, nullptr);
@@ -1832,7 +1935,8 @@ TEST_F(VehiclesPlayTest, AtAMechsLegsTheButtonAndEMeanTheMechNotTheHelicopterBeh
     hero->SetRotation(engine::LookRotation(-side));
     Seconds(0.5f);
     Tap(Key::E);
-    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "E took him nowhere";
+    // A mech takes him in where he stands, with no walk round its legs to a hatch.
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 0.5f)) << "E did not seat him at once";
     EXPECT_EQ(interactions->LastDrivableVehicle.Get(), mech) << "E took him into another vehicle";
     Seconds(1);
     Screenshot("in-the-mech");
@@ -1877,6 +1981,37 @@ TEST_F(VehiclesPlayTest, TheHeroDoesNotWalkThroughTheHelicoptersTail) {
 
 namespace game {
 namespace {
+
+// The robot sprinting along the street, the camera shaking with his run, turns into a car on the move: the run's
+// shake stops with the change, and the car is driven on a steady camera.
+TEST_F(VehiclesPlayTest, TheRobotTurnedCarAtASprintLeavesTheRunsShakeBehind) {
+    ASSERT_TRUE(TakeTheRobot());
+    Player& robot = *PlayerManager::Instance()->Player;
+    auto* transformer = robot.Get<Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    Seconds(1);
+    interactions->TeleportPlayerToPosition(Vec3(4.2f, 0.1f, -118), glm::quat(glm::radians(Vec3(0, 180, 0))));
+    Seconds(2);
+    Press(Key::W);
+    Press(Key::Shift);
+    Seconds(1.5f);
+    EffectManager* effects = EffectManager::Instance();
+    ASSERT_NE(effects, nullptr);
+    const auto shaking = [&] {
+        const SprintShake* shake = effects->Get<SprintShake>();
+        return shake && shake->Playing();
+    };
+    ASSERT_TRUE(shaking()) << "his sprint does not shake the camera, so there is nothing to stop";
+    Tap(Key::G);
+    ASSERT_TRUE(WaitFor([&] { return transformer->currentForm == TransformerForm::Car && interactions->inVehicle; },
+                        transformer->timeToTransformation + 2));
+    // Shift still held, as a player's finger stays on it.
+    Seconds(1);
+    Screenshot("car-after-the-sprint");
+    EXPECT_FALSE(shaking()) << "the run's shake goes on in the car";
+    Release(Key::Shift);
+    Release(Key::W);
+}
 
 // The robot's car wears the robot's health, a hero's hundred: driven from the hospital across the street into the
 // shop front opposite at town speed it is dented, not wrecked, and its health ring shows it.

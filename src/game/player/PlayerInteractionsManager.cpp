@@ -173,8 +173,8 @@ int ChooseVehicle(const std::vector<float>& distances, const std::vector<bool>& 
         return -1;
     }
     if (walkingToVehicle) return -1;
-    // The one he stands at and looks at: not the first that happened to come near, nor the last listed, which put
-    // him into a helicopter behind him as he stood at a mech's legs.
+    // On purpose the nearest, the one he faces a little nearer still, and not the last listed that is no farther than
+    // the first to come near: that rule let E take a vehicle behind him, a helicopter as he stood at a mech's legs.
     int chosen = -1;
     float best = engine::kInfinity;
     for (size_t i = 0; i < distances.size(); ++i) {
@@ -504,9 +504,16 @@ void PlayerInteractionsManager::GetIntoVehicle() {
     // The door opens as he steps in (the driving controller's door clip), not while he walks to it.
     if (type == VehicleType::Car) GetVehicleStateEvent.Raise(true);
     if (type != VehicleType::Tank && type != VehicleType::Mech) AddObstacle(*vehicle);
+    // A tank or a mech takes him in where he stands, out of sight at once: no walk round its tracks or legs to a
+    // hatch, on which a hull or a leg stood in his way.
+    if (type == VehicleType::Tank || type == VehicleType::Mech) {
+        walkDoor = 0;
+        SetPlayerModelVisible(false);
+        InteractionWithVehicle();
+        return;
+    }
     engine::Object* door = EntryPoint(*vehicle, walkDoor);
     if (!door) {
-        if (type == VehicleType::Tank || type == VehicleType::Mech) SetPlayerModelVisible(false);
         InteractionWithVehicle();
         return;
     }
