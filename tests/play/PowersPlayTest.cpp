@@ -407,6 +407,8 @@ protected:
         Seconds(1);
     }
 
+    std::optional<std::pair<Vec3, engine::RaycastHit>> AtTheShedsGableEnd();
+
     static float YawOf(const Vec3& direction) { return std::atan2(direction.x, direction.z) * engine::kRadToDeg; }
     static float PitchOf(const Vec3& direction) {
         return -std::asin(std::clamp(engine::Normalized(direction).y, -1.0f, 1.0f)) * engine::kRadToDeg;
@@ -747,10 +749,31 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
         EXPECT_GT(engine::Dot(bone->Position() - face->Point, face->Normal), 0.32f) << knee;
     }
 
-    // W climbs the face and over its top onto the roof.
+    // W climbs the face and over its top onto the roof, pictured every frame from three metres under the top. He
+    // comes over it onto the roof on his feet: set down above it, he dropped onto it in his falling pose, arms out.
+    const auto top =
+        App().State<engine::Physics>().Raycast({face->Point - face->Normal * 1.5f + Vec3(0, 100, 0), engine::kDown},
+                                               100, {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(top.has_value());
     Press(Key::W);
-    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() && hero->Position().y > 15; }, 25));
-    Seconds(0.5f);
+    int frame = 0;
+    float highest = -1000;
+    const auto picture = [&] {
+        if (hero->Position().y < top->Point.y - 3.5f || frame >= 90) return;
+        highest = std::max(highest, hero->Position().y);
+        Screenshot(fmt::format("topping-{:02}", frame++));
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            picture();
+            return motor->AnimOnGround() && hero->Position().y > 15;
+        },
+        25));
+    for (int more = 0; more < 15; ++more) {
+        Frames(1);
+        picture();
+    }
+    EXPECT_LT(highest - hero->Position().y, 0.25f) << "he dropped onto the roof from " << highest;
     Release(Key::W);
     Seconds(0.5f);
     Screenshot("roof");
@@ -1469,9 +1492,9 @@ TEST_F(PowersInTheCity, ARopeFlightThroughATreesCrownKeepsTheCameraOutOfTheLeave
         << "the camera sits in the leaves";
 }
 
-TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndUpUnderItsEaveSpaceJumpsHimOffTheWall) {
-    // The freight shed by the harbour has a pitched roof whose eaves stand out over its gable ends. Up such an end
-    // the eave stops him with his hands over his head; Space must still jump him off the wall.
+/// The freight shed by the harbour has a pitched roof whose eaves stand out over its gable ends. At the foot of such an
+/// end, two metres off its middle, where the eave slopes over him, facing the wall: its outward normal and its face.
+std::optional<std::pair<Vec3, engine::RaycastHit>> PowersInTheCity::AtTheShedsGableEnd() {
     const Vec3 shed{40, 0, -227};
     PutHeroAt(shed + Vec3(0, 0.1f, 50), 180);
     auto& physics = App().State<engine::Physics>();
@@ -1483,38 +1506,67 @@ TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndUpUnderItsEaveSpaceJumpsHim
         const auto hit = physics.Raycast({shed + Vec3(0, 10, 0) - way * 35.0f, way}, 35, solid);
         if (hit && std::abs(hit->Normal.y) < 0.2f && (!gable || hit->Distance < gable->Distance)) gable = hit;
     }
-    ASSERT_TRUE(gable.has_value()) << "the shed has a gable end";
+    if (!gable) return std::nullopt;
     const Vec3 out = engine::Normalized(engine::Flat(gable->Normal));
     const Vec3 side = engine::Cross(engine::kUp, out);
-    // Two metres off its middle, where the eave slopes over him, at the foot of the wall.
     const Vec3 foot = gable->Point + side * 2.0f + out * 0.6f;
     const auto ground = physics.Raycast({Vec3(foot.x, 5, foot.z), -engine::kUp}, 10, {});
-    ASSERT_TRUE(ground.has_value());
+    if (!ground) return std::nullopt;
     PutHeroAt(ground->Point + Vec3(0, 0.05f, 0), YawOf(-out));
+    return std::pair{out, *gable};
+}
+
+TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndWTakesHimOverItsEaveOntoTheRoof) {
+    const auto at = AtTheShedsGableEnd();
+    ASSERT_TRUE(at.has_value()) << "the shed has a gable end with ground before it";
+    const Vec3 out = at->first;
+    const engine::RaycastHit gable = at->second;
     Press(Key::W);
     Seconds(0.3f);
     Tap(Key::Space);
     ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 2)) << "he clings to the shed's wall";
-    // Up he goes until the eave stops him.
-    float last = hero->Position().y;
-    for (int second = 0; second < 12; ++second) {
-        Seconds(1);
-        if (hero->Position().y < last + 0.1f) break;
-        last = hero->Position().y;
-    }
-    Screenshot("under-the-eave");
-    EXPECT_GT(hero->Position().y, 7) << "he climbed the wall";
-    ASSERT_TRUE(motor->IsWallClimbing()) << "stopped by the eave, not over it";
-    const float away = engine::Dot(hero->Position() - gable->Point, out);
+    // Up he goes, and at the eave out round its edge and onto the roof, every frame of the climb's end pictured.
+    int frame = 0;
+    const bool over = WaitFor(
+        [&] {
+            if (hero->Position().y > 6.5f && frame < 80) Screenshot(fmt::format("eave-{:02}", frame++));
+            return !motor->IsWallClimbing() && engine::Dot(hero->Position() - gable.Point, out) < 0;
+        },
+        14);
+    Release(Key::W);
+    ASSERT_TRUE(over) << "stopped under the eave at " << hero->Position().y;
+    Seconds(1);
+    Screenshot("on-the-shed-roof");
+    EXPECT_TRUE(motor->AnimOnGround()) << "standing on the roof";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "not thrown down by it";
+    EXPECT_GT(hero->Position().y, 8.5f) << "up over the walls' top";
+    EXPECT_LT(engine::Dot(hero->Position() - gable.Point, out), -0.3f) << "on the roof, in from the gable";
+    EXPECT_EQ(player->Health.Current, player->Health.Max);
+}
+
+TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndSpaceJumpsHimOffTheWall) {
+    const auto at = AtTheShedsGableEnd();
+    ASSERT_TRUE(at.has_value()) << "the shed has a gable end with ground before it";
+    const Vec3 out = at->first;
+    const engine::RaycastHit gable = at->second;
+    Press(Key::W);
+    Seconds(0.3f);
+    Tap(Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 2)) << "he clings to the shed's wall";
+    // Up the wall, W let go well under the eave.
+    ASSERT_TRUE(WaitFor([&] { return hero->Position().y > 5; }, 8)) << "he climbed the wall";
     Release(Key::W);
     Frames(5);
+    Screenshot("on-the-wall");
+    ASSERT_TRUE(motor->IsWallClimbing()) << "he hangs on the wall";
+    const float away = engine::Dot(hero->Position() - gable.Point, out);
     Tap(Key::Space);
     const bool off = WaitFor([&] { return !motor->IsWallClimbing(); }, 1);
-    EXPECT_TRUE(off) << "Space jumps him off the wall under the eave";
+    EXPECT_TRUE(off) << "Space jumps him off the wall";
     // He turns his back on it and comes down clear of it, rather than drifting back to cling again.
     Seconds(0.3f);
     Screenshot("jumped-off");
-    EXPECT_GT(engine::Dot(hero->Position() - gable->Point, out), away + 0.5f) << "away from the wall";
+    EXPECT_GT(engine::Dot(hero->Position() - gable.Point, out), away + 0.5f) << "away from the wall";
     EXPECT_GT(engine::Dot(hero->Forward(), out), 0.7f) << "facing away from the wall";
     bool clungAgain = false;
     const bool down = WaitFor(
@@ -1525,7 +1577,7 @@ TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndUpUnderItsEaveSpaceJumpsHim
         6);
     EXPECT_TRUE(down) << "he comes down";
     EXPECT_FALSE(clungAgain) << "not back onto the wall he jumped off";
-    EXPECT_GT(engine::Dot(hero->Position() - gable->Point, out), 1.5f) << "down clear of the wall";
+    EXPECT_GT(engine::Dot(hero->Position() - gable.Point, out), 1.5f) << "down clear of the wall";
     Seconds(1);
     Screenshot("down");
 }
