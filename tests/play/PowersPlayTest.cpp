@@ -1363,6 +1363,32 @@ TEST_F(PowersInTheCity, TheRobotsBodyShowsItsFoldButtonOnFootAndInItsCarAndNoGet
     Screenshot("robot-car-controls");
 }
 
+TEST_F(PowersInTheCity, FAndWTakeHimUpClearOfTheStreetBeforeHeFliesOnLevel) {
+    // The view along the avenue, level: F and at once W. He rises clear of the cars, lamps and shop fronts first,
+    // rather than flying on at head height into the first house on the way.
+    PutHeroAt(hero->Position(), 0);
+    const Vec3 start = hero->Position();
+    ASSERT_TRUE(AimAt(start + Vec3(0, 1.6f, 60)));
+    Tap(Key::F);
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 0.6f)) << "F takes off";
+    float risen = 0;
+    for (int frame = 0; frame < 45; ++frame) {
+        Frames(1);
+        risen = std::max(risen, hero->Position().y - start.y);
+    }
+    Screenshot("risen-clear");
+    EXPECT_GT(risen, 3.5f) << "up over the street";
+    EXPECT_LT(risen, 6.0f) << "and no higher than he needs";
+    // Then on, level along the view.
+    const float height = hero->Position().y;
+    Seconds(1);
+    Release(Key::W);
+    Screenshot("flying-on");
+    EXPECT_NEAR(hero->Position().y, height, 1.0f) << "flying on level";
+    EXPECT_GT(hero->Position().z - start.z, 8) << "along the avenue";
+}
+
 TEST_F(PowersInTheCity, FTakesOffFromEveryStateOnFoot) {
     // A tap of F lifts him off his feet into flight, whatever he was doing on foot; F again brings him down.
     const auto takesOff = [&](std::string_view from) {
@@ -1380,6 +1406,8 @@ TEST_F(PowersInTheCity, FTakesOffFromEveryStateOnFoot) {
         Tap(Key::F);
         EXPECT_TRUE(WaitFor([&] { return motor->AnimOnGround() && !motor->IsSuperFlying(); }, 10))
             << "down from " << from;
+        // Dropped from the height he took off to, he may land hard enough to be knocked down: he gets up first.
+        EXPECT_TRUE(WaitFor([&] { return !player->CurrentRagdoll(); }, 14)) << "up again after " << from;
         Seconds(0.5f);
     };
     takesOff("standing");

@@ -45,6 +45,10 @@ constexpr float kSmallestStickSpeed = 0.1f;
 /// Upward speed that flight starts with from the ground: with the drag of flight it lifts him about five metres, so
 /// that the fly key visibly takes off instead of leaving him hovering on his feet.
 constexpr float kTakeOffSpeed = 5.5f;
+/// Upward speed held while the stick flies him on in that first half second, up to `kTakeOffHeight`: a level push had
+/// held him at head height, flying on into the cars and shop fronts.
+constexpr float kTakeOffClimb = 8;
+constexpr float kTakeOffHeight = 5;          ///< metres over the ground he took off from
 constexpr double kTakeOffTime = 0.5;         ///< seconds in which that lift holds against the stick's level push
 constexpr float kStickDeadZone = 0.1f;       ///< stick travel below which flight holds its heading
 constexpr float kAimTurnRate = 10;           ///< share of a smooth aim turn taken each second
@@ -828,6 +832,7 @@ void AnimationController::StartSuperFly() {
         const Vec3 now = rbody->Velocity();
         rbody->SetVelocity({now.x, std::max(now.y, kTakeOffSpeed), now.z});
         takeOffUntil = World().Time().Now() + kTakeOffTime;
+        takeOffTop = Position().y + kTakeOffHeight;
     } else {
         takeOffUntil = -1;
     }
@@ -939,6 +944,7 @@ void AnimationController::FlyMotion() {
         strafeSpeed = SuperFlyStrafeSpeed;
     }
     if (!stick) return;  // the drag of flight slows him
+    const bool takingOff = World().Time().Now() < takeOffUntil && rbody->BodyPosition().y < takeOffTop;
     Vec3 wanted;
     if (!input.sprint) {
         wanted = f * (forwardAmount * speed) + camRight * (strafeAmount * strafeSpeed);
@@ -947,7 +953,7 @@ void AnimationController::FlyMotion() {
     } else {
         wanted = (next * Vec3{0, 0, 1}) * (forwardAmount * speed);
     }
-    if (World().Time().Now() < takeOffUntil) wanted.y = std::max(wanted.y, kTakeOffSpeed);
+    if (takingOff) wanted.y = std::max(wanted.y, kTakeOffClimb);
     rbody->SetVelocity(wanted);
 }
 

@@ -319,6 +319,7 @@ private:
 
     AnimState animState = AnimState::Move;
     double takeOffUntil = -1;  ///< while flight lifts him off the ground
+    float takeOffTop = 0;      ///< the height up to which it lifts him
     MotorInput input;
     float forwardAmount = 0;
     float turnAmount = 0;
