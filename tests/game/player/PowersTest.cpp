@@ -302,7 +302,8 @@ TEST_F(PowersBodyTest, GettingUpFromARagdollForgetsTheWallHeTouchedInFlight) {
     engine::Object& wall = app.World().Create("Wall");
     wall.Layer = engine::LayerNamed("SimpleStaticObject");
     wall.SetPosition({0, 1, 1.5f});
-    wall.Add<engine::BoxCollider>().SetSize({6, 6, 0.4f});
+    // Tall enough that his climb as he takes off does not take him over it.
+    wall.Add<engine::BoxCollider>().SetSize({6, 20, 0.4f});
     // The motor is driven here as the controls would drive it, flying on ahead.
     player->SetEnabled(false);
     motor->UseSuperFly = true;
