@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/effects/ParticleSystem.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Image.h"
@@ -1897,6 +1898,43 @@ TEST_F(PowersInTheCity, FlightGoesAtTenAndAtThirtyWithShift) {
     Screenshot("flight-sprint");
     Release(Key::Shift);
     Release(Key::W);
+}
+
+TEST_F(PowersInTheCity, FlownOnAlongTheAvenuesShopFrontsHisHeadingStaysWithTheMouseStillView) {
+    // Up over the street, then ten seconds on along the avenue with W held, the view turned a little towards the
+    // shop fronts on the east side and back again every second and a half. He brushes along them, and knocks into
+    // what stands out of them; whenever the mouse is still, his heading is where the view looks.
+    PutHeroAt(hero->Position(), 0);
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(0, 40, 30)));
+    Press(Key::W);
+    Seconds(2);
+    const Vec3 start = hero->Position();
+    ASSERT_TRUE(AimAt(start + Vec3(0, 0, 60)));
+    const engine::Camera* eye = engine::Camera::Main();
+    ASSERT_NE(eye, nullptr);
+    bool brushed = false;
+    float worst = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        if (frame % 90 < 20) MoveMouse({(frame / 90) % 2 ? -1.5f : 1.5f, 0});
+        Frames(1);
+        brushed = brushed || motor->FlyNearWalls();
+        const float off = std::remainder(YawOf(hero->Forward()) - YawOf(eye->Owner().Forward()), 360.0f);
+        // A second after the view last turned he has turned with it.
+        if (frame % 90 >= 80) worst = std::max(worst, std::abs(off));
+        if (frame % 90 == 89) {
+            std::printf("heading at %.1f s: his %.2f, the view's %.2f, at %.1f %.1f %.1f\n", frame / 60.0f,
+                        YawOf(hero->Forward()), YawOf(eye->Owner().Forward()), hero->Position().x, hero->Position().y,
+                        hero->Position().z);
+        }
+    }
+    Release(Key::W);
+    Screenshot("on-along-the-avenue");
+    EXPECT_TRUE(brushed) << "he met the shop fronts";
+    EXPECT_LT(worst, 1.5f) << "his heading is the view's";
+    EXPECT_GT(hero->Position().z - start.z, 70) << "on along the avenue";
+    EXPECT_FALSE(player->CurrentRagdoll());
 }
 
 }  // namespace

@@ -884,6 +884,9 @@ bool AnimationController::CanStartSuperFly() const {
 void AnimationController::FlyMotion() {
     const float dt = World().Time().Delta();
     rbody->SetUseGravity(false);
+    // In the air nothing checks a spin: one left by a glancing bump on a wall would turn him on for good, away from
+    // the view with the stick pushed and round and round without it. He turns in flight only where he is turned.
+    rbody->SetAngularVelocity(engine::kZero);
     flyNearWalls = NonZero(collisionNormal);
     if (resetNearWalls) {
         flyNearWalls = true;

@@ -345,6 +345,48 @@ TEST_F(PowersBodyTest, GettingUpFromARagdollForgetsTheWallHeTouchedInFlight) {
     EXPECT_FALSE(motor->FlyNearWalls()) << "in open air, no wall is beside him";
 }
 
+TEST_F(PowersBodyTest, ASpinLeftByABumpDoesNotTurnHimInFlight) {
+    // A glancing bump on a wall leaves the body spinning about the vertical; the view stays straight ahead.
+    player->SetEnabled(false);
+    motor->UseSuperFly = true;
+    struct Case {
+        const char* name;
+        bool stick;
+        bool sprint;
+    };
+    for (const Case c : {Case{"with the stick pushed", true, false}, Case{"hovering", false, false},
+                         Case{"at a sprint", true, true}}) {
+        SCOPED_TRACE(c.name);
+        body->SetPosition({0, 30, 0});
+        body->SetRotation(engine::kIdentity);
+        auto* rbody = body->Get<engine::Rigidbody>();
+        rbody->SetVelocity(engine::kZero);
+        MotorInput input;
+        input.fly = true;
+        input.sprint = c.sprint;
+        if (c.stick) {
+            input.inputMove = {0, 1, 0};
+            input.camMove = {0, 0, 1};
+        }
+        for (int i = 0; i < 10; ++i) {
+            input.lookPos = body->Position() + engine::Vec3{0, 0, 20};
+            motor->Move(input);
+            Steps(1);
+        }
+        ASSERT_TRUE(motor->IsSuperFlying());
+        rbody->SetAngularVelocity({0, 0.6f, 0});
+        for (int i = 0; i < 50; ++i) {
+            input.lookPos = body->Position() + engine::Vec3{0, 0, 20};
+            motor->Move(input);
+            Steps(1);
+        }
+        const engine::Vec3 heading = body->Forward();
+        EXPECT_NEAR(std::atan2(heading.x, heading.z) * engine::kRadToDeg, 0, 1) << "his heading holds along the view";
+        motor->Move(MotorInput{});
+        Steps(1);
+    }
+}
+
 /// The hero on his feet in front of a waist-high ledge, driven as the controls would drive him.
 /// A surface sensor that reports what the test tells it, whatever is below.
 class HeldSurfaceSensor : public SurfaceSensor {
