@@ -12,6 +12,8 @@
 #include "game/combat/HitEntity.h"
 #include "game/combat/effects/HitEffect.h"
 #include "game/combat/effects/ParticleEffects.h"
+#include "game/economy/stats/StatsManager.h"
+#include "game/economy/stats/UpgradeList.h"
 #include "game/foundation/app/GameManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
@@ -385,6 +387,21 @@ TEST_F(PowersBodyTest, ASpinLeftByABumpDoesNotTurnHimInFlight) {
         motor->Move(MotorInput{});
         Steps(1);
     }
+}
+
+TEST_F(PowersBodyTest, APointSpentOnFlightSpeedSpeedsUpHisFlightAtOnce) {
+    player->stats.upgradeValues = app.Assets().Get<UpgradeList>("data/economy/upgrades.yaml");
+    player->stats.Init();
+    player->UpdateStats(true);
+    EXPECT_FLOAT_EQ(motor->SuperFlySpeed, 10);
+    EXPECT_FLOAT_EQ(motor->SuperFlySprintSpeed, 30);
+    // As the upgrade screen raises it: three points, the table's 1.25.
+    StatsManager::SaveStat(StatsList::SuperFlySpeedMult, 3);
+    player->stats.UpdateSpentPoints();
+    player->UpdateStats(true);
+    EXPECT_FLOAT_EQ(motor->SuperFlySpeed, 12.5f);
+    EXPECT_FLOAT_EQ(motor->SuperFlySprintSpeed, 37.5f);
+    EXPECT_FLOAT_EQ(motor->SuperFlyStrafeSpeed, 6.25f);
 }
 
 /// The hero on his feet in front of a waist-high ledge, driven as the controls would drive him.
