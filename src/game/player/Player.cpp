@@ -165,6 +165,9 @@ void Player::UpdateStats(bool resetCurrent) {
         Defence.SetValue(DamageType::Explosion, stats.GetPlayerStat(StatsList::ExplosionsDefence) / kPercent);
     }
     stats.UpdateStats(resetCurrent);
+    // A point spent on the upgrade screen reaches his flight and his blows at once, not on the next load.
+    if (AnimationController* motor = animController.Get()) motor->UpdatePlayerStats();
+    if (auto* weapons = Get<WeaponController>()) weapons->UpdatePlayerStats();
 }
 
 void Player::UpdateOnFallImpact(bool superLanding) {
