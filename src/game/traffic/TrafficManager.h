@@ -111,6 +111,9 @@ public:
     /// A chosen NPC from the pool at a point, tracked until it goes back; the pedestrian count stays.
     BaseStatusNPC* SpawnConcreteNpcAtPoint(const engine::Template& baseNpc, const engine::Vec3& bestPoint);
     void ResetTransformersSpawnTime();
+    /// The robots in disguise that are out, on foot or in their cars, go back to the pool, except a car the player
+    /// sits in.
+    void SendTransformersAway();
 
     // Slots for drivers that leave their cars as NPCs.
     void TakePedestrianSlot(BaseNPC* npc);
