@@ -144,7 +144,16 @@ TEST_F(RobotsPlay, TheyComeInTheirTimeShootOnlyOnceSeenAndLeaveTheRevivedHeroAlo
     Screenshot("the-first-robots-shot");
 
     // Knocked out by the developers' key, as a newcomer is by the robots: back at the hospital, he stands a minute
-    // untouched.
+    // untouched, and none of the robots that hunted him is still about.
+    // He has got away from them, farther than a knock-out clears round him, as far as the north hospital, where he
+    // goes down.
+    const int hunting = RobotsOut();
+    ASSERT_GT(hunting, 0);
+    const engine::Object* north = World().Find("Places/HospitalNorth");
+    ASSERT_NE(north, nullptr);
+    hero->Owner().SetPosition(north->Position() + engine::Vec3(0, 0.5f, 6));
+    SecondsUndrawn(1);
+    ASSERT_GT(RobotsOut(), 0) << "the robots left with his going";
     Tap(engine::Key::KeypadMinus);
     ASSERT_TRUE(WaitFor([&] { return hero->IsDead(); }, 2));
     ASSERT_TRUE(WaitFor([&] { return !hero->IsDead(); }, 10));
