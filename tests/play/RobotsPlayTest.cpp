@@ -1,8 +1,10 @@
 #include <map>
 #include <string>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
@@ -15,6 +17,7 @@
 #include "game/player/Transformer.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/TrafficManager.h"
+#include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -51,6 +54,7 @@ protected:
     /// Listens to every hurt of the hero: by whom, and whether the one who did it was in the picture then.
     struct Hurt {
         std::string by;
+        const engine::Object* body = nullptr;
         bool robot = false;
         bool inPicture = false;
         double at = 0;
@@ -68,6 +72,16 @@ protected:
                 hurt.by = attacker->Owner().Name;
                 const engine::Object* body = &attacker->Owner();
                 while (body->Parent() && !body->Get<game::BaseNPC>()) body = body->Parent();
+                hurt.body = body;
+                // Who he is and why he fights: his controller, his temper and his grudges.
+                if (const auto* npc = body->Get<game::BaseNPC>()) {
+                    hurt.by += fmt::format(" of faction {}, controller {}", static_cast<int>(attacker->Faction),
+                                           static_cast<int>(npc->CurrentControllerType()));
+                    if (const auto* smart =
+                            dynamic_cast<const game::SmartHumanoidController*>(npc->CurrentController()))
+                        hurt.by += fmt::format(", maniac {}, {} grudges", smart->IsFCKingManiac,
+                                               smart->PersonalTargets().size());
+                }
                 hurt.robot = body->Get<game::Transformer>() != nullptr;
                 const auto last = inPictureAt.find(body);
                 hurt.sinceInPicture = last == inPictureAt.end() ? -1 : hurt.at - last->second;
@@ -95,6 +109,13 @@ protected:
                     inPictureAt[&npc->Owner()] = World().Time().Now();
                 }
         }
+    }
+
+    /// The NPC that the respawner at `path` keeps in the city.
+    const engine::Object* Held(const char* path) const {
+        const engine::Object* point = World().Find(path);
+        const auto* spawner = point ? point->Get<game::ObjectRespawner>() : nullptr;
+        return spawner ? spawner->ControlledObject() : nullptr;
     }
 
     static constexpr float kTick = 0.1f;
@@ -168,6 +189,76 @@ TEST_F(RobotsPlay, TheyComeInTheirTimeShootOnlyOnceSeenAndLeaveTheRevivedHeroAlo
     EXPECT_EQ(RobotsOut(), 0) << "a robot came within a minute of his revival";
     Frames(1);
     Screenshot("a-minute-after-revival");
+}
+
+// With the robots held back, nobody in the city shoots a newcomer who only stands there: not at the start, not at
+// the hospital he comes back to after a knock-out. The gang's guards alone fight him unasked, once he walks onto
+// their turf. Should anyone else shoot him, the failure names him, his controller, his temper and his grudges.
+TEST_F(RobotsPlay, WithTheRobotsHeldBackOnlyTheGuardsOnTheirTurfFightTheStandingHero) {
+    Launch();
+    ASSERT_TRUE(WaitFor([&] { return PolicyAsked(); }, 2));
+    Frames(10);
+    Click("Interface/Policy/Card/Buttons/Accept");
+    for (int quarter = 0; quarter < 60 && SceneName() != "Menu"; ++quarter) SecondsUndrawn(0.25f);
+    ASSERT_EQ(SceneName(), "Menu");
+    SecondsUndrawn(5);
+    Frames(1);
+    Click("Interface/Main/Buttons/Play");
+    ASSERT_TRUE(WaitFor([&] { return SceneName() == "Game"; }, 5));
+    SecondsUndrawn(1);
+    auto* traffic = game::TrafficManager::Find();
+    ASSERT_NE(traffic, nullptr);
+    traffic->TransformerSpawnCooldown = 1e9f;
+    game::Player* hero = game::PlayerManager::Instance()->Player.Get();
+    ASSERT_NE(hero, nullptr);
+    Listen(*hero);
+
+    WaitForAHurt(90);
+    EXPECT_TRUE(hurts.empty()) << "hurt at the start by " << hurts.front().by;
+    EXPECT_EQ(RobotsOut(), 0);
+    Frames(1);
+    Screenshot("held-back-start");
+
+    // Knocked out by the developers' key where he stands, he comes back at the west hospital, the nearest.
+    Tap(engine::Key::KeypadMinus);
+    ASSERT_TRUE(WaitFor([&] { return hero->IsDead(); }, 2));
+    ASSERT_TRUE(WaitFor([&] { return !hero->IsDead(); }, 10));
+    const engine::Object* west = World().Find("Places/Hospital");
+    ASSERT_NE(west, nullptr);
+    EXPECT_LT(engine::Distance(engine::Flat(hero->Owner().Position()), engine::Flat(west->Position())), 10);
+    WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10);
+    hurts.clear();
+    WaitForAHurt(90);
+    EXPECT_TRUE(hurts.empty()) << "hurt at the hospital by " << hurts.front().by;
+    Frames(1);
+    Screenshot("held-back-hospital");
+
+    // At the turf's open north side, he walks onto it with W: a guard fights him.
+    const engine::Object* turf = World().Find("Turf");
+    ASSERT_NE(turf, nullptr);
+    const engine::Vec3 centre = engine::Flat(turf->Position());
+    const engine::Vec3 start = centre + engine::Vec3(0, 0.5f, 21);
+    hero->Owner().SetPosition(start);
+    hero->Owner().SetRotation(engine::LookRotation(engine::Normalized(engine::Flat(centre - start))));
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    SecondsUndrawn(2);
+    hurts.clear();
+    LookAlong(centre - engine::Flat(hero->Owner().Position()));
+    Frames(5);
+    Press(engine::Key::W);
+    const bool onIt =
+        WaitFor([&] { return engine::Distance(engine::Flat(hero->Owner().Position()), centre) < 11; }, 12);
+    Release(engine::Key::W);
+    Screenshot("onto-the-turf");
+    ASSERT_TRUE(onIt) << "he never got onto the turf: "
+                      << engine::Distance(engine::Flat(hero->Owner().Position()), centre) << " m from its middle";
+    WaitForAHurt(8);
+    ASSERT_FALSE(hurts.empty()) << "no guard fought him on the turf";
+    const engine::Object* by = hurts.front().body;
+    EXPECT_TRUE(by && (by == Held("TurfGuardA") || by == Held("TurfGuardB") || by == Held("TurfGuardC")))
+        << "first hurt on the turf by " << hurts.front().by;
+    Frames(1);
+    Screenshot("a-guard-on-the-turf");
 }
 
 }  // namespace
