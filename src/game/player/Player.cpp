@@ -265,7 +265,12 @@ void Player::Resurrect(bool reg) {
         // Behind him as he stands now, not turned as the camera last looked at his body.
         camera->SnapToTarget();
     }
-    if (TrafficManager* traffic = TrafficManager::Find()) traffic->ResetTransformersSpawnTime();
+    if (TrafficManager* traffic = TrafficManager::Find()) {
+        // The next robot in disguise waits its full time; those who hunted him before he fell leave too, or they
+        // would find him at the hospital before he has his bearings.
+        traffic->ResetTransformersSpawnTime();
+        traffic->SendTransformersAway();
+    }
     ResetMoveState();
     Controls::SetControlsSubPanel(ControlsType::Character, 0);
     if (game::SurfaceSensor* sensor = SurfaceSensor()) sensor->Reset();
