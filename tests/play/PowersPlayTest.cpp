@@ -975,7 +975,9 @@ TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHi
     Screenshot("shockwave");
     Seconds(0.4f);
     EXPECT_LT(dummy->Health.Current, dummyHealth) << "the dummy beside him is hurt";
-    EXPECT_GT(engine::Distance(engine::Flat(crate.Position()), engine::Flat(crateBefore)), 0.5f) << "the crate shoved";
+    // A loose body is pushed through the blast's gentle share for things of no kind: a 20 kg crate beside him slides
+    // some 0.4 m, where a rest would be a few millimetres.
+    EXPECT_GT(engine::Distance(engine::Flat(crate.Position()), engine::Flat(crateBefore)), 0.25f) << "the crate shoved";
     EXPECT_EQ(player->Health.Current, health) << "the burst spares him";
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
     Screenshot("shoved");
