@@ -1637,6 +1637,56 @@ TEST_F(PowersInTheCity, ClimbingAFreightShedsLongWallWTakesHimOutRoundTheEaveOnt
     EXPECT_EQ(player->Health.Current, player->Health.Max);
 }
 
+TEST_F(PowersInTheCity, ClimbingAShopFrontUnderItsAwningWTakesHimPastItOntoTheRoof) {
+    // The houses across the avenue to the west have shops with awnings, which only the camera keeps out of. He stands
+    // at the foot of the front under the middle of one and climbs.
+    PutHeroAt(hero->Position(), 270);
+    const auto wall = WallWestOf(hero->Position());
+    ASSERT_TRUE(wall.has_value());
+    auto& physics = App().State<engine::Physics>();
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    const engine::QueryOptions awnings{.Mask = engine::MaskOf(engine::LayerNamed("CameraObstacle"))};
+    std::optional<Vec3> under;
+    std::optional<float> begins;
+    for (float side = -40; side < 40 && !under; side += 0.5f) {
+        const auto hit =
+            physics.Raycast({engine::WithY(wall->Point, 5) + along * side + out * 0.7f, engine::kDown}, 4, awnings);
+        if (hit && hit->Point.y > 2.5f && hit->Point.y < 3.3f) {
+            if (!begins) begins = side;
+            continue;
+        }
+        if (begins && side - *begins > 3) under = engine::WithY(wall->Point, 0) + along * ((*begins + side) / 2);
+        begins.reset();
+    }
+    ASSERT_TRUE(under.has_value()) << "no shop with an awning along the front";
+    const auto ground = physics.Raycast({*under + out * 0.6f + Vec3(0, 2, 0), engine::kDown}, 4,
+                                        {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(ground.has_value());
+    PutHeroAt(ground->Point + Vec3(0, 0.05f, 0), YawOf(-out));
+    Seconds(0.3f);
+    Press(Key::W);
+    Seconds(0.3f);
+    Tap(Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 2)) << "he clings to the shop front";
+    float highest = 0;
+    int frame = 0;
+    const bool up = WaitFor(
+        [&] {
+            highest = std::max(highest, hero->Position().y);
+            if (hero->Position().y > 1.5f && hero->Position().y < 5 && frame < 40 && frame++ % 4 == 0)
+                Screenshot(fmt::format("past-the-awning-{:02}", frame));
+            return motor->AnimOnGround() && hero->Position().y > 6;
+        },
+        30);
+    Release(Key::W);
+    ASSERT_TRUE(up) << "he got no higher than " << highest << " m";
+    Seconds(0.5f);
+    Screenshot("on-the-shops-roof");
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    EXPECT_LT(engine::Dot(hero->Position() - wall->Point, out), 0) << "on the roof, in from the front";
+}
+
 TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndSpaceJumpsHimOffTheWall) {
     const auto at = AtTheShedsGableEnd();
     ASSERT_TRUE(at.has_value()) << "the shed has a gable end with ground before it";
