@@ -223,8 +223,7 @@ TEST_F(HeroAtTheWheelFixture, TheHerosOwnShotsThroughHisSeatLeaveHimUnhurt) {
     EXPECT_FLOAT_EQ(Get<HitEntity>("Ahead").Health.Current, 90) << "the shot went through to the gangster";
     // A hit-scan of his from inside the cabin, out through his own body.
     const CastResult& cast = TargetManager::Instance()->CastWithRay(hero, {{-0.4f, 1.2f, 9}, engine::kForward}, 50);
-    EXPECT_EQ(cast.HitEntity.Get(), seat);
-    EXPECT_NE(cast.TargetType, TargetType::Enemy) << "his own seat is nobody to shoot";
+    EXPECT_EQ(cast.HitEntity.Get(), &Get<HitEntity>("Ahead")) << "his shot passes his own seat";
     EXPECT_FLOAT_EQ(hero->Health.Current, 100) << "nothing of his hurt him";
     EXPECT_FLOAT_EQ(car->Health.Current, 400);
 }

@@ -164,12 +164,12 @@ const CastResult& TargetManager::CastWithRay(HitEntity* owner, const engine::Ray
 }
 
 void TargetManager::PierceVehicle(const engine::Vec3& direction) {
-    // Whoever sits behind the glass takes the shot instead of the car; the length of the shot stays the car's.
+    // Whoever sits behind the glass takes the shot instead of the car; the length of the shot stays the car's. A
+    // seat's body may be a trigger, kept out of the car's own body.
     static const int character = engine::LayerNamed("Character");
     if (character < 0) return;
-    const auto behind =
-        Physics().Raycast({castResult.HitPosition, direction}, VehiclePierceRange,
-                          {.Mask = engine::MaskOf(character), .Triggers = engine::QueryTriggers::Ignore});
+    const auto behind = Physics().Raycast({castResult.HitPosition, direction}, VehiclePierceRange,
+                                          {.Mask = engine::MaskOf(character), .Triggers = engine::QueryTriggers::Hit});
     if (!behind) return;
     HitEntity* person = behind->Collider->Owner().FindInParents<HitEntity>();
     if (!person) return;
