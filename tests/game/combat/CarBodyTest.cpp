@@ -14,7 +14,9 @@
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/explosions/Explosion.h"
 #include "game/combat/projectiles/Projectile.h"
+#include "game/combat/weapons/RangedWeapon.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
 
@@ -149,7 +151,7 @@ TEST_F(CarBodyFixture, ABlastPushesEachBodyOnceThroughItsKindsMultiplier) {
 
 /// The hero at the wheel of his car, ten metres down +z, seated in the figure the game seats him in at a sedan's
 /// driver's place; a gangster stands at the origin, another ahead of the car. A gun at the back of the car's roof is
-/// his.
+/// his, and a pistol of his lies behind his seat, its muzzle at his height. His own body stands away from the car.
 class HeroAtTheWheelFixture : public CombatFixture {
 protected:
     void SetUp() override {
@@ -175,7 +177,14 @@ protected:
         position: [-0.4, 1.6, -1.8]
         components:
           VehicleLauncher: {Damage: 10, AttackDistance: 50, ShootingLayerMask: [BigDynamic, Character]}
-  Hero: {position: [0, 0, 40], components: {HitEntity: {Faction: Player, Health: {Max: 100}}}}
+      Pistol:
+        position: [-0.4, 1.2, -1.5]
+        components: {RangedWeapon: {Damage: 10, AttackDistance: 50, AmmoCartridgeCapacity: 6}}
+        children: {Muzzle: {position: [0, 0, 0.3]}}
+  Hero:
+    position: [0, 0, 40]
+    components: {HitEntity: {Faction: Player, Health: {Max: 100}}}
+    children: {Body: {layer: Character, position: [0, 0.9, 0], components: {CapsuleCollider: {Radius: 0.3, Height: 1.8}}}}
 )" + Person({.Name = "Gangster", .At = {-0.4f, 0.9f, 0}, .Faction = "Gang", .Health = 100}) +
               Person({.Name = "Ahead", .At = {-0.4f, 0.9f, 20}, .Faction = "Gang", .Health = 100}));
         hero = &Get<HitEntity>("Hero");
@@ -188,6 +197,8 @@ protected:
         seat = seated->Get<DriverStatus>();
         ASSERT_NE(seat, nullptr);
         seat->Init(hero->Owner(), true);
+        // As the game does when he takes the wheel.
+        Get<DrivableVehicle>("Car").CurrentDriver = seat;
         Frames(2);
     }
 
@@ -226,6 +237,46 @@ TEST_F(HeroAtTheWheelFixture, TheHerosOwnShotsThroughHisSeatLeaveHimUnhurt) {
     EXPECT_EQ(cast.HitEntity.Get(), &Get<HitEntity>("Ahead")) << "his shot passes his own seat";
     EXPECT_FLOAT_EQ(hero->Health.Current, 100) << "nothing of his hurt him";
     EXPECT_FLOAT_EQ(car->Health.Current, 400);
+}
+
+TEST_F(HeroAtTheWheelFixture, TheSeatAndTheCarHeDrivesAreHisOwnAndNobodyElses) {
+    const auto collider = [&](std::string_view path) { return Find(path).Get<engine::Collider>(); };
+    HitEntity* gangster = &Get<HitEntity>("Gangster");
+    const struct {
+        const char* what;
+        const engine::Collider* collider;
+        const HitEntity* shooter;
+        bool own;
+    } cases[] = {
+        {"his own body", collider("Hero/Body"), hero, true},
+        {"the figure in his seat", seat->Owner().Get<engine::Collider>(), hero, true},
+        {"the hull of the car he drives", collider("Car/Hull"), hero, true},
+        {"its cabin", collider("Car/Roof"), hero, true},
+        {"a gangster", collider("Gangster"), hero, false},
+        {"the hero's body, to the gangster", collider("Hero/Body"), gangster, false},
+        {"the hero's seat, to the gangster", seat->Owner().Get<engine::Collider>(), gangster, false},
+        {"the hero's car, to the gangster", collider("Car/Hull"), gangster, false},
+        {"his own body", collider("Gangster"), gangster, true},
+        {"anything, to nobody", collider("Car/Hull"), nullptr, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.collider, nullptr) << c.what;
+        EXPECT_EQ(IsShootersOwn(c.shooter, *c.collider), c.own) << c.what;
+    }
+    // Out of the car, it is his no more.
+    Get<DrivableVehicle>("Car").CurrentDriver = nullptr;
+    EXPECT_FALSE(IsShootersOwn(hero, *collider("Car/Hull")));
+}
+
+TEST_F(HeroAtTheWheelFixture, HisGunLooksPastTheSeatHeSitsInAndStillRefusesAFriendAhead) {
+    // The pistol's line runs from behind his seat, through it, to the gangster ahead of the car.
+    auto& pistol = Get<RangedWeapon>("Car/Pistol");
+    pistol.SetWeaponOwner(hero);
+    pistol.Init();
+    pistol.SetAmmoInCartridgeCount(6);
+    EXPECT_EQ(pistol.GetRangedAttackState(), RangedAttackState::Shoot) << "his own seat is no friend in his way";
+    Get<HitEntity>("Ahead").Faction = Faction::Player;
+    EXPECT_EQ(pistol.GetRangedAttackState(), RangedAttackState::ShootInFriendly) << "a friend past the seat is";
 }
 
 }  // namespace
