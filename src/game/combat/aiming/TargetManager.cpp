@@ -87,6 +87,7 @@ TargetManager* TargetManager::Instance() {
 
 void TargetManager::OnCreate() {
     Instances::Register(*this);
+    characterLayer = engine::LayerNamed("Character");
 }
 
 void TargetManager::OnDestroy() {
@@ -168,10 +169,9 @@ const CastResult& TargetManager::CastWithRay(HitEntity* owner, const engine::Ray
 void TargetManager::PierceVehicle(const HitEntity* owner, const engine::Vec3& direction) {
     // Whoever sits behind the glass takes the shot instead of the car; the length of the shot stays the car's. A
     // seat's body may be a trigger, kept out of the car's own body.
-    static const int character = engine::LayerNamed("Character");
-    if (character < 0) return;
-    const auto behind = FirstHitPast({castResult.HitPosition, direction}, VehiclePierceRange, engine::MaskOf(character),
-                                     engine::QueryTriggers::Hit, owner);
+    if (characterLayer < 0) return;
+    const auto behind = FirstHitPast({castResult.HitPosition, direction}, VehiclePierceRange,
+                                     engine::MaskOf(characterLayer), engine::QueryTriggers::Hit, owner);
     if (!behind) return;
     HitEntity* person = behind->Collider->Owner().FindInParents<HitEntity>();
     if (!person) return;

@@ -116,6 +116,7 @@ private:
     void PierceVehicle(const HitEntity* owner, const engine::Vec3& direction);
 
     CastResult castResult;
+    int characterLayer = -1;  ///< the people's layer, which the glass pierce looks for
     engine::Vec2 crosshairImagePosition{0, 0};
     engine::Vec2 ropeAimPosition{0, 0};
     engine::Vec3 autoAimOffset = engine::kZero;
