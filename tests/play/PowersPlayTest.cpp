@@ -552,8 +552,13 @@ TEST_F(PowersInTheCity, TheRopeYanksAPasserByAHydrantAndAParkedCar) {
     EXPECT_GT(hips->Velocity().y, 2) << "and up";
     EXPECT_EQ(clerk->BaseNPC()->CurrentControllerType(), game::BaseNPC::NPCControllerType::Smart)
         << "he turns on whoever pulled him";
+    const Vec3 yankedAt = hips->BodyPosition();
     Seconds(0.4f);
     Screenshot("yanked-person");
+    EXPECT_GT(engine::Distance(engine::Flat(yankedAt), engine::Flat(hero->Position())) -
+                  engine::Distance(engine::Flat(hips->BodyPosition()), engine::Flat(hero->Position())),
+              2)
+        << "and half a second on he has come metres nearer, not just been jolted";
 
     // The hydrant on the kerb: it comes loose and flies at him.
     // The baked hydrant on the avenue's kerb by the start.
