@@ -812,7 +812,12 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
         }
     }
     if (VehicleController* controller = vehicle->Controller()) controller->Animate(*vehicle);
-    ProceedDriverStatus(*vehicle, true);
+    // A motorcycle taken from its rider: for a moment, while the rider is thrown off, no shot finds the hero in
+    // the saddle.
+    constexpr float kTakenBikeGrace = 2;
+    const bool takenFromRider =
+        type == VehicleType::Motorbike && vehicle->DummyDriver && vehicle->DummyDriver->HaveDriver();
+    ProceedDriverStatus(*vehicle, true, takenFromRider ? kTakenBikeGrace : 0);
     ClearNearestVehicle();
     SwitchInOutVehicleButtons(false, true, true);
     if (vehicle->DummyDriver && vehicle->DummyDriver->HaveDriver()) {
@@ -947,7 +952,8 @@ void PlayerInteractionsManager::FinishExit() {
     if (auto* motor = player->Motor()) motor->Reset();
 }
 
-void PlayerInteractionsManager::ProceedDriverStatus(DrivableVehicle& vehicle, bool isGettingIn) {
+void PlayerInteractionsManager::ProceedDriverStatus(DrivableVehicle& vehicle, bool isGettingIn, float delay) {
+    figureActivator.Stop();
     if (!isGettingIn) {
         if (initiatedDriverStatus) {
             engine::Object* figure = &initiatedDriverStatus->Owner();
@@ -987,6 +993,12 @@ void PlayerInteractionsManager::ProceedDriverStatus(DrivableVehicle& vehicle, bo
     status->Init(player->Owner(), vehicle.DriverIsVulnerable());
     vehicle.CurrentDriver = status;
     initiatedDriverStatus = status;
+    if (delay > 0) {
+        figure->SetActive(false);
+        figureActivator = Start(Delayed(delay, [self, seated] {
+            if (self && seated && self->initiatedDriverStatus.Get() == seated.Get()) seated->Owner().SetActive(true);
+        }));
+    }
 }
 
 void PlayerInteractionsManager::StepOut(DrivableVehicle& vehicle) {
