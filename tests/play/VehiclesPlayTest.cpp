@@ -635,6 +635,10 @@ TEST_F(VehiclesPlayTest, ShotDeadAtTheWheelHeFallsOutLimpAndTheCarRollsOn) {
     ASSERT_TRUE(player->IsDead());
     engine::Object* ragdoll = player->CurrentRagdoll();
     ASSERT_NE(ragdoll, nullptr) << "he is not thrown limp";
+    // Thrown out dead, not knocked out: the view is the death's, not a fall's he could get up from.
+    CameraMode* view = CameraManager::Instance()->GetCurrentCameraMode();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Type(), game::Type::Dead) << "the view waits for him to get up";
     // Limp until he is brought back: he never gets up on the road in between, and no E offers him a vehicle.
     int lying = 0;
     for (; player->IsDead() && lying < 600; ++lying) {
@@ -1298,6 +1302,8 @@ TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
     EXPECT_TRUE(WaitFor([&] { return swing() > 50; }, 1)) << "the cabin stays shut";
     Screenshot("cabin-open");
     EXPECT_TRUE(WaitFor([&] { return swing() < 1; }, 3)) << "the cabin is left open";
+    Seconds(1);
+    Screenshot("out-by-the-helipad");
 }
 
 // Set down nose first out of a forward dash, on the helipad and then straddling the avenue's kerb, the helicopter

@@ -1059,8 +1059,11 @@ void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeU
     // Jumping out he leaps with more than the vehicle's speed; a crash leaves him what the vehicle has left.
     const float share = fromSeat ? 1.0f : 1.5f;
     if (engine::Rigidbody* body = player->MainRigidbody()) body->SetVelocity(velocity);
-    if (engine::Object* ragdoll = player->ReplaceOnRagdoll(canWakeUp)) {
-        FollowWithCamera(*ragdoll, false);
+    // Thrown out dead he falls as the dead do, in the body his death left and under the death's view, never one
+    // that would get up.
+    const bool wakes = canWakeUp && !player->IsDead();
+    if (engine::Object* ragdoll = player->ReplaceOnRagdoll(wakes)) {
+        if (wakes) FollowWithCamera(*ragdoll, false);
         for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>()) {
             bone->SetVelocity(velocity * share + engine::kUp * 0.2f);
         }
@@ -1224,7 +1227,8 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
         if (auto* radio = RadioManager::Instance()) radio->DisableRadio();
     }
     if (!thrown && !isRaggdol) FollowWithCamera(player->Owner(), false);
-    if (thrown) {
+    // Thrown out dead, the death's view has taken over from the seat's and stays.
+    if (thrown && !player->IsDead()) {
         if (auto* camera = CameraManager::Instance()) {
             camera->ResetCameraMode();
             if (CameraMode* mode = camera->GetCurrentCameraMode()) mode->SetCameraConfigMode("Default");
