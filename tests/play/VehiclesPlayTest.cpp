@@ -42,6 +42,7 @@
 #include "game/economy/items/ItemsManager.h"
 #include "game/foundation/audio/RadioManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/input/panels/ControlPanel.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -1534,6 +1535,48 @@ TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
         EXPECT_LT(body->LocalPosition().y, standing - 0.5f) << name << " did not sit down";
         EXPECT_FALSE(legs->Animator()->Enabled()) << name;
         Screenshot(fmt::format("{}-parked", name));
+    }
+}
+
+// On a touch screen the bigfoot shows two turn buttons, and a tap on one stamps it a quarter round; the spider, which
+// steers its way round, shows none, and the turn keys leave it facing as it was.
+TEST_F(VehiclesPlayTest, TheBigfootTurnsAQuarterByItsTouchButtonsTheSpiderHasNone) {
+    for (const char* name : {"Bigfoot", "Spider"}) {
+        SCOPED_TRACE(name);
+        const bool bigfoot = std::string_view(name) == "Bigfoot";
+        DrivableVehicle* parkedMech = Parked(name);
+        ASSERT_NE(parkedMech, nullptr);
+        DrivableVehicle& mech = *parkedMech;
+        ASSERT_NO_FATAL_FAILURE(GetIn(mech));
+        Seconds(2);
+        auto* panel = World().FindOfType<MechControlPanel>();
+        ASSERT_NE(panel, nullptr);
+        engine::Object* right = panel->Owner().Find("Buttons/TurnRight");
+        engine::Object* left = panel->Owner().Find("Buttons/TurnLeft");
+        ASSERT_TRUE(right && left);
+        EXPECT_EQ(right->ActiveInHierarchy(), bigfoot);
+        EXPECT_EQ(left->ActiveInHierarchy(), bigfoot);
+        const float facing = engine::EulerAngles(mech.Rotation()).y;
+        if (bigfoot) {
+            Screenshot("turn-buttons");
+            const glm::vec2 at = right->Get<engine::Rect>()->ScreenBounds().Center();
+            Touch(0, at);
+            Frames(3);
+            Lift(0, at);
+        } else {
+            Tap(Key::C);
+        }
+        Seconds(2);
+        const float turned = engine::DeltaAngle(facing, engine::EulerAngles(mech.Rotation()).y);
+        if (bigfoot) {
+            EXPECT_NEAR(turned, 90, 10) << "the button does not turn it a quarter to its right";
+        } else {
+            EXPECT_NEAR(turned, 0, 5) << "the spider stamped round";
+        }
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 2));
+        Seconds(1);
+        EXPECT_FALSE(right->ActiveInHierarchy()) << "the turn buttons stay after he got out";
     }
 }
 
