@@ -1138,6 +1138,39 @@ TEST_F(VehiclesPlayTest, LeavingBelowFifteenTheHeroStepsOut) {
     Screenshot("stepped-out");
 }
 
+// Out of his car, the get-in button comes back a few seconds later beside it; on a touch screen a tap on it takes him
+// in again, and a tap on the get-out button lets him out.
+TEST_F(VehiclesPlayTest, AfterARideTheGetInButtonComesBackAndATapTakesHimInAgain) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    Seconds(1);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3));
+    engine::Object* button = interactions->GetInVehicleButton.Get();
+    ASSERT_NE(button, nullptr);
+    Seconds(2);
+    EXPECT_FALSE(button->ActiveInHierarchy()) << "back at once, as he steps out";
+    ASSERT_TRUE(WaitFor([&] { return button->ActiveInHierarchy(); }, 6)) << "the get-in button never came back";
+    Screenshot("button-back");
+    const glm::vec2 at = button->Get<engine::Rect>()->ScreenBounds().Center();
+    Touch(0, at);
+    Frames(3);
+    Lift(0, at);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8)) << "the tap did not take him in";
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), &car);
+    // And a tap on the get-out button, once it shows, lets him out.
+    engine::Object* out = interactions->GetOutVehicleButton.Get();
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return out->ActiveInHierarchy() && interactions->IsPossibleGetOut(); }, 8));
+    const glm::vec2 door = out->Get<engine::Rect>()->ScreenBounds().Center();
+    Touch(0, door);
+    Frames(3);
+    Lift(0, door);
+    EXPECT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3)) << "the tap did not let him out";
+}
+
 // The bike rammed into the taxi at 90 km/h throws its rider off the saddle; it lies smoking by the taxi, not burst,
 // and he comes down on the road beside it.
 TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {

@@ -396,6 +396,12 @@ void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool v
         if (auto sprite = GetInSprites.For(LastDrivableVehicle->GetVehicleType())) m_EnterButtonIcon->Sprite = sprite;
     }
     if (wait || outFromCar) {
+        // Just out of a vehicle, the choice made ten times a second waits for the one countdown already running,
+        // which shows it as it then stands; restarted each time, the countdown would never end.
+        if (!wait && buttonsRoutine) return;
+        // The get-in button goes until the countdown brings it back: left as it stood before a ride, it would be
+        // up at once as he steps out.
+        if (wait) GetInVehicleButton->SetActive(false);
         buttonsRoutine.Stop();
         auto later = [](PlayerInteractionsManager& self, bool out) -> engine::Routine {
             co_await engine::Seconds(waitingTimeForVehicleButtons);
