@@ -1779,6 +1779,53 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(WeaponsPlay, AClickOfFireAloneRaisesThePistolShootsAndHoldsItUpForTheNextClick) {
+    Draw(Key::Digit3);
+    game::RangedWeapon* pistol = Gun();
+    ASSERT_NE(pistol, nullptr);
+    ASSERT_EQ(pistol->Name, "Pistol");
+    const engine::Object* hand = hero->Owner().Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");
+    const engine::Object* shoulder = hero->Owner().Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R");
+    ASSERT_TRUE(hand && shoulder);
+    // Held up, his gun hand is at the height of his shoulder; hanging, half an arm below it.
+    const auto raised = [&] { return hand->Position().y > shoulder->Position().y - 0.15f; };
+    Seconds(0.5f);
+    ASSERT_FALSE(raised()) << "the pistol hangs at his side before he fires";
+    const int loaded = pistol->AmmoInCartridgeCount();
+    // The right button is never touched: a click of the left alone.
+    Tap(Key::MouseLeft);
+    Seconds(0.15f);
+    EXPECT_EQ(pistol->AmmoInCartridgeCount(), loaded - 1) << "the click fires one round";
+    int lowered = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        lowered += !raised();
+        if (frame == 15) Screenshot("pistol-clicked");
+        Frames(1);
+    }
+    EXPECT_EQ(lowered, 0) << "frames of the half second after the shot with his arm dropped";
+    // A second click finds it still up, and shoots from there.
+    Tap(Key::MouseLeft);
+    Seconds(0.15f);
+    EXPECT_TRUE(raised());
+    EXPECT_EQ(pistol->AmmoInCartridgeCount(), loaded - 2);
+    Seconds(1.5f);
+    EXPECT_FALSE(raised()) << "not firing, he lowers it again";
+    EXPECT_EQ(Pose(), "Relaxed");
+    // Held, the button alone keeps it up round after round.
+    int down = 0;
+    Press(Key::MouseLeft);
+    Seconds(0.2f);
+    for (int frame = 0; frame < 60; ++frame) {
+        down += !raised();
+        Frames(1);
+    }
+    const int shots = loaded - 2 - pistol->AmmoInCartridgeCount();
+    Screenshot("pistol-held");
+    Release(Key::MouseLeft);
+    EXPECT_EQ(down, 0) << "frames of held fire with his arm dropped";
+    EXPECT_GE(shots, 2) << "held fire shoots round after round";
+}
+
 TEST_F(WeaponsPlay, TheRifleFiresWhileTheButtonIsHeldAndPutsAGangsterDown) {
     TakeUp("RifleCrate.yaml", 3);
     game::RangedWeapon* rifle = Gun();
