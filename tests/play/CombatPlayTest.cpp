@@ -1826,6 +1826,50 @@ TEST_F(WeaponsPlay, AClickOfFireAloneRaisesThePistolShootsAndHoldsItUpForTheNext
     EXPECT_GE(shots, 2) << "held fire shoots round after round";
 }
 
+TEST_F(WeaponsPlay, TheFistsThrowALeftJabAndARightCrossThatReachOutAndPutAGangsterAtArmsLengthDown) {
+    Draw(Key::Digit1);
+    ASSERT_NE(weapons->CurrentWeapon(), nullptr);
+    ASSERT_EQ(weapons->CurrentWeapon()->Name, "Fists");
+    const engine::Object* chest = hero->Owner().Find("metarig/hips/spine/chest");
+    const engine::Object* leftHand =
+        hero->Owner().Find("metarig/hips/spine/chest/shoulder.L/upper_arm.L/forearm.L/hand.L");
+    const engine::Object* rightHand =
+        hero->Owner().Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");
+    ASSERT_TRUE(chest && leftHand && rightHand);
+    game::HumanoidStatusNPC* gangster = Gangster(hero->Position() + engine::Normalized(engine::Flat(hero->Forward())));
+    ASSERT_NE(gangster, nullptr);
+    // How far ahead of his chest a fist is.
+    const auto reach = [&](const engine::Object* hand) { return chest->InverseTransformPoint(hand->Position()).z; };
+    // How high beside his chest a fist is: up in guard by his chin, or hanging by his hip.
+    const auto height = [&](const engine::Object* hand) { return chest->InverseTransformPoint(hand->Position()).y; };
+    float jab = 0, cross = 0;
+    float rightInJab = -1, leftInCross = -1;
+    bool jabPictured = false, crossPictured = false;
+    // Each blow is a left or a right at random: held long enough, he throws both.
+    Press(Key::MouseLeft);
+    const bool both = WaitFor(
+        [&] {
+            // The other fist, as the punch is at its longest.
+            if (Pose() == "Jab" && reach(leftHand) > jab) {
+                jab = reach(leftHand);
+                rightInJab = height(rightHand);
+            }
+            if (Pose() == "Cross" && reach(rightHand) > cross) {
+                cross = reach(rightHand);
+                leftInCross = height(leftHand);
+            }
+            PictureOnce(jab > 0.45f, jabPictured, "fists-jab");
+            PictureOnce(cross > 0.45f, crossPictured, "fists-cross");
+            return jab > 0.45f && cross > 0.45f && gangster->IsDead();
+        },
+        8);
+    Release(Key::MouseLeft);
+    EXPECT_TRUE(both) << "the left reached " << jab << " m ahead of his chest, the right " << cross
+                      << " m, and the gangster has " << gangster->Health.Current << " health";
+    EXPECT_GT(rightInJab, -0.15f) << "the right fist stays up in guard while the left punches";
+    EXPECT_GT(leftInCross, -0.15f) << "the left fist stays up in guard while the right punches";
+}
+
 TEST_F(WeaponsPlay, TheRifleFiresWhileTheButtonIsHeldAndPutsAGangsterDown) {
     TakeUp("RifleCrate.yaml", 3);
     game::RangedWeapon* rifle = Gun();
