@@ -685,6 +685,32 @@ TEST_F(VehiclesPlayTest, KilledAsHeGetsInHeComesBackAndWalksAway) {
     EXPECT_GT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)), 2) << "W does not walk him";
 }
 
+// Killed as he steps out by the door, in the clip that hands his body back to him at its end, he comes back on foot.
+TEST_F(VehiclesPlayTest, KilledAsHeStepsOutHeComesBackAndWalksAway) {
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& car = *parked;
+    auto* motor = hero->Get<game::AnimationController>();
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    Seconds(0.5f);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsGettingInOrOut(); }, 3)) << "never began to step out";
+    Frames(5);
+    Tap(Key::KeypadMinus);
+    ASSERT_TRUE(player->IsDead());
+    ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && !World().Find("Interface/Screens/Dead"); }, 15))
+        << "never brought back";
+    Seconds(0.5f);
+    Screenshot("back-after-stepping-out");
+    EXPECT_FALSE(motor->IsGettingInOrOut()) << "his body is still the car's";
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
+    const Vec3 from = hero->Position();
+    Press(Key::W);
+    Seconds(1.5f);
+    Release(Key::W);
+    EXPECT_GT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)), 2) << "W does not walk him";
+}
+
 // Health he gains at the wheel, by healing over time or from a kit, reaches the figure in his seat that takes the
 // driver's hits.
 TEST_F(VehiclesPlayTest, HealthGainedAtTheWheelReachesTheFigureInHisSeat) {

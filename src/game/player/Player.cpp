@@ -264,6 +264,9 @@ void Player::Resurrect(bool reg) {
         animController->DisableRope();
         animController->Reset();
         animController->ClimbEnd();
+        // Killed while a vehicle's clip had his body, he never saw that clip's end, which hands it back: without it
+        // his walk would play where he stands.
+        animController->ExitAnimEnd();
     }
     if (auto* sensor = FindInChildren<CharacterSensor>(true)) sensor->Owner().SetActive(true);
     if (CameraManager* camera = CameraManager::Instance()) {
