@@ -246,6 +246,16 @@ TEST_F(HeroBodyTest, ThrownByABlastAndKilledLyingHeComesBackAtTheHospitalNearest
     EXPECT_LT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(northern)), 3)
         << "at the hospital nearest where he lay; he is "
         << engine::Distance(engine::Flat(hero->Position()), engine::Flat(oldTown)) << " m from the other";
+    // Alive again he stands in his idle, not dead-posed, and walks off at the key.
+    EXPECT_NE(hero->Get<game::AnimationController>()->CurAnimState(), game::AnimState::Death);
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
+    const Vec3 revivedAt = hero->Position();
+    const Key walk = KeyToward(engine::Flat(hero->Forward()));
+    Press(walk);
+    Seconds(1.5f);
+    Release(walk);
+    Screenshot("revived-walks");
+    EXPECT_GT(engine::Distance(hero->Position(), revivedAt), 2) << "W walks him away from the hospital door";
     made.Destroy();
 }
 

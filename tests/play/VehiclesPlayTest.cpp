@@ -674,6 +674,63 @@ TEST_F(VehiclesPlayTest, ShotDeadAtTheWheelHeFallsOutLimpAndTheCarRollsOn) {
     EXPECT_FALSE(player->IsDead()) << "never brought back";
 }
 
+// Killed as he climbs in, before he sits, he comes back a man on foot: in his idle, his body his own, and W walks him.
+TEST_F(VehiclesPlayTest, KilledAsHeGetsInHeComesBackAndWalksAway) {
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& car = *parked;
+    auto* motor = hero->Get<game::AnimationController>();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    WaitUncovered(6);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "never began to climb in";
+    Frames(10);
+    ASSERT_FALSE(interactions->IsPossibleGetOut()) << "already seated";
+    Screenshot("climbing-in");
+    Tap(Key::KeypadMinus);
+    ASSERT_TRUE(player->IsDead());
+    ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && !World().Find("Interface/Screens/Dead"); }, 15))
+        << "never brought back";
+    Seconds(0.5f);
+    Screenshot("back-after-the-car");
+    EXPECT_FALSE(interactions->inVehicle);
+    EXPECT_FALSE(motor->IsGettingInOrOut()) << "his body is still the car's";
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
+    const Vec3 from = hero->Position();
+    Press(Key::W);
+    Seconds(1.5f);
+    Release(Key::W);
+    Screenshot("walks-after-the-car");
+    EXPECT_GT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)), 2) << "W does not walk him";
+}
+
+// Killed as he steps out by the door, in the clip that hands his body back to him at its end, he comes back on foot.
+TEST_F(VehiclesPlayTest, KilledAsHeStepsOutHeComesBackAndWalksAway) {
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& car = *parked;
+    auto* motor = hero->Get<game::AnimationController>();
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    Seconds(0.5f);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsGettingInOrOut(); }, 3)) << "never began to step out";
+    Frames(5);
+    Tap(Key::KeypadMinus);
+    ASSERT_TRUE(player->IsDead());
+    ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && !World().Find("Interface/Screens/Dead"); }, 15))
+        << "never brought back";
+    Seconds(0.5f);
+    Screenshot("back-after-stepping-out");
+    EXPECT_FALSE(motor->IsGettingInOrOut()) << "his body is still the car's";
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
+    const Vec3 from = hero->Position();
+    Press(Key::W);
+    Seconds(1.5f);
+    Release(Key::W);
+    EXPECT_GT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)), 2) << "W does not walk him";
+}
+
 // Health he gains at the wheel, by healing over time or from a kit, reaches the figure in his seat that takes the
 // driver's hits.
 TEST_F(VehiclesPlayTest, HealthGainedAtTheWheelReachesTheFigureInHisSeat) {

@@ -57,6 +57,7 @@ void StateMachine::SetController(std::shared_ptr<const AnimatorController> next)
 void StateMachine::Bind(Rig bones) {
     rig = std::move(bones);
     bindings.clear();
+    held.clear();
     driven.assign(rig.Size(), 0);
     if (!controller) return;
     const auto mark = [&](const AnimationClip& clip) {
@@ -336,7 +337,9 @@ void StateMachine::Evaluate(Pose& pose) {
     if (!controller) return;
     for (size_t index = 0; index < layers.size(); ++index) {
         const float weight = index == 0 ? 1 : layers[index].Weight;
+        if (index == 0 && held.size() == rig.Size()) pose = held;
         if (weight > 0 && layers[index].Started) AddLayerPose(static_cast<int>(index), pose);
+        if (index == 0) held = pose;
     }
 }
 

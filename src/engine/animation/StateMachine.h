@@ -74,7 +74,9 @@ public:
     /// Advances by `seconds` of animation time: takes transitions, appends what happened, and gives the root's motion
     /// on the first layer. Nothing moves at 0, but a layer that has not started enters its default state.
     RootMotion Step(float seconds, std::vector<StateNote>& notes);
-    /// The pose of every bone of the rig now: the rest pose where no clip says otherwise.
+    /// The pose of every bone of the rig now: the rest pose where no clip says otherwise. A first-layer state with no
+    /// clip holds the pose the layer last gave (and a fade into it eases out of that pose into the hold), so that a
+    /// body is never shown in its bind pose.
     void Evaluate(Pose& pose);
     /// Every property that some clip sets.
     const std::vector<PropertyKey>& Properties() const { return properties; }
@@ -146,6 +148,7 @@ private:
     std::vector<WeightedClip> leaves;
     std::vector<const AnimationEvent*> crossed;
     Pose sample, layerPose;
+    Pose held;  ///< the first layer's pose at the last evaluation, which a state with no clip keeps
     PoseMixer mixer;
 };
 

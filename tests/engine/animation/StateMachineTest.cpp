@@ -237,6 +237,61 @@ layers:
     EXPECT_EQ(machine.NextState(0), 1);
 }
 
+TEST(StateMachine, AFirstLayerStateWithNoClipHoldsTheLastPoseInsteadOfTheRestPose) {
+    std::map<std::string, std::shared_ptr<AnimationClip>> clips{
+        {"Bend", MakeClip("Bend", 1, true, 0, 0, {"hips", "spine"}, 10)}};
+    const auto controller = support::ReadController(R"(
+parameters: {Still: bool, Limp: bool}
+layers:
+  Base:
+    states:
+      Bend: {clip: Bend, transitions: [{to: Still, when: Still, duration: 0}, {to: Limp, when: Limp, duration: 0.4}]}
+      Still: {transitions: [{to: Bend, when: not Still, duration: 0}]}
+      Limp: {}
+)",
+                                                    clips);
+    StateMachine machine;
+    machine.SetController(controller);
+    machine.Bind(support::MakeRig());
+    std::vector<StateNote> notes;
+    Pose pose;
+    const auto pitch = [&](const char* bone) {
+        return 2 * std::asin(pose[static_cast<size_t>(machine.Bones().Find(bone))].Rotation.x) * kRadToDeg;
+    };
+    const auto step = [&](float seconds) {
+        machine.Step(seconds, notes);
+        machine.Evaluate(pose);
+    };
+    step(0.5f);
+    ASSERT_NEAR(pitch("spine"), 5, 0.1f);
+    // Cut to the empty state: the bend stays as it was, however long he stays there.
+    machine.Set(0, 1);
+    step(0.1f);
+    EXPECT_NEAR(pitch("spine"), 5, 0.1f);
+    step(2);
+    EXPECT_NEAR(pitch("hips"), 5, 0.1f);
+    EXPECT_NEAR(pitch("spine"), 5, 0.1f);
+    // Back in the clip, the clip's pose again, not the hold added to it.
+    machine.Set(0, 0);
+    step(0.2f);
+    EXPECT_EQ(machine.CurrentState(0), 0);
+    EXPECT_NEAR(pitch("spine"), 2, 0.1f);
+    // A fade into an empty state eases from the clip into the hold of where it was.
+    step(0.3f);
+    machine.Set(1, 1);
+    step(0.2f);
+    EXPECT_GT(pitch("spine"), 4.9f) << "half way out of a bend of 7 degrees, not half way to the rest pose";
+    step(1);
+    const float hold = pitch("spine");
+    EXPECT_GT(hold, 4.9f);
+    step(1);
+    EXPECT_NEAR(pitch("spine"), hold, 0.01f);
+    // A new rig starts from its rest pose.
+    machine.Bind(support::MakeRig());
+    machine.Evaluate(pose);
+    EXPECT_NEAR(pitch("spine"), 0, 0.1f);
+}
+
 /// A looping Wave that may go to Rest at half way through a loop, and on to Turn at once.
 class ExitTimes : public testing::Test {
 protected:
