@@ -440,6 +440,8 @@ bool Player::UpdateWeaponAttack() {
         // Fire without the aim button raises the gun, and it stays up a moment after the shot: a click does not
         // fire from the hip and drop the arm at once, and clicks in a row are shot from the aim.
         aimAfterShot = fire ? kAimAfterShot : std::max(0.0f, aimAfterShot - World().Time().Delta());
+        // The gun held up after a shot is only a pose: a take-off or a crouch asked for puts it down at once.
+        if (inputs.fly || inputs.crouch) aimAfterShot = 0;
         const bool aiming = aimInput || fire || (aimAfterShot > 0 && canAim);
         if (!aiming) return false;
         attackState.RangedWeaponType = static_cast<int>(gun->RangedWeaponType);
