@@ -101,12 +101,9 @@ protected:
         eye->SetRotation(view);
     }
 
-    engine::Object& Block(const char* name, const Vec3& centre, const Vec3& size, int layer = 0) {
-        engine::Object& block = World().Create(name);
-        block.Layer = layer;
-        block.SetPosition(centre);
-        block.Add<engine::BoxCollider>().SetSize(size);
-        return block;
+    /// A box the hero meets and the player sees: a bare collider would have him vault, climb and kick thin air.
+    engine::Object& Block(const char* name, const Vec3& centre, const Vec3& size, std::string_view layer = "Default") {
+        return SolidBox(name, layer, centre, size);
     }
 
     float GroundBelow(const Vec3& at) const {
@@ -299,8 +296,7 @@ TEST_F(PowersPlayTest, FKeyFliesAtTenAndShiftSprintsAtThirtyUnderACeilingAboveTh
 TEST_F(PowersPlayTest, AKickCostsFiftyStaminaAndLandsHalfASecondLater) {
     // The kick's item switches on the kick in front of him.
     hero->Find("Kick")->Get<game::SuperKick>()->SetEnabled(true);
-    engine::Object& crate =
-        Block("Crate", hero->Position() + Vec3(0, 0.5f, 1.3f), {1, 1, 1}, engine::LayerNamed("BigDynamic"));
+    engine::Object& crate = Block("Crate", hero->Position() + Vec3(0, 0.5f, 1.3f), {1, 1, 1}, "BigDynamic");
     auto& body = crate.Add<engine::Rigidbody>();
     body.SetMass(40);
     Follow(0.5f);
@@ -326,8 +322,7 @@ TEST_F(PowersPlayTest, AKickCostsFiftyStaminaAndLandsHalfASecondLater) {
 
 TEST_F(PowersPlayTest, AKickPressedCrouchedRisesIntoTheKickAtOnce) {
     hero->Find("Kick")->Get<game::SuperKick>()->SetEnabled(true);
-    engine::Object& crate =
-        Block("Crate", hero->Position() + Vec3(0, 0.5f, 1.3f), {1, 1, 1}, engine::LayerNamed("BigDynamic"));
+    engine::Object& crate = Block("Crate", hero->Position() + Vec3(0, 0.5f, 1.3f), {1, 1, 1}, "BigDynamic");
     auto& body = crate.Add<engine::Rigidbody>();
     body.SetMass(40);
     Press(Key::C);
@@ -351,7 +346,7 @@ TEST_F(PowersPlayTest, TheRopeHandsItsHoldToWhatReactsAndLetsGoOfAnythingElse) {
     // A plain crate on a drag layer, with no rule of its own for the rope: the rope reaches it and lets go.
     for (const char* layer : {"SmallDynamic", "BigDynamic"}) {
         const Vec3 from = hero->Position();
-        engine::Object& thing = Block(layer, from + Vec3(0, 0.75f, 15), {2, 1.5f, 4}, engine::LayerNamed(layer));
+        engine::Object& thing = Block(layer, from + Vec3(0, 0.75f, 15), {2, 1.5f, 4}, layer);
         auto& body = thing.Add<engine::Rigidbody>();
         body.SetMass(900);
         Follow(1.5f, 0, 5);
@@ -557,8 +552,13 @@ TEST_F(PowersInTheCity, TheRopeYanksAPasserByAHydrantAndAParkedCar) {
     EXPECT_GT(hips->Velocity().y, 2) << "and up";
     EXPECT_EQ(clerk->BaseNPC()->CurrentControllerType(), game::BaseNPC::NPCControllerType::Smart)
         << "he turns on whoever pulled him";
+    const Vec3 yankedAt = hips->BodyPosition();
     Seconds(0.4f);
     Screenshot("yanked-person");
+    EXPECT_GT(engine::Distance(engine::Flat(yankedAt), engine::Flat(hero->Position())) -
+                  engine::Distance(engine::Flat(hips->BodyPosition()), engine::Flat(hero->Position())),
+              2)
+        << "and half a second on he has come metres nearer, not just been jolted";
 
     // The hydrant on the kerb: it comes loose and flies at him.
     // The baked hydrant on the avenue's kerb by the start.
