@@ -42,6 +42,7 @@
 #include "game/economy/items/ItemsManager.h"
 #include "game/foundation/audio/RadioManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/input/panels/ControlPanel.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -635,6 +636,10 @@ TEST_F(VehiclesPlayTest, ShotDeadAtTheWheelHeFallsOutLimpAndTheCarRollsOn) {
     ASSERT_TRUE(player->IsDead());
     engine::Object* ragdoll = player->CurrentRagdoll();
     ASSERT_NE(ragdoll, nullptr) << "he is not thrown limp";
+    // Thrown out dead, not knocked out: the view is the death's, not a fall's he could get up from.
+    CameraMode* view = CameraManager::Instance()->GetCurrentCameraMode();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Type(), game::Type::Dead) << "the view waits for him to get up";
     // Limp until he is brought back: he never gets up on the road in between, and no E offers him a vehicle.
     int lying = 0;
     for (; player->IsDead() && lying < 600; ++lying) {
@@ -1133,6 +1138,39 @@ TEST_F(VehiclesPlayTest, LeavingBelowFifteenTheHeroStepsOut) {
     Screenshot("stepped-out");
 }
 
+// Out of his car, the get-in button comes back a few seconds later beside it; on a touch screen a tap on it takes him
+// in again, and a tap on the get-out button lets him out.
+TEST_F(VehiclesPlayTest, AfterARideTheGetInButtonComesBackAndATapTakesHimInAgain) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    Seconds(1);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3));
+    engine::Object* button = interactions->GetInVehicleButton.Get();
+    ASSERT_NE(button, nullptr);
+    Seconds(2);
+    EXPECT_FALSE(button->ActiveInHierarchy()) << "back at once, as he steps out";
+    ASSERT_TRUE(WaitFor([&] { return button->ActiveInHierarchy(); }, 6)) << "the get-in button never came back";
+    Screenshot("button-back");
+    const glm::vec2 at = button->Get<engine::Rect>()->ScreenBounds().Center();
+    Touch(0, at);
+    Frames(3);
+    Lift(0, at);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8)) << "the tap did not take him in";
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), &car);
+    // And a tap on the get-out button, once it shows, lets him out.
+    engine::Object* out = interactions->GetOutVehicleButton.Get();
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return out->ActiveInHierarchy() && interactions->IsPossibleGetOut(); }, 8));
+    const glm::vec2 door = out->Get<engine::Rect>()->ScreenBounds().Center();
+    Touch(0, door);
+    Frames(3);
+    Lift(0, door);
+    EXPECT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3)) << "the tap did not let him out";
+}
+
 // The bike rammed into the taxi at 90 km/h throws its rider off the saddle; it lies smoking by the taxi, not burst,
 // and he comes down on the road beside it.
 TEST_F(VehiclesPlayTest, AMotorcycleRammedIntoACarThrowsItsRider) {
@@ -1298,6 +1336,8 @@ TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
     EXPECT_TRUE(WaitFor([&] { return swing() > 50; }, 1)) << "the cabin stays shut";
     Screenshot("cabin-open");
     EXPECT_TRUE(WaitFor([&] { return swing() < 1; }, 3)) << "the cabin is left open";
+    Seconds(1);
+    Screenshot("out-by-the-helipad");
 }
 
 // Set down nose first out of a forward dash, on the helipad and then straddling the avenue's kerb, the helicopter
@@ -1528,6 +1568,48 @@ TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
         EXPECT_LT(body->LocalPosition().y, standing - 0.5f) << name << " did not sit down";
         EXPECT_FALSE(legs->Animator()->Enabled()) << name;
         Screenshot(fmt::format("{}-parked", name));
+    }
+}
+
+// On a touch screen the bigfoot shows two turn buttons, and a tap on one stamps it a quarter round; the spider, which
+// steers its way round, shows none, and the turn keys leave it facing as it was.
+TEST_F(VehiclesPlayTest, TheBigfootTurnsAQuarterByItsTouchButtonsTheSpiderHasNone) {
+    for (const char* name : {"Bigfoot", "Spider"}) {
+        SCOPED_TRACE(name);
+        const bool bigfoot = std::string_view(name) == "Bigfoot";
+        DrivableVehicle* parkedMech = Parked(name);
+        ASSERT_NE(parkedMech, nullptr);
+        DrivableVehicle& mech = *parkedMech;
+        ASSERT_NO_FATAL_FAILURE(GetIn(mech));
+        Seconds(2);
+        auto* panel = World().FindOfType<MechControlPanel>();
+        ASSERT_NE(panel, nullptr);
+        engine::Object* right = panel->Owner().Find("Buttons/TurnRight");
+        engine::Object* left = panel->Owner().Find("Buttons/TurnLeft");
+        ASSERT_TRUE(right && left);
+        EXPECT_EQ(right->ActiveInHierarchy(), bigfoot);
+        EXPECT_EQ(left->ActiveInHierarchy(), bigfoot);
+        const float facing = engine::EulerAngles(mech.Rotation()).y;
+        if (bigfoot) {
+            Screenshot("turn-buttons");
+            const glm::vec2 at = right->Get<engine::Rect>()->ScreenBounds().Center();
+            Touch(0, at);
+            Frames(3);
+            Lift(0, at);
+        } else {
+            Tap(Key::C);
+        }
+        Seconds(2);
+        const float turned = engine::DeltaAngle(facing, engine::EulerAngles(mech.Rotation()).y);
+        if (bigfoot) {
+            EXPECT_NEAR(turned, 90, 10) << "the button does not turn it a quarter to its right";
+        } else {
+            EXPECT_NEAR(turned, 0, 5) << "the spider stamped round";
+        }
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 2));
+        Seconds(1);
+        EXPECT_FALSE(right->ActiveInHierarchy()) << "the turn buttons stay after he got out";
     }
 }
 

@@ -396,6 +396,12 @@ void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool v
         if (auto sprite = GetInSprites.For(LastDrivableVehicle->GetVehicleType())) m_EnterButtonIcon->Sprite = sprite;
     }
     if (wait || outFromCar) {
+        // Just out of a vehicle, the choice made ten times a second waits for the one countdown already running,
+        // which shows it as it then stands; restarted each time, the countdown would never end.
+        if (!wait && buttonsRoutine) return;
+        // The get-in button goes until the countdown brings it back: left as it stood before a ride, it would be
+        // up at once as he steps out.
+        if (wait) GetInVehicleButton->SetActive(false);
         buttonsRoutine.Stop();
         auto later = [](PlayerInteractionsManager& self, bool out) -> engine::Routine {
             co_await engine::Seconds(waitingTimeForVehicleButtons);
@@ -812,7 +818,12 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
         }
     }
     if (VehicleController* controller = vehicle->Controller()) controller->Animate(*vehicle);
-    ProceedDriverStatus(*vehicle, true);
+    // A motorcycle taken from its rider: for a moment, while the rider is thrown off, no shot finds the hero in
+    // the saddle.
+    constexpr float kTakenBikeGrace = 2;
+    const bool takenFromRider =
+        type == VehicleType::Motorbike && vehicle->DummyDriver && vehicle->DummyDriver->HaveDriver();
+    ProceedDriverStatus(*vehicle, true, takenFromRider ? kTakenBikeGrace : 0);
     ClearNearestVehicle();
     SwitchInOutVehicleButtons(false, true, true);
     if (vehicle->DummyDriver && vehicle->DummyDriver->HaveDriver()) {
@@ -947,7 +958,8 @@ void PlayerInteractionsManager::FinishExit() {
     if (auto* motor = player->Motor()) motor->Reset();
 }
 
-void PlayerInteractionsManager::ProceedDriverStatus(DrivableVehicle& vehicle, bool isGettingIn) {
+void PlayerInteractionsManager::ProceedDriverStatus(DrivableVehicle& vehicle, bool isGettingIn, float delay) {
+    figureActivator.Stop();
     if (!isGettingIn) {
         if (initiatedDriverStatus) {
             engine::Object* figure = &initiatedDriverStatus->Owner();
@@ -987,6 +999,12 @@ void PlayerInteractionsManager::ProceedDriverStatus(DrivableVehicle& vehicle, bo
     status->Init(player->Owner(), vehicle.DriverIsVulnerable());
     vehicle.CurrentDriver = status;
     initiatedDriverStatus = status;
+    if (delay > 0) {
+        figure->SetActive(false);
+        figureActivator = Start(Delayed(delay, [self, seated] {
+            if (self && seated && self->initiatedDriverStatus.Get() == seated.Get()) seated->Owner().SetActive(true);
+        }));
+    }
 }
 
 void PlayerInteractionsManager::StepOut(DrivableVehicle& vehicle) {
@@ -1047,8 +1065,11 @@ void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeU
     // Jumping out he leaps with more than the vehicle's speed; a crash leaves him what the vehicle has left.
     const float share = fromSeat ? 1.0f : 1.5f;
     if (engine::Rigidbody* body = player->MainRigidbody()) body->SetVelocity(velocity);
-    if (engine::Object* ragdoll = player->ReplaceOnRagdoll(canWakeUp)) {
-        FollowWithCamera(*ragdoll, false);
+    // Thrown out dead he falls as the dead do, in the body his death left and under the death's view, never one
+    // that would get up.
+    const bool wakes = canWakeUp && !player->IsDead();
+    if (engine::Object* ragdoll = player->ReplaceOnRagdoll(wakes)) {
+        if (wakes) FollowWithCamera(*ragdoll, false);
         for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>()) {
             bone->SetVelocity(velocity * share + engine::kUp * 0.2f);
         }
@@ -1212,7 +1233,8 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
         if (auto* radio = RadioManager::Instance()) radio->DisableRadio();
     }
     if (!thrown && !isRaggdol) FollowWithCamera(player->Owner(), false);
-    if (thrown) {
+    // Thrown out dead, the death's view has taken over from the seat's and stays.
+    if (thrown && !player->IsDead()) {
         if (auto* camera = CameraManager::Instance()) {
             camera->ResetCameraMode();
             if (CameraMode* mode = camera->GetCurrentCameraMode()) mode->SetCameraConfigMode("Default");

@@ -213,7 +213,9 @@ private:
     void ChooseVehicle();
     /// Once a ride, as the vehicle he sits in catches fire: a line in the feed tells him to get out before it blows.
     void WarnOfFire();
-    void ProceedDriverStatus(DrivableVehicle& vehicle, bool isGettingIn);
+    /// The figure in the driver's seat that takes his hits, taken in or given back; with `delay` it stays out of
+    /// reach that long first.
+    void ProceedDriverStatus(DrivableVehicle& vehicle, bool isGettingIn, float delay = 0);
     /// The hero's body off (getting in) or on (getting out), parented to the vehicle while inside; `seated` puts it
     /// in the seat at once, else it stays where it stands for a clip to step it in.
     void SetBodyInVehicle(DrivableVehicle& vehicle, bool isIn, bool seated = true);
@@ -257,6 +259,7 @@ private:
     engine::Ref<DriverStatus> initiatedDriverStatus;
     engine::RoutineHandle teleportRoutine;
     engine::RoutineHandle pending;           ///< the one delayed action
+    engine::RoutineHandle figureActivator;   ///< brings a held-back driver figure within reach
     engine::Ref<VehicleStatus> boundStatus;  ///< whose health the car health bar shows
     engine::RoutineHandle buttonsRoutine;
     /// The body on its way between a car's door and its seat.

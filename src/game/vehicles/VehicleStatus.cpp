@@ -10,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "game/camera/collision/CameraCollision.h"
 #include "game/combat/DriverStatus.h"
+#include "game/combat/effects/HitEffect.h"
 #include "game/combat/explosions/Explosion.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/factions/FactionsManager.h"
@@ -114,6 +115,11 @@ void VehicleStatus::OnEnable() {
             self->UpdateSmokeState();
         }));
     }
+}
+
+void VehicleStatus::SpecifficEffect(const engine::Vec3& hitPos) {
+    if (LastDamageType == DamageType::Instant || LastDamageType == DamageType::Water) return;
+    if (SparksHitEffect* sparks = SparksHitEffect::Instance()) sparks->Emit(hitPos);
 }
 
 void VehicleStatus::Initialization(bool setUpHealth, bool reg) {

@@ -90,6 +90,8 @@ protected:
     void OnStart() override;
     void OnEnable() override;
     void OnDie() override;
+    /// Sparks where a shot or a blow struck; its own fire and the water it drowns in strike nothing.
+    void SpecifficEffect(const engine::Vec3& hitPos) override;
 
 private:
     void CreateSmoke();

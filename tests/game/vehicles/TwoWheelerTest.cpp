@@ -1,5 +1,7 @@
 #include "VehicleFixture.h"
 #include "engine/physics/WheelCollider.h"
+#include "game/combat/DriverStatus.h"
+#include "game/traffic/DummyDriver.h"
 #include "game/vehicles/DrivableMotorcycle.h"
 #include "game/vehicles/controllers/MotorcycleController.h"
 
@@ -164,6 +166,40 @@ TEST_F(MotorcycleTest, ARiderRidesOffStaysUpAndLeansIntoATurn) {
     EXPECT_TRUE(interactions->inVehicle);
 }
 
+// Ridden flat out over a run of low bumps laid across the road at a slant, the motorcycle keeps its wheels the size
+// they were made and stays on its line: no wheel swells in the air to land big and pitch it up.
+TEST_F(MotorcycleTest, OverBumpsAtSpeedTheMotorcycleKeepsItsWheelsAndItsLine) {
+    for (int i = 1; i < 30; ++i) {
+        engine::Object& bump = World().Create("bump");
+        bump.Layer = engine::LayerNamed("Terrain");
+        bump.SetPosition({0, 0, static_cast<float>(i) * 9});
+        bump.SetRotation(engine::Euler(0, 12, 0));
+        bump.Add<engine::BoxCollider>().SetSize({8, 0.08f, 0.5f});
+    }
+    DrivableVehicle& bike = Take(kMotorcycle);
+    Seconds(0.5f);
+    const auto wheels = bike.Owner().FindAllInChildren<engine::WheelCollider>(true);
+    ASSERT_EQ(wheels.size(), 2u);
+    const float made = wheels[0]->Radius;
+    Seat(bike);
+    inputs.Throttle = 1;
+    float biggest = 0;
+    bool airborne = false;
+    for (int i = 0; i < static_cast<int>(8 / engine::Time::kStep); ++i) {
+        Steps(1);
+        for (const engine::WheelCollider* wheel : wheels) {
+            biggest = std::max(biggest, wheel->Radius);
+            airborne = airborne || !wheel->IsGrounded();
+        }
+    }
+    ASSERT_TRUE(airborne) << "the bumps never lifted a wheel";
+    EXPECT_LE(biggest, made + 0.001f) << "a wheel swelled in the air";
+    EXPECT_GT(bike.Position().z, 120) << "the bumps held it back";
+    EXPECT_LT(std::abs(bike.Position().x), 0.5f) << "it veered";
+    EXPECT_LT(std::abs(engine::DeltaAngle(0, engine::EulerAngles(bike.Rotation()).y)), 2) << "it turned off its line";
+    EXPECT_TRUE(interactions->inVehicle);
+}
+
 TEST_F(MotorcycleTest, TheBicycleJumpsOffItsRearWheelAndCostsStamina) {
     DrivableVehicle& bike = Take(kBicycle);
     Seconds(1);
@@ -180,6 +216,45 @@ TEST_F(MotorcycleTest, TheBicycleJumpsOffItsRearWheelAndCostsStamina) {
     }
     EXPECT_GT(highest - ground, 0.3f);
     EXPECT_LT(player->stats.stamina.Current, stamina);
+}
+
+// A motorcycle taken from its rider keeps the hero out of a shot's reach for two seconds, while the rider is thrown
+// off; his own parked bike, or a car taken from its driver, puts him within reach at once.
+TEST_F(MotorcycleTest, ABikeTakenFromItsRiderKeepsTheHeroOutOfReachForTwoSeconds) {
+    folder.Write("templates/test/RiderModel.yaml", "children:\n  metarig: {children: {hips: {}}}\n");
+    struct Case {
+        const char* vehicle;
+        bool ridden;
+        bool reachableAtOnce;
+    };
+    const Case cases[] = {
+        {kMotorcycle, true, false},
+        {kMotorcycle, false, true},
+        {"templates/vehicles/Sedan.yaml", true, true},
+    };
+    float x = 0;
+    for (const Case& one : cases) {
+        SCOPED_TRACE(std::string(one.vehicle) + (one.ridden ? " ridden" : " parked"));
+        DrivableVehicle& vehicle = Take(one.vehicle, {x += 10, 0.05f, 0});
+        Seconds(0.5f);
+        if (one.ridden) {
+            auto& dummy = World().Create("rider").Add<DummyDriver>();
+            dummy.Owner().SetParent(&vehicle.Owner(), false);
+            dummy.DriverModel = Load("templates/test/RiderModel.yaml");
+            dummy.InitDriver(vehicle);
+            ASSERT_TRUE(dummy.HaveDriver());
+        }
+        Seat(vehicle);
+        DriverStatus* figure = interactions->InitiatedDriverStatus();
+        ASSERT_NE(figure, nullptr);
+        EXPECT_EQ(figure->Owner().ActiveInHierarchy(), one.reachableAtOnce);
+        Seconds(1.8f);
+        EXPECT_EQ(figure->Owner().ActiveInHierarchy(), one.reachableAtOnce) << "within the two seconds";
+        Seconds(0.4f);
+        EXPECT_TRUE(figure->Owner().ActiveInHierarchy()) << "still out of reach after two seconds";
+        interactions->InstantExitVehicle(false);
+        Steps(1);
+    }
 }
 
 // While the hero is still lifted onto the saddle, the pedals and the jump do nothing; once he sits, W rides off.

@@ -1,5 +1,7 @@
 #include "VehicleFixture.h"
 #include "engine/core/Fields.h"
+#include "engine/render/effects/ParticleSystem.h"
+#include "game/combat/effects/HitEffect.h"
 #include "game/player/Transformer.h"
 #include "game/traffic/Autopilot.h"
 #include "game/vehicles/DrivableCar.h"
@@ -90,6 +92,39 @@ TEST_F(VehicleTest, RepairPutsOutTheFireAndLiftsTheSmoke) {
     const float repaired = status.Health.Current;
     Seconds(3);
     EXPECT_FLOAT_EQ(status.Health.Current, repaired);
+}
+
+// A shot or a blow on a vehicle throws sparks where it struck, on a car as on a tank; its own fire and the water it
+// drowns in strike nothing.
+TEST_F(VehicleTest, AHitOnAVehicleThrowsSparksWhereItStruck) {
+    engine::Object& scene = World().Create("Sparks");
+    auto& burst = scene.AddChild("Burst").Add<engine::ParticleSystem>();
+    burst.Space = engine::SimulationSpace::World;
+    burst.Shape.Kind = engine::ShapeKind::Point;
+    scene.Add<SparksHitEffect>().countEmit = 2;
+    struct Case {
+        const char* vehicle;
+        DamageType type;
+        size_t sparks;
+    };
+    const Case cases[] = {
+        {kSedan, DamageType::Bullet, 2},
+        {kSedan, DamageType::Collision, 2},
+        {"templates/vehicles/Tank.yaml", DamageType::Bullet, 2},
+        {kSedan, DamageType::Instant, 0},
+        {kSedan, DamageType::Water, 0},
+    };
+    float x = 0;
+    for (const Case& one : cases) {
+        SCOPED_TRACE(std::string(one.vehicle) + " " + std::to_string(static_cast<int>(one.type)));
+        DrivableVehicle& vehicle = Take(one.vehicle, {x += 15, 0.05f, 0});
+        Steps(2);
+        burst.Clear();
+        const engine::Vec3 struck = vehicle.Position() + vehicle.Right() + engine::kUp;
+        vehicle.GetVehicleStatus()->OnHit(one.type, nullptr, 1, struck, -vehicle.Right());
+        ASSERT_EQ(burst.Particles().size(), one.sparks);
+        for (const auto& spark : burst.Particles()) EXPECT_LT(engine::Distance(spark.Position, struck), 0.5f);
+    }
 }
 
 class PendingReleaseTest : public VehicleTest {

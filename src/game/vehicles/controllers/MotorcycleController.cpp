@@ -79,6 +79,13 @@ void FindWheels(DrivableVehicle& vehicle, engine::WheelCollider*& front, engine:
     }
 }
 
+/// Back to the size it was made: a ridden bike's wheels do not swell in the air as a car's do to find the ground,
+/// or the front one, up over each bump taken at speed, would land a good third bigger and pitch the bike up.
+void ResetRadius(engine::WheelCollider* wheel) {
+    if (auto* controller = wheel ? wheel->Owner().Get<SimpleWheelController>() : nullptr)
+        controller->ResetWheelCollider();
+}
+
 float StatOf(const Player* player, StatsList stat) {
     const float value = player ? player->stats.GetPlayerStat(stat) : 1;
     return value > 0 ? value : 1;
@@ -144,6 +151,8 @@ void MotorcycleController::Init(DrivableVehicle& vehicle) {
         mainRigidbody->MaxAngularVelocity = MaxAngularSpeed;
     }
     FindWheels(vehicle, front, rear);
+    ResetRadius(front);
+    ResetRadius(rear);
     handlebar.Take(vehicle, Specific(), SteerAngle);
     maxSpeed = vehicle.MaxSpeed * StatOf(player.Get(), StatsList::DrivingMaxSpeed);
 }
@@ -170,6 +179,8 @@ void MotorcycleController::OnFrame() {
         reversing = false;
     }
     if (!front || !rear || !mainRigidbody) return;
+    ResetRadius(front);
+    ResetRadius(rear);
     speed = vehicle::ForwardSpeedKmh(mainRigidbody->Velocity(), mainRigidbody->Owner().Forward());
     front->SteerAngle = bike::SteerAngle(steerInput, SteerAngle, speed, maxSpeed);
     handlebar.Turn(front->SteerAngle);

@@ -20,6 +20,7 @@
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/audio/SoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/input/panels/ControlPanel.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableTank.h"
@@ -275,6 +276,10 @@ void MechController::Init(DrivableVehicle& vehicle) {
     animationController = vehicle.Owner().FindInChildren<MechAnimationController>(true);
     if (MechAnimationController* legs = animationController.Get()) legs->StandUp();
     PlayOnce(StadUp);
+    // The bigfoot's quarter turns have their own two buttons on a touch screen; the spider steers its way round.
+    if (!ClimbsSlopes) {
+        if (auto* panel = Instances::Find<MechControlPanel>()) panel->EnableToSideRotationButtons(true);
+    }
     if (EngineAudioSource && IdleClip) {
         EngineAudioSource->Clip = IdleClip;
         EngineAudioSource->Loop = true;
@@ -294,7 +299,7 @@ void MechController::OnStep() {
     }
     const float dt = World().Time().Delta();
     const VehicleInputs inputs = ReadInputs();
-    const bool turnButton = inputs.TurnLeft || inputs.TurnRight;
+    const bool turnButton = !ClimbsSlopes && (inputs.TurnLeft || inputs.TurnRight);
     if (turnButton && !turnHeld && turnLeft == 0) {
         turnLeft = inputs.TurnRight ? 90.0f : -90.0f;
         PlayOnce(toSideRotation);
