@@ -1526,6 +1526,16 @@ protected:
         static constexpr std::array kDigits = {Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4, Key::Digit5};
         Draw(kDigits.at(slot));
     }
+    /// The same for a gun: the one in his hand, or null with a failure unless it is the one called `name`.
+    game::RangedWeapon* TakeUpGun(std::string_view crate, int slot, std::string_view name) {
+        TakeUp(crate, slot);
+        game::RangedWeapon* gun = Gun();
+        if (!gun || gun->Name != name) {
+            ADD_FAILURE() << "from " << crate << " he holds " << (gun ? gun->Name : "no gun") << ", not " << name;
+            return nullptr;
+        }
+        return gun;
+    }
     /// A gangster of the city's own at `at`, facing the hero and walking to `to`.
     game::BaseNPC* Walker(const Vec3& at, const Vec3& to) {
         auto* rival = World().Find("Rival")->Get<game::ObjectRespawner>();
@@ -1651,9 +1661,7 @@ protected:
 
 TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunIsCarriedAndAimedWithTheLeftHandOnItsForeEnd) {
     const Hold& gun = GetParam();
-    TakeUp(gun.crate, gun.slot);
-    ASSERT_NE(Gun(), nullptr);
-    ASSERT_EQ(Gun()->Name, gun.name);
+    ASSERT_NE(TakeUpGun(gun.crate, gun.slot, gun.name), nullptr);
     const engine::Object* chest = hero->Owner().Find("metarig/hips/spine/chest");
     const engine::Object* leftHand =
         hero->Owner().Find("metarig/hips/spine/chest/shoulder.L/upper_arm.L/forearm.L/hand.L");
@@ -1780,10 +1788,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(WeaponsPlay, TheRifleFiresWhileTheButtonIsHeldAndPutsAGangsterDown) {
-    TakeUp("RifleCrate.yaml", 3);
-    game::RangedWeapon* rifle = Gun();
+    game::RangedWeapon* rifle = TakeUpGun("RifleCrate.yaml", 3, "Assault rifle");
     ASSERT_NE(rifle, nullptr);
-    ASSERT_EQ(rifle->Name, "Assault rifle");
     AimAt(12, 1.2f);
     game::HitEntity* gangster = Gangster(Ahead(12));
     Frames(2);
@@ -1805,10 +1811,8 @@ TEST_F(WeaponsPlay, TheRifleFiresWhileTheButtonIsHeldAndPutsAGangsterDown) {
 }
 
 TEST_F(WeaponsPlay, TheLasersBeamRunsFromItsMuzzleToWhereItHitsAGangster) {
-    TakeUp("LaserCrate.yaml", 3);
-    game::RangedWeapon* laser = Gun();
+    game::RangedWeapon* laser = TakeUpGun("LaserCrate.yaml", 3, "Laser");
     ASSERT_NE(laser, nullptr);
-    ASSERT_EQ(laser->Name, "Laser");
     AimAt(10, 1.2f);
     game::HitEntity* gangster = Gangster(Ahead(10));
     Frames(2);
@@ -1840,10 +1844,8 @@ TEST_F(WeaponsPlay, TheLasersBeamRunsFromItsMuzzleToWhereItHitsAGangster) {
 }
 
 TEST_F(WeaponsPlay, TheGrenadeLaunchersRoundArcsAndBurstsAmongTheGangsters) {
-    TakeUp("GrenadeLauncherCrate.yaml", 4);
-    game::RangedWeapon* launcher = Gun();
+    game::RangedWeapon* launcher = TakeUpGun("GrenadeLauncherCrate.yaml", 4, "Grenade launcher");
     ASSERT_NE(launcher, nullptr);
-    ASSERT_EQ(launcher->Name, "Grenade launcher");
     AimAt(14, 0.3f);
     const Vec3 at = Ahead(14);
     game::HitEntity* gangster = Gangster(at);
@@ -1875,10 +1877,8 @@ TEST_F(WeaponsPlay, TheGrenadeLaunchersRoundArcsAndBurstsAmongTheGangsters) {
 }
 
 TEST_F(WeaponsPlay, TheHomingLauncherFromTheShoulderFliesStraightAndBurstsOnAGangster) {
-    TakeUp("HomingLauncherCrate.yaml", 4);
-    game::RangedWeapon* launcher = Gun();
+    game::RangedWeapon* launcher = TakeUpGun("HomingLauncherCrate.yaml", 4, "Homing launcher");
     ASSERT_NE(launcher, nullptr);
-    ASSERT_EQ(launcher->Name, "Homing launcher");
     AimAt(20, 1.2f);
     const Vec3 at = Ahead(20);
     game::HitEntity* gangster = Gangster(at);
@@ -1908,10 +1908,8 @@ TEST_F(WeaponsPlay, TheHomingLauncherFromTheShoulderFliesStraightAndBurstsOnAGan
 }
 
 TEST_F(WeaponsPlay, AMineLaidInTheStreetArmsAndBurstsUnderAGangsterWhoWalksOntoIt) {
-    TakeUp("MinesCrate.yaml", 4);
-    game::RangedWeapon* layer = Gun();
+    game::RangedWeapon* layer = TakeUpGun("MinesCrate.yaml", 4, "Mines");
     ASSERT_NE(layer, nullptr);
-    ASSERT_EQ(layer->Name, "Mines");
     EXPECT_EQ(layer->WeaponNameInList, game::WeaponNameList::Mines) << "its kills are the mines', not a launcher's";
     AimAt(5, 0);
     game::MineProjectile* mine = nullptr;

@@ -20,7 +20,6 @@ using engine::Object;
 /// the menu after them.
 class ConsentPlay : public support::PlayTest {
 protected:
-    std::string SceneName() const { return World().ActiveScene() ? World().ActiveScene()->Name() : ""; }
     bool PanelShown() const {
         const Object* panel = World().Find("Interface/Policy");
         return panel && panel->Get<engine::CanvasGroup>()->Alpha == 1;

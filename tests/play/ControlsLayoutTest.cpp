@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "Layouts.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Rect.h"
@@ -109,17 +110,7 @@ protected:
 };
 
 TEST_P(ControlsLayoutTest, EveryLayoutFitsTheScreenWithNothingOverAnother) {
-    const std::pair<ControlsType, const char*> layouts[] = {
-        {ControlsType::Character, "character"},
-        {ControlsType::CharacterIndoor, "indoor"},
-        {ControlsType::Car, "car"},
-        {ControlsType::Moto, "moto"},
-        {ControlsType::Bike, "bike"},
-        {ControlsType::Tank, "tank"},
-        {ControlsType::Copter, "copter"},
-        {ControlsType::Mech, "mech"},
-    };
-    for (const auto& [type, name] : layouts) {
+    for (const auto& [type, name] : kPlayedLayouts) {
         Controls::SetControlsByType(type);
         SecondsUndrawn(5.5f);  // the vehicles' get-out buttons come up after their get-in time
         Frames(2);

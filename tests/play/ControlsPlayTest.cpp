@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "Layouts.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/input/InputManager.h"
@@ -134,23 +135,13 @@ TEST_F(ControlsPlayTest, NoButtonSticksWhenThePanelChangesOrTheWindowLosesFocus)
 TEST_F(ControlsPlayTest, EveryLayoutShowsAloneWithTheKeysOnItsControls) {
     ControlsPanelManager* manager = ControlsPanelManager::Instance();
     ASSERT_NE(manager, nullptr);
-    const std::pair<ControlsType, const char*> layouts[] = {
-        {ControlsType::Character, "character"},
-        {ControlsType::CharacterIndoor, "indoor"},
-        {ControlsType::Car, "car"},
-        {ControlsType::Moto, "moto"},
-        {ControlsType::Bike, "bike"},
-        {ControlsType::Tank, "tank"},
-        {ControlsType::Copter, "copter"},
-        {ControlsType::Mech, "mech"},
-    };
-    for (const auto& [type, name] : layouts) {
+    for (const auto& [type, name] : kPlayedLayouts) {
         Controls::SetControlsByType(type);
         Seconds(1.2f);
         engine::Object* shown = manager->GetControlPanel(type);
         ASSERT_NE(shown, nullptr) << name;
         EXPECT_TRUE(shown->ActiveInHierarchy()) << name;
-        for (const auto& [other, otherName] : layouts) {
+        for (const auto& [other, otherName] : kPlayedLayouts) {
             if (other == type) continue;
             EXPECT_FALSE(manager->GetControlPanel(other)->ActiveInHierarchy()) << otherName;
         }

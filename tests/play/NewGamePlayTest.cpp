@@ -2,7 +2,6 @@
 
 #include "engine/input/InputEvent.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItem.h"
@@ -28,14 +27,6 @@ constexpr int kCap = 401;
 /// the city, then the menu's new game.
 class NewGamePlay : public PlayTest {
 protected:
-    std::string SceneName() const { return World().ActiveScene() ? World().ActiveScene()->Name() : ""; }
-    bool PolicyAsked() const {
-        for (const char* path : {"Interface/Policy", "Privacy/Panel"}) {
-            const engine::Object* panel = World().Find(path);
-            if (panel && panel->ActiveInHierarchy() && panel->Get<engine::CanvasGroup>()->Alpha > 0.5f) return true;
-        }
-        return false;
-    }
     /// The stored quality preset is applied behind a waiting panel as the menu or the city starts; the last frame is
     /// drawn.
     void WaitForTheQuality() {

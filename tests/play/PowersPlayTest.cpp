@@ -403,8 +403,8 @@ protected:
         Seconds(1);
     }
 
-    std::optional<std::pair<Vec3, engine::RaycastHit>> AtTheShedsGableEnd();
     std::optional<std::pair<Vec3, engine::RaycastHit>> UnderTheShedsEave();
+    void ClimbTheShedsGableEnd(Vec3& out, engine::RaycastHit& gable);
 
     static float YawOf(const Vec3& direction) { return std::atan2(direction.x, direction.z) * engine::kRadToDeg; }
     static float PitchOf(const Vec3& direction) {
@@ -1525,38 +1525,38 @@ TEST_F(PowersInTheCity, ARopeFlightThroughATreesCrownKeepsTheCameraOutOfTheLeave
 }
 
 /// The freight shed by the harbour has a pitched roof whose eaves stand out over its gable ends. At the foot of such an
-/// end, two metres off its middle, where the eave slopes over him, facing the wall: its outward normal and its face.
-std::optional<std::pair<Vec3, engine::RaycastHit>> PowersInTheCity::AtTheShedsGableEnd() {
+/// end, two metres off its middle, where the eave slopes over him, he walks at the wall with W held and jumps onto it
+/// with Space, and clings to it; W stays held. `out` is the end's outward normal, `gable` its face.
+void PowersInTheCity::ClimbTheShedsGableEnd(Vec3& out, engine::RaycastHit& gable) {
     const Vec3 shed{40, 0, -227};
     PutHeroAt(shed + Vec3(0, 0.1f, 50), 180);
     auto& physics = App().State<engine::Physics>();
     const engine::QueryOptions solid{.Mask = engine::MaskOf(engine::LayerNamed("ComplexStaticObject")),
                                      .Triggers = engine::QueryTriggers::Ignore};
     // Its gable end: of the four faces met across at 10 m, between the walls' top and the ridge, the upright one.
-    std::optional<engine::RaycastHit> gable;
+    std::optional<engine::RaycastHit> face;
     for (const Vec3& way : {engine::kForward, engine::kBack, engine::kLeft, engine::kRight}) {
         const auto hit = physics.Raycast({shed + Vec3(0, 10, 0) - way * 35.0f, way}, 35, solid);
-        if (hit && std::abs(hit->Normal.y) < 0.2f && (!gable || hit->Distance < gable->Distance)) gable = hit;
+        if (hit && std::abs(hit->Normal.y) < 0.2f && (!face || hit->Distance < face->Distance)) face = hit;
     }
-    if (!gable) return std::nullopt;
-    const Vec3 out = engine::Normalized(engine::Flat(gable->Normal));
+    ASSERT_TRUE(face.has_value()) << "the shed has no gable end";
+    gable = *face;
+    out = engine::Normalized(engine::Flat(gable.Normal));
     const Vec3 side = engine::Cross(engine::kUp, out);
-    const Vec3 foot = gable->Point + side * 2.0f + out * 0.6f;
+    const Vec3 foot = gable.Point + side * 2.0f + out * 0.6f;
     const auto ground = physics.Raycast({Vec3(foot.x, 5, foot.z), -engine::kUp}, 10, {});
-    if (!ground) return std::nullopt;
+    ASSERT_TRUE(ground.has_value()) << "no ground before the shed's gable end";
     PutHeroAt(ground->Point + Vec3(0, 0.05f, 0), YawOf(-out));
-    return std::pair{out, *gable};
-}
-
-TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndWTakesHimOverItsEaveOntoTheRoof) {
-    const auto at = AtTheShedsGableEnd();
-    ASSERT_TRUE(at.has_value()) << "the shed has a gable end with ground before it";
-    const Vec3 out = at->first;
-    const engine::RaycastHit gable = at->second;
     Press(Key::W);
     Seconds(0.3f);
     Tap(Key::Space);
     ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 2)) << "he clings to the shed's wall";
+}
+
+TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndWTakesHimOverItsEaveOntoTheRoof) {
+    Vec3 out = engine::kZero;
+    engine::RaycastHit gable;
+    ASSERT_NO_FATAL_FAILURE(ClimbTheShedsGableEnd(out, gable));
     // Up he goes, and at the eave out round its edge and onto the roof, every frame of the climb's end pictured.
     int frame = 0;
     const bool over = WaitFor(
@@ -1688,14 +1688,9 @@ TEST_F(PowersInTheCity, ClimbingAShopFrontUnderItsAwningWTakesHimPastItOntoTheRo
 }
 
 TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndSpaceJumpsHimOffTheWall) {
-    const auto at = AtTheShedsGableEnd();
-    ASSERT_TRUE(at.has_value()) << "the shed has a gable end with ground before it";
-    const Vec3 out = at->first;
-    const engine::RaycastHit gable = at->second;
-    Press(Key::W);
-    Seconds(0.3f);
-    Tap(Key::Space);
-    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 2)) << "he clings to the shed's wall";
+    Vec3 out = engine::kZero;
+    engine::RaycastHit gable;
+    ASSERT_NO_FATAL_FAILURE(ClimbTheShedsGableEnd(out, gable));
     // Up the wall, W let go well under the eave.
     ASSERT_TRUE(WaitFor([&] { return hero->Position().y > 5; }, 8)) << "he climbed the wall";
     Release(Key::W);

@@ -8,7 +8,6 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Canvas.h"
 #include "game/combat/HitEntity.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
@@ -27,13 +26,19 @@ namespace {
 /// and back at the hospital.
 class RobotsPlay : public PlayTest {
 protected:
-    std::string SceneName() const { return World().ActiveScene() ? World().ActiveScene()->Name() : ""; }
-    bool PolicyAsked() const {
-        for (const char* path : {"Interface/Policy", "Privacy/Panel"}) {
-            const engine::Object* panel = World().Find(path);
-            if (panel && panel->ActiveInHierarchy() && panel->Get<engine::CanvasGroup>()->Alpha > 0.5f) return true;
-        }
-        return false;
+    /// A first start: the privacy question accepted, through the benchmark to the menu, `inMenu` seconds there, then
+    /// Play into the city.
+    void FromTheStartIntoTheCity(float inMenu) {
+        Launch();
+        ASSERT_TRUE(WaitFor([&] { return PolicyAsked(); }, 2));
+        Frames(10);
+        Click("Interface/Policy/Card/Buttons/Accept");
+        for (int quarter = 0; quarter < 60 && SceneName() != "Menu"; ++quarter) SecondsUndrawn(0.25f);
+        ASSERT_EQ(SceneName(), "Menu");
+        SecondsUndrawn(inMenu);
+        Frames(1);
+        Click("Interface/Main/Buttons/Play");
+        ASSERT_TRUE(WaitFor([&] { return SceneName() == "Game"; }, 5));
     }
     /// Whether the middle of a body standing at `feet` is in the main camera's picture.
     static bool InPicture(const engine::Vec3& feet) {
@@ -130,17 +135,8 @@ protected:
 // half; the first robot to shoot him is in his picture when it does; and knocked out, he comes back at the hospital to
 // a minute and more of quiet, no robot of those that hunted him left.
 TEST_F(RobotsPlay, TheyComeInTheirTimeShootOnlyOnceSeenAndLeaveTheRevivedHeroAlone) {
-    Launch();
-    ASSERT_TRUE(WaitFor([&] { return PolicyAsked(); }, 2));
-    Frames(10);
-    Click("Interface/Policy/Card/Buttons/Accept");
-    for (int quarter = 0; quarter < 60 && SceneName() != "Menu"; ++quarter) SecondsUndrawn(0.25f);
-    ASSERT_EQ(SceneName(), "Menu");
     // Longer in the menu than the robots' wait: their clock starts with the city, not the program.
-    SecondsUndrawn(100);
-    Frames(1);
-    Click("Interface/Main/Buttons/Play");
-    ASSERT_TRUE(WaitFor([&] { return SceneName() == "Game"; }, 5));
+    ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(100));
     const double play = World().Time().Now();
     SecondsUndrawn(1);
     game::Player* hero = game::PlayerManager::Instance()->Player.Get();
@@ -195,16 +191,7 @@ TEST_F(RobotsPlay, TheyComeInTheirTimeShootOnlyOnceSeenAndLeaveTheRevivedHeroAlo
 // the hospital he comes back to after a knock-out. The gang's guards alone fight him unasked, once he walks onto
 // their turf. Should anyone else shoot him, the failure names him, his controller, his temper and his grudges.
 TEST_F(RobotsPlay, WithTheRobotsHeldBackOnlyTheGuardsOnTheirTurfFightTheStandingHero) {
-    Launch();
-    ASSERT_TRUE(WaitFor([&] { return PolicyAsked(); }, 2));
-    Frames(10);
-    Click("Interface/Policy/Card/Buttons/Accept");
-    for (int quarter = 0; quarter < 60 && SceneName() != "Menu"; ++quarter) SecondsUndrawn(0.25f);
-    ASSERT_EQ(SceneName(), "Menu");
-    SecondsUndrawn(5);
-    Frames(1);
-    Click("Interface/Main/Buttons/Play");
-    ASSERT_TRUE(WaitFor([&] { return SceneName() == "Game"; }, 5));
+    ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
     SecondsUndrawn(1);
     auto* traffic = game::TrafficManager::Find();
     ASSERT_NE(traffic, nullptr);

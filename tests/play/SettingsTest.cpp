@@ -25,7 +25,6 @@ namespace {
 /// The first start on an empty store, the benchmark, and the settings of the menu.
 class SettingsTest : public PlayTest {
 protected:
-    std::string SceneName() const { return World().ActiveScene() ? World().ActiveScene()->Name() : ""; }
     bool In(const std::string& scene) const { return SceneName() == scene; }
 
     /// Inactive objects too, below an active root.

@@ -79,6 +79,21 @@ namespace {
 using engine::Key;
 using engine::Vec3;
 
+/// The city's fixed surfaces a wheel or a skid stands on: the ground, the buildings and the street's furniture.
+engine::QueryOptions Scenery() {
+    return {engine::MaskOf(engine::LayerNamed("Terrain")) | engine::MaskOf(engine::LayerNamed("ComplexStaticObject")) |
+                engine::MaskOf(engine::LayerNamed("SimpleStaticObject")),
+            engine::QueryTriggers::Ignore};
+}
+
+/// The height of the scenery's top under `at`, looked for from `reach` metres above it to as far below; -100 where
+/// there is none.
+float GroundAt(const Vec3& at, float reach = 3) {
+    auto& physics = engine::App().State<engine::Physics>();
+    const auto hit = physics.Raycast({at + engine::kUp * reach, engine::kDown}, 2 * reach, Scenery());
+    return hit ? hit->Point.y : -100.0f;
+}
+
 /// The vehicles in the game scene, played with the keys: the hero walks to a parked car, gets in with E, and drives
 /// it with WASD.
 class VehiclesPlayTest : public support::PlayTest {
@@ -913,15 +928,8 @@ std::optional<engine::RaycastHit> AimAtAWall(DrivableVehicle& car, engine::Objec
     const engine::QueryOptions everything{engine::kAllLayers, engine::QueryTriggers::Ignore};
     const int city = engine::LayerNamed("ComplexStaticObject");
     constexpr float kHalfWidth = 1.1f, kLow = 0.2f, kHigh = 0.8f, kLevel = 0.05f, kKerb = 0.25f, kGrid = 8;
-    const engine::QueryOptions scenery{engine::MaskOf(engine::LayerNamed("Terrain")) | engine::MaskOf(city) |
-                                           engine::MaskOf(engine::LayerNamed("SimpleStaticObject")),
-                                       engine::QueryTriggers::Ignore};
-    const auto groundAt = [&](const Vec3& at) {
-        const auto hit = physics.Raycast({at + engine::kUp * 3.0f, engine::kDown}, 6, scenery);
-        return hit ? hit->Point.y : -100.0f;
-    };
     const Vec3 parked = car.Position();
-    const float road = groundAt(parked);
+    const float road = GroundAt(parked);
     // A wall ahead of `start` along `heading` with a clear lane to it, or none.
     const auto wallAhead = [&](const Vec3& start, const engine::Quat& heading) -> std::optional<engine::RaycastHit> {
         const Vec3 forward = heading * engine::kForward;
@@ -941,7 +949,7 @@ std::optional<engine::RaycastHit> AimAtAWall(DrivableVehicle& car, engine::Objec
         }
         for (float along = 0; along < hit->Distance - 1; along += 2) {
             for (const float side : {-kHalfWidth, kHalfWidth}) {
-                const float rise = groundAt(start + forward * along + right * side) - road;
+                const float rise = GroundAt(start + forward * along + right * side) - road;
                 if (rise < -kLevel || rise > kKerb) return std::nullopt;
             }
         }
@@ -952,7 +960,7 @@ std::optional<engine::RaycastHit> AimAtAWall(DrivableVehicle& car, engine::Objec
             for (int z = -ring; z <= ring; ++z) {
                 if (std::max(std::abs(x), std::abs(z)) != ring) continue;
                 const Vec3 start = parked + Vec3{kGrid * static_cast<float>(x), 0, kGrid * static_cast<float>(z)};
-                if (std::abs(groundAt(start) - road) > kLevel) continue;
+                if (std::abs(GroundAt(start) - road) > kLevel) continue;
                 for (int step = 0; step < 8; ++step) {
                     const engine::Quat heading = engine::Euler({0, 45.0f * static_cast<float>(step), 0});
                     const auto wall = wallAhead(start, heading);
@@ -1348,19 +1356,11 @@ TEST_F(VehiclesPlayTest, TheHelicopterSetsDownLevelOnItsSkids) {
     ASSERT_NE(parkedHeli, nullptr);
     DrivableVehicle& heli = *parkedHeli;
     auto& physics = engine::App().State<engine::Physics>();
-    const engine::QueryOptions scenery{engine::MaskOf(engine::LayerNamed("Terrain")) |
-                                           engine::MaskOf(engine::LayerNamed("ComplexStaticObject")) |
-                                           engine::MaskOf(engine::LayerNamed("SimpleStaticObject")),
-                                       engine::QueryTriggers::Ignore};
-    const auto groundAt = [&](const Vec3& at) {
-        const auto hit = physics.Raycast({at + engine::kUp * 3.0f, engine::kDown}, 6, scenery);
-        return hit ? hit->Point.y : -100.0f;
-    };
     const auto tilt = [&] { return engine::Angle(heli.Owner().Up(), engine::kUp); };
     const auto pitch = [&] { return std::abs(90 - engine::Angle(heli.Forward(), engine::kUp)); };
     // Up a little, a touch forward that tips the nose down, and straight down again before it has come back.
     const auto dashAndLand = [&](const char* where, float lean) {
-        const float ground = groundAt(heli.Position());
+        const float ground = GroundAt(heli.Position());
         Press(Key::Space);
         EXPECT_TRUE(WaitFor([&] { return heli.Position().y > ground + 2; }, 10)) << where << ": it did not lift off";
         Release(Key::Space);
@@ -1373,7 +1373,7 @@ TEST_F(VehiclesPlayTest, TheHelicopterSetsDownLevelOnItsSkids) {
         EXPECT_TRUE(WaitFor(
             [&] {
                 touched = std::max(touched, tilt());
-                return heli.Position().y < groundAt(heli.Position()) + 0.3f;
+                return heli.Position().y < GroundAt(heli.Position()) + 0.3f;
             },
             10))
             << where << ": it never came down";
@@ -1395,7 +1395,7 @@ TEST_F(VehiclesPlayTest, TheHelicopterSetsDownLevelOnItsSkids) {
     // The avenue south of the taxi rank, where the pavement's kerb runs along the lane: along it the first stretch
     // clear of trees, posts and parked cars, the kerb's edge found across the lane, and the helicopter stood over it
     // facing along the street, a skid either side. It comes down on it straight, tipped only by the kerb.
-    const float street = groundAt({4.2f, 0, -128});
+    const float street = GroundAt({4.2f, 0, -128});
     const engine::QueryOptions inTheWay{engine::kAllLayers & ~(engine::MaskOf(engine::LayerNamed("Terrain")) |
                                                                engine::MaskOf(engine::LayerNamed("Character")) |
                                                                engine::MaskOf(engine::LayerNamed("CollisionSensor")) |
@@ -1407,10 +1407,10 @@ TEST_F(VehiclesPlayTest, TheHelicopterSetsDownLevelOnItsSkids) {
     for (float z = -100; z > -200 && spot == Vec3(0); z -= 2) {
         float kerb = 0;
         for (float x = 4.2f; x < 12 && kerb == 0; x += 0.05f) {
-            if (groundAt({x, 0, z}) > street + 0.08f) kerb = x;
+            if (GroundAt({x, 0, z}) > street + 0.08f) kerb = x;
         }
         if (kerb == 0) continue;
-        const float step = groundAt({kerb + 0.5f, 0, z}) - street;
+        const float step = GroundAt({kerb + 0.5f, 0, z}) - street;
         if (step > 0.3f) continue;
         std::vector<engine::Collider*> found =
             physics.OverlapBox({kerb, street + 3, z}, {2.5f, 2.6f, 6}, engine::kIdentity, inTheWay);
@@ -1428,7 +1428,7 @@ TEST_F(VehiclesPlayTest, TheHelicopterSetsDownLevelOnItsSkids) {
     EXPECT_TRUE(WaitFor([&] { return heli.Position().y > street + 3; }, 10)) << "it did not lift off the kerb";
     Release(Key::Space);
     Press(Key::Control);
-    EXPECT_TRUE(WaitFor([&] { return heli.Position().y < groundAt(heli.Position()) + 0.3f; }, 10));
+    EXPECT_TRUE(WaitFor([&] { return heli.Position().y < GroundAt(heli.Position()) + 0.3f; }, 10));
     Release(Key::Control);
     Seconds(1.5f);
     Screenshot("landed-kerb");
@@ -1937,14 +1937,7 @@ TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
 // driven away: a clear lane as wide as it is, low to high, ahead of it or behind it.
 TEST_F(VehiclesPlayTest, EveryParkedVehicleStandsLevelWithAWayOut) {
     auto& physics = engine::App().State<engine::Physics>();
-    const engine::QueryOptions scenery{engine::MaskOf(engine::LayerNamed("Terrain")) |
-                                           engine::MaskOf(engine::LayerNamed("ComplexStaticObject")) |
-                                           engine::MaskOf(engine::LayerNamed("SimpleStaticObject")),
-                                       engine::QueryTriggers::Ignore};
-    const auto groundAt = [&](const Vec3& at) {
-        const auto hit = physics.Raycast({at + engine::kUp * 2.0f, engine::kDown}, 4, scenery);
-        return hit ? hit->Point.y : -100.0f;
-    };
+    const engine::QueryOptions scenery = Scenery();
     engine::Object* places = World().Find("Vehicles");
     ASSERT_NE(places, nullptr);
     int checked = 0;
@@ -1957,7 +1950,7 @@ TEST_F(VehiclesPlayTest, EveryParkedVehicleStandsLevelWithAWayOut) {
         const auto wheels = vehicle->Owner().FindAllInChildren<engine::WheelCollider>();
         float lowest = 100, highest = -100;
         for (const engine::WheelCollider* wheel : wheels) {
-            const float ground = groundAt(wheel->Owner().Position());
+            const float ground = GroundAt(wheel->Owner().Position(), 2);
             lowest = std::min(lowest, ground);
             highest = std::max(highest, ground);
         }

@@ -18,6 +18,7 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Layers.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
 
 namespace support {
@@ -85,6 +86,17 @@ bool PlayTest::WaitFor(const std::function<bool()>& condition, float seconds) {
         Frames(1);
     }
     return condition();
+}
+
+std::string PlayTest::SceneName() const {
+    return World().ActiveScene() ? World().ActiveScene()->Name() : "";
+}
+
+bool PlayTest::PolicyAsked() const {
+    const engine::Object* panel = World().Find("Interface/Policy");
+    if (!panel || !panel->ActiveInHierarchy()) return false;
+    const auto* group = panel->Get<engine::CanvasGroup>();
+    return group && group->Alpha > 0.5f;
 }
 
 bool PlayTest::WaitUncovered(float seconds) {

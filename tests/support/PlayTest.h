@@ -37,6 +37,10 @@ protected:
     engine::Application& App() const { return host->Application(); }
     engine::World& World() const { return App().World(); }
     engine::Host& GetHost() const { return *host; }
+    /// The scene that is playing; empty before one is.
+    std::string SceneName() const;
+    /// Whether the privacy question is on screen: its panel shown and more than half faded in.
+    bool PolicyAsked() const;
 
     void Frames(int count);
     void Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }

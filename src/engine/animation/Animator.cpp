@@ -332,10 +332,6 @@ void Animator::SetTriggerNamed(const std::string& name) {
 void Animator::ResetTrigger(int id) {
     if (const int slot = Slot(id, ParameterKind::Trigger); slot >= 0) machine.Set(slot, 0);
 }
-bool Animator::HasParameter(std::string_view name) const {
-    return Controller && Controller->FindParameter(name) >= 0;
-}
-
 // Playing and queries.
 
 void Animator::Play(std::string_view state, int layer, float normalisedTime) {
@@ -375,11 +371,6 @@ float Animator::NormalisedTime(int layer) const {
 
 bool Animator::IsInTransition(int layer) const {
     return layer >= 0 && layer < LayerCount() && Machine().InTransition(layer);
-}
-
-std::string_view Animator::NextStateName(int layer) const {
-    if (!IsInTransition(layer)) return {};
-    return *machine.NextInfo(layer).Name;
 }
 
 float Animator::CurrentClipLength(int layer) const {

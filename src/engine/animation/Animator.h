@@ -73,7 +73,6 @@ public:
     /// Plays on the objects below `root` instead of its own, as a car's door clips play on whichever car the doors'
     /// animator is lent to; null gives it its own again. Rebinds.
     void SetBoneRoot(Object* root);
-    Object* BoneRoot() const { return boneRoot.Get(); }
     /// Puts every bone that the controller moves back as it stood when bound.
     void RestorePose();
     /// Plays `clip` wherever the controller plays a clip named `name`, on this animator alone; null undoes it.
@@ -105,7 +104,6 @@ public:
     void SetTriggerNamed(const std::string& name);
     void ResetTrigger(int id);
     void ResetTrigger(std::string_view name) { ResetTrigger(ParameterId(name)); }
-    bool HasParameter(std::string_view name) const;
 
     // Playing and queries. Layers are numbered from 0, the base.
 
@@ -120,14 +118,12 @@ public:
     /// Counts loops: 2.5 is half way through the third.
     float NormalisedTime(int layer = 0) const;
     bool IsInTransition(int layer = 0) const;
-    std::string_view NextStateName(int layer = 0) const;
     /// Seconds of the clip now playing on the layer (the heaviest of a blend); 0 when none plays.
     float CurrentClipLength(int layer = 0) const;
     std::vector<WeightedClip> CurrentClips(int layer = 0) const;
 
     /// The root motion of the latest pass, as handed to a receiver.
     const Vec3& DeltaPosition() const { return deltaPosition; }
-    const Quat& DeltaRotation() const { return deltaRotation; }
     /// Hands root motion to `receiver` rather than to one found on the object or below it; null undoes it.
     void SetRootMotionReceiver(RootMotionReceiver* receiver);
 

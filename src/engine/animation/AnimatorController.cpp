@@ -355,11 +355,4 @@ int AnimatorController::FindParameter(std::string_view name) const {
     return -1;
 }
 
-int AnimatorController::FindLayer(std::string_view name) const {
-    for (size_t i = 0; i < Layers.size(); ++i) {
-        if (Layers[i].Name == name) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 }  // namespace engine

@@ -95,7 +95,6 @@ public:
 
     /// -1 when there is none.
     int FindParameter(std::string_view name) const;
-    int FindLayer(std::string_view name) const;
 };
 
 }  // namespace engine

@@ -115,10 +115,6 @@ void StateMachine::SetLayerWeight(int layer, float weight) {
     layers[static_cast<size_t>(layer)].Weight = Clamp01(weight);
 }
 
-float StateMachine::LayerWeight(int layer) const {
-    return layers[static_cast<size_t>(layer)].Weight;
-}
-
 const StateDefinition& StateMachine::Definition(int layer, int state) const {
     return controller->Layers[static_cast<size_t>(layer)].States[static_cast<size_t>(state)];
 }

@@ -70,7 +70,6 @@ public:
     /// Fades into a state over `seconds`.
     void CrossFade(int layer, int state, float seconds, float normalisedTime = 0);
     void SetLayerWeight(int layer, float weight);
-    float LayerWeight(int layer) const;
 
     /// Advances by `seconds` of animation time: takes transitions, appends what happened, and gives the root's motion
     /// on the first layer. Nothing moves at 0, but a layer that has not started enters its default state.

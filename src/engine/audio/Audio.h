@@ -52,8 +52,6 @@ public:
 
     /// Where the ears are when no listener component is on.
     void SetListener(const Vec3& position, const Quat& rotation);
-    Vec3 ListenerPosition() const { return listenerPosition; }
-    Quat ListenerRotation() const { return listenerRotation; }
 
     /// An emitter that plays for as long as its holder keeps it.
     std::shared_ptr<Emitter> CreateEmitter();

@@ -21,11 +21,6 @@ int Random::Range(int low, int high) {
     return static_cast<int>(span > 0 ? low + offset : low - offset);
 }
 
-Vec2 Random::InsideUnitCircle() {
-    const float angle = Range(0.0f, 2 * kPi);
-    return Vec2{std::cos(angle), std::sin(angle)} * std::sqrt(Value());
-}
-
 Vec3 Random::InsideUnitSphere() {
     const Vec3 direction = OnUnitSphere();
     return direction * std::cbrt(Value());

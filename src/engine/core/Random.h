@@ -21,7 +21,6 @@ public:
     int Range(int low, int high);
     bool Chance(float probability) { return Value() < probability; }
 
-    Vec2 InsideUnitCircle();
     Vec3 InsideUnitSphere();
     Vec3 OnUnitSphere();
     Quat Rotation();

@@ -144,10 +144,6 @@ std::vector<std::string> FieldNames(const Type& type) {
     return NamesIn(type, &Type::Fields);
 }
 
-std::vector<std::string> OperationNames(const Type& type) {
-    return NamesIn(type, &Type::Operations);
-}
-
 void CopyValue(const Type& type, void* to, const void* from, const Remap& remap) {
     void* source = const_cast<void*>(from);  // The accessors serve reading and writing alike.
     switch (type.Is) {

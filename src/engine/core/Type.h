@@ -156,7 +156,6 @@ struct BoundOperation {
 
 BoundOperation FindOperation(Value record, std::string_view name);
 std::vector<std::string> FieldNames(const Type& type);
-std::vector<std::string> OperationNames(const Type& type);
 
 /// Gives the target that a copied reference is to have in place of the original's.
 using Remap = std::function<Tracked*(Tracked*)>;

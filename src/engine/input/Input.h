@@ -70,19 +70,15 @@ public:
 
     bool GetKey(Key key) const { return keys[static_cast<std::size_t>(key)]; }
     bool GetKeyDown(Key key) const { return GetKey(key) && Changed(key); }
-    bool GetKeyUp(Key key) const { return !GetKey(key) && Changed(key); }
 
     /// Play asks for the cursor and menus give it back. A captured mouse drives its bindings; a free one is a finger.
     void RequestCursorCapture(bool wanted) { captureWanted = wanted; }
-    bool CursorCaptureRequested() const { return captureWanted; }
     /// Something that covers the game and must be clicked, as an advert, keeps the cursor free while it is up,
     /// whatever play asks for meanwhile; play's wish holds again when it goes.
     void HoldCursorFree(bool held) { cursorHeldFree = held; }
     /// False while Alt is held, the window has no focus or the cursor is held free, whatever was asked.
     bool CursorCaptured() const { return captured; }
     bool Focused() const { return focused; }
-    /// Whether the player last used the touch screen, not the keys or the mouse.
-    bool UsingTouch() const { return usingTouch; }
 
     glm::vec2 ScreenSize() const { return screenSize; }
 

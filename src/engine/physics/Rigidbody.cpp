@@ -73,11 +73,6 @@ void Rigidbody::SetCenterOfMass(const Vec3& local) {
     Changed();
 }
 
-void Rigidbody::ResetCenterOfMass() {
-    centerOfMass.reset();
-    Changed();
-}
-
 Vec3 Rigidbody::WorldCenterOfMass() const {
     if (btRigidBody* rigid = RigidOf(slot)) return From(rigid->getCenterOfMassPosition());
     return Owner().Position() + Owner().Rotation() * CenterOfMass();
@@ -213,11 +208,6 @@ bool Rigidbody::IsSleeping() const {
 
 void Rigidbody::Sleep() {
     sleepRequested = true;
-}
-
-void Rigidbody::WakeUp() {
-    sleepRequested = false;
-    if (btRigidBody* rigid = RigidOf(slot)) rigid->activate(true);
 }
 
 void Rigidbody::Changed() {

@@ -48,7 +48,6 @@ public:
     /// In the object's space. Unless set, the middle of its colliders by volume.
     Vec3 CenterOfMass() const;
     void SetCenterOfMass(const Vec3& local);
-    void ResetCenterOfMass();
     Vec3 WorldCenterOfMass() const;
     /// About the body's own axes, kg m^2. Unless set, that of its colliders at an even density.
     Vec3 InertiaTensor() const;
@@ -83,7 +82,6 @@ public:
 
     bool IsSleeping() const;
     void Sleep();
-    void WakeUp();
 
 private:
     friend class Physics;

@@ -88,11 +88,4 @@ bool SystemDevice::OpenLink(const std::string& url) {
     return false;
 }
 
-std::filesystem::path UserDataFolder(const std::string& program) {
-    const std::unique_ptr<char, decltype(&SDL_free)> folder(SDL_GetPrefPath(nullptr, program.c_str()), &SDL_free);
-    if (!folder)
-        throw std::runtime_error(fmt::format("No folder for saves ({}); name one with --save-dir.", SDL_GetError()));
-    return folder.get();
-}
-
 }  // namespace engine

@@ -41,7 +41,4 @@ private:
     mutable DeviceFacts facts;
 };
 
-/// The user's folder for a program's saves, made if need be. Throws std::runtime_error when there is none.
-std::filesystem::path UserDataFolder(const std::string& program);
-
 }  // namespace engine

@@ -102,16 +102,6 @@ int Object::SiblingIndex() const {
     return -1;
 }
 
-void Object::SetSiblingIndex(int index) {
-    auto& siblings = parent ? parent->children : scene->roots;
-    const int from = SiblingIndex();
-    const int to = Clamp(index, 0, static_cast<int>(siblings.size()) - 1);
-    if (from < 0 || from == to) return;
-    auto moved = std::move(siblings[from]);
-    siblings.erase(siblings.begin() + from);
-    siblings.insert(siblings.begin() + to, std::move(moved));
-}
-
 Object& Object::Root() {
     Object* root = this;
     while (root->parent) root = root->parent;

@@ -65,7 +65,6 @@ public:
     void SetParent(Object* newParent, bool keepWorldPose = true);
     std::span<const std::unique_ptr<Object>> Children() const { return children; }
     int SiblingIndex() const;
-    void SetSiblingIndex(int index);
     Object& Root();
     bool IsChildOf(const Object& ancestor) const;  ///< itself included
     /// Names from the scene's root down, joined by "/".

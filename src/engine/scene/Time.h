@@ -24,7 +24,6 @@ public:
     double SinceSceneLoad() const { return now - sceneLoadedAt; }
     /// Seconds of the wall clock since the start.
     double RealNow() const { return realNow; }
-    bool InStep() const { return inStep; }
     int64_t FrameCount() const { return frames; }
     /// How far the frame has gone into the next physics step, 0 to 1, for drawing moving bodies in between.
     float StepFraction() const { return stepFraction; }

@@ -471,18 +471,6 @@ Object* World::FindWithTag(std::string_view tag) const {
     return found;
 }
 
-std::vector<Object*> World::FindAllWithTag(std::string_view tag) const {
-    std::vector<Object*> found;
-    VisitRoots([&](Object& root) {
-        root.Visit(
-            [&](Object& object) {
-                if (object.Tag == tag) found.push_back(&object);
-            },
-            false);
-    });
-    return found;
-}
-
 // Scenes.
 
 Scene& World::MakeScene(std::string name) {

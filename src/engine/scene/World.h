@@ -104,7 +104,6 @@ public:
     /// The first active object by name or path ("a/b/c") among all loaded scenes.
     Object* Find(std::string_view path) const;
     Object* FindWithTag(std::string_view tag) const;
-    std::vector<Object*> FindAllWithTag(std::string_view tag) const;
     /// Among active objects of the loaded scenes; `includeInactive` widens it.
     template <class T>
     T* FindOfType(bool includeInactive = false) const;

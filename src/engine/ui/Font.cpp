@@ -276,10 +276,6 @@ float Font::CapHeight() const {
     return Ascender() * 0.7f;
 }
 
-bool Font::HasIcons() const {
-    return state->Icons != nullptr;
-}
-
 float Font::IconMiddle() const {
     if (!state->Icons) return 0.5f;
     return State::Ems(state->Icons, static_cast<float>(state->Icons->ascender + state->Icons->descender)) / 2;

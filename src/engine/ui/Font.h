@@ -59,7 +59,6 @@ public:
     float LineHeight() const;
     /// The height of capitals, in ems.
     float CapHeight() const;
-    bool HasIcons() const;
     /// How far above the baseline the middle of an icon's em box lies, in ems of the icon.
     float IconMiddle() const;
     float IconScale() const { return iconScale; }

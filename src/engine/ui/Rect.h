@@ -32,10 +32,6 @@ public:
 
     /// In the parent's units.
     const Box& Area() const { return area; }
-    /// From this rectangle's units (those of `Area`) to canvas units.
-    const Affine& ToCanvas() const { return toCanvas; }
-    /// From canvas units to screen pixels.
-    const Affine& CanvasToScreen() const { return canvasToScreen; }
     Affine ToScreen() const { return canvasToScreen * toCanvas; }
     /// A screen point in this rectangle's units.
     Vec2 FromScreen(Vec2 pixels) const;

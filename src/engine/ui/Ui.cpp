@@ -231,10 +231,6 @@ void Ui::ClosePopup(const Rect& popup) {
     std::erase_if(popups, [&](const Popup& one) { return !one.Of || one.Of == &popup; });
 }
 
-bool Ui::IsPopupOpen(const Rect& popup) const {
-    return std::any_of(popups.begin(), popups.end(), [&](const Popup& one) { return one.Of == &popup; });
-}
-
 float Ui::DragThreshold() const {
     return kDragThreshold * std::max(App().Input().ScreenSize().y / kReferenceLines, 0.5f);
 }

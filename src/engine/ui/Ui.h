@@ -56,7 +56,6 @@ public:
     /// else closes it, calling `dismissed`, and goes no further.
     void OpenPopup(Rect& popup, std::function<void()> dismissed);
     void ClosePopup(const Rect& popup);
-    bool IsPopupOpen(const Rect& popup) const;
 
     /// Gives an event to every handler of that kind on the object that is active and enabled; whether there was one.
     template <class Handler>

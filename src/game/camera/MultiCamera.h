@@ -47,7 +47,6 @@ public:
     static void Describe(engine::Fields<MultiCamera>& fields);
 
     engine::Camera* MainCamera() const { return mainCamera.Get(); }
-    int ActiveCamerasNumber() const { return activeCamerasNumber; }
 
     // The pose, which is its object's.
     engine::Vec3 Position() const;

@@ -64,7 +64,6 @@ public:
     /// One stack more of that type, saved at once.
     void AddAmmo(AmmoTypes type);
     void UpdateAmmo(AmmoTypes type);
-    const std::vector<engine::Ref<JointAmmoContainer>>& Containers() const { return ammoContainers; }
 
 private:
     void OnCreate() override;

@@ -203,7 +203,6 @@ public:
     RopeShootState RopeState() const { return ropeState; }
     engine::Vec3 TargetDirection() const;
     float TargetDistance() const;
-    const Obstacle& CurrentObstacle() const { return obstacle; }
 
     // Called by the clips' animation events.
     void ClimbStart();
@@ -238,7 +237,6 @@ public:
     void SetLookTarget(engine::Object* target) { lookTargetObject = target; }
     float GetForwardAmount() const { return forwardAmount; }
     float GetStrafeAmount() const { return strafeAmount; }
-    float GetTurnAmount() const { return turnAmount; }
     float OriginalHeight() const { return originalHeight; }
     float DefaultDrag() const { return defaultDrag; }
     bool CanShootInCurrentState() const;

@@ -153,7 +153,6 @@ public:
     bool ToHighToFly() const { return IsFlying() && animController && Position().y > animController->MaxHigh; }
     bool IsSprinting() const { return state == MoveState::Sprint || state == MoveState::FlySprint; }
     engine::Vec3 LookVector() const;
-    const engine::Vec3& MoveVector() const { return move; }
     AnimationController* Motor() const { return animController.Get(); }
 
     /// Overrides the controls read in the next steps, for a driver other than the player (nothing does yet).

@@ -35,10 +35,6 @@ void GameEventManager::AddTaskReceiver(IEvent& task) {
     if (std::ranges::find(tasks, &task) == tasks.end()) tasks.push_back(&task);
 }
 
-void GameEventManager::RemoveTaskReceiver(IEvent& task) {
-    std::erase(tasks, &task);
-}
-
 void GameEventManager::AddAchievement(IEvent& achievement) {
     if (std::ranges::find(activeAchievements, &achievement) == activeAchievements.end())
         activeAchievements.push_back(&achievement);

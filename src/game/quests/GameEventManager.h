@@ -51,7 +51,6 @@ public:
 
     /// The current task of each routed quest: only the running timed quest's while one runs.
     void AddTaskReceiver(IEvent& task);
-    void RemoveTaskReceiver(IEvent& task);
     void AddAchievement(IEvent& achievement);
     void RemoveAchievement(IEvent& achievement);
 

@@ -131,10 +131,8 @@ public:
     DrivableVehicle* Vehicle() const { return drivableVehicle.Get(); }
     engine::Rigidbody* Root() const { return rootBody.Get(); }
     bool IsWorking() const { return isWorking; }
-    Tactic CurrentTactic() const { return tactic; }
     float CruiseVel() const { return cruiseVel; }
     const SensorFlags& Flags() const { return flags; }
-    BaseStatusNPC* InstanceDriver() const { return instanceDriver.Get(); }
 
     engine::Event<> DropPassengersEvent;
     engine::Event<engine::Object&> GetTargetEvent;
@@ -252,7 +250,6 @@ public:
     float MaxDistanceToTarget = 100;
 
     static void Describe(engine::Fields<BotCarSaver>& fields);
-    void StartSaver() {}
     void SetTarget() {}
     bool IsWorking() const { return isWorking; }
 

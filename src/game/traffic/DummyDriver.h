@@ -69,7 +69,6 @@ public:
     void DeInitTrafficDriver();
 
     bool HaveDriver() const { return initedDriverModel.Get() != nullptr; }
-    bool DriverOnVehicle() const { return driverOnVehicle; }
     BaseStatusNPC* InitedStatusNPC() const { return initedStatusNpc.Get(); }
     /// Raised once when the driver has left the car, then cleared.
     engine::Event<> DummyExitEvent;

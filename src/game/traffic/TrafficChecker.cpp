@@ -1,12 +1,10 @@
 #include "game/traffic/TrafficChecker.h"
 
 #include "engine/physics/Rigidbody.h"
-#include "game/combat/DriverStatus.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/traffic/Autopilot.h"
-#include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableCar.h"
@@ -71,15 +69,6 @@ bool TrafficChecker::HasAutopilot(const DrivableVehicle& vehicle) const {
     return autopilotsDictionary.contains(engine::Ref<DrivableVehicle>(const_cast<DrivableVehicle*>(&vehicle)));
 }
 
-bool TrafficChecker::PlayerDrives(const DrivableVehicle& vehicle) const {
-    if (vehicle.CurrentDriver &&
-        (!vehicle.DummyDriver || vehicle.CurrentDriver.Get() != vehicle.DummyDriver->DriverStatus.Get()))
-        return true;
-    const PlayerManager* players = PlayerManager::Instance();
-    const Player* player = players ? players->Player.Get() : nullptr;
-    return player && player->Owner().IsChildOf(vehicle.Owner());
-}
-
 void TrafficChecker::Check() {
     if (!playerTransform) {
         const PlayerManager* players = PlayerManager::Instance();
@@ -91,7 +80,7 @@ void TrafficChecker::Check() {
     for (const auto& car : watched) {
         if (!car) continue;
         // The player took it: its guns are his now.
-        if (PlayerDrives(*car)) {
+        if (TrafficManager::IsPlayersCar(*car)) {
             Forget(*car);
             continue;
         }

@@ -39,7 +39,6 @@ public:
     bool HasAutopilot(const DrivableVehicle& vehicle) const;
 
 private:
-    bool PlayerDrives(const DrivableVehicle& vehicle) const;
     void OnStart() override;
     void OnStep() override;
     void OnDestroy() override;

@@ -119,8 +119,6 @@ public:
 
     bool RoadBlocked() const { return roadBlocked; }
     float CruiseVel() const { return cruiseVel; }
-    int FromPoint() const { return fromPoint; }
-    int ToPoint() const { return toPoint; }
     int Line() const { return line; }
     const engine::Vec3& Target() const { return target; }
     const engine::Vec3& StartLine() const { return startLine; }

@@ -45,7 +45,6 @@ public:
     TrafficLightColor CurrentTrafficLight() const { return currentTrafficLight; }
     float CurrentSignalLength() const { return currentSignalLength; }
     float CycleTime() const { return cycleTime; }
-    bool RedPhase() const { return redPhase; }
 
 private:
     void OnCreate() override;

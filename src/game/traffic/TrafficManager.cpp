@@ -95,7 +95,7 @@ void TrafficManager::SetTransformersMaxCount(int count) {
     TransformersMaxCountOnHighLevel = count - count % kTransformersLimit;
 }
 
-bool TrafficManager::IsPlayersCar(const DrivableVehicle& vehicle) const {
+bool TrafficManager::IsPlayersCar(const DrivableVehicle& vehicle) {
     // A seat that is not the visible traffic driver's is the player's.
     if (vehicle.CurrentDriver &&
         (!vehicle.DummyDriver || vehicle.CurrentDriver.Get() != vehicle.DummyDriver->DriverStatus.Get()))

@@ -99,7 +99,6 @@ public:
 
     bool Awaked() const { return awaked; }
     void EnableTrafficSpawn(bool value) { trafficSpawnEnabled = value; }
-    bool TrafficSpawnEnabled() const { return trafficSpawnEnabled; }
     /// Both limits, the value truncated.
     void ChangeTrafficDensity(float value);
     /// Always 3; the setter keeps a multiple of 3.
@@ -159,7 +158,6 @@ public:
     int CurrentCopsVehicleCount() const { return currentCopsVehicleCount; }
     int CurrentTransformersCount() const { return currentTransformersCount; }
     int CurrStarsCount() const { return currStarsCount; }
-    int MaxCopsVehicle() const { return maxCopsVehicle; }
     const std::vector<engine::Ref<DrivableVehicle>>& SpawnedVehicles() const { return spawnedVehicle; }
     const std::vector<engine::Ref<BaseNPC>>& SpawnedNpcs() const { return spawnedNpcs; }
 
@@ -169,6 +167,10 @@ public:
     void SlowUpdate();
     /// Whether police cars may spawn now; records the stars and the police car limit.
     bool CheckCopsSpawn();
+
+    /// Whether the player drives it: its seat is not the visible traffic driver's, or his body rides in it. Clearing
+    /// the traffic leaves such a car alone, and its guns are his.
+    static bool IsPlayersCar(const DrivableVehicle& vehicle);
 
 private:
     void OnCreate() override;
@@ -191,8 +193,6 @@ private:
     bool CarComingUp(const engine::Vec3& start, const engine::Vec3& end, float clearance) const;
     engine::Template* ChooseVehicle(SpawnKind& kind, const engine::Vec3& destination);
     void TrackNpc(BaseNPC& npc, bool counted);
-    /// The car the player sits in, which clearing leaves alone.
-    bool IsPlayersCar(const DrivableVehicle& vehicle) const;
     double Now() const;
 
     int currentVehicleCount = 0;

@@ -15,9 +15,6 @@ public:
 
     static void Describe(engine::Fields<DrivableCar>& fields);
 
-    game::SteeringWheels* GetSteeringWheels() const { return steeringWheels.Get(); }
-    bool DoorAnimationRunning() const { return whileDoorOpenLock; }
-
     bool HasEnterAnimation() const override { return HasEnterAnim; }
     bool HasExitAnimation() const override { return HasExitAnim; }
     /// A roll torque that levels the car by how much each wheel's spring is pressed and how far it sits off-centre.

@@ -26,7 +26,6 @@ public:
 
     float CurrentBladesRotateSpeed() const { return bladesRotateSpeed; }
     void SetBladesRotateSpeed(float speed) { bladesRotateSpeed = speed; }
-    float MaxBladeRotateSpeed() const { return maxBladeRotateSpeed; }
     /// The flying controller's ground flag; true while nobody flies it.
     bool IsGrounded() const;
     engine::Object* Gun() const { return gunControllerLocal.Get(); }

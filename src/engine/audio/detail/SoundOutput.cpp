@@ -256,24 +256,6 @@ double SoundOutput::Offset(int voice) const {
     return -1;
 }
 
-void SoundOutput::Seek(int voice, double at) {
-    MakeCurrent();
-    State::Voice& played = state->Voices[voice];
-    if (played.Streamed) {
-        const std::shared_ptr<const AudioClip> clip = played.Streamed;
-        alSourceStop(played.Source);
-        played.EndStream();
-        played.Streamed = clip;
-        played.Next = static_cast<size_t>(std::max(std::lround(at * played.ClipRate), 0L));
-        played.TopUp();
-        alSourcePlay(played.Source);
-        return;
-    }
-    alSourcei(played.Source, AL_SAMPLE_OFFSET, static_cast<ALint>(std::lround(at * played.ClipRate)));
-    // An offset past the end stops the voice; ours then starts it again at the next frame.
-    alGetError();
-}
-
 void SoundOutput::Stop(int voice) {
     MakeCurrent();
     State::Voice& stopped = state->Voices[voice];

@@ -38,7 +38,6 @@ public:
     void Mix(int voice, const VoiceMix& mix);
     /// Seconds into its clip; negative once the voice has stopped by itself.
     double Offset(int voice) const;
-    void Seek(int voice, double at);
     /// Silences a voice and lets go of its clip.
     void Stop(int voice);
     /// Reads on the streamed clips that voices play, so that each has a second or two ahead of it; once a frame.

@@ -28,8 +28,6 @@ public:
     Effects(const Effects&) = delete;
     Effects& operator=(const Effects&) = delete;
 
-    /// What effects without a material of their own are drawn with: an unlit soft white dot, blended.
-    const std::shared_ptr<Material>& DefaultMaterial() const { return plain; }
     /// The effects that are moving on now.
     size_t LiveCount() const;
 

@@ -27,8 +27,6 @@ public:
     void Reset() override;
     void PostUpdate() override;
 
-    bool TargetHidden() const { return targetHide; }
-
 private:
     engine::Vec3 GetEyePos() const;
     void PlaceAtEyes();

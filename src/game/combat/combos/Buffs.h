@@ -118,7 +118,6 @@ public:
     virtual void StartEffect();
     virtual void StopEffect();
     bool IsActive() const { return effectIsActive; }
-    int Stacks() const { return currStacks; }
 
 protected:
     void OnStart() override;
@@ -212,7 +211,6 @@ public:
     static void Describe(engine::Fields<ImuneToFallCombo>& fields);
 
     int HeldCollision() const { return heldCollision; }
-    int HeldExplosion() const { return heldExplosion; }
 
 protected:
     void AddStackEffect() override;
@@ -282,7 +280,6 @@ public:
     void DisallowCombo(float cooldown);
     void OnPlayerDie(float deathTime);
     void OnPlayerEnterVehicle(bool isIn);
-    bool ComboAllowed() const { return comboAllowed; }
 
 private:
     void OnStart() override;

@@ -112,7 +112,6 @@ public:
     /// From the death until the black screen has cleared: what the player presses then is for no one, least of all
     /// the body standing revived under the message.
     bool HoldsControls() const { return holdingControls; }
-    const RessurectInfo& CurrentRessurectInfo() const { return currentRessurectInfo; }
 
 private:
     void OnCreate() override;

@@ -99,7 +99,6 @@ public:
     void StopShootSFX() { isFlashing = false; }
     void ResetShootSFX();
     void CloseWeaponPanel();
-    bool IsFlashing() const { return isFlashing; }
 
 private:
     void OnCreate() override;

@@ -36,7 +36,6 @@ public:
     virtual void Init(HitEntity* projectileOwner, float explosionMaxDamage, float projectileDamage,
                       DamageType damageType, float damageReduction) = 0;
     virtual void DeInit() = 0;
-    HitEntity* ProjectileOwner() const { return currentOwner.Get(); }
 
 protected:
     /// Takes the explosion from the pool at the projectile and starts it.

@@ -85,7 +85,6 @@ public:
     void Attack(HitEntity* /*attacker*/, const engine::Vec3& /*direction*/) override {}
     void Attack(HitEntity* /*attacker*/, HitEntity& /*victim*/) override {}
     void HitAlarm();
-    float AppliedAttackSpeed() const { return meleeWeaponPlayerAttackSpeed; }
     /// A move it attacked with is still playing: since the last attack, no longer than its longest move.
     bool InMove() const;
     /// The hit by a trigger, reported to the holder.

@@ -184,7 +184,6 @@ public:
     engine::Ref<engine::Object> RotationAxisY;
     float RotateToShooting = 10;  ///< spin, degrees a step, at which it fires
     float CrankingCounter = 1;    ///< spin gained or lost a second
-    float CurrentRotateSpeed() const { return currentRotateSpeed; }
 
     static void Describe(engine::Fields<MinigunRangedWeapon>& fields);
 

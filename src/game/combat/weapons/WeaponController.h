@@ -60,7 +60,6 @@ public:
 
     Weapon* CurrentWeapon() const { return currentWeapon.Get(); }
     int CurrentSlotIndex() const { return currentSlotIndex; }
-    const AttackTargetParameters& PendingAttack() const { return attackTargetParameters; }
     float MeleeWeaponDamageMultipler() const { return meleeWeaponDamageMultipler; }
 
     // The first phase: remember what to attack.

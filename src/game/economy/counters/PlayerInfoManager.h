@@ -45,7 +45,6 @@ public:
         /// The stored value, clamped, counted as saved.
         void Load(int stored);
         float GetVipMult() const { return vipMultipler; }
-        int GetMinValue() const { return minValue; }
         int GetMaxValue() const { return maxValue; }
         bool AvaibleToSave() const { return static_cast<int64_t>(value) - lastSavedValue >= changeToSave; }
         void OnValueSave() { lastSavedValue = value; }
@@ -73,7 +72,6 @@ public:
     static int Gems() { return Get(PlayerInfoType::Gems); }
     static void SetGems(int value) { Set(PlayerInfoType::Gems, value); }
     static int Experience() { return Get(PlayerInfoType::Experience); }
-    static void SetExperience(int value) { Set(PlayerInfoType::Experience, value); }
     static int Level() { return Get(PlayerInfoType::LvL); }
     static void SetLevel(int value) { Set(PlayerInfoType::LvL, value); }
     static int VipLevel() { return Get(PlayerInfoType::VipLvL); }

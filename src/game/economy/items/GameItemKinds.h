@@ -214,7 +214,6 @@ public:
     virtual void Deactivate();
     bool IsActive() const { return isActive; }
     bool IsPaused() const { return Paused; }
-    int64_t CoolDownStart() const { return cdStartTime; }
 
     /// With time left, or once the cool-down is over.
     bool CanBeEquiped() const override;

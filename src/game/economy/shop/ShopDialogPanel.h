@@ -66,7 +66,6 @@ public:
     bool Serves(ItemsTypes type) const;
     /// With an item it becomes the one being placed; then every slot button is refreshed.
     void UpdatePanel(GameItem* item = nullptr);
-    GameItem* CurrentItem() const { return currItem.Get(); }
     /// Closes the dialog through whoever opened it.
     void Deinit();
 

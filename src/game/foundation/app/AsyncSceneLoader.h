@@ -32,8 +32,6 @@ public:
     /// 0 to 1, as the engine reports it.
     float Progress() const { return progress; }
     bool Loading() const { return loading; }
-    /// What the progress bar shows: the progress and its lead.
-    float SliderValue() const { return sliderValue; }
 
 private:
     void OnFrame() override;

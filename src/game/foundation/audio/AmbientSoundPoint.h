@@ -58,7 +58,6 @@ public:
     static void Describe(engine::Fields<AmbientSoundPoint>& fields);
 
     bool IsPlaing() const { return playing; }
-    bool Muting() const { return muting; }
 
 private:
     void OnCreate() override;

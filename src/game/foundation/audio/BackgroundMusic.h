@@ -40,9 +40,6 @@ public:
     void PlayTimeQuestClip();
     void StopTimeQuestClip();
 
-    /// Whether menu tracks play now: only in "Menu", and only once "PerformanceDetected" is set.
-    bool PlaysClips() const { return playClips; }
-
 private:
     void OnCreate() override;
     void OnEnable() override;

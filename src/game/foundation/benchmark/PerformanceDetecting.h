@@ -80,7 +80,6 @@ public:
     /// The mean of the scores recorded; 0 with none.
     float MeanResult() const;
     int RecordedCount() const { return static_cast<int>(testResults.size()); }
-    int GroupIndex() const { return index; }
 
 private:
     void OnStart() override;

@@ -103,8 +103,6 @@ public:
 
     void Init() override;
 
-    double MeanLeadTime() const { return absLeadTime; }
-
 private:
     void OnStep() override;
 

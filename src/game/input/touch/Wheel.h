@@ -30,7 +30,6 @@ public:
     static void Describe(engine::Fields<Wheel>& fields);
 
     float Angle() const { return currWheelAngle; }
-    bool IsSteering() const { return isSteering; }
 
     void OnPointerDown(engine::PointerEvent& event) override;
     void OnPointerUp(engine::PointerEvent& event) override;

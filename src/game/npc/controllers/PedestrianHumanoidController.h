@@ -24,9 +24,7 @@ public:
     void Init(BaseNPC& npc) override;
     void DeInit() override;
 
-    const RoadMapPoint* CurrentFromPoint() const { return currentFromPoint; }
     const RoadMapPoint* CurrentToPoint() const { return currentToPoint; }
-    float StayingTime() const { return stayingTime; }
 
 protected:
     void OnCreate() override;

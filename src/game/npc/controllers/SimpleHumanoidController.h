@@ -31,7 +31,6 @@ public:
     void Init(BaseNPC& npc) override;
     void DeInit() override;
     void SetMovePoint(const engine::Vec3& point) { MovePoint = point; }
-    engine::Vec3 GetMovePoint() const { return MovePoint; }
     bool IsMoving() const { return isMoving; }
     void BecomeSmartOnHit(HitEntity* disturber);
 

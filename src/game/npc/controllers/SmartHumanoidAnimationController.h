@@ -87,11 +87,8 @@ public:
     bool HasRobotInFront() const;
     /// What the head follows; unset, it follows the look point the controller hands over.
     void SetLookTarget(engine::Object* target) { LookTarget = target; }
-    engine::Object* GetLookTarget() const { return LookTarget.Get(); }
 
     bool OnGround() const { return onGround; }
-    float ForwardAmount() const { return forwardAmount; }
-    float TurnAmount() const { return turnAmount; }
 
 private:
     void CheckGround();

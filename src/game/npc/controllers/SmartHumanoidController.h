@@ -106,14 +106,10 @@ public:
     /// One slow tick: choose the target and decide what to do about it.
     void SlowUpdate();
 
-    /// The value the designer set on the template, restored on every return to the pool.
-    bool TemplateManiac() const { return templateManiac; }
     ActionState CurrentActionState() const { return currentActionState; }
     HitEntity* EnemyTarget() const { return enemyTarget.Get(); }
-    bool AttackEnemy() const { return attackEnemy; }
     bool MoveToDestination() const { return moveToDestination; }
     float MoveSpeed() const { return moveSpeed; }
-    float BackToTargetSearchingTimer() const { return BackToTargetSearching; }
     bool ChangeOnDummy() const { return changeOnDummy; }
     const std::vector<engine::Ref<HitEntity>>& PersonalTargets() const { return personalTargets; }
     const std::vector<engine::Ref<HitEntity>>& TargetsInSight() const { return targetInSightSensor; }

@@ -30,7 +30,6 @@ public:
     /// placeholders on the NPC's hands.
     void Init(BaseNPC& npc, SmartHumanoidWeaponController& weaponController);
     void DeInit();
-    const std::vector<int>& WeaponsStartAmmo() const { return weaponsStartAmmo; }
 
 private:
     std::vector<engine::Ref<Weapon>> weaponsInCase;

@@ -67,7 +67,6 @@ public:
     void PlaceEntityToRagdollPlace();
 
     HitEntity* OriginHitEntity() const { return mainHitEntity.Get(); }
-    engine::Object* MainObject() const { return mainObject.Get(); }
     double KnockdownTime() const { return knockdownTime; }
     float RagDollDestroyTime() const { return ragDollDestroyTime; }
 

@@ -77,7 +77,6 @@ public:
     /// Hurls `r` along the hero's facing and up; ends the kick.
     void Push(engine::Rigidbody& r, float multiplier);
     engine::Collider* Target() const { return targetCollider.Get(); }
-    float KickTimer() const { return kickTimer; }
 
 protected:
     void OnCreate() override;

@@ -96,7 +96,6 @@ public:
 
     static void Describe(engine::Fields<CarController>& fields);
 
-    float SpeedKmh() const { return speed; }
     int CurrentGear() const { return gearbox.currGear; }
     bool IsBraking() const { return isBraking; }
     const std::vector<engine::WheelCollider*>& WheelColliders() const { return wheels; }

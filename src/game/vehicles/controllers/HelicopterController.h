@@ -51,7 +51,6 @@ public:
     static void Describe(engine::Fields<HelicopterController>& fields);
 
     bool IsGrounded() const { return isGrounded; }
-    bool AvaibleToFly() const { return avaibleToFly; }
 
     game::VehicleType GetVehicleType() const override { return game::VehicleType::Copter; }
     void Init(DrivableVehicle& vehicle) override;

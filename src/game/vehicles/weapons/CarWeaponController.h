@@ -39,8 +39,6 @@ public:
     /// A launcher fired: its place's reload indicator runs.
     static void Shot(VehicleLauncher& launcher);
 
-    size_t RegisteredCount() const { return weaponsDictionary.size(); }
-
 private:
     void OnCreate() override;
     void OnDestroy() override;

@@ -164,7 +164,6 @@ public:
     void DeInit() override;
     VehicleLauncher* Minigun() const { return minigun.Get(); }
     VehicleLauncher* Rockets() const { return launcher.Get(); }
-    int RocketPoint() const { return currentLauncherPointIndex; }
 
 private:
     void OnStep() override;

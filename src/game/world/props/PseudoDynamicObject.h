@@ -34,7 +34,6 @@ public:
     void Remove(PseudoDynamicObject& prop);
     /// Caps the speed of every tumbling prop of this configuration.
     void CallOnFixedUpdate();
-    const std::vector<engine::Ref<PseudoDynamicObject>>& UpdateList() const { return m_UpdateList; }
 
 private:
     std::vector<engine::Ref<PseudoDynamicObject>> m_UpdateList;
@@ -60,7 +59,6 @@ public:
                                  const engine::Vec3& point, const engine::Vec3& normal, engine::Object* other);
     bool AlreadyDynamic() const { return alreadyDynamic; }
     engine::Rigidbody* OwnRigidbody() const { return ownRigidbody.Get(); }
-    engine::Vec3 InitialPosition() const { return initialPosition; }
 
 protected:
     void OnStart() override;
