@@ -126,6 +126,28 @@ TEST_F(Chase, APoliceCarDrivesUpToAStandingPlayerStopsAndItsOfficerGetsOutToFigh
     EXPECT_FALSE(pilot->IsWorking());
 }
 
+/// Close to the hero the officers get out of a car still rolling at a run, rather than once it has all but stopped;
+/// a car coming faster first slows to that.
+TEST_F(Chase, TheOfficersGetOutOfACarStillRollingAtARunButNotOfAFastOne) {
+    struct Case {
+        float rolling;  ///< m/s towards the hero as it comes within 15 m
+        bool outAtOnce;
+    };
+    for (const Case& come : {Case{16, false}, Case{7, true}}) {
+        SCOPED_TRACE(testing::Message() << "rolling at " << come.rolling << " m/s");
+        car.Body->Owner().SetPosition({0, 0.2f, -15});
+        car.Body->Owner().SetRotation(engine::LookRotation(engine::kForward));
+        pilot->InitChase(*car.Body);
+        car.Body->SetVelocity(car.Body->Owner().Forward() * come.rolling);
+        car.Body->SetAngularVelocity(engine::kZero);
+        Seconds(0.05f);
+        EXPECT_EQ(pilot->DriverExit, come.outAtOnce);
+        if (come.outAtOnce) {
+            EXPECT_LT(engine::Length(car.Body->Velocity()), 1) << "the car stops as they get out";
+        }
+    }
+}
+
 TEST_F(Chase, FarOffTheCarKeepsChasing) {
     player->Owner().SetPosition({0, 0, 200});
     pilot->InitChase(*car.Body);
