@@ -137,8 +137,8 @@ void FactionsManager::PlayerAttackHuman(HitEntity& victim) {
     for (const engine::Ref<HitEntity>& counted : victimsList) {
         if (counted != &victim) continue;
         // The victim counts once, but an attack still going on keeps the police's attention: each new hit restarts
-        // their wait before they cool, or a passer-by wounded and then chased down for half a minute would be shot
-        // dead under stars that had already gone.
+        // their wait before they cool. Without it the police stood down while he was still shooting the same
+        // victim, and her death at last came under stars that had already gone.
         lastCrimeTime = World().Time().Now();
         return;
     }
