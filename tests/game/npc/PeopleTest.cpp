@@ -189,6 +189,18 @@ TEST_F(People, AFightersBodyHoldsStillSlidesOnTheMoveAndGetsItsOwnFrictionBack) 
     EXPECT_FALSE(robotMotor->HasRobotInFront()) << "beyond reach";
 }
 
+// A fighter tipped over as he comes down on his feet (a shove, a jump off a slope) stands upright on the ground.
+TEST_F(People, AFightersBodyTippedAsHeLandsStandsUprightOnTheGround) {
+    StartStreet();
+    const Person thug = Take("thug");
+    thug.npc->ChangeController(Type::Smart);
+    ASSERT_NE(Smart(thug), nullptr);
+    Steps(2);
+    thug.object->SetPose(thug.object->Position() + engine::kUp * 0.3f, engine::Euler(25, 60, -15));
+    Steps(40);
+    EXPECT_LT(engine::Angle(thug.object->Up(), engine::kUp), 1.0f) << "still tipped";
+}
+
 TEST_F(People, AFriendsAlarmChangesNothingButAFriendsBlowStillWakesAQuietPersonWithoutAGrudge) {
     StartStreet();
     const Person walker = Take("civilian");
