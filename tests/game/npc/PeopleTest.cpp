@@ -659,6 +659,21 @@ TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop
     EXPECT_EQ(InUse("ragdoll"), 0);
 }
 
+// Someone no knock throws down stays on his feet when a car clips him, but killed he still falls as a corpse.
+TEST_F(People, SomeoneWhomNoKnockThrowsDownStillFallsAsACorpseWhenKilled) {
+    StartStreet();
+    const Person walker = Take("civilian", {0, 0, 0});
+    walker.status->Ragdollable = false;
+    Steps(5);
+    walker.status->OnCollision({0, 0, -12}, {0, 0, -1}, {0, 1, 0.3f}, nullptr);
+    EXPECT_TRUE(walker.object->ActiveSelf()) << "knocked down";
+    EXPECT_EQ(InUse("ragdoll"), 0);
+    walker.status->OnHit(DamageType::Instant, nullptr, 500, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    ASSERT_TRUE(walker.status->IsDead());
+    EXPECT_EQ(InUse("ragdoll"), 1) << "no body lies there";
+    EXPECT_FALSE(walker.object->ActiveSelf());
+}
+
 // A car turning into someone hits him with its swinging nose though its middle barely moves towards him: he falls
 // rather than being shoved along in front of it.
 TEST_F(People, SomeoneTheNoseOfATurningCarSwingsIntoFalls) {
