@@ -339,7 +339,7 @@ TEST_F(Pickups, TheHeroOnFootOrInHisCarTakesAPickupAndNobodyElse) {
     }
 }
 
-TEST_F(Pickups, TheStashsToolListsTheCitysObjectsRespawnersAndLightsOnceEach) {
+TEST_F(Pickups, TheStashsToolListsTheCitysObjectsRespawnersLightsAndEffectAreasOnceEach) {
     StartStreet(
         "  Stash:\n    components:\n      StashManager: {RootCity: /City, ObjectsToManage: [/Kept]}\n"
         "      StashHelper: {}\n"
@@ -348,6 +348,7 @@ TEST_F(Pickups, TheStashsToolListsTheCitysObjectsRespawnersAndLightsOnceEach) {
         "      Bench: {components: {BoxCollider: {}, PseudoDynamicObject: {}}}\n"
         "  Point: {active: false, components: {ObjectRespawner: {}}}\n"
         "  Light: {components: {TrafficLight: {}}}\n"
+        "  Fire: {components: {BoxCollider: {IsTrigger: true}, EffectArea: {}}}\n"
         "  Elsewhere: {components: {CityObject: {}}}\n");
     auto* stash = StashManager::Instance();
     auto* helper = stash->Get<StashHelper>();
@@ -357,7 +358,7 @@ TEST_F(Pickups, TheStashsToolListsTheCitysObjectsRespawnersAndLightsOnceEach) {
     helper->UpdateObjects();
     std::vector<std::string> names;
     for (const auto& entry : stash->ObjectsToManage) names.push_back(entry->Name);
-    EXPECT_THAT(names, testing::ElementsAre("Kept", "Point", "Kiosk", "Bench", "Light"));
+    EXPECT_THAT(names, testing::ElementsAre("Kept", "Point", "Kiosk", "Bench", "Light", "Fire"));
 }
 
 class Props : public PeopleFixture {
