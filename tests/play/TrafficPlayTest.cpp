@@ -419,16 +419,33 @@ TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAnd
     EXPECT_GT(guns->LauncherCount(), 0u);
     const float full = player->Health.Current;
     bool pictured = false;
+    // The turret does not shoot through the trunks, posts and walls it cannot see past: the hero walks out from the
+    // pavement towards the car, as a player would, and stops 12 m short of it.
+    bool walking = false;
+    int frames = 0;
     const bool fired = WaitFor(
         [&] {
             if (!pictured && guns->Shots() > 0) {
+                if (walking) Release(engine::Key::W);
+                walking = false;
                 LookAt(guns->Position());
                 Screenshot("armoured-fires");
                 pictured = true;
             }
+            const bool far = engine::Distance(guns->Position(), hero->Position()) > 12;
+            if (far && (!walking || ++frames % 30 == 0)) {
+                if (walking) Release(engine::Key::W);
+                LookAt(guns->Position());
+                Press(engine::Key::W);
+                walking = true;
+            } else if (!far && walking) {
+                Release(engine::Key::W);
+                walking = false;
+            }
             return guns->Shots() > 0 && player->Health.Current < full;
         },
         40);
+    if (walking) Release(engine::Key::W);
     EXPECT_TRUE(fired) << guns->Shots() << " shots, the hero at " << player->Health.Current << " of " << full
                        << ", the car " << engine::Distance(guns->Position(), hero->Position()) << " m off";
     Screenshot("armoured-after");
