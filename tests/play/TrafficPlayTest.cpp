@@ -172,6 +172,9 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
     float farthestWalker = 0;
     engine::Vec3 walkerAt{0};
     int walkersSeen = 0;
+    // Seconds a walker has walked since he was last knocked down or ran, until he is back on a pavement.
+    std::map<const game::BaseNPC*, float> strayedFor;
+    constexpr float kBackWithin = 10;
     constexpr float kStep = 0.5f;
     for (float t = 0; t < 300; t += kStep) {
         SecondsUndrawn(kStep);
@@ -196,11 +199,23 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
         }
         tracks = std::move(alive);
         // The city's people walk its pavements and cross at the crossings, whose walking lines the sidewalk map
-        // joins; a walker lies within a pavement's width of one.
+        // joins; a walker lies within a pavement's width of one. One knocked down or sent running (the robots of
+        // the traffic come for the hero) walks on from wherever he got up, and is back on a pavement within
+        // `kBackWithin` seconds.
         for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
-            if (npc->CurrentControllerType() != game::BaseNPC::NPCControllerType::Pedestrian) continue;
+            if (npc->CurrentControllerType() != game::BaseNPC::NPCControllerType::Pedestrian) {
+                strayedFor[npc] = 0;
+                continue;
+            }
             ++walkersSeen;
             const float off = OffTheWay(*traffic->m_RoadMapPedestrian, npc->Position(), traffic->SideWalkLineSize);
+            if (auto strayed = strayedFor.find(npc); strayed != strayedFor.end()) {
+                if (off < kPavementReach) {
+                    strayedFor.erase(strayed);
+                } else if ((strayed->second += kStep) <= kBackWithin) {
+                    continue;
+                }
+            }
             if (off > farthestWalker) {
                 farthestWalker = off;
                 walkerAt = npc->Position();
