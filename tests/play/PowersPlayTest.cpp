@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "PolicePlay.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Geometry.h"
@@ -34,6 +35,7 @@
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/npc/BaseNPC.h"
+#include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
@@ -632,6 +634,10 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     EXPECT_GT(hips->Velocity().z, 3) << "hurled ahead";
     EXPECT_LT(engine::Length(hips->Velocity()), 25) << "and not up into the sky";
     EXPECT_FALSE(button->ActiveSelf()) << "nothing in front to kick";
+    // The blow and the kill are two crimes, and two bring a star; the officer it calls shoots him down while he
+    // waits for his breath. The police are not what this play is about.
+    EXPECT_EQ(game::FactionsManager::Instance().Stars(), 1) << "the kick's blow and the kill are crimes";
+    CallOffThePolice(World());
     Seconds(0.4f);
     Screenshot("kicked-person");
 

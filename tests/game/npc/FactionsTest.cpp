@@ -97,6 +97,25 @@ TEST_F(Factions, HittingAVictimCountsOnceAndOnlyForFriendsOfThePolice) {
     EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -1);
 }
 
+// A passer-by wounded and then chased down: the shots that follow the first cost nothing more, but the police do not
+// cool while they go on, so the kill at the end still earns the star. Shots at a gangster keep nobody's attention.
+TEST_F(Factions, AVictimStruckAgainKeepsThePoliceAttentiveWithoutCostingMore) {
+    StartWithFactions();
+    Manager().PlayerAttackHuman(Entity("Citizen"));
+    Frames(25 * 60);
+    Manager().PlayerAttackHuman(Entity("Citizen"));
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -1);
+    Frames(25 * 60);
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -1) << "fifty seconds after the first shot";
+    Manager().CommitedACrime();  // the kill
+    EXPECT_EQ(Manager().Stars(), 1);
+
+    Frames(25 * 60);
+    Manager().PlayerAttackHuman(Entity("Thug"));
+    Frames(8 * 60);
+    EXPECT_GT(Manager().GetPlayerRelationsValue(Faction::Police), -2) << "cooling from 30 s after the kill";
+}
+
 TEST_F(Factions, APooledVictimCountsAgainOnceItHasBeenBackToThePool) {
     folder.Write("templates/passer.yaml", "components:\n  HitEntity: {Faction: Civilian}\n");
     Start(

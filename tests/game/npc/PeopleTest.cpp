@@ -32,6 +32,9 @@
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/npc/status/StaticObject.h"
 #include "game/player/CharacterSensor.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/player/PlayerManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/world/pickups/PickUpManager.h"
@@ -186,6 +189,18 @@ TEST_F(People, AFightersBodyHoldsStillSlidesOnTheMoveAndGetsItsOwnFrictionBack) 
     EXPECT_FALSE(robotMotor->HasRobotInFront()) << "beyond reach";
 }
 
+// A fighter tipped over as he comes down on his feet (a shove, a jump off a slope) stands upright on the ground.
+TEST_F(People, AFightersBodyTippedAsHeLandsStandsUprightOnTheGround) {
+    StartStreet();
+    const Person thug = Take("thug");
+    thug.npc->ChangeController(Type::Smart);
+    ASSERT_NE(Smart(thug), nullptr);
+    Steps(2);
+    thug.object->SetPose(thug.object->Position() + engine::kUp * 0.3f, engine::Euler(25, 60, -15));
+    Steps(40);
+    EXPECT_LT(engine::Angle(thug.object->Up(), engine::kUp), 1.0f) << "still tipped";
+}
+
 TEST_F(People, AFriendsAlarmChangesNothingButAFriendsBlowStillWakesAQuietPersonWithoutAGrudge) {
     StartStreet();
     const Person walker = Take("civilian");
@@ -244,6 +259,57 @@ TEST_F(People, AGrudgeWhoseCollidersAreOffAsTheHerosAtTheWheelIsStillChosenWhere
     float range = 0;
     EXPECT_EQ(smart->FindNearesEnemyTarget(range), seated.status);
     EXPECT_NEAR(range, 25, 1) << "he is 5 m off";
+}
+
+/// The hero gone out of play as he takes the wheel is fought on through the figure in the seat, whichever list held
+/// him; an NPC gone out of play is dropped.
+TEST_F(People, TheHeroGoneIntoACarIsFoughtOnThroughHisFigureAtTheWheel) {
+    StartStreet();
+    engine::Object& hero = World().Create("Hero");
+    hero.SetPosition({4, 0, 0});
+    auto& player = hero.Add<Player>();
+    player.Faction = Faction::Player;
+    engine::Object& rules = World().Create("Players");
+    rules.Add<PlayerManager>().Player = &player;
+    engine::Object& car = World().Create("Car");
+    car.SetPosition({4, 0, 1});
+    engine::Object& seat = World().Create("Seat");
+    seat.SetParent(&car, false);
+    auto& figure = seat.Add<DriverStatus>();
+    figure.Faction = Faction::Player;
+    engine::Object& hull = World().Create("Hull");
+    hull.SetParent(&car, false);
+    hull.Add<VehicleSource>();
+    auto& vehicle = car.Add<DrivableVehicle>();
+    vehicle.CurrentDriver = &figure;
+    auto& interactions = World().Create("Interactions").Add<PlayerInteractionsManager>();
+    interactions.LastDrivableVehicle = &vehicle;
+    interactions.inVehicle = true;
+    const Person gone = Take("civilian", {2, 0, 0});
+
+    for (const bool personal : {true, false}) {
+        SCOPED_TRACE(personal ? "a grudge" : "a sighting");
+        hero.SetActive(true);
+        gone.object->SetActive(true);
+        SmartHumanoidController* smart = Fighter();
+        ASSERT_NE(smart, nullptr);
+        for (HitEntity* target : {static_cast<HitEntity*>(&player), static_cast<HitEntity*>(gone.status)}) {
+            if (personal) {
+                smart->AddPersonalTarget(target);
+            } else {
+                smart->AddTarget(target, false);
+            }
+        }
+        hero.SetActive(false);
+        gone.object->SetActive(false);
+        float range = 0;
+        smart->FindNearesEnemyTarget(range);
+        const auto& listed = personal ? smart->PersonalTargets() : smart->TargetsInSight();
+        EXPECT_THAT(listed, testing::Contains(engine::Ref<HitEntity>(&figure)));
+        EXPECT_THAT(listed, testing::Not(testing::Contains(engine::Ref<HitEntity>(&player))));
+        EXPECT_THAT(listed, testing::Not(testing::Contains(engine::Ref<HitEntity>(gone.status))));
+        EXPECT_EQ(smart->FindNearesEnemyTarget(range), &figure);
+    }
 }
 
 TEST_F(People, ABodyLyingOnTheGroundIsNoTargetWhetherItGetsUpOrNot) {
@@ -591,6 +657,21 @@ TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop
     EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(walker.status));
     Steps(300);
     EXPECT_EQ(InUse("ragdoll"), 0);
+}
+
+// Someone no knock throws down stays on his feet when a car clips him, but killed he still falls as a corpse.
+TEST_F(People, SomeoneWhomNoKnockThrowsDownStillFallsAsACorpseWhenKilled) {
+    StartStreet();
+    const Person walker = Take("civilian", {0, 0, 0});
+    walker.status->Ragdollable = false;
+    Steps(5);
+    walker.status->OnCollision({0, 0, -12}, {0, 0, -1}, {0, 1, 0.3f}, nullptr);
+    EXPECT_TRUE(walker.object->ActiveSelf()) << "knocked down";
+    EXPECT_EQ(InUse("ragdoll"), 0);
+    walker.status->OnHit(DamageType::Instant, nullptr, 500, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    ASSERT_TRUE(walker.status->IsDead());
+    EXPECT_EQ(InUse("ragdoll"), 1) << "no body lies there";
+    EXPECT_FALSE(walker.object->ActiveSelf());
 }
 
 // A car turning into someone hits him with its swinging nose though its middle barely moves towards him: he falls

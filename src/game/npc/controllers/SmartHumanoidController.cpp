@@ -71,6 +71,15 @@ bool IsBodyOfAnother(const HitEntity* entity) {
     return !(living && body->wakeUper && IsPlayer(body->wakeUper->OriginHitEntity()));
 }
 
+/// Whether an entity gone out of play still stands for the player: the hero himself, the figure at the wheel he
+/// drives, or, for a grudge, his knocked-down body.
+bool StandsForThePlayer(const HitEntity* entity, bool personal) {
+    if (IsPlayer(entity)) return true;
+    if (const auto* seat = dynamic_cast<const DriverStatus*>(entity)) return seat->IsPlayer();
+    const auto* body = dynamic_cast<const RagdollStatus*>(entity);
+    return personal && body && body->wakeUper && IsPlayer(body->wakeUper->OriginHitEntity());
+}
+
 }  // namespace
 
 bool PassesSightFilter(Relations relation, bool maniac) {
@@ -268,21 +277,25 @@ HitEntity* SmartHumanoidController::ChooseFrom(std::vector<engine::Ref<HitEntity
             continue;
         }
         if (!candidate->Owner().ActiveInHierarchy()) {
-            // The player out of sight in a car or a ragdoll is still the player: aim at what stands for him now.
-            if (IsPlayer(candidate)) {
-                if (PlayerManager* players = PlayerManager::Instance();
-                    players && players->Player && players->Player.Get() != candidate) {
+            // The player gone out of play, into a car or onto the ground, is still the player: the fight goes on
+            // against what stands for him now. Getting in or out he is himself, and stays listed.
+            PlayerManager* players = PlayerManager::Instance();
+            bool keep = false;
+            if (players && StandsForThePlayer(candidate, personal)) {
+                if (HitEntity* standIn = players->PlayerAsTarget(); standIn && standIn != candidate) {
                     if (personal) {
-                        AddPersonalTarget(players->Player.Get());
+                        AddPersonalTarget(standIn);
                     } else {
-                        AddTarget(players->Player.Get(), false);
+                        AddTarget(standIn, false);
                     }
                 }
+                keep = IsPlayer(candidate) && players->IsGettingInOrOut();
             }
-            RemoveEverywhere(candidate);
-            continue;
-        }
-        if (candidate->IsDead()) {
+            if (!keep) {
+                RemoveEverywhere(candidate);
+                continue;
+            }
+        } else if (candidate->IsDead()) {
             RemoveEverywhere(candidate);
             continue;
         }

@@ -135,7 +135,12 @@ void FactionsManager::PlayerAttackHuman(HitEntity& victim) {
     // A victim stays counted until its object goes back to the pool (or, outside any pool, is destroyed).
     std::erase_if(victimsList, [](const engine::Ref<HitEntity>& counted) { return !counted; });
     for (const engine::Ref<HitEntity>& counted : victimsList) {
-        if (counted == &victim) return;
+        if (counted != &victim) continue;
+        // The victim counts once, but an attack still going on keeps the police's attention: each new hit restarts
+        // their wait before they cool. Without it the police stood down while he was still shooting the same
+        // victim, and her death at last came under stars that had already gone.
+        lastCrimeTime = World().Time().Now();
+        return;
     }
     if (GetNPCRelations(victim.Faction, Faction::Police) != Relations::Friendly) return;
     victimsList.emplace_back(victim);

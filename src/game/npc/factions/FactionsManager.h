@@ -48,7 +48,8 @@ public:
     void ChangeFriendlyFactionsRelation(Faction rootFaction, Relations newRelations);
 
     void CommitedACrime();
-    /// Counts one crime per victim until the victim is gone, and only for victims friendly with the police.
+    /// Counts one crime per victim until the victim is gone, and only for victims friendly with the police; a counted
+    /// victim struck again restarts the wait before the cool-down, as a crime does, without costing more.
     void PlayerAttackHuman(HitEntity& victim);
     void ResetPoliceRelations();
 
