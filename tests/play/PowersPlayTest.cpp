@@ -807,6 +807,14 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
             if (glided && !shot && hero->Position().y < roof / 2) {
                 Screenshot("gliding");
                 shot = true;
+                // Laid into the glide like a diver, his head well ahead of his hips: hanging upright in it, arms out,
+                // he read as a man dropped from a height.
+                EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Glide");
+                const Vec3 spine =
+                    hero->Find("metarig/hips/spine")->Position() - hero->Find("metarig/hips")->Position();
+                const float overDegrees =
+                    std::acos(std::clamp(engine::Normalized(spine).y, -1.0f, 1.0f)) * engine::kRadToDeg;
+                EXPECT_GT(overDegrees, 60) << "pitched over";
             }
             return motor->AnimOnGround() && hero->Position().y < 1;
         },
@@ -930,6 +938,112 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
     const float atTheLanding = lost();
     upAgain();
     EXPECT_LE(lost(), atTheLanding + 0.01f) << "lying and getting up cost more";
+}
+
+// Flown low along a street and steered into a shop's sign board over its window: at his cruising
+// speed he bumps it and flies on along the front for nothing, outside it, and dropped out of flight there he lands on
+// his feet; at a sprint it knocks him out of the air for about his speed, and he gets up on the pavement, in no lamp,
+// sign or awning.
+TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsKnockedDownAtASprint) {
+    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
+    PutHeroAt(hero->Position(), 270);
+    const Vec3 start = hero->Position();
+    const auto face = WallWestOf(start);
+    ASSERT_TRUE(face.has_value());
+    auto& physics = App().State<engine::Physics>();
+    // The city's buildings, trunks and posts, and the lamps and benches along the kerbs; not the awnings and crowns,
+    // which only keep the camera out.
+    const engine::QueryOptions solid{.Mask = engine::MaskOf(engine::LayerNamed("ComplexStaticObject")) |
+                                             engine::MaskOf(engine::LayerNamed("SimpleStaticObject")) |
+                                             engine::MaskOf(engine::LayerNamed("StreetProp")),
+                                     .Triggers = engine::QueryTriggers::Ignore};
+    // The middle of the shops' sign boards, which run from 3.35 to 4.15 metres up the ground floor's front.
+    constexpr float kSignHeight = 3.75f;
+    std::string blows;
+    player->DamageEvent.Add(hero, [&](float damage, game::HitEntity* by) {
+        const Vec3 at = hero->Position();
+        blows +=
+            fmt::format(" {:.1f} ({} by {}) at {:.1f},{:.1f},{:.1f};", damage, static_cast<int>(player->LastDamageType),
+                        by ? by->Owner().Name : "nothing", at.x, at.y, at.z);
+    });
+    const auto lost = [&] { return player->Health.Max - player->Health.Current; };
+    // What of the city overlaps his body from the knees to the head.
+    const auto inside = [&] {
+        std::string what;
+        for (engine::Collider* collider : physics.OverlapCapsule(hero->Position() + Vec3(0, 0.6f, 0),
+                                                                 hero->Position() + Vec3(0, 1.5f, 0), 0.2f, solid)) {
+            what += " " + collider->Owner().Name;
+        }
+        return what;
+    };
+    const Vec3 along = engine::Normalized(engine::Cross(face->Normal, engine::kUp));
+
+    struct Flight {
+        const char* what;
+        bool sprint;
+        float least, most;  ///< what the bump costs
+    };
+    for (const Flight f : {Flight{"at his cruising speed", false, 0, 0}, Flight{"at a sprint", true, 20, 35}}) {
+        SCOPED_TRACE(f.what);
+        ASSERT_TRUE(WaitFor([&] { return !player->CurrentRagdoll(); }, 14));
+        if (motor->IsSuperFlying()) Tap(Key::F);
+        ASSERT_TRUE(WaitFor([&] { return !motor->IsSuperFlying(); }, 2));
+        PutHeroAt(start, 270);
+        // Out from the front, flying along it, his chest at the sign's height; the crosshair ahead on the sign.
+        const Vec3 from = engine::WithY(face->Point + face->Normal * 3.5f - along * (f.sprint ? 10.0f : 0.0f),
+                                        start.y + kSignHeight - 1.3f);
+        Tap(Key::F);
+        Seconds(0.5f);
+        ASSERT_TRUE(motor->IsSuperFlying());
+        PutHeroAt(from, YawOf(along));
+        ASSERT_TRUE(motor->IsSuperFlying());
+        ASSERT_TRUE(AimAt(engine::WithY(face->Point, start.y + kSignHeight) + along * (f.sprint ? 4.0f : 14.0f)));
+        player->Health.Current = player->Health.Max;
+        blows.clear();
+        Press(Key::W);
+        if (f.sprint) Press(Key::Shift);
+        const bool met = WaitFor(
+            [&] {
+                return player->CurrentRagdoll() || engine::Dot(hero->Position() - face->Point, face->Normal) < 0.9f;
+            },
+            5);
+        Seconds(0.3f);
+        Screenshot(f.sprint ? "sprint-into-the-sign" : "at-the-sign");
+        if (f.sprint) Release(Key::Shift);
+        ASSERT_TRUE(met) << "he never reached the front";
+        EXPECT_GE(lost(), f.least) << blows;
+        EXPECT_LE(lost(), f.most) << blows;
+        EXPECT_EQ(player->CurrentRagdoll() != nullptr, f.sprint) << "knocked out of the air" << blows;
+        if (!f.sprint) {
+            Seconds(0.7f);
+            Screenshot("along-the-front");
+            Release(Key::W);
+            EXPECT_TRUE(motor->IsSuperFlying());
+            EXPECT_GT(engine::Dot(hero->Position() - from, along), 6) << "he flies on along the front";
+            EXPECT_GT(engine::Dot(hero->Position() - face->Point, face->Normal), 0.15f) << "outside the front";
+            EXPECT_EQ(inside(), "");
+            // Out of flight there: a fall of a couple of metres onto the pavement.
+            Seconds(0.5f);
+            Tap(Key::F);
+            ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() || player->CurrentRagdoll(); }, 5)) << "he lands";
+            Seconds(0.3f);
+            Screenshot("dropped-by-the-sign");
+            EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "he lands on his feet" << blows;
+            EXPECT_EQ(lost(), 0) << blows;
+        } else {
+            Release(Key::W);
+            Seconds(1.5f);
+            Screenshot("knocked-down-by-the-sign");
+            ASSERT_TRUE(WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 14)) << "he gets up";
+            Seconds(0.5f);
+            Screenshot("up-again-by-the-sign");
+            EXPECT_FALSE(player->IsDead());
+            EXPECT_LE(lost(), 45) << "all told, lying and getting up with it:" << blows;
+        }
+        EXPECT_TRUE(motor->AnimOnGround()) << "on his feet";
+        EXPECT_LT(hero->Position().y, start.y + 0.4f) << "on the pavement";
+        EXPECT_EQ(inside(), "");
+    }
 }
 
 TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHim) {
