@@ -847,6 +847,51 @@ TEST_F(VehiclesPlayTest, TheHeroWalksToATrafficCarsDoorAndTakesItFromItsDriver) 
     Screenshot("taken");
 }
 
+// A traffic car standing at the kerb's lane, its driver still at the wheel and about to drive on (stopped at a light
+// that turns green): E beside its door sends the hero there, and the car waits for him rather than leave him in the
+// road. He pulls the driver out and drives it.
+TEST_F(VehiclesPlayTest, ATrafficCarAboutToDriveOnWaitsAtItsDoorForTheHero) {
+    TrafficManager* traffic = World().FindOfType<TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    SecondsUndrawn(1);
+    traffic->ChangeTrafficDensity(7);
+    SecondsUndrawn(TrafficManager::kAwakeDelay + 8);
+    DrivableVehicle* taken = nullptr;
+    TrafficDriver* driving = nullptr;
+    for (TrafficDriver* driver : World().FindAllOfType<TrafficDriver>()) {
+        DrivableVehicle* car = driver->Vehicle();
+        if (!car || !driver->IsControlled || car->GetVehicleType() != VehicleType::Car || !car->DummyDriver ||
+            !car->DummyDriver->HaveDriver() || driver->RoadBlocked() || car->Speed() < 10)
+            continue;
+        // Brought to a stand where it drives: it pulls away again at once, as from a light gone green.
+        car->MainRigidbody()->SetVelocity(engine::kZero);
+        hero->SetPosition(car->Position() - car->Right() * 3.0f - car->Forward() * 1.5f);
+        hero->SetRotation(engine::LookRotation(car->Right()));
+        taken = car;
+        driving = driver;
+        break;
+    }
+    ASSERT_NE(taken, nullptr) << "no traffic car on the move with a driver";
+    DrivableVehicle& car = *taken;
+    Frames(2);
+    const Vec3 stood = car.Position();
+    Tap(Key::E);
+    ASSERT_EQ(interactions->WalkTarget(), car.VehiclePoints.EnterPoint(3)) << "E did not send him to its door";
+    EXPECT_TRUE(driving->HeldForHero());
+    float farthest = 0;
+    for (int frame = 0; frame < 60 * 4 && !interactions->inVehicle; ++frame) {
+        Frames(1);
+        farthest = std::max(farthest, engine::Distance(engine::Flat(car.Position()), engine::Flat(stood)));
+        if (frame == 20) Screenshot("walking-to-the-door");
+    }
+    EXPECT_LT(farthest, 1.5f) << "the car drove off as he walked to it";
+    ASSERT_TRUE(interactions->inVehicle) << "he did not get in";
+    EXPECT_TRUE(interactions->forceEnter);
+    EXPECT_TRUE(WaitFor([&] { return car.DummyDriver == nullptr; }, 5)) << "the driver is still at the wheel";
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
+    Screenshot("taken");
+}
+
 // From the motorcycle's right the hero walks to its right side, turns to it and swings astride; then rides off.
 TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
     DrivableVehicle* parkedBike = OnTheAvenue("Motorcycle");
