@@ -1062,6 +1062,44 @@ TEST_F(VehiclesPlayTest, AWallCostsAHundredAtTenAndNothingAtSixAndTheCarBurnsOut
     EXPECT_EQ(fresh.CurrentSmokeState(), SmokeState::None);
 }
 
+// Crashed until it burns with little health left, the car burns on at 10 a second, the time it has left; E a second
+// after the warning, as a player reads it, takes the hero out before the blast, and walked clear he lives through it.
+TEST_F(VehiclesPlayTest, EASecondAfterTheFireWarningGetsTheHeroOutAliveBeforeTheBlast) {
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& car = *parked;
+    const auto wall = AimAtAWall(car, *hero);
+    ASSERT_TRUE(wall) << "no wall in reach of the sedan";
+    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    VehicleStatus& status = *car.GetVehicleStatus();
+    // One knock of 12 m/s costs 120 of its 400: the third leaves it burning with about 40.
+    for (int tries = 0; tries < 5 && !status.Burned(); ++tries) Ram(car, wall->Point, 12 * 3.6f);
+    ASSERT_TRUE(status.Burned()) << status.Health.Current << " left";
+    const double lit = World().Time().Now();
+    // Its first burn came at once: what it had when it caught fire is what is left and that burn.
+    const float left = status.Health.Current + 10;
+    ASSERT_TRUE(interactions->inVehicle);
+    Seconds(1);
+    ASSERT_FALSE(status.IsDead()) << "it blew up within a second of the warning, with " << left << " left";
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 1)) << "E did not take him out";
+    EXPECT_FALSE(status.IsDead()) << "out only as it blew up";
+    EXPECT_EQ(car.CurrentDriver.Get(), nullptr) << "still its driver";
+    Screenshot("out-of-the-burning-car");
+    Press(Key::A);
+    engine::Object* copy = &car.Owner();
+    const bool blown = WaitFor([&] { return !copy->ActiveInHierarchy(); }, 15);
+    Release(Key::A);
+    ASSERT_TRUE(blown) << status.Health.Current << " left";
+    const double burnt = World().Time().Now() - lit;
+    // 10 a second, the first at once: it lasts as many seconds as tens it had, less the first.
+    EXPECT_NEAR(burnt, std::ceil(left / 10) - 1, 0.6) << left << " left as it caught fire";
+    Frames(10);
+    Screenshot("blast-behind-him");
+    EXPECT_FALSE(player->IsDead()) << "out of the car before the blast, he died in it";
+}
+
 TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
     DrivableVehicle* parked = Parked("Jeep");
     ASSERT_NE(parked, nullptr);
