@@ -35,6 +35,7 @@
 #include "game/player/Transformer.h"
 #include "game/player/abilities/SuperKick.h"
 #include "game/traffic/DummyDriver.h"
+#include "game/traffic/TrafficDriver.h"
 #include "game/ui/feed/InGameLogManager.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -523,6 +524,11 @@ void PlayerInteractionsManager::GetIntoVehicle() {
         InteractionWithVehicle();
         return;
     }
+    // A traffic car waits for him at the door he walks to, though its light turns green.
+    if (auto* traffic = vehicle->FindInChildren<TrafficDriver>(); traffic && traffic->IsControlled) {
+        traffic->HoldForHero(true);
+        heldTraffic = traffic;
+    }
     // He walks there on his own feet; the walk ends in WalkToDoor.
     walkTarget = door;
     walkTimer = 0;
@@ -627,6 +633,9 @@ void PlayerInteractionsManager::StopWalkingToVehicle() {
 }
 
 void PlayerInteractionsManager::EndWalk() {
+    // Given up or done, the walk lets the car it held go on: a car he took has lost its traffic driver by now.
+    if (TrafficDriver* traffic = heldTraffic.Get()) traffic->HoldForHero(false);
+    heldTraffic = nullptr;
     movePlayerToVehicle = false;
     turningToDoor = false;
     walkTarget = nullptr;
