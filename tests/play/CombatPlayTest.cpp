@@ -348,8 +348,12 @@ TEST_F(CombatPlay, UnderTheKnockedOutCardNothingHePressesReachesTheRevivedHeroAn
     size_t longest = message().size(), last = longest;
     int typings = 1;
     bool falling = false;
+    // The revived street stays unseen while any letter of the card stands: the card is on black, not over him.
+    float thinnestUnderText = 1;
     const auto follow = [&] {
         const size_t now = message().size();
+        if (const engine::Object* dead = World().Find("Interface/Screens/Dead"); dead && now > 0)
+            thinnestUnderText = std::min(thinnestUnderText, dead->Get<engine::Image>()->Colour.a);
         if (now < last) falling = true;
         if (falling && now > last) ++typings;
         longest = std::max(longest, now);
@@ -377,6 +381,7 @@ TEST_F(CombatPlay, UnderTheKnockedOutCardNothingHePressesReachesTheRevivedHeroAn
     follow();
     EXPECT_EQ(longest, std::string("KNOCKED OUT").size());
     EXPECT_EQ(typings, 1) << "the card typed itself again";
+    EXPECT_GE(thinnestUnderText, 0.99f) << "the revived street shows through the card's letters";
     EXPECT_EQ(died, 1) << "one death, one sequence";
     // Once the screen has cleared he is the player's again.
     Press(Key::W);

@@ -18,6 +18,7 @@
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
+#include "game/camera/config/Config.h"
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/effects/Effects.h"
 #include "game/combat/AmmoManager.h"
@@ -268,6 +269,12 @@ void Player::Resurrect(bool reg) {
     if (CameraManager* camera = CameraManager::Instance()) {
         camera->SetCameraTarget(&Owner());
         camera->ResetCameraMode();
+        // Fallen as a ragdoll that could still get up, he kept the follow mode and its "Ragdoll" set, which the
+        // reset above leaves alone as the mode is the same: that set's steep, close view would greet him at the
+        // hospital looking down at his feet.
+        if (CameraMode* mode = camera->GetCurrentCameraMode()) {
+            if (Config* config = mode->Configuration()) config->SnapToMode("Default");
+        }
         // Behind him as he stands now, not turned as the camera last looked at his body.
         camera->SnapToTarget();
     }
