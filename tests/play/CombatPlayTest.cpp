@@ -1792,6 +1792,97 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(WeaponsPlay, AClickOfFireAloneRaisesThePistolShootsAndHoldsItUpForTheNextClick) {
+    Draw(Key::Digit3);
+    game::RangedWeapon* pistol = Gun();
+    ASSERT_NE(pistol, nullptr);
+    ASSERT_EQ(pistol->Name, "Pistol");
+    const engine::Object* hand = hero->Owner().Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");
+    const engine::Object* shoulder = hero->Owner().Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R");
+    ASSERT_TRUE(hand && shoulder);
+    // Held up, his gun hand is at the height of his shoulder; hanging, half an arm below it.
+    const auto raised = [&] { return hand->Position().y > shoulder->Position().y - 0.15f; };
+    Seconds(0.5f);
+    ASSERT_FALSE(raised()) << "the pistol hangs at his side before he fires";
+    const int loaded = pistol->AmmoInCartridgeCount();
+    // The right button is never touched: a click of the left alone.
+    Tap(Key::MouseLeft);
+    Seconds(0.15f);
+    EXPECT_EQ(pistol->AmmoInCartridgeCount(), loaded - 1) << "the click fires one round";
+    int lowered = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        lowered += !raised();
+        if (frame == 15) Screenshot("pistol-clicked");
+        Frames(1);
+    }
+    EXPECT_EQ(lowered, 0) << "frames of the half second after the shot with his arm dropped";
+    // A second click finds it still up, and shoots from there.
+    Tap(Key::MouseLeft);
+    Seconds(0.15f);
+    EXPECT_TRUE(raised());
+    EXPECT_EQ(pistol->AmmoInCartridgeCount(), loaded - 2);
+    Seconds(1.5f);
+    EXPECT_FALSE(raised()) << "not firing, he lowers it again";
+    EXPECT_EQ(Pose(), "Relaxed");
+    // Held, the button alone keeps it up round after round.
+    int down = 0;
+    Press(Key::MouseLeft);
+    Seconds(0.2f);
+    for (int frame = 0; frame < 60; ++frame) {
+        down += !raised();
+        Frames(1);
+    }
+    const int shots = loaded - 2 - pistol->AmmoInCartridgeCount();
+    Screenshot("pistol-held");
+    Release(Key::MouseLeft);
+    EXPECT_EQ(down, 0) << "frames of held fire with his arm dropped";
+    EXPECT_GE(shots, 2) << "held fire shoots round after round";
+}
+
+TEST_F(WeaponsPlay, TheFistsThrowALeftJabAndARightCrossThatReachOutAndPutAGangsterAtArmsLengthDown) {
+    Draw(Key::Digit1);
+    ASSERT_NE(weapons->CurrentWeapon(), nullptr);
+    ASSERT_EQ(weapons->CurrentWeapon()->Name, "Fists");
+    const engine::Object* chest = hero->Owner().Find("metarig/hips/spine/chest");
+    const engine::Object* leftHand =
+        hero->Owner().Find("metarig/hips/spine/chest/shoulder.L/upper_arm.L/forearm.L/hand.L");
+    const engine::Object* rightHand =
+        hero->Owner().Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");
+    ASSERT_TRUE(chest && leftHand && rightHand);
+    game::HumanoidStatusNPC* gangster = Gangster(hero->Position() + engine::Normalized(engine::Flat(hero->Forward())));
+    ASSERT_NE(gangster, nullptr);
+    // How far ahead of his chest a fist is.
+    const auto reach = [&](const engine::Object* hand) { return chest->InverseTransformPoint(hand->Position()).z; };
+    // How high beside his chest a fist is: up in guard by his chin, or hanging by his hip.
+    const auto height = [&](const engine::Object* hand) { return chest->InverseTransformPoint(hand->Position()).y; };
+    float jab = 0, cross = 0;
+    float rightInJab = -1, leftInCross = -1;
+    bool jabPictured = false, crossPictured = false;
+    // Each blow is a left or a right at random: held long enough, he throws both.
+    Press(Key::MouseLeft);
+    const bool both = WaitFor(
+        [&] {
+            // The other fist, as the punch is at its longest.
+            if (Pose() == "Jab" && reach(leftHand) > jab) {
+                jab = reach(leftHand);
+                rightInJab = height(rightHand);
+            }
+            if (Pose() == "Cross" && reach(rightHand) > cross) {
+                cross = reach(rightHand);
+                leftInCross = height(leftHand);
+            }
+            PictureOnce(jab > 0.45f, jabPictured, "fists-jab");
+            PictureOnce(cross > 0.45f, crossPictured, "fists-cross");
+            return jab > 0.45f && cross > 0.45f && gangster->IsDead();
+        },
+        8);
+    Release(Key::MouseLeft);
+    EXPECT_TRUE(both) << "the left reached " << jab << " m ahead of his chest, the right " << cross
+                      << " m, and the gangster has " << gangster->Health.Current << " health";
+    EXPECT_GT(rightInJab, -0.15f) << "the right fist stays up in guard while the left punches";
+    EXPECT_GT(leftInCross, -0.15f) << "the left fist stays up in guard while the right punches";
+}
+
 TEST_F(WeaponsPlay, TheRifleFiresWhileTheButtonIsHeldAndPutsAGangsterDown) {
     game::RangedWeapon* rifle = TakeUpGun("RifleCrate.yaml", 3, "Assault rifle");
     ASSERT_NE(rifle, nullptr);

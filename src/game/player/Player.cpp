@@ -57,6 +57,7 @@ constexpr double kFallEffectDelay = 5;       ///< seconds after the scene begins
 constexpr double kSuperFallEffectDelay = 2;  ///< the same for a super landing
 /// A contact whose normal is at least this much up is ground met from above: within 60 degrees of level.
 constexpr float kGroundNormalUp = 0.5f;
+constexpr float kAimAfterShot = 0.8f;  ///< seconds a gun stays raised after a shot, for the next click to find it up
 
 /// A big gun's parts are put away while it is not in use: his hands then have nothing to carry.
 bool PutAway(const RangedWeapon& gun) {
@@ -430,13 +431,20 @@ bool Player::UpdateWeaponAttack() {
     attackState.CanAttack = false;
     auto* weapons = Get<WeaponController>();
     Weapon* weapon = weapons ? weapons->CurrentWeapon() : nullptr;
-    if (!weapon || IsDead()) return false;
+    if (!weapon || IsDead()) {
+        aimAfterShot = 0;
+        return false;
+    }
     // No shot leaves him on the rope, on a wall or in mid-jump; he aims only standing, swimming or flying.
     const bool fire = inputs.fire && animController->CanShootInCurrentState();
-    const bool aimInput = inputs.aim && !inputs.shootRope && (animController->AnimOnGround() || IsFlying());
+    const bool canAim = !inputs.shootRope && (animController->AnimOnGround() || IsFlying());
+    const bool aimInput = inputs.aim && canAim;
     if (auto* gun = dynamic_cast<RangedWeapon*>(weapon)) {
         if (!PutAway(*gun)) attackState.CarriedWeaponType = static_cast<int>(gun->RangedWeaponType);
-        const bool aiming = aimInput || fire;
+        // Fire without the aim button raises the gun, and it stays up a moment after the shot: a click does not
+        // fire from the hip and drop the arm at once, and clicks in a row are shot from the aim.
+        aimAfterShot = fire ? kAimAfterShot : std::max(0.0f, aimAfterShot - World().Time().Delta());
+        const bool aiming = aimInput || fire || (aimAfterShot > 0 && canAim);
         if (!aiming) return false;
         attackState.RangedWeaponType = static_cast<int>(gun->RangedWeaponType);
         attackState.RangedAttackState = fire ? gun->GetRangedAttackState() : RangedAttackState::Idle;

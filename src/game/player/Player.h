@@ -217,6 +217,7 @@ private:
     bool nearWalls = false;  ///< the flight camera's set for flying along a building is chosen
     bool overHigh = false;
     float staminaRefillDelay = 0;
+    float aimAfterShot = 0;  ///< seconds the gun stays up after the last shot asked for
     float timerForStaminaSound = 0;
     float stepsVolume = 1;  ///< the body source's own volume, for its steps, kept while flight sounds through it
     /// The stamina display when it is a bar, which blinks while he is out of breath.

@@ -18,16 +18,16 @@ namespace {
 
 using engine::Object;
 
-/// A table in which a quest's start line and a pickup's line have Russian texts, as do some kinds' formats, an
-/// ammunition's and a weapon's name.
+/// A table in which a quest's start line and a pickup's line have Russian texts, as do some kinds' formats (one of
+/// them with a broken placeholder), an ammunition's and a weapon's name.
 const std::filesystem::path& Tables() {
     static const support::TempFolder folder;
     static const bool written = [] {
         folder.Write("localization/EnLocalizationFile.csv", "+HealthPack;+Health pack\nmm9;9 mm\n{0} ammo;{0} ammo\n");
         folder.Write("localization/RuLocalizationFile.csv",
-                     "'Delivery' starting.;Задание «Доставка» началось.\n+HealthPack;+Аптечка\n"
-                     "{0} money;{0} денег\n{0} ammo;Патроны: {0}\n+{0} EXP;+{0} опыта\nmm9;9 мм\n"
-                     "Pistol;Пистолет\n'{0}' failed!;«{0}»: провалено!\n");
+                     "'Delivery' starting.;Задание «Доставка» началось.\n'{0}' starting.;Начато: «{0}»\n"
+                     "+HealthPack;+Аптечка\n{0} money;{0} денег\n{0} ammo;Патроны: {0}\n+{0} EXP;+{0} опыта\n"
+                     "mm9;9 мм\nPistol;Пистолет\n'{0}' failed!;«{0}»: провалено!\n+{0} seconds;+{1} с\n");
         return true;
     }();
     static_cast<void>(written);
@@ -132,37 +132,57 @@ TEST_F(Feed, TheWholeFilledInLineIsTheKeyThatIsTranslated) {
     EXPECT_EQ(queued[2]->Get<engine::Text>()->Content, "'Delivery' complete!") << "untranslated as filled in";
 }
 
-TEST_F(Feed, ALineTheTableLacksIsShownAsFilledAndNotedAsMissing) {
+TEST_F(Feed, ALineTheTableLacksIsItsKindsWordedFormatFilledOrElseShownAsFilledAndNotedAsMissing) {
     struct Case {
         MessageType Kind;
         const char* Argument;
         LanguageType Language;
         const char* Shown;
+        bool Noted;  ///< logged and gathered as a missing key
     };
-    // The table words some kinds' formats and some arguments, but only a whole line is a key.
     const Case cases[] = {
-        {MessageType::Money, "250", LanguageType::Ru, "250 money"},
-        {MessageType::Experience, "40", LanguageType::Ru, "+40 EXP"},
-        {MessageType::Bullets, "mm9", LanguageType::Ru, "mm9 ammo"},
-        {MessageType::Bullets, "mm9", LanguageType::En, "mm9 ammo"},
-        {MessageType::QuestFailed, "Delivery", LanguageType::Ru, "'Delivery' failed!"},
+        // No amount is in the table: the kind's format is worded, then filled.
+        {MessageType::Money, "250", LanguageType::Ru, "250 денег", false},
+        {MessageType::NegativeMoney, "-202", LanguageType::Ru, "-202 денег", false},
+        {MessageType::Experience, "40", LanguageType::Ru, "+40 опыта", false},
+        // The text it is filled with is worded too when the table has it.
+        {MessageType::Bullets, "mm9", LanguageType::Ru, "Патроны: 9 мм", false},
+        {MessageType::Bullets, "mm9", LanguageType::En, "9 mm ammo", false},
+        {MessageType::QuestFailed, "Delivery", LanguageType::Ru, "«Delivery»: провалено!", false},
+        // The whole line, when the table has it, wins over the format.
+        {MessageType::QuestStart, "Delivery", LanguageType::Ru, "Задание «Доставка» началось.", false},
+        {MessageType::QuestStart, "Rescue", LanguageType::Ru, "Начато: «Rescue»", false},
         // An item's line is its name alone, so its name is the key.
-        {MessageType::Item, "Pistol", LanguageType::Ru, "Пистолет"},
+        {MessageType::Item, "Pistol", LanguageType::Ru, "Пистолет", false},
+        // Neither the line nor its format: shown as filled, and noted for the translators.
+        {MessageType::Money, "250", LanguageType::En, "250 money", true},
+        {MessageType::QuestFinished, "Delivery", LanguageType::Ru, "'Delivery' complete!", true},
     };
     LocalizationManager& localization = World().Create("Localization").Add<LocalizationManager>();
     for (const Case& line : cases) {
         localization.ChangeLanguage(line.Language);
         std::optional<support::ExpectedLog> noted;
-        if (line.Kind != MessageType::Item) {
+        if (line.Noted)
             noted.emplace(fmt::format("Not found translation for: '{}'.", line.Shown), engine::LogLevel::Info);
-        }
         feed->RegisterNewMessage(line.Kind, line.Argument);
         EXPECT_EQ(feed->Queued().back()->Get<engine::Text>()->Content, line.Shown) << line.Argument;
     }
+    localization.ChangeLanguage(LanguageType::En);
     feed->RegisterNewMessage(MessageType::Money, "250");
     const std::vector<std::string>& unused = localization.UnusedKeys();
     EXPECT_EQ(std::ranges::count(unused, "250 money"), 1) << "each missing line is gathered once";
+    EXPECT_EQ(std::ranges::count(unused, "-202 money"), 0);
     EXPECT_EQ(std::ranges::count(unused, "Пистолет") + std::ranges::count(unused, "Pistol"), 0);
+}
+
+TEST_F(Feed, AFormatWordedWithABrokenPlaceholderLeavesTheLineAsFilled) {
+    World().Create("Localization").Add<LocalizationManager>().ChangeLanguage(LanguageType::Ru);
+    {
+        const support::ExpectedLog broken("'+{0} seconds' is worded with a broken placeholder",
+                                          engine::LogLevel::Warning);
+        feed->RegisterNewMessage(MessageType::AddQuestTime, "15");
+    }
+    EXPECT_EQ(feed->Queued().back()->Get<engine::Text>()->Content, "+15 seconds");
 }
 
 TEST_F(Feed, WhileTheStartIsHiddenNothingComesUpButShownLinesStillGo) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -19,10 +21,24 @@ REGISTER_TYPE(InGameLogManager);
 
 namespace {
 
-/// The line as the player reads it: the whole filled line is the key, so that a table can word each line as a
-/// sentence of its own language; a line the table lacks is shown as filled.
+/// The line as the player reads it. The whole filled line is the first key, so that a table can word a line as a
+/// sentence of its own language; amounts cannot all be listed, so a line the table lacks is its kind's worded format
+/// filled with the text (itself worded when the table has it); with neither, the line is shown as filled and noted.
 std::string FeedLine(MessageType type, const std::string& text) {
-    return TranslateText(FillMessage(type, text));
+    const std::string filled = FillMessage(type, text);
+    LocalizationManager* localization = LocalizationManager::Instance();
+    if (!localization) return filled;
+    const std::string format(MessageFormat(type));
+    if (localization->HasTranslation(filled) || !localization->HasTranslation(format)) {
+        return localization->Translate(filled);
+    }
+    const std::string argument = localization->HasTranslation(text) ? localization->Translate(text) : text;
+    try {
+        return fmt::format(fmt::runtime(localization->Translate(format)), argument);
+    } catch (const fmt::format_error&) {
+        engine::LogWarning("The feed's format '{}' is worded with a broken placeholder.", format);
+        return filled;
+    }
 }
 
 }  // namespace
