@@ -416,11 +416,17 @@ TEST_F(CameraWallsPlayTest, OnTheMotorcycleByTheShopFrontsTheViewStaysOutOfThemA
     ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
     DrivableVehicle& bike = *parking->Parked();
     const Vec3 front = engine::WithY(wall->Point, kOpenStreet.y);
+    // The rider is drawn on the bike, his head over its seat: the hero's own head stays where he got on.
     const auto judge = [&](const std::string& name) {
         const Seen seen = Look();
+        const Vec3 rider = bike.Position() + engine::kUp * 1.5f;
+        const Vec3 onScreen = Camera().WorldToScreenPoint(rider);
+        const float toRider = engine::Distance(Camera().Position(), rider);
         EXPECT_EQ(seen.inside, "") << name;
-        EXPECT_GT(seen.toHead, 0.8f) << name << ": " << Describe(seen);
-        EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+        EXPECT_GT(toRider, 0.8f) << name << ": metres from the camera to the rider's head";
+        EXPECT_TRUE(onScreen.z > 0 && onScreen.x > 0 && onScreen.x < ScreenSize.x && onScreen.y > 0 &&
+                    onScreen.y < ScreenSize.y)
+            << name << ": the rider's head at " << onScreen.x << ", " << onScreen.y << ", " << toRider << " m off";
         EXPECT_EQ(Hiding(), "") << name << ": hides him";
     };
     struct Case {
