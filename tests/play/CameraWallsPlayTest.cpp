@@ -451,7 +451,10 @@ TEST_F(CameraWallsPlayTest, OnTheMotorcycleByTheShopFrontsTheViewStaysOutOfThemA
         bike.MainRigidbody()->MovePosition(test.At + engine::kUp * 0.05f);
         bike.MainRigidbody()->MoveRotation(engine::LookRotation(test.Heads));
         Seconds(1);
-        hero->SetPosition(bike.Position() + engine::Cross(engine::kUp, test.Heads) * 2.0f);
+        // He gets on from the street side, not from inside the house beside a bike along its front.
+        Vec3 side = engine::Cross(engine::kUp, test.Heads);
+        if (engine::Dot(side, out) < 0) side = -side;
+        hero->SetPosition(bike.Position() + side * 2.0f);
         Frames(10);
         Tap(engine::Key::E);
         ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << test.Name << ": he did not get on";
