@@ -141,6 +141,47 @@ TEST_F(LocalAdsTest, ThePlayerClosesTheCardAndAnEarlyCloseEarnsNothing) {
     EXPECT_FALSE(Kit().AdOnScreen());
 }
 
+/// Between the words and the button, a rewarded ad counts down; a plain one has nothing there and leaves no gap.
+TEST_F(LocalAdsTest, APlainAdsCardClosesUpTheBandARewardedAdCountsDownIn) {
+    const auto gap = [this] {
+        Frames(1);  // laid out
+        const auto bounds = [this](std::string_view part) {
+            return Kit().Card()->Find(part)->Get<engine::Rect>()->ScreenBounds();
+        };
+        const engine::Box body = bounds("Card/Body"), close = bounds("Card/Close");
+        return body.Min.y - close.Max.y;  // y up: the button lies below the words
+    };
+    const auto statusShown = [this] { return Kit().Card()->Find("Card/Status")->ActiveInHierarchy(); };
+
+    auto rewarded = LoadedRewarded();
+    rewarded->Show();
+    ASSERT_TRUE(Kit().AdOnScreen());
+    const float rewardedGap = gap();
+    const float countdown = Kit().Card()->Find("Card/Status")->Get<engine::Rect>()->ScreenBounds().Height();
+    EXPECT_TRUE(statusShown());
+    EXPECT_EQ(Status(), "Reward in 5 s");
+    Tap("AdCard(Clone)/Card/Close");
+    Frames(1);
+
+    auto plain = Kit().CreateInterstitial("interstitial");
+    plain->Load();
+    Seconds(Kit().AnswerSeconds + 0.1);
+    plain->Show();
+    ASSERT_TRUE(Kit().AdOnScreen());
+    const float plainGap = gap();
+    EXPECT_FALSE(statusShown());
+    EXPECT_LT(plainGap, rewardedGap - countdown) << "the plain card keeps an empty band where the countdown goes";
+    EXPECT_GT(plainGap, 0) << "the button runs into the words";
+    Tap("AdCard(Clone)/Card/Close");
+    Frames(1);
+
+    // And the next rewarded ad has its band back.
+    auto again = LoadedRewarded();
+    again->Show();
+    EXPECT_NEAR(gap(), rewardedGap, 0.5f);
+    EXPECT_TRUE(statusShown());
+}
+
 TEST_F(LocalAdsTest, ALateRewardComesAfterTheClose) {
     Kit().Audience = LocalAds::Viewer::Watches;
     Kit().RewardLag = 0.05;

@@ -173,6 +173,42 @@ TEST_F(AdsPlay, OutOfBreathTheHeroIsOfferedStaminaForAnAdvertOnceInTwoMinutes) {
     EXPECT_LT(Stamina().Current, skipped + Stamina().Max / 4);  // no more than it regains by itself
 }
 
+TEST_F(AdsPlay, AfterADeclinedStaminaOfferTheRopeComesBackWithHisBreathAndFreeMoneyWithTheNextOffer) {
+    Launch("Game");
+    SecondsUndrawn(1.5f);  // the hero stands, and the rewarded ad loads
+    const auto shown = [&](std::string_view path) {
+        const Object* found = World().Find(path);
+        return found && found->ActiveInHierarchy();
+    };
+    const std::string rope = "UI/Canvas/Game/Controls/Character/OnFoot/Buttons/Rope";
+    const std::string money = "Interface/Hud/FreeMoney/Button";
+    ASSERT_TRUE(WaitFor([&] { return shown(money) && shown(rope); }, 5)) << "FREE MONEY and Q at the start";
+    NearlyOutOfBreath();
+    Tap(engine::Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return Offered(); }, 2)) << "stamina " << Stamina().Current;
+    Tap("Dialog/Content/Card/Buttons/No");
+    Frames(3);
+    EXPECT_FALSE(Offered());
+    EXPECT_EQ(Scale(), 1) << "the game goes on";
+    // Out of breath, he has no rope to throw, and the next advert waits for the offers' pause.
+    EXPECT_FALSE(shown(rope)) << "stamina " << Stamina().Current;
+    Seconds(1.5f);
+    EXPECT_FALSE(shown(money));
+    Screenshot("declined");
+    // Standing still he gets his breath back, and Q with it, long before the next offer.
+    ASSERT_TRUE(WaitFor([&] { return shown(rope); }, 15)) << "Q stays hidden at stamina " << Stamina().Current;
+    EXPECT_FALSE(shown(money));
+    Screenshot("rope-back");
+    const double declined = World().Time().Now();
+    bool back = false;
+    while (!back && World().Time().Now() - declined < 130) {
+        SecondsUndrawn(2);
+        back = shown(money);
+    }
+    EXPECT_TRUE(back) << "FREE MONEY stays hidden after the offers' pause";
+    EXPECT_TRUE(shown(rope));
+}
+
 TEST_F(AdsPlay, WithLoadsFailingTheOfflineAdCountsDownAndPlayResumesASecondAfterItCloses) {
     Launch("Game");
     Ads().LoadsFail = true;
@@ -269,6 +305,27 @@ TEST_F(AdsPlay, TheInterstitialOnTheWayBackFromAPauseHoldsTheGameUntilItsCardIsC
     EXPECT_GT(World().Time().Now(), gameTime + 1);
     Frames(1);
     Screenshot("walks-on");
+
+    // Back to the settings a minute later, and out again: the next advert waits its 80 s from the last one.
+    SecondsUndrawn(60);
+    Tap(engine::Key::Escape);
+    Frames(15);
+    Tap("Interface/Screens/Pause/Card/Settings");
+    Frames(15);
+    Tap(engine::Key::Escape);
+    Frames(15);
+    Tap(engine::Key::Escape);
+    Frames(15);
+    EXPECT_FALSE(cardShown()) << "an advert after every visit to the settings";
+    EXPECT_FALSE(game::GameplayUtils::OnPause()) << "back in play";
+    // Once they have passed, the way back from a pause brings one again.
+    SecondsUndrawn(25);
+    Tap(engine::Key::Escape);
+    Frames(15);
+    Tap(engine::Key::Escape);
+    Frames(15);
+    EXPECT_TRUE(cardShown());
+    Tap(engine::Key::Escape);
 }
 
 TEST_F(AdsPlay, OnceTheInterstitialIsClosedThePauseScreenLeadsToTheMenuAtOnce) {

@@ -183,8 +183,9 @@ TEST_F(BlastPlay, AVestPickedUpIsWornAtOnceInANewGameAndWhenTheArmourRanOutShows
     const game::GameItem* item = game::PickUpManager::Instance().BodyArmorGameItem.Get();
     ASSERT_NE(item, nullptr);
     const auto& vest = World().GetAssets().Get<engine::Template>("templates/world/pickups/BodyArmor.yaml");
-    // A new game wears none, its bar shown empty; the first vest he walks over is put on.
+    // A new game wears none and shows no bar; the first vest he walks over is put on.
     ASSERT_FLOAT_EQ(armour->BodyArmor.Current, 0);
+    EXPECT_FALSE(bar.ActiveSelf()) << "no armour, no bar";
     game::PoolManager::Instance().GetFromPool(*vest, hero->Position())->SetActive(true);
     Seconds(0.5f);
     Screenshot("armour-first-vest");

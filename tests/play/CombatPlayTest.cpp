@@ -31,6 +31,7 @@
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/combos/Buffs.h"
 #include "game/combat/combos/ComboManager.h"
+#include "game/combat/death/PlayerDieManager.h"
 #include "game/combat/effects/WeaponManager.h"
 #include "game/combat/explosions/AreaVFX.h"
 #include "game/combat/explosions/EffectArea.h"
@@ -174,6 +175,15 @@ protected:
         const auto& made = World().GetAssets().Get<engine::Template>("templates/world/pickups/" + std::string(crate));
         game::PoolManager::Instance().GetFromPool(*made, hero->Position())->SetActive(true);
     }
+    /// The robot body's crate picked up at his feet, and the hero and his weapons taken to be the robot's.
+    void BecomeTheRobot() {
+        CrateAtHisFeet("RobotBody.yaml");
+        game::PlayerManager& players = *game::PlayerManager::Instance();
+        ASSERT_TRUE(WaitFor([&] { return !players.PlayerIsDefault(); }, 4)) << "the crate lends him the robot's body";
+        Seconds(1);
+        hero = players.Player.Get();
+        weapons = hero->Get<game::WeaponController>();
+    }
     /// The damage area burning now, if any.
     game::DamageOverTimeArea* Burning() const {
         for (auto* area : World().FindAllOfType<game::DamageOverTimeArea>())
@@ -285,6 +295,66 @@ TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     EXPECT_FALSE(hero->IsDead());
     EXPECT_LT(engine::Distance(hero->Position(), Vec3(-120, 0.1f, -112)), 3);
     EXPECT_EQ(game::PlayerInfoManager::Money(), 0) << "the hospital takes what there is, up to 500";
+}
+
+TEST_F(CombatPlay, UnderTheKnockedOutCardNothingHePressesReachesTheRevivedHeroAndTheCardPlaysOnce) {
+    game::PlayerInfoManager::SetMoney(0);
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    const auto* pistol = dynamic_cast<game::RangedWeapon*>(weapons->CurrentWeapon());
+    ASSERT_NE(pistol, nullptr);
+    auto* deaths = game::PlayerDieManager::Instance();
+    ASSERT_NE(deaths, nullptr);
+    int died = 0;
+    deaths->PlayerDiedEvent.Add(deaths, [&](float) { ++died; });
+    const auto message = [&]() -> std::string {
+        const engine::Object* text = World().Find("Interface/Screens/Dead/Message");
+        return text ? text->Get<engine::Text>()->Content : "";
+    };
+    Tap(Key::KeypadMinus);
+    // Revived at the hospital while the card types: he stands there, and what the player presses is for no one.
+    ASSERT_TRUE(WaitFor([&] { return !hero->IsDead() && !message().empty(); }, 5)) << "no card over the revival";
+    const Vec3 revived = hero->Position();
+    const int rounds = pistol->AmmoCount() + pistol->AmmoInCartridgeCount();
+    // The card typed, shown and erased: its length climbs once and falls once, and is never typed a second time.
+    size_t longest = message().size(), last = longest;
+    int typings = 1;
+    bool falling = false;
+    const auto follow = [&] {
+        const size_t now = message().size();
+        if (now < last) falling = true;
+        if (falling && now > last) ++typings;
+        longest = std::max(longest, now);
+        last = now;
+    };
+    Press(Key::W);
+    Press(Key::MouseLeft);
+    for (int frame = 0; frame < 30; ++frame) {
+        if (frame % 6 == 0) Tap(Key::Space);
+        Frames(1);
+        follow();
+    }
+    Screenshot("combat-card-holds-input");
+    Release(Key::MouseLeft);
+    Release(Key::W);
+    EXPECT_LT(engine::Distance(hero->Position(), revived), 0.3f) << "W and Space moved him under the card";
+    EXPECT_EQ(pistol->AmmoCount() + pistol->AmmoInCartridgeCount(), rounds) << "the pistol fired under the card";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            follow();
+            return World().Find("Interface/Screens/Dead") == nullptr;
+        },
+        10));
+    Seconds(3);
+    follow();
+    EXPECT_EQ(longest, std::string("KNOCKED OUT").size());
+    EXPECT_EQ(typings, 1) << "the card typed itself again";
+    EXPECT_EQ(died, 1) << "one death, one sequence";
+    // Once the screen has cleared he is the player's again.
+    Press(Key::W);
+    Seconds(1);
+    Release(Key::W);
+    EXPECT_GT(engine::Distance(hero->Position(), revived), 1) << "he does not walk once the card is gone";
 }
 
 TEST_F(CombatPlay, KnockedOutNearEitherHospitalTheHeroComesBackAtThatOne) {
@@ -652,6 +722,36 @@ TEST_F(CombatPlay, ThreeQuickPistolKillsShowAComboAndARushThatEndsCleanly) {
         EXPECT_FALSE(streak && streak->ActiveInHierarchy()) << "the streaks go with the rush";
 }
 
+// In flight his hands are not on a gun: the launcher he carries must not go up with his raised fist like a torch,
+// and once he is down again it is back on his shoulder.
+TEST_F(CombatPlay, TheRocketLauncherInFlightIsNotHeldUpLikeATorchAndIsBackInHandOnceDown) {
+    sparring->Owner().SetActive(false);
+    auto* motor = hero->Get<game::AnimationController>();
+    Seconds(1.5f);
+    Draw(Key::Digit5);
+    ASSERT_EQ(Gun()->Name, "Rocket launcher");
+    Seconds(0.5f);
+    Screenshot("launcher-carried");
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1)) << "F takes off";
+    Seconds(2.5f);
+    Screenshot("launcher-in-flight");
+    engine::Object& launcher = Gun()->Owner();
+    const Vec3 along = engine::Normalized(Gun()->Muzzle->Position() - launcher.Find("RightGrip")->Position());
+    EXPECT_TRUE(!launcher.ActiveInHierarchy() || along.y < 0.5f) << "the launcher points up, " << along.y;
+    // Dropped out of flight, his hands are free as he comes down.
+    Tap(Key::F);
+    Seconds(0.3f);
+    Tap(Key::Space);
+    Seconds(0.5f);
+    Screenshot("launcher-dropping");
+    // Whether he lands on his feet or falls and gets up, the launcher is back in his hands.
+    EXPECT_TRUE(WaitFor([&] { return motor->AnimOnGround() && launcher.ActiveInHierarchy(); }, 10))
+        << "landed, he has no launcher";
+    Seconds(0.5f);
+    Screenshot("launcher-landed");
+}
+
 TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTheHip) {
     sparring->Owner().SetActive(false);
     const engine::Object* hand = World().Find("Hero/metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");
@@ -683,6 +783,18 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     Seconds(0.5f);
     Draw(Key::Digit5);
     ASSERT_EQ(Gun()->Name, "Minigun") << "picked up into the heavy slot";
+    // Not aimed, it is carried at the hip all the same, in both hands, rather than floating before him; unless its
+    // parts are put away while it is not in use, when his hands are free.
+    Seconds(0.5f);
+    const engine::Object* minigun = Gun()->Owner().Find("Body");
+    const bool shown = minigun->ActiveInHierarchy();
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(1), shown ? "HipCarrying" : "Relaxed");
+    if (shown) {
+        EXPECT_LT(engine::Distance(hand->Position(), minigun->Position()), 0.25f) << "carried, his right hand on it";
+        EXPECT_LT(engine::Distance(leftHand->Position(), Gun()->Owner().Find("Body/LeftGrip")->Position()), 0.05f)
+            << "carried, his left hand on the carry handle";
+    }
+    Screenshot("minigun-carried");
     TakeAim();
     const float minigunAt = Gun()->Muzzle->Position().y - hero->Position().y;
     Screenshot("minigun");
@@ -1254,9 +1366,11 @@ struct Hold {
     const char* crate;
     int slot;
     const char* name;
-    const char* aim;       ///< the state of the weapons' layer while he aims it
+    const char* carry;     ///< the state of the weapons' layer while he only has it in hand
+    const char* aim;       ///< while he aims it
     const char* shoot;     ///< and while it fires
     const char* leftGrip;  ///< where his left hand holds it, on the gun; none for one hand
+    bool shouldered;       ///< a long gun, raised to his right shoulder to aim
 };
 
 class HoldPlay : public WeaponsPlay, public testing::WithParamInterface<Hold> {
@@ -1280,7 +1394,7 @@ protected:
     }
 };
 
-TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunHasTheLeftHandOnItsForeEnd) {
+TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunIsCarriedAndAimedWithTheLeftHandOnItsForeEnd) {
     const Hold& gun = GetParam();
     TakeUp(gun.crate, gun.slot);
     ASSERT_NE(Gun(), nullptr);
@@ -1318,9 +1432,42 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunHasTheLeftHandOn
             EXPECT_LT(std::abs(hand.z), 0.15f) << when << ": neither reaching forward nor behind him";
         }
     };
+    const engine::Object* rightShoulder = hero->Owner().Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R");
+    ASSERT_NE(rightShoulder, nullptr);
+    // Only in hand, a long gun is carried across his body: the muzzle low, ahead and to his left, not hanging
+    // straight down from his fist; standing still and running alike. A pistol's free arm swings as he runs.
+    const auto carried = [&](std::string_view when, bool running) {
+        EXPECT_EQ(Pose(), gun.carry) << when;
+        if (grip || !running) held(when);
+        if (std::string_view(gun.carry) != "Carrying") return;
+        const Vec3 muzzle = hero->Owner().InverseTransformPoint(Gun()->Muzzle->Position());
+        const Vec3 along = hero->Owner().InverseTransformDirection(Gun()->Muzzle->Forward());
+        EXPECT_LT(muzzle.y, chest->Position().y - hero->Position().y - 0.2f) << when << ": the muzzle low";
+        EXPECT_GT(muzzle.z, 0.4f) << when << ": ahead of him";
+        EXPECT_LT(along.y, -0.2f) << when << ": pointing down ahead, " << along.y;
+        EXPECT_GT(along.y, -0.75f) << when << ": not hanging straight down, " << along.y;
+        EXPECT_GT(along.z, 0.3f) << when << ": forwards, " << along.z;
+        EXPECT_LT(along.x, -0.2f) << when << ": across his body, " << along.x;
+    };
+    Seconds(0.5f);
+    carried("in hand", false);
+    Screenshot(std::string("carry-behind-") + gun.name);
+    ScreenshotFromTheSide(std::string("carry-side-") + gun.name);
+    Press(Key::W);
+    Seconds(1);
+    carried("running", true);
+    Release(Key::W);
+    Seconds(0.5f);
+
     AimAt(12, 1.2f);
     EXPECT_EQ(Pose(), gun.aim);
     held("aiming");
+    if (gun.shouldered) {
+        // Up at the shoulder, where his eye looks along it, not held low at his chest.
+        EXPECT_LT(std::abs(rightHand->Position().y - rightShoulder->Position().y), 0.08f)
+            << "the gun's grip at the height of his right shoulder, off by "
+            << rightHand->Position().y - rightShoulder->Position().y;
+    }
     // The barrel points where the crosshair does, so that the shot's tracer leaves along it.
     const engine::Vec2 off = BarrelOffAim(12);
     EXPECT_LT(std::abs(off.x), 8) << "the barrel turned " << off.x << " degrees right of the crosshair";
@@ -1333,28 +1480,42 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunHasTheLeftHandOn
             if (Pose() != gun.shoot) return false;
             Frames(2);  // into the shot's kick
             fired = Pose() == gun.shoot;
+            Screenshot(std::string("fire-behind-") + gun.name);
             return true;
         },
         2);
     EXPECT_TRUE(fired) << "the " << gun.shoot << " state plays as it fires";
     if (fired) held("firing");
     Release(Key::MouseRight);
+    // Let go, it goes back to how it is carried, not down to his side on the way.
+    bool dropped = false;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            dropped |= Pose() == "Relaxed";
+            return Pose() == gun.carry;
+        },
+        2))
+        << "back to " << gun.carry << ", still " << Pose();
+    EXPECT_EQ(dropped, std::string_view(gun.carry) == "Relaxed") << "by way of the bare arms' pose";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Guns, HoldPlay,
-    testing::Values(
-        Hold{"PistolCrate.yaml", 2, "Pistol", "PistolAiming", "PistolShooting", nullptr},
-        Hold{"PulsePistolCrate.yaml", 2, "Pulse pistol", "PistolAiming", "PistolShooting", nullptr},
-        Hold{"SmgCrate.yaml", 2, "Submachine gun", "Aiming", "Shooting", "LeftGrip"},
-        Hold{"RifleCrate.yaml", 3, "Assault rifle", "Aiming", "Shooting", "LeftGrip"},
-        Hold{"ShotgunCrate.yaml", 3, "Shotgun", "Aiming", "Shooting", "LeftGrip"},
-        Hold{"LaserCrate.yaml", 3, "Laser", "Aiming", "Shooting", "LeftGrip"},
-        Hold{"GrenadeLauncherCrate.yaml", 4, "Grenade launcher", "ShoulderAiming", "ShoulderShooting", "LeftGrip"},
-        Hold{"IncendiaryLauncherCrate.yaml", 4, "Incendiary launcher", "ShoulderAiming", "ShoulderShooting",
-             "LeftGrip"},
-        Hold{"MinesCrate.yaml", 4, "Mines", "ShoulderAiming", "ShoulderShooting", "LeftGrip"},
-        Hold{"HomingLauncherCrate.yaml", 4, "Homing launcher", "ShoulderAiming", "ShoulderShooting", "LeftGrip"}),
+    testing::Values(Hold{"PistolCrate.yaml", 2, "Pistol", "Relaxed", "PistolAiming", "PistolShooting", nullptr, false},
+                    Hold{"PulsePistolCrate.yaml", 2, "Pulse pistol", "Relaxed", "PistolAiming", "PistolShooting",
+                         nullptr, false},
+                    Hold{"SmgCrate.yaml", 2, "Submachine gun", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
+                    Hold{"RifleCrate.yaml", 3, "Assault rifle", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
+                    Hold{"ShotgunCrate.yaml", 3, "Shotgun", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
+                    Hold{"LaserCrate.yaml", 3, "Laser", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
+                    Hold{"GrenadeLauncherCrate.yaml", 4, "Grenade launcher", "ShoulderCarrying", "ShoulderAiming",
+                         "ShoulderShooting", "LeftGrip", false},
+                    Hold{"IncendiaryLauncherCrate.yaml", 4, "Incendiary launcher", "ShoulderCarrying", "ShoulderAiming",
+                         "ShoulderShooting", "LeftGrip", false},
+                    Hold{"MinesCrate.yaml", 4, "Mines", "ShoulderCarrying", "ShoulderAiming", "ShoulderShooting",
+                         "LeftGrip", false},
+                    Hold{"HomingLauncherCrate.yaml", 4, "Homing launcher", "ShoulderCarrying", "ShoulderAiming",
+                         "ShoulderShooting", "LeftGrip", false}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::erase(name, ' ');
@@ -1529,13 +1690,32 @@ TEST_F(WeaponsPlay, AMineLaidInTheStreetArmsAndBurstsUnderAGangsterWhoWalksOntoI
     EXPECT_LT(gangster->Health.Current, gangster->Health.Max) << "and it hurt him";
 }
 
+TEST_F(WeaponsPlay, TheRobotCarriesItsRifleAndAimsItAlongTheCrosshairWithItsLeftHandOnTheForeEnd) {
+    ASSERT_NO_FATAL_FAILURE(BecomeTheRobot());
+    Draw(Key::Digit2);
+    ASSERT_NE(Gun(), nullptr);
+    ASSERT_EQ(Gun()->Name, "Assault rifle") << "2 chooses its rifle";
+    const engine::Object* leftHand =
+        hero->Owner().Find("metarig/hips/spine/chest/shoulder.L/upper_arm.L/forearm.L/hand.L");
+    const engine::Object* grip = Gun()->Owner().Find("LeftGrip");
+    ASSERT_TRUE(leftHand && grip);
+    Seconds(0.5f);
+    EXPECT_EQ(Pose(), "Carrying");
+    EXPECT_LT(engine::Distance(leftHand->Position(), grip->Position()), 0.05f) << "carried, its left hand on it";
+    Screenshot("robot-rifle-carried");
+    AimAt(12, 1.2f);
+    EXPECT_EQ(Pose(), "Aiming");
+    EXPECT_LT(engine::Distance(leftHand->Position(), grip->Position()), 0.05f)
+        << "aimed, its left hand on the fore-end, off by " << engine::Distance(leftHand->Position(), grip->Position());
+    const engine::Vec2 off = BarrelOffAim(12);
+    EXPECT_LT(std::abs(off.x), 8) << "the barrel turned " << off.x << " degrees right of the crosshair";
+    EXPECT_LT(std::abs(off.y), 8) << "the barrel raised " << off.y << " degrees over the crosshair";
+    Screenshot("robot-rifle-aimed");
+    Release(Key::MouseRight);
+}
+
 TEST_F(WeaponsPlay, TheRobotsEyesFireTwoBeamsFromItsVisorThatHurtAGangster) {
-    CrateAtHisFeet("RobotBody.yaml");
-    game::PlayerManager& players = *game::PlayerManager::Instance();
-    ASSERT_TRUE(WaitFor([&] { return !players.PlayerIsDefault(); }, 4)) << "the crate lends him the robot's body";
-    Seconds(1);
-    hero = players.Player.Get();
-    weapons = hero->Get<game::WeaponController>();
+    ASSERT_NO_FATAL_FAILURE(BecomeTheRobot());
     Draw(Key::Digit3);
     auto* eyes = dynamic_cast<game::FireEyes*>(Gun());
     ASSERT_NE(eyes, nullptr) << "3 chooses its eyes";

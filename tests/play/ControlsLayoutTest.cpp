@@ -75,8 +75,9 @@ protected:
             if (hint->Owner().Get<engine::Button>()) add(hint->Owner());
             if (hint->Chip) add(*hint->Chip);
         }
-        for (const char* panel : {"Interface/Hud/Weapon", "Interface/Hud/Pause", "Interface/Hud/FreeMoney",
-                                  "Interface/Hud/Feed", "Interface/Hud/Kit", "Interface/Hud/Armour", "Hud/Strip"}) {
+        for (const char* panel :
+             {"Interface/Hud/Weapon", "Interface/Hud/Pause", "Interface/Hud/FreeMoney", "Interface/Hud/Feed",
+              "Interface/Hud/Kit", "Interface/Hud/Armour", "Interface/Hud/Kill", "Hud/Strip"}) {
             if (const engine::Object* found = World().Find(panel)) add(*found);
         }
         return pieces;

@@ -8,6 +8,7 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/SkinnedMeshRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -177,7 +178,7 @@ TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTh
 
     EXPECT_EQ(Filled("Health"), 100);
     EXPECT_EQ(Filled("Stamina"), 100);
-    EXPECT_EQ(Filled("Armour"), 0);
+    EXPECT_EQ(Filled("Armour"), -1) << "no armour worn, no bar";
     EXPECT_EQ(Shown("Money"), "0");
     EXPECT_EQ(Shown("Gems"), "0");
     EXPECT_EQ(Shown("Level"), "Level 1");
@@ -383,9 +384,9 @@ TEST_F(EconomyPlay, TheKitAndArmourButtonsEachUseOneAndRaiseHealthAndArmour) {
     Click("Interface/Hud/Kit");
     EXPECT_EQ(Count("Kit"), "1");
 
-    EXPECT_EQ(Filled("Armour"), 0);
+    EXPECT_EQ(Filled("Armour"), -1) << "a vest given is only counted, and no armour is worn";
     Click("Interface/Hud/Armour");
-    EXPECT_EQ(Filled("Armour"), 100);
+    EXPECT_EQ(Filled("Armour"), 100) << "worn, its bar comes up full";
     EXPECT_EQ(Count("Armour"), "0");
     EXPECT_EQ(game::ShopManager::GetBIValue(502, true), 0);
     Seconds(4);  // the quality preset is applied behind its waiting panel
@@ -395,6 +396,23 @@ TEST_F(EconomyPlay, TheKitAndArmourButtonsEachUseOneAndRaiseHealthAndArmour) {
     Click("Interface/Hud/Armour");
     EXPECT_EQ(shop.CurrentSelectedItem.Get(), &Item("Armour/BodyArmor"));
     EXPECT_EQ(Filled("Armour"), 100);
+}
+
+TEST_F(EconomyPlay, AVestGivenWhileNoneIsWornIsPutOnAtTheNextStart) {
+    Enter();
+    Seconds(1);  // the game's own cover lifts
+    EXPECT_EQ(Filled("Armour"), -1) << "a new game wears no armour and shows no bar";
+    game::ShopManager::Instance()->Give(Item("Armour/BodyArmor"), false);
+    Frames(1);
+    EXPECT_EQ(Count("Armour"), "1");
+    EXPECT_EQ(Filled("Armour"), -1) << "a reward's vest waits in the pocket";
+
+    Again();
+    Seconds(1);
+    EXPECT_EQ(Filled("Armour"), 100) << "the next start puts it on";
+    EXPECT_EQ(Count("Armour"), "0");
+    Seconds(4);  // the quality preset is applied behind its waiting panel
+    Screenshot("vest-worn-at-start");
 }
 
 TEST_F(EconomyPlay, AVehicleGivenWaitsAtTheGarageAndIsThereAgainAfterARestart) {
@@ -512,6 +530,16 @@ TEST_F(EconomyPlay, ThePauseMenuLeadsToTheUpgradesWhereAPointRaisesHisHealth) {
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0]->m_NameLabel->Content, "Health");
     EXPECT_EQ(World().Find(card + "/Points")->Get<engine::Text>()->Content, "Points to spend: 1");
+    EXPECT_FALSE(World().Find(card)->Find("Tabs")->ActiveInHierarchy()) << "one group: no lone tab";
+    // Every raise button shows what it does, or, unable to raise, is not there to be seen.
+    const auto buttonsShow = [&](bool can) {
+        for (const game::StatItemView* row : rows) {
+            engine::Object& raise = row->m_RaiseButton->Owner();
+            EXPECT_EQ(raise.Find("Plus")->ActiveInHierarchy(), can) << row->m_NameLabel->Content;
+            EXPECT_EQ(raise.Get<engine::Image>()->Colour.a > 0.5f, can) << row->m_NameLabel->Content;
+        }
+    };
+    buttonsShow(true);
     Seconds(4);  // the quality preset is applied behind its waiting panel
     Screenshot("upgrades");
 
@@ -523,6 +551,9 @@ TEST_F(EconomyPlay, ThePauseMenuLeadsToTheUpgradesWhereAPointRaisesHisHealth) {
     EXPECT_FLOAT_EQ(rows[0]->m_ProgressBar->Value, 1);
     EXPECT_FALSE(rows[1]->m_RaiseButton->Interactable) << "no point left";
     EXPECT_EQ(World().Find(card + "/Points")->Get<engine::Text>()->Content, "Points to spend: 0");
+    buttonsShow(false);
+    Seconds(0.5f);
+    Screenshot("upgrades-spent");
 
     Click("Interface/Screens/Upgrades/Back");
     EXPECT_TRUE(World().Find("Interface/Screens/Pause")->ActiveInHierarchy());

@@ -9,6 +9,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "game/combat/EntityManager.h"
 #include "game/economy/items/GameItem.h"
@@ -305,19 +307,50 @@ TEST_F(HeroBodyTest, RunsSprintsCrouchesAndJumpsOverTheKerbAndUpStepsOnHisFeet) 
     ASSERT_NE(hips, nullptr);
     const float standing = hips->Position().y - hero->Position().y;
     const float standingFeet = FeetAboveGround();
+    // The on-screen C shows itself held, as under a finger: its ring lit and the button pressed in.
+    engine::Object* button = World().Find("UI/Canvas/Game/Controls/Character/OnFoot/Buttons/Crouch");
+    ASSERT_NE(button, nullptr);
+    const auto* crouchButton = button->Get<engine::TouchButton>();
+    const engine::Image& ring = *button->Find("Ring")->Get<engine::Image>();
+    const engine::Color atRest = ring.StateTint;
     Press(Key::C);
     Seconds(1);
     EXPECT_EQ(State(), "Crouched");
     EXPECT_LT(capsule->Height(), height * 0.7f);
+    EXPECT_NEAR(ring.StateTint.g, crouchButton->PressedColour.g, 0.02f);
+    EXPECT_GT(atRest.g - crouchButton->PressedColour.g, 0.2f) << "the pressed look differs";
+    EXPECT_LT(button->Get<engine::Rect>()->VisualScale, 1);
     // Low enough to read as a crouch from behind, where the camera looks: the hips a third of their height lower,
     // the feet still on the ground.
     EXPECT_LT(hips->Position().y - hero->Position().y, standing * 2 / 3);
     EXPECT_NEAR(FeetAboveGround(), standingFeet, 0.05f);
     Screenshot("crouch");
+    // Walking crouched he keeps as low, his head as far down: the walk once rose nearly upright.
+    const engine::Object* head = hero->Find("metarig/hips/spine/chest/neck/head");
+    ASSERT_NE(head, nullptr);
+    const float crouchedHips = hips->Position().y - hero->Position().y;
+    const float crouchedHead = head->Position().y - hero->Position().y;
+    Press(north);
+    Seconds(0.5f);
+    float highestHips = 0, highestHead = 0;
+    for (int frame = 0; frame < 66; ++frame) {
+        Frames(1);
+        highestHips = std::max(highestHips, hips->Position().y - hero->Position().y);
+        highestHead = std::max(highestHead, head->Position().y - hero->Position().y);
+        if (frame == 30) Screenshot("crouch-walk");
+    }
+    EXPECT_EQ(State(), "Crouched");
+    EXPECT_GT(engine::Length(engine::Flat(hero->Get<engine::Rigidbody>()->Velocity())), 0.5f) << "he walks";
+    Release(north);
+    EXPECT_LT(highestHips, crouchedHips + 0.08f);
+    EXPECT_LT(highestHead, crouchedHead + 0.1f);
+    Seconds(0.5f);
     Release(Key::C);
     Seconds(1);
     EXPECT_EQ(State(), "Grounded");
     EXPECT_NEAR(capsule->Height(), height, 0.02f);
+    EXPECT_NEAR(ring.StateTint.g, atRest.g, 0.02f) << "let go, it looks let go";
+    EXPECT_FLOAT_EQ(button->Get<engine::Rect>()->VisualScale, 1);
 
     // A flight of four steps up to a landing 0.72 m high: he walks up it on his feet and down off its far end.
     const Vec3 foot = hero->Position();

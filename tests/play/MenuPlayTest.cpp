@@ -380,7 +380,7 @@ TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
     Feed().RegisterNewMessage(game::MessageType::HealthPack, "HealthPack");
     Frames(2);
     EXPECT_EQ(Feed().Shown().size(), 1) << "one by one";
-    Seconds(0.55f);
+    Seconds(0.75f);
     EXPECT_EQ(Feed().Shown().size(), 1);
     Seconds(0.1f);
     EXPECT_EQ(Feed().Shown().size(), 2);
@@ -427,7 +427,7 @@ TEST_F(GamePlay, PickupsWalkedIntoComeUpInTheFeedOneByOneAndWaitThroughAPause) {
     Release(engine::Key::W);
 
     // Each line comes up on its own, the feed's spacing after the one before.
-    constexpr float kSpacing = 0.6f;  // the scene's StartedShowTime
+    constexpr float kSpacing = 0.8f;  // the scene's StartedShowTime
     std::vector<double> cameUp;
     size_t shown = Feed().Shown().size();
     if (shown > 0) cameUp.push_back(World().Time().Now());

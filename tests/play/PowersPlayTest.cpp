@@ -1,15 +1,19 @@
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Geometry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "game/camera/CameraManager.h"
@@ -19,6 +23,7 @@
 #include "game/camera/config/Config.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/effects/ParticleEffects.h"
+#include "game/combat/explosions/Explosion.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
@@ -314,6 +319,28 @@ TEST_F(PowersPlayTest, AKickCostsFiftyStaminaAndLandsHalfASecondLater) {
     Screenshot("kicked");
 }
 
+TEST_F(PowersPlayTest, AKickPressedCrouchedRisesIntoTheKickAtOnce) {
+    hero->Find("Kick")->Get<game::SuperKick>()->SetEnabled(true);
+    engine::Object& crate =
+        Block("Crate", hero->Position() + Vec3(0, 0.5f, 1.3f), {1, 1, 1}, engine::LayerNamed("BigDynamic"));
+    auto& body = crate.Add<engine::Rigidbody>();
+    body.SetMass(40);
+    Press(Key::C);
+    Follow(0.6f);
+    ASSERT_EQ(State(), "Crouched");
+    ASSERT_TRUE(hero->FindInChildren<game::SuperKick>()->KickConditions()) << "crouched, he can kick the crate";
+    Tap(Key::X);
+    Follow(0.1f);
+    EXPECT_EQ(State(), "Kick") << "the foot must be seen on its way, not once he stands again";
+    Follow(0.2f);
+    Screenshot("crouched-kick");
+    Follow(0.2f);
+    EXPECT_GT(body.Velocity().z, 5) << "the crate flies off ahead";
+    Follow(1.5f);
+    EXPECT_EQ(State(), "Crouched") << "the kick done, he is back down while C is held";
+    Release(Key::C);
+}
+
 TEST_F(PowersPlayTest, TheRopeHandsItsHoldToWhatReactsAndLetsGoOfAnythingElse) {
     motor->useRope = true;
     // A plain crate on a drag layer, with no rule of its own for the rope: the rope reaches it and lets go.
@@ -464,6 +491,43 @@ protected:
         return spot ? spot->Parked() : nullptr;
     }
 
+    /// A 1.2 m ledge on the pavement three metres west of where he stands, towards the building across the road, a
+    /// run at it with W held and a jump with Space, until the vault lifts him and puts his body aside for the lift onto
+    /// the top; the ledge, or none when he did not vault. The crosshair is on the building's face over the ledge; W is
+    /// let go.
+    engine::Object* VaultOntoALedge() {
+        PutHeroAt(hero->Position(), 270);
+        const Vec3 start = hero->Position();
+        const auto face = WallWestOf(start);
+        if (!face) return nullptr;
+        engine::Object& ledge = World().Create("Ledge");
+        ledge.Layer = engine::LayerNamed("ComplexStaticObject");
+        ledge.SetPosition(start + Vec3(-3, 0.6f, 0));
+        ledge.Add<engine::BoxCollider>().SetSize({1, 1.2f, 3});
+        if (!AimAt(face->Point + Vec3(0, 2, 0))) return nullptr;
+        Press(Key::W);
+        Seconds(0.35f);
+        Tap(Key::Space);
+        const bool lifted = WaitFor([&] { return !hero->Get<engine::CapsuleCollider>()->Enabled(); }, 1.5f);
+        Release(Key::W);
+        return lifted && motor->CurAnimState() == game::AnimState::Obstacle ? &ledge : nullptr;
+    }
+    /// Whether his body's capsule is there to bump into (a vault puts it aside for the lift).
+    bool HasHisBody() const { return hero->Get<engine::CapsuleCollider>()->Enabled(); }
+    /// Sets off a rocket's burst `metres` to his right, knee high.
+    engine::Object& BlastBeside(float metres) {
+        const Vec3 side = engine::Normalized(engine::Flat(hero->Rotation() * engine::kRight));
+        const auto blast = World().GetAssets().Get<engine::Template>("templates/weapons/Blast.yaml");
+        engine::Object& made =
+            World().Instantiate(*blast, hero->Position() + side * metres + Vec3(0, 0.5f, 0), engine::kIdentity);
+        made.Get<game::Explosion>()->Init(nullptr);
+        return made;
+    }
+    /// Waits for him to get up from a knock-down; whether he did, alive.
+    bool GetsUp() {
+        return WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 14) && !player->IsDead();
+    }
+
     engine::Object* hero = nullptr;
     game::Player* player = nullptr;
     game::AnimationController* motor = nullptr;
@@ -566,13 +630,26 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     Seconds(0.4f);
     Screenshot("kicked-person");
 
-    // Once his foot may kick again, the body where it came to rest is kicked on like any loose thing.
+    // Once his foot may kick again, the body where it came to rest is kicked on like any loose thing. He steps up to
+    // its near side: it lies as one long box from its hips, and put down inside it he would shove it away, out of
+    // reach of his foot as it swings.
     engine::Object* corpse = &hips->Owner();
     Seconds(2.5f);
-    const Vec3 lies = hips->BodyPosition();
-    EXPECT_LT(lies.y, stood.y + 1) << "it came to rest on the ground";
-    const Vec3 along = engine::Normalized(engine::Flat(lies - hero->Position()));
-    PutHeroAt(engine::WithY(lies - along * 1.2f, hero->Position().y), YawOf(along));
+    int still = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            still = engine::Length(hips->Velocity()) < 0.05f ? still + 1 : 0;
+            return still > 30;
+        },
+        8))
+        << "the body comes to rest";
+    const auto* shape = corpse->Get<engine::Collider>();
+    ASSERT_NE(shape, nullptr);
+    const engine::Bounds lies = shape->WorldBounds();
+    EXPECT_LT(lies.Center().y, stood.y + 1) << "it came to rest on the ground";
+    const Vec3 along = engine::Normalized(engine::Flat(lies.Center() - hero->Position()));
+    const float nearSide = std::abs(along.x) * lies.Extents().x + std::abs(along.z) * lies.Extents().z;
+    PutHeroAt(engine::WithY(lies.Center() - along * (nearSide + 0.6f), hero->Position().y), YawOf(along));
     ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the body in front can be kicked";
     ASSERT_EQ(kick->Target() ? &kick->Target()->Owner() : nullptr, corpse);
     Tap(Key::X);
@@ -610,7 +687,14 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     ASSERT_NE(status, nullptr);
     const float health = status->Health.Current;
     PutHeroAt(sedan->Position() + sedan->Right() * 1.7f, engine::EulerAngles(sedan->Rotation()).y + 270);
-    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the car in front can be kicked";
+    // What his foot is to meet is the sedan itself, not whatever else is within his reach.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const engine::Collider* target = kick->Target();
+            return kick->KickConditions() && target && target->AttachedBody() == body;
+        },
+        6))
+        << "the car in front can be kicked";
     Tap(Key::X);
     // Out of breath again, he is offered the advert as the kick starts, and turns it down.
     for (int frame = 0; frame < 20 && !offered(); ++frame) Frames(1);
@@ -654,6 +738,13 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
     Seconds(0.5f);
     Screenshot("clinging");
     EXPECT_GT(hero->Position().y, start.y + 3) << "he hangs on the wall, above the street";
+    // His legs hang back from the face, out of the ledges and signs that stand out of a house front by up to a
+    // quarter of a metre: bent forward against it, his knees went into them.
+    for (const char* knee : {"metarig/hips/thigh.L/shin.L", "metarig/hips/thigh.R/shin.R"}) {
+        const engine::Object* bone = hero->Find(knee);
+        ASSERT_NE(bone, nullptr);
+        EXPECT_GT(engine::Dot(bone->Position() - face->Point, face->Normal), 0.32f) << knee;
+    }
 
     // W climbs the face and over its top onto the roof.
     Press(Key::W);
@@ -1107,6 +1198,26 @@ TEST_F(PowersInTheCity, TheRobotsBodyShowsItsFoldButtonOnFootAndInItsCarAndNoGet
     Seconds(0.3f);
     Screenshot("robot-smash");
     Seconds(1.5f);
+    // The robot's body can kick, and the hero owns the kick from the start: X hurls what stands before it.
+    engine::Object& robot = players.Player->Owner();
+    auto* robotKick = robot.FindInChildren<game::SuperKick>();
+    ASSERT_NE(robotKick, nullptr);
+    EXPECT_TRUE(robotKick->Enabled()) << "the robot's kick is on";
+    engine::Object& box = World().Create("KickedCrate");
+    box.Layer = engine::LayerNamed("BigDynamic");
+    box.SetPosition(robot.Position() + engine::Flat(robot.Forward()) * 1.6f + Vec3(0, 0.5f, 0));
+    box.Add<engine::BoxCollider>().SetSize({1, 1, 1});
+    auto& boxBody = box.Add<engine::Rigidbody>();
+    boxBody.SetMass(40);
+    const bool kickable = WaitFor([&] { return robotKick->KickConditions(); }, 4);
+    EXPECT_TRUE(kickable) << "the crate before the robot can be kicked";
+    if (kickable) {
+        Tap(Key::X);
+        Seconds(0.7f);
+        EXPECT_GT(engine::Length(boxBody.Velocity()), 3) << "X hurls the crate";
+    }
+    box.Destroy();
+    Seconds(0.5f);
     auto* transformer = players.Player->Get<game::Transformer>();
     ASSERT_NE(transformer, nullptr);
     Tap(Key::G);
@@ -1289,6 +1400,132 @@ TEST_F(PowersInTheCity, OnTheStreetAWaistHighLedgeIsVaultedAndAHeadHighOneIsNot)
     EXPECT_FALSE(high) << "a 2 m one is not vaulted";
     EXPECT_TRUE(clungHigh) << "but clung to";
     EXPECT_NEAR(onTheWall, 2, 0.15f) << "and climbed over";
+}
+
+TEST_F(PowersInTheCity, FAndTheRopePressedInAVaultWaitForItsEndAndLeaveHimFree) {
+    // Either used to switch him out of the vault's clip before its last event, which alone ends it: he stayed in the
+    // vault for good, unable to walk or fly. The rope would have flown to the house front ahead.
+    for (const Key key : {Key::F, Key::Q}) {
+        SCOPED_TRACE(key == Key::F ? "F" : "Q");
+        const Vec3 start = hero->Position();
+        engine::Object* ledge = VaultOntoALedge();
+        ASSERT_NE(ledge, nullptr) << "the vault lifts him";
+        Tap(key);
+        Frames(3);
+        Screenshot(key == Key::F ? "vault-then-F" : "vault-then-Q");
+        EXPECT_EQ(motor->CurAnimState(), game::AnimState::Obstacle) << "the vault goes on";
+        EXPECT_FALSE(motor->IsSuperFlying()) << "no take-off in it";
+        EXPECT_FALSE(motor->IsRopeFlying()) << "nor a rope";
+        ASSERT_TRUE(WaitFor([&] { return motor->CurAnimState() == game::AnimState::Move; }, 2)) << "the vault ends";
+        Seconds(0.5f);
+        Screenshot(key == Key::F ? "vaulted-after-F" : "vaulted-after-Q");
+        EXPECT_NEAR(hero->Position().y - start.y, 1.2f, 0.15f) << "he stands on the ledge";
+        EXPECT_TRUE(HasHisBody());
+        EXPECT_FALSE(motor->IsSuperFlying()) << "a tap in the vault is not kept for after it";
+        EXPECT_FALSE(motor->IsRopeFlying());
+        // Free: he walks on over the ledge's far edge and comes down to the street, and F takes him up.
+        const Vec3 onTop = hero->Position();
+        Press(Key::W);
+        Seconds(1);
+        Release(Key::W);
+        EXPECT_LT(hero->Position().x - onTop.x, -1) << "he walks on";
+        Seconds(0.8f);
+        EXPECT_NEAR(hero->Position().y, start.y, 0.15f) << "with his weight back";
+        Tap(Key::F);
+        EXPECT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 0.6f)) << "and F takes off";
+        Seconds(0.5f);
+        Tap(Key::F);
+        EXPECT_TRUE(WaitFor([&] { return motor->AnimOnGround() && !motor->IsSuperFlying(); }, 10));
+        ledge->Destroy();
+        Frames(1);
+        PutHeroAt(start, 0);
+    }
+}
+
+TEST_F(PowersInTheCity, TakingOffInMidJumpHeFliesAndLandedJumpsAgain) {
+    // The jump had no way into flight: he flew on as if still jumping, and once down could not jump again.
+    PutHeroAt(hero->Position(), 0);
+    Tap(Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return !motor->AnimOnGround(); }, 1));
+    Seconds(0.15f);
+    ASSERT_EQ(motor->CurAnimState(), game::AnimState::Jump) << "in mid-jump";
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 0.6f));
+    Seconds(0.5f);
+    Screenshot("flown-from-a-jump");
+    EXPECT_EQ(motor->CurAnimState(), game::AnimState::Fly);
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Flight");
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() && !motor->IsSuperFlying(); }, 10));
+    Seconds(0.8f);
+    EXPECT_EQ(motor->CurAnimState(), game::AnimState::Move);
+    // Space lifts him off his feet again.
+    const float ground = hero->Position().y;
+    Tap(Key::Space);
+    float peak = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        peak = std::max(peak, hero->Position().y - ground);
+    }
+    Screenshot("jumps-again");
+    EXPECT_GT(peak, 0.8f) << "he jumps after the landing";
+}
+
+TEST_F(PowersInTheCity, KnockedDownInTheMiddleOfAVaultHeGetsUpWithHisBody) {
+    // The vault puts his capsule aside until its clip ends; a knock-down in between used to leave it off, and he got
+    // up walking through walls, cars and people.
+    const Vec3 start = hero->Position();
+    engine::Object* ledge = VaultOntoALedge();
+    ASSERT_NE(ledge, nullptr) << "the vault lifts him";
+    ASSERT_FALSE(HasHisBody()) << "his body is put aside for the lift";
+    engine::Object& blast = BlastBeside(4);
+    ASSERT_NE(player->CurrentRagdoll(), nullptr) << "the blast throws him";
+    Seconds(0.4f);
+    Screenshot("blasted-in-a-vault");
+    ASSERT_TRUE(GetsUp());
+    blast.Destroy();
+    ledge->Destroy();
+    Seconds(1);
+    Screenshot("up-after-the-vault");
+    EXPECT_TRUE(HasHisBody());
+    EXPECT_EQ(motor->CurAnimState(), game::AnimState::Move);
+    // His body stops him at a wall: a walk of two seconds at one two metres ahead leaves him at its foot.
+    PutHeroAt(start, 0);
+    engine::Object& wall = World().Create("Wall");
+    wall.Layer = engine::LayerNamed("ComplexStaticObject");
+    wall.SetPosition(start + Vec3(0, 1.5f, 2.5f));
+    wall.Add<engine::BoxCollider>().SetSize({3, 3, 1});
+    ASSERT_TRUE(AimAt(start + Vec3(0, 1.5f, 30)));
+    Press(Key::W);
+    Seconds(2);
+    Release(Key::W);
+    Screenshot("at-the-wall");
+    EXPECT_LT(hero->Position().z, start.z + 2.0f - 0.2f) << "he does not walk into the wall";
+    EXPECT_NEAR(hero->Position().y, start.y, 0.2f) << "and stands on the street";
+}
+
+TEST_F(PowersInTheCity, AKnockDownWhileTheRopeWaitsToYankLetsTheRopeGo) {
+    // The rope stayed armed through the fall, and on getting up he yanked its old target from wherever he stood.
+    game::PseudoDynamicObject* prop = nullptr;
+    for (auto* found : World().FindAllOfType<game::PseudoDynamicObject>())
+        if (engine::Distance(found->Position(), Vec3(9.35f, 0.1f, -167.26f)) < 0.1f) prop = found;
+    ASSERT_NE(prop, nullptr);
+    ASSERT_TRUE(StandWithAClearShot(prop->Owner(), 10, 0.4f));
+    Tap(Key::Q);
+    Seconds(0.2f);
+    ASSERT_EQ(motor->RopeState(), game::RopeShootState::DragStarting) << "the rope waits to yank the hydrant";
+    engine::Object& blast = BlastBeside(4);
+    ASSERT_NE(player->CurrentRagdoll(), nullptr) << "the blast throws him";
+    EXPECT_FALSE(motor->IsRopeFlying()) << "the rope is let go";
+    Seconds(0.4f);
+    Screenshot("blasted-while-yanking");
+    ASSERT_TRUE(GetsUp());
+    blast.Destroy();
+    Seconds(2);
+    Screenshot("up-after-the-yank");
+    EXPECT_FALSE(prop->AlreadyDynamic()) << "the hydrant is never yanked";
+    EXPECT_EQ(motor->RopeState(), game::RopeShootState::Default);
+    EXPECT_FALSE(motor->IsRopeFlying());
 }
 
 // Flown up against a house front, the view takes the set made for flight by walls, which keeps it close and level

@@ -146,11 +146,13 @@ TEST_F(SettingsTest, ATooSlowDeviceMayTakeTheBonusGameAndIsMeasuredAgainNextTime
     ASSERT_TRUE(Find("Interface/Result").ActiveSelf());
     Screenshot("too-slow");
     {
-        // The question and the progress card below it both stay up: they stand apart, not edge to edge.
+        // The question stands alone in the middle of the screen: the progress card, whose bar stopped when the
+        // measuring did, has gone rather than wait half full beneath it.
+        EXPECT_FALSE(Find("Interface/Bar").ActiveInHierarchy());
         const engine::Box question = Find("Interface/Result").Get<engine::Rect>()->ScreenBounds();
-        const engine::Box card = Find("Interface/Bar").Get<engine::Rect>()->ScreenBounds();
-        const float gap = std::max(question.Min.y - card.Max.y, card.Min.y - question.Max.y);
-        EXPECT_GT(gap, 0.25f * card.Size().y) << "the question crowds the progress card";
+        const engine::Box screen = Find("Interface").Get<engine::Rect>()->ScreenBounds();
+        const engine::Vec2 off = question.Center() - screen.Center();
+        EXPECT_LT(glm::length(off), 0.05f * screen.Size().y) << "the question is off the screen's middle";
     }
 
     // A Russian player reads it in Russian.

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <string>
 
 #include <gmock/gmock.h>
 
@@ -17,6 +19,7 @@
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/player/PlayerManager.h"
 #include "game/player/Transformer.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/DummyDriver.h"
@@ -790,6 +793,136 @@ TEST_F(StreetsPlayTest, TheHeroWalksUpToACarAtARedLightPullsItsDriverOutAndDrive
     EXPECT_FALSE(smart->AnimationController && smart->AnimationController->CantMove()) << "held by his pose";
     LookAt(man->Position());
     Screenshot("driver-left-behind");
+}
+
+// Knocked out by the start, the hero comes back at the hospital to a street as alive as the one he left: people
+// on its pavements and vehicles about him the whole time he walks along it.
+TEST_F(StreetsPlayTest, KnockedOutTheHeroComesBackAtTheHospitalToPeopleAndCarsAsAtTheStart) {
+    ASSERT_TRUE(LaunchWithTraffic());
+    SecondsUndrawn(game::TrafficManager::kAwakeDelay + 10);
+    // People within 30 m of him, and vehicles within 60 m that are not wrecks.
+    const auto census = [&] {
+        std::pair<int, int> seen{0, 0};
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+            seen.first += engine::Distance(npc->Position(), hero->Position()) < 30;
+        for (game::DrivableVehicle* car : World().FindAllOfType<game::DrivableVehicle>())
+            seen.second += car->GetVehicleStatus() && !car->GetVehicleStatus()->IsDead() &&
+                           engine::Distance(car->Position(), hero->Position()) < 60;
+        return seen;
+    };
+    const auto [startPeople, startVehicles] = census();
+    ASSERT_GE(startPeople, 4) << "the start's own street is empty";
+    ASSERT_GE(startVehicles, 2);
+
+    Tap(engine::Key::KeypadMinus);
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    const engine::Object* hospital = World().Find("Places/Hospital");
+    ASSERT_NE(hospital, nullptr);
+    ASSERT_LT(engine::Distance(hero->Position(), hospital->Position()), 3) << "not revived at the hospital";
+    Seconds(1);
+    Screenshot("back-at-the-hospital");
+    // Along the hospital's pavement one way and back, counting as he goes.
+    int fewestPeople = 1000, fewestVehicles = 1000;
+    const engine::Vec3 door = hospital->Position();
+    for (const engine::Vec3& to : {door + engine::Vec3(18, 0, 1.5f), door + engine::Vec3(-6, 0, 1.5f)}) {
+        for (int step = 0; step < 10; ++step) {
+            if (WalkTo(to, 1, 1)) Seconds(1);
+            const auto [people, vehicles] = census();
+            fewestPeople = std::min(fewestPeople, people);
+            fewestVehicles = std::min(fewestVehicles, vehicles);
+        }
+        Screenshot(to.x > door.x ? "along-the-hospital" : "back-along-the-hospital");
+    }
+    EXPECT_FALSE(game::PlayerManager::Instance()->Player->IsDead());
+    EXPECT_GE(fewestPeople, 4) << "a deserted street at the hospital (the start had " << startPeople << ")";
+    EXPECT_GE(fewestVehicles, 1) << "no vehicle in sight at the hospital (the start had " << startVehicles << ")";
+}
+
+// Far from the start and from any placed person, every district has its walkers and its cars: in three corners of
+// the city the hero walks a few blocks of pavement, and each second someone is about him and a car goes by. The traffic
+// comes on only beyond a sector's reach of the camera and its handful is spread over the sectors round him, so
+// sectors as wide as a district left the streets he walked empty but for what had wandered in.
+// Held back: on the city's 100 m sectors two of the districts have nobody about him; 50 m sectors fill them, but
+// narrow the stash's and the pool's reach too, and the turf's guards, a waiting car's driver and the police car of
+// the second crime were then not there for their plays.
+TEST_F(StreetsPlayTest, DISABLED_WhereverTheHeroWalksTheStreetsHavePeopleAndCars) {
+    ASSERT_TRUE(LaunchWithTraffic());
+    // The default quality's limits, not the other plays' seven of each.
+    traffic->MaxCountVehicles = 7;
+    traffic->MaxCountPedestrians = 10;
+    SecondsUndrawn(game::TrafficManager::kAwakeDelay + 1);
+    const game::RoadMap* pavements = traffic->m_RoadMapPedestrian.get();
+    ASSERT_NE(pavements, nullptr);
+    const auto nearestPoint = [&](const engine::Vec3& to) {
+        int best = 0;
+        for (int i = 0; i < pavements->Count(); ++i)
+            if (engine::Distance(pavements->At(i).Point, to) < engine::Distance(pavements->At(best).Point, to))
+                best = i;
+        return best;
+    };
+    const auto count = [&](float peopleWithin, float carsWithin) {
+        std::pair<int, int> seen{0, 0};
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+            seen.first += engine::Distance(npc->Position(), hero->Position()) < peopleWithin;
+        for (game::DrivableVehicle* car : World().FindAllOfType<game::DrivableVehicle>())
+            seen.second += car->GetVehicleStatus() && !car->GetVehicleStatus()->IsDead() &&
+                           engine::Distance(car->Position(), hero->Position()) < carsWithin;
+        return seen;
+    };
+    struct District {
+        const char* name;
+        engine::Vec3 at;
+    };
+    const District districts[] = {
+        {"north-west", {-300, 0, 260}}, {"north", {-20, 0, 330}}, {"south-west", {-330, 0, -320}}};
+    for (const District& district : districts) {
+        // Set down on a pavement there and given the time a player takes to get his bearings.
+        int from = nearestPoint(district.at);
+        const engine::Vec3 start = pavements->At(from).Point + engine::Vec3(0, 0.1f, 0);
+        hero->SetPosition(start);
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        SecondsUndrawn(15);
+        // A few blocks along the pavement's graph, going on as straight as it allows.
+        int previous = -1;
+        engine::Vec3 heading(0);
+        int samples = 0, withPeople = 0, withCars = 0, people = 0, cars = 0;
+        for (int hop = 0; hop < 8 && samples < 40; ++hop) {
+            const game::RoadMapPoint& here = pavements->At(from);
+            int next = -1;
+            float straightest = -2;
+            for (const game::RoadMapLink& link : here.links) {
+                if (link.index == previous) continue;
+                const engine::Vec3 way = engine::Normalized(engine::Flat(pavements->At(link.index).Point - here.Point));
+                const float straight = engine::Length(heading) > 0 ? engine::Dot(way, heading) : 1;
+                if (straight > straightest) straightest = straight, next = link.index;
+            }
+            if (next < 0) break;
+            heading = engine::Normalized(engine::Flat(pavements->At(next).Point - here.Point));
+            const engine::Vec3 target = pavements->At(next).Point;
+            for (int second = 0; second < 15 && samples < 40; ++second) {
+                const bool there = WalkTo(target, 1.5f, 1);
+                const auto [near, passing] = count(40, 80);
+                ++samples;
+                withPeople += near > 0, withCars += passing > 0;
+                people += near, cars += passing;
+                if (there) break;
+            }
+            previous = from;
+            from = next;
+        }
+        std::printf(
+            "district %-10s walked %5.1f m in %2d s: people within 40 m %4.2f a second (some in %2d s), "
+            "cars within 80 m %4.2f (some in %2d s)\n",
+            district.name, engine::Distance(hero->Position(), start), samples,
+            static_cast<float>(people) / static_cast<float>(std::max(samples, 1)), withPeople,
+            static_cast<float>(cars) / static_cast<float>(std::max(samples, 1)), withCars);
+        Screenshot(std::string("district-") + district.name);
+        EXPECT_GE(samples, 20) << district.name << ": he could not walk the pavement";
+        // Nobody at all, on the old block-wide sectors, in two of them; a car in sight a quarter of the time.
+        EXPECT_GE(withPeople * 3, samples) << district.name << ": nobody about him for most of his walk";
+        EXPECT_GE(withCars * 3, samples) << district.name << ": no car in sight for most of his walk";
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
@@ -31,7 +32,6 @@
 #include "game/camera/UnderwaterEffect.h"
 #include "game/combat/DamageType.h"
 #include "game/combat/DriverStatus.h"
-#include "game/combat/explosions/Explosion.h"
 #include "game/combat/projectiles/Projectile.h"
 #include "game/combat/projectiles/RangeWeaponProjectile.h"
 #include "game/economy/counters/PlayerInfoManager.h"
@@ -46,15 +46,19 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/player/Transformer.h"
+#include "game/traffic/Autopilot.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
+#include "game/ui/feed/InGameLogManager.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/MechAnimationController.h"
+#include "game/vehicles/RiderHands.h"
 #include "game/vehicles/VehicleParking.h"
+#include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/controllers/CarController.h"
 #include "game/vehicles/controllers/TankController.h"
@@ -130,6 +134,18 @@ protected:
         if (!parking->Parked())
             ADD_FAILURE() << name << " is not parked at " << place->Position().x << ", " << place->Position().z;
         return parking->Parked();
+    }
+
+    /// The hero on the parked motorcycle, set in the kerb's lane of the avenue 12 m behind the taxi parked there and
+    /// facing it.
+    void RideBehindTheTaxi(DrivableVehicle*& bike, DrivableVehicle*& taxi) {
+        bike = Parked("Motorcycle");
+        taxi = Parked("Taxi");
+        ASSERT_TRUE(bike && taxi);
+        Place(*bike, taxi->Position() + engine::kForward * 12.0f, engine::Euler({0, 180, 0}));
+        Seconds(1);
+        ASSERT_NO_FATAL_FAILURE(GetIn(*bike));
+        Seconds(1);
     }
 
     /// Holds the keys that steer towards `target` and keep `speed` km/h, for one frame.
@@ -336,16 +352,59 @@ TEST_F(VehiclesPlayTest, TheHudShowsTheHealthOfTheCarTheHeroDrives) {
     EXPECT_FALSE(interactions->RepairButton->ActiveInHierarchy()) << "a repair offered for a street car";
 
     VehicleStatus& status = *car.GetVehicleStatus();
-    status.OnHit(DamageType::Instant, nullptr, status.Health.Max / 4, car.Position(), engine::kUp, 0);
-    Frames(3);
-    EXPECT_NEAR(fill->FillAmount, 0.75f, 0.01f);
-    Screenshot("health");
+    // Each blow shrinks the ring to the share left and flashes it red; the car's smoke, thicker at each quarter
+    // lost, warns in the street.
+    const auto* flash = panel->Find("Flash");
+    ASSERT_NE(flash, nullptr);
+    const auto flashed = [&] { return flash->Get<engine::CanvasGroup>()->Alpha > 0.5f; };
+    for (const float left : {0.7f, 0.45f, 0.3f}) {
+        status.OnHit(DamageType::Instant, nullptr, status.Health.Current - status.Health.Max * left, car.Position(),
+                     engine::kUp, 0);
+        EXPECT_TRUE(WaitFor(flashed, 0.3f)) << "no red flash at " << left;
+        EXPECT_GT(flash->Get<engine::Image>()->Colour.r, 0.9f);
+        EXPECT_NEAR(fill->FillAmount, left, 0.01f);
+        if (left == 0.3f) Screenshot("health");
+        Seconds(0.6f);
+        EXPECT_FALSE(flashed()) << "the flash stays up at " << left;
+    }
 
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3));
     EXPECT_FALSE(panel->ActiveInHierarchy()) << "still shown on foot";
     EXPECT_EQ(status.Health.StatDisplay.Get(), nullptr) << "the car still drives the ring";
     EXPECT_TRUE(interactions->WeaponPanel->ActiveInHierarchy());
+}
+
+// The feed names the car he gets into on a chip of the heads-up display's own, clear of its panels at the left, the
+// word well inside the chip: a name alone over the street read as a label that had lost its car.
+TEST_F(VehiclesPlayTest, GettingInTheFeedNamesTheCarOnAChipOfTheHeadsUpDisplay) {
+    DrivableVehicle* car = Parked("Sedan");
+    ASSERT_NE(car, nullptr);
+    hero->SetPosition(car->Position() - car->Right() * 3.0f + car->Forward() * 0.4f);
+    Frames(30);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "the hero did not get in";
+    engine::Object* named = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const auto& line : game::InGameLogManager::Instance().Shown())
+                if (line && line->Get<engine::Text>()->Content == "Sedan") named = line.Get();
+            return named != nullptr;
+        },
+        3))
+        << "the feed did not name the car";
+    Seconds(0.3f);
+    const engine::Box chip = named->Get<engine::Rect>()->ScreenBounds();
+    const auto* backdrop = named->Get<engine::Image>();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->Enabled() && backdrop->Colour.a > 0.5f) << "the name has no chip behind it";
+    const engine::Text& word = *named->Get<engine::Text>();
+    EXPECT_LT(word.Measure(engine::kInfinity).Preferred.x, chip.Width() - 40) << "the name runs to the chip's ends";
+    const engine::Box ring = interactions->CarHealthPanel->Get<engine::Rect>()->ScreenBounds();
+    EXPECT_TRUE(chip.Min.y > ring.Max.y || chip.Max.y < ring.Min.y || chip.Min.x > ring.Max.x)
+        << "the chip lies over the car's health ring";
+    EXPECT_LT(chip.Center().x, static_cast<float>(ScreenSize.x) / 2) << "the feed left the left of the screen";
+    Screenshot("named");
 }
 
 TEST_F(VehiclesPlayTest, TheHeroGetsInReachesAHundredRoundsABlockBrakesAndGetsOut) {
@@ -718,7 +777,7 @@ TEST_F(VehiclesPlayTest, TheHeroWalksToATrafficCarsDoorAndTakesItFromItsDriver) 
         taken = car;
         break;
     }
-    ASSERT_NE(taken, nullptr) << "no traffic car with a driver";
+    ASSERT_NE(taken, nullptr) << "no traffic car with a driver and the road clear ahead";
     DrivableVehicle& car = *taken;
     Frames(10);
     Tap(Key::E);
@@ -1187,6 +1246,12 @@ TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
     Seconds(1);
     Release(Key::MouseLeft);
     EXPECT_GT(guns->Minigun()->Shots(), 3);
+    // The right button fires its rockets.
+    ASSERT_NE(guns->Rockets(), nullptr);
+    Press(Key::MouseRight);
+    Seconds(1);
+    Release(Key::MouseRight);
+    EXPECT_GT(guns->Rockets()->Shots(), 0) << "no rocket left its pods";
     Press(Key::Control);
     EXPECT_TRUE(WaitFor([&] { return heli.Position().y < ground + 0.6f; }, 25)) << heli.Position().y;
     Release(Key::Control);
@@ -1298,6 +1363,12 @@ TEST_F(VehiclesPlayTest, BothMechsWalkAndFire) {
         EXPECT_GT(shots, 0) << name;
         // The spider has no firing pose; the bigfoot's arm guns kick as they fire.
         EXPECT_EQ(kicked, std::string_view(name) == "Bigfoot") << name;
+        // The right button sends the launcher's missile.
+        ASSERT_NE(guns->Launcher(), nullptr) << name;
+        Press(Key::MouseRight);
+        Seconds(1);
+        Release(Key::MouseRight);
+        EXPECT_GT(guns->Launcher()->Shots(), 0) << name << "'s launcher did not fire";
         Tap(Key::E);
         ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 2));
         EXPECT_TRUE(playing(sitDown)) << name << " sits down without a sound";
@@ -1407,9 +1478,29 @@ TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
     const int loaded = hood.front()->Gun()->AmmoInCartridgeCount();
     int rounds = 0;
     float fastest = 0;
+    // The wall it faces is struck: the scene's sparks fly where the rounds land.
+    const auto* sparks = World().Find("HitEffects/Sparks/Burst")->Get<engine::ParticleSystem>();
+    size_t sparked = 0;
     Press(Key::MouseLeft);
     WaitFor(
         [&] {
+            if (sparked == 0 && !sparks->Particles().empty()) {
+                // They fly off the wall behind the view while it looks back at the car: a look at them, held still.
+                engine::Object& view = CameraManager::Instance()->CameraStack->Owner();
+                const Vec3 was = view.Position();
+                const engine::Quat turned = view.Rotation();
+                const Vec3 at = sparks->Particles().front().Position;
+                const Vec3 eye = at + engine::Normalized(engine::Flat(car.Position() - at)) * 3.0f + engine::kUp;
+                World().Time().SetScale(0);
+                view.SetPosition(eye);
+                view.SetRotation(engine::LookRotation(engine::Normalized(at - eye)));
+                Frames(1);
+                Screenshot("hood-sparks");
+                view.SetPosition(was);
+                view.SetRotation(turned);
+                World().Time().SetScale(1);
+            }
+            sparked = std::max(sparked, sparks->Particles().size());
             std::array<BallisticProjectile*, 16> flying{};
             const int count = PoolManager::Instance().GetItemInUse(std::span<BallisticProjectile*>(flying));
             for (int i = 0; i < count; ++i) {
@@ -1427,6 +1518,7 @@ TEST_F(VehiclesPlayTest, TheArmedCarsThreeButtonsFireHoodRoofAndTrunk) {
     EXPECT_LT(hood.front()->Gun()->AmmoInCartridgeCount(), loaded - 5) << "the rounds come off the gun's cartridge";
     EXPECT_GT(rounds, 0) << "no round flew";
     EXPECT_GT(fastest, 100) << "its rounds fly off along the barrel, quick";
+    EXPECT_GT(sparked, 0u) << "its rounds strike sparks off the wall";
     Screenshot("ammo-and-heat");
     // On a touch screen each place's own button fires it.
     Seconds(8);
@@ -1502,8 +1594,8 @@ TEST_F(VehiclesPlayTest, ADamagedCarSmokesThenBurnsInFlamesThenBlowsUp) {
 }
 
 // Each kind that blows up leaves a wreck of its own shape where it stood, not another kind's borrowed shell. The
-// hero watches from beyond the blast: thrown by it, he would lie as a ragdoll, and his death would send the vehicles
-// parked round him back to the pool before the play reached them.
+// hero watches from a few steps off, within the blast: thrown by it, his ragdoll must come to rest and get up, or the
+// wake-up's damage would kill him and his death would send the vehicles parked round him back to the pool.
 TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
     std::set<std::string> wrecks;
     for (const char* name : {"Helicopter", "Tank", "Spider", "Bigfoot", "Bicycle"}) {
@@ -1511,16 +1603,11 @@ TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
         ASSERT_NE(parked, nullptr);
         DrivableVehicle& vehicle = *parked;
         VehicleStatus& status = *vehicle.GetVehicleStatus();
-        // The hero watches along the camera's view, out of the blast's reach and as near as need be for nothing to
-        // stand between.
+        // The hero watches along the camera's view, as near as need be for nothing to stand between.
         const Vec3 at = vehicle.Position();
         const Vec3 look = engine::Normalized(engine::Flat(engine::Camera::Main()->Owner().Forward()));
-        ASSERT_TRUE(status.Explosion) << name;
-        // A bicycle only throws sparks.
-        const auto* blast = status.Explosion->Get<Explosion>();
-        const float clear = (blast ? blast->ExplosionRange : 0) + 4;
-        float away = clear;
-        for (const float distance : {clear + 6, clear + 3, clear}) {
+        float away = 5;
+        for (const float distance : {12.0f, 9.0f, 7.0f}) {
             const auto hit = engine::App().State<engine::Physics>().Raycast(
                 {at + engine::kUp * 1.5f - look * distance, look}, distance - 3,
                 {engine::kAllLayers & ~engine::MaskOf(engine::LayerNamed("Character")), engine::QueryTriggers::Ignore});
@@ -1531,8 +1618,9 @@ TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
         }
         hero->SetPosition(at - look * away - engine::Cross(engine::kUp, look) * 2.0f + engine::kUp * 0.5f);
         hero->SetRotation(engine::LookRotation(look));
+        // Each blast from full health: one blast this near takes most of it.
+        player->Health.Set(player->Health.Max);
         Seconds(1.5f);
-        const float health = player->Health.Current;
         status.OnHit(DamageType::Instant, nullptr, status.Health.Max * 2, at, engine::kUp, 0);
         ASSERT_TRUE(WaitFor([&] { return !vehicle.Owner().ActiveInHierarchy(); }, 2)) << name << " did not blow up";
         engine::Object* wreck = status.DestroyedObject();
@@ -1543,8 +1631,11 @@ TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
         EXPECT_LT(engine::Distance(engine::Flat(wreck->Position()), engine::Flat(at)), 6)
             << name << "'s wreck flew off";
         Screenshot(fmt::format("{}-wreck", name));
-        EXPECT_EQ(player->Health.Current, health) << "the blast of the " << name << " reached the hero";
-        EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "the blast of the " << name << " threw the hero";
+        // Thrown, he gets up by himself once his body lies still.
+        ASSERT_TRUE(WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 15))
+            << "the blast of the " << name << " threw the hero, who never got up";
+        ASSERT_FALSE(player->IsDead()) << "the blast of the " << name << " killed the hero";
+        Screenshot(fmt::format("{}-watcher", name));
         Seconds(status.ReplacementDestroyTime);
     }
 }
@@ -1609,6 +1700,47 @@ TEST_F(VehiclesPlayTest, EveryParkedVehicleStandsLevelWithAWayOut) {
 
 namespace game {
 namespace {
+
+// The robot's car wears the robot's health, a hero's hundred: driven from the hospital across the street into the
+// shop front opposite at town speed it is dented, not wrecked, and its health ring shows it.
+TEST_F(VehiclesPlayTest, TheRobotsCarDrivenIntoAShopFrontIsDentedNotKilled) {
+    ASSERT_TRUE(TakeTheRobot());
+    Player& robot = *PlayerManager::Instance()->Player;
+    auto* transformer = robot.Get<Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    Seconds(1);
+    interactions->TeleportPlayerToPosition(Vec3(-121.5f, 0.1f, -112), glm::quat(glm::radians(Vec3(0, 180, 0))));
+    Seconds(2);
+    Tap(Key::G);
+    ASSERT_TRUE(WaitFor([&] { return transformer->currentForm == TransformerForm::Car && interactions->inVehicle; },
+                        transformer->timeToTransformation + 2));
+    DrivableVehicle* car = transformer->Car();
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(interactions->CarHealthBar.Get(), nullptr);
+    EXPECT_TRUE(interactions->CarHealthBar->Owner().ActiveInHierarchy()) << "the robot's car shows no health ring";
+    const float full = robot.Health.Current;
+    float fastest = 0;
+    bool struck = false;
+    for (int step = 0; step < 40 && !struck; ++step) {
+        // Pulsed, as a player eases along rather than floors it.
+        if (step % 2 == 0) {
+            Press(Key::W);
+        } else {
+            Release(Key::W);
+        }
+        Seconds(0.2f);
+        fastest = std::max(fastest, car->Speed());
+        struck = fastest > 20 && car->Speed() < 2;
+    }
+    Release(Key::W);
+    ASSERT_TRUE(struck) << "the car never reached the shop front, fastest " << fastest << " km/h";
+    Screenshot("robot-car-at-the-front");
+    Seconds(1);
+    EXPECT_FALSE(robot.IsDead()) << "a knock at " << fastest << " km/h killed the robot";
+    EXPECT_LT(robot.Health.Current, full) << "the knock cost nothing";
+    EXPECT_GT(robot.Health.Current, full / 2) << "a knock at " << fastest << " km/h cost more than half its health";
+    EXPECT_TRUE(interactions->inVehicle);
+}
 
 // The robot's crate by the start puts the hero into the robot's body; G folds it into its car, which W drives, and
 // G unfolds it again; when the run is over the hero's own body comes back.
@@ -1866,6 +1998,196 @@ TEST_F(VehiclesPlayTest, DrivingOverMoneyOnTheRoadTakesIt) {
     EXPECT_FALSE(money->Owner().ActiveInHierarchy()) << "the car ran over it and left it";
     EXPECT_GE(PlayerInfoManager::Money() - before, PickUpManager::MinMoney);
     Screenshot("money-taken");
+}
+
+// Three seconds of W, then nothing: the car the hero drives rolls to a stop within a few seconds, straight on, and
+// stands there for the rest of the minute. Nothing else drives it, whether it was parked or taken from the traffic;
+// a player who lets go must not find his car driving itself down the street and into the harbour.
+TEST_F(VehiclesPlayTest, LetGoTheCarRollsToAStopStraightOnAndStands) {
+    // What the car did in the minute after W was let go.
+    struct LetGo {
+        float atLetGo = 0;          ///< km/h as W was let go
+        float stoppedAfter = -1;    ///< seconds until it stood, or -1
+        float gainedMost = 0;       ///< km/h it went faster than its slowest yet, at most
+        float turnedMost = 0;       ///< degrees its heading swung from the one at the let-go, while it rolled
+        float steeredMost = 0;      ///< degrees a wheel was turned, at most
+        float movedAfterStop = 0;   ///< metres it went from where it first stood
+        bool driverInside = false;  ///< a traffic driver or a chasing pilot still sat in it
+    };
+    const auto letGo = [&](DrivableVehicle& car, const char* name) {
+        LetGo trace;
+        Press(Key::W);
+        Seconds(3);
+        Release(Key::W);
+        trace.atLetGo = car.Speed();
+        const Vec3 heading = engine::Flat(car.Forward());
+        float slowest = trace.atLetGo;
+        Vec3 stood{0};
+        // Frame by frame while it rolls; once it stands, a look each second is enough, and the world runs undrawn.
+        for (int frame = 1; frame <= 60 * 60; frame += trace.stoppedAfter < 0 ? 1 : 60) {
+            if (trace.stoppedAfter < 0) {
+                Frames(1);
+            } else {
+                SecondsUndrawn(1);
+            }
+            const float speed = car.Speed();
+            slowest = std::min(slowest, std::abs(speed));
+            trace.gainedMost = std::max(trace.gainedMost, std::abs(speed) - slowest);
+            for (const engine::WheelCollider* wheel : car.Owner().FindAllInChildren<engine::WheelCollider>(true))
+                trace.steeredMost = std::max(trace.steeredMost, std::abs(wheel->SteerAngle));
+            if (car.FindInChildren<TrafficDriver>() || car.FindInChildren<Autopilot>()) trace.driverInside = true;
+            if (trace.stoppedAfter < 0) {
+                trace.turnedMost = std::max(
+                    trace.turnedMost, std::abs(engine::SignedAngle(heading, engine::Flat(car.Forward()), engine::kUp)));
+                if (std::abs(speed) < 1) {
+                    trace.stoppedAfter = static_cast<float>(frame) / 60;
+                    stood = car.Position();
+                }
+            } else {
+                trace.movedAfterStop = std::max(trace.movedAfterStop, engine::Distance(car.Position(), stood));
+            }
+            if (frame % 60 == 0 || trace.stoppedAfter > 0)
+                engine::LogInfo("{} {:.0f} s: {:.1f} km/h at {:.1f}, {:.1f}", name, frame / 60.0f, speed,
+                                car.Position().x, car.Position().z);
+            if (frame == 60) Screenshot(fmt::format("{}-rolling", name));
+        }
+        Frames(1);
+        Screenshot(fmt::format("{}-stood", name));
+        return trace;
+    };
+    const auto expect = [](const LetGo& trace, const char* name) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(trace.atLetGo, 30) << "three seconds of W did not get it going";
+        EXPECT_GE(trace.stoppedAfter, 0) << "it never stopped";
+        EXPECT_LT(trace.stoppedAfter, 8) << "it rolled on too long, from " << trace.atLetGo << " km/h";
+        EXPECT_LT(trace.gainedMost, 1) << "it sped up again with nobody on the throttle";
+        EXPECT_LT(trace.turnedMost, 5) << "it turned with nobody at the wheel";
+        EXPECT_LT(trace.steeredMost, 0.5f) << "its wheels steered with nobody at the wheel";
+        // The traffic that comes up behind a car standing in its lane may nudge it a little; driving off is more.
+        EXPECT_LT(trace.movedAfterStop, 3) << "it drove off again";
+        EXPECT_FALSE(trace.driverInside) << "a driver of the city still sits in the hero's car";
+    };
+
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GetIn(*parked));
+    expect(letGo(*parked, "parked"), "the parked sedan");
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->Motor()->AnimOnGround(); }, 5));
+
+    // A car of the traffic, its driver hauled out.
+    TrafficManager* traffic = World().FindOfType<TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    traffic->ChangeTrafficDensity(7);
+    SecondsUndrawn(TrafficManager::kAwakeDelay + 8);
+    DrivableVehicle* taken = nullptr;
+    // One with the road clear ahead of it for the three seconds of W, not one standing in a queue at the lights.
+    const auto clearAhead = [&](DrivableVehicle& car) {
+        const Vec3 from = car.Position() + engine::kUp * 0.8f + car.Forward() * 3.0f;
+        return !engine::App()
+                    .State<engine::Physics>()
+                    .Raycast({from, car.Forward()}, 60, {engine::kAllLayers, engine::QueryTriggers::Ignore})
+                    .has_value();
+    };
+    for (TrafficDriver* driver : World().FindAllOfType<TrafficDriver>()) {
+        DrivableVehicle* car = driver->Vehicle();
+        if (car && car->GetVehicleType() == VehicleType::Car && car->DummyDriver && car->DummyDriver->HaveDriver() &&
+            clearAhead(*car)) {
+            taken = car;
+            break;
+        }
+    }
+    ASSERT_NE(taken, nullptr) << "no traffic car with a driver and the road clear ahead";
+    // It stops, as at the lights; E by its door hauls its driver out.
+    taken->FindInChildren<TrafficDriver>()->DisableControll();
+    taken->MainRigidbody()->SetVelocity(engine::kZero);
+    ASSERT_NO_FATAL_FAILURE(GetIn(*taken));
+    EXPECT_TRUE(interactions->forceEnter) << "he took the car without hauling its driver out";
+    expect(letGo(*taken, "traffic"), "the traffic car");
+}
+
+// On the motorcycle both of the rider's hands hold the grips at the ends of its bars, straight on and with the bars
+// turned; a ride at walking pace into a parked car bumps him to a stop and leaves him in the saddle.
+TEST_F(VehiclesPlayTest, TheRiderHoldsBothGripsAndABumpAtWalkingPaceLeavesHimOn) {
+    DrivableVehicle* parked = nullptr;
+    DrivableVehicle* taxi = nullptr;
+    ASSERT_NO_FATAL_FAILURE(RideBehindTheTaxi(parked, taxi));
+    DrivableVehicle& bike = *parked;
+    const VehicleSpecific* seat = bike.Controller() ? bike.Controller()->Specific() : nullptr;
+    ASSERT_NE(seat, nullptr);
+    const auto named = [](engine::Object& root, std::string_view name) -> engine::Object* {
+        std::vector<engine::Object*> open{&root};
+        while (!open.empty()) {
+            engine::Object* at = open.back();
+            open.pop_back();
+            if (at->Name == name) return at;
+            for (const auto& child : at->Children()) open.push_back(child.get());
+        }
+        return nullptr;
+    };
+    engine::Object* bars = named(bike.Owner(), seat->Helm);
+    ASSERT_NE(bars, nullptr);
+    engine::Object* leftHand = named(*hero, "hand.L");
+    engine::Object* rightHand = named(*hero, "hand.R");
+    ASSERT_TRUE(leftHand && rightHand) << "no hands in the rider's skeleton";
+    // Turned to full lock at a standstill the far grip swings forward past his reach: that hand stretches after it.
+    const auto expectOnTheGrips = [&](const char* how, float farReach) {
+        const Grips grips = GripsOf(*bars, seat->HelmGrip);
+        const float left = engine::Distance(leftHand->Position(), grips.Left);
+        const float right = engine::Distance(rightHand->Position(), grips.Right);
+        EXPECT_LT(std::min(left, right), 0.08f) << "his near hand is off its grip " << how;
+        EXPECT_LT(std::max(left, right), farReach) << "his far hand is off its grip " << how;
+    };
+    expectOnTheGrips("straight on", 0.08f);
+    LookAlong(bike.Forward());
+    Frames(20);
+    Screenshot("grips");
+    Press(Key::D);
+    Seconds(0.5f);
+    expectOnTheGrips("with the bars turned", 0.2f);
+    Screenshot("grips-turned");
+    Release(Key::D);
+    Frames(20);
+
+    // Walking pace, into the back of the taxi parked down the avenue; a knock at that speed bumps the bike to a stop
+    // but does not throw him.
+    bool thrown = false;
+    bool bumped = false;
+    float fastest = 0;
+    for (int frame = 0; frame < 60 * 20 && !thrown && !bumped; ++frame) {
+        DriveTowards(bike, taxi->Position(), 10);
+        fastest = std::max(fastest, bike.Speed());
+        thrown = !interactions->inVehicle;
+        bumped = fastest > 8 && bike.Speed() < 5;
+    }
+    ReleaseAll();
+    EXPECT_TRUE(bumped) << "it never met the taxi";
+    Screenshot("bumped");
+    Seconds(2);
+    EXPECT_LT(fastest, 15) << "km/h: no walking pace";
+    EXPECT_LT(engine::Distance(engine::Flat(bike.Position()), engine::Flat(taxi->Position())), 3.5f)
+        << "it stopped short of the taxi";
+    EXPECT_FALSE(thrown) << "a bump at " << fastest << " km/h threw him off";
+    EXPECT_TRUE(interactions->inVehicle) << "he came off after the bump";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+}
+
+// Ridden off, the motorcycle carries its rider on its saddle.
+TEST_F(VehiclesPlayTest, TheMotorcycleCarriesItsRider) {
+    DrivableVehicle* parked = nullptr;
+    DrivableVehicle* taxi = nullptr;
+    ASSERT_NO_FATAL_FAILURE(RideBehindTheTaxi(parked, taxi));
+    DrivableVehicle& bike = *parked;
+    float offTheSaddle = 0;
+    Press(Key::W);
+    for (int frame = 0; frame < 90 && interactions->inVehicle; ++frame) {
+        Frames(1);
+        offTheSaddle =
+            std::max(offTheSaddle, engine::Distance(hero->Position(), bike.VehiclePoints.DriverPosition->Position()));
+    }
+    Release(Key::W);
+    EXPECT_LT(offTheSaddle, 0.1f) << "the bike rode off without him";
+    Screenshot("riding");
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "game/player/SurfaceSensor.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
+#include "game/world/respawn/StashManager.h"
 
 namespace autoplay {
 namespace {
@@ -261,6 +262,9 @@ private:
     // The checks, after every frame.
     void Check() {
         if (failure || session.SceneName() != "Game") return;
+        // Each city made anew has its own stash, so it is squeezed again every frame.
+        if (options.Squeezed)
+            if (auto* stash = game::StashManager::Instance()) stash->FrameBudgetUs = 1;
         if (const game::Player* hero = session.Hero()) {
             const Vec3 at = hero->Position();
             if (!Finite(at)) return Fail("the hero's position is not finite");

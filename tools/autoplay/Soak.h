@@ -9,6 +9,9 @@ struct SoakOptions {
     uint64_t Seed = 1;
     bool Draw = false;
     bool Verbose = false;
+    /// Gives the game's per-frame time budgets next to nothing, so that a game whose course still hung on the wall
+    /// clock would go otherwise than the same seed unsqueezed.
+    bool Squeezed = false;
 };
 
 /// A seeded random player: moves, fights, enters every kind of vehicle, dies, pauses, changes settings, leaves for

@@ -24,6 +24,7 @@ int main(int argc, char** argv) try {
     soakCommand->add_option("--seed", soak.Seed, "the random player's seed, and the game's");
     soakCommand->add_flag("--draw", soak.Draw, "draw the frames too, at 1280x720");
     soakCommand->add_flag("--verbose", soak.Verbose, "tell each thing it does");
+    soakCommand->add_flag("--squeeze", soak.Squeezed, "give the per-frame time budgets a microsecond");
 
     CLI11_PARSE(app, argc, argv);
     if (*benchCommand) return autoplay::RunBench(bench);

@@ -37,7 +37,9 @@ void Rigidbody::SetMass(float kilograms) {
     Changed();
 }
 
+// Setting what a body already has rebuilds nothing: the game's movers set gravity and locks in every step.
 void Rigidbody::SetUseGravity(bool on) {
+    if (on == useGravity) return;
     useGravity = on;
     Changed();
 }
@@ -55,6 +57,7 @@ void Rigidbody::SetIsKinematic(bool on) {
 }
 
 void Rigidbody::SetRotationLocks(uint8_t rotationLocks) {
+    if ((rotationLocks & kLockAll) == locks) return;
     locks = rotationLocks & kLockAll;
     Changed();
 }

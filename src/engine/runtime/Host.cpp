@@ -66,8 +66,9 @@ void Host::Frame(float seconds) {
     }
     application->Input().SetScreenSize(ScreenSize());
     FollowFocus();
-    // What the world gathers for drawing is wasted on a frame that is not drawn.
+    // What the world gathers and the interface draws are wasted on a frame that is not drawn.
     application->State<Rendering>().SetGathering(painter && drawing);
+    if (Ui* ui = application->FindState<Ui>()) ui->SetDrawing(painter && drawing);
     application->World().Frame(seconds);
     if (painter && drawing) {
         FrameProfile* profile = application->World().Profile();

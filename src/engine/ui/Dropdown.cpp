@@ -127,6 +127,10 @@ void TouchButton::OnPointerUp(PointerEvent& event) {
     if (holding.empty()) App().Input().ReleaseButton(ButtonName, this);
 }
 
+bool TouchButton::LooksPressed() const {
+    return IsPressed() || (IsInteractable() && App().Input().GetButton(ButtonName));
+}
+
 void TouchButton::OnEnable() {
     Selectable::OnEnable();
     if (!KeyLabel) return;

@@ -61,6 +61,8 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnPause(bool paused) override;
+    /// Held by its key as much as by a finger: the player sees the control he is using either way.
+    bool LooksPressed() const override;
 
 private:
     std::vector<int> holding;

@@ -40,7 +40,7 @@ Graphic* Selectable::Shown() const {
 
 Color Selectable::Wanted() const {
     if (!IsInteractable()) return DisabledColour;
-    return IsPressed() ? PressedColour : NormalColour;
+    return LooksPressed() ? PressedColour : NormalColour;
 }
 
 void Selectable::OnPointerDown(PointerEvent& event) {
@@ -66,7 +66,7 @@ void Selectable::OnFrame() {
     const float step = FadeSeconds > 0 ? World().Time().RealDelta() / FadeSeconds : 1;
     if (Graphic* shown = Shown()) shown->StateTint = LerpUnclamped(shown->StateTint, Wanted(), Clamp01(step));
     if (Rect* rect = Get<Rect>()) {
-        const float scale = IsPressed() ? PressedScale : 1;
+        const float scale = LooksPressed() ? PressedScale : 1;
         rect->VisualScale = MoveTowards(rect->VisualScale, scale, std::abs(1 - PressedScale) * Clamp01(step));
     }
 }

@@ -40,6 +40,9 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnFrame() override;
+    /// Whether it shows its pressed state: while a pointer holds it, and for a control, also while what it stands
+    /// for is held another way.
+    virtual bool LooksPressed() const { return IsPressed(); }
 
     /// The graphic that shows the state.
     Graphic* Shown() const;

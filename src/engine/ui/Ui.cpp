@@ -118,7 +118,13 @@ void Ui::LayOut(Rect& rect, const Affine& parentFrame, const Affine& canvasToScr
 // Drawing
 
 void Ui::Prepare() {
+    // Laid out either way: pointers and the game read the rectangles.
     LayOut();
+    if (!drawing) {
+        overlay.Clear();
+        std::erase_if(popups, [](const Popup& popup) { return !popup.Of || !popup.Of->IsActiveAndEnabled(); });
+        return;
+    }
     for (int round = 0; round < kMostDrawingRounds; ++round) {
         DrawAll();
         if (!atlas.Overflowed()) break;

@@ -38,8 +38,10 @@ public:
     void HandlePointers() override;
     void Prepare() override;
 
-    /// What was drawn in the last `Prepare`.
+    /// What was drawn in the last `Prepare`: nothing when it was not to be drawn.
     const engine::Overlay& Overlay() const { return overlay; }
+    /// Whether `Prepare` draws the canvases, or only lays them out for a frame that will not be shown.
+    void SetDrawing(bool on) { drawing = on; }
     GlyphAtlas& Atlas() { return atlas; }
     const Font& DefaultFont();
 
@@ -96,6 +98,7 @@ private:
     float DragThreshold() const;
 
     engine::Overlay overlay;
+    bool drawing = true;
     GlyphAtlas atlas;
     std::shared_ptr<Font> defaultFont;
     std::vector<Ref<Canvas>> canvases;

@@ -53,16 +53,16 @@ void BodyArmorManager::OnDestroy() {
 
 void BodyArmorManager::OnEnable() {
     BodyArmor.Current = BaseProfile::ResolveValue<float>(BodyArmor.Name, 0);
+    // The bar goes with the armour worn. Known before the start, a shop starting first wears an owned vest only
+    // when none is worn, rather than spending one on a stored armour.
+    sliderShown = BodyArmor.Current > 0;
 }
 
 void BodyArmorManager::OnStart() {
     const Player* player = CurrentPlayer();
     BodyArmor.Setup(BodyArmor.Current, player ? player->Health.Max : BodyArmor.Max);
-    CharacterStatDisplay* display = BodyArmor.StatDisplay.Get();
-    if (display && BodyArmor.Current > 0) display->Owner().SetActive(true);
-    // The bar counts as shown only with armour worn: the HUD shows it empty in a new game, and taken for shown it
-    // would let the first vest picked up only be counted, not worn.
-    sliderShown = BodyArmor.Current > 0;
+    // No armour, no bar: a new game shows none until the first vest is worn.
+    ShowBar(BodyArmor.Current > 0);
 }
 
 void BodyArmorManager::OnDisable() {
@@ -95,17 +95,20 @@ void BodyArmorManager::Change(float amount) {
 
 void BodyArmorManager::EnableSlider(bool value) {
     if (sliderShown == value) return;
+    ShowBar(value);
+    if (value && Consume(ArmourItem())) Refill();
+}
+
+void BodyArmorManager::ShowBar(bool value) {
     sliderShown = value;
     if (CharacterStatDisplay* display = BodyArmor.StatDisplay.Get()) display->Owner().SetActive(value);
-    if (value && Consume(ArmourItem())) Refill();
 }
 
 void BodyArmorManager::ResurrectBodyArmor() {
     if (BodyArmor.Current >= BodyArmor.Max || !Consume(ArmourItem())) return;
     Refill();
     // Worn from the HUD after the last armour took the bar away: the bar comes back with it.
-    sliderShown = true;
-    if (CharacterStatDisplay* display = BodyArmor.StatDisplay.Get()) display->Owner().SetActive(true);
+    ShowBar(true);
 }
 
 void BodyArmorManager::ResurrectHealth() {

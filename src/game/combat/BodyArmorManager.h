@@ -35,6 +35,7 @@ private:
     /// Uses one owned item when there is one.
     static bool Consume(GameItem* item);
     void Refill();
+    void ShowBar(bool value);
 
     bool sliderShown = false;
 };

@@ -97,6 +97,7 @@ struct Ids {
     int RangedWeaponShoot = engine::Animator::ParameterId("RangedWeaponShoot");
     int RangedWeaponRecharge = engine::Animator::ParameterId("RangedWeaponRecharge");
     int RangedWeaponType = engine::Animator::ParameterId("RangedWeaponType");
+    int CarriedWeaponType = engine::Animator::ParameterId("CarriedWeaponType");
     int ShootRopeFly = engine::Animator::ParameterId("ShootRopeFly");
     int ShootRopeDrag = engine::Animator::ParameterId("ShootRopeDrag");
     int RopeFail = engine::Animator::ParameterId("RopeFail");
@@ -352,7 +353,7 @@ void AnimationController::Reset() {
     if (MainAnimator) MainAnimator->Speed = 1;
     // Nor does a rope thrown before the fall yank its old target later, from wherever he gets up.
     DisableRope();
-    isAiming = false;
+    isAiming = carriesGun = false;
     input.crouch = input.jump = input.die = input.shootRope = false;
     animOnGround = true;
     animState = DefaultState();
@@ -669,6 +670,12 @@ void AnimationController::UpdateAnimator() {
     }
     animator.SetBool(ids.RangedWeaponShoot, input.AttackState.RangedAttackState == RangedAttackState::Shoot);
     animator.SetInt(ids.RangedWeaponType, input.AttackState.RangedWeaponType);
+    // A gun is carried in both hands while they are free for it: not on the rope, a wall, a vault, in flight, on a
+    // glide or swimming.
+    const bool handsFree = !ropeIsActive && !IsWallClimbing() && !IsSuperFlying() && !gliding && !swimming &&
+                           !InAnyOf(animState, {AnimState::Obstacle, AnimState::Death, AnimState::GetInOutVehicle});
+    carriesGun = handsFree && input.AttackState.CarriedWeaponType >= 0;
+    animator.SetInt(ids.CarriedWeaponType, carriesGun ? input.AttackState.CarriedWeaponType : -1);
     animator.SetBool(ids.RangedWeaponRecharge, input.AttackState.RangedAttackState == RangedAttackState::Recharge);
 }
 

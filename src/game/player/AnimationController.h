@@ -224,6 +224,8 @@ public:
     AnimState CurAnimState() const { return animState; }
     bool AnimOnGround() const { return animOnGround; }
     bool IsAming() const { return isAiming; }
+    /// A gun is in his hands with the hands free to carry it, aimed or not.
+    bool CarriesGun() const { return carriesGun; }
     bool IsGettingInOrOut() const { return isGetinOutState; }
     bool IsSuperFlying() const { return isSuperFlying; }
     float AirSpeed() const { return airSpeed; }
@@ -323,6 +325,7 @@ private:
     float defaultDrag = 1;
     bool measured = false;
     bool isAiming = false;
+    bool carriesGun = false;
     bool isGetinOutState = false;
     bool isPlayer = false;
     engine::Ref<game::Player> player;

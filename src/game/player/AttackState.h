@@ -37,6 +37,8 @@ struct AttackState {
     game::MeleeAttackState MeleeAttackState = game::MeleeAttackState::None;
     game::RangedAttackState RangedAttackState = game::RangedAttackState::None;
     int RangedWeaponType = -1;
+    /// The ranged weapon type of the gun in hand whether it is aimed or not; -1 without a gun.
+    int CarriedWeaponType = -1;
     int MeleeWeaponType = 0;
     bool Aim = false;
     bool CanAttack = false;

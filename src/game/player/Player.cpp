@@ -53,6 +53,14 @@ constexpr float kPercent = 100;
 constexpr double kFallEffectDelay = 5;       ///< seconds after the scene begins before a landing shakes the view
 constexpr double kSuperFallEffectDelay = 2;  ///< the same for a super landing
 
+/// A big gun's parts are put away while it is not in use: his hands then have nothing to carry.
+bool PutAway(const RangedWeapon& gun) {
+    if (!gun.BigGun) return false;
+    return std::ranges::any_of(gun.WeaponObjects, [&gun](const engine::Ref<engine::Object>& part) {
+        return part && part.Get() != &gun.Owner() && !part->ActiveSelf();
+    });
+}
+
 }  // namespace
 
 REGISTER_TYPE(Player);
@@ -122,7 +130,6 @@ void Player::Describe(engine::Fields<Player>& fields) {
 
 void Player::OnCreate() {
     Human::OnCreate();
-    createdAt = World().Time().Now();
     stats.Init();
 }
 
@@ -135,6 +142,7 @@ void Player::Initialization(bool setUpHealth, bool reg) {
     if (AnimationController* motor = animController.Get()) {
         // The worn super landing stays chosen when a body swap initialises the body again.
         UpdateOnFallImpact(SuperLandingAbility::IsEnabled());
+        SuperLandingAbility::RunAbility(SuperLandingAbility::IsEnabled(), *motor);
         // A body initialised again (after a body swap) must still pay for a jump only once.
         if (!jumpCostSubscribed) motor->JumpEvent.Add(this, &Player::ChangeStaminaForJump);
         jumpCostSubscribed = true;
@@ -296,6 +304,7 @@ void Player::OnDisable() {
 }
 
 PlayerInputs Player::ReadInputs() const {
+    if (const PlayerDieManager* deaths = PlayerDieManager::Instance(); deaths && deaths->HoldsControls()) return {};
     const engine::Input& keys = engine::App().Input();
     return {.crouch = keys.GetButton("Crouch"),
             .moveInput = {keys.GetAxis("Horizontal"), keys.GetAxis("Vertical")},
@@ -387,6 +396,7 @@ bool Player::UpdateWeaponAttack() {
     attackState.RangedAttackState = RangedAttackState::None;
     attackState.MeleeAttackState = MeleeAttackState::None;
     attackState.RangedWeaponType = -1;
+    attackState.CarriedWeaponType = -1;
     // Each step aims afresh: kept from the last one, a released aim button would never let go.
     attackState.Aim = false;
     attackState.CanAttack = false;
@@ -397,6 +407,7 @@ bool Player::UpdateWeaponAttack() {
     const bool fire = inputs.fire && animController->CanShootInCurrentState();
     const bool aimInput = inputs.aim && !inputs.shootRope && (animController->AnimOnGround() || IsFlying());
     if (auto* gun = dynamic_cast<RangedWeapon*>(weapon)) {
+        if (!PutAway(*gun)) attackState.CarriedWeaponType = static_cast<int>(gun->RangedWeaponType);
         const bool aiming = aimInput || fire;
         if (!aiming) return false;
         attackState.RangedWeaponType = static_cast<int>(gun->RangedWeaponType);
@@ -610,7 +621,7 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
         if (deaths == before && !IsDead() && !RDCollInvul()) ReplaceOnRagdoll(true);
     }
     // The camera dips on every hard landing, but not as the body settles when the scene begins.
-    if (impact > FallVelocityTreshhold && World().Time().Now() - createdAt > kFallEffectDelay) {
+    if (impact > FallVelocityTreshhold && World().Time().SinceSceneLoad() > kFallEffectDelay) {
         if (EffectManager* effects = EffectManager::Instance()) {
             Fall& fall = effects->Create<Fall>();
             fall.ImpactVelocity = impact;
@@ -621,7 +632,7 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
 
 void Player::OnFallImpactSuperhero(const engine::Vec3& velocity) {
     // A super landing never hurts, but it shakes the view as hard as it lands.
-    if (IsInWater || World().Time().Now() - createdAt <= kSuperFallEffectDelay) return;
+    if (IsInWater || World().Time().SinceSceneLoad() <= kSuperFallEffectDelay) return;
     const float impact = engine::Length(velocity * TriggerSpeedMults);
     if (impact < TriggerSpeed) return;
     if (EffectManager* effects = EffectManager::Instance()) {

@@ -212,7 +212,6 @@ private:
     bool jumpCostSubscribed = false;
     int deaths = 0;          ///< deaths so far, to tell whether a hit killed him though he may be revived already
     bool nearWalls = false;  ///< the flight camera's set for flying along a building is chosen
-    double createdAt = 0;
     bool overHigh = false;
     float staminaRefillDelay = 0;
     float timerForStaminaSound = 0;

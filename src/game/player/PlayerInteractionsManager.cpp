@@ -1025,9 +1025,7 @@ void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeU
     const float share = fromSeat ? 1.0f : 1.5f;
     if (engine::Rigidbody* body = player->MainRigidbody()) body->SetVelocity(velocity);
     if (engine::Object* ragdoll = player->ReplaceOnRagdoll(canWakeUp)) {
-        // His hips, which the fall carries away: the ragdoll's root stays where it was laid out.
-        engine::Object* hips = player->GetRagdollHips();
-        FollowWithCamera(hips ? *hips : *ragdoll, false);
+        FollowWithCamera(*ragdoll, false);
         for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>()) {
             bone->SetVelocity(velocity * share + engine::kUp * 0.2f);
         }
@@ -1188,6 +1186,10 @@ void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle& vehicle, bo
         player->SetEnabled(false);
     }
     ProceedDriverStatus(vehicle, true);
+    // Seated at once, so its health ring shows at once: the robot's car wears the robot's health, and a player
+    // must see it run down before a wall ends the run.
+    SetCarHealthPanel(true);
+    SetCarHealthBar(true);
     ClearNearestVehicle();
     SwitchInOutVehicleButtons(false, true, true);
     AnnounceSeat(vehicle);

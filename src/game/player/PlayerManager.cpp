@@ -253,7 +253,11 @@ void PlayerManager::SetUpUI(PlayerSetuperHelper& body, PlayerSetuperHelper& defa
     }
     SuperKick* kick = body.Owner().FindInChildren<SuperKick>(true);
     const SuperKick* defaultKick = defaults.Owner().FindInChildren<SuperKick>(true);
-    if (kick && defaultKick) kick->SuperKickButton = defaultKick->SuperKickButton;
+    if (kick && defaultKick) {
+        kick->SuperKickButton = defaultKick->SuperKickButton;
+        // The default body's kick is on while the hero owns the kick; a body that can kick kicks then too.
+        if (kick != defaultKick) kick->SetEnabled(body.SuperKick && defaultKick->Enabled());
+    }
     if (game::AnimationController* motor = body.AnimationController.Get()) {
         if (const game::AnimationController* defaultMotor = defaults.AnimationController.Get()) {
             motor->SprintButton = defaultMotor->SprintButton;

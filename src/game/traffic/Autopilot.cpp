@@ -20,6 +20,7 @@
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/SurfaceSensor.h"
 #include "game/player/Transformer.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
@@ -571,6 +572,8 @@ void TransformerAutopilot::DropPassangers() {
     engine::Object* robot = pool.GetFromPool(*kind->NPCRobotPrefab, car->Position(), car->Rotation());
     if (robot == nullptr) return;
     transformer = robot;
+    // A copy last used in the harbour would start out wet, or drowning.
+    if (auto* sensor = robot->FindInChildren<WaterSensor>(true)) sensor->Reset();
     TrafficManager* traffic = TrafficManager::Find();
     pool.AddBeforeReturnEvent(robot, PoolEvent(traffic, [traffic](engine::Object& copy) {
                                   if (traffic) traffic->FreeTransformerVehicleSlot();

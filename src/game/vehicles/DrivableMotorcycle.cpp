@@ -60,6 +60,10 @@ bool SteppedOff(DrivableVehicle& vehicle, const VehicleController* released) {
 
 void BikeTrigger::Describe(engine::Fields<BikeTrigger>& /*fields*/) {}
 
+bool BikeTrigger::KnocksOff(const engine::Vec3& bikeVelocity, const engine::Vec3& otherVelocity) {
+    return engine::Length(bikeVelocity - otherVelocity) >= MinThrowSpeed;
+}
+
 void BikeTrigger::Bind(VehicleController* bound) {
     controller = bound;
 }
@@ -78,6 +82,11 @@ void BikeTrigger::OnTriggerEnter(engine::Collider& other) {
     // The bike itself and what rides on it are no obstacle; another vehicle is met by the hull first, and a crash
     // into it throws the rider with what speed the crash has left him rather than at full tilt.
     if (other.FindInParents<DrivableVehicle>()) return;
+    // A pole nudged at a walk, or a person walking into him, bumps him and no more.
+    DrivableVehicle* bike = FindInParents<DrivableVehicle>(true);
+    const engine::Rigidbody* body = bike ? bike->MainRigidbody() : nullptr;
+    const engine::Rigidbody* otherBody = other.AttachedBody();
+    if (body && !KnocksOff(body->Velocity(), otherBody ? otherBody->Velocity() : engine::kZero)) return;
     bound->DropFrom();
 }
 

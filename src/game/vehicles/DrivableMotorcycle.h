@@ -8,10 +8,15 @@ class BikeTrigger;
 class VehicleController;
 
 /// The rider's volume on a two-wheeler: whatever runs into it at body height (a pole, a person, a low sign) throws
-/// the rider off. Enabled and bound to the controller only while the player rides.
+/// the rider off, unless it meets him at a walk. Enabled and bound to the controller only while the player rides.
 class BikeTrigger : public engine::Component {
 public:
+    /// m/s between the bike and what it meets, under which the rider is only bumped.
+    static constexpr float MinThrowSpeed = 5;
+
     static void Describe(engine::Fields<BikeTrigger>& fields);
+    /// Whether something moving at `otherVelocity` knocks the rider of a bike moving at `bikeVelocity` off.
+    static bool KnocksOff(const engine::Vec3& bikeVelocity, const engine::Vec3& otherVelocity);
 
     void Bind(VehicleController* controller);
 

@@ -8,6 +8,7 @@
 #include "game/combat/DriverStatus.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
+#include "game/traffic/Autopilot.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
 
@@ -52,6 +53,12 @@ void DrivableTank::Describe(engine::Fields<DrivableTank>& fields) {
 
 void DrivableTank::ReturnGun() {
     GiveBackGun(gunControll);
+}
+
+bool DrivableTank::IsAbleToEnter() {
+    const Autopilot* crew = FindInChildren<Autopilot>(true);
+    if (crew && !crew->DriverExit && !crew->DriverWasKilled) return false;
+    return DrivableVehicle::IsAbleToEnter();
 }
 
 void DrivableTank::DeInit() {

@@ -31,6 +31,8 @@ public:
     VehicleType GetVehicleType() const override { return VehicleType::Tank; }
     bool HasExitAnimation() const override { return false; }
     bool HasEnterAnimation() const override { return false; }
+    /// A tank with a crew of the city aboard is boarded only once its driver is dead.
+    bool IsAbleToEnter() override;
     void DeInit() override;
     void Drive(game::Player& driver) override;
     void GetOut() override;

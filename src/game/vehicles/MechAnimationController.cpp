@@ -52,7 +52,8 @@ engine::Routine MechAnimationController::SettleParked(float delay) {
 void MechAnimationController::Move(const MechInputs& inputs) {
     engine::Animator* legs = animator.Get();
     if (!legs) return;
-    const float pace = MechPace(inputs.move);
+    // Turning about, its legs stamp round rather than stepping backwards.
+    const float pace = inputs.rotate180 ? 0.0f : MechPace(inputs.move);
     legs->SetFloat("Forward", inputs.move.y);
     legs->SetFloat("Turn", inputs.move.x);
     legs->SetBool("Striding", pace != 0);
@@ -67,8 +68,11 @@ void MechAnimationController::Move(const MechInputs& inputs) {
         } else if (inputs.left90) {
             legs->SetTrigger("Left90");
             buttonsAvailableForUse = false;
+        } else if (inputs.rotate180) {
+            legs->SetTrigger("Turn180");
+            buttonsAvailableForUse = false;
         }
-    } else if (!inputs.right90 && !inputs.left90) {
+    } else if (!inputs.right90 && !inputs.left90 && !inputs.rotate180) {
         buttonsAvailableForUse = true;
     }
     if (std::abs(inputs.move.x) < kDeadZone && inputs.move.y < kDeadZone && inputs.fire) {

@@ -17,6 +17,7 @@ struct MechInputs {
     engine::Vec2 move{0, 0};
     bool right90 = false;
     bool left90 = false;
+    bool rotate180 = false;  ///< the bigfoot's pull right back: it stamps round a half turn
     bool fire = false;
 };
 

@@ -41,6 +41,7 @@ void VehicleSpecific::Describe(engine::Fields<VehicleSpecific>& fields) {
     fields.Add("ArrowPosOffset", &VehicleSpecific::ArrowPosOffset);
     fields.Add("Helm", &VehicleSpecific::Helm);
     fields.Add("HelmAngle", &VehicleSpecific::HelmAngle);
+    fields.Add("HelmGrip", &VehicleSpecific::HelmGrip);
 }
 
 void CarSpecific::Describe(engine::Fields<CarSpecific>& fields) {

@@ -50,6 +50,9 @@ public:
     /// it turns at the wheel's full steering angle, degrees.
     std::string Helm;
     float HelmAngle = 40;
+    /// Where the rider's right hand closes on the bars, in the `Helm` node's own axes; the left grip mirrors it.
+    /// Zero leaves his hands where his riding clip puts them.
+    engine::Vec3 HelmGrip = engine::kZero;
 
     static void Describe(engine::Fields<VehicleSpecific>& fields);
 

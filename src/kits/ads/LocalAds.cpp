@@ -262,8 +262,10 @@ bool LocalAds::Open(Showing ad) {
     if (showing) return false;
     ad.OpenedAt = RealNow();
     ad.OpenedFrame = engine::App().World().Time().FrameCount();
+    const bool rewarded = ad.Rewarded;
     showing = std::move(ad);
     if (engine::Object* made = card ? card.Get() : MakeCard()) made->SetActive(true);
+    FitCard(rewarded);
     UpdateCard();
 
     engine::Application& app = engine::App();
@@ -285,7 +287,24 @@ engine::Object* LocalAds::MakeCard() {
     if (engine::Object* close = made->Find("Card/Close")) {
         if (auto* button = close->Get<engine::Button>()) button->Clicked.Add(close, [this] { CloseAd(); });
     }
+    const engine::Object* frame = made->Find("Card");
+    const engine::Object* body = made->Find("Card/Body");
+    const engine::Object* status = made->Find("Card/Status");
+    if (frame && body && status) {
+        // Both hang from the card's top: their lower edges lie at their offset less their height.
+        const engine::Rect& words = *body->Get<engine::Rect>();
+        const engine::Rect& countdown = *status->Get<engine::Rect>();
+        cardHeight = frame->Get<engine::Rect>()->Size.y;
+        statusBand = (words.Position.y - words.Size.y) - (countdown.Position.y - countdown.Size.y);
+    }
     return made;
+}
+
+void LocalAds::FitCard(bool rewarded) {
+    engine::Object* frame = card ? card->Find("Card") : nullptr;
+    if (!frame || cardHeight <= 0) return;
+    frame->Get<engine::Rect>()->Size.y = rewarded ? cardHeight : cardHeight - statusBand;
+    if (engine::Object* status = frame->Find("Status")) status->SetActive(rewarded);
 }
 
 void LocalAds::UpdateCard() {

@@ -81,10 +81,14 @@ private:
     bool Open(Showing ad);
     void UpdateCard();
     engine::Object* MakeCard();
+    /// A plain ad has no countdown: its card closes up the band the countdown takes.
+    void FitCard(bool rewarded);
 
     Deliveries deliveries;
     std::optional<Showing> showing;
     engine::Ref<engine::Object> card;
+    float cardHeight = 0;          ///< as the template has it, with the countdown's band
+    float statusBand = 0;          ///< from the words' end to the countdown's
     std::weak_ptr<Banner> banner;  ///< the newest
     std::optional<bool> mediationConsent;
     int loadRequests = 0;

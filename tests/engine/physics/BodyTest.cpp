@@ -174,6 +174,32 @@ TEST_F(PhysicsTest, ShapeMassGravityAndKinematicChangeInPlay) {
     EXPECT_NEAR(standing.Position().y, 2, 0.05f);
 }
 
+// Movers set gravity and locks in every step, mostly to what the body has: that wakes and rebuilds nothing.
+TEST_F(PhysicsTest, SettingTheGravityAndLocksABodyAlreadyHasLeavesItAsleep) {
+    Ground();
+    Object& crate = App().World().Create("crate");
+    crate.SetPosition({0, 0.5f, 0});
+    crate.Add<BoxCollider>();
+    Rigidbody& body = crate.Add<Rigidbody>();
+    Seconds(4);
+    ASSERT_TRUE(body.IsSleeping()) << "a crate at rest falls asleep";
+    for (int step = 0; step < 60; ++step) {
+        body.SetUseGravity(true);
+        body.SetRotationLocks(body.RotationLocks());
+        Steps(1);
+    }
+    EXPECT_TRUE(body.IsSleeping());
+
+    // A real change still takes: without gravity, lifted, it stays up.
+    body.SetUseGravity(false);
+    body.SetVelocity({0, 1, 0});
+    Seconds(0.5f);
+    const float lifted = crate.Position().y;
+    EXPECT_GT(lifted, 0.8f);
+    Seconds(0.5f);
+    EXPECT_GT(crate.Position().y, lifted);
+}
+
 // A rider's body turns kinematic and rides on its vehicle: it goes where its parent takes it, not back to where it
 // last moved freely.
 TEST_F(PhysicsTest, ABodyMadeKinematicFollowsTheParentItIsPutUnder) {
@@ -206,6 +232,34 @@ TEST_F(PhysicsTest, AKinematicBodyTurnedOnAMovingParentStaysWithIt) {
     EXPECT_GT(bike.Owner().Position().x, 1.5f);
     EXPECT_THAT(rider.Owner().Position() - bike.Owner().Position(), Near(Vec3(0, 0, 3), 1e-3f));
     EXPECT_THAT(rider.BodyPosition() - bike.Owner().Position(), Near(Vec3(0, 0, 3), 0.05f));
+}
+
+// In frames that do not line up with the steps the parent is drawn between its stepped poses, behind the last one. A
+// kinematic body on it, turned each frame as an animated rider is or left alone, keeps its place on it all the same,
+// and its body, which the queries and contacts meet, goes along. The bike is held upright by a turn each frame, as
+// a motorcycle's controller holds it, which puts it at its stepped pose in the step before it moves on.
+TEST_F(PhysicsTest, AKinematicBodyOnAMovingParentKeepsToItInFramesBetweenSteps) {
+    World().SetGravity(kZero);
+    // The rider is in play before he gets on, and so stepped before the bike.
+    Rigidbody& rider = Ball({0, 1, 3});
+    Rigidbody& bike = Crate({0, 1, 0}, Vec3(0.5f));
+    Steps(1);
+    rider.SetIsKinematic(true);
+    rider.Owner().SetParent(&bike.Owner(), true);
+    bike.SetVelocity({4, 0, 0});
+    const float start = bike.Owner().Position().x;
+    for (const bool turned : {true, false}) {
+        for (int frame = 0; frame < 90; ++frame) {
+            if (turned) rider.MoveRotation(AngleAxis(float(frame), kUp));
+            bike.MoveRotation(kIdentity);
+            App().World().Frame(Time::kStep * 0.6f);
+        }
+        SCOPED_TRACE(turned ? "turned each frame" : "left alone");
+        EXPECT_GT(bike.Owner().Position().x - start, turned ? 3 : 6) << "the bike did not go";
+        EXPECT_THAT(rider.Owner().LocalPosition(), Near(Vec3(0, 0, 3), 1e-3f));
+        // Its body is placed off the drawn parent before the parent steps on: it trails by two steps' travel at most.
+        EXPECT_THAT(rider.BodyPosition() - bike.BodyPosition(), Near(Vec3(0, 0, 3), 2 * 4 * Time::kStep + 1e-3f));
+    }
 }
 
 TEST_F(PhysicsTest, ATurnAskedForBetweenStepsIsTheNextRotationUntilTheStepTakesIt) {
@@ -302,6 +356,82 @@ TEST_F(PhysicsTest, AFastCompoundBodyIsSweptAndStopsAtAThinWall) {
     EXPECT_LT(dart.Owner().Position().z, 10);
 }
 
+TEST_F(PhysicsTest, ASweptBodyStoppedAtAWallLosesItsSpeedIntoItAndSlidesOnAlongIt) {
+    // Kept, its speed into the wall would carry it through again each step, and each step's sweep would stop it
+    // there: pinned at full speed.
+    World().SetGravity(kZero);
+    for (const float along : {0.0f, 6.0f}) {
+        Object& wall = Box({0, 0, 10}, {100, 10, 0.1f}, "wall");
+        Rigidbody& ball = Ball({0, 0, 0}, 0.2f);
+        ball.SetVelocity({along, 0, 60});  // 1.2 m a step
+        Seconds(0.5f);
+        EXPECT_LT(ball.Owner().Position().z, 10) << "along " << along;
+        EXPECT_LT(ball.Velocity().z, 0.5f) << "along " << along;
+        EXPECT_GE(ball.Velocity().x, along / 2) << "along " << along;  // what the wall's friction leaves it
+        EXPECT_LE(ball.Velocity().x, along + 0.01f) << "along " << along;
+        wall.Destroy();
+        ball.Owner().Destroy();
+        Steps(1);
+    }
+}
+
+/// Ground of 1 m squares, two triangles each, as baked scenery comes, from -side/2 to side/2 across and from -5 on.
+Object& MeshGround(World& world, int side = 40) {
+    auto mesh = std::make_shared<Mesh>();
+    for (int z = 0; z <= side; ++z) {
+        for (int x = 0; x <= side; ++x) mesh->Positions.emplace_back(float(x) - float(side) / 2, 0, float(z) - 5);
+    }
+    for (int z = 0; z < side; ++z) {
+        for (int x = 0; x < side; ++x) {
+            const auto corner = uint32_t(z * (side + 1) + x);
+            mesh->AddQuad(corner, corner + uint32_t(side) + 1, corner + uint32_t(side) + 2, corner + 1);
+        }
+    }
+    mesh->Apply();
+    Object& ground = world.Create("ground");
+    ground.Add<MeshCollider>().SetMesh(mesh);
+    return ground;
+}
+
+TEST_F(PhysicsTest, AThinPlateThrownOntoAMeshGroundStaysOnItAndComesToRest) {
+    // A mine: thin enough that each step of its slide is swept. Stopped by the sweep on the ground, it must keep its
+    // speed along the ground and never be left below a surface that has no inside to push it back out of.
+    struct Throw {
+        Vec3 Velocity, Spin;
+        float Tilt;  ///< degrees about its forward axis
+    };
+    const Throw throws[] = {
+        {{0, -1, 4}, kZero, 0},      {{0, -4, 8}, kZero, 0},       {{2, -2, 12}, {0, 6, 0}, 0},
+        {{0, -8, 6}, {4, 0, 0}, 20}, {{0, -12, 3}, {0, 0, 9}, 45}, {{1, 3, 9}, {6, 2, 0}, 10},
+        {{0, -40, 5}, kZero, 0},  // 0.8 m a step: unswept, through the ground
+    };
+    for (const Throw& thrown : throws) {
+        app.reset();
+        app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
+        MeshGround(App().World());
+        Object& plate = App().World().Create("plate");
+        plate.SetPosition({0.3f, 0.6f, 0.2f});
+        plate.SetRotation(AngleAxis(thrown.Tilt, kForward));
+        auto& shape = plate.Add<BoxCollider>();
+        shape.SetSize({0.32f, 0.05f, 0.32f});
+        shape.SetCenter({0, 0.025f, 0});
+        Rigidbody& body = plate.Add<Rigidbody>();
+        body.SetMass(3);
+        body.SetVelocity(thrown.Velocity);
+        body.SetAngularVelocity(thrown.Spin);
+        const std::string at = testing::PrintToString(thrown.Velocity);
+        float lowest = kInfinity;
+        for (int step = 0; step < static_cast<int>(4 / Time::kStep); ++step) {
+            Steps(1);
+            lowest = std::min(lowest, body.WorldCenterOfMass().y);
+        }
+        EXPECT_GT(lowest, 0) << "thrown at " << at;
+        EXPECT_NEAR(body.WorldCenterOfMass().y, 0.025f, 0.01f) << "thrown at " << at;
+        EXPECT_LT(Length(body.Velocity()), 0.1f) << "thrown at " << at;
+        EXPECT_GT(Distance(Flat(plate.Position()), Vec3(0.3f, 0, 0.2f)), 0.5f) << "it slid on, thrown at " << at;
+    }
+}
+
 TEST_F(PhysicsTest, TheSameStartGivesTheSameRun) {
     const auto run = [this] {
         app.reset();
@@ -364,20 +494,7 @@ TEST_F(PhysicsTest, ACapsuleSlidesAlongAWallOfBlocksAndOverAKerb) {
 }
 
 TEST_F(PhysicsTest, ACharacterSlidesOverTheSeamsOfAMeshGroundWithoutBumping) {
-    // Ground of 1 m squares, two triangles each, as baked scenery comes.
-    auto mesh = std::make_shared<Mesh>();
-    constexpr int kSide = 40;
-    for (int z = 0; z <= kSide; ++z) {
-        for (int x = 0; x <= kSide; ++x) mesh->Positions.emplace_back(float(x) - kSide / 2.0f, 0, float(z) - 5);
-    }
-    for (int z = 0; z < kSide; ++z) {
-        for (int x = 0; x < kSide; ++x) {
-            const auto corner = uint32_t(z * (kSide + 1) + x);
-            mesh->AddQuad(corner, corner + kSide + 1, corner + kSide + 2, corner + 1);
-        }
-    }
-    mesh->Apply();
-    App().World().Create("ground").Add<MeshCollider>().SetMesh(mesh);
+    MeshGround(App().World());
     Object& walker = App().World().Create("walker");
     walker.SetPosition({0.3f, 1, 0});
     auto& capsule = walker.Add<CapsuleCollider>();

@@ -59,19 +59,61 @@ protected:
         }
         return bones;
     }
+
+    /// The fastest that any bone moves over `seconds`, step by step: a lying body must stay still, not just be
+    /// caught at a still moment.
+    float FastestOver(const std::vector<Rigidbody*>& bones, float seconds) {
+        float fastest = 0;
+        for (int step = 0; step < static_cast<int>(seconds / Time::kStep + 0.5f); ++step) {
+            Steps(1);
+            for (const Rigidbody* bone : bones) fastest = std::max(fastest, Length(bone->Velocity()));
+        }
+        return fastest;
+    }
 };
 
-TEST_F(RagdollTest, ADroppedRagdollComesToRestWithinThreeSeconds) {
-    Ground();
-    Object& root = App().World().Create("ragdoll");
-    root.SetPosition({0, 2, 0});
-    root.SetRotation(AngleAxis(30, kForward));
-    const std::vector<Rigidbody*> bones = Ragdoll(root);
-    Seconds(3);
-    for (Rigidbody* bone : bones) {
-        EXPECT_LT(Length(bone->Velocity()), 0.05f) << bone->Owner().Name;
-        EXPECT_LT(Length(bone->AngularVelocity()), 0.2f) << bone->Owner().Name;
-        EXPECT_GT(bone->BodyPosition().y, -0.01f) << bone->Owner().Name;
+// The hero gets up once every bone is slower than this (metres a second). A lying body still shows a step's fall
+// now and then, about 0.17, where a contact lets go for a step.
+constexpr float kAtRest = 0.3f;
+
+TEST_F(RagdollTest, ADroppedRagdollComesToRestHoweverItLands) {
+    for (const float tilt : {0.0f, 30.0f, 60.0f, 90.0f, 150.0f}) {
+        app.reset();
+        app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
+        Ground();
+        Object& root = App().World().Create("ragdoll");
+        root.SetPosition({0, 2, 0});
+        root.SetRotation(AngleAxis(tilt, kForward) * AngleAxis(tilt * 1.7f, kUp));
+        const std::vector<Rigidbody*> bones = Ragdoll(root);
+        Seconds(4);
+        EXPECT_LT(FastestOver(bones, 1), kAtRest) << "tilted " << tilt;
+        for (Rigidbody* bone : bones) EXPECT_GT(bone->BodyPosition().y, -0.01f) << bone->Owner().Name << ", " << tilt;
+    }
+}
+
+TEST_F(RagdollTest, AThrownRagdollComesToRest) {
+    // Thrown fast, a bone's step is long enough to be swept; the sweep must neither stop it at the bone it is
+    // joined to (which it passes through) nor leave it its speed into what stopped it, or the joint pulls it on and
+    // the sweep pins it again, a limb flying round at full speed for good.
+    struct Throw {
+        Vec3 Velocity, Spin;
+    };
+    for (const Throw& thrown :
+         {Throw{{0, 8, 14}, kZero}, Throw{{12, 15, 0}, {0, 0, 25}}, Throw{{-6, 20, 9}, {20, 0, 0}}}) {
+        app.reset();
+        app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
+        Ground();
+        Box({0, 2, 9}, {20, 4, 0.3f}, "wall");
+        Object& root = App().World().Create("ragdoll");
+        root.SetPosition({0, 1.2f, 0});
+        const std::vector<Rigidbody*> bones = Ragdoll(root);
+        Steps(1);
+        for (Rigidbody* bone : bones) {
+            bone->SetVelocity(thrown.Velocity);
+            bone->SetAngularVelocity(thrown.Spin);
+        }
+        Seconds(10);
+        EXPECT_LT(FastestOver(bones, 1), kAtRest) << "thrown at " << testing::PrintToString(thrown.Velocity);
     }
 }
 

@@ -231,6 +231,26 @@ TEST_F(ReportTest, ContactsCarryTheApproachFromBeforeTheSolver) {
     EXPECT_THAT(felt.front().Points.front().Normal, support::Near(kDown, 1e-3f));
 }
 
+TEST_F(ReportTest, ABodyTheSweepStopsAtAWallMeetsItAtTheSpeedItCameIn) {
+    // Stopped short of the wall by the sweep, which takes its speed into it, it still crashes into it at that speed:
+    // a rider thrown off, a car dented.
+    World().SetGravity(kZero);
+    for (const bool round : {true, false}) {
+        Object& wall = Box({0, 0, 10}, {10, 10, 0.1f}, "wall");
+        Rigidbody& dart = round ? Ball({0, 0, 0}, 0.2f) : Crate({0, 0, 0}, {0.4f, 0.4f, 0.4f}, 1);
+        dart.Owner().Add<Listener>();
+        dart.SetVelocity({0, 0, 60});  // 1 m a step
+        Seconds(0.5f);
+        const auto& heard = dart.Owner().Get<Listener>()->Contacts;
+        ASSERT_EQ(heard.size(), 1U) << (round ? "ball" : "crate");
+        EXPECT_EQ(heard.front().Other, wall.Get<Collider>());
+        EXPECT_NEAR(std::abs(heard.front().ApproachSpeed()), 60, 1) << (round ? "ball" : "crate");
+        wall.Destroy();
+        dart.Owner().Destroy();
+        Steps(1);
+    }
+}
+
 // A car that turns into someone strikes him with its nose, which swings faster than its middle moves: a plank
 // spinning in place hits a post with its end at the speed of the end.
 TEST_F(ReportTest, AContactsApproachIsTheSpeedOfThePointsThatMeet) {

@@ -9,6 +9,8 @@
 #include "engine/render/scene/Rendering.h"
 #include "engine/runtime/Host.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/Ui.h"
 #include "support/TempFolder.h"
 
 namespace engine {
@@ -67,6 +69,10 @@ TEST(HostDrawing, AFrameNotDrawnGathersNothingToDrawAndSeesNothing) {
 objects:
   Eye: {position: [0, 1, 0], components: {Camera: {Far: 100}}}
   Ahead: {position: [0, 1, 10], components: {MeshRenderer: {Mesh: "builtin:Cube"}}}
+  Hud:
+    components: {Rect: {}, Canvas: {}}
+    children:
+      Badge: {components: {Rect: {Size: [100, 100]}, Image: {}}}
 )");
     for (const bool painted : {true, false}) {
         HostSettings settings;
@@ -76,11 +82,15 @@ objects:
         host.Start("Street");
         World& world = host.Application().World();
         const Rendering& rendering = host.Application().State<Rendering>();
+        const Ui& ui = host.Application().State<Ui>();
         const auto gathered = [&] {
             host.Frame(1.0f / 60);
             const Camera* eye = world.Find("Eye")->Get<Camera>();
             const Renderer* ahead = world.Find("Ahead")->Get<Renderer>();
             EXPECT_EQ(rendering.PreparedFor(*eye).empty(), !ahead->IsVisible());
+            // The interface likewise: drawn only for a picture, laid out for every frame.
+            EXPECT_EQ(ui.Overlay().Vertices().empty(), !ahead->IsVisible());
+            EXPECT_GT(world.Find("Hud/Badge")->Get<Rect>()->ScreenBounds().Width(), 0);
             return ahead->IsVisible();
         };
         host.Frame(1.0f / 60);  // the scene comes in

@@ -276,6 +276,51 @@ TEST_F(WidgetTest, HiddenOrUnfocusedOnScreenButtonsLetGo) {
     EXPECT_FALSE(app.Input().GetButton("Jump"));
 }
 
+TEST_F(WidgetTest, AnOnScreenButtonLooksPressedWhileItsKeyHoldsItAsWhileAFingerDoes) {
+    app.Input().SetBindings({.Buttons = {{"Crouch", {Key::C}}}});
+    Object& crouch = Place(*canvas, "Crouch", {0, 0}, {200, 200});
+    TouchButton& control = crouch.Add<TouchButton>();
+    control.ButtonName = "Crouch";
+    control.PressedColour = Color{1, 0.5f, 0.2f, 1};
+    const Image& look = *crouch.Get<Image>();
+    const auto settle = [&] {
+        for (int i = 0; i < 40; ++i) Frame();
+    };
+    // The tint eases towards its state's colour.
+    const auto shows = [&](const Color& wanted) {
+        return std::abs(look.StateTint.r - wanted.r) + std::abs(look.StateTint.g - wanted.g) +
+                   std::abs(look.StateTint.b - wanted.b) + std::abs(look.StateTint.a - wanted.a) <
+               0.01f;
+    };
+    settle();
+    ASSERT_TRUE(shows(control.NormalColour));
+
+    Touch(0, {100, 100});
+    settle();
+    const float fingeredScale = crouch.Get<Rect>()->VisualScale;
+    EXPECT_TRUE(shows(control.PressedColour));
+    EXPECT_LT(fingeredScale, 1);
+    Lift(0, {100, 100});
+    settle();
+    EXPECT_TRUE(shows(control.NormalColour));
+
+    app.Input().Post(KeyEvent{Key::C, true});
+    settle();
+    EXPECT_TRUE(app.Input().GetButton("Crouch"));
+    EXPECT_TRUE(shows(control.PressedColour)) << "held by its key, it looks as under a finger";
+    EXPECT_FLOAT_EQ(crouch.Get<Rect>()->VisualScale, fingeredScale);
+    app.Input().Post(KeyEvent{Key::C, false});
+    settle();
+    EXPECT_TRUE(shows(control.NormalColour));
+    EXPECT_FLOAT_EQ(crouch.Get<Rect>()->VisualScale, 1);
+
+    // Not interactable, it shows so whatever holds its button.
+    control.SetInteractable(false);
+    app.Input().Post(KeyEvent{Key::C, true});
+    settle();
+    EXPECT_TRUE(shows(control.DisabledColour));
+}
+
 TEST_F(WidgetTest, CanvasGroupsLetPointersThroughOrStopWidgets) {
     Object& below = Place(*canvas, "Below", {0, 0}, {500, 500});
     Listening& under = below.Add<Listening>();

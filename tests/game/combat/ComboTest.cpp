@@ -126,18 +126,6 @@ TEST_F(ComboFixture, DrivingKillsCountOnlyOverallAndWrecksNotAtAll) {
     EXPECT_THAT(weapon, testing::ElementsAre(1)) << "no weapon combo from the driver's seat";
 }
 
-// The registry outlives every scene. Its listeners die with their owner, so this holds through that as much as
-// through the manager taking itself off the list: what it guards is the behaviour, a kill after the scene is gone
-// reaching nothing of it.
-TEST_F(ComboFixture, AManagerGoneWithItsSceneHearsNoMoreKills) {
-    Kill(0);
-    Find("Combos").Destroy();
-    Frames(1);
-    ASSERT_EQ(ComboManager::Instance(), nullptr);
-    EXPECT_NO_THROW(EntityManager::Instance().PlayerKillEvent.Raise(&Get<HitEntity>("Victim1")));
-    EXPECT_NO_THROW(Kill(2));
-}
-
 TEST_F(ComboFixture, KillsAreCreditedToTheWeaponOfTheBodyInPlay) {
     Get<WeaponController>("Robot").InitWeapon(0);
     PlayerManager::Instance()->Player = &Get<Player>("Robot");
@@ -223,12 +211,30 @@ TEST_F(ComboFixture, ThreeKillsInOneFrameEndOnTheMeterAsThree) {
     EXPECT_EQ(Meter(), "X4 COMBO with Pistol") << "a later kill shows at once";
 }
 
-TEST_F(ComboFixture, AManagerGoneWithItsSceneHearsNoMoreKillsFromTheRegistry) {
+/// Reports a kill to the registry as its object is destroyed, after the components before it have gone.
+class KillAsItGoes : public engine::Component {
+public:
+    HitEntity* victim = nullptr;
+
+protected:
+    void OnDestroy() override { EntityManager::Instance().PlayerKillEvent.Raise(victim); }
+};
+
+// The registry outlives every scene. A kill it reports while the manager's object is being taken down, the manager
+// already gone but not yet freed, must reach nothing of it; and with the manager gone the registry still pays.
+TEST_F(ComboFixture, AManagerGoneWithItsSceneHearsNoMoreKillsAndTheRegistryStillPays) {
+    std::vector<int> overall;
+    combos->OverallComboEvent.Add(hero, [&](const ComboInfo& info) { overall.push_back(info.ComboMultiplier); });
+    Kill(0);
+    ASSERT_THAT(overall, testing::ElementsAre(1));
+    Find("Combos").Add<KillAsItGoes>().victim = &Get<HitEntity>("Victim1");
     Find("Combos").Destroy();
     Frames(1);
     ASSERT_EQ(ComboManager::Instance(), nullptr);
+    EXPECT_THAT(overall, testing::ElementsAre(1)) << "the kill in its own teardown reached the manager";
+
     const int before = PlayerInfoManager::Experience();
-    Kill(0);
+    Kill(2);
     Frames(1);
     EXPECT_EQ(PlayerInfoManager::Experience(), before + 10) << "the registry still pays the kill";
 }

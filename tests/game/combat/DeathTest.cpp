@@ -4,6 +4,7 @@
 
 #include "CombatFixture.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/HitEntity.h"
@@ -94,6 +95,12 @@ protected:
     children:
       Black: {components: {Rect: {}, Image: {}}}
       Message: {components: {Rect: {}, Text: {}}}
+      Kill:
+        components:
+          Rect: {}
+          Image: {}
+          Button: {OnClick: [{Target: /Killer, Component: PlayerKiller, Operation: Kill}]}
+  Killer: {components: {PlayerKiller: {KillButton: /Screen/Kill}}}
 )");
         hero = &Get<Player>("Hero");
         deaths = PlayerDieManager::Instance();
@@ -124,6 +131,24 @@ TEST_F(DeathFixture, ADeathTypesItsMessageAndRevivesAtTheNearestHospitalFor500) 
     EXPECT_EQ(Message(), "");
     EXPECT_EQ(PlayerInfoManager::Money(), 2500);
     EXPECT_FALSE(deaths->Processing());
+}
+
+// The log tells what knocked him out: a death nobody saw coming, as a fresh player met twice, can be traced.
+TEST_F(DeathFixture, TheLogTellsTheBlowThatKnockedTheHeroOutAndWhoDealtIt) {
+    HitEntity& gangster = Get<HitEntity>("Gangster");
+    // His ragdoll, standing in: a body of its own that takes the blows while he lies.
+    HitEntity& ragdoll = Get<HitEntity>("Officer");
+    hero->OnHit(DamageType::Collision, nullptr, 20, engine::kZero, engine::kForward);
+    EXPECT_EQ(DeathCause(*hero, nullptr), "Collision of 20 by nothing");
+    EXPECT_EQ(DeathCause(*hero, &ragdoll), "Collision of 20 by nothing, lying") << "a ragdoll never struck";
+    ragdoll.OnHit(DamageType::Explosion, &gangster, 35, engine::kZero, engine::kForward);
+    EXPECT_EQ(DeathCause(*hero, &ragdoll), "Explosion of 35 by " + gangster.Owner().Path() + ", lying");
+    hero->OnHit(DamageType::MeleeHit, hero, 5, engine::kZero, engine::kForward);
+    EXPECT_EQ(DeathCause(*hero, nullptr), "MeleeHit of 5 by himself");
+
+    const support::ExpectedLog told("The hero is knocked out: Bullet of ", engine::LogLevel::Info);
+    KillBy("Gangster");
+    EXPECT_EQ(told.Count(), 1);
 }
 
 TEST_F(DeathFixture, WithNoHospitalToGoToTheHeroComesBackWhereHeFellAndTheSequenceGoesOn) {
@@ -204,6 +229,15 @@ TEST_F(DeathFixture, ADeathDuringTheSequenceIsRunWhenItEndsAndChoosesItsOwnHospi
         EXPECT_FALSE(deaths->Processing()) << moment.name;
         EXPECT_FALSE(deaths->DeathQueued()) << moment.name;
     }
+}
+
+// The development tool's button: on screen only in a development build, and a press of it kills as its key does.
+TEST_F(DeathFixture, TheKillButtonShowsOnlyInADevelopmentBuildAndAPressKills) {
+    engine::Object& button = *Find("Screen").Find("Kill");
+    EXPECT_EQ(button.ActiveSelf(), PlayerKiller::kShowsButton);
+    button.SetActive(true);
+    button.Get<engine::Button>()->Click();
+    EXPECT_TRUE(hero->IsDead() || deaths->Processing()) << "the press kills him";
 }
 
 TEST_F(DeathFixture, ArmourTakesWholeHitsBeforeHealth) {

@@ -3,8 +3,10 @@
 #include "CombatFixture.h"
 #include "engine/assets/Assets.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Template.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/effects/HitEffect.h"
 #include "game/combat/explosions/Explosion.h"
 #include "game/combat/projectiles/Projectile.h"
 #include "game/combat/projectiles/RangeWeaponProjectile.h"
@@ -268,6 +270,61 @@ TEST_F(LauncherFixture, AnExhaustedPoolSkipsTheLaunchAndAStalledRocketComesBack)
     EXPECT_EQ(Vacant(), 1) << "the rocket that touched nothing is back in the pool";
     launcher->Attack(launcher->WeaponOwner(), engine::kUp);
     EXPECT_EQ(Vacant(), 0);
+}
+
+/// Rounds of the hood gun's kind and a rocket flying off at a wall or at a gangster before it, with the scene's one
+/// sparks and one blood emitter.
+class RoundFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Write("templates/Blast.yaml", "components:\n  Explosion: {ExplosionRange: 1, MaxDamage: 0}\n");
+        Write("templates/Round.yaml",
+              "components:\n  Rigidbody: {Mass: 0.05, UseGravity: false}\n  SphereCollider: {Radius: 0.04}\n"
+              "  BallisticProjectile: {ProjectileDamage: 5, HitDamageType: Bullet, MaxLifeTime: 1}\n");
+        Write("templates/Rocket.yaml",
+              "components:\n  Rigidbody: {Mass: 2, UseGravity: false}\n  SphereCollider: {Radius: 0.1}\n"
+              "  BallisticProjectile: {MaxLifeTime: 1, ExplosionPrefab: templates/Blast.yaml}\n");
+        const std::string emitter =
+            "    children:\n      Burst:\n        components:\n          ParticleSystem: "
+            "{PlayOnEnable: false, Space: World, StartLifetime: 2, StartSpeed: 0, "
+            "Emission: {RateOverTime: 0}, Shape: {Kind: Point}}\n";
+        Start("  Wall:\n    position: [0, 1, 6]\n    components:\n      BoxCollider: {Size: [2, 2, 0.5]}\n" +
+              Person({.Name = "Gangster", .At = {3, 1, 6}, .Faction = "Gang"}) +
+              "  Sparks:\n    components: {SparksHitEffect: {countEmit: 4}}\n" + emitter +
+              "  Blood:\n    components: {BloodHitEffect: {countEmit: 4}}\n" + emitter);
+        Find("Gangster").Get<HitEntity>()->HitEffect = HitEffectType::Blood;
+    }
+    /// Sends `shot` off from the origin's height towards `at`.
+    void Fire(std::string_view shot, const engine::Vec3& at) {
+        const auto& made = World().GetAssets().Get<engine::Template>("templates/" + std::string(shot) + ".yaml");
+        const engine::Vec3 from{0, 1, 0};
+        engine::Object* round = PoolManager::Instance().GetFromPool(*made, from);
+        round->Get<BallisticProjectile>()->Init(nullptr, -1, -1,
+                                                shot == "Round" ? DamageType::Bullet : DamageType::Explosion, 0);
+        round->Get<engine::Rigidbody>()->SetVelocity(engine::Normalized(at - from) * 40.0f);
+        Play(0.5f);
+    }
+    size_t Particles(std::string_view emitter) const { return Get<engine::ParticleSystem>(emitter).Particles().size(); }
+};
+
+TEST_F(RoundFixture, ARoundStrikesSparksOffAWallAndBloodFromAGangsterAndARocketOnlyBursts) {
+    struct Case {
+        const char* shot;
+        engine::Vec3 at;
+        size_t sparks;
+        size_t blood;
+    };
+    for (const Case& shot :
+         {Case{"Round", {0, 1, 6}, 4, 0}, Case{"Round", {3, 1, 6}, 0, 4}, Case{"Rocket", {0, 1, 6}, 0, 0}}) {
+        const size_t sparks = Particles("Sparks/Burst");
+        const size_t blood = Particles("Blood/Burst");
+        Fire(shot.shot, shot.at);
+        EXPECT_EQ(Particles("Sparks/Burst") - sparks, shot.sparks) << shot.shot << " at " << shot.at.x;
+        EXPECT_EQ(Particles("Blood/Burst") - blood, shot.blood) << shot.shot << " at " << shot.at.x;
+    }
+    for (const auto& particle : Get<engine::ParticleSystem>("Sparks/Burst").Particles()) {
+        EXPECT_LT(engine::Distance(particle.Position, {0, 1, 5.75f}), 0.2f) << "where it struck the wall";
+    }
 }
 
 /// Mines slow to arm, and a city whose live sectors lie round a viewer at the origin.

@@ -152,6 +152,49 @@ TEST_F(GunFixture, WithNothingInReserveTheLastShotStartsNoReload) {
 }
 
 /// The reserves are the shop's owned counts of the ammunition items.
+// A big gun shows the parts it lists only for a second after it was last asked to fire, and all through a reload;
+// with no list it stays in sight, its own object being the one part it never hides.
+TEST_F(CombatFixture, ABigGunShowsItsPartsOnlyWhileInUseAndThroughAReload) {
+    Start(R"(  Shooter:
+    components:
+      HitEntity: {Faction: Player}
+      WeaponController: {Weapons: [/Shooter/Big]}
+    children:
+      Big:
+        components:
+          RangedWeapon: {BigGun: true, WeaponObjects: [Body], AmmoCartridgeCapacity: 5, IsFiniteAmmo: false,
+                         RechargeDelay: 3}
+        children: {Body: {}, Muzzle: {}}
+  Other:
+    components:
+      HitEntity: {Faction: Player}
+      WeaponController: {Weapons: [/Other/Plain]}
+    children:
+      Plain:
+        components: {RangedWeapon: {BigGun: true, AmmoCartridgeCapacity: 5, IsFiniteAmmo: false}}
+        children: {Muzzle: {}}
+)");
+    // Each in its holder's hands.
+    Get<WeaponController>("Shooter").InitWeapon(0);
+    Get<WeaponController>("Other").InitWeapon(0);
+    auto& gun = Get<RangedWeapon>("Shooter/Big");
+    const engine::Object& body = *Find("Shooter/Big").Find("Body");
+    Play(0.1f);
+    EXPECT_FALSE(body.ActiveSelf()) << "never asked to fire";
+    gun.GetRangedAttackState();
+    Play(0.5f);
+    EXPECT_TRUE(body.ActiveSelf()) << "asked half a second ago";
+    Play(0.7f);
+    EXPECT_FALSE(body.ActiveSelf()) << "unasked for more than a second";
+    gun.RechargeCall();
+    Play(2);
+    EXPECT_TRUE(body.ActiveSelf()) << "shown through the reload";
+    Play(1.5f);
+    EXPECT_FALSE(gun.IsRecharging);
+    EXPECT_FALSE(body.ActiveSelf()) << "the reload over and the gun unasked";
+    EXPECT_TRUE(Find("Other/Plain").ActiveInHierarchy()) << "a big gun listing nothing stays in sight";
+}
+
 class AmmoFixture : public CombatFixture {
 protected:
     void SetUp() override {

@@ -284,20 +284,23 @@ TEST_F(KitOnTheHero, AKitSavesHimFromAShotThatWouldKillAndItsButtonCountsDownBut
     EXPECT_EQ(ShopManager::GetBIValue(11, false), 1);
 }
 
-/// The armour's bar on screen, with the armour starting before the shop does.
-class ArmourBar : public EconomyFixture {
-protected:
-    void SetUp() override {
-        Start(
-            R"(  Armour: {components: {BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100, StatDisplay: /Bar}}}}
-  Bar: {active: false, components: {CharacterStatDisplay: {}}}
-  Shop: {components: {ShopManager: {armorGameItem: /Catalogue/Armour}}}
+/// The armour worn, with its bar at /Bar, and the shop and pickups that sell and give its vest.
+constexpr const char* kArmourWorn =
+    "  Armour: {components: {BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100, StatDisplay: /Bar}}}}\n";
+constexpr const char* kArmourSold = R"(  Shop: {components: {ShopManager: {armorGameItem: /Catalogue/Armour}}}
   Pickups: {components: {PickUpManager: {BodyArmorGameItem: /Catalogue/Armour}}}
   Catalogue:
     components: {ItemsManager: {}}
     children:
       Armour: {components: {GameItemBodyArmor: {ID: 12, Type: BodyArmor, ShopVariables: {MaxAmount: 10}}}}
-)");
+)";
+
+/// The armour's bar on screen, with the armour starting before the shop does.
+class ArmourBar : public EconomyFixture {
+protected:
+    void SetUp() override {
+        Start(std::string(kArmourWorn) + "  Bar: {active: false, components: {CharacterStatDisplay: {}}}\n" +
+              kArmourSold);
     }
 };
 
@@ -311,6 +314,49 @@ TEST_F(ArmourBar, TheFirstShopStartAfterANewGameHidesTheBarOfTheArmourItTakesOff
     EXPECT_FLOAT_EQ(BodyArmorManager::Instance()->BodyArmor.Current, 0);
     EXPECT_FALSE(BodyArmorManager::Instance()->SliderShown());
     EXPECT_EQ(World().Find("Bar"), nullptr) << "the bar is off screen";
+}
+
+/// The armour and the shop, started in either order, over a fresh store for each case.
+class ArmourAtTheStart : public EconomyFixture {
+protected:
+    void Open(bool armourFirst) {
+        if (app) {
+            app->World().Quit();
+            app.reset();
+        }
+        store = std::make_shared<engine::Preferences>();
+        const std::string armour = kArmourWorn;
+        // Shown, as the HUD has it, until the armour says otherwise.
+        const std::string rest = std::string("  Bar: {components: {CharacterStatDisplay: {}}}\n") + kArmourSold;
+        Start(armourFirst ? armour + rest : rest + armour);
+    }
+};
+
+// The bar shows the armour worn and nothing else, and a vest owned is put on at the start when none is worn.
+TEST_F(ArmourAtTheStart, TheBarShowsOnlyArmourWornAndAVestOwnedIsPutOnWhenNoneIs) {
+    struct Case {
+        const char* name;
+        int owned;
+        float stored;
+        bool shown;
+        float worn;
+        int left;
+    };
+    for (const Case& c : {Case{"a new game", 0, 0, false, 0, 0}, Case{"a vest owned, none worn", 2, 0, true, 100, 1},
+                          Case{"armour worn and vests owned", 2, 60, true, 60, 2}}) {
+        for (const bool armourFirst : {true, false}) {
+            Open(armourFirst);
+            ShopManager::SetBIValue(12, c.owned, false);
+            BodyArmorManager::Instance()->BodyArmor.Set(c.stored);  // kept as the game closes
+            Restart();
+            const std::string what = std::string(c.name) + (armourFirst ? ", armour first" : ", shop first");
+            BodyArmorManager& armour = *BodyArmorManager::Instance();
+            EXPECT_EQ(armour.SliderShown(), c.shown) << what;
+            EXPECT_EQ(World().Find("Bar") != nullptr, c.shown) << what << ": the bar on screen";
+            EXPECT_FLOAT_EQ(armour.BodyArmor.Current, c.worn) << what;
+            EXPECT_EQ(ShopManager::GetBIValue(12, false), c.left) << what;
+        }
+    }
 }
 
 /// A shop whose scene has no armour yet: the hero who wears it comes later.

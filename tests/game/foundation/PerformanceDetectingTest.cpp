@@ -206,10 +206,14 @@ TEST_F(PerformanceDetectingTest, ATestThatDoesNotCountLeavesTheMeanAlone) {
 }
 
 TEST_F(PerformanceDetectingTest, ATooSlowDeviceChoosesBetweenPlayingAndTheBonusGame) {
-    PerformanceDetecting& benchmark = Benchmark({1});
+    PerformanceDetecting& benchmark = Benchmark({1, 1});
+    engine::Object& progress = benchmark.Owner().AddChild("Progress");
+    benchmark.ProgressPanel = &progress;
     Run(benchmark);
+    EXPECT_TRUE(progress.ActiveSelf()) << "measuring";
     tests[0][0]->Report(15);
     EXPECT_TRUE(benchmark.ResultPanel->ActiveSelf());
+    EXPECT_FALSE(progress.ActiveSelf()) << "the question stands alone, not over a bar that has stopped half way";
     EXPECT_FALSE(QualityManager::PerformanceDetected());
 
     benchmark.PlayBonusGame();

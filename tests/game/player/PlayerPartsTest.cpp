@@ -21,6 +21,7 @@
 #include "game/player/PlayerActions.h"
 #include "game/player/PlayerDetector.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/abilities/SuperKick.h"
 #include "support/TempFolder.h"
 
 namespace game {
@@ -365,6 +366,70 @@ TEST_F(BodyPartsTest, ASwappedBodyTakesTheScreensWidgetsAndShowsTheButtonsItHas)
     manager.ResetPlayer();
     EXPECT_TRUE(rope->ActiveSelf());
     EXPECT_FALSE(fly->ActiveSelf());
+}
+
+TEST_F(BodyPartsTest, ASwappedBodyThatCanKickKicksWhileTheHeroOwnsTheKickWhenEverItWasBought) {
+    const std::string parts = R"(
+      Rigidbody: {Mass: 75}
+      CapsuleCollider: {Height: 1.8}
+      Player: {Faction: Player}
+      AnimationController: {}
+      PlayerInitializer: {}
+)";
+    const std::string kick = R"(
+children:
+  Kick:
+    position: [0, 0, 0.8]
+    components:
+      BoxCollider: {Size: [1, 1.6, 1.2], IsTrigger: true}
+      SuperKick: {Enabled: false}
+)";
+    folder.Write("templates/Robot.yaml",
+                 "components:" + parts + "      PlayerSetuperHelper: {SuperKick: true}\n" + kick);
+    folder.Write("templates/Stiff.yaml",
+                 "components:" + parts + "      PlayerSetuperHelper: {SuperKick: false}\n" + kick);
+    // The same kick under the scene's hero, two deeper.
+    std::string hero;
+    for (const char letter : kick) hero += letter == '\n' ? std::string("\n    ") : std::string(1, letter);
+    folder.Write("scenes/Game.yaml",
+                 "objects:\n  Manager: {components: {PlayerManager: {}}}\n"
+                 "  KickItem: {components: {GameItemSuperKick: {}}}\n"
+                 "  Hero:\n    components:" +
+                     parts + "      PlayerSetuperHelper: {SuperKick: true}" + hero);
+    app.World().LoadScene("Game");
+    for (int i = 0; i < 3; ++i) app.World().Frame(0.02f);
+    PlayerManager& manager = *PlayerManager::Instance();
+    auto& item = *app.World().Find("KickItem")->Get<GameItemSuperKick>();
+    const auto kickOn = [&] {
+        const SuperKick* own = manager.Player->Owner().FindInChildren<SuperKick>(true);
+        return own && own->Enabled();
+    };
+    const auto swap = [&](const char* body) {
+        manager.SwitchPlayer(*app.Assets().Get<engine::Template>(fmt::format("templates/{}.yaml", body)));
+    };
+
+    // Bought in his own body, then swapped.
+    item.Enable();
+    ASSERT_TRUE(kickOn());
+    swap("Robot");
+    EXPECT_TRUE(kickOn()) << "the robot can kick and the hero owns the kick";
+    swap("Stiff");
+    EXPECT_FALSE(kickOn()) << "a body that cannot kick never does";
+    item.Disable();
+    item.Enable();
+    EXPECT_FALSE(kickOn()) << "nor when the kick is bought in it";
+
+    // Sold and bought again inside the robot.
+    swap("Robot");
+    item.Disable();
+    EXPECT_FALSE(kickOn());
+    item.Enable();
+    EXPECT_TRUE(kickOn()) << "bought inside the robot";
+    manager.ResetPlayer();
+    EXPECT_TRUE(kickOn()) << "and still his own after the swap back";
+    item.Disable();
+    swap("Robot");
+    EXPECT_FALSE(kickOn()) << "the robot kicks only while the hero owns the kick";
 }
 
 TEST_F(BodyPartsTest, ATransformingBodyShowsItsTransformationButtonsAndNoGetInOrOut) {

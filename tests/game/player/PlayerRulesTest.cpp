@@ -1,16 +1,24 @@
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include <gmock/gmock.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/Node.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "game/camera/effects/EffectManager.h"
+#include "game/camera/effects/Effects.h"
 #include "game/combat/death/PlayerDieManager.h"
+#include "game/economy/items/GameItemKinds.h"
 #include "game/foundation/app/GameManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
@@ -186,6 +194,36 @@ TEST(StaminaTest, OutOfBreathASprintPantsAfterItsPeriodAndStopsWhenBreathComesBa
     EXPECT_TRUE(step.stop);
     EXPECT_FALSE(step.start);
     EXPECT_FALSE(BreathSound({.share = 0.5f, .sprint = true, .timer = 0}, 0.2f).stop);
+}
+
+// Seated, the hero's own step is off: his body's feet sensor is what drowns him in a car gone under.
+TEST(WaterSensorTest, TheHerosBodiesDrownHimFromTheirFeetSensorWhileHeSitsInAVehicleUnderWater) {
+    for (const char* body : {"templates/player/Hero.yaml", "templates/player/Robot.yaml"}) {
+        SCOPED_TRACE(body);
+        engine::Application app(engine::ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}});
+        engine::Object& water = app.World().Create("Sea");
+        water.Layer = engine::LayerNamed("Water");
+        auto& box = water.Add<engine::BoxCollider>();
+        box.SetSize({40, 10, 40});
+        box.SetIsTrigger(true);
+        auto& seat = app.World().Create("Interactions").Add<PlayerInteractionsManager>();
+        engine::Object& hero = app.World().Instantiate(*app.Assets().Get<engine::Template>(body), {0, -2, 0}, {});
+        auto& player = *hero.Get<Player>();
+        const auto* feet = hero.FindInChildren<PlayerSurfaceSensor>(true);
+        ASSERT_NE(feet, nullptr);
+        EXPECT_EQ(feet->player.Get(), &player);
+        if (auto* rigidbody = hero.Get<engine::Rigidbody>()) rigidbody->SetIsKinematic(true);
+        app.World().Frame(0.02f);
+        player.Health.Setup(100, 100);
+        seat.inVehicle = true;
+        player.SetEnabled(false);
+        for (int i = 0; i < 50; ++i) app.World().Frame(0.02f);
+        EXPECT_NEAR(player.Health.Current, 90, 1) << "a tenth of his health a second";
+        seat.inVehicle = false;
+        const float health = player.Health.Current;
+        for (int i = 0; i < 10; ++i) app.World().Frame(0.02f);
+        EXPECT_FLOAT_EQ(player.Health.Current, health) << "out of the seat his own step is the judge";
+    }
 }
 
 TEST(WaterSensorTest, OverlappingPoolsCountEachOnceAndTheSensorSaysSoWhenAskedTo) {
@@ -381,7 +419,11 @@ protected:
       Player: {Faction: Player, Ragdoll: templates/Ragdoll.yaml}
       PlayerInitializer: {}
       PlayerSetuperHelper: {}
+      Animator: {Controller: animators/Body.yaml}
 )";
+        folder.Write("animators/Body.yaml",
+                     "parameters:\n  UseSuperheroLandings: bool\nlayers:\n  Base:\n    default: Still\n"
+                     "    states:\n      Still: {}\n");
         folder.Write("templates/Ragdoll.yaml", "children: {metarig: {children: {hips: {}}}}\n");
         folder.Write("templates/Robot.yaml", body);
         folder.Write("scenes/Game.yaml", R"(objects:
@@ -455,6 +497,108 @@ TEST_F(SwappedBodyDeathTest, AfterASwapTheWornSuperLandingStillLandsAndAFatalPla
     const engine::Object* lying = hero.CurrentRagdoll();
     EXPECT_TRUE(!lying || !lying->FindInChildren<RagdollWakeUper>(true)) << "no ragdoll that gets up";
     EXPECT_TRUE(hero.Owner().ActiveSelf());
+}
+
+TEST_F(SwappedBodyDeathTest, EveryBodyLandsWithTheSuperLandingsClipsAndHandlerWhereverTheItemWasBoughtOrSold) {
+    PlayerManager& manager = *PlayerManager::Instance();
+    auto& item = app->World().Create("Landing").Add<GameItemSuperLanding>();
+    const auto landsSuper = [&] {
+        Player& body = *manager.Player;
+        const engine::Animator* animator = body.Get<engine::Animator>();
+        const bool clips = animator && animator->GetBool("UseSuperheroLandings");
+        // A landing that hurts, with no ragdoll to lie in after it.
+        const float health = body.Health.Current;
+        body.SetRDCollInvul(true);
+        body.Motor()->OnFallImpactCallback(engine::Vec3(0, -15, 0));
+        body.SetRDCollInvul(false);
+        const bool unhurt = body.Health.Current == health;
+        body.Health.Current = health;
+        EXPECT_EQ(clips, unhurt) << "the clips and the handler go together";
+        return clips && unhurt;
+    };
+    const auto swap = [&] {
+        manager.SwitchPlayer(*app->Assets().Get<engine::Template>("templates/Robot.yaml"));
+        Steps(2);
+    };
+    const auto back = [&] {
+        manager.ResetPlayer();
+        Steps(2);
+    };
+
+    item.Enable();
+    EXPECT_TRUE(landsSuper()) << "bought in his own body";
+    swap();
+    EXPECT_TRUE(landsSuper()) << "then in the robot";
+    item.Disable();
+    EXPECT_FALSE(landsSuper()) << "sold in the robot";
+    back();
+    EXPECT_FALSE(landsSuper()) << "and so in his own body";
+    swap();
+    item.Enable();
+    EXPECT_TRUE(landsSuper()) << "bought in the robot";
+    back();
+    EXPECT_TRUE(landsSuper()) << "and so in his own body";
+    item.Disable();
+}
+
+TEST_F(SwappedBodyDeathTest, LandingsShakeTheViewOnceTheSceneHasRunItsSecondsHoweverNewTheBody) {
+    PlayerManager& manager = *PlayerManager::Instance();
+    auto& effects = app->World().Create("Effects").Add<EffectManager>();
+    auto& item = app->World().Create("Landing").Add<GameItemSuperLanding>();
+    const auto land = [&](float speed) {
+        Player& body = *manager.Player;
+        body.SetRDCollInvul(true);
+        body.Motor()->OnFallImpactCallback(engine::Vec3(0, -speed, 0));
+        body.SetRDCollInvul(false);
+        body.Health.Current = body.Health.Max;
+        const Fall* fall = effects.Get<Fall>();
+        return fall ? fall->ImpactVelocity : 0.0f;
+    };
+
+    // As the scene begins the body settles: no shake.
+    EXPECT_EQ(land(15), 0) << "a plain landing within the scene's first 5 s";
+    item.Enable();
+    EXPECT_EQ(land(25), 0) << "a super landing within its first 2 s";
+    item.Disable();
+
+    Steps(300);
+    manager.SwitchPlayer(*app->Assets().Get<engine::Template>("templates/Robot.yaml"));
+    Steps(2);
+    EXPECT_EQ(land(15), 15) << "the robot, new as it is, shakes the view";
+    item.Enable();
+    EXPECT_GT(land(25), 0) << "and lands super at once";
+    item.Disable();
+}
+
+// The hero's feet take any hit on their layers as ground, triggers too (water must be seen): a volume in the city on
+// one of those layers would hold him up in the air at its top.
+TEST(GroundSensingContent, NoTriggerInTheCityIsGroundUnderTheHerosFeet) {
+    const engine::Application app(engine::ApplicationSettings{{UPDRAFT_CONTENT}});
+    const std::filesystem::path content = UPDRAFT_CONTENT;
+    const engine::Node hero = engine::Node::ParseFile(content / "templates/player/Hero.yaml", "Hero");
+    const engine::Node& feet = hero.At("children").At("SurfaceSensor").At("components").At("PlayerSurfaceSensor");
+    const engine::LayerSet ground = engine::LayerSet::Read(feet.At("SurfaceLayerMask"));
+    const int water = engine::LayerNamed("Water");
+    ASSERT_TRUE(ground.Has(engine::LayerNamed("Default"))) << "the check below must see the layer left unnamed";
+    int triggers = 0;
+    std::function<void(const engine::Node&)> walk = [&](const engine::Node& objects) {
+        for (const engine::Node::Entry& object : objects.Entries()) {
+            const engine::Node* layerNode = object.Value.Find("layer");
+            const int layer = layerNode ? engine::ReadLayer(*layerNode) : engine::LayerNamed("Default");
+            if (const engine::Node* components = object.Value.Find("components")) {
+                for (const engine::Node::Entry& component : components->Entries()) {
+                    const engine::Node* trigger = component.Value.IsMap() ? component.Value.Find("IsTrigger") : nullptr;
+                    if (!trigger || !trigger->Bool()) continue;
+                    ++triggers;
+                    EXPECT_TRUE(layer == water || !ground.Has(layer))
+                        << object.Name() << " (line " << object.Value.Line() << ") stands him on its top";
+                }
+            }
+            if (const engine::Node* children = object.Value.Find("children")) walk(*children);
+        }
+    };
+    walk(engine::Node::ParseFile(content / "scenes/Game.yaml", "Game").At("objects"));
+    EXPECT_GT(triggers, 1) << "the city's volumes were found";
 }
 
 }  // namespace

@@ -447,6 +447,49 @@ TEST_F(VaultTest, TakingOffInMidJumpFliesAndLandsOnHisFeet) {
     EXPECT_EQ(motor->CurAnimState(), AnimState::Move);
 }
 
+TEST_F(VaultTest, NoKickIsOfferedMidVaultOnlyOnceHeIsOver) {
+    engine::Object& kickObject = body->AddChild("Kick");
+    kickObject.SetLocalPosition({0, 0.9f, 0.8f});
+    kickObject.Layer = engine::LayerNamed("CollisionSensor");
+    kickObject.Add<engine::BoxCollider>().SetSize({1, 1.6f, 1.2f});
+    kickObject.Get<engine::BoxCollider>()->SetIsTrigger(true);
+    SuperKick& kick = kickObject.Add<SuperKick>();
+    // Something to kick at his feet, by the ledge: kept out of the vault's way.
+    engine::Object& crate = app.World().Create("Crate");
+    crate.Layer = kick.BigDynamicLayerIndex;
+    crate.SetPosition({0.4f, 0.3f, 0.55f});
+    crate.Add<engine::BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
+    crate.Add<engine::Rigidbody>().SetIsKinematic(true);
+    player->SetEnabled(true);
+    player->stats.stamina.Setup(100, 100);
+    const auto step = [&](const MotorInput& input) {
+        Drive(input);
+        Steps(1);
+    };
+    for (int i = 0; i < 3; ++i) step(MotorInput{});
+    ASSERT_NE(kick.Target(), nullptr);
+    ASSERT_TRUE(kick.KickConditions()) << "standing before the ledge he can kick";
+
+    StartVault();
+    step(MotorInput{});
+    ASSERT_EQ(motor->CurAnimState(), AnimState::Obstacle);
+    EXPECT_FALSE(kick.KickConditions()) << "mid-vault the kick would hit with no kick to be seen";
+    motor->ClimbEnd();
+    step(MotorInput{});
+    EXPECT_TRUE(kick.KickConditions()) << "over the ledge, the kick is his again";
+}
+
+TEST_F(PowersBodyTest, ACrouchedKickPlaysItsClipAtOnce) {
+    engine::Animator& animator = *body->Get<engine::Animator>();
+    player->SetEnabled(false);
+    animator.SetBool("Crouch", true);
+    Steps(25);
+    ASSERT_TRUE(animator.IsInState("Crouched"));
+    animator.SetTrigger("DoAbility");
+    Steps(10);
+    EXPECT_TRUE(animator.IsInState("Kick")) << "the hit lands half a second after the button: the kick must show then";
+}
+
 TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {
     engine::Object& kickObject = body->AddChild("Kick");
     kickObject.SetLocalPosition({0, 0.9f, 0.8f});

@@ -41,9 +41,24 @@ TEST(CarRulesTest, AtTheLimitTheWheelsGetNoMotorTorque) {
     EXPECT_EQ(limited.Brake, 0);
     const car::WheelTorques driving = car::WheelTorque(true, false, 1, 600, 800000, 4);
     EXPECT_FLOAT_EQ(driving.Motor, 150);
+    EXPECT_EQ(driving.Brake, 0);
     const car::WheelTorques braking = car::WheelTorque(true, true, -1, 600, 800000, 4);
     EXPECT_EQ(braking.Motor, 0);
     EXPECT_EQ(braking.Brake, 800000);
+}
+
+// Let go of the throttle, the engine pulls back against the way the car rolls, forwards or backwards, by the
+// deceleration asked for, and never so much in a step that it would set the car rolling the other way.
+TEST(CarRulesTest, OffTheThrottleTheEnginePullsTheCarToAStop) {
+    struct Case {
+        float speed;  ///< m/s
+        float force;  ///< N along its forward axis
+    };
+    constexpr float kStep = 0.02f;
+    for (const Case& c : {Case{14, -4200}, Case{-5, 4200}, Case{0.03f, -2100}, Case{0, 0}}) {
+        EXPECT_FLOAT_EQ(car::CoastForce(1400, c.speed, 3, kStep), c.force) << c.speed << " m/s";
+    }
+    EXPECT_EQ(car::CoastForce(1400, 14, 3, 0), 0);
 }
 
 TEST(CarRulesTest, TheGearboxShiftsUpOneGearAPerTimeoutAndHalvesThePullEachTime) {

@@ -11,6 +11,7 @@
 #include "game/foundation/audio/SoundManager.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/traffic/Autopilot.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
@@ -302,6 +303,65 @@ TEST_F(VehicleTest, AMechSitsParkedStandsUpForItsPilotStridesOnItsLegsAndSitsDow
     EXPECT_TRUE(animator->Enabled()) << "it stopped before it had sat down";
     Seconds(1.5f);
     EXPECT_FALSE(animator->Enabled());
+}
+
+// Pulled right back, the bigfoot stamps round to face the other way, once for as long as the pull is held, and does
+// not walk backwards; the spider, which can, walks backwards.
+// A tank with a crew of the city aboard is boarded only once its driver is dead, or its crew has left; a parked one
+// at once.
+TEST_F(VehicleTest, ATankWithItsCrewAboardIsBoardedOnlyOnceItsDriverIsDead) {
+    DrivableVehicle& tank = Take("templates/vehicles/Tank.yaml", {30, 0.05f, 0});
+    Seconds(0.5f);
+    EXPECT_TRUE(tank.IsAbleToEnter()) << "a parked tank";
+    Autopilot& crew = tank.Owner().AddChild("crew").Add<Autopilot>();
+    EXPECT_FALSE(tank.IsAbleToEnter()) << "boarded with its crew aboard";
+    crew.DriverExit = true;
+    EXPECT_TRUE(tank.IsAbleToEnter()) << "its crew has left";
+    crew.DriverExit = false;
+    crew.DriverWasKilled = true;
+    EXPECT_TRUE(tank.IsAbleToEnter()) << "its driver is dead";
+}
+
+TEST_F(VehicleTest, PulledRightBackTheBigfootTurnsAboutAndTheSpiderWalksBackwards) {
+    struct Case {
+        const char* path;
+        bool turnsAbout;
+    };
+    for (const Case& c :
+         {Case{"templates/vehicles/Bigfoot.yaml", true}, Case{"templates/vehicles/Spider.yaml", false}}) {
+        SCOPED_TRACE(c.path);
+        DrivableVehicle& mech = Take(c.path, {30, 0.05f, 0});
+        Seconds(1);
+        Seat(mech);
+        Seconds(2);
+        const engine::Vec3 start = mech.Position();
+        const engine::Vec3 facing = engine::Flat(mech.Forward());
+        auto* legs = mech.Owner().FindInChildren<MechAnimationController>();
+        ASSERT_NE(legs, nullptr);
+        int turnsAbout = 0;
+        bool turning = false;
+        inputs.Throttle = -1;
+        for (int i = 0; i < static_cast<int>(3 / engine::Time::kStep); ++i) {
+            Steps(1);
+            const bool now = legs->Animator()->CurrentStateName() == "TurnAbout";
+            turnsAbout += now && !turning;
+            turning = now;
+        }
+        const float turned = engine::Angle(facing, engine::Flat(mech.Forward()));
+        const float walked = engine::Distance(engine::Flat(mech.Position()), engine::Flat(start));
+        if (c.turnsAbout) {
+            EXPECT_NEAR(turned, 180, 2) << "it did not turn about";
+            EXPECT_EQ(turnsAbout, 1) << "a held pull turns it more than once";
+            EXPECT_LT(walked, 0.5f) << "it walked backwards";
+        } else {
+            EXPECT_LT(turned, 45) << "it turned about";
+            EXPECT_GT(walked, 4) << "it does not walk backwards";
+        }
+        inputs = {};
+        interactions->GetOutFromVehicle(false);
+        Seconds(3.5f);
+        pool->ReturnToPool(&mech.Owner());
+    }
 }
 
 TEST_F(VehicleTest, BothMechsWalkAndFireOnlyWhileStanding) {

@@ -67,22 +67,31 @@ TEST_F(MotorcycleTest, ACrashThrowsTheRiderOffAsARagdoll) {
     EXPECT_EQ(events.Out, 1);
 }
 
-// Something solid met at the rider's height throws him off; a sensor of another car there does not.
+// Something solid met at the rider's height at speed throws him off; a sensor of another car there does not, nor a
+// pole met at a walk.
 TEST_F(MotorcycleTest, APoleAtTheRidersHeightThrowsHimOffTheSaddle) {
-    for (const bool sensor : {true, false}) {
-        DrivableVehicle& bike = Take(kMotorcycle, {sensor ? 0.0f : 20.0f, 0.05f, 0});
+    struct Case {
+        bool sensor;
+        float speed;  ///< m/s the bike meets it at
+        bool thrown;
+    };
+    float x = 0;
+    for (const Case& c : {Case{true, 8, false}, Case{false, 8, true}, Case{false, 1.5f, false}}) {
+        SCOPED_TRACE(testing::Message() << (c.sensor ? "a sensor" : "a pole") << " at " << c.speed << " m/s");
+        DrivableVehicle& bike = Take(kMotorcycle, {x, 0.05f, 0});
+        x += 20;
         Seconds(0.5f);
         engine::Object* volume = bike.Owner().Find("RiderTrigger");
         ASSERT_NE(volume, nullptr);
-        const engine::Vec3 chest = volume->Position();
         Seat(bike);
         Seconds(3);
         ASSERT_TRUE(interactions->inVehicle);
-        engine::Object& pole = Wall(chest + bike.Forward() * 0.2f, {0.2f, 0.6f, 0.2f});
-        if (sensor) pole.Layer = engine::LayerNamed("CollisionSensor");
+        bike.MainRigidbody()->SetVelocity(bike.Forward() * c.speed);
+        engine::Object& pole = Wall(volume->Position() + bike.Forward() * 0.2f, {0.2f, 0.6f, 0.2f});
+        if (c.sensor) pole.Layer = engine::LayerNamed("CollisionSensor");
         Steps(4);
-        EXPECT_EQ(interactions->inVehicle, sensor) << (sensor ? "a sensor threw him" : "he rode through the pole");
-        if (!sensor) {
+        EXPECT_EQ(interactions->inVehicle, !c.thrown) << (c.thrown ? "he rode through the pole" : "it threw him");
+        if (c.thrown) {
             EXPECT_NE(player->CurrentRagdoll(), nullptr);
         }
         if (interactions->inVehicle) interactions->InstantExitVehicle(false);
@@ -90,6 +99,15 @@ TEST_F(MotorcycleTest, APoleAtTheRidersHeightThrowsHimOffTheSaddle) {
         if (player->CurrentRagdoll()) player->ResetRagdoll();
         Steps(2);
     }
+}
+
+TEST(BikeTriggerTest, OnlyWhatMeetsTheRiderAtSpeedKnocksHimOff) {
+    const engine::Vec3 ahead = engine::kForward;
+    EXPECT_TRUE(BikeTrigger::KnocksOff(ahead * 8.0f, engine::kZero)) << "a pole met at speed";
+    EXPECT_FALSE(BikeTrigger::KnocksOff(ahead * 1.5f, engine::kZero)) << "a pole met at a walk";
+    EXPECT_FALSE(BikeTrigger::KnocksOff(engine::kZero, -ahead * 1.5f)) << "a person walking into him";
+    EXPECT_TRUE(BikeTrigger::KnocksOff(ahead * 3.0f, -ahead * 3.0f)) << "a car's worth of closing speed";
+    EXPECT_FALSE(BikeTrigger::KnocksOff(ahead * 10.0f, ahead * 9.0f)) << "something going his way";
 }
 
 // A motorcycle knocked over is stood on its wheels when the hero goes to ride it.

@@ -6,6 +6,7 @@
 #include "engine/assets/Mesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Fakes.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
@@ -240,6 +241,51 @@ TEST_F(Pickups, ASectorFullOfObjectsSwitchesOverAFewFramesABoundedShareEachFrame
     EXPECT_EQ(last, kObjects);
     // 250 at 32 a frame: the request's frame and seven more, well under a second; one a frame took 249 more.
     EXPECT_LE(frames, 12);
+}
+
+/// A clock that moves on by a fixed step each time it is read, as a busy machine's would between two objects.
+class SteppingClock : public engine::FakeClock {
+public:
+    explicit SteppingClock(double step) : step(step) {}
+    double Monotonic() const override { return read += step; }
+
+private:
+    double step;
+    mutable double read = 0;
+};
+
+// The time budget is the platform clock's: on one that stands still (a seeded unattended run) however small a
+// budget leaves the count alone to limit a frame, so which objects are on follows the game and not the machine; on a
+// moving one the budget still cuts a frame short.
+TEST_F(Pickups, AFrameOfSwitchingIsCutShortByThePlatformClockAlone) {
+    constexpr int kObjects = 100;
+    struct Case {
+        const char* Clock;
+        double Step;  ///< seconds a reading moves the clock on
+        int BudgetUs;
+        int FirstFrame;  ///< objects the request's own frame switches
+    };
+    for (const Case& test :
+         {Case{"standing still", 0, 1, StashManager::kObjectsPerFrame}, Case{"1 ms a reading", 0.001, 1500, 2}}) {
+        SCOPED_TRACE(test.Clock);
+        std::string objects = "  Stash:\n    components:\n      StashManager:\n        ObjectsToManage:\n";
+        std::string placed;
+        for (int i = 0; i < kObjects; ++i) {
+            objects += fmt::format("          - /Prop{}\n", i);
+            placed += fmt::format("  Prop{}: {{position: [{}, 0, {}]}}\n", i, 1 + i % 50, 1 + i / 50);
+        }
+        app.reset();
+        clock = std::make_shared<SteppingClock>(test.Step);
+        StartStreet(objects + placed);
+        auto* stash = StashManager::Instance();
+        ASSERT_NE(stash, nullptr);
+        ASSERT_EQ(stash->ObjectsMap().size(), 1U);
+        stash->FrameBudgetUs = test.BudgetUs;
+        stash->SectorsToStash({stash->ObjectsMap().begin()->first});
+        int off = 0;
+        for (int i = 0; i < kObjects; ++i) off += Named(fmt::format("Prop{}", i))->ActiveSelf() ? 0 : 1;
+        EXPECT_EQ(off, test.FirstFrame);
+    }
 }
 
 /// Who drives or walks into a pickup: the hero on foot, a car while its health has his faction (by any of its

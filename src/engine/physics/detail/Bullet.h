@@ -1,6 +1,8 @@
 #pragma once
 
 // The one place that brings in Bullet; only the physics' own .cpp files include it.
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 

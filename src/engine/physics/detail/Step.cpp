@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,9 +15,14 @@ namespace {
 using bullet::From;
 using bullet::To;
 
+/// Manifold points closer than this count as touching.
 constexpr float kTouching = 0.01f;
+/// A body is swept when a step moves it further than this share of its thinnest part.
 constexpr float kSweepShare = 0.5f;
-constexpr float kSweepSkin = 0.01f;
+/// Where a sweep stops a body: a hair into what it met, so that the next step meets it as a contact, which the solver
+/// answers and the game hears of. Stopped short, a small body is never touching it.
+constexpr float kSweepSkin = -0.001f;
+/// The sphere swept through a part is this share of the part's thinnest half.
 constexpr float kSweptCore = 0.9f;
 /// Metres that a move of a free body must go to be a teleport.
 constexpr float kTeleportDistance = 1;
@@ -42,6 +49,8 @@ void Impl::Simulate(float step) {
     std::vector<std::pair<BodySlot*, btTransform>> starts;
     for (BodySlot* body : BodyList) {
         if (!body->InWorld) continue;
+        // Only the step right after a sweep's stop meets the surface at the speed the sweep took away.
+        const std::optional<Vec3> swept = std::exchange(body->SweptVelocity, std::nullopt);
         Rigidbody& of = *body->Of;
         btRigidBody& rigid = *body->Rigid;
         Rigidbody::Pending& pending = of.pending;
@@ -62,6 +71,12 @@ void Impl::Simulate(float step) {
                 body->Owner->SetPose(position, rotation);
                 for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
                 Writing = false;
+            } else {
+                // Carried by its parent, whose moves leave its body's pose alone: the body and its triggers go where
+                // the object now stands, so that they meet and are found where it is drawn.
+                rigid.setWorldTransform(bullet::Pose(body->Owner->Position(), body->Owner->Rotation()) *
+                                        btTransform(btQuaternion::getIdentity(), To(body->Com)));
+                for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
             }
             of.movePosition.reset();
             of.moveRotation.reset();
@@ -126,7 +141,7 @@ void Impl::Simulate(float step) {
         rigid.setLinearVelocity(rigid.getLinearVelocity() * keep);
         rigid.setAngularVelocity(To(
             Unlocked(From(rigid.getAngularVelocity()) * keepSpin, rigid.getWorldTransform().getRotation(), of.locks)));
-        body->VelocityBefore = From(rigid.getLinearVelocity());
+        body->VelocityBefore = swept.value_or(From(rigid.getLinearVelocity()));
         body->SpinBefore = From(rigid.getAngularVelocity());
         if (!body->Wheels.empty()) StepWheels(*body, step);
         starts.emplace_back(body, rigid.getWorldTransform());
@@ -168,49 +183,76 @@ void Impl::Sweep(BodySlot& body, const btTransform& from) {
     const float length = Length(travel);
     if (length <= kSweepShare * body.Thinnest || body.Parts.empty()) return;
     const Vec3 direction = travel / length;
+    // Jointed bodies do not collide, so the sweep passes through them too: a fast forearm stopped at its own upper
+    // arm would be pulled on by the joint and stopped again every step.
+    std::vector<const BodySlot*> joined;
+    for (const JointSlot* joint : JointList) {
+        if (joint->A == &body && joint->B) joined.push_back(joint->B);
+        if (joint->B == &body && joint->A) joined.push_back(joint->A);
+    }
     Filter filter;
     filter.Triggers = false;
     filter.Skip = &body;
+    filter.SkipAlso = &joined;
     float allowed = length;
+    Vec3 facing = kZero;  ///< of what stopped it
     for (const ColliderSlot* part : body.Parts) {
         btVector3 low, high;
         part->Shape->Shape->getAabb(btTransform::getIdentity(), low, high);
         const Vec3 half = From(high - low) / 2.0f;
         const float core = kSweptCore * std::min({half.x, half.y, half.z});
         const btTransform start = from * part->Local;
-        // How far the part reaches ahead of its middle: the cast looks that much further, so that the front of a long
-        // part, a car's nose say, is stopped at a wall that its middle never gets to.
-        const btVector3 ahead = start.getBasis().transpose() * To(direction);
         const auto* convex = static_cast<const btConvexShape*>(part->Shape->Shape.get());
-        const float reach = convex->localGetSupportingVertex(ahead).dot(ahead);
+        // How far the part reaches from its middle towards `side`.
+        const auto reachTowards = [&](const Vec3& side) {
+            const btVector3 local = start.getBasis().transpose() * To(side);
+            return convex->localGetSupportingVertex(local).dot(local);
+        };
+        // The cast looks as far further as the part reaches ahead of its middle, so that the front of a long part, a
+        // car's nose say, is stopped at a wall that its middle never gets to.
+        const float reach = reachTowards(direction);
         filter.Mask = Meets[static_cast<size_t>(part->Owner->Layer)];
-        const std::vector<Hit> hits =
-            Cast(From(start.getOrigin()), direction, length + std::max(0.0f, reach - core), core, filter, false);
-        if (hits.empty()) continue;
-        allowed = std::min(allowed, std::max(0.0f, hits.front().Distance + core - reach - kSweepSkin));
+        // Every hit, not the first alone: the street it slides over lies nearer than the wall it slides into.
+        for (const Hit& hit :
+             Cast(From(start.getOrigin()), direction, length + std::max(0.0f, reach - core), core, filter, true)) {
+            // Only a step driven into the surface is stopped. One along it, a plate sliding over the street, goes no
+            // deeper than the solver mends, and stopped where its edge already lies over the ground it would be
+            // pinned there at full speed.
+            const float approach = -Dot(direction, hit.Normal);
+            if (approach * length <= kSweepShare * body.Thinnest) continue;
+            // The surface as a plane through the hit: the part stops where its side towards the plane reaches it.
+            const float gap = hit.Distance * approach + core - reachTowards(-hit.Normal);
+            if (const float here = std::max(0.0f, (gap - kSweepSkin) / approach); here < allowed) {
+                allowed = here;
+                facing = hit.Normal;
+            }
+        }
     }
     if (allowed >= length) return;
     btTransform stopped = to;
     stopped.setOrigin(from.getOrigin() + To(direction * allowed));
     rigid.setWorldTransform(stopped);
     rigid.setInterpolationWorldTransform(stopped);
+    // Its speed into the surface goes here, or the joint of a limb stopped at the ground pulls it on and the sweep
+    // stops it again, step after step, at full speed. The next step's contact is still met at that speed.
+    const Vec3 velocity = From(rigid.getLinearVelocity());
+    if (const float into = Dot(velocity, facing); into < 0) {
+        rigid.setLinearVelocity(To(velocity - facing * into));
+        body.SweptVelocity = velocity;
+    }
     World->updateSingleAabb(&rigid);
 }
 
 void Impl::WriteBack() {
     Writing = true;
-    // Kinematic bodies first: one riding on a free body is then carried on by its parent's pose, not put back to
-    // where it stood before its parent stepped.
+    // A kinematic body's object already stands where its move put it, before the step. It is not written again from
+    // the body: a parent moved since, as a bike set from its drawn pose to its stepped one, would leave its rider
+    // behind by the difference, step after step.
     for (BodySlot* body : BodyList) {
         if (!body->InWorld || !body->Of->kinematic) continue;
         // Moved by its parent or by game code from now on: drawing it between its last free poses would pin it
         // where it was when it stopped being free.
         body->Interpolating = false;
-        if (body->Frame.Touched == Step) {
-            const btTransform pose = ObjectPose(*body);
-            body->Owner->SetPose(From(pose.getOrigin()), From(pose.getRotation()));
-            for (ColliderSlot* trigger : body->Triggers) MovePart(*trigger);
-        }
     }
     for (BodySlot* body : BodyList) {
         if (!body->InWorld || body->Of->kinematic) continue;

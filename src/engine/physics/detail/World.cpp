@@ -23,14 +23,11 @@ using bullet::To;
 constexpr float kSleepSpeed = 0.08f;
 constexpr float kSleepSpin = 0.1f;
 constexpr float kSleepAfter = 1;
-/// Manifold points closer than this count as touching.
-constexpr float kTouching = 0.01f;
-/// A body is swept when a step moves it further than this share of its thinnest part.
-constexpr float kSweepShare = 0.5f;
-/// Where a sweep stops a body, short of what it met.
-constexpr float kSweepSkin = 0.01f;
-/// The sphere swept through a part is this share of the part's thinnest half.
-constexpr float kSweptCore = 0.9f;
+/// Turns of a thin box about its first contact with a triangle to find more, while the pair has fewer than the least.
+constexpr int kMultipointTurns = 3;
+constexpr int kMultipointLeast = 3;
+/// A box is thin when half of its thinnest side is no more than this (metres).
+constexpr float kThinHalf = 0.1f;
 
 ColliderSlot* PartOf(const btCollisionObjectWrapper* wrapper) {
     if (auto* part = static_cast<ColliderSlot*>(wrapper->getCollisionShape()->getUserPointer())) return part;
@@ -96,6 +93,18 @@ Rigidbody* BodyAbove(Object& object) {
 
 }  // namespace
 
+btCollisionAlgorithm* ThinBoxOnTriangle::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                                  const btCollisionObjectWrapper* a,
+                                                                  const btCollisionObjectWrapper* b) {
+    const btCollisionShape* shape = a->getCollisionShape();
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) shape = b->getCollisionShape();
+    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    const bool thin = half[half.minAxis()] <= kThinHalf;
+    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(btConvexConvexAlgorithm));
+    return new (memory)
+        btConvexConvexAlgorithm(info.m_manifold, info, a, b, m_pdSolver, thin ? kMultipointTurns : 0, kMultipointLeast);
+}
+
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
     const Holder* first = world.HolderOf(a);
     const Holder* second = world.HolderOf(b);
@@ -123,6 +132,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 
 Impl::Impl(Physics& owner) : Owner(owner), Dispatch(&Configuration, *this) {
     Meets.fill(kAllLayers);
+    Dispatch.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, &BoxOnTriangle);
+    Dispatch.registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &BoxOnTriangle);
     World = std::make_unique<btDiscreteDynamicsWorld>(&Dispatch, &Broadphase, &Solver, &Configuration);
     World->setGravity(To(Gravity));
     World->setForceUpdateAllAabbs(false);

@@ -84,6 +84,9 @@ struct BodySlot {
     btTransform Previous, Current;  ///< the last two stepped poses of the object, for drawing between them
     bool Interpolating = false;
     Vec3 VelocityBefore = kZero;
+    /// Its velocity as a sweep stopped it at a surface, before the sweep took the speed into that surface away: the
+    /// contact of the next step is met at it.
+    std::optional<Vec3> SweptVelocity;
     Vec3 SpinBefore = kZero;  ///< radians a second, with `VelocityBefore`: a turning body's corners move faster
     /// What its wheels stood on when last looked for, after a step so that the game reads the present.
     struct Ground {
@@ -123,6 +126,18 @@ private:
     Impl& world;
 };
 
+/// How a box meets a triangle of a mesh: a thin one at several points a step rather than one. Met at one, a thin plate
+/// sliding over the street rocks on it, digs in and sinks through, a triangle having no inside to push it back out
+/// of. A big box is left at one: turned about its first point to find more, a car's hull finds points deep in the
+/// street that throw it up and wreck it.
+class ThinBoxOnTriangle : public btConvexConvexAlgorithm::CreateFunc {
+public:
+    using CreateFunc::CreateFunc;
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                   const btCollisionObjectWrapper* a,
+                                                   const btCollisionObjectWrapper* b) override;
+};
+
 class PairFilter : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -133,6 +148,7 @@ struct Filter {
     LayerMask Mask = kAllLayers;
     bool Triggers = true;
     const BodySlot* Skip = nullptr;
+    const std::vector<const BodySlot*>* SkipAlso = nullptr;  ///< bodies it passes through, such as jointed ones
 };
 
 /// Two sides that touch, by id, and the face of each: a body meets each face of a mesh as a contact of its own.
@@ -147,6 +163,9 @@ struct ContactKey {
 struct Impl {
     Physics& Owner;
     btDefaultCollisionConfiguration Configuration;
+    btGjkEpaPenetrationDepthSolver Penetration;
+    /// Thin boxes on triangles are met at several points a step (see the constructor).
+    ThinBoxOnTriangle BoxOnTriangle{&Penetration};
     Dispatcher Dispatch;
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;

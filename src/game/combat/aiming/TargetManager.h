@@ -55,7 +55,7 @@ public:
 
     engine::LayerSet AimingLayerMask;
     engine::LayerSet ShootingLayerMask;
-    std::vector<WeaponNameList> weaponsWithoutAim;
+    WeaponNameList weaponsWithoutAim = WeaponNameList::None;  ///< kept for the designer; nothing reads it yet
     bool HideCrosshair = false;
     engine::Ref<engine::Image> CrosshairImage;
     engine::Ref<engine::Image> CarCrosshairImage;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
@@ -21,6 +22,7 @@
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/input/panels/Controls.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/player/BodyGuards.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -109,11 +111,11 @@ bool OffersRessurectAd(int cost, int money) {
     return cost > 0 && money >= cost / 2;
 }
 
-void DieUILinks::Describe(engine::Fields<DieUILinks>& fields) {
-    fields.Add("MenuManager", &DieUILinks::MenuManager);
-    fields.Add("DeadPanel", &DieUILinks::DeadPanel);
-    fields.Add("BlackScreen", &DieUILinks::BlackScreen);
-    fields.Add("DeadMessageText", &DieUILinks::DeadMessageText);
+void UILinks::Describe(engine::Fields<UILinks>& fields) {
+    fields.Add("MenuManager", &UILinks::MenuManager);
+    fields.Add("DeadPanel", &UILinks::DeadPanel);
+    fields.Add("BlackScreen", &UILinks::BlackScreen);
+    fields.Add("DeadMessageText", &UILinks::DeadMessageText);
 }
 
 void RagdolChanger::Describe(engine::Fields<RagdolChanger>& fields) {
@@ -155,7 +157,25 @@ Player* PlayerDieManager::player() const {
     return players ? players->Player.Get() : nullptr;
 }
 
+std::string DeathCause(const HitEntity& hero, const HitEntity* lying) {
+    // Lying in his ragdoll, its own health takes the blows and passes them on; the ragdoll's last is the one that
+    // felled him.
+    const HitEntity& struck = lying && lying->LastHitOwner ? *lying : hero;
+    const HitEntity* by = struck.LastHitOwner.Get();
+    const std::string dealer = !by ? "nothing" : by == &hero || by == lying ? "himself" : by->Owner().Path();
+    return fmt::format("{} of {:.0f} by {}{}", engine::EnumName(struck.LastDamageType), struck.LastDamage, dealer,
+                       lying ? ", lying" : "");
+}
+
 void PlayerDieManager::OnPlayerDie() {
+    // What knocked him out is told in the log, so that a death nobody saw coming can be traced.
+    if (const Player* body = player()) {
+        const engine::Object* ragdoll = body->CurrentRagdoll();
+        const auto* lying = ragdoll ? ragdoll->FindInChildren<RagdollStatus>(true) : nullptr;
+        const engine::Vec3 at = body->Position();
+        engine::LogInfo("The hero is knocked out: {}, at {:.1f}, {:.1f}, {:.1f}", DeathCause(*body, lying), at.x, at.y,
+                        at.z);
+    }
     if (deadEventTriggered || sequenceRunning) {
         // Run once this sequence ends: ignored, the hero would stay dead; begun while this one still fades out, the
         // two would fight over the black screen and the panels.
@@ -192,6 +212,7 @@ void PlayerDieManager::ResetPanel() {
 
 engine::Routine PlayerDieManager::DeathSequence() {
     sequenceRunning = true;
+    holdingControls = true;
     MenuPanelManager* menu = Links.MenuManager.Get();
     rememberedPanel = menu ? menu->GetCurrentPanel() : nullptr;
     if (menu && Links.DeadPanel) menu->OpenPanel(Links.DeadPanel.Get());
@@ -238,6 +259,7 @@ engine::Routine PlayerDieManager::DeathSequence() {
         SetBlack(*black, black->Colour.a - 2 * FadeSpeed);
         co_await engine::NextFrame();
     }
+    holdingControls = false;
     // Only over the dead panel: a pause the player opened meanwhile holds the game, and closing its card would
     // leave the game held with nothing on screen to let it go.
     if (menu && rememberedPanel && menu->GetCurrentPanel() == Links.DeadPanel.Get())
@@ -319,9 +341,7 @@ void PlayerKiller::Describe(engine::Fields<PlayerKiller>& fields) {
 }
 
 void PlayerKiller::OnCreate() {
-#ifdef NDEBUG
-    if (KillButton) KillButton->SetActive(false);
-#endif
+    if (KillButton) KillButton->SetActive(kShowsButton);
 }
 
 void PlayerKiller::OnFrame() {

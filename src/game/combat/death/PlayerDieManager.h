@@ -26,13 +26,13 @@ class HitEntity;
 class Player;
 
 /// What the death sequence shows.
-struct DieUILinks {
+struct UILinks {
     engine::Ref<game::MenuPanelManager> MenuManager;
     engine::Ref<engine::Animator> DeadPanel;
     engine::Ref<engine::Image> BlackScreen;
     engine::Ref<engine::Text> DeadMessageText;
 
-    static void Describe(engine::Fields<DieUILinks>& fields);
+    static void Describe(engine::Fields<UILinks>& fields);
 };
 
 /// A ragdoll to use instead of the body's own after a death of one damage type.
@@ -53,6 +53,9 @@ struct RessurectInfo {
 /// The kind of death the quest hub is told of.
 DethType DethTypeOf(bool dieInCar, DamageType lastDamageType);
 
+/// What knocked the hero out, for the log: the last blow's kind, size and dealer ("himself", "nothing" or the
+/// dealer's path), the blow of `lying`, his ragdoll, when he lies in one that was struck.
+std::string DeathCause(const HitEntity& hero, const HitEntity* lying);
 /// (ax - bx)² + (az - bz)².
 float GetSqrDistanceXZ(const engine::Vec3& a, const engine::Vec3& b);
 /// The index of the place nearest `from`: by horizontal distance, or in 3D with `full3d`; the first of equals wins.
@@ -72,7 +75,7 @@ public:
     static constexpr float DeadEventDelay = 2;       ///< game seconds before the death is reported
     static constexpr float ClearAroundRadius = 160;  ///< metres
 
-    DieUILinks Links;
+    UILinks Links;
     float BlackScreenLevel = 0;
     float FadeSpeed = 0.1f;  ///< opacity a frame; fading out twice that
     std::string DeadMessage;
@@ -106,6 +109,9 @@ public:
     bool dieInCar = false;
     bool Processing() const { return deadEventTriggered; }
     bool DeathQueued() const { return queuedDeath; }
+    /// From the death until the black screen has cleared: what the player presses then is for no one, least of all
+    /// the body standing revived under the message.
+    bool HoldsControls() const { return holdingControls; }
     const RessurectInfo& CurrentRessurectInfo() const { return currentRessurectInfo; }
 
 private:
@@ -117,6 +123,7 @@ private:
     bool deadEventTriggered = false;
     bool sequenceRunning = false;
     bool queuedDeath = false;
+    bool holdingControls = false;
     RessurectInfo currentRessurectInfo;
     engine::Ref<engine::Animator> rememberedPanel;
 };
@@ -124,6 +131,12 @@ private:
 /// A development tool: a key or button kills the player.
 class PlayerKiller : public engine::Component {
 public:
+#ifdef NDEBUG
+    static constexpr bool kShowsButton = false;  ///< a build for players keeps the button off screen
+#else
+    static constexpr bool kShowsButton = true;
+#endif
+
     engine::Ref<engine::Object> KillButton;
     std::string KillKey = "KillPlayer";  ///< the button that kills; the keypad's minus on the keyboard
 

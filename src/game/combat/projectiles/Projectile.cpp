@@ -9,6 +9,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/effects/HitEffect.h"
 #include "game/combat/explosions/EffectArea.h"
 #include "game/combat/explosions/Explosion.h"
 #include "game/foundation/Instances.h"
@@ -187,6 +188,9 @@ void BallisticProjectile::Impact(engine::Collider* other, const engine::Vec3& po
         if (PassesThrough(currentOwner.Get(), *entity)) return;
         entity->OnHit(HitDamageType, currentOwner.Get(), ProjectileDamage, point, normal, DefenceIgnorance);
         MindThePolice(currentOwner.Get());
+    } else if (HitDamageType == DamageType::Bullet && !ExplosionPrefab) {
+        // A round that bursts into nothing strikes sparks off a wall or the street; what it hurts shows its own hit.
+        if (SparksHitEffect* sparks = SparksHitEffect::Instance()) sparks->Emit(point);
     }
     onHit();
 }

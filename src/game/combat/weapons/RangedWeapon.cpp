@@ -355,6 +355,7 @@ void RangedWeapon::SaveAmmo() {
 void RangedWeapon::OnFrame() {
     if (!BigGun || IsRecharging) return;
     const bool inUse = LastGetStateTime + TimeToDisableBigGunModel >= World().Time().Now();
+    // The gun's own object is never hidden: this hook would stop with it and never show it again.
     for (const auto& part : WeaponObjects) {
         if (part && part.Get() != &Owner() && part->ActiveSelf() != inUse) part->SetActive(inUse);
     }

@@ -19,6 +19,7 @@
 #include "game/foundation/timers/TimeManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInitializer.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/abilities/SuperKick.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -45,12 +46,26 @@ void SwitchSuperLanding(bool explosion, bool on) {
     }
     if (AnimationController* motor = HeroMotor()) SuperLandingAbility::SetEnabled(on, *motor);
     if (player) player->UpdateOnFallImpact(on);
+    // A swapped-in body lands the new way at once; the hero's own takes it up when he is back in it.
+    if (Player* current = manager ? manager->Player.Get() : nullptr; current && current != player) {
+        current->UpdateOnFallImpact(on);
+    }
 }
 
 SuperKick* HeroKick() {
     PlayerManager* manager = PlayerManager::Instance();
     Player* player = manager ? manager->DefaultPlayer.Get() : nullptr;
     return player ? player->Owner().FindInChildren<SuperKick>(true) : nullptr;
+}
+
+/// The kick of a swapped-in body whose helper says it can kick; none in the hero's own body.
+SuperKick* SwappedBodyKick() {
+    PlayerManager* manager = PlayerManager::Instance();
+    Player* player = manager ? manager->Player.Get() : nullptr;
+    if (!player || player == manager->DefaultPlayer.Get()) return nullptr;
+    const auto* helper = player->Owner().Get<PlayerSetuperHelper>();
+    if (!helper || !helper->SuperKick) return nullptr;
+    return player->Owner().FindInChildren<SuperKick>(true);
 }
 
 }  // namespace
@@ -399,12 +414,14 @@ void GameItemSuperKick::Enable() {
     GameItemAbility::Enable();
     ShowButton(KickButton, true);
     if (SuperKick* kick = HeroKick()) kick->SetEnabled(true);
+    if (SuperKick* kick = SwappedBodyKick()) kick->SetEnabled(true);
 }
 
 void GameItemSuperKick::Disable() {
     GameItemAbility::Disable();
     ShowButton(KickButton, false);
-    if (SuperKick* kick = HeroKick()) {
+    for (SuperKick* kick : {HeroKick(), SwappedBodyKick()}) {
+        if (!kick) continue;
         kick->Reset();
         kick->SetEnabled(false);
     }

@@ -354,9 +354,17 @@ void ShopManager::Init() {
     PlayerAbilityManager::LoadAbilities();
     PlayerAbilityManager::EnableEbilities();
     LoadBI();
+    WearOwnedArmour();
     if (SalesManager* sales = SalesManager::Instance()) sales->Init();
     inited = true;
     FillShopStuffDictionary();
+}
+
+void ShopManager::WearOwnedArmour() const {
+    // A vest given or bought while none was worn goes on at the next start, not only from the HUD's button.
+    BodyArmorManager* armour = BodyArmorManager::Instance();
+    if (armour && armorGameItem && GetBIValue(armorGameItem->ID, armorGameItem->ShopVariables.gemPrice) > 0)
+        armour->EnableSlider(true);
 }
 
 void ShopManager::ResetAfterNewGame() {

@@ -153,6 +153,8 @@ private:
     void OnDestroy() override;
 
     void ResetAfterNewGame();
+    /// With no armour worn and a vest owned, puts one on.
+    void WearOwnedArmour() const;
     void FillShopStuffDictionary();
 
     bool inited = false;

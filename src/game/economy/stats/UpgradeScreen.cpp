@@ -204,6 +204,8 @@ void UpgradeManager::BuildTabs() {
             controller->AddTabObserver(*background, made, *m_ContentHolder);
         tabs.emplace_back(tab);
     }
+    // A lone tab leads nowhere: with one group the row stays out of sight.
+    if (engine::Object* holder = m_TabButtonHolder.Get()) holder->SetActive(m_StatGroups.size() > 1);
 }
 
 void UpgradeManager::SetGroup(int index) {

@@ -51,6 +51,7 @@ void PerformanceDetecting::Describe(engine::Fields<PerformanceDetecting>& fields
     fields.Add("BonusGameLoader", &PerformanceDetecting::BonusGameLoader);
     fields.Add("ProgressBar", &PerformanceDetecting::ProgressBar);
     fields.Add("ProgressText", &PerformanceDetecting::ProgressText);
+    fields.Add("ProgressPanel", &PerformanceDetecting::ProgressPanel);
     fields.Add("Test", &PerformanceDetecting::Test);
     fields.Add("IsDebug", &PerformanceDetecting::IsDebug);
     fields.Add("DebugOverlay", &PerformanceDetecting::DebugOverlay);
@@ -145,6 +146,7 @@ void PerformanceDetecting::Conclude(float result) {
         AdaptableParameter(AnalyticsParameterName::quality_preset, std::string(outcome.PresetValue)));
     Concluded.Raise(result, outcome);
     if (outcome.TooSlow) {
+        if (ProgressPanel) ProgressPanel->SetActive(false);
         if (ResultPanel) ResultPanel->SetActive(true);
         return;
     }

@@ -60,6 +60,8 @@ public:
     engine::Ref<LoadSceneController> BonusGameLoader;
     engine::Ref<engine::Slider> ProgressBar;
     engine::Ref<engine::Text> ProgressText;
+    /// What holds the progress; it goes when the question comes, as the measuring is over and its bar stands still.
+    engine::Ref<engine::Object> ProgressPanel;
     engine::Ref<engine::Text> Test;  ///< shows the memory size
     bool IsDebug = false;            ///< shows `DebugOverlay` with the mean, the scores counted and the memory
     engine::Ref<engine::Object> DebugOverlay;  ///< a grey box, hidden unless `IsDebug`

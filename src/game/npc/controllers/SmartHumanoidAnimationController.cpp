@@ -127,7 +127,6 @@ void SmartHumanoidAnimationController::CheckGround() {
     const bool wasOnGround = onGround;
     if (velocity.y >= kGroundedBelowVelocity) return;
     onGround = false;
-    if (rbody) rbody->SetUseGravity(true);
     auto& physics = engine::App().State<engine::Physics>();
     const engine::Vec3 start = rootTransform->Position() + engine::Vec3(0, kGroundRayStart, 0);
     for (const auto& hit : physics.RaycastAll({start, engine::kDown}, kGroundRayLength,
@@ -147,9 +146,10 @@ void SmartHumanoidAnimationController::CheckGround() {
                     engine::Vec3(position.x, engine::Lerp(position.y, hit.Point.y, step), position.z));
             }
         }
-        if (rbody) rbody->SetUseGravity(false);
         break;
     }
+    // Set once the ground is known: set on and then off again in one step, it rebuilt the body twice.
+    if (rbody) rbody->SetUseGravity(!onGround);
     if (!wasOnGround && onGround && OnFallImpactCallback) OnFallImpactCallback(std::abs(velocity.y));
 }
 

@@ -57,8 +57,9 @@ bool ShootinIKHandler::SwingsTwoHanded() const {
 
 void ShootinIKHandler::OnAnimatorIk(engine::Animator& animator) {
     if (!DoIKAnimation || !animationController) return;
-    // A gun takes the off hand while it is aimed, a two-handed weapon while it swings; carried, it hangs in one.
-    if (!animationController->IsAming() && !SwingsTwoHanded()) return;
+    // A gun with a grip for the off hand takes it while he aims and while he carries it, a two-handed melee weapon
+    // while it swings.
+    if (!animationController->IsAming() && !animationController->CarriesGun() && !SwingsTwoHanded()) return;
     // The grip where this frame's pose has put it: the swing of a bat moves it too far for last frame's.
     if (const IKPointOnGun* grip = heldGrip.Get(); grip && leftIKHandTarget) {
         leftIKHandTarget->SetPosition(grip->Position());

@@ -138,7 +138,10 @@ void SuperKick::OnDisable() {
 
 void SuperKick::OnStep() {
     const Player* hero = player.Get();
-    isGrounded = animationController && animationController->AnimOnGround() && !(hero && hero->IsSwiming);
+    // A vault or climb-over holds the ground under him, but its clip carries him over: a kick there would hit
+    // with no kick to be seen until he was over.
+    isGrounded = animationController && animationController->AnimOnGround() &&
+                 animationController->CurAnimState() != AnimState::Obstacle && !(hero && hero->IsSwiming);
     if (targetCollider && !targetCollider->IsActiveAndEnabled()) DropTarget();
     if (engine::Collider* target = targetCollider.Get(); target && hero) {
         distance = engine::Distance(target->Owner().Position(), hero->Position());

@@ -62,6 +62,12 @@ WheelTorques WheelTorque(bool mayDrive, bool braking, float throttle, float engi
     return {throttle * engineTorque / static_cast<float>(wheelCount), 0};
 }
 
+float CoastForce(float mass, float speed, float deceleration, float dt) {
+    if (dt <= 0) return 0;
+    const float slowing = std::min(std::abs(speed), deceleration * dt);
+    return -std::copysign(mass * slowing / dt, speed);
+}
+
 float SteerAngle(float input, float maxAngle, float speedKmh, float topSpeed, float shareAtTop) {
     const float t = topSpeed > 0 ? std::clamp(std::abs(speedKmh) / topSpeed, 0.0f, 1.0f) : 0.0f;
     return input * maxAngle * std::lerp(1.0f, shareAtTop, t);
@@ -98,6 +104,7 @@ void CarController::Describe(engine::Fields<CarController>& fields) {
     fields.Add("SteerScale", &CarController::SteerScale);
     fields.Add("StabilizationScale", &CarController::StabilizationScale);
     fields.Add("SteerAtTopSpeed", &CarController::SteerAtTopSpeed);
+    fields.Add("CoastDeceleration", &CarController::CoastDeceleration);
 }
 
 float CarController::CalcMaxSpeed(bool isReverse) const {
@@ -177,6 +184,12 @@ void CarController::OnStep() {
     }
     const car::WheelTorques torques = car::WheelTorque(mayDrive, isBraking, throttle, EngineTorque * TorqueScale * dt,
                                                        kLockBrakeTorque, static_cast<int>(wheels.size()));
+    // Let go, the engine holds the car back: left to itself it rolls to a stop rather than on down the street. In a
+    // hard turn the tyres' scrub already slows it, and the pull is left out there, so that the tail may step out.
+    if (std::abs(throttle) < car::kCoastThrottle && std::abs(h) < 0.5f && EnabledToExit()) {
+        const float along = engine::Dot(mainRigidbody->Velocity(), mainRigidbody->Owner().Forward());
+        mainRigidbody->AddRelativeForce({0, 0, car::CoastForce(mainRigidbody->Mass(), along, CoastDeceleration, dt)});
+    }
     for (engine::WheelCollider* wheel : wheels) {
         wheel->MotorTorque = torques.Motor;
         wheel->BrakeTorque = torques.Brake;

@@ -38,6 +38,12 @@ struct WheelTorques {
 /// What each wheel gets: braking locks them, otherwise the engine's share; at the speed limit nothing drives them.
 WheelTorques WheelTorque(bool mayDrive, bool braking, float throttle, float engineTorque, float brakeTorque,
                          int wheelCount);
+/// Below this much throttle the foot is off it.
+inline constexpr float kCoastThrottle = 0.05f;
+/// Off the throttle, the engine's pull back on a car of `mass` kg rolling at `speed` m/s along its forward axis: a
+/// force along that axis that slows it by `deceleration` m/s², and in this step of `dt` s no more than stops it. It
+/// pulls on the body, not on the wheels, so that letting go in a hard turn does not lock the tyres into a spin.
+float CoastForce(float mass, float speed, float deceleration, float dt);
 
 /// Degrees of steering for an input: the full angle at rest, narrowing to `shareAtTop` of it at `topSpeed` (km/h),
 /// so that a full lock at speed turns the car instead of rolling it.
@@ -83,6 +89,8 @@ public:
     float StabilizationScale = 1;
     /// The share of the steering angle left at the top speed.
     float SteerAtTopSpeed = 1;
+    /// m/s² the engine brakes the car by while the throttle is let go; 0 lets it roll freely.
+    float CoastDeceleration = 0;
 
     static void Describe(engine::Fields<CarController>& fields);
 

@@ -12,6 +12,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/RiderHands.h"
 #include "game/vehicles/VehicleSpecific.h"
 
 namespace game {
@@ -105,6 +106,14 @@ void Handlebar::Take(DrivableVehicle& vehicle, const VehicleSpecific* specific, 
     if (!helm) return;
     straight = helm->LocalRotation();
     multiplier = steerAngle != 0 ? specific->HelmAngle / steerAngle : 1;
+    // His hands go to the grips, and turn with the bars.
+    auto* interactions = PlayerInteractionsManager::Instance();
+    game::Player* rider = interactions ? interactions->Player() : nullptr;
+    engine::Animator* body = rider ? rider->FindInChildren<engine::Animator>() : nullptr;
+    if (!body || specific->HelmGrip == engine::kZero) return;
+    hands = body->Get<RiderHands>();
+    if (!hands) hands = &body->Owner().Add<RiderHands>();
+    hands->Hold(*helm, specific->HelmGrip);
 }
 
 void Handlebar::Turn(float wheelAngle) {
@@ -114,6 +123,8 @@ void Handlebar::Turn(float wheelAngle) {
 void Handlebar::Release() {
     if (helm) helm->SetLocalRotation(straight);
     helm = nullptr;
+    if (hands) hands->LetGo();
+    hands = nullptr;
 }
 
 void MotorcycleController::Describe(engine::Fields<MotorcycleController>& fields) {

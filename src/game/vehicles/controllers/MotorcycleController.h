@@ -6,6 +6,8 @@
 
 namespace game {
 
+class RiderHands;
+
 /// The two-wheelers' rules, apart from the world.
 namespace bike {
 
@@ -38,6 +40,7 @@ public:
 
 private:
     engine::Ref<engine::Object> helm;
+    engine::Ref<RiderHands> hands;  ///< the rider's, while he holds the bars
     engine::Quat straight = engine::kIdentity;
     float multiplier = 1;  ///< the bars' angle for a degree of the wheel's
 };

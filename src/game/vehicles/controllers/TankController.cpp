@@ -206,6 +206,7 @@ void MechController::Describe(engine::Fields<MechController>& fields) {
     fields.Add("StadUp", &MechController::StadUp);
     fields.Add("SitDown", &MechController::SitDown);
     fields.Add("toSideRotation", &MechController::toSideRotation);
+    fields.Add("toBackRotation", &MechController::toBackRotation);
 }
 
 void MechController::PlayOnce(const std::shared_ptr<engine::AudioClip>& clip) const {
@@ -218,6 +219,7 @@ void MechController::Init(DrivableVehicle& vehicle) {
     VehicleController::Init(vehicle);
     turnLeft = 0;
     turnHeld = false;
+    backHeld = false;
     standing = true;
     animationController = vehicle.Owner().FindInChildren<MechAnimationController>(true);
     if (MechAnimationController* legs = animationController.Get()) legs->StandUp();
@@ -247,6 +249,14 @@ void MechController::OnStep() {
         PlayOnce(toSideRotation);
     }
     turnHeld = turnButton;
+    // Pulled right back, the bigfoot turns about, once a pull, rather than walking backwards; the spider can.
+    const bool back = !ClimbsSlopes && inputs.Throttle <= kTurnBackInput;
+    if (back && !backHeld && turnLeft == 0) {
+        turnLeft = 180;
+        PlayOnce(toBackRotation ? toBackRotation : toSideRotation);
+    }
+    backHeld = back;
+    const float throttle = back ? 0.0f : inputs.Throttle;
     const engine::Quat rotation = mainRigidbody->BodyRotation();
     float yaw = inputs.Steer * TurnSpeed * dt;
     if (turnLeft != 0) {
@@ -270,12 +280,12 @@ void MechController::OnStep() {
     // The mech walks towards its front, its -z.
     const engine::Vec3 forward = turned * engine::kBack;
     const engine::Vec3 velocity = mainRigidbody->Velocity();
-    const engine::Vec3 walk = engine::Flat(forward) * (inputs.Throttle * WalkSpeed);
+    const engine::Vec3 walk = engine::Flat(forward) * (throttle * WalkSpeed);
     const engine::Vec3 feet = mainRigidbody->Owner().Position();
     const std::optional<float> under = GroundUnder(feet, StepHeight);
     onGround = under && *under > feet.y - kStandingSlack;
     float lift = velocity.y;
-    if (onGround && std::abs(inputs.Throttle) >= 0.1f) {
+    if (onGround && std::abs(throttle) >= 0.1f) {
         // Its legs step up what its feet meet ahead, a kerb or a rise in the slope: the hull is lifted onto it
         // rather than pushed against it, and the feet come down on top.
         const engine::Vec3 ahead = feet + engine::Normalized(engine::Flat(walk)) * FootReach;
@@ -287,11 +297,12 @@ void MechController::OnStep() {
     }
     mainRigidbody->SetVelocity({walk.x, lift, walk.z});
     mainRigidbody->SetAngularVelocity(engine::kZero);
-    standing = std::abs(inputs.Throttle) < 0.1f && std::abs(inputs.Steer) < 0.1f && turnLeft == 0;
+    standing = std::abs(throttle) < 0.1f && std::abs(inputs.Steer) < 0.1f && turnLeft == 0;
     if (MechAnimationController* legs = animationController.Get()) {
         legs->Move({.move = {inputs.Steer, inputs.Throttle},
                     .right90 = inputs.TurnRight,
                     .left90 = inputs.TurnLeft,
+                    .rotate180 = back,
                     .fire = inputs.Fire});
     }
     if (EngineAudioSource) {
@@ -300,7 +311,7 @@ void MechController::OnStep() {
             EngineAudioSource->Clip = wanted;
             EngineAudioSource->Play();
         }
-        EngineAudioSource->Pitch = standing ? 0.8f : 0.4f + std::abs(inputs.Throttle) * 0.8f;
+        EngineAudioSource->Pitch = standing ? 0.8f : 0.4f + std::abs(throttle) * 0.8f;
     }
 }
 

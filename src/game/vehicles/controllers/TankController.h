@@ -90,6 +90,9 @@ public:
     std::shared_ptr<engine::AudioClip> StadUp;          ///< once, as it stands up for its pilot
     std::shared_ptr<engine::AudioClip> SitDown;         ///< once, as it sits down when he leaves
     std::shared_ptr<engine::AudioClip> toSideRotation;  ///< once, at the start of a quarter turn
+    std::shared_ptr<engine::AudioClip> toBackRotation;  ///< once, at the start of a half turn
+    /// The bigfoot does not walk backwards: a pull back this far stamps it round a half turn instead.
+    static constexpr float kTurnBackInput = -0.9f;
 
     static void Describe(engine::Fields<MechController>& fields);
 
@@ -116,8 +119,9 @@ protected:
 
     engine::Ref<class MechAnimationController> animationController;
     bool onGround = false;
-    float turnLeft = 0;  ///< degrees of a quarter turn still to make
+    float turnLeft = 0;  ///< degrees of a quarter or half turn still to make
     bool turnHeld = false;
+    bool backHeld = false;  ///< the pull back that turned it is still held
     bool standing = true;
 };
 

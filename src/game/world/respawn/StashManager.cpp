@@ -1,11 +1,13 @@
 #include "game/world/respawn/StashManager.h"
 
 #include <algorithm>
-#include <chrono>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Clock.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/sectors/SectorManager.h"
@@ -77,20 +79,22 @@ void StashManager::ToggleSectorsObjects(const std::vector<int>& sectors, bool to
 engine::Routine StashManager::Toggle(std::vector<int> sectors) {
     // A frame switches objects until it has spent its budget, by count or by time, whichever comes first, and always
     // at least one: a city sector of some hundreds of props, lights and respawners is done in a few frames, ahead of
-    // a hero who drives into it, and none of them stalls a frame.
-    using Clock = std::chrono::steady_clock;
+    // a hero who drives into it, and none of them stalls a frame. The time is the platform's clock, never the
+    // machine's own, so a run on a clock that stands still is limited by the count alone and plays the same each time.
+    const std::shared_ptr<engine::Clock> clock = engine::App().Platform().Clock;
+    const double budget = FrameBudgetUs / 1e6;
     int switched = 0;
-    Clock::time_point began = Clock::now();
+    double began = clock ? clock->Monotonic() : 0;
     for (int sector : sectors) {
         const auto found = objectsMap.find(sector);
         if (found == objectsMap.end()) continue;
         for (const auto& entry : found->second) {
-            const bool spent = switched >= kObjectsPerFrame ||
-                               (switched > 0 && Clock::now() - began >= std::chrono::microseconds(kFrameBudgetUs));
+            const bool spent =
+                switched >= kObjectsPerFrame || (switched > 0 && clock && clock->Monotonic() - began >= budget);
             if (spent) {
                 co_await engine::EndOfFrame();
                 switched = 0;
-                began = Clock::now();
+                began = clock ? clock->Monotonic() : 0;
             }
             // Each step applies the sector's latest request, so an older routine that is still walking never
             // empties a sector that was switched on again since.

@@ -10,10 +10,13 @@ namespace game {
 
 /// Switches the city's respawners and props on and off with their sectors, spread over frames: a few dozen objects a
 /// frame at most, and no more than a slice of the frame's time. Each object's sector is fixed by its position at start.
+/// The time is the platform clock's, so that where that clock stands still (a seeded unattended run) only the count
+/// limits a frame, and which objects are on in which frame follows the game alone.
 class StashManager : public engine::Component {
 public:
     static constexpr int kObjectsPerFrame = 32;
-    static constexpr int kFrameBudgetUs = 1500;  ///< microseconds of a frame's switching, past the first object
+    /// Microseconds of a frame's switching, past the first object.
+    int FrameBudgetUs = 1500;
 
     engine::Ref<engine::Object> RootCity;
     std::vector<engine::Ref<engine::Object>> ObjectsToManage;
