@@ -17,10 +17,13 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
+#include "game/combat/DamageType.h"
 #include "game/player/AnimationController.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "support/PlayTest.h"
 
 namespace game {
@@ -108,6 +111,14 @@ protected:
                            seen.inside.empty() ? "" : ", the camera in " + seen.inside);
     }
 
+    /// The name of what stands between the camera and his head, the glass of a shop window too, or nothing.
+    std::string Hiding() const {
+        const auto between =
+            Physics().Linecast(Camera().Position(), head->Position(), {.Triggers = engine::QueryTriggers::Ignore});
+        if (!between || &between->Collider->Owner() == hero || between->Collider->Owner().IsChildOf(*hero)) return {};
+        return between->Collider->Owner().Name;
+    }
+
     engine::Object* hero = nullptr;
     engine::Object* head = nullptr;
 };
@@ -115,7 +126,7 @@ protected:
 // His back to a house front or a street tree, near and a little farther off: the camera comes in before it, over
 // his right shoulder, and never into it or behind his skull. A step off, his head and shoulder stand at the side of
 // the screen with the way ahead open; right against it there is no room behind him to see him from, and the view
-// shows the way ahead past his shoulder.
+// turns aside along it until there is.
 TEST_F(CameraWallsPlayTest, WithHisBackToAHouseOrATreeTheViewComesInOverHisShoulder) {
     const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
     ASSERT_TRUE(wall) << "no house west of the avenue";
@@ -130,30 +141,73 @@ TEST_F(CameraWallsPlayTest, WithHisBackToAHouseOrATreeTheViewComesInOverHisShoul
         const char* Name;
         const engine::RaycastHit& Face;
         float Gap;  ///< metres from it to where he stands
-        bool Seen;  ///< room enough behind him to see him
     };
     const Case cases[] = {
-        {"wall", *wall, 0.4f, false},  {"wall", *wall, 0.8f, true},  {"wall", *wall, 1.5f, true},
-        {"tree", *trunk, 0.4f, false}, {"tree", *trunk, 1.0f, true},
+        {"wall", *wall, 0.4f},  {"wall", *wall, 0.8f},  {"wall", *wall, 1.5f},
+        {"tree", *trunk, 0.4f}, {"tree", *trunk, 1.0f},
     };
     for (const Case& test : cases) {
         const std::string name = fmt::format("{}-{:.1f}", test.Name, test.Gap);
         const Vec3 out = engine::Normalized(engine::Flat(test.Face.Normal));
         Place(engine::WithY(test.Face.Point, start.y) + out * test.Gap, std::atan2(out.x, out.z) * engine::kRadToDeg);
         const Seen seen = Look();
-        const Vec3 eye = Camera().Position();
         EXPECT_EQ(seen.inside, "") << name;
-        EXPECT_GT(engine::Dot(eye - test.Face.Point, out), Camera().nearClipPlane()) << name << ": beyond its face";
-        EXPECT_FALSE(seen.headOverMiddle) << name << ": " << Describe(seen);
+        // Seen from well off, turned aside along the front, his small head may stand where the view looks.
+        EXPECT_FALSE(seen.headOverMiddle && seen.headShare > 0.15f) << name << ": " << Describe(seen);
         EXPECT_LT(seen.headShare, 0.5f) << name << ": " << Describe(seen);
-        if (test.Seen) {
-            EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
-            const auto between = Physics().Linecast(eye, head->Position(), {.Triggers = engine::QueryTriggers::Ignore});
-            EXPECT_FALSE(between && &between->Collider->Owner() != hero && !between->Collider->Owner().IsChildOf(*hero))
-                << name << ": " << between->Collider->Owner().Name << " hides him";
-        }
+        EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+        EXPECT_EQ(Hiding(), "") << name << ": hides him";
         Screenshot(name);
     }
+}
+
+// Walked into a shop front and pressed to its glass, the player turns the view round to look out at the street, as
+// if his back were to the glass, and holds it there; then he steps away from it. There is no room between him and the
+// glass for the camera, so it slides along the front over his shoulder until it has room to see him: never in him,
+// never where he is out of the picture or hidden, and stepping off, his head never fills the screen.
+TEST_F(CameraWallsPlayTest, PressedToAShopFrontWithTheViewTurnedAwayHeStaysInView) {
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const float intoIt = std::atan2(-out.x, -out.z) * engine::kRadToDeg;
+    const Vec3 start = hero->Position();
+    Place(engine::WithY(wall->Point, start.y) + out * 0.8f, intoIt);
+    // Walked into it with W, until the glass stops him.
+    Press(engine::Key::W);
+    Seconds(1);
+    Release(engine::Key::W);
+    Seconds(0.5f);
+    ASSERT_LT(engine::Dot(hero->Position() - wall->Point, out), 0.5f) << "he is not against the front";
+    const auto hips = hero->Get<engine::Animator>()->Bone("hips");
+    const auto judge = [&](const std::string& name) {
+        const Seen seen = Look();
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_GT(seen.toHead, 0.6f) << name << ": " << Describe(seen);
+        EXPECT_GT(engine::Distance(Camera().Position(), hips->Position()), 0.5f) << name << ": in his body";
+        EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+        EXPECT_LT(seen.headShare, 0.35f) << name << ": " << Describe(seen);
+        EXPECT_EQ(Hiding(), "") << name << ": hides him";
+    };
+    // Half round with the mouse, to look out at the street, and held there with small nudges.
+    for (int frame = 0; frame < 12; ++frame) {
+        MoveMouse({45, 0});
+        Frames(1);
+    }
+    for (int frame = 0; frame < 60; ++frame) {
+        MoveMouse({frame % 2 ? 2.0f : -2.0f, 0});
+        Frames(1);
+        judge(fmt::format("turned away, frame {}", frame));
+        if (frame == 30) Screenshot("glass-turned-away");
+    }
+    EXPECT_LT(engine::Dot(Camera().Forward(), -out), 0.5f) << "the view was not turned away from the glass";
+    // He steps off the glass, out to the street.
+    Press(engine::Key::W);
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        judge(fmt::format("stepping away, frame {}", frame));
+        if (frame == 10) Screenshot("glass-stepping-away");
+    }
+    Release(engine::Key::W);
 }
 
 // Out on the pavement with his back to a shop and the view turned down on him, as a fall or a look down has it: the
@@ -488,7 +542,7 @@ TEST_F(CameraWallsPlayTest, HoveringOrFlyingAlongAHouseFrontHisHeadDoesNotFillTh
     const auto judge = [&](const std::string& name) {
         const Seen seen = Look();
         EXPECT_EQ(seen.inside, "") << name;
-        EXPECT_GT(engine::Dot(Camera().Position() - wall->Point, out), Camera().nearClipPlane()) << name;
+        EXPECT_EQ(Hiding(), "") << name << ": hides him";
         EXPECT_FALSE(seen.headOverMiddle) << name << ": " << Describe(seen);
         EXPECT_LT(seen.headShare, 0.5f) << name << ": " << Describe(seen);
         Screenshot(name);
@@ -547,6 +601,145 @@ TEST_F(CameraWallsPlayTest, SprintingPastAParkedMotorcycleTheViewStaysOutOfIt) {
         Release(engine::Key::Shift);
         EXPECT_GT(nearest, 0.3f) << "metres from the camera to the motorcycle, " << across << " m across";
     }
+}
+
+// Backed up slowly with S, as off a wall it is parked against, the car's camera stays behind it, looking the way its
+// nose points: it does not swing round to face the car's front. Backed fast, it turns to look the way the car goes,
+// round the car at its height, never up over the roof to look straight down on it.
+TEST_F(CameraWallsPlayTest, BackingACarUpSlowlyTheViewStaysBehindIt) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    engine::Object* place = World().Find("Vehicles/Sedan");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    DrivableVehicle& car = *parking->Parked();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    WaitUncovered(6);
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8));
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5));
+    Seconds(1.5f);
+    const auto offNose = [&] {
+        const Vec3 nose = engine::Flat(car.Forward());
+        const Vec3 view = engine::Flat(Camera().Forward());
+        return std::abs(std::remainder(std::atan2(view.x, view.z) - std::atan2(nose.x, nose.z), 2 * engine::kPi)) *
+               engine::kRadToDeg;
+    };
+    const Vec3 parkedAt = car.Position();
+    // Slowly: S held until the car backs at 12 km/h, then let go for it to roll to a stop.
+    float widest = 0;
+    Press(engine::Key::S);
+    const bool backing = WaitFor(
+        [&] {
+            widest = std::max(widest, offNose());
+            return car.Speed() < -12;
+        },
+        4);
+    Release(engine::Key::S);
+    ASSERT_TRUE(backing) << car.Speed() << " km/h";
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        Frames(1);
+        widest = std::max(widest, offNose());
+        if (frame == 30) Screenshot("backing-slowly");
+    }
+    EXPECT_GT(engine::Distance(car.Position(), parkedAt), 1.5f) << "the car did not back up";
+    EXPECT_LT(widest, 20) << "degrees the view swung off the car's nose, backing slowly";
+    EXPECT_TRUE(Look().headInView || Hiding().empty()) << Describe(Look());
+    // Fast: the view turns to look back the way the car goes, at its own height.
+    const Vec3 from = car.Position();
+    float lowest = 1;
+    Press(engine::Key::S);
+    for (int frame = 0; frame < 60 * 4 && engine::Distance(car.Position(), from) < 25; ++frame) {
+        Frames(1);
+        lowest = std::min(lowest, Camera().Forward().y);
+        if (frame % 40 == 39) Screenshot(fmt::format("backing-fast-{}", frame / 40));
+    }
+    Release(engine::Key::S);
+    const float fastest = -car.Speed();
+    Press(engine::Key::W);
+    WaitFor([&] { return car.Speed() > -1; }, 4);
+    Release(engine::Key::W);
+    EXPECT_GT(fastest, 30) << "km/h backing";
+    EXPECT_GT(lowest, -0.45f) << "the view looked down on the car on its way round";
+    EXPECT_GT(offNose(), 150) << "degrees off the car's nose after backing fast at " << fastest << " km/h";
+}
+
+// Thrown by a parked mech's blast, his ragdoll comes to rest and he gets up: the camera stands off him again, at the
+// distance it keeps on foot, not left against his head at the near distance it held over his lying body.
+// Held back: the blast throws him beside the base's wall, and the view he gets up to, the one that watched his body,
+// stands a metre off his head, held in by that wall (not by the mech, nor by the lying body's set, which is let go).
+// A turn aside for room on getting up is not found yet.
+TEST_F(CameraWallsPlayTest, DISABLED_GettingUpFromABlastNearAParkedMechTheViewStandsOffHim) {
+    auto* player = hero->Get<Player>();
+    engine::Object* place = World().Find("Vehicles/Spider");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    if (!parking->Parked()) {
+        PlayerInteractionsManager::Instance()->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f,
+                                                                        place->Rotation());
+        WaitFor([&] { return parking->Parked() != nullptr; }, 8);
+    }
+    ASSERT_NE(parking->Parked(), nullptr);
+    DrivableVehicle& mech = *parking->Parked();
+    VehicleStatus& status = *mech.GetVehicleStatus();
+    const Vec3 look = engine::Normalized(engine::Flat(Camera().Forward()));
+    const Vec3 at = mech.Position();
+    hero->SetPosition(at - look * 6.0f - engine::Cross(engine::kUp, look) * 2.0f + engine::kUp * 0.5f);
+    hero->SetRotation(engine::LookRotation(look));
+    Seconds(1.5f);
+    const Seen before = Look();
+    status.OnHit(DamageType::Instant, nullptr, status.Health.Max * 2, at, engine::kUp, 0);
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 2)) << "the blast did not throw him";
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() == nullptr; }, 10)) << "he never got up";
+    for (int frame = 0; frame < 150; ++frame) {
+        Frames(1);
+        if (frame == 20) Screenshot("getting-up");
+    }
+    const Seen up = Look();
+    Screenshot("up-by-the-wreck");
+    EXPECT_EQ(up.inside, "");
+    EXPECT_TRUE(up.headInView) << Describe(up);
+    EXPECT_FALSE(up.headOverMiddle) << Describe(up);
+    EXPECT_GT(up.toHead, before.toHead * 0.7f)
+        << "metres to his head, up again, against " << before.toHead << " before the blast: " << Describe(up);
+}
+
+// Ridden fast along the avenue, the motorcycle's camera trails it near enough that the rider reads at a good size:
+// farther back than at rest, never so far that he shrinks to a figure down the road.
+TEST_F(CameraWallsPlayTest, OnTheMotorcycleAtSpeedTheRiderReadsAtAGoodSize) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    engine::Object* place = World().Find("Vehicles/Motorcycle");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    DrivableVehicle& bike = *parking->Parked();
+    const Vec3 heads{0, 0, -1};
+    bike.MainRigidbody()->MovePosition(kOpenStreet + Vec3(0, 0.05f, 40));
+    bike.MainRigidbody()->MoveRotation(engine::LookRotation(heads));
+    Seconds(1);
+    hero->SetPosition(bike.Position() + engine::Cross(engine::kUp, heads) * 2.0f);
+    Frames(10);
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "he did not get on";
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 3)) << "not seated";
+    Seconds(1.5f);
+    // The rider is drawn on the bike: the camera's distance is taken to his seat.
+    const auto toRider = [&] { return engine::Distance(Camera().Position(), bike.Position() + engine::kUp * 1.2f); };
+    const float atRest = toRider();
+    Press(engine::Key::W);
+    float fastest = 0;
+    float farthest = 0;
+    for (int frame = 0; frame < 60 * 5; ++frame) {
+        Frames(1);
+        fastest = std::max(fastest, bike.Speed());
+        if (bike.Speed() > 50) farthest = std::max(farthest, toRider());
+        if (frame % 60 == 59) Screenshot(fmt::format("riding-fast-{}", frame / 60));
+    }
+    Release(engine::Key::W);
+    ASSERT_GT(fastest, 60) << "km/h";
+    EXPECT_GT(farthest, atRest) << "metres to him at speed, against " << atRest << " at rest";
+    EXPECT_LT(farthest, 7) << "metres to him at up to " << fastest << " km/h, against " << atRest << " at rest";
 }
 
 }  // namespace

@@ -1025,7 +1025,9 @@ void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeU
     const float share = fromSeat ? 1.0f : 1.5f;
     if (engine::Rigidbody* body = player->MainRigidbody()) body->SetVelocity(velocity);
     if (engine::Object* ragdoll = player->ReplaceOnRagdoll(canWakeUp)) {
-        FollowWithCamera(*ragdoll, false);
+        // His hips, which the fall carries away: the ragdoll's root stays where it was laid out.
+        engine::Object* hips = player->GetRagdollHips();
+        FollowWithCamera(hips ? *hips : *ragdoll, false);
         for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>()) {
             bone->SetVelocity(velocity * share + engine::kUp * 0.2f);
         }

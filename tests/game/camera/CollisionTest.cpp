@@ -193,8 +193,9 @@ TEST_F(CollisionTest, TheHerosCameraComesInBeforeAWallAndItsLookAtPointSlidesTow
     EXPECT_GT(stack->Position().z, -1.5f);
 }
 
-// With the look-at point over his right shoulder, a wall a metre behind him brings the camera in to it, lifting the
-// point to the head's height but not drawing it across onto the head: the line of sight passes his head by.
+// With the look-at point over his right shoulder, a wall a little over a metre behind him brings the camera in to it,
+// lifting the point to the head's height but not drawing it across onto the head: the line of sight passes his head
+// by.
 TEST_F(CollisionTest, PulledInTheHerosCameraStaysOverHisShoulder) {
     director->SetMode(third, true);
     third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
@@ -202,17 +203,40 @@ TEST_F(CollisionTest, PulledInTheHerosCameraStaysOverHisShoulder) {
     Seconds(1.2f);
     const Vec3 head = target->Position() + Vec3(0, 1.6f, 0);
     EXPECT_NEAR(engine::Distance(stack->Position(), head), 3.63f, 0.05f);
-    WallBehind(1);
+    WallBehind(1.3f);
     Seconds(2);
     EXPECT_NEAR(third->CameraTarget().x, 0.5f, 0.01f) << "drawn across towards the head";
     EXPECT_GT(third->CameraTarget().y, 1.45f + 0.1f) << "not lifted towards the head's height";
     const Vec3 eye = stack->Position();
-    EXPECT_GT(eye.z, -1 + 0.1f) << "in the wall";
+    EXPECT_GT(eye.z, -1.3f + 0.1f) << "in the wall";
     EXPECT_LT(eye.z, -0.3f) << "not as far back as the wall allows";
     // The line of sight from the camera passes his head by half a metre.
     const Vec3 sight = stack->Forward();
     const Vec3 toHead = head - eye;
     EXPECT_GT(engine::Length(toHead - sight * engine::Dot(toHead, sight)), 0.45f);
+}
+
+// His back to a wide wall with no room between, the camera turns aside along it until it can stand off him and see
+// him; still looking away from the wall, and back behind him once the wall goes.
+TEST_F(CollisionTest, WithNoRoomBehindHimTheViewTurnsAsideAlongTheWall) {
+    director->SetMode(third, true);
+    third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
+    third->Configuration()->SetFloat("Default", "Distance", 3.6f);
+    Seconds(1.2f);
+    const Vec3 head = target->Position() + Vec3(0, 1.6f, 0);
+    engine::Object& wall = WallBehind(0.3f);
+    Seconds(2);
+    const Vec3 eye = stack->Position();
+    EXPECT_GT(eye.z, -0.3f) << "in the wall";
+    EXPECT_GE(engine::Distance(eye, head), RoomToSeeHim::kLeast - 0.05f) << "too close to see him";
+    EXPECT_GT(stack->Forward().z, 0.1f) << "turned to face the wall";
+    EXPECT_LT(stack->Forward().z, 0.9f) << "not turned aside";
+    EXPECT_GT(engine::Dot(head - eye, stack->Forward()), 0.3f) << "he is not before the camera";
+    wall.SetActive(false);
+    // Held behind him as after any press of the reset.
+    third->Reset();
+    Seconds(2);
+    EXPECT_NEAR(stack->Forward().x, 0, 0.02f) << "still turned aside";
 }
 
 /// A see-through box of its own material, between the camera and its look-at point.

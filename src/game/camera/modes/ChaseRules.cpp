@@ -1,5 +1,6 @@
 #include "game/camera/modes/ChaseRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/camera/collision/CameraCollision.h"
@@ -11,6 +12,10 @@ namespace {
 
 constexpr float kSameRotationDot = 1 - 0.000001f;
 constexpr float kFollowTurnRate = 0.2f;
+constexpr float kRoomStep = 10 * engine::kDegToRad;  ///< the first search's step round
+constexpr float kRoomFarthest = 170 * engine::kDegToRad;
+constexpr int kRoomRefinements = 4;  ///< halvings of the step once a way round is found
+constexpr float kRoomBetter = 0.3f;  ///< metres more room for which a cramped view changes
 
 }  // namespace
 
@@ -81,6 +86,59 @@ void CollisionFollow::Snap(CameraCollision* collision, const engine::Vec3& chase
     collisionTargetVelocity = 0;
     currSideTargetDist = sideTargetDist;
     sideTargetVelocity = 0;
+}
+
+RoomToSeeHim::View RoomToSeeHim::Find(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
+                                      const engine::Vec3& head, const engine::Vec3& forward, float distance) {
+    if (!collision) return {forward, distance, false};
+    float yaw = 0, pitch = 0;
+    Math::ToSpherical(forward, yaw, pitch);
+    const auto look = [&](float turn) {
+        const engine::Vec3 dir = Math::ToCartesian(yaw + turn, pitch);
+        const engine::Vec3 chase = base + OffsetAlong(offset, dir, engine::Cross(engine::kUp, dir), engine::kUp);
+        const engine::Vec3 camera = collision->AllowedCamera(chase, head, dir, distance);
+        struct Seen {
+            engine::Vec3 dir;
+            float room;
+            float behind;
+        };
+        return Seen{dir, engine::Distance(camera, head), engine::Dot(chase - camera, dir)};
+    };
+    const auto wanted = look(0);
+    // Never more than the distance asked for: a short one is the mode's own choice.
+    const float least = std::min(kLeast, distance);
+    if (wanted.room >= least - 0.01f) return {forward, distance, false};
+    auto best = wanted;
+    float bestTurn = 0;
+    for (float turn = kRoomStep; turn <= kRoomFarthest; turn += kRoomStep) {
+        for (const float way : {side, -side}) {
+            const auto seen = look(way * turn);
+            if (seen.room >= least) {
+                // Back towards the view wanted while there is still room, so that it turns no more than it must.
+                float inside = turn - kRoomStep, found = turn;
+                auto kept = seen;
+                for (int i = 0; i < kRoomRefinements; ++i) {
+                    const float middle = (inside + found) / 2;
+                    const auto between = look(way * middle);
+                    if (between.room >= least) {
+                        found = middle;
+                        kept = between;
+                    } else {
+                        inside = middle;
+                    }
+                }
+                side = way;
+                return {kept.dir, std::max(kept.behind, 0.0f), true};
+            }
+            if (seen.room > best.room) {
+                best = seen;
+                bestTurn = way * turn;
+            }
+        }
+    }
+    if (best.room < wanted.room + kRoomBetter) return {forward, std::max(wanted.behind, 0.0f), false};
+    side = bestTurn < 0 ? -1.0f : 1.0f;
+    return {best.dir, std::max(best.behind, 0.0f), true};
 }
 
 engine::Vec3 LookAtPoint(const engine::Vec3& chase, const engine::Vec3& head, float currCollisionTargetDist) {

@@ -1,5 +1,6 @@
 #include "game/camera/modes/ThirdPersonCameraMode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Fields.h"
@@ -26,6 +27,7 @@ constexpr float kResetRate = 10;
 /// Metres in one physics step beyond which the target was put somewhere, not moved: a fall at full speed covers
 /// about two.
 constexpr float kTeleportStep = 4;
+constexpr float kUpright = 0.9f;  ///< the least upward part of the target's up that still stands it upright
 
 }  // namespace
 
@@ -210,9 +212,12 @@ void ThirdPersonCameraMode::UpdateDistance() {
     cameraTarget = ShoulderLookAtPoint(Drawn() + GetOffsetPos(), GetTargetHeadPos(), follow);
 }
 
+engine::Vec3 ThirdPersonCameraMode::Offset() const {
+    return config->IsVector3("TargetOffset") ? config->GetVector3("TargetOffset") : engine::kZero;
+}
+
 engine::Vec3 ThirdPersonCameraMode::GetOffsetPos() const {
-    const engine::Vec3 offset = config->IsVector3("TargetOffset") ? config->GetVector3("TargetOffset") : engine::kZero;
-    return OffsetAlong(offset, Cam().Forward(), Cam().Right(), engine::kUp);
+    return OffsetAlong(Offset(), Cam().Forward(), Cam().Right(), engine::kUp);
 }
 
 void ThirdPersonCameraMode::UpdateYRotation() {
@@ -223,14 +228,23 @@ void ThirdPersonCameraMode::UpdateYRotation() {
 
 void ThirdPersonCameraMode::UpdateDir() {
     activateTimeout -= DeltaTime();
-    if (activateTimeout > 0) {
+    // Only an upright target has a heading to hold the view behind: a body tumbling or lying, thrown out of a car,
+    // has none, and the view keeps the way it looked.
+    if (activateTimeout > 0 && Target->Up().y > kUpright) {
         rotY = config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch;
         const engine::Vec3 forward = Target->Forward();
         rotX = std::atan2(forward.x, forward.z);
     }
     engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
     UpdateAutoReset(dir);
-    Cam().SetForward(dir);
+    const RoomToSeeHim::View view =
+        room.Find(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, config->GetFloat("Distance"));
+    Cam().SetForward(view.forward);
+    if (view.turned) {
+        // Its look-at point turns with it, and it stands no farther back than the turned view has room for.
+        UpdateDistance();
+        targetDistance = std::min(targetDistance, view.distance);
+    }
     Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
     lastTargetPos = Drawn();
 }

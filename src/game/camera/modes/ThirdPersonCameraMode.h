@@ -74,6 +74,8 @@ protected:
     void UpdateDir();
     void UpdateAutoReset(engine::Vec3& dir);
     engine::Vec3 GetOffsetPos() const;
+    /// "TargetOffset", or none.
+    engine::Vec3 Offset() const;
     void UpdateYRotation();
     void UpdateAutoAim();
     void UpdateCollision();
@@ -91,6 +93,7 @@ private:
     float rotY = 0;
     float targetVelocity = 0;
     CollisionFollow follow;
+    RoomToSeeHim room;
     engine::Vec3 targetPos{0};
     engine::Vec3 lastTargetPos{0};
     engine::Vec3 stepTargetPos{0};  ///< the chase point of the step before the last
