@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 
 #include "CameraRig.h"
 #include "engine/assets/Material.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "game/camera/collision/TransparencyManager.h"
 #include "game/camera/modes/DeadCameraMode.h"
@@ -217,7 +219,8 @@ TEST_F(CollisionTest, PulledInTheHerosCameraStaysOverHisShoulder) {
 }
 
 // His back to a wide wall with no room between, the camera turns aside along it until it can stand off him and see
-// him; still looking away from the wall, and back behind him once the wall goes.
+// him; still looking away from the wall. The turn is the wall's, not the player's: once the wall goes, the view comes
+// back by itself, smoothly, to the one the player had.
 TEST_F(CollisionTest, WithNoRoomBehindHimTheViewTurnsAsideAlongTheWall) {
     director->SetMode(third, true);
     third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
@@ -232,11 +235,39 @@ TEST_F(CollisionTest, WithNoRoomBehindHimTheViewTurnsAsideAlongTheWall) {
     EXPECT_GT(stack->Forward().z, 0.1f) << "turned to face the wall";
     EXPECT_LT(stack->Forward().z, 0.9f) << "not turned aside";
     EXPECT_GT(engine::Dot(head - eye, stack->Forward()), 0.3f) << "he is not before the camera";
+    EXPECT_NEAR(third->RotX(), 0, 1e-3) << "the player's own view was turned";
     wall.SetActive(false);
-    // Held behind him as after any press of the reset.
-    third->Reset();
-    Seconds(2);
+    float widest = 0;
+    Vec3 last = stack->Forward();
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        widest = std::max(widest, std::acos(std::min(1.0f, engine::Dot(last, stack->Forward()))));
+        last = stack->Forward();
+    }
     EXPECT_NEAR(stack->Forward().x, 0, 0.02f) << "still turned aside";
+    EXPECT_LT(widest * engine::kRadToDeg, 8) << "degrees in one frame of the way back";
+}
+
+// A passer-by or a car right behind him moves on: it brings the camera in before it, but the view stays the player's,
+// where turned aside it would turn the way he walks and punches with it.
+TEST_F(CollisionTest, WhatMovesRightBehindHimBringsTheCameraInButNeverTurnsTheView) {
+    director->SetMode(third, true);
+    third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
+    third->Configuration()->SetFloat("Default", "Distance", 3.6f);
+    Seconds(1.2f);
+    for (const bool kinematic : {true, false}) {
+        engine::Object& passer = Box({0, 1, -0.3f - 0.25f}, {1.5f, 2, 0.5f}, "Passer");
+        engine::Rigidbody& body = passer.Add<engine::Rigidbody>();
+        body.SetIsKinematic(kinematic);
+        body.SetUseGravity(false);
+        for (int frame = 0; frame < 60; ++frame) {
+            Frames(1);
+            ASSERT_GT(stack->Forward().z, 0.999f) << "frame " << frame << ", kinematic " << kinematic << ": turned";
+        }
+        EXPECT_GT(stack->Position().z, -0.3f) << "in it, kinematic " << kinematic;
+        passer.Destroy();
+        Frames(1);
+    }
 }
 
 /// A see-through box of its own material, between the camera and its look-at point.

@@ -154,6 +154,22 @@ engine::Vec3 CameraCollision::Allow(const engine::Vec3& cameraTarget, const engi
     return origin;
 }
 
+const engine::Collider* CameraCollision::FirstSolid(const engine::Vec3& from, const engine::Vec3& to) const {
+    const float length = engine::Distance(from, to);
+    if (!Enabled || !config || length <= engine::kSmallestFloat) return nullptr;
+    const engine::Collider* nearest = nullptr;
+    float nearestDistance = length;
+    for (const engine::RaycastHit& hit :
+         engine::App().State<engine::Physics>().RaycastAll({from, (to - from) / length}, length, CastOptions())) {
+        if (hit.Collider && hit.Distance < nearestDistance &&
+            GetCollisionClass(*hit.Collider) == CollisionClass::Collision) {
+            nearest = hit.Collider;
+            nearestDistance = hit.Distance;
+        }
+    }
+    return nearest;
+}
+
 engine::Vec3 CameraCollision::KeepInView(const engine::Vec3& lookAt, const engine::Vec3& camera) {
     const float distance = engine::Distance(lookAt, camera);
     if (!Enabled || !config || distance <= engine::kSmallestFloat) return camera;

@@ -49,6 +49,10 @@ public:
     engine::Vec3 AllowedCamera(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead,
                                const engine::Vec3& dir, float distance);
 
+    /// The nearest solid collider on the line from `from` to `to`, as the collision classes have it; null when the
+    /// line is clear or the collision is off.
+    const engine::Collider* FirstSolid(const engine::Vec3& from, const engine::Vec3& to) const;
+
     /// `camera` brought in along the line from `lookAt` until nothing solid lies between them, as the view test
     /// of the current set has it; `camera` itself when the line is clear or the collision is off.
     engine::Vec3 KeepInView(const engine::Vec3& lookAt, const engine::Vec3& camera);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/Collider.h"
 #include "game/camera/collision/CameraCollision.h"
 #include "game/camera/utils/Interpolation.h"
 #include "game/camera/utils/Math.h"
@@ -14,8 +15,10 @@ constexpr float kSameRotationDot = 1 - 0.000001f;
 constexpr float kFollowTurnRate = 0.2f;
 constexpr float kRoomStep = 10 * engine::kDegToRad;  ///< the first search's step round
 constexpr float kRoomFarthest = 170 * engine::kDegToRad;
-constexpr int kRoomRefinements = 4;  ///< halvings of the step once a way round is found
-constexpr float kRoomBetter = 0.3f;  ///< metres more room for which a cramped view changes
+constexpr int kRoomRefinements = 4;      ///< halvings of the step once a way round is found
+constexpr float kRoomBetter = 0.3f;      ///< metres more room for which a cramped view changes
+constexpr float kTurnBackRate = 4;       ///< share a second of the way back to the player's view, once there is room
+constexpr float kTurnBackDone = 0.005f;  ///< radians from it at which the way back ends
 
 }  // namespace
 
@@ -88,38 +91,47 @@ void CollisionFollow::Snap(CameraCollision* collision, const engine::Vec3& chase
     sideTargetVelocity = 0;
 }
 
+RoomToSeeHim::View RoomToSeeHim::Turned(CameraCollision* collision, const engine::Vec3& base,
+                                        const engine::Vec3& offset, const engine::Vec3& head,
+                                        const engine::Vec3& forward, float distance, float turn) {
+    float yaw = 0, pitch = 0;
+    Math::ToSpherical(forward, yaw, pitch);
+    const engine::Vec3 dir = Math::ToCartesian(yaw + turn, pitch);
+    if (!collision) return {dir, distance, turn != 0, turn, distance};
+    const engine::Vec3 chase = base + OffsetAlong(offset, dir, engine::Cross(engine::kUp, dir), engine::kUp);
+    const engine::Vec3 camera = collision->AllowedCamera(chase, head, dir, distance);
+    return {dir, std::max(engine::Dot(chase - camera, dir), 0.0f), turn != 0, turn, engine::Distance(camera, head)};
+}
+
 RoomToSeeHim::View RoomToSeeHim::Find(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
                                       const engine::Vec3& head, const engine::Vec3& forward, float distance) {
     if (!collision) return {forward, distance, false};
-    float yaw = 0, pitch = 0;
-    Math::ToSpherical(forward, yaw, pitch);
-    const auto look = [&](float turn) {
-        const engine::Vec3 dir = Math::ToCartesian(yaw + turn, pitch);
-        const engine::Vec3 chase = base + OffsetAlong(offset, dir, engine::Cross(engine::kUp, dir), engine::kUp);
-        const engine::Vec3 camera = collision->AllowedCamera(chase, head, dir, distance);
-        struct Seen {
-            engine::Vec3 dir;
-            float room;
-            float behind;
-        };
-        return Seen{dir, engine::Distance(camera, head), engine::Dot(chase - camera, dir)};
-    };
-    const auto wanted = look(0);
+    const auto look = [&](float turn) { return Turned(collision, base, offset, head, forward, distance, turn); };
+    const View wanted = look(0);
     // Never more than the distance asked for: a short one is the mode's own choice.
     const float least = std::min(kLeast, distance);
-    if (wanted.room >= least - 0.01f) return {forward, distance, false};
-    auto best = wanted;
-    float bestTurn = 0;
+    if (wanted.room >= least - 0.01f) return wanted;
+    // Only the fixed world is a wall to turn from. A passer-by or a car behind him moves on; the camera comes in
+    // before it, and the view stays the player's.
+    const engine::Vec3 chase = base + OffsetAlong(offset, forward, engine::Cross(engine::kUp, forward), engine::kUp);
+    const engine::Vec3 free = chase - forward * distance;
+    bool wall = false;
+    for (const engine::Vec3& from : {head, chase}) {
+        const engine::Collider* solid = collision->FirstSolid(from, free);
+        wall = wall || (solid && !solid->AttachedBody());
+    }
+    if (!wall) return wanted;
+    View best = wanted;
     for (float turn = kRoomStep; turn <= kRoomFarthest; turn += kRoomStep) {
         for (const float way : {side, -side}) {
-            const auto seen = look(way * turn);
+            const View seen = look(way * turn);
             if (seen.room >= least) {
                 // Back towards the view wanted while there is still room, so that it turns no more than it must.
                 float inside = turn - kRoomStep, found = turn;
-                auto kept = seen;
+                View kept = seen;
                 for (int i = 0; i < kRoomRefinements; ++i) {
                     const float middle = (inside + found) / 2;
-                    const auto between = look(way * middle);
+                    const View between = look(way * middle);
                     if (between.room >= least) {
                         found = middle;
                         kept = between;
@@ -128,17 +140,20 @@ RoomToSeeHim::View RoomToSeeHim::Find(CameraCollision* collision, const engine::
                     }
                 }
                 side = way;
-                return {kept.dir, std::max(kept.behind, 0.0f), true};
+                return kept;
             }
-            if (seen.room > best.room) {
-                best = seen;
-                bestTurn = way * turn;
-            }
+            if (seen.room > best.room) best = seen;
         }
     }
-    if (best.room < wanted.room + kRoomBetter) return {forward, std::max(wanted.behind, 0.0f), false};
-    side = bestTurn < 0 ? -1.0f : 1.0f;
-    return {best.dir, std::max(best.behind, 0.0f), true};
+    if (best.room < wanted.room + kRoomBetter) return wanted;
+    side = best.turn < 0 ? -1.0f : 1.0f;
+    return best;
+}
+
+float EaseTurnAside(float current, float goal, float deltaTime) {
+    if (goal * current < 0 || std::abs(goal) >= std::abs(current)) return goal;
+    const float eased = current + (goal - current) * engine::Clamp01(deltaTime * kTurnBackRate);
+    return std::abs(eased - goal) < kTurnBackDone ? goal : eased;
 }
 
 engine::Vec3 LookAtPoint(const engine::Vec3& chase, const engine::Vec3& head, float currCollisionTargetDist) {

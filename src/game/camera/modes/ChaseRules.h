@@ -50,7 +50,8 @@ struct CollisionFollow {
 
 /// Where a wall stands right behind him, the view turns aside along it, about the vertical and as little as will do,
 /// until the camera has room to stand off his head and see him: there is no seeing him from between him and a shop
-/// window he is pressed to. Where no way round gives that room, the way with the most.
+/// window he is pressed to. Where no way round gives that room, the way with the most. Only the fixed world turns
+/// it: what moves, a passer-by or a car, only brings the camera in.
 struct RoomToSeeHim {
     static constexpr float kLeast = 0.9f;  ///< metres off his head the camera must be able to stand
 
@@ -58,14 +59,23 @@ struct RoomToSeeHim {
         engine::Vec3 forward;  ///< the view's direction, turned or not
         float distance = 0;    ///< how far behind its look-at point the camera may stand along it
         bool turned = false;
+        float turn = 0;  ///< radians about the vertical from the view asked for, positive to the right
+        float room = 0;  ///< metres from the camera to his head
     };
     /// `base` is the chase point before the mode's offset `offset` (as `OffsetAlong` takes it, turning with the
     /// view); `distance` the distance wanted. Without a collision nothing turns.
     View Find(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
               const engine::Vec3& head, const engine::Vec3& forward, float distance);
+    /// The view `forward` turned by `turn` radians about the vertical, and what room the collision leaves it.
+    static View Turned(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
+                       const engine::Vec3& head, const engine::Vec3& forward, float distance, float turn);
 
     float side = 1;  ///< the way it last turned, tried first so that it does not swap sides in a narrow place
 };
+
+/// How far aside the view stands turned, `current` radians, when the room wants `goal`: out at once when more is
+/// needed, so the camera never stands in the wall, and back gently towards the player's own view once less will do.
+float EaseTurnAside(float current, float goal, float deltaTime);
 
 /// The point looked at: from the chase point `chase` towards the head as the collision pulls the fraction in.
 engine::Vec3 LookAtPoint(const engine::Vec3& chase, const engine::Vec3& head, float currCollisionTargetDist);

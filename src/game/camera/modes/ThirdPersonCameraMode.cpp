@@ -91,6 +91,7 @@ void ThirdPersonCameraMode::Init() {
     targetFilter.Reset(at);
     lastSample = at;
     resetTimeout = 0;
+    turnAside = 0;
 }
 
 void ThirdPersonCameraMode::OnActivate() {
@@ -119,6 +120,7 @@ void ThirdPersonCameraMode::StartAgain() {
     springVelocity = engine::kZero;
     targetVelocity = 0;
     hasRotated = false;
+    turnAside = 0;
     // Turned behind him now, the view is the player's to turn at once.
     activateTimeout = 0;
     rotY = config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch;
@@ -191,8 +193,10 @@ void ThirdPersonCameraMode::RotateCamera(engine::Vec2 input) {
         rotationInputTimeout = 0;
         hasRotated = true;
     }
-    // From where the camera really looks, effects and blends included.
+    // From where the camera really looks, effects and blends included, but not turned aside from a wall: that turn
+    // is the wall's, and the player's own view is kept to come back to.
     Math::ToSpherical(Cam().Forward(), rotX, rotY);
+    rotX -= turnAside;
     rotY += config->GetFloat("RotationSpeedY") * input.y * Sensitivity();
     rotX += config->GetFloat("RotationSpeedX") * input.x * Sensitivity();
     rotY = LimitPitch(rotY, config->GetFloat("RotationYMin"), config->GetFloat("RotationYMax"));
@@ -237,13 +241,20 @@ void ThirdPersonCameraMode::UpdateDir() {
     }
     engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
     UpdateAutoReset(dir);
-    const RoomToSeeHim::View view =
-        room.Find(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, config->GetFloat("Distance"));
-    Cam().SetForward(view.forward);
-    if (view.turned) {
+    const float distance = config->GetFloat("Distance");
+    const RoomToSeeHim::View room = rooms.Find(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, distance);
+    turnAside = EaseTurnAside(turnAside, room.turn, DeltaTime());
+    if (turnAside == 0) {
+        Cam().SetForward(dir);
+    } else {
+        const RoomToSeeHim::View shown = turnAside == room.turn
+                                             ? room
+                                             : RoomToSeeHim::Turned(collision.Get(), Drawn(), Offset(),
+                                                                    GetTargetHeadPos(), dir, distance, turnAside);
+        Cam().SetForward(shown.forward);
         // Its look-at point turns with it, and it stands no farther back than the turned view has room for.
         UpdateDistance();
-        targetDistance = std::min(targetDistance, view.distance);
+        targetDistance = std::min(targetDistance, shown.distance);
     }
     Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
     lastTargetPos = Drawn();

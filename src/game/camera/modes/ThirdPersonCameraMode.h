@@ -93,7 +93,8 @@ private:
     float rotY = 0;
     float targetVelocity = 0;
     CollisionFollow follow;
-    RoomToSeeHim room;
+    RoomToSeeHim rooms;
+    float turnAside = 0;  ///< radians the view stands turned from the player's own, along a wall behind him
     engine::Vec3 targetPos{0};
     engine::Vec3 lastTargetPos{0};
     engine::Vec3 stepTargetPos{0};  ///< the chase point of the step before the last
