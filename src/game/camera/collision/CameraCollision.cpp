@@ -125,9 +125,12 @@ void CameraCollision::ProcessCollision(const engine::Vec3& cameraTarget, const e
 }
 
 engine::Vec3 CameraCollision::AllowedCamera(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead,
-                                            const engine::Vec3& dir, float distance) {
+                                            const engine::Vec3& dir, float distance, bool fixedWorldOnly) {
     float target = 1, clear = distance;
+    ViewCollision* tests[] = {simpleCollision.get(), sphericalCollision.get(), volumetricCollision.get()};
+    for (ViewCollision* test : tests) test->FixedWorldOnly = fixedWorldOnly;
     const engine::Vec3 origin = Allow(cameraTarget, targetHead, dir, distance, target, clear);
+    for (ViewCollision* test : tests) test->FixedWorldOnly = false;
     return origin - dir * clear;
 }
 
@@ -152,22 +155,6 @@ engine::Vec3 CameraCollision::Allow(const engine::Vec3& cameraTarget, const engi
     // comes in to the wall behind him, and never into his head.
     collisionDistance = OutsideHead(clear, origin, dir, targetHead, config->GetFloat("MinDistance"));
     return origin;
-}
-
-const engine::Collider* CameraCollision::FirstSolid(const engine::Vec3& from, const engine::Vec3& to) const {
-    const float length = engine::Distance(from, to);
-    if (!Enabled || !config || length <= engine::kSmallestFloat) return nullptr;
-    const engine::Collider* nearest = nullptr;
-    float nearestDistance = length;
-    for (const engine::RaycastHit& hit :
-         engine::App().State<engine::Physics>().RaycastAll({from, (to - from) / length}, length, CastOptions())) {
-        if (hit.Collider && hit.Distance < nearestDistance &&
-            GetCollisionClass(*hit.Collider) == CollisionClass::Collision) {
-            nearest = hit.Collider;
-            nearestDistance = hit.Distance;
-        }
-    }
-    return nearest;
 }
 
 engine::Vec3 CameraCollision::KeepInView(const engine::Vec3& lookAt, const engine::Vec3& camera) {

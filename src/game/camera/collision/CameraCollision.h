@@ -45,13 +45,10 @@ public:
                           float distance, float& collisionTarget, float& collisionDistance);
 
     /// Where the camera may stand for that look-at point, head, view and distance, as `ProcessCollision` has it, but
-    /// with nothing else changed: for a mode that weighs other views before it takes one.
+    /// with nothing else changed: for a mode that weighs other views before it takes one. `fixedWorldOnly` lets
+    /// through what moves, to weigh the walls alone.
     engine::Vec3 AllowedCamera(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead,
-                               const engine::Vec3& dir, float distance);
-
-    /// The nearest solid collider on the line from `from` to `to`, as the collision classes have it; null when the
-    /// line is clear or the collision is off.
-    const engine::Collider* FirstSolid(const engine::Vec3& from, const engine::Vec3& to) const;
+                               const engine::Vec3& dir, float distance, bool fixedWorldOnly = false);
 
     /// `camera` brought in along the line from `lookAt` until nothing solid lies between them, as the view test
     /// of the current set has it; `camera` itself when the line is clear or the collision is off.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/Collider.h"
 #include "game/camera/collision/CameraCollision.h"
 #include "game/camera/utils/Interpolation.h"
 #include "game/camera/utils/Math.h"
@@ -93,13 +92,13 @@ void CollisionFollow::Snap(CameraCollision* collision, const engine::Vec3& chase
 
 RoomToSeeHim::View RoomToSeeHim::Turned(CameraCollision* collision, const engine::Vec3& base,
                                         const engine::Vec3& offset, const engine::Vec3& head,
-                                        const engine::Vec3& forward, float distance, float turn) {
+                                        const engine::Vec3& forward, float distance, float turn, bool fixedWorldOnly) {
     float yaw = 0, pitch = 0;
     Math::ToSpherical(forward, yaw, pitch);
     const engine::Vec3 dir = Math::ToCartesian(yaw + turn, pitch);
     if (!collision) return {dir, distance, turn != 0, turn, distance};
     const engine::Vec3 chase = base + OffsetAlong(offset, dir, engine::Cross(engine::kUp, dir), engine::kUp);
-    const engine::Vec3 camera = collision->AllowedCamera(chase, head, dir, distance);
+    const engine::Vec3 camera = collision->AllowedCamera(chase, head, dir, distance, fixedWorldOnly);
     return {dir, std::max(engine::Dot(chase - camera, dir), 0.0f), turn != 0, turn, engine::Distance(camera, head)};
 }
 
@@ -113,14 +112,7 @@ RoomToSeeHim::View RoomToSeeHim::Find(CameraCollision* collision, const engine::
     if (wanted.room >= least - 0.01f) return wanted;
     // Only the fixed world is a wall to turn from. A passer-by or a car behind him moves on; the camera comes in
     // before it, and the view stays the player's.
-    const engine::Vec3 chase = base + OffsetAlong(offset, forward, engine::Cross(engine::kUp, forward), engine::kUp);
-    const engine::Vec3 free = chase - forward * distance;
-    bool wall = false;
-    for (const engine::Vec3& from : {head, chase}) {
-        const engine::Collider* solid = collision->FirstSolid(from, free);
-        wall = wall || (solid && !solid->AttachedBody());
-    }
-    if (!wall) return wanted;
+    if (Turned(collision, base, offset, head, forward, distance, 0, true).room >= least - 0.01f) return wanted;
     View best = wanted;
     for (float turn = kRoomStep; turn <= kRoomFarthest; turn += kRoomStep) {
         for (const float way : {side, -side}) {

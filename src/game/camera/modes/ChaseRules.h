@@ -66,9 +66,11 @@ struct RoomToSeeHim {
     /// view); `distance` the distance wanted. Without a collision nothing turns.
     View Find(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
               const engine::Vec3& head, const engine::Vec3& forward, float distance);
-    /// The view `forward` turned by `turn` radians about the vertical, and what room the collision leaves it.
+    /// The view `forward` turned by `turn` radians about the vertical, and what room the collision leaves it; the
+    /// fixed world's alone with `fixedWorldOnly`.
     static View Turned(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
-                       const engine::Vec3& head, const engine::Vec3& forward, float distance, float turn);
+                       const engine::Vec3& head, const engine::Vec3& forward, float distance, float turn,
+                       bool fixedWorldOnly = false);
 
     float side = 1;  ///< the way it last turned, tried first so that it does not swap sides in a narrow place
 };
