@@ -1586,8 +1586,16 @@ TEST_F(PowersInTheCity, FlightGoesAtTenAndAtThirtyWithShift) {
     Press(Key::Shift);
     Seconds(1);
     from = hero->Position();
-    Seconds(1);
+    // At a sprint the view stands off farther, but he stays the figure the player steers, not a speck ahead of it.
+    float farthest = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        const Vec3 chest = hero->Position() + engine::kUp;
+        farthest =
+            std::max(farthest, engine::Distance(game::CameraManager::Instance()->CameraStack->Position(), chest));
+    }
     EXPECT_NEAR(engine::Distance(hero->Position(), from), 30, 2) << "a sprint goes at 30 m/s";
+    EXPECT_LT(farthest, 9) << "metres from the camera to him at a sprint";
     Screenshot("flight-sprint");
     Release(Key::Shift);
     Release(Key::W);
