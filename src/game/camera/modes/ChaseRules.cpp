@@ -103,7 +103,8 @@ RoomToSeeHim::View RoomToSeeHim::Turned(CameraCollision* collision, const engine
 }
 
 RoomToSeeHim::View RoomToSeeHim::Find(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
-                                      const engine::Vec3& head, const engine::Vec3& forward, float distance) {
+                                      const engine::Vec3& head, const engine::Vec3& forward, float distance,
+                                      float shown) {
     if (!collision) return {forward, distance, false};
     const auto look = [&](float turn) { return Turned(collision, base, offset, head, forward, distance, turn); };
     const View wanted = look(0);
@@ -114,6 +115,12 @@ RoomToSeeHim::View RoomToSeeHim::Find(CameraCollision* collision, const engine::
     // before it, and the view stays the player's.
     if (Turned(collision, base, offset, head, forward, distance, 0, true).room >= least - 0.01f) return wanted;
     View best = wanted;
+    // Where no way round has room enough, the view shown now is weighed too: it was the best way a moment ago, and
+    // dropping it for the view wanted would bring the camera into his head.
+    if (shown != 0) {
+        const View kept = look(shown);
+        if (kept.room > best.room) best = kept;
+    }
     for (float turn = kRoomStep; turn <= kRoomFarthest; turn += kRoomStep) {
         for (const float way : {side, -side}) {
             const View seen = look(way * turn);

@@ -64,8 +64,9 @@ struct RoomToSeeHim {
     };
     /// `base` is the chase point before the mode's offset `offset` (as `OffsetAlong` takes it, turning with the
     /// view); `distance` the distance wanted. Without a collision nothing turns.
+    /// `shown` is the turn the view has now.
     View Find(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
-              const engine::Vec3& head, const engine::Vec3& forward, float distance);
+              const engine::Vec3& head, const engine::Vec3& forward, float distance, float shown = 0);
     /// The view `forward` turned by `turn` radians about the vertical, and what room the collision leaves it; the
     /// fixed world's alone with `fixedWorldOnly`.
     static View Turned(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,

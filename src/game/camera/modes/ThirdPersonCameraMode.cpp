@@ -242,17 +242,23 @@ void ThirdPersonCameraMode::UpdateDir() {
     engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
     UpdateAutoReset(dir);
     const float distance = config->GetFloat("Distance");
-    const RoomToSeeHim::View room = rooms.Find(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, distance);
+    const RoomToSeeHim::View room =
+        rooms.Find(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, distance, turnAside);
     turnAside = EaseTurnAside(turnAside, room.turn, DeltaTime());
-    if (turnAside == 0) {
-        Cam().SetForward(dir);
-    } else {
-        const RoomToSeeHim::View shown = turnAside == room.turn
-                                             ? room
-                                             : RoomToSeeHim::Turned(collision.Get(), Drawn(), Offset(),
-                                                                    GetTargetHeadPos(), dir, distance, turnAside);
-        Cam().SetForward(shown.forward);
-        // Its look-at point turns with it, and it stands no farther back than the turned view has room for.
+    RoomToSeeHim::View shown = room;
+    if (turnAside != room.turn) {
+        shown = RoomToSeeHim::Turned(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, distance, turnAside);
+        // On the way back the view never passes through a place with no room to see him: as he steps off a window
+        // the eased view still looks back at the glass, where the camera would come into his head.
+        if (shown.room < std::min(RoomToSeeHim::kLeast, distance)) {
+            turnAside = room.turn;
+            shown = room;
+        }
+    }
+    Cam().SetForward(shown.forward);
+    if (turnAside != 0 || room.room < RoomToSeeHim::kLeast) {
+        // Its look-at point turns with it, and it stands no farther back than the view it shows has room for: the
+        // physics step measured the room along the view of the frame before, turned or not.
         UpdateDistance();
         targetDistance = std::min(targetDistance, shown.distance);
     }
