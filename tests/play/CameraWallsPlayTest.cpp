@@ -164,11 +164,10 @@ TEST_F(CameraWallsPlayTest, WithHisBackToAHouseOrATreeTheViewComesInOverHisShoul
 // Walked into a shop front and pressed to its glass, the player turns the view round to look out at the street, as
 // if his back were to the glass, and holds it there; then he steps away from it. There is no room between him and the
 // glass for the camera, so it slides along the front over his shoulder until it has room to see him: never in him,
-// never where he is out of the picture or hidden, and stepping off, his head never fills the screen.
-// Held back: now that the turn aside is the wall's and eases back to the player's view, stepping off the glass
-// brings the camera within 0.55 m of his head bone for frames 33 to 39 (his head over the middle of the screen),
-// though the view keeps more than 0.8 m from the head point it measures its room to.
-TEST_F(CameraWallsPlayTest, DISABLED_PressedToAShopFrontWithTheViewTurnedAwayHeStaysInView) {
+// never where he is out of the picture or hidden, and stepping off, his head never fills the screen: as he walks on
+// along the front a wall comes in behind the turned view at once, and the camera stands where its room was weighed,
+// over his shoulder, not as far back from his head alone.
+TEST_F(CameraWallsPlayTest, PressedToAShopFrontWithTheViewTurnedAwayHeStaysInView) {
     const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
     ASSERT_TRUE(wall) << "no house west of the avenue";
     const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));

@@ -59,8 +59,9 @@ struct RoomToSeeHim {
         engine::Vec3 forward;  ///< the view's direction, turned or not
         float distance = 0;    ///< how far behind its look-at point the camera may stand along it
         bool turned = false;
-        float turn = 0;  ///< radians about the vertical from the view asked for, positive to the right
-        float room = 0;  ///< metres from the camera to his head
+        float turn = 0;       ///< radians about the vertical from the view asked for, positive to the right
+        float room = 0;       ///< metres from the camera to his head
+        engine::Vec3 camera;  ///< where the camera stands for it, the place `room` is measured from
     };
     /// `base` is the chase point before the mode's offset `offset` (as `OffsetAlong` takes it, turning with the
     /// view); `distance` the distance wanted. Without a collision nothing turns.
@@ -72,6 +73,12 @@ struct RoomToSeeHim {
     static View Turned(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
                        const engine::Vec3& head, const engine::Vec3& forward, float distance, float turn,
                        bool fixedWorldOnly = false);
+
+    /// Where the camera stands for `shown`: `placed`, behind the mode's own eased look-at point, unless that is
+    /// nearer his head than the place the room was measured at and nearer than `least`; then that place. The eased
+    /// point may lie at his head while the room was weighed behind the point over his shoulder, and the same
+    /// distance back from his head puts the camera into it.
+    static engine::Vec3 NoNearer(const engine::Vec3& placed, const View& shown, const engine::Vec3& head, float least);
 
     float side = 1;  ///< the way it last turned, tried first so that it does not swap sides in a narrow place
 };

@@ -261,8 +261,11 @@ void ThirdPersonCameraMode::UpdateDir() {
         // physics step measured the room along the view of the frame before, turned or not.
         UpdateDistance();
         targetDistance = std::min(targetDistance, shown.distance);
+        Cam().SetPosition(RoomToSeeHim::NoNearer(cameraTarget - Cam().Forward() * targetDistance, shown,
+                                                 GetTargetHeadPos(), std::min(RoomToSeeHim::kLeast, distance)));
+    } else {
+        Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
     }
-    Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
     lastTargetPos = Drawn();
 }
 
