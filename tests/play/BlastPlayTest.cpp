@@ -9,6 +9,7 @@
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Rect.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/explosions/Explosion.h"
@@ -34,7 +35,7 @@ using engine::Key;
 using engine::Vec3;
 
 /// The game scene as it ships, heard through a loopback device with the music and the interface turned down, the
-/// rocket launcher in the hero's hands and the sparring gangster out of the way.
+/// rocket launcher in the hero's hands and the sparring dummy out of the way.
 class BlastPlay : public PlayTest {
 protected:
     void SetUp() override {
@@ -183,12 +184,25 @@ TEST_F(BlastPlay, AVestPickedUpIsWornAtOnceInANewGameAndWhenTheArmourRanOutShows
     const game::GameItem* item = game::PickUpManager::Instance().BodyArmorGameItem.Get();
     ASSERT_NE(item, nullptr);
     const auto& vest = World().GetAssets().Get<engine::Template>("templates/world/pickups/BodyArmor.yaml");
+    // The counters after it close up while the bar is hidden: the money stands by the stamina's bar, not after a
+    // gap the width of the armour's.
+    engine::Object* strip = bar.Parent();
+    ASSERT_NE(strip, nullptr);
+    const auto leftOf = [&](std::string_view counter) {
+        return strip->Find(counter)->Get<engine::Rect>()->ScreenBounds().Min.x;
+    };
     // A new game wears none and shows no bar; the first vest he walks over is put on.
     ASSERT_FLOAT_EQ(armour->BodyArmor.Current, 0);
     EXPECT_FALSE(bar.ActiveSelf()) << "no armour, no bar";
+    Screenshot("armour-none");
+    const float stamina = strip->Find("Stamina")->Get<engine::Rect>()->ScreenBounds().Max.x;
+    const float closedUp = leftOf("MoneyIcon");
+    EXPECT_LT(closedUp - stamina, 0.05f * (stamina - leftOf("Stamina"))) << "a gap where the armour's bar was";
     game::PoolManager::Instance().GetFromPool(*vest, hero->Position())->SetActive(true);
     Seconds(0.5f);
     Screenshot("armour-first-vest");
+    EXPECT_NEAR(leftOf("MoneyIcon") - closedUp, bar.Get<engine::Rect>()->ScreenBounds().Max.x - stamina, 1)
+        << "the armour's bar shown, the money moves over by its width";
     EXPECT_FLOAT_EQ(armour->BodyArmor.Current, armour->BodyArmor.Max) << "the first vest of a game is only counted";
     EXPECT_TRUE(bar.ActiveSelf());
     EXPECT_EQ(game::ShopManager::GetBIValue(item->ID, item->ShopVariables.gemPrice), 0) << "the picked vest was used";

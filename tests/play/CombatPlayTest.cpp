@@ -16,6 +16,7 @@
 #include "engine/render/effects/LineRenderer.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/scene/Camera.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
@@ -28,6 +29,7 @@
 #include "game/combat/AmmoManager.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/TrainingDummy.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/combos/Buffs.h"
 #include "game/combat/combos/ComboManager.h"
@@ -40,6 +42,7 @@
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
+#include "game/combat/weapons/WeaponSling.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItem.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -67,7 +70,7 @@ namespace {
 using engine::Key;
 using engine::Vec3;
 
-/// The game scene as it ships, with the sparring gangster moved into the crosshair.
+/// The game scene as it ships, with the sparring dummy moved into the crosshair.
 class CombatPlay : public PlayTest {
 protected:
     void SetUp() override {
@@ -84,7 +87,7 @@ protected:
         ASSERT_NE(World().Find("QualityCover/Waiting"), nullptr) << "the waiting card's panel";
         ASSERT_TRUE(WaitUncovered(5)) << "the waiting card stays up";
     }
-    /// Stands the gangster ten metres down the line of the crosshair.
+    /// Stands the dummy ten metres down the line of the crosshair.
     void IntoTheCrosshair() {
         const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
         const Vec3 at = ray.At(10);
@@ -147,7 +150,7 @@ protected:
         npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
         return dynamic_cast<game::HumanoidStatusNPC*>(npc->StatusNpc.Get());
     }
-    /// A copy of the sparring gangster: a plain target with no ragdoll.
+    /// A copy of the sparring dummy: a target with no ragdoll, which stands up again a few seconds after a kill.
     game::HitEntity* Dummy(const Vec3& at) {
         engine::Object* made = game::PoolManager::Instance().GetFromPool(sparring->Owner(), at, sparring->Rotation());
         made->SetActive(true);
@@ -159,6 +162,17 @@ protected:
         for (auto* system : World().Find(path)->FindAllInChildren<engine::ParticleSystem>(true))
             count += system->Particles().size();
         return count;
+    }
+    /// A muzzle flash burns at this muzzle, not only at some other gun in the city.
+    bool FlashAt(const engine::Object& muzzle) const {
+        for (auto* system : World().Find("Combat")->FindAllInChildren<engine::ParticleSystem>(true)) {
+            const bool local = system->Space == engine::SimulationSpace::Local;
+            for (const engine::Particle& particle : system->Particles()) {
+                const Vec3 at = local ? system->Owner().TransformPoint(particle.Position) : particle.Position;
+                if (engine::Distance(at, muzzle.Position()) < 0.3f) return true;
+            }
+        }
+        return false;
     }
     /// Ragdolls lying within three metres of a point; only those of the body `of` when it is given.
     int Corpses(const Vec3& near, const engine::Object* of = nullptr) const {
@@ -293,7 +307,7 @@ TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     Screenshot("combat-dead");
     WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 6);
     EXPECT_FALSE(hero->IsDead());
-    EXPECT_LT(engine::Distance(hero->Position(), Vec3(-120, 0.1f, -112)), 3);
+    EXPECT_LT(engine::Distance(hero->Position(), World().Find("Places/Hospital")->Position()), 3);
     EXPECT_EQ(game::PlayerInfoManager::Money(), 0) << "the hospital takes what there is, up to 500";
 }
 
@@ -372,7 +386,7 @@ TEST_F(CombatPlay, KnockedOutNearEitherHospitalTheHeroComesBackAtThatOne) {
         Seconds(1);
         EXPECT_FALSE(hero->IsDead()) << place;
         EXPECT_LT(engine::Distance(hero->Position(), hospital->Position()), 1.5f) << "revived at " << place;
-        if (std::string_view(place) == "Places/HospitalNorth") Screenshot("combat-hospital-north");
+        Screenshot(std::string("combat-revived-at-") + (place + std::string_view("Places/").size()));
     }
 }
 
@@ -387,7 +401,7 @@ TEST_F(CombatPlay, WithMoneyInHandADeclinedOfferCostsTheHospitals500AndTheFeedSa
     Seconds(1);
     Screenshot("combat-hospital");
     EXPECT_FALSE(hero->IsDead());
-    EXPECT_LT(engine::Distance(hero->Position(), Vec3(-121.5f, 0.1f, -112)), 3) << "at the hospital";
+    EXPECT_LT(engine::Distance(hero->Position(), World().Find("Places/Hospital")->Position()), 3) << "at the hospital";
     EXPECT_EQ(game::PlayerInfoManager::Money(), 300) << "declined, the hospital takes its 500";
     std::vector<std::string> feed;
     for (auto* line : World().Find("Interface/Hud/Feed")->FindAllInChildren<engine::Text>())
@@ -424,7 +438,8 @@ TEST_F(CombatPlay, TheKillKeyPressedInAPauseIsNotLost) {
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
     ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
     EXPECT_FALSE(hero->IsDead());
-    EXPECT_LT(engine::Distance(hero->Position(), Vec3(-120, 0.1f, -112)), 3) << "back at the hospital";
+    EXPECT_LT(engine::Distance(hero->Position(), World().Find("Places/Hospital")->Position()), 3)
+        << "back at the hospital";
     EXPECT_NE(World().Find("Interface/Screens/Pause/Card"), nullptr) << "the pause he died in is open again";
     Screenshot("combat-paused-death");
     Click("Interface/Screens/Pause/Card/Resume");
@@ -466,16 +481,23 @@ TEST_F(CombatHeard, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurviv
     Seconds(0.5f);
     const double street = Loudness();
     bool aimed = false, flashed = false, traced = false, kicked = false, bled = false, shotHeard = false;
+    bool reddened = false, pictured = false;
     Press(Key::MouseLeft);
     const bool down = WaitFor(
         [&] {
             for (const engine::Sound& sound : voice.Playing()) shotHeard |= sound.Clip == Gun()->SoundAttack;
             aimed |= motor->IsAming() && Gun() && Gun()->Owner().ActiveInHierarchy();
-            flashed |= Particles("Combat/Flash") > 0;
+            const bool flashing = FlashAt(*Gun()->Muzzle);
+            flashed |= flashing;
             traced |= Particles("Combat/Trace") > 0;
             kicked |= !World().FindAllOfType<game::FireKick>().empty();
             bled |= Particles("HitEffects/Blood") > 0;
-            if (flashed && bled && !gangster->IsDead()) Screenshot("combat-firing");
+            reddened |= Crosshair().r > 0.9f && Crosshair().g < 0.1f;
+            // A shot's flash at the muzzle, with the blood of an earlier one on him.
+            if (flashing && bled && !pictured && !gangster->IsDead()) {
+                Screenshot("combat-firing");
+                pictured = true;
+            }
             return gangster->IsDead();
         },
         6);
@@ -490,6 +512,7 @@ TEST_F(CombatHeard, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurviv
     EXPECT_TRUE(traced) << "tracer";
     EXPECT_TRUE(kicked) << "the camera kicks";
     EXPECT_TRUE(bled) << "blood at the hits";
+    EXPECT_TRUE(reddened) << "the crosshair reddens over the city's gangster";
     EXPECT_FALSE(gangster->Owner().ActiveInHierarchy()) << "his standing body gives way";
     Seconds(0.8f);
     // His body alone: passers-by who ran from the shots may lie knocked over near him, alive.
@@ -500,6 +523,61 @@ TEST_F(CombatHeard, HoldingFireAimsAndShootsAGangsterDownForExperienceThatSurviv
     Restart("Game");
     Seconds(0.5f);
     EXPECT_EQ(game::PlayerInfoManager::Experience(), experience + gained) << "kept over a restart";
+    // Pictured once the loading card has gone and the strip shows it.
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Play") != nullptr; }, 5));
+    Uncovered();
+    Seconds(0.5f);
+    Screenshot("combat-experience-kept");
+}
+
+// The straw dummy by the start, ten metres down the street: the pistol's rounds rock it and knock straw out of it;
+// held fire knocks it over, away from the hero, and a few seconds later it stands up again whole, to be shot again.
+TEST_F(CombatPlay, TheSparringDummyRocksAtEachHitFallsWhenShotDownAndStandsUpAgainWhole) {
+    auto* dummy = dynamic_cast<game::TrainingDummy*>(sparring);
+    ASSERT_NE(dummy, nullptr) << "the sparring target is a training dummy";
+    Draw(Key::Digit3);
+    AimAt(10, 1.1f);
+    dummy->Owner().SetPose(Ahead(10), engine::Euler(0, engine::EulerAngles(hero->Rotation()).y + 180, 0));
+    Seconds(0.6f);
+    const float full = dummy->Health.Max;
+    ASSERT_EQ(dummy->Health.Current, full);
+    Press(Key::MouseLeft);
+    const bool hit = WaitFor([&] { return dummy->Health.Current < full; }, 2);
+    Release(Key::MouseLeft);
+    ASSERT_TRUE(hit) << "the rounds go where the crosshair lies";
+    float rocked = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        Frames(1);
+        rocked = std::max(rocked, dummy->Lean());
+    }
+    Screenshot("dummy-hit");
+    EXPECT_GT(rocked, 2) << "a round rocks it on its post";
+    EXPECT_GT(Particles("Sparring/Chaff"), 0U) << "and knocks straw out of it";
+    EXPECT_FALSE(dummy->IsDead());
+    Seconds(2);
+    EXPECT_LT(dummy->Lean(), 1) << "it settles upright";
+
+    Press(Key::MouseLeft);
+    const bool killed = WaitFor([&] { return dummy->IsDead(); }, 8);
+    Release(Key::MouseLeft);
+    ASSERT_TRUE(killed) << "held fire never knocked it down";
+    ASSERT_TRUE(WaitFor([&] { return dummy->CurrentPhase() == game::TrainingDummy::Phase::Lying; }, 2));
+    Screenshot("dummy-down");
+    EXPECT_GT(dummy->Lean(), 70) << "lying on the street";
+    EXPECT_LT(engine::Dot(engine::Flat(dummy->Body->Up()), engine::Flat(hero->Position() - dummy->Position())), 0)
+        << "fallen away from the shots";
+
+    const bool up = WaitFor([&] { return !dummy->IsDead(); }, dummy->LieTime + dummy->RiseTime + 1);
+    ASSERT_TRUE(up) << "it never stood up again";
+    EXPECT_EQ(dummy->Health.Current, full) << "whole again";
+    Seconds(1.5f);
+    Screenshot("dummy-up");
+    EXPECT_LT(dummy->Lean(), 2) << "standing on its post";
+    Press(Key::MouseLeft);
+    const bool again = WaitFor([&] { return dummy->Health.Current < full; }, 2);
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    EXPECT_TRUE(again) << "and it takes the rounds again";
 }
 
 TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvivesARestart) {
@@ -518,6 +596,7 @@ TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvive
     Release(Key::MouseLeft);
     EXPECT_EQ(shotgun->AmmoInCartridgeCount(), loaded) << "no shell spent on a friend";
     EXPECT_EQ(sparring->Health.Current, sparring->Health.Max);
+    Screenshot("combat-friend-refused");
 
     game::FactionsManager::Find()->ChangePlayerRelations(game::Faction::Gang, game::Relations::Hostile);
     Seconds(0.6f);
@@ -527,6 +606,7 @@ TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvive
     Release(Key::MouseRight);
     Seconds(0.3f);
     EXPECT_EQ(shotgun->AmmoInCartridgeCount(), loaded - 1) << "one shell for all its pellets";
+    Screenshot("combat-shotgun-shell");
     const float lost = sparring->Health.Max - sparring->Health.Current;
     EXPECT_GE(lost, 2 * shotgun->Damage) << "several pellets hit at ten metres";
     // Whole pellets, unless enough of them struck to kill him, when his health stops at nothing.
@@ -541,6 +621,8 @@ TEST_F(CombatPlay, GunsRefuseAFriendAndAShotgunSpendsOneShellWhoseReserveSurvive
     Draw(Key::Digit4);
     ASSERT_NE(Gun(), nullptr);
     EXPECT_EQ(Gun()->AmmoCount(), total) << "the shells left, in the gun and in reserve, are kept";
+    Uncovered();
+    Screenshot("combat-shotgun-kept");
 }
 
 TEST_F(CombatPlay, ARocketHurtsThoseInRangeAndNobodyBehindAWall) {
@@ -556,7 +638,12 @@ TEST_F(CombatPlay, ARocketHurtsThoseInRangeAndNobodyBehindAWall) {
     engine::Object& wall = World().Create("Wall");
     wall.Layer = engine::LayerNamed("ComplexStaticObject");  // as the city's buildings are
     wall.SetPose(engine::Vec3(impact.x, 2, impact.z) + ahead * 1.5f, engine::LookRotation(ahead));
-    wall.Add<engine::BoxCollider>().SetSize({8, 4, 3});
+    wall.SetLocalScale({8, 4, 3});
+    wall.Add<engine::BoxCollider>();
+    // Seen as a player would see it, in the colour of a garden wall.
+    auto& bricks = wall.Add<engine::MeshRenderer>();
+    bricks.Mesh = World().GetAssets().Get<engine::Mesh>("builtin:Cube");
+    bricks.Materials = {World().GetAssets().Get<engine::Material>("materials/playground/Wall.yaml")};
     game::HitEntity* before = Dummy(impact - ahead * 2.0f + across * 1.5f);
     game::HitEntity* behind = Dummy(impact + ahead * 3.5f + across * 1.5f);
     Uncovered();
@@ -718,6 +805,7 @@ TEST_F(CombatPlay, ThreeQuickPistolKillsShowAComboAndARushThatEndsCleanly) {
     EXPECT_FLOAT_EQ(motor->SpeedMults().x, speed.x) << "his own speed again";
     EXPECT_FLOAT_EQ(motor->SpeedMults().y, speed.y);
     EXPECT_FALSE(meter->ActiveInHierarchy()) << "the window has passed";
+    Screenshot("combat-combo-ended");
     for (const engine::Object* streak : streaks)
         EXPECT_FALSE(streak && streak->ActiveInHierarchy()) << "the streaks go with the rush";
 }
@@ -737,18 +825,36 @@ TEST_F(CombatPlay, TheRocketLauncherInFlightIsNotHeldUpLikeATorchAndIsBackInHand
     Seconds(2.5f);
     Screenshot("launcher-in-flight");
     engine::Object& launcher = Gun()->Owner();
+    const engine::Object* chest = World().Find("Hero/metarig/hips/spine/chest");
+    const auto* sling = launcher.Parent()->Get<game::WeaponSling>();
+    ASSERT_TRUE(chest && sling);
+    // His hands busy, it is slung across his back: behind his chest, lying across it, neither up nor down it.
+    const auto slungOnHisBack = [&](std::string_view when) {
+        EXPECT_TRUE(launcher.ActiveInHierarchy()) << when << ": the launcher is gone";
+        EXPECT_TRUE(sling->Slung()) << when;
+        const Vec3 at = chest->InverseTransformPoint(launcher.Position());
+        const Vec3 along = chest->InverseTransformDirection(Gun()->Muzzle->Forward());
+        EXPECT_LT(at.z, -0.1f) << when << ": behind him";
+        EXPECT_GT(std::abs(along.x), 0.8f) << when << ": across his back, " << along.x;
+    };
+    slungOnHisBack("in flight");
     const Vec3 along = engine::Normalized(Gun()->Muzzle->Position() - launcher.Find("RightGrip")->Position());
-    EXPECT_TRUE(!launcher.ActiveInHierarchy() || along.y < 0.5f) << "the launcher points up, " << along.y;
-    // Dropped out of flight, his hands are free as he comes down.
+    EXPECT_LT(along.y, 0.5f) << "the launcher points up, " << along.y;
+    // Dropped out of flight with F high over the street, where a fall opens his glide.
     Tap(Key::F);
+    game::PlayerInteractionsManager::Instance()->TeleportPlayerToPosition(hero->Position() + Vec3(0, 30, 0),
+                                                                          hero->Rotation());
     Seconds(0.3f);
     Tap(Key::Space);
-    Seconds(0.5f);
-    Screenshot("launcher-dropping");
+    ASSERT_TRUE(WaitFor([&] { return motor->IsGliding(); }, 3)) << "no glide";
+    Seconds(0.3f);
+    slungOnHisBack("on a glide");
+    Screenshot("launcher-gliding");
     // Whether he lands on his feet or falls and gets up, the launcher is back in his hands.
     EXPECT_TRUE(WaitFor([&] { return motor->AnimOnGround() && launcher.ActiveInHierarchy(); }, 10))
         << "landed, he has no launcher";
     Seconds(0.5f);
+    EXPECT_FALSE(sling->Slung()) << "landed, it is back on his shoulder";
     Screenshot("launcher-landed");
 }
 
@@ -822,8 +928,9 @@ TEST_F(CombatPlay, TheRocketLauncherRestsOnTheShoulderAndTheMinigunIsCarriedAtTh
     float turned = 0, skew = 0, firingOff = 0;
     WaitFor(
         [&] {
-            if (!flashed && Particles("Combat/Flash") > 0) Screenshot("minigun-firing");
-            flashed |= Particles("Combat/Flash") > 0;
+            const bool flashing = FlashAt(*Gun()->Muzzle);
+            if (!flashed && flashing) Screenshot("minigun-firing");
+            flashed |= flashing;
             if (flashed) firingOff = std::max(firingOff, std::abs(BarrelOffAim(20).x));
             turned = std::max(turned, engine::Angle(still, barrels->LocalRotation()));
             skew = std::max(skew, 1 - engine::Dot(barrels->Forward(), body->Forward()));
@@ -962,6 +1069,9 @@ TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenP
     game::PlayerInteractionsManager::Instance()->TeleportPlayerToPosition(Vec3(12, 0.1f, -181.6f),
                                                                           engine::Euler(0, 170, 0));
     Seconds(1);
+    // He walks over a vest and wears it, its bar on the strip.
+    CrateAtHisFeet("BodyArmor.yaml");
+    Seconds(0.5f);
     EXPECT_EQ(cop->CurrentControllerType(), game::BaseNPC::NPCControllerType::Simple) << "at his post";
     Draw(Key::Digit3);
     ASSERT_LT(engine::Distance(cop->Position(), hero->Position()), Gun()->ShootAlarmRange) << "in the shot's hearing";
@@ -996,6 +1106,8 @@ TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenP
     bool pictured = false;
     ASSERT_TRUE(WaitFor(
         [&] {
+            if (!armourHit && armour->BodyArmor.Current < armourLeft && armour->BodyArmor.Current > 0)
+                Screenshot("combat-vest-hit");
             armourHit |= armour->BodyArmor.Current < armourLeft;
             if (armour->BodyArmor.Current > 0) armourFirst &= hero->Health.Current == hero->Health.Max;
             armourLeft = armour->BodyArmor.Current;
@@ -1515,6 +1627,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Hold{"MinesCrate.yaml", 4, "Mines", "ShoulderCarrying", "ShoulderAiming", "ShoulderShooting",
                          "LeftGrip", false},
                     Hold{"HomingLauncherCrate.yaml", 4, "Homing launcher", "ShoulderCarrying", "ShoulderAiming",
+                         "ShoulderShooting", "LeftGrip", false},
+                    Hold{"RocketLauncherCrate.yaml", 4, "Rocket launcher", "ShoulderCarrying", "ShoulderAiming",
                          "ShoulderShooting", "LeftGrip", false}),
     [](const auto& info) {
         std::string name = info.param.name;
@@ -1534,7 +1648,7 @@ TEST_F(WeaponsPlay, TheRifleFiresWhileTheButtonIsHeldAndPutsAGangsterDown) {
     bool flashed = false, traced = false, pictured = false;
     const bool down = HoldFire(
         [&] {
-            flashed |= Particles("Combat/Flash") > 0;
+            flashed |= FlashAt(*rifle->Muzzle);
             traced |= Particles("Combat/Trace") > 0;
             PictureOnce(flashed && traced, pictured, "rifle-firing");
             return gangster->IsDead();

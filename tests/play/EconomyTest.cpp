@@ -115,22 +115,22 @@ protected:
         }
         ASSERT_GE(PlayerInfoManager::Money() - start, amount) << "he did not pick up the notes";
     }
-    /// The sparring gangster, kept in the crosshair, is shot with the pistol (3 and the left button) till he dies.
-    void KillTheSparringGangster() {
+    /// The sparring dummy, kept in the crosshair, is shot with the pistol (3 and the left button) till it falls.
+    void KnockDownTheSparringDummy() {
         Tap(engine::Key::Digit3);
         Seconds(0.3f);
-        game::HitEntity& gangster = *World().Find("Sparring")->Get<game::HitEntity>();
+        game::HitEntity& dummy = *World().Find("Sparring")->Get<game::HitEntity>();
         Press(engine::Key::MouseLeft);
         const bool killed = WaitFor(
             [&] {
                 const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
                 const engine::Vec3 at = ray.At(10);
-                if (!gangster.IsDead()) gangster.Owner().SetPosition({at.x, at.y - 0.9f, at.z});
-                return gangster.IsDead();
+                if (!dummy.IsDead()) dummy.Owner().SetPosition({at.x, at.y - 0.9f, at.z});
+                return dummy.IsDead();
             },
             6);
         Release(engine::Key::MouseLeft);
-        ASSERT_TRUE(killed) << "the shots never killed him";
+        ASSERT_TRUE(killed) << "the shots never knocked it down";
         Frames(2);
     }
     /// A passer-by of the city's own, standing just in front of the hero and facing him; he only walks.
@@ -187,7 +187,7 @@ TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTh
     Seconds(1);  // the game's own cover lifts
 
     // Experience for a kill.
-    KillTheSparringGangster();
+    KnockDownTheSparringDummy();
     Frames(2);
     EXPECT_EQ(PlayerInfoManager::Experience(), 100);
     EXPECT_EQ(Shown("Experience"), "100/1100");
@@ -278,7 +278,7 @@ TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetime
     Enter();
     Seconds(1);  // the game's own cover lifts
     PlayerInfoManager& counters = *PlayerInfoManager::Instance();
-    KillTheSparringGangster();
+    KnockDownTheSparringDummy();
     PickUpMoney(400);
     const int earned = PlayerInfoManager::Money();
     // Gems come only from purchases and rewards, which give them so.

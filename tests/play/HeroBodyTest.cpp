@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Emitter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -101,16 +104,12 @@ protected:
 
     /// A solid box on the stage, as the city's own static things are.
     engine::Object& Block(const char* name, const Vec3& centre, const Vec3& size) {
-        engine::Object& block = World().Create(name);
-        block.Layer = engine::LayerNamed("SimpleStaticObject");
-        block.SetPosition(centre);
-        block.Add<engine::BoxCollider>().SetSize(size);
-        return block;
+        return SolidBox(name, "SimpleStaticObject", centre, size);
     }
 
     std::string_view State() const { return hero->Get<engine::Animator>()->CurrentStateName(); }
 
-    /// Beside HeroStart, on the sidewalk east of the avenue, in the lane between the sparring gangster and the shops.
+    /// Beside HeroStart, on the sidewalk east of the avenue, in the lane between the sparring dummy and the shops.
     static constexpr Vec3 kStart{12.3f, 0.1f, -176};
     static constexpr float kRoof = 11.7f;       ///< the roof south of the alley at x = 98
     static constexpr float kParapet = -187.5f;  ///< the inner face of its south parapet, 0.6 m high
@@ -186,6 +185,70 @@ TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
     EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
 }
 
+TEST_F(HeroBodyTest, AFallHurtsByItsHeightALotFromATallRoofLittleFromALowOneAndNotAtAllOffACar) {
+    // Off the roof of a car after a jump (1.5 m and the jump's metre), a shed's roof, a house of one storey and one of
+    // three, a tall block and a tower: he steps off from a standstill, with the ordinary landing of a new hero. Every
+    // long fall used to reach the same speed and cost him nine tenths of his health.
+    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
+    struct Case {
+        float metres, least, most;
+    };
+    // Only the landing's rule charges, by his speed, so that a fall costs the same every time; from 30 m up he lands
+    // at his top speed.
+    const Case cases[] = {{2.6f, 0, 0}, {4.6f, 0, 1}, {8.3f, 6, 10}, {15, 27, 33}, {30, 41, 45}, {60, 41, 45}};
+    float atTopSpeed = -1;
+    // Past the first metres he glides on ahead as he falls: the way he faces is open ground for as far as he goes.
+    auto& physics = App().State<engine::Physics>();
+    // People walk out of his way, and he falls and glides through awnings and crowns.
+    const engine::QueryOptions solid{.Mask = ~(engine::MaskOf(engine::LayerNamed("Character")) |
+                                               engine::MaskOf(engine::LayerNamed("CameraObstacle"))),
+                                     .Triggers = engine::QueryTriggers::Ignore};
+    const Vec3 at = kStart;
+    const auto open = [&](float yaw) {
+        const Vec3 ahead = engine::Euler(0, yaw, 0) * engine::kForward;
+        return std::ranges::none_of(std::initializer_list<float>{0.3f, 1, 1.8f}, [&](float y) {
+            return physics.Raycast({at + Vec3(0, y, 0), ahead}, 30, solid).has_value();
+        });
+    };
+    float yaw = 0;
+    while (yaw < 360 && !open(yaw)) yaw += 5;
+    ASSERT_LT(yaw, 360) << "no open way from " << at.x << ", " << at.z;
+    const auto below = physics.Raycast({at + Vec3(0, 65, 0), engine::kDown}, 70, solid);
+    ASSERT_TRUE(below.has_value());
+    ASSERT_NEAR(below->Point.y, at.y, 0.05f) << "nothing but the sidewalk below, not " << below->Collider->Owner().Name;
+    auto* motor = hero->Get<game::AnimationController>();
+    for (const Case c : cases) {
+        SCOPED_TRACE(testing::Message() << c.metres << " m");
+        player->Health.Current = player->Health.Max;
+        PutHeroAt(at + Vec3(0, c.metres, 0), yaw);
+        Frames(5);
+        if (c.metres == 30) {
+            Seconds(1.2f);
+            EXPECT_TRUE(motor->IsGliding()) << "he glides";
+            Screenshot("gliding");
+        }
+        ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() || motor->AnimOnGround(); }, 10)) << "he lands";
+        const float landed = hero->Position().y;
+        Seconds(0.3f);
+        const float damage = player->Health.Max - player->Health.Current;
+        EXPECT_LT(landed, at.y + 0.5f) << "on the ground";
+        EXPECT_GE(damage, c.least);
+        EXPECT_LE(damage, c.most);
+        EXPECT_FALSE(player->IsDead());
+        EXPECT_EQ(player->CurrentRagdoll() != nullptr, damage > 0) << "a landing that hurts throws him down";
+        if (c.metres >= 30) {
+            if (atTopSpeed >= 0) {
+                EXPECT_NEAR(damage, atTopSpeed, 0.5f) << "the same as from 30 m";
+            }
+            atTopSpeed = damage;
+        }
+        if (c.metres == 15) Screenshot("fallen-three-storeys");
+        ASSERT_TRUE(WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 14)) << "he gets up";
+        Seconds(0.5f);
+        EXPECT_LE(player->Health.Max - player->Health.Current, damage + 0.01f) << "lying and getting up cost more";
+    }
+}
+
 TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     // At the top of the slipway, south of it the sea. He jumps about until a jump's stamina is more than he has.
     PutHeroAt({35, 0.1f, -341}, 180);
@@ -236,6 +299,7 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     Seconds(2);
     EXPECT_NEAR(health - player->Health.Current, player->Health.Max * 2 / player->DamagePerDrow, 3);
     EXPECT_EQ(player->LastDamageType, game::DamageType::Water);
+    Screenshot("drowning");
     ASSERT_TRUE(WaitFor([&] { return player->IsDead(); }, 10));
 
     // He lies as a drowned ragdoll that will not get up, held under the surface, where it pulls his hips.
@@ -246,12 +310,14 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     ASSERT_NE(floating, nullptr);
     EXPECT_TRUE(floating->IsInit());
     engine::Object* hips = ragdoll->Find("metarig/hips");
+    // Seen as he dies: the screen then darkens, and the knocked-out card is typed over him back at the port.
+    Frames(2);
+    Screenshot("drowned");
     Seconds(3);
     const float floatsAt = hips->Position().y;
     EXPECT_NEAR(floatsAt, -1.5f, 1);
     Seconds(3);
     EXPECT_NEAR(hips->Position().y, floatsAt, 0.2f) << "it neither sinks nor rises";
-    Screenshot("drowned");
 
     // Brought back at the port, he stands on its quay, out of the water, on his feet.
     ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && hero->ActiveSelf(); }, 20)) << "he comes back";
@@ -365,9 +431,14 @@ TEST_F(HeroBodyTest, RunsSprintsCrouchesAndJumpsOverTheKerbAndUpStepsOnHisFeet) 
     const Key onwards = KeyToward(engine::kForward);
     Press(onwards);
     float lowestFeet = 0;
+    bool midway = false;
     const bool up = WaitFor(
         [&] {
             lowestFeet = std::min(lowestFeet, FeetAboveGround());
+            if (!midway && hero->Position().y > foot.y + 2 * kRise) {
+                Screenshot("on-the-steps");
+                midway = true;
+            }
             return hero->Position().y > foot.y + 4 * kRise - 0.05f;
         },
         4);
@@ -444,6 +515,56 @@ TEST_F(HeroBodyTest, ASprintOnLittleStaminaLeftEndsInPantingAfterTwoSeconds) {
 
 namespace support {
 namespace {
+
+TEST_F(HeroBodyTest, HisStepsComeQuickerAsHeRunsAndSprintsAndNotAtAllStandingStill) {
+    PutHeroAt(kStart, 0);
+    game::EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(kStart, 60);
+    Seconds(1);
+    const auto* body = hero->Get<engine::AudioSource>();
+    // The seconds between the steps of his own heard over `seconds`, each step a new sound of a step clip.
+    const auto stepGaps = [&](float seconds) {
+        // What sounds already was stepped before.
+        std::vector<uint64_t> heard;
+        for (const engine::Sound& sound : body->Playing()) heard.push_back(sound.Id);
+        std::vector<double> times;
+        const double start = World().Time().Now();
+        while (World().Time().Now() - start < seconds) {
+            Frames(1);
+            for (const engine::Sound& sound : body->Playing()) {
+                if (std::ranges::find(player->footsteps, sound.Clip) == player->footsteps.end()) continue;
+                if (std::ranges::find(heard, sound.Id) != heard.end()) continue;
+                heard.push_back(sound.Id);
+                times.push_back(World().Time().Now());
+            }
+        }
+        std::vector<float> gaps;
+        for (size_t i = 1; i < times.size(); ++i) gaps.push_back(static_cast<float>(times[i] - times[i - 1]));
+        return gaps;
+    };
+    const auto mean = [](const std::vector<float>& gaps) {
+        float sum = 0;
+        for (const float gap : gaps) sum += gap;
+        return gaps.empty() ? 0 : sum / static_cast<float>(gaps.size());
+    };
+    EXPECT_TRUE(stepGaps(1.5f).empty()) << "standing, he makes no steps";
+    const Key north = KeyToward(engine::kForward);
+    Press(north);
+    Seconds(0.5f);
+    const std::vector<float> run = stepGaps(2);
+    ASSERT_GE(run.size(), 4u) << "running is heard";
+    // A step about every third of a second, as his feet fall on a run; quicker on a sprint.
+    EXPECT_THAT(mean(run), testing::AllOf(testing::Gt(0.28f), testing::Lt(0.42f)));
+    Press(Key::Shift);
+    Seconds(0.5f);
+    const std::vector<float> sprint = stepGaps(1.5f);
+    ASSERT_GE(sprint.size(), 4u);
+    EXPECT_LT(mean(sprint), mean(run) * 0.9f);
+    EXPECT_GT(mean(sprint), 0.2f);
+    Release(Key::Shift);
+    Release(north);
+    Seconds(0.5f);
+    EXPECT_TRUE(stepGaps(1.5f).empty()) << "stopped, his steps stop";
+}
 
 TEST_F(HeroBodyTest, FlightSoundsARushOfAirThatRisesWithHisSpeedAndGivesWayToHisStepsOnLanding) {
     PutHeroAt(kStart, 0);

@@ -2,7 +2,9 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <string>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
@@ -38,7 +40,9 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/Transformer.h"
 #include "game/player/abilities/IDraggable.h"
+#include "game/player/abilities/ObstacleHelper.h"
 #include "game/player/abilities/SuperKick.h"
+#include "game/ui/panels/DangerIndicator.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
@@ -500,10 +504,7 @@ protected:
         const Vec3 start = hero->Position();
         const auto face = WallWestOf(start);
         if (!face) return nullptr;
-        engine::Object& ledge = World().Create("Ledge");
-        ledge.Layer = engine::LayerNamed("ComplexStaticObject");
-        ledge.SetPosition(start + Vec3(-3, 0.6f, 0));
-        ledge.Add<engine::BoxCollider>().SetSize({1, 1.2f, 3});
+        engine::Object& ledge = SolidBox("Ledge", "ComplexStaticObject", start + Vec3(-3, 0.6f, 0), {1, 1.2f, 3});
         if (!AimAt(face->Point + Vec3(0, 2, 0))) return nullptr;
         Press(Key::W);
         Seconds(0.35f);
@@ -793,6 +794,113 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
 }
 
+// What the rope, a bump in flight and a drop out of it cost a new hero, who lands without the heavy landing: the rope
+// pulls him to the house front across the road unhurt; flown into it at his cruising speed he bumps it and flies on;
+// at a sprint it knocks him out of the air for about his speed; dropped out of flight two storeys up he lands as a fall
+// from there does.
+TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocksHimDownAndADropOutOfFlightLands) {
+    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
+    PutHeroAt(hero->Position(), 270);
+    const Vec3 start = hero->Position();
+    const auto face = WallWestOf(start);
+    ASSERT_TRUE(face.has_value());
+    // Each blow he takes, by what and where he was, for the failures to name.
+    std::string blows;
+    player->DamageEvent.Add(hero, [&](float damage, game::HitEntity* by) {
+        const Vec3 at = hero->Position();
+        blows +=
+            fmt::format(" {:.1f} ({} by {}) at {:.1f},{:.1f},{:.1f};", damage, static_cast<int>(player->LastDamageType),
+                        by ? by->Owner().Name : "nothing", at.x, at.y, at.z);
+    });
+    const auto under = [&] {
+        const auto hit = App().State<engine::Physics>().Raycast({hero->Position() + Vec3(0, 1, 0), engine::kDown}, 5,
+                                                                {.Triggers = engine::QueryTriggers::Ignore});
+        return hit ? fmt::format("{} at {:.2f} under him at {:.2f}", hit->Collider->Owner().Name, hit->Point.y,
+                                 hero->Position().y)
+                   : std::string("nothing under him");
+    };
+    const auto again = [&] {
+        ASSERT_TRUE(WaitFor([&] { return !player->CurrentRagdoll(); }, 14)) << "he is up";
+        if (motor->IsSuperFlying()) Tap(Key::F);
+        ASSERT_TRUE(WaitFor([&] { return !motor->IsSuperFlying(); }, 2)) << "out of flight";
+        PutHeroAt(start, 270);
+        ASSERT_TRUE(motor->AnimOnGround()) << under() << ";" << blows;
+        player->Health.Current = player->Health.Max;
+        blows.clear();
+    };
+    const auto lost = [&] { return player->Health.Max - player->Health.Current; };
+    const auto upAgain = [&] {
+        ASSERT_TRUE(WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 14)) << "he gets up";
+        Seconds(0.5f);
+    };
+
+    ASSERT_TRUE(AimAt(face->Point + Vec3(0, 2, 0)));
+    Tap(Key::Q);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing() || player->CurrentRagdoll(); }, 4)) << "he got there";
+    Seconds(0.5f);
+    Screenshot("roped-to-the-wall");
+    EXPECT_TRUE(motor->IsWallClimbing()) << "he clings";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "not knocked off it";
+    EXPECT_EQ(lost(), 0) << "the rope's arrival is no blow";
+    EXPECT_GT(hero->Position().y, start.y + 3);
+
+    struct Flight {
+        const char* what;
+        bool sprint;
+        float least, most;  ///< what the bump costs
+    };
+    for (const Flight f : {Flight{"at his cruising speed", false, 0, 0}, Flight{"at a sprint", true, 20, 35}}) {
+        SCOPED_TRACE(f.what);
+        again();
+        ASSERT_FALSE(HasFatalFailure());
+        Tap(Key::F);
+        Seconds(0.5f);
+        ASSERT_TRUE(motor->IsSuperFlying());
+        ASSERT_TRUE(AimAt(face->Point + Vec3(0, 3, 0)));
+        Press(Key::W);
+        if (f.sprint) Press(Key::Shift);
+        const bool met = WaitFor(
+            [&] {
+                return player->CurrentRagdoll() || engine::Dot(hero->Position() - face->Point, face->Normal) < 0.6f;
+            },
+            8);
+        Seconds(0.3f);
+        Screenshot(f.sprint ? "sprint-into-the-wall" : "flown-into-the-wall");
+        if (f.sprint) Release(Key::Shift);
+        Release(Key::W);
+        ASSERT_TRUE(met) << "he never reached the wall";
+        EXPECT_GE(lost(), f.least);
+        EXPECT_LE(lost(), f.most);
+        EXPECT_EQ(player->CurrentRagdoll() != nullptr, f.sprint) << "knocked out of the air";
+        if (f.sprint) {
+            Seconds(1.5f);
+            Screenshot("knocked-down-at-the-wall");
+        }
+        upAgain();
+        EXPECT_LE(lost(), 45) << "all told, lying and getting up with it";
+    }
+
+    // Out of flight with F two storeys up, a few metres out from the house front.
+    again();
+    ASSERT_FALSE(HasFatalFailure());
+    Tap(Key::F);
+    Seconds(0.5f);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    PutHeroAt(start + Vec3(0, 7, 0), 270);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    ASSERT_GT(hero->Position().y, start.y + 6) << "hovering";
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() || player->CurrentRagdoll(); }, 5)) << "he lands";
+    Seconds(0.3f);
+    Screenshot("dropped-out-of-flight");
+    EXPECT_GE(lost(), 1);
+    EXPECT_LE(lost(), 12) << blows;
+    EXPECT_FALSE(player->IsDead());
+    const float atTheLanding = lost();
+    upAgain();
+    EXPECT_LE(lost(), atTheLanding + 0.01f) << "lying and getting up cost more";
+}
+
 TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHim) {
     // Worn beside the super landing, each in a free passive slot, as the shop's slot dialog puts them.
     auto* superLanding = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItemAbility>();
@@ -964,7 +1072,7 @@ TEST_F(PowersInTheCity, TheCrosshairRestsOverHisShoulderAndTheShotLandsOnIt) {
     EXPECT_TRUE(missesHim()) << "crouching";
     Release(Key::C);
     Seconds(1);
-    // The sparring gangster twelve metres ahead, the crosshair laid on his chest with the mouse: held fire hits him.
+    // The sparring dummy twelve metres ahead, the crosshair laid on its chest with the mouse: held fire hits it.
     auto* sparring = World().Find("Sparring")->Get<game::HitEntity>();
     const Vec3 ahead = hero->Position() + engine::Flat(hero->Forward()) * 12.0f;
     sparring->Owner().SetPosition(ahead);
@@ -1213,7 +1321,11 @@ TEST_F(PowersInTheCity, TheRobotsBodyShowsItsFoldButtonOnFootAndInItsCarAndNoGet
     EXPECT_TRUE(kickable) << "the crate before the robot can be kicked";
     if (kickable) {
         Tap(Key::X);
-        Seconds(0.7f);
+        // Its body kicks as the hero's does: the same clip on the same bones, the heel through the crate.
+        Seconds(0.45f);
+        EXPECT_EQ(robot.Get<engine::Animator>()->CurrentStateName(), "Kick");
+        Screenshot("robot-kick");
+        Seconds(0.25f);
         EXPECT_GT(engine::Length(boxBody.Velocity()), 3) << "X hurls the crate";
     }
     box.Destroy();
@@ -1357,16 +1469,74 @@ TEST_F(PowersInTheCity, ARopeFlightThroughATreesCrownKeepsTheCameraOutOfTheLeave
         << "the camera sits in the leaves";
 }
 
+TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndUpUnderItsEaveSpaceJumpsHimOffTheWall) {
+    // The freight shed by the harbour has a pitched roof whose eaves stand out over its gable ends. Up such an end
+    // the eave stops him with his hands over his head; Space must still jump him off the wall.
+    const Vec3 shed{40, 0, -227};
+    PutHeroAt(shed + Vec3(0, 0.1f, 50), 180);
+    auto& physics = App().State<engine::Physics>();
+    const engine::QueryOptions solid{.Mask = engine::MaskOf(engine::LayerNamed("ComplexStaticObject")),
+                                     .Triggers = engine::QueryTriggers::Ignore};
+    // Its gable end: of the four faces met across at 10 m, between the walls' top and the ridge, the upright one.
+    std::optional<engine::RaycastHit> gable;
+    for (const Vec3& way : {engine::kForward, engine::kBack, engine::kLeft, engine::kRight}) {
+        const auto hit = physics.Raycast({shed + Vec3(0, 10, 0) - way * 35.0f, way}, 35, solid);
+        if (hit && std::abs(hit->Normal.y) < 0.2f && (!gable || hit->Distance < gable->Distance)) gable = hit;
+    }
+    ASSERT_TRUE(gable.has_value()) << "the shed has a gable end";
+    const Vec3 out = engine::Normalized(engine::Flat(gable->Normal));
+    const Vec3 side = engine::Cross(engine::kUp, out);
+    // Two metres off its middle, where the eave slopes over him, at the foot of the wall.
+    const Vec3 foot = gable->Point + side * 2.0f + out * 0.6f;
+    const auto ground = physics.Raycast({Vec3(foot.x, 5, foot.z), -engine::kUp}, 10, {});
+    ASSERT_TRUE(ground.has_value());
+    PutHeroAt(ground->Point + Vec3(0, 0.05f, 0), YawOf(-out));
+    Press(Key::W);
+    Seconds(0.3f);
+    Tap(Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 2)) << "he clings to the shed's wall";
+    // Up he goes until the eave stops him.
+    float last = hero->Position().y;
+    for (int second = 0; second < 12; ++second) {
+        Seconds(1);
+        if (hero->Position().y < last + 0.1f) break;
+        last = hero->Position().y;
+    }
+    Screenshot("under-the-eave");
+    EXPECT_GT(hero->Position().y, 7) << "he climbed the wall";
+    ASSERT_TRUE(motor->IsWallClimbing()) << "stopped by the eave, not over it";
+    const float away = engine::Dot(hero->Position() - gable->Point, out);
+    Release(Key::W);
+    Frames(5);
+    Tap(Key::Space);
+    const bool off = WaitFor([&] { return !motor->IsWallClimbing(); }, 1);
+    EXPECT_TRUE(off) << "Space jumps him off the wall under the eave";
+    // He turns his back on it and comes down clear of it, rather than drifting back to cling again.
+    Seconds(0.3f);
+    Screenshot("jumped-off");
+    EXPECT_GT(engine::Dot(hero->Position() - gable->Point, out), away + 0.5f) << "away from the wall";
+    EXPECT_GT(engine::Dot(hero->Forward(), out), 0.7f) << "facing away from the wall";
+    bool clungAgain = false;
+    const bool down = WaitFor(
+        [&] {
+            clungAgain = clungAgain || motor->IsWallClimbing();
+            return motor->AnimOnGround() || player->CurrentRagdoll();
+        },
+        6);
+    EXPECT_TRUE(down) << "he comes down";
+    EXPECT_FALSE(clungAgain) << "not back onto the wall he jumped off";
+    EXPECT_GT(engine::Dot(hero->Position() - gable->Point, out), 1.5f) << "down clear of the wall";
+    Seconds(1);
+    Screenshot("down");
+}
+
 TEST_F(PowersInTheCity, OnTheStreetAWaistHighLedgeIsVaultedAndAHeadHighOneIsNot) {
     // Ledges put on the pavement north of the start, the view turned up the street with the mouse, and a run at
     // each with W and Space.
     const auto runAt = [&](const char* name, float height) {
         PutHeroAt(hero->Position(), 0);
         const Vec3 start = hero->Position();
-        engine::Object& ledge = World().Create(name);
-        ledge.Layer = engine::LayerNamed("ComplexStaticObject");
-        ledge.SetPosition(start + Vec3(0, height / 2, 3));
-        ledge.Add<engine::BoxCollider>().SetSize({3, height, 1});
+        engine::Object& ledge = SolidBox(name, "ComplexStaticObject", start + Vec3(0, height / 2, 3), {3, height, 1});
         EXPECT_TRUE(AimAt(start + Vec3(0, 1.5f, 30)));
         Press(Key::W);
         Seconds(0.35f);
@@ -1400,6 +1570,62 @@ TEST_F(PowersInTheCity, OnTheStreetAWaistHighLedgeIsVaultedAndAHeadHighOneIsNot)
     EXPECT_FALSE(high) << "a 2 m one is not vaulted";
     EXPECT_TRUE(clungHigh) << "but clung to";
     EXPECT_NEAR(onTheWall, 2, 0.15f) << "and climbed over";
+}
+
+TEST_F(PowersInTheCity, ABenchOnThePavementIsVaultedOntoAndWalkedOffAgain) {
+    // A bench along the kerb south-east of the start, run at square on with W and Space: he vaults onto it, stands
+    // on it and walks on off it.
+    engine::Object* bench = World().Find("StreetProps/Bench_33.65_-207.85");
+    ASSERT_NE(bench, nullptr);
+    const Vec3 at = bench->Position();
+    PutHeroAt(at + Vec3(0, 0, 6), 180);  // its sector comes in round him
+    ASSERT_TRUE(bench->ActiveInHierarchy());
+    auto& physics = App().State<engine::Physics>();
+    const auto top =
+        physics.Raycast({at + Vec3(0, 3, 0), -engine::kUp}, 4, {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(top.has_value());
+    ASSERT_EQ(&top->Collider->Owner(), bench);
+    const float seat = top->Point.y;
+    EXPECT_NEAR(seat - at.y, 0.9f, 0.1f) << "a bench lower than his waist";
+    // Square on to its long side, from whichever side is open pavement.
+    const Vec3 across = engine::Normalized(engine::Flat(bench->Rotation() * engine::kForward));
+    Vec3 way;
+    bool placed = false;
+    for (const float side : {1.0f, -1.0f}) {
+        const Vec3 from = at + across * (2.6f * side);
+        PutHeroAt(from, YawOf(-across * side));
+        if (engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)) < 0.3f) {
+            way = -across * side;
+            placed = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(placed) << "open pavement before the bench";
+    const float street = hero->Position().y;
+    EXPECT_TRUE(AimAt(hero->Position() + way * 30.0f + Vec3(0, 1.5f, 0)));
+    Press(Key::W);
+    Seconds(0.35f);
+    Tap(Key::Space);
+    bool vaulted = false;
+    float highest = street;
+    for (int frame = 0; frame < 45; ++frame) {
+        Frames(1);
+        const std::string_view state = hero->Get<engine::Animator>()->CurrentStateName();
+        vaulted = vaulted || state == "ClimbOver" || state == "Vault";
+        highest = std::max(highest, hero->Position().y);
+        if (frame == 15) Screenshot("vaulting-a-bench");
+    }
+    EXPECT_TRUE(vaulted) << "Space by a bench vaults it";
+    EXPECT_NEAR(highest - street, seat - street, 0.25f) << "up onto it";
+    // W still held, he goes on over it and down on his feet beyond it.
+    Seconds(1);
+    Release(Key::W);
+    Seconds(0.5f);
+    Screenshot("over-the-bench");
+    EXPECT_GT(engine::Dot(hero->Position() - at, way), 0.8f) << "beyond the bench";
+    EXPECT_TRUE(motor->AnimOnGround());
+    EXPECT_NEAR(hero->Position().y, street, 0.2f);
+    EXPECT_FALSE(player->CurrentRagdoll());
 }
 
 TEST_F(PowersInTheCity, FAndTheRopePressedInAVaultWaitForItsEndAndLeaveHimFree) {
@@ -1605,6 +1831,53 @@ TEST_F(PowersInTheCity, FlightGoesAtTenAndAtThirtyWithShift) {
 // The world ends 30 m inside the sector grid, out over the sea: flying on at a sprint he is held at the edge and slides
 // along it, nothing loses track of where he is (a position off the grid logs an error, which fails the test), and he
 // flies back freely.
+TEST_F(PowersInTheCity, FlownAboveTheCeilingHeSeesTheDangerOverlayAndLosesHealthUntilHeComesBackDown) {
+    engine::Object* danger = World().Find("UI/Canvas/Game/HUD/Danger");
+    if (!danger) {
+        auto* indicator = game::DangerIndicator::Instance();
+        ASSERT_NE(indicator, nullptr);
+        danger = indicator->Panel.Get();
+    }
+    ASSERT_NE(danger, nullptr);
+    const float ceiling = motor->MaxHigh;
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    // Steeply up at a sprint, the view turned to the sky with the mouse, and turned up again as it levels off.
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(0, 40, 30)));
+    Press(Key::Shift);
+    Press(Key::W);
+    bool above = false;
+    for (int i = 0; i < 40 && !above; ++i) {
+        EXPECT_TRUE(AimAt(hero->Position() + Vec3(0, 40, 30)));
+        above = WaitFor([&] { return hero->Position().y > ceiling + 3; }, 1);
+    }
+    Release(Key::W);
+    Release(Key::Shift);
+    ASSERT_TRUE(above) << "he flies up past " << ceiling << " m";
+    EXPECT_FALSE(player->IsDead());
+    const float health = player->Health.Current;
+    Seconds(1);
+    Screenshot("over-the-ceiling");
+    EXPECT_TRUE(danger->ActiveInHierarchy()) << "the danger overlay shows";
+    EXPECT_NEAR(health - player->Health.Current, motor->OverHighDamagePerTic, motor->OverHighDamagePerTic * 0.2f)
+        << "a second up there costs its damage";
+    // F lets him drop out of flight: under the ceiling the overlay goes and the harm stops, and F again holds him
+    // there, far above the streets.
+    Tap(Key::F);
+    const bool below = WaitFor([&] { return hero->Position().y < ceiling - 10; }, 3);
+    ASSERT_TRUE(below);
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    Seconds(0.5f);
+    EXPECT_FALSE(danger->ActiveInHierarchy()) << "the overlay goes below the ceiling";
+    const float after = player->Health.Current;
+    Seconds(2);
+    EXPECT_LT(after - player->Health.Current, 1) << "and so does the harm, which up there costs 25 a second";
+    EXPECT_FALSE(player->IsDead());
+    EXPECT_GT(hero->Position().y, ceiling - 60) << "still up there, not revived at a hospital";
+    Screenshot("back-under-it");
+}
+
 TEST_F(PowersInTheCity, FlownOutToSeaHeIsHeldAtTheWorldsEdgeSlidesAlongItAndFliesBack) {
     engine::Object* sectors = World().Find("Sectors");
     ASSERT_NE(sectors, nullptr);

@@ -822,6 +822,25 @@ TEST_F(StreetsPlayTest, KnockedOutTheHeroComesBackAtTheHospitalToPeopleAndCarsAs
     ASSERT_LT(engine::Distance(hero->Position(), hospital->Position()), 3) << "not revived at the hospital";
     Seconds(1);
     Screenshot("back-at-the-hospital");
+    // The traffic he comes back to comes a street away, not a district: within ten seconds of his return one of its
+    // cars drives by him (its walkers still about from before live out their time as far off as ever).
+    const auto nearestOf = [&](const auto& spawned) {
+        float nearest = engine::kInfinity;
+        for (const auto& one : spawned)
+            if (one && one->Owner().ActiveInHierarchy())
+                nearest = std::min(nearest, engine::Distance(one->Position(), hero->Position()));
+        return nearest;
+    };
+    float carNearest = engine::kInfinity, walkerNearest = engine::kInfinity;
+    for (int second = 0; second < 10 && carNearest >= 60; ++second) {
+        Seconds(1);
+        carNearest = std::min(carNearest, nearestOf(traffic->SpawnedVehicles()));
+        walkerNearest = std::min(walkerNearest, nearestOf(traffic->SpawnedNpcs()));
+    }
+    std::printf("back at the hospital: the traffic's nearest car %.0f m, its nearest walker %.0f m\n", carNearest,
+                walkerNearest);
+    Screenshot("hospital-street-traffic");
+    EXPECT_LT(carNearest, 60) << "no car of the traffic came by in ten seconds";
     // Along the hospital's pavement one way and back, counting as he goes.
     int fewestPeople = 1000, fewestVehicles = 1000;
     const engine::Vec3 door = hospital->Position();
@@ -843,10 +862,7 @@ TEST_F(StreetsPlayTest, KnockedOutTheHeroComesBackAtTheHospitalToPeopleAndCarsAs
 // the city the hero walks a few blocks of pavement, and each second someone is about him and a car goes by. The traffic
 // comes on only beyond a sector's reach of the camera and its handful is spread over the sectors round him, so
 // sectors as wide as a district left the streets he walked empty but for what had wandered in.
-// Held back: on the city's 100 m sectors two of the districts have nobody about him; 50 m sectors fill them, but
-// narrow the stash's and the pool's reach too, and the turf's guards, a waiting car's driver and the police car of
-// the second crime were then not there for their plays.
-TEST_F(StreetsPlayTest, DISABLED_WhereverTheHeroWalksTheStreetsHavePeopleAndCars) {
+TEST_F(StreetsPlayTest, WhereverTheHeroWalksTheStreetsHavePeopleAndCars) {
     ASSERT_TRUE(LaunchWithTraffic());
     // The default quality's limits, not the other plays' seven of each.
     traffic->MaxCountVehicles = 7;

@@ -166,6 +166,29 @@ protected:
     void ReleaseAll() {
         for (Key key : {Key::W, Key::A, Key::S, Key::D}) Hold(key, false);
     }
+    /// Drives the car at `wall` holding `speed` km/h until it hits, and backs off again; the health the knock cost.
+    float Ram(DrivableVehicle& car, const Vec3& wall, float speed) {
+        VehicleStatus& status = *car.GetVehicleStatus();
+        const float before = status.Health.Current;
+        float fastest = 0;
+        for (int frame = 0; frame < 60 * 12; ++frame) {
+            DriveTowards(car, wall, speed);
+            fastest = std::max(fastest, car.Speed());
+            if (status.Health.Current < before || (fastest > speed * 0.8f && car.Speed() < fastest * 0.4f)) break;
+        }
+        Frames(10);
+        const float cost = before - status.Health.Current;
+        // Backs off slowly for the next run, too slowly to be hurt by what stands behind; a burning car is left.
+        ReleaseAll();
+        if (status.Burned() || status.IsDead()) return cost;
+        for (int frame = 0; frame < 60 * 6 && engine::Distance(car.Position(), wall) < 18; ++frame) {
+            Hold(Key::S, car.Speed() > -12);
+            Frames(1);
+        }
+        ReleaseAll();
+        WaitFor([&] { return std::abs(car.Speed()) < 1; }, 3);
+        return cost;
+    }
 
     /// What the hero did on his way to a vehicle's door, frame by frame.
     struct Walk {
@@ -404,6 +427,16 @@ TEST_F(VehiclesPlayTest, GettingInTheFeedNamesTheCarOnAChipOfTheHeadsUpDisplay) 
     EXPECT_TRUE(chip.Min.y > ring.Max.y || chip.Max.y < ring.Min.y || chip.Min.x > ring.Max.x)
         << "the chip lies over the car's health ring";
     EXPECT_LT(chip.Center().x, static_cast<float>(ScreenSize.x) / 2) << "the feed left the left of the screen";
+    // The car's radio comes on with it, and the feed names the station too.
+    RadioManager* radio = RadioManager::Instance();
+    ASSERT_NE(radio, nullptr);
+    ASSERT_TRUE(radio->IsPlaying()) << "no radio on in the sedan";
+    ASSERT_NE(radio->m_Stations, nullptr);
+    const std::string station = radio->m_Stations->m_Details.at(radio->CurrentStation()).Name;
+    bool stationNamed = false;
+    for (const auto& line : game::InGameLogManager::Instance().Shown())
+        if (line && line->Get<engine::Text>()->Content == station) stationNamed = true;
+    EXPECT_TRUE(stationNamed) << "the feed did not name the station " << station;
     Screenshot("named");
 }
 
@@ -813,11 +846,15 @@ TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
     ASSERT_EQ(interactions->WalkTarget(), bike.VehiclePoints.EnterPoint(1)) << "not to the side he stands on";
     ExpectWalkedTo(WatchWalk(), bike.VehiclePoints.EnterPoint(1)->Position());
     ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 1));
-    Frames(15);
+    // From the right he swings his left leg over the saddle.
+    Frames(20);
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "MountRight") << "no leg over the saddle";
     Screenshot("mounting");
     ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 3)) << "never on the saddle";
     EXPECT_LT(engine::Distance(hero->Position(), bike.VehiclePoints.DriverPosition->Position()), 0.05f);
-    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Riding");
+    // The leg over, he settles into the ride at once.
+    EXPECT_TRUE(WaitFor([&] { return hero->Get<engine::Animator>()->CurrentStateName() == "Riding"; }, 0.3f))
+        << hero->Get<engine::Animator>()->CurrentStateName();
     Screenshot("astride");
     // D turns the fork and bars with the front wheel, and they come straight again as it is let go.
     engine::Object* forks = FindNamed(bike.Owner(), "Forks");
@@ -846,7 +883,10 @@ TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
     Frames(5);
     EXPECT_FALSE(interactions->inVehicle);
     EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "at " << bike.Speed() << " km/h he should keep his feet";
-    Seconds(1);
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "JumpOffBike") << "he drops off without a jump";
+    Seconds(0.15f);
+    Screenshot("jumping-off");
+    Seconds(0.85f);
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
     Screenshot("jumped-off");
 }
@@ -934,28 +974,7 @@ TEST_F(VehiclesPlayTest, AWallCostsAHundredAtTenAndNothingAtSixAndTheCarBurnsOut
     ASSERT_NO_FATAL_FAILURE(GetIn(car));
     VehicleStatus& status = *car.GetVehicleStatus();
 
-    // Drives at the wall holding `speed` km/h until it hits, and backs off again; the health it cost.
-    auto ram = [&](float speed) {
-        const float before = status.Health.Current;
-        float fastest = 0;
-        for (int frame = 0; frame < 60 * 12; ++frame) {
-            DriveTowards(car, wall->Point, speed);
-            fastest = std::max(fastest, car.Speed());
-            if (status.Health.Current < before || (fastest > speed * 0.8f && car.Speed() < fastest * 0.4f)) break;
-        }
-        Frames(10);
-        const float cost = before - status.Health.Current;
-        // Backs off slowly for the next run, too slowly to be hurt by what stands behind; a burning car is left.
-        ReleaseAll();
-        if (status.Burned()) return cost;
-        for (int frame = 0; frame < 60 * 6 && engine::Distance(car.Position(), wall->Point) < 18; ++frame) {
-            Hold(Key::S, car.Speed() > -12);
-            Frames(1);
-        }
-        ReleaseAll();
-        WaitFor([&] { return std::abs(car.Speed()) < 1; }, 3);
-        return cost;
-    };
+    auto ram = [&](float speed) { return Ram(car, wall->Point, speed); };
     EXPECT_NEAR(ram(6 * 3.6f), 0, 0.01f) << "at 6 m/s";
     EXPECT_NEAR(ram(10 * 3.6f), 100, 12) << "at 10 m/s";
     // Harder, until it burns.
@@ -1077,10 +1096,14 @@ TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {
     ASSERT_NO_FATAL_FAILURE(GetIn(car));
     ASSERT_NO_FATAL_FAILURE(DriveOffAbove(car, 30));
     Tap(Key::E);
-    Frames(3);
+    Frames(2);
     EXPECT_FALSE(interactions->inVehicle);
+    // He dives clear first, and is limp a moment into the dive.
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "JumpOutOfSeat") << "no leap out";
+    Screenshot("leaping-out");
     ASSERT_TRUE(player->Ragdoll) << "the hero has no ragdoll to be thrown as";
-    EXPECT_NE(player->CurrentRagdoll(), nullptr) << "he stepped out at speed";
+    EXPECT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 0.5f)) << "he stepped out at speed";
+    Screenshot("thrown-out");
     EXPECT_GT(engine::Distance(hero->Position(), car.Position()), 1);
 }
 
@@ -1202,7 +1225,8 @@ TEST_F(VehiclesPlayTest, WPedalsTheBicycleAndLetGoItCoasts) {
     DrivableVehicle& bike = *parkedBike;
     ASSERT_NO_FATAL_FAILURE(GetIn(bike));
     auto* animator = hero->Get<engine::Animator>();
-    EXPECT_EQ(animator->CurrentStateName(), "Riding");
+    EXPECT_TRUE(WaitFor([&] { return animator->CurrentStateName() == "Riding"; }, 0.3f))
+        << animator->CurrentStateName();
     const auto feet = [&] {
         return bike.Owner().InverseTransformPoint(animator->Bone("foot.L")->Position()).y -
                bike.Owner().InverseTransformPoint(animator->Bone("foot.R")->Position()).y;
@@ -1259,6 +1283,13 @@ TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
     Tap(Key::E);
     Frames(5);
     EXPECT_FALSE(interactions->inVehicle);
+    // Landed, he climbs down through the cabin door, which swings open and shuts behind him.
+    engine::Object* door = FindNamed(heli.Owner(), "CabinDoorL");
+    ASSERT_NE(door, nullptr);
+    const auto swing = [&] { return std::abs(engine::DeltaAngle(0, engine::EulerAngles(door->LocalRotation()).y)); };
+    EXPECT_TRUE(WaitFor([&] { return swing() > 50; }, 1)) << "the cabin stays shut";
+    Screenshot("cabin-open");
+    EXPECT_TRUE(WaitFor([&] { return swing() < 1; }, 3)) << "the cabin is left open";
 }
 
 TEST_F(VehiclesPlayTest, TheTankPivotsAndFires) {
@@ -1268,11 +1299,18 @@ TEST_F(VehiclesPlayTest, TheTankPivotsAndFires) {
     ASSERT_NO_FATAL_FAILURE(GetIn(tank));
     const Vec3 start = tank.Position();
     const float heading = engine::EulerAngles(tank.Rotation()).y;
+    // Its tracks run as it turns: the plates of the left one slide along it.
+    engine::Object* plate = FindNamed(tank.Owner(), "TreadL3");
+    ASSERT_NE(plate, nullptr);
+    const float plateAtRest = plate->LocalPosition().z;
     Press(Key::D);
-    Seconds(3);
+    Seconds(1.5f);
+    Screenshot("pivoting");
+    Seconds(1.5f);
     Release(Key::D);
     EXPECT_GT(std::abs(engine::DeltaAngle(heading, engine::EulerAngles(tank.Rotation()).y)), 45);
     EXPECT_LT(engine::Distance(engine::Flat(tank.Position()), engine::Flat(start)), 2.5f);
+    EXPECT_GT(std::abs(plate->LocalPosition().z - plateAtRest), 0.05f) << "the tracks stand still as it turns";
     auto* turret = dynamic_cast<DrivableTank&>(tank).Gun()->Get<TankGunController>();
     Press(Key::MouseLeft);
     Frames(4);
@@ -1593,12 +1631,61 @@ TEST_F(VehiclesPlayTest, ADamagedCarSmokesThenBurnsInFlamesThenBlowsUp) {
     Screenshot("wreck");
 }
 
+// A car set burning with the hero at the wheel warns him as it burns: its engine is dead, flames stand over the bonnet
+// and the ring round its icon flashes red at each second's burn, the time he has to get out. He stays, and the blast
+// that ends the car ends him, whatever health he had.
+TEST_F(VehiclesPlayTest, AtTheWheelOfABurningCarTheRingFlashesAtEachSecondsBurnUntilTheBlastKillsHim) {
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& car = *parked;
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    engine::Object* panel = interactions->CarHealthPanel.Get();
+    ASSERT_TRUE(WaitFor([&] { return panel->ActiveInHierarchy(); }, PlayerInteractionsManager::kCarPanelDelay + 1));
+    const engine::Object* flash = panel->Find("Flash");
+    ASSERT_NE(flash, nullptr);
+    const auto flashed = [&] { return flash->Get<engine::CanvasGroup>()->Alpha > 0.5f; };
+    VehicleStatus& status = *car.GetVehicleStatus();
+    status.OnHit(DamageType::Instant, nullptr, status.Health.Current - status.Health.Max * 0.22f, car.Position(),
+                 engine::kUp, 0);
+    ASSERT_TRUE(status.Burned());
+    Seconds(0.5f);
+
+    // Four seconds of W: the car does not move off, and the ring flashes once a second.
+    const Vec3 start = car.Position();
+    int flashes = 0;
+    bool wasUp = flashed();
+    Press(Key::W);
+    for (int frame = 0; frame < 60 * 4; ++frame) {
+        Frames(1);
+        if (flashed() && !wasUp) ++flashes;
+        wasUp = flashed();
+        if (frame == 60 * 2) Screenshot("burning-at-the-wheel");
+    }
+    Release(Key::W);
+    EXPECT_LT(engine::Distance(car.Position(), start), 1.5f) << "a burning car drove off";
+    EXPECT_GE(flashes, 3) << "the ring did not warn of the burning";
+    EXPECT_LE(flashes, 5);
+    EXPECT_FALSE(player->IsDead());
+
+    engine::Object* copy = &car.Owner();
+    const Vec3 stood = car.Position();
+    ASSERT_TRUE(WaitFor([&] { return !copy->ActiveInHierarchy(); }, 40)) << status.Health.Current << " left";
+    Frames(10);
+    Screenshot("blown-up-at-the-wheel");
+    EXPECT_TRUE(player->IsDead()) << "he sat through the blast and lives";
+    EXPECT_FALSE(interactions->inVehicle);
+    // He lies beside the wreck, out of the car, not in its seat under it.
+    ASSERT_NE(player->CurrentRagdoll(), nullptr);
+    EXPECT_GT(engine::Distance(engine::Flat(interactions->GetPlayerPosition()), engine::Flat(stood)), 1.2f)
+        << "he died in the seat";
+}
+
 // Each kind that blows up leaves a wreck of its own shape where it stood, not another kind's borrowed shell. The
 // hero watches from a few steps off, within the blast: thrown by it, his ragdoll must come to rest and get up, or the
 // wake-up's damage would kill him and his death would send the vehicles parked round him back to the pool.
 TEST_F(VehiclesPlayTest, EachKindLeavesAWreckOfItsOwnShape) {
     std::set<std::string> wrecks;
-    for (const char* name : {"Helicopter", "Tank", "Spider", "Bigfoot", "Bicycle"}) {
+    for (const char* name : {"Sedan", "Hatch", "RoboCar", "Helicopter", "Tank", "Spider", "Bigfoot", "Bicycle"}) {
         DrivableVehicle* parked = Parked(name);
         ASSERT_NE(parked, nullptr);
         DrivableVehicle& vehicle = *parked;
@@ -1742,6 +1829,42 @@ TEST_F(VehiclesPlayTest, TheRobotsCarDrivenIntoAShopFrontIsDentedNotKilled) {
     EXPECT_TRUE(interactions->inVehicle);
 }
 
+// Into a wall square on, the robot's car loses what any car loses for its share of health: nothing at a walk, about
+// a quarter of the robot's hundred at 10 m/s, and a hard knock at town speed leaves it dented and still running.
+TEST_F(VehiclesPlayTest, TheRobotsCarRammedIntoAWallAtAWalkAndAtSpeedKeepsItsRobotAlive) {
+    ASSERT_TRUE(TakeTheRobot());
+    Player& robot = *PlayerManager::Instance()->Player;
+    auto* transformer = robot.Get<Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    Seconds(1);
+    Tap(Key::G);
+    ASSERT_TRUE(WaitFor([&] { return transformer->currentForm == TransformerForm::Car && interactions->inVehicle; },
+                        transformer->timeToTPose + transformer->timeToTransformation + 1));
+    DrivableVehicle* car = transformer->Car();
+    ASSERT_NE(car, nullptr);
+    // Its health ring stands in the weapon panel's place, alone.
+    Seconds(0.5f);
+    EXPECT_TRUE(interactions->CarHealthPanel->ActiveInHierarchy());
+    EXPECT_FALSE(interactions->WeaponPanel->ActiveInHierarchy()) << "the weapon panel lies under the ring";
+    // The hero's own body, put by while the robot's run lasts, is what the aiming sets behind the car.
+    const auto wall = AimAtAWall(*car, *hero);
+    ASSERT_TRUE(wall) << "no wall in reach of the robot's car";
+    Seconds(1);
+    struct Knock {
+        float Speed;  ///< km/h held up to the wall
+        float Least, Most;
+    };
+    for (const Knock knock : {Knock{6, 0, 0.01f}, Knock{10 * 3.6f, 15, 35}, Knock{16 * 3.6f, 25, 60}}) {
+        const float cost = Ram(*car, wall->Point, knock.Speed);
+        if (knock.Speed > 50) Screenshot("robot-car-knocked");
+        EXPECT_GE(cost, knock.Least) << "at " << knock.Speed << " km/h";
+        EXPECT_LE(cost, knock.Most) << "at " << knock.Speed << " km/h";
+        ASSERT_FALSE(robot.IsDead()) << "a knock at " << knock.Speed << " km/h killed the robot";
+        EXPECT_TRUE(interactions->inVehicle);
+    }
+    EXPECT_NEAR(interactions->CarHealthBar->current, robot.Health.Current, 0.5f) << "the ring shows another health";
+}
+
 // The robot's crate by the start puts the hero into the robot's body; G folds it into its car, which W drives, and
 // G unfolds it again; when the run is over the hero's own body comes back.
 TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
@@ -1786,6 +1909,9 @@ TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
     Seconds(3);
     Release(Key::W);
     EXPECT_GT(engine::Distance(car->Position(), start), 8) << "the car did not drive";
+    // Its health ring stands alone at the top left, where the weapon panel was, as in any car.
+    EXPECT_NE(World().Find("Interface/Hud/VehicleHealth"), nullptr) << "no health ring";
+    EXPECT_EQ(World().Find("Interface/Hud/Weapon"), nullptr) << "the weapon panel beside the car's ring";
     Screenshot("car");
     Seconds(3);
     const Vec3 parked = car->Position();
@@ -1804,6 +1930,8 @@ TEST_F(VehiclesPlayTest, TheRobotFromTheCrateTurnsIntoACarAndBack) {
     EXPECT_TRUE(transformer->robotModel->ActiveSelf());
     EXPECT_FALSE(car->Owner().ActiveSelf()) << "the car stayed out of the pool";
     EXPECT_LT(engine::Distance(engine::Flat(robot.Position()), engine::Flat(parked)), 2);
+    EXPECT_NE(World().Find("Interface/Hud/Weapon"), nullptr) << "on foot, the weapon panel is back";
+    EXPECT_EQ(World().Find("Interface/Hud/VehicleHealth"), nullptr) << "the car's ring left behind";
     Seconds(1);
     Screenshot("robot-again");
     EXPECT_GT(WalkedOnW(robot), 1.5f) << "the robot does not walk";
@@ -2024,7 +2152,10 @@ TEST_F(VehiclesPlayTest, LetGoTheCarRollsToAStopStraightOnAndStands) {
         float slowest = trace.atLetGo;
         Vec3 stood{0};
         // Frame by frame while it rolls; once it stands, a look each second is enough, and the world runs undrawn.
+        // The robots are kept back: one coming for him in the minute shoots him and shoves the car with its fall.
+        auto* traffic = World().FindOfType<TrafficManager>();
         for (int frame = 1; frame <= 60 * 60; frame += trace.stoppedAfter < 0 ? 1 : 60) {
+            if (traffic) traffic->ResetTransformersSpawnTime();
             if (trace.stoppedAfter < 0) {
                 Frames(1);
             } else {

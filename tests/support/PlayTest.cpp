@@ -6,12 +6,18 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/Assets.h"
+#include "engine/assets/Material.h"
+#include "engine/assets/Mesh.h"
 #include "engine/assets/Texture.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Mixer.h"
 #include "engine/input/InputEvent.h"
+#include "engine/physics/Collider.h"
 #include "engine/platform/Fakes.h"
 #include "engine/render/scene/Camera.h"
+#include "engine/render/scene/MeshRenderer.h"
+#include "engine/scene/Layers.h"
 #include "engine/ui/Rect.h"
 
 namespace support {
@@ -176,6 +182,22 @@ void PlayTest::Lift(int finger, glm::vec2 where) {
 
 void PlayTest::Focus(bool focused) {
     App().Input().Post(engine::FocusEvent{focused});
+}
+
+engine::Object& PlayTest::SolidBox(std::string name, std::string_view layer, const engine::Vec3& centre,
+                                   const engine::Vec3& size) {
+    engine::Object& box = World().Create(std::move(name));
+    box.Layer = engine::LayerNamed(layer);
+    box.SetPosition(centre);
+    box.Add<engine::BoxCollider>().SetSize(size);
+    // The look is a child's, scaled to the box, leaving the collider's own size as it was set.
+    engine::Object& look = World().Create("Look");
+    look.SetParent(&box, false);
+    look.SetLocalScale(size);
+    auto& renderer = look.Add<engine::MeshRenderer>();
+    renderer.Mesh = World().GetAssets().Get<engine::Mesh>("builtin:Cube");
+    renderer.Materials = {World().GetAssets().Get<engine::Material>("materials/playground/Paving.yaml")};
+    return box;
 }
 
 void PlayTest::Screenshot(std::string_view name) const {

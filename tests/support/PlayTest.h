@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,10 @@ protected:
     void Touch(int finger, glm::vec2 where);
     void Lift(int finger, glm::vec2 where);
     void Focus(bool focused);
+
+    /// A solid box put on the stage on `layer`, drawn in paving stone, so that pictures show what the hero meets.
+    engine::Object& SolidBox(std::string name, std::string_view layer, const engine::Vec3& centre,
+                             const engine::Vec3& size);
 
     /// Writes the last frame to "<UPDRAFT_SHOTS>/<test>-<name>.png" when UPDRAFT_SHOTS names a folder.
     void Screenshot(std::string_view name) const;

@@ -486,6 +486,11 @@ void AnimationController::CheckGround() {
     if (velocity.y < jumpPower / 2 || IsSuperFlying()) {
         animOnGround = false;
         if (!swimming && !IsSuperFlying()) rbody->SetUseGravity(true);
+        // Where the body is now: the sensor's own step comes after this one, and read from before the last physics
+        // step it left a body that had hit the ground in the air for a step more, whose fall was then read at the
+        // standstill the ground had left him at. A wall climb keeps to the sensor's own step: read fresh, the climb
+        // of a head-high wall ended on the street below it.
+        if (SurfaceSensor && !IsWallClimbing()) SurfaceSensor->CheckSurface();
         animOnGround = SurfaceSensor && SurfaceSensor->AboveGround();
     }
     const double now = World().Time().Now();
@@ -1054,6 +1059,9 @@ void AnimationController::JumpOffTheWall() {
     rbody->SetUseGravity(true);
     rbody->AddForce(WallNormal * JumpOffTheWallForce, engine::ForceMode::Impulse);
     velocity = rbody->Velocity();
+    // He turns his back on the wall: facing it, his drift and glide in the air carried him back to cling again.
+    const Vec3 away = engine::Flat(WallNormal);
+    if (NonZero(away)) rbody->MoveRotation(engine::LookRotation(engine::Normalized(away), engine::kUp));
 }
 
 void AnimationController::FaceTheWall(const engine::Contact& contact) {

@@ -59,7 +59,10 @@ void DontGoThroughThings::OnStep() {
     const engine::Vec3 movement = myRigidbody->BodyPosition() + offset - previousPosition;
     const float distance = engine::Length(movement);
     const bool airborne = !controller || !controller->AnimOnGround();
-    if (airborne && now - previousTime < minDeltaTime && distance > 0) {
+    const float speed = engine::Length(myRigidbody->Velocity());
+    const bool placed =
+        distance > 2 * std::max(speed, previousSpeed) * static_cast<float>(now - previousTime) + kPlacedMargin;
+    if (airborne && !placed && now - previousTime < minDeltaTime && distance > 0) {
         const auto hit = engine::App().State<engine::Physics>().Raycast(
             {previousPosition, movement / distance}, distance,
             {.Mask = layerMask, .Triggers = engine::QueryTriggers::Ignore});
@@ -71,6 +74,7 @@ void DontGoThroughThings::OnStep() {
     }
     previousTime = now;
     previousPosition = myRigidbody->BodyPosition() + offset;
+    previousSpeed = engine::Length(myRigidbody->Velocity());
 }
 
 engine::Vec3 CappedRagdollVelocity(const engine::Vec3& velocity, float maxVelocityY) {

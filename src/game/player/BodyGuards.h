@@ -29,6 +29,9 @@ class DontGoThroughThings : public engine::Component {
 public:
     static constexpr float minDeltaTime = 0.3f;  ///< seconds; after a longer gap the guard starts over
     static constexpr float kMaxSpeedAfterStop = 5;
+    /// A move longer than twice what his speed carries him in the time, and this much more, was a placement (a
+    /// teleport, a seat left, a way out of a building) and no tunnelling.
+    static constexpr float kPlacedMargin = 0.5f;
 
     bool sendTriggerMessage = false;
     engine::LayerSet layerMask;
@@ -48,6 +51,7 @@ private:
     float partialExtent = 0;
     double previousTime = 0;
     engine::Vec3 previousPosition = engine::kZero;
+    float previousSpeed = 0;
     engine::Vec3 offset{0, 1, 0};
     engine::Ref<engine::Rigidbody> myRigidbody;
     engine::Ref<engine::Collider> myCollider;

@@ -36,6 +36,10 @@ constexpr int kWakeUpersInAdvance = 2;
 /// Metres a second the rope gives a dragged body, towards its source and up.
 constexpr float kDragPull = 6;
 constexpr float kDragLift = 6;
+// The steps' pace: at a shuffle the steps come at a quarter of it, and at a standstill not at all.
+constexpr float kShufflePace = 0.6f;
+constexpr float kShuffleFactor = 0.25f;
+constexpr float kStillPace = 0.1f;
 
 }  // namespace
 
@@ -50,6 +54,20 @@ float CollisionStrength(float approachSpeed, bool bigDynamicHitsNonPlayer, bool 
 
 bool KnocksDown(float strength, float threshold) {
     return std::abs(strength) >= threshold;
+}
+
+float FootstepPace(float forwardAmount, float strafeAmount) {
+    float pace = 2 * std::max(std::abs(forwardAmount), std::abs(strafeAmount));
+    if (pace <= kShufflePace) pace *= kShuffleFactor;
+    return pace <= kStillPace ? 0 : pace;
+}
+
+StepTick TickSteps(float timeToClipEnd, float pace, float seconds, float clipLength) {
+    if (pace <= 0 || clipLength <= 0) return {};
+    if (timeToClipEnd <= 0) return {.timeToClipEnd = clipLength, .step = true};
+    const float left = timeToClipEnd - pace * seconds;
+    if (left > 0) return {.timeToClipEnd = left};
+    return {.timeToClipEnd = clipLength, .step = true};
 }
 
 engine::Vec3 RagdollStartVelocity(const engine::Vec3& lastHitVector, float lastDamage) {
@@ -414,15 +432,35 @@ bool Human::OnSurfaceForSteps() const {
     return sensor && (sensor->AboveGround() || sensor->InWater());
 }
 
+float Human::StepPace() const {
+    if (!animController || !OnSurfaceForSteps()) return 0;
+    return FootstepPace(animController->GetForwardAmount(), animController->GetStrafeAmount());
+}
+
+void Human::Footsteps(float seconds) {
+    auto& clips = IsInWater ? SwimSplashes : footsteps;
+    if (!audioSource || clips.empty()) {
+        timeToClipEnd = 0;
+        return;
+    }
+    int& index = IsInWater ? SplashIndex : footstepIndex;
+    index %= static_cast<int>(clips.size());
+    const auto& clip = clips[static_cast<size_t>(index)];
+    const StepTick tick = TickSteps(timeToClipEnd, StepPace(), seconds, clip ? clip->Length() : 0);
+    timeToClipEnd = tick.timeToClipEnd;
+    if (!tick.step) return;
+    audioSource->PlayOneShot(clip);
+    // Both kinds move on together, whichever sounded.
+    if (!footsteps.empty()) footstepIndex = (footstepIndex + 1) % static_cast<int>(footsteps.size());
+    if (!SwimSplashes.empty()) SplashIndex = (SplashIndex + 1) % static_cast<int>(SwimSplashes.size());
+}
+
 void Human::Footstep() {
-    if (!audioSource || !OnSurfaceForSteps()) return;
-    const bool inWater = IsInWater;
-    auto& clips = inWater ? SwimSplashes : footsteps;
+    if (!audioSource || !OnSurfaceForSteps() || StepPace() > 0) return;
+    auto& clips = IsInWater ? SwimSplashes : footsteps;
     if (clips.empty()) return;
-    int& index = inWater ? SplashIndex : footstepIndex;
-    index = index % static_cast<int>(clips.size());
+    const int index = (IsInWater ? SplashIndex : footstepIndex) % static_cast<int>(clips.size());
     if (const auto& clip = clips[static_cast<size_t>(index)]) audioSource->PlayOneShot(clip);
-    index = (index + 1) % static_cast<int>(clips.size());
 }
 
 }  // namespace game

@@ -35,6 +35,18 @@ bool KnocksDown(float strength, float threshold);
 /// `VelocityTreshold`.
 engine::Vec3 RagdollStartVelocity(const engine::Vec3& lastHitVector, float lastDamage);
 
+/// How fast his steps come: twice the larger of the motor's forward and strafe amounts, a quarter of that at a
+/// shuffle (0.6 or less), and 0, no steps at all, at 0.1 or less.
+float FootstepPace(float forwardAmount, float strafeAmount);
+/// One tick of the steps' clock. `timeToClipEnd` is what is left of the last step's clip, run down at `pace`
+/// seconds a second; a clock at 0 is stopped. A step sounds at once when a stopped clock starts, and again each
+/// time the clip left runs out, which winds the clock up by `clipLength`; a pace of 0 stops it.
+struct StepTick {
+    float timeToClipEnd = 0;
+    bool step = false;
+};
+StepTick TickSteps(float timeToClipEnd, float pace, float seconds, float clipLength);
+
 /// A humanoid body made of an animated model and a separate ragdoll: it swaps to the ragdoll with the pose copied
 /// bone by bone and stands up again through the ragdoll's wake-up component, is knocked down by hard contacts and by
 /// speed, drowns, plays its steps, and keeps the attack state that weapons read.
@@ -132,7 +144,8 @@ public:
     /// `LayerNumber` and gives each bone `velocity`.
     void CopyTransformRecurse(engine::Object& model, engine::Object& ragdoll, const engine::Vec3& velocity) const;
 
-    /// The animation event of each footfall: the next step clip, or splash in water, on the body's audio source.
+    /// The footfall marks of the clips, shared with the city's walkers. The body's steps are paced by its speed
+    /// (`Footsteps`), so a mark sounds only a step that pace does not: one landing from a standstill.
     void Footstep();
 
 protected:
@@ -158,6 +171,10 @@ protected:
     virtual bool IsPlayerBody() const { return false; }
     /// Whether the surface below says the body stands on something or is in water, for its steps.
     bool OnSurfaceForSteps() const;
+    /// His steps, or splashes in water, for a step of `seconds`, paced by how fast the motor drives him.
+    void Footsteps(float seconds);
+    /// The steps' pace now: none off the ground and out of the water.
+    float StepPace() const;
 
     engine::Ref<engine::Rigidbody> mainRigidbody;
     engine::Ref<AnimationController> animController;
@@ -169,6 +186,7 @@ protected:
     AttackState attackState;
     int footstepIndex = 0;
     int SplashIndex = 0;
+    float timeToClipEnd = 0;
 
 private:
     static constexpr float kSpeedCheckPeriod = 1;

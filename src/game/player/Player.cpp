@@ -52,6 +52,8 @@ constexpr float kRegenForwardLimit = 0.5f;
 constexpr float kPercent = 100;
 constexpr double kFallEffectDelay = 5;       ///< seconds after the scene begins before a landing shakes the view
 constexpr double kSuperFallEffectDelay = 2;  ///< the same for a super landing
+/// A contact whose normal is at least this much up is ground met from above: within 60 degrees of level.
+constexpr float kGroundNormalUp = 0.5f;
 
 /// A big gun's parts are put away while it is not in use: his hands then have nothing to carry.
 bool PutAway(const RangedWeapon& gun) {
@@ -346,6 +348,11 @@ void Player::OnStep() {
     ProceedStamina();
     Health.DoFixedUpdate();
     FlySound();
+    if (IsFlying()) {
+        timeToClipEnd = 0;
+    } else {
+        Footsteps(World().Time().Delta());
+    }
     MoveFromCamera();
     if (engine::Length(move) > 1) move = engine::Normalized(move);
     const bool walkInput = inputs.walk;
@@ -701,7 +708,19 @@ bool Player::ConsidersContact(const engine::Contact& contact) const {
     if (layer == smallDynamic || layer == streetProp) return false;
     // A hero who lands like a superhero is knocked down by what is thrown at him, not by the ground he lands on.
     if (SuperLandingAbility::IsEnabled() && layer != bigDynamic) return false;
+    // The ground that ends a fall is the landing's to charge, by the fall's speed: charged here too, a landing cost
+    // twice, or only the contact's strength when the ground had stopped him before the motor saw it.
+    if (LandsOn(contact)) return false;
     return !IsSwiming && Human::ConsidersContact(contact);
+}
+
+bool Player::LandsOn(const engine::Contact& contact) const {
+    if (contact.Points.empty() || contact.Points.front().Normal.y < kGroundNormalUp) return false;
+    // A super flight's touch-down is no landing.
+    if (animController && animController->IsSuperFlying()) return false;
+    const game::SurfaceSensor* sensor = SurfaceSensor();
+    return sensor && contact.Other && sensor->SurfaceLayerMask.Has(contact.Other->Owner().Layer) &&
+           contact.Other->Owner().Layer != engine::layers::kWater;
 }
 
 void Player::OnCollisionSpecific() {

@@ -180,6 +180,8 @@ protected:
     void ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool isDrowning) override;
     void Swim(float waterHeight) override;
     bool ConsidersContact(const engine::Contact& contact) const override;
+    /// The contact is with ground the motor lands on (what its surface sensor sees below him), met from above.
+    bool LandsOn(const engine::Contact& contact) const;
     void OnCollisionSpecific() override;
     void VelocityCheck() override;
     bool IsPlayerBody() const override { return true; }

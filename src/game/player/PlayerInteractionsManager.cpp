@@ -734,7 +734,10 @@ void PlayerInteractionsManager::SetBodyInVehicle(DrivableVehicle& vehicle, bool 
         const engine::Vec3 forward = player->Forward();
         const engine::Vec3 flat{forward.x, 0, forward.z};
         if (engine::SqrLength(flat) > 1e-6f) player->SetRotation(engine::LookRotation(engine::Normalized(flat)));
-        if (auto* animator = player->Get<engine::Animator>()) animator->SetBool("InVehicle", false);
+        if (auto* animator = player->Get<engine::Animator>()) {
+            animator->SetBool("InVehicle", false);
+            animator->SetBool("Mounting", false);
+        }
     }
 }
 
@@ -775,7 +778,8 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     const bool boarding =
         !animated && !quick && door &&
         (type == VehicleType::Motorbike || type == VehicleType::Bicycle || type == VehicleType::Copter);
-    vehicle->AnimateGetInOut = animated;
+    // A helicopter's cabin doors open for every pilot but the robot, who takes his seat at once.
+    vehicle->AnimateGetInOut = animated || (type == VehicleType::Copter && !player->Get<Transformer>());
     vehicle->EnterDoor = left ? VehicleDoor::LeftDoor : VehicleDoor::RightDoor;
     const engine::Vec3 from = player->Position();
     const engine::Quat facing = player->Rotation();
@@ -795,7 +799,12 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
             // Astride or in the cockpit's seat from the first moment of the lift, so that the pose blends on the way.
             player->SetPosition(from);
             player->SetRotation(seatMove.Rotation);
-            if (auto* animator = player->Get<engine::Animator>()) animator->SetBool("InVehicle", true);
+            if (auto* animator = player->Get<engine::Animator>()) {
+                animator->SetBool("InVehicle", true);
+                // A saddle is mounted by a leg swung over it from the side he stands at.
+                animator->SetBool("CharacterLeftFromVehicle", left);
+                animator->SetBool("Mounting", type != VehicleType::Copter);
+            }
         }
     }
     if (VehicleController* controller = vehicle->Controller()) controller->Animate(*vehicle);
@@ -821,6 +830,8 @@ void PlayerInteractionsManager::AnnounceSeat(DrivableVehicle& vehicle) {
 
 void PlayerInteractionsManager::Seated(DrivableVehicle& vehicle) {
     sitInVehicle = true;
+    if (game::Player* player = Player())
+        if (auto* animator = player->Get<engine::Animator>()) animator->SetBool("Mounting", false);
     // On a saddle he is never seated into the vehicle's own pose, so that moment is not reached there.
     const VehicleType type = vehicle.GetVehicleType();
     if (type != VehicleType::Bicycle && type != VehicleType::Motorbike) {
@@ -952,7 +963,12 @@ void PlayerInteractionsManager::ProceedDriverStatus(DrivableVehicle& vehicle, bo
     if (!status) return;
     engine::Ref<DrivableVehicle> car(&vehicle);
     engine::Ref<PlayerInteractionsManager> self(this);
-    PoolManager::Instance().AddBeforeReturnEvent(figure, PoolEvent(this, [self, car](engine::Object&) {
+    engine::Ref<DriverStatus> seated(status);
+    // The pooled figure serves ride after ride: what this ride hung on its hits goes with it, or a hit on the hero in
+    // a later vehicle would reach each vehicle he drove before, and throw a rider off a motorcycle he once rode.
+    PoolManager::Instance().AddBeforeReturnEvent(figure, PoolEvent(this, [self, car, seated](engine::Object&) {
+                                                     if (self && seated)
+                                                         seated->DamageNotification.RemoveAll(self.Get());
                                                      if (self) self->initiatedDriverStatus = nullptr;
                                                      if (car && car->CurrentDriver) car->CurrentDriver = nullptr;
                                                  }));
@@ -994,7 +1010,10 @@ void PlayerInteractionsManager::JumpOff(DrivableVehicle& vehicle) {
     SetBodyInVehicle(vehicle, false);
     // Up off the saddle, landing on his feet behind the bike as it rolls on.
     player->SetPosition(jump ? jump->Position() : vehicle.GetExitPosition(true));
-    if (auto* motor = player->Motor()) motor->Reset();
+    if (auto* motor = player->Motor()) {
+        motor->Reset();
+        motor->GetInOutVehicle(static_cast<int>(VehicleType::Motorbike), false, false, true, true, false);
+    }
     // Riderless, it is free to fall over as it runs out.
     vehicle.ConstraintsSetup(false);
     vehicle.ResetDriver();
@@ -1033,6 +1052,37 @@ void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeU
         }
     }
     vehicle.ResetDriver();
+}
+
+void PlayerInteractionsManager::JumpOut(DrivableVehicle& vehicle) {
+    game::Player* player = Player();
+    if (!player) return;
+    const VehicleType type = vehicle.GetVehicleType();
+    const bool inAir = type == VehicleType::Copter;
+    engine::Object* jump = vehicle.VehiclePoints.JumpOutPosition.Get();
+    SetBodyInVehicle(vehicle, false);
+    player->SetPosition(jump ? jump->Position() : vehicle.GetExitPosition(true) + engine::kUp * 0.5f);
+    const engine::Vec3 leap = vehicle.MainRigidbody() ? vehicle.MainRigidbody()->Velocity() : engine::kZero;
+    if (engine::Rigidbody* body = player->MainRigidbody()) body->SetVelocity(leap);
+    if (auto* motor = player->Motor()) {
+        motor->Reset();
+        motor->GetInOutVehicle(static_cast<int>(type), false, false, true, true, inAir);
+    }
+    vehicle.ResetDriver();
+    SetTimer(JumpOutRagdollDelay, [this, from = engine::Ref<DrivableVehicle>(&vehicle), leap, inAir] {
+        game::Player* player = Player();
+        // Back in a seat, or already down some other way, in the moment of the leap.
+        if (!player || inVehicle || player->CurrentRagdoll()) return;
+        const engine::Rigidbody* body = from ? from->MainRigidbody() : nullptr;
+        const engine::Vec3 velocity = body ? body->Velocity() : leap;
+        if (inAir) player->SetRotation(player->Rotation() * engine::AngleAxis(180, engine::kUp));
+        if (engine::Object* ragdoll = player->ReplaceOnRagdoll(true)) {
+            FollowWithCamera(*ragdoll, false);
+            for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>()) {
+                bone->SetVelocity(velocity * 1.5f + engine::kUp * 0.2f);
+            }
+        }
+    });
 }
 
 void PlayerInteractionsManager::FollowWithCamera(engine::Object& target, bool vehicle) {
@@ -1092,8 +1142,11 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
                         StepOut(*vehicle);
                     }
                     if (crash && isRaggdol) thrown = true;
-                } else {
+                } else if (isRaggdol || player->IsDead()) {
                     ThrowOut(*vehicle, true);
+                    thrown = true;
+                } else {
+                    JumpOut(*vehicle);
                     thrown = true;
                 }
                 GetVehicleStateEvent.Raise(false);
@@ -1124,8 +1177,11 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
                 const bool grounded = !controller || (helicopter ? helicopter->IsGrounded() : std::abs(speed) < 1);
                 if (grounded) {
                     StepOut(*vehicle);
-                } else {
+                } else if (isRaggdol || player->IsDead()) {
                     ThrowOut(*vehicle, true);
+                    thrown = true;
+                } else {
+                    JumpOut(*vehicle);
                     thrown = true;
                 }
                 isInCar = false;
@@ -1189,9 +1245,10 @@ void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle& vehicle, bo
     }
     ProceedDriverStatus(vehicle, true);
     // Seated at once, so its health ring shows at once: the robot's car wears the robot's health, and a player
-    // must see it run down before a wall ends the run.
+    // must see it run down before a wall ends the run. The ring takes the weapon panel's place, as in any car.
     SetCarHealthPanel(true);
     SetCarHealthBar(true);
+    SetWeaponPanel(false);
     ClearNearestVehicle();
     SwitchInOutVehicleButtons(false, true, true);
     AnnounceSeat(vehicle);

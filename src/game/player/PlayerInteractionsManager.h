@@ -108,6 +108,8 @@ public:
     static constexpr float JumpOutFromCarAnimationLenght = 1.05f;
     static constexpr float JumpOutFromMotoAnimationLenght = 0.2f;
     static constexpr float JumpOutFromHelicopterAnimationLenght = 2.7f;
+    /// Seconds of the leap out of a car or helicopter before he goes limp.
+    static constexpr float JumpOutRagdollDelay = 0.1f;
     static constexpr float GetInMotorcycleAnimationLength = 2;
     static constexpr float kChoosePeriod = 0.1f;
     static constexpr float kWalkTimeout = 10;     ///< seconds of walking to a door before the hero is seated anyway
@@ -251,6 +253,9 @@ private:
     /// The hero is thrown out as a ragdoll: leaping from the jump-out point with more than the vehicle's speed, or,
     /// `fromSeat`, off the saddle with what speed a crash has left the two-wheeler.
     void ThrowOut(DrivableVehicle& vehicle, bool canWakeUp, bool fromSeat = false);
+    /// Leaving a car at speed or a helicopter in the air by choice: he leaps from the jump-out point and, a moment
+    /// into the leap, goes limp with more than the vehicle's speed; out of a helicopter he tumbles facing back.
+    void JumpOut(DrivableVehicle& vehicle);
     void SetPlayerModelVisible(bool visible);
     void FollowWithCamera(engine::Object& target, bool vehicle);
     engine::Routine Teleport(engine::Vec3 position, engine::Quat rotation);

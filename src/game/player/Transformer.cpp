@@ -95,6 +95,16 @@ void Transformer::Init(TransformerForm form) {
 void Transformer::DeInit() {
     transformation.Stop();
     transformating = false;
+    // Dead as a car (shot at the wheel, drowned in it), the robot leaves its car behind in the street: it takes a
+    // health of its own, or every knock on it would still land on the dead robot, and the robot's revival on it.
+    if (car && currentForm == TransformerForm::Car) {
+        if (VehicleStatus* status = car->GetVehicleStatus(); status && owner && status->SharesHealthWith(owner.Get())) {
+            status->SharedHealthWith(nullptr);
+            status->Health.StatDisplay = nullptr;
+            status->Health.Setup();
+        }
+        car = nullptr;
+    }
     if (transformationCollider) transformationCollider->Owner().SetActive(false);
     if (transformationModel) transformationModel->SetActive(false);
     inited = false;

@@ -149,6 +149,8 @@ constexpr float kKmh = 3.6f;
 constexpr float kMs = 0.2777778f;
 constexpr float kTankSteerFactor = 2000;
 constexpr float kLeastSensorDepth = 0.1f;
+constexpr float kTurnRoundPace = 15;  ///< km/h, the least a chaser turns round at
+constexpr float kTurnRoundSlack = 5;  ///< km/h above its turning pace at which a chaser turning round brakes hard
 
 }  // namespace
 
@@ -177,11 +179,13 @@ void Autopilot::InitChase(engine::Rigidbody& vehicleBody) {
     else
         cruiseVel = current;
     float launch = std::min(cruiseVel, SpeedLimit);
-    if (const engine::Rigidbody* chased = ChaseTarget())
-        launch = ChaseLaunchSpeedKmh(
-            cruiseVel, current, engine::Length(chased->Velocity()) * kKmh,
-            engine::Length(engine::Flat(chased->Owner().Position() - vehicleBody.Owner().Position())) -
-                MaxDistanceToDrop * 0.5f);
+    if (const engine::Rigidbody* chased = ChaseTarget()) {
+        const engine::Vec3 toTarget = engine::Flat(chased->Owner().Position() - vehicleBody.Owner().Position());
+        launch = ChaseLaunchSpeedKmh(cruiseVel, current, engine::Length(chased->Velocity()) * kKmh,
+                                     engine::Length(toTarget) - MaxDistanceToDrop * 0.5f);
+        // Facing away from whom it chases, it is not flung off the wrong way: it turns round from the pace it has.
+        if (engine::Dot(toTarget, vehicleBody.Owner().Forward()) < 0) launch = std::min(launch, current);
+    }
     vehicleBody.SetVelocity(vehicleBody.Owner().Forward() * (launch * kMs));
     m_OnInit.Raise();
 }
@@ -453,20 +457,33 @@ void Autopilot::ChaseStep(float step) {
         heading = engine::Normalized(engine::Flat(heading));
         steer = car.InverseTransformDirection(heading).x;
         float desired = cruiseVel;
-        if (engine::Dot(heading, car.Forward()) < 0) {
+        const bool turningRound = engine::Dot(heading, car.Forward()) < 0;
+        if (turningRound) {
             steer = steer < 0 ? -1.0f : 1.0f;
-            desired = cruiseVel * 0.1f;
+            // A tenth of its cruise, but no slower than a fast car's tenth: a slow car had crept round at a walk.
+            desired = std::min(std::max(cruiseVel * 0.1f, kTurnRoundPace), cruiseVel);
         }
-        // No faster than it can take the turns ahead: it had raced round corners onto the pavement.
-        if (distance > NavigatorToUseDistance)
-            desired = std::min(desired, CornerSpeedKmh(carAt, car.Forward(), NavMeshAgent->Path().Corners()));
-        else
-            desired = std::min(desired, CornerSpeedKmh(carAt, car.Forward(), {aim}));
+        // No faster than it can take the turns ahead: it had raced round corners onto the pavement. Turning round
+        // has its own pace, which the bound, taking the way behind for a hairpin, held down to a crawl.
+        if (!turningRound)
+            desired = std::min(desired, distance > NavigatorToUseDistance
+                                            ? CornerSpeedKmh(carAt, car.Forward(), NavMeshAgent->Path().Corners())
+                                            : CornerSpeedKmh(carAt, car.Forward(), {aim}));
         if (engine::Distance(engine::Flat(carAt), engine::Flat(aim)) < CheckChaseDistance) desired = 0;
         // Towards a player who stands still, no faster than it can stop by the time it is near enough to get out.
         if (engine::Length(chased->Velocity()) * kKmh < MaxTargetVelocityToDrop)
             desired = std::min(desired, ApproachSpeedKmh(distance - MaxDistanceToDrop * 0.5f));
         ProceedSensors(flags, CurrentSpeedKmh(), throttle, steer, desired);
+        // Its way lies behind it: it brakes hard down to the pace it turns round at, or pulls up to it as hard, where
+        // the gentle throttle of the chase had let it run on the wrong way for a hundred metres before the turn
+        // began, or creep round from a standstill. Not into what its front sensor touches.
+        if (turningRound && !flags.frontS) {
+            const float pace = std::fabs(speed) * kKmh;
+            if (speed > 0 && pace > desired + kTurnRoundSlack)
+                throttle = -1;
+            else if (speed < 0 || pace < desired)
+                throttle = 1;
+        }
         if (isStacked) isStacked = ProceedStack(step, stackTimer, stackSteerSign, throttle, steer);
     }
     StopAgent(!onGround);

@@ -327,7 +327,7 @@ void TrafficManager::InitDistribution() {
         const int sector = grid.GetSector(weight->Position());
         weights.emplace_back(weight.Get(), sector);
         if (sector < 0) continue;
-        for (const int around : grid.GetAroundSectors(sector)) {
+        for (const int around : grid.GetBlockSectors(sector)) {
             if (!hasSidewalk(around)) continue;
             auto found = sectorToPedestrianDestribution.find(around);
             if (found == sectorToPedestrianDestribution.end())
@@ -377,7 +377,10 @@ int TrafficManager::SpawnTraffic(int countToSpawn, const std::map<int, std::vect
     currentActiveSectors.clear();
     grid.GetAllActiveSectorsNonAlloc(currentActiveSectors);
     const engine::Vec3 viewer = grid.DynamicWorldCenter();
+    // Beyond a sector's reach of the viewer and within the next: the block of sectors round him may reach further,
+    // where whatever came on would walk or drive its time out out of his sight.
     const float reach = grid.DynamicSectorSize();
+    const float farthest = reach * kSpawnBandOuter;
     const auto& points = spawn == &TrafficManager::SpawnVehicle ? m_RoadMapCars : m_RoadMapPedestrian;
     if (!points || currentActiveSectors.empty()) return 0;
     int spawned = 0;
@@ -391,7 +394,8 @@ int TrafficManager::SpawnTraffic(int countToSpawn, const std::map<int, std::vect
         const int firstPoint = random.Range(0, count);
         for (int p = 0; p < count; ++p) {
             const int point = list[static_cast<size_t>((firstPoint + p) % count)];
-            if (engine::Distance(points->At(point).Point, viewer) <= reach) continue;
+            const float distance = engine::Distance(points->At(point).Point, viewer);
+            if (distance <= reach || distance > farthest) continue;
             if ((this->*spawn)(point) && ++spawned >= countToSpawn) return spawned;
         }
     }

@@ -50,6 +50,8 @@ public:
     static constexpr float kSpawnPeriod = 0.5f;
     static constexpr float kPedestrianClearance = 2;  ///< metres kept free round a pedestrian's spawn
     static constexpr int kTransformersLimit = 3;
+    /// Traffic comes on no farther from the viewer than this many of the (dynamic) sector sizes.
+    static constexpr float kSpawnBandOuter = 2;
     static constexpr float NodesMaxDistance = 50;        ///< the longest baked segment
     static constexpr float kPoliceRelationToSpawn = -2;  ///< police cars come at this relation or below
     static constexpr float kDefaultClearance = 3;        ///< metres kept free round a car of unknown length

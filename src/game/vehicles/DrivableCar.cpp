@@ -11,6 +11,7 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/traffic/Autopilot.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/controllers/VehicleController.h"
@@ -82,9 +83,18 @@ bool DrivableCar::IsAbleToEnter() {
     return !whileDoorOpenLock && DrivableVehicle::IsAbleToEnter() && !DeepInWater;
 }
 
+void DrivableCar::StopAutopilot() {
+    // A car taken from a chasing officer still carries the autopilot that drove it: left running it would go on
+    // steering the car under the hero, its guns firing on their own.
+    if (Autopilot* autopilot = FindInChildren<Autopilot>(true); autopilot && autopilot->IsWorking()) {
+        autopilot->DeInit();
+    }
+}
+
 void DrivableCar::Drive(game::Player& driver) {
     ReturnDoorSpecific();
     CarWeaponController::InitWeapons(nullptr);
+    StopAutopilot();
     DrivableVehicle::Drive(driver);
 }
 
@@ -166,6 +176,7 @@ void DrivableCarWithGuns::Drive(game::Player& driver) {
     // Unlike a plain car it keeps the weapon panel: the slots have filled it.
     DrivableVehicle::Drive(driver);
     CheckCameraMode();
+    StopAutopilot();
 }
 
 void DrivableCarWithGuns::CheckCameraMode() {

@@ -34,6 +34,8 @@ public:
 protected:
     void OnCreate() override;
     void ReturnDoorSpecific();
+    /// Stops the autopilot it carries, should it still be driving.
+    void StopAutopilot();
     engine::Routine DoorAnimation(float halfTime);
 
     engine::Ref<game::SteeringWheels> steeringWheels;

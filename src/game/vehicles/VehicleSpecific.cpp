@@ -80,6 +80,17 @@ void CarSpecific::DeInit() {
     }
 }
 
+void HelicopterSpecific::AttachTo(DrivableVehicle& vehicle) {
+    if (CabinAnimator) CabinAnimator->SetBoneRoot(&vehicle.Owner());
+}
+
+void HelicopterSpecific::DeInit() {
+    if (CabinAnimator) {
+        CabinAnimator->RestorePose();
+        CabinAnimator->SetBoneRoot(nullptr);
+    }
+}
+
 void HelicopterSpecific::Describe(engine::Fields<HelicopterSpecific>& fields) {
     fields.Extends<VehicleSpecific>();
     fields.Add("CabinAnimator", &HelicopterSpecific::CabinAnimator);

@@ -92,8 +92,9 @@ public:
     void DeInit() override;
 };
 
-/// A helicopter's cabin and its door clip.
-class HelicopterSpecific : public VehicleSpecific {
+/// A helicopter's cabin and its door clip. Like a car's interior, its animator swings the doors of the helicopter
+/// it hangs under.
+class HelicopterSpecific : public VehicleSpecific, public IInitable {
 public:
     static constexpr const char* kOpen = "Open";
     static constexpr const char* kEnterIn = "EnterIn";
@@ -102,6 +103,12 @@ public:
     float GetOutAnimationTime = 2;
 
     static void Describe(engine::Fields<HelicopterSpecific>& fields);
+
+    void Init() override {}
+    /// Lends the cabin animator to the helicopter's doors.
+    void AttachTo(DrivableVehicle& vehicle) override;
+    /// Shuts the doors again and takes the animator back.
+    void DeInit() override;
 };
 
 /// A model's engine clips, by gear, and its gear change.

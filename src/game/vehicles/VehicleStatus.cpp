@@ -204,7 +204,8 @@ engine::Routine VehicleStatus::Burning() {
 
 void VehicleStatus::PullSharedHealth() {
     if (!sharedHealth || Health.Current == sharedHealth->Health.Current) return;
-    Health.Current = sharedHealth->Health.Current;
+    // Set, not written, so that the ring bound to this health follows what the robot regains as well as loses.
+    Health.Set(sharedHealth->Health.Current);
     UpdateSmokeState();
 }
 
@@ -258,9 +259,10 @@ void VehicleStatus::OnDie() {
     if (!vehicle) return;
     const bool playerInside = PlayerSitsIn(vehicle);
     auto* interactions = PlayerInteractionsManager::Instance();
-    // Whatever is left of the vehicle, its driver does not walk away from it.
+    // Whatever is left of the vehicle, its driver does not walk away from it. He is put out at once, with no door
+    // clip: that would leave him in the seat for its carry, to die there under the wreck.
     if (playerInside && interactions) {
-        interactions->GetOutFromVehicle(false);
+        interactions->GetOutFromVehicle(true);
         if (game::Player* player = interactions->Player()) {
             player->FastDead(DamageType::Explosion, this, 10000, player->Position(), player->Up());
         }

@@ -26,9 +26,9 @@ objects:
     app.World().Frame(engine::Time::kStep);
     const SectorManager& sectors = SectorManager::Instance();
     EXPECT_EQ(sectors.GetAllActiveSectors().back(), -1);
-    // Started before the first step, the grid follows the scene's own camera.
+    // Started before the first step, the grid follows the scene's own camera: column 10, row 6 of the 50 m grid.
     app.World().Frame(engine::Time::kStep);
-    EXPECT_EQ(sectors.GetAllActiveSectors().back(), 35);
+    EXPECT_EQ(sectors.GetAllActiveSectors().back(), 10 + 20 * 6);
     EXPECT_NO_THROW(PoolManager::Instance());
     ASSERT_NE(MainThreadExecuter::Instance(), nullptr);
     ASSERT_NE(LocalizationManager::Instance(), nullptr);

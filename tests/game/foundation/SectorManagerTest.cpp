@@ -42,6 +42,14 @@ TEST(SectorGrid, TheBlockAroundASectorListsItsNeighboursThenItself) {
     EXPECT_THAT(grid.GetAroundSectors(55), ElementsAre(44, 54, 64, 45, 65, 46, 56, 66, 55));
     EXPECT_THAT(grid.GetAroundSectors(100), IsEmpty());
     EXPECT_THAT(grid.GetAroundSectors(-1), IsEmpty());
+    // Two each way: five columns of five rows, cut by the grid's edge, the sector itself last.
+    const SectorGrid fine{engine::kZero, 50, 20};
+    const std::vector<int> block = fine.GetBlockSectors(210, 2);
+    EXPECT_EQ(block.size(), 25u);
+    EXPECT_EQ(block.front(), 168);
+    EXPECT_EQ(block.back(), 210);
+    EXPECT_THAT(fine.GetBlockSectors(0, 2), UnorderedElementsAreArray({0, 1, 2, 20, 21, 22, 40, 41, 42}));
+    EXPECT_EQ(fine.GetBlockSectors(0, 2).back(), 0);
 }
 
 TEST(SectorGrid, TheRefreshQuickensWithSpeedAndLooksAheadAlongTheAxesOfTravel) {
@@ -54,16 +62,20 @@ TEST(SectorGrid, TheRefreshQuickensWithSpeedAndLooksAheadAlongTheAxesOfTravel) {
     EXPECT_EQ(LookAheadSector(grid, 55, {20, 0, 20}), 44);
     EXPECT_EQ(LookAheadSector(grid, 55, {-20, 0, 2}), 56);
     EXPECT_EQ(LookAheadSector(grid, 9, {-20, 0, 0}), -1);
+    EXPECT_EQ(LookAheadSector(grid, 55, {-20, 0, -20}, 2), 77);
+    EXPECT_EQ(LookAheadSector(grid, 55, {-20, 0, 0}, 5), -1);
 }
 
 class SectorManagerTest : public testing::Test {
 protected:
     /// A manager at the origin, made after the viewer it follows.
-    SectorManager& Make(engine::Vec3 viewerAt) {
+    SectorManager& Make(engine::Vec3 viewerAt, float sectorSize = 100, int lineCount = 10) {
         viewer.SetPosition(viewerAt);
         engine::Object& object = World().Create("Sectors");
         object.SetActive(false);
         auto& manager = object.Add<SectorManager>();
+        manager.SectorSize = sectorSize;
+        manager.SectorLineCount = lineCount;
         manager.Viewer = viewer;
         object.SetActive(true);
         manager.AddOnActivateListener({&listener, [this](const std::vector<int>& s) { activated.push_back(s); }});
@@ -127,6 +139,38 @@ TEST_F(SectorManagerTest, FastTravelAddsTheBlockAhead) {
     // What turned on is exactly what was not on before: the columns 7 and 8 beside row 4 to 6.
     ASSERT_FALSE(activated.empty());
     EXPECT_THAT(activated.back(), testing::UnorderedElementsAre(47, 57, 67, 48, 58, 68));
+}
+
+TEST_F(SectorManagerTest, TheActiveBlockReachesAsFarInWholeSectorsWhateverTheirSize) {
+    struct Case {
+        float sectorSize;
+        float activeReach;
+        int sectors;
+    };
+    const Case cases[] = {{100, 100, 1}, {50, 100, 2}, {40, 100, 3}, {100, 120, 2}, {100, 0, 1}, {200, 100, 1}};
+    for (const Case& c : cases) {
+        SectorManager manager;
+        manager.SectorSize = c.sectorSize;
+        manager.ActiveReach = c.activeReach;
+        EXPECT_EQ(manager.ActiveBlockReach(), c.sectors) << c.sectorSize << " m sectors, " << c.activeReach << " m";
+    }
+}
+
+TEST_F(SectorManagerTest, FiftyMetreSectorsKeepTheCityLiveAsFarAsHundredMetreOnes) {
+    // In the middle of sector (10, 10) of twenty 50 m sectors a side.
+    SectorManager& manager = Make({25, 0, 25}, 50, 20);
+    EXPECT_EQ(manager.GetAllActiveSectors().size(), 26u);
+    Steps(1);
+    for (const engine::Vec3& live : {engine::Vec3(145, 0, 25), engine::Vec3(-95, 0, -95), engine::Vec3(25, 0, 149)})
+        EXPECT_TRUE(manager.IsInActiveSector(live)) << live.x << ", " << live.z;
+    for (const engine::Vec3& off : {engine::Vec3(155, 0, 25), engine::Vec3(-105, 0, 25)})
+        EXPECT_FALSE(manager.IsInActiveSector(off)) << off.x << ", " << off.z;
+    // Fast along +x the block ahead is as far off as it reaches, four sectors on, where the 100 m grid's is two.
+    Steps(150, {20, 0, 0});
+    ASSERT_TRUE(manager.IsExtraSectors());
+    EXPECT_EQ(manager.DynamicSectorSize(), 100);
+    EXPECT_TRUE(manager.IsInActiveSector(manager.DynamicWorldCenter() + engine::Vec3(210, 0, 0)));
+    EXPECT_FALSE(manager.IsInActiveSector(manager.DynamicWorldCenter() + engine::Vec3(-140, 0, 0)));
 }
 
 TEST_F(SectorManagerTest, ThePlayersDeathTurnsAllOffAndThenTheBlockOnAgain) {

@@ -124,6 +124,39 @@ TEST_F(BodyPartsTest, TheHeroInABuildingsVolumeIsPutOnTheGroundOutsideIt) {
     EXPECT_FLOAT_EQ(other.Position().y, 3) << "only the hero is moved";
 }
 
+TEST_F(BodyPartsTest, TheTunnellingGuardStopsAMoveHisSpeedMadeThroughAWallButLeavesHimWherePlacedBeyondIt) {
+    engine::World& world = app.World();
+    app.State<engine::Physics>().SetGravity(engine::kZero);
+    // A thin wall across his way at x 5; with no motor he counts as airborne.
+    engine::Object& wall = world.Create("Wall");
+    wall.SetPosition({5, 0, 0});
+    wall.Add<engine::BoxCollider>().SetSize({0.2f, 20, 20});
+    engine::Object& body = world.Create("Hero");
+    body.Layer = 9;
+    body.Add<engine::CapsuleCollider>();
+    auto& rigid = body.Add<engine::Rigidbody>();
+    body.Add<DontGoThroughThings>().layerMask = engine::MaskOf(0);
+    struct Case {
+        const char* what;
+        float speed;  ///< metres a second towards the wall
+        bool stopped;
+    };
+    for (const Case c :
+         {Case{"placed across it at a standstill", 0, false}, Case{"placed across it, flying on slowly", 5, false},
+          Case{"carried across it by his speed", 60, true}}) {
+        SCOPED_TRACE(c.what);
+        body.SetPosition({4, 0, 0});
+        rigid.SetVelocity(engine::kZero);
+        for (int i = 0; i < 3; ++i) world.Frame(0.02f);
+        // A placement lands him 3 m past the wall; his speed would carry him there in a step at 60 m/s, or a little
+        // less, as the physics steps him on.
+        body.SetPosition({c.speed > 30 ? 5.6f : 8.0f, 0, 0});
+        rigid.SetVelocity({c.speed, 0, 0});
+        world.Frame(0.02f);
+        EXPECT_EQ(body.Position().x < 5, c.stopped) << "at x " << body.Position().x;
+    }
+}
+
 /// Towers taller than the guard's ray starts above the ground, on a street of layer 8, each filled by its inside.
 class TowersTest : public BodyPartsTest {
 protected:
@@ -368,14 +401,17 @@ TEST_F(BodyPartsTest, ASwappedBodyTakesTheScreensWidgetsAndShowsTheButtonsItHas)
     EXPECT_FALSE(fly->ActiveSelf());
 }
 
-TEST_F(BodyPartsTest, ASwappedBodyThatCanKickKicksWhileTheHeroOwnsTheKickWhenEverItWasBought) {
-    const std::string parts = R"(
+// The components of a body the player manager can swap in, with an animator for its clips.
+constexpr const char* kAnimatedBody = R"(
       Rigidbody: {Mass: 75}
       CapsuleCollider: {Height: 1.8}
       Player: {Faction: Player}
       AnimationController: {}
       PlayerInitializer: {}
 )";
+
+TEST_F(BodyPartsTest, ASwappedBodyThatCanKickKicksWhileTheHeroOwnsTheKickWhenEverItWasBought) {
+    const std::string parts = kAnimatedBody;
     const std::string kick = R"(
 children:
   Kick:
@@ -433,13 +469,7 @@ children:
 }
 
 TEST_F(BodyPartsTest, ATransformingBodyShowsItsTransformationButtonsAndNoGetInOrOut) {
-    const std::string parts = R"(
-      Rigidbody: {Mass: 75}
-      CapsuleCollider: {Height: 1.8}
-      Player: {Faction: Player}
-      AnimationController: {}
-      PlayerInitializer: {}
-)";
+    const std::string parts = kAnimatedBody;
     folder.Write("templates/Robot.yaml", "components:" + parts + R"(
       PlayerSetuperHelper: {TransformationControlsPanels: [Car]}
 )");

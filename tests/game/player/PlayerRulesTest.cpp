@@ -2,12 +2,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Node.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,6 +25,7 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/AnimationController.h"
+#include "game/player/CharacterSensor.h"
 #include "game/player/HeroObject.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
@@ -30,6 +33,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/player/abilities/SuperKick.h"
+#include "game/vehicles/DrivableVehicle.h"
 #include "support/ExpectedLog.h"
 #include "support/Near.h"
 #include "support/TempFolder.h"
@@ -114,6 +118,68 @@ TEST(CollisionStrengthTest, IsDealtAsItsMagnitudeSoThatNoContactHeals) {
     EXPECT_TRUE(KnocksDown(strength, 10));
     EXPECT_FALSE(KnocksDown(-9.9f, 10));
     EXPECT_FLOAT_EQ(CollisionStrength(4, true, false), 12);
+}
+
+TEST(FootstepsTest, ThePaceIsTwiceTheLargerDriveAQuarterOfThatAtAShuffleAndNoneAtAStandstill) {
+    const struct {
+        float forward;
+        float strafe;
+        float pace;
+    } cases[] = {
+        {1, 0, 2},                // a sprint
+        {0.8f, 0, 1.6f},          // a run
+        {0.2f, -0.8f, 1.6f},      // a side step counts as much, either way
+        {-0.5f, 0, 1},            // backing away
+        {0.3f, 0, 0.6f * 0.25f},  // a shuffle: at 0.6 or less, a quarter
+        {0.25f, 0, 0.125f},
+        {0.2f, 0, 0},  // 0.4, a quarter of which is 0.1: silent
+        {0.05f, 0.05f, 0},
+        {0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(FootstepPace(c.forward, c.strafe), c.pace) << c.forward << ", " << c.strafe;
+    }
+}
+
+/// The times a step sounds over `seconds` of steps at `pace`, ticked as the physics steps.
+std::vector<float> StepTimes(float pace, float seconds, float clipLength, float& clock) {
+    constexpr float kTick = 0.02f;
+    std::vector<float> times;
+    for (int tick = 0; tick * kTick < seconds - 1e-4f; ++tick) {
+        const StepTick step = TickSteps(clock, pace, kTick, clipLength);
+        clock = step.timeToClipEnd;
+        if (step.step) times.push_back(static_cast<float>(tick) * kTick);
+    }
+    return times;
+}
+
+TEST(FootstepsTest, StepsComeAClipsLengthApartAtTheirPaceTheFirstAtOnceAndNoneStandingStill) {
+    const float clip = 0.55f;
+    const struct {
+        float pace;
+        float gap;
+    } cases[] = {{2, clip / 2}, {1.6f, clip / 1.6f}, {1, clip}, {0.125f, clip / 0.125f}};
+    for (const auto& c : cases) {
+        float clock = 0;
+        const std::vector<float> times = StepTimes(c.pace, 10, clip, clock);
+        ASSERT_GE(times.size(), 2u) << c.pace;
+        EXPECT_FLOAT_EQ(times.front(), 0) << "the first step sounds as he sets off";
+        for (size_t i = 1; i < times.size(); ++i) {
+            EXPECT_NEAR(times[i] - times[i - 1], c.gap, 0.021f) << "pace " << c.pace << ", step " << i;
+        }
+    }
+    // Standing, he makes no sound, and stopping stops the clock: he sets off again on a step.
+    float clock = 0;
+    StepTimes(1.6f, 0.5f, clip, clock);
+    EXPECT_GT(clock, 0);
+    EXPECT_TRUE(StepTimes(0, 3, clip, clock).empty());
+    EXPECT_EQ(clock, 0);
+    const std::vector<float> again = StepTimes(1.6f, 0.1f, clip, clock);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_FLOAT_EQ(again.front(), 0);
+    // A clip without length has no steps to pace.
+    clock = 0;
+    EXPECT_TRUE(StepTimes(2, 1, 0, clock).empty());
 }
 
 /// The hero's body, handed its contacts as the physics hands them.
@@ -224,6 +290,42 @@ TEST(WaterSensorTest, TheHerosBodiesDrownHimFromTheirFeetSensorWhileHeSitsInAVeh
         for (int i = 0; i < 10; ++i) app.World().Frame(0.02f);
         EXPECT_FLOAT_EQ(player.Health.Current, health) << "out of the seat his own step is the judge";
     }
+}
+
+TEST(CharacterSensorTest, AVehicleHisSensorTouchesIsOfferedToGetIntoButNotWhileHeSitsInOne) {
+    engine::Application app(engine::ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}});
+    auto& interactions = app.World().Create("Interactions").Add<PlayerInteractionsManager>();
+    const auto vehicle = [&](const char* name, float x) -> DrivableVehicle& {
+        engine::Object& car = app.World().Create(name);
+        car.SetPosition({x, 0, 0});
+        engine::Object& hull = app.World().Create("Hull");
+        hull.SetParent(&car);
+        hull.SetLocalPosition({0, 0.8f, 0});
+        hull.Add<engine::BoxCollider>().SetSize({2, 1.5f, 4.5f});
+        hull.Add<VehicleSource>();
+        return car.Add<DrivableVehicle>();
+    };
+    DrivableVehicle& near = vehicle("Near", 1.5f);
+    vehicle("Far", 12);
+    engine::Object& hero = app.World().Create("Hero");
+    hero.SetPosition({0, 0.9f, 0});
+    auto& feel = hero.Add<engine::SphereCollider>();
+    feel.SetRadius(1);
+    feel.SetIsTrigger(true);
+    hero.Add<engine::Rigidbody>().SetIsKinematic(true);
+    hero.Add<CharacterSensor>();
+    const auto offered = [&] {
+        std::vector<const DrivableVehicle*> vehicles;
+        for (const auto& known : interactions.NearestVehicles()) vehicles.push_back(known.Get());
+        return vehicles;
+    };
+    // Seated in a car, what his sensor brushes is no car to get into.
+    interactions.inVehicle = true;
+    for (int i = 0; i < 5; ++i) app.World().Frame(0.02f);
+    EXPECT_TRUE(offered().empty());
+    interactions.inVehicle = false;
+    for (int i = 0; i < 5; ++i) app.World().Frame(0.02f);
+    EXPECT_THAT(offered(), testing::ElementsAre(&near)) << "the car he touches, once, and not the one down the road";
 }
 
 TEST(WaterSensorTest, OverlappingPoolsCountEachOnceAndTheSensorSaysSoWhenAskedTo) {
@@ -599,6 +701,131 @@ TEST(GroundSensingContent, NoTriggerInTheCityIsGroundUnderTheHerosFeet) {
     };
     walk(engine::Node::ParseFile(content / "scenes/Game.yaml", "Game").At("objects"));
     EXPECT_GT(triggers, 1) << "the city's volumes were found";
+}
+
+/// The hero over open ground, with the surface sensor the motor lands by and a ragdoll that gets up.
+class LandingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder.Write("templates/Ragdoll.yaml", "children: {metarig: {children: {hips: {}}}}\n");
+        folder.Write("templates/WakeUper.yaml", "components: {RagdollWakeUper: {}}\n");
+        const std::string more = R"(      Animator: {Controller: animators/Hero.yaml}
+      DontGoThroughThings: {layerMask: [Default]}
+      PlayerInitializer: {}
+      PlayerSetuperHelper: {}
+    children:
+      SurfaceSensor:
+        components:
+          PlayerSurfaceSensor:
+            TransformPositionOffset: [0, 0.5, 0]
+            CheckingRayLenght: 0.7
+            SurfaceLayerMask: [Default]
+)";
+        folder.Write("scenes/Landing.yaml", R"(objects:
+  Managers:
+    components:
+      PoolManager: {}
+      PlayerManager: {}
+  Ground:
+    position: [0, -1, 0]
+    components:
+      BoxCollider: {Size: [200, 2, 200]}
+)" + HeroObject("Faction: Player, Ragdoll: templates/Ragdoll.yaml, RagdollWakeUper: templates/WakeUper.yaml", more));
+        app.emplace(engine::ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT, folder.Path()}});
+        app->World().LoadScene("Landing");
+        Steps(3);
+        hero = app->World().Find("Hero")->Get<Player>();
+    }
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i) app->World().Frame(0.02f);
+    }
+    /// Steps until `done` holds, at most `steps` of them.
+    template <typename Done>
+    bool WaitFor(Done done, int steps) {
+        for (int i = 0; i < steps && !done(); ++i) Steps(1);
+        return done();
+    }
+
+    support::TempFolder folder;
+    std::optional<engine::Application> app;
+    Player* hero = nullptr;
+};
+
+TEST_F(LandingTest, ALandingCostsWhatItsSpeedSaysOnceWhereverTheLastStepLeftHimAboveTheGround) {
+    // From high enough that he falls at his top speed for the last metres, and from a little higher each time, so that
+    // the last step before the ground ends anywhere from on it to a step's fall above it. His speed may be a step's
+    // gravity past the top when it is read.
+    auto* motor = hero->Get<AnimationController>();
+    for (const float speed : {10.0f, 15.0f, 18.0f}) {
+        motor->MaxFallSpeed = speed;
+        for (int phase = 0; phase < 8; ++phase) {
+            SCOPED_TRACE(testing::Message() << speed << " m/s, " << phase * 0.05f << " m higher");
+            hero->Resurrect(true);
+            hero->Owner().SetPosition({0, 25 + phase * 0.05f, 0});
+            ASSERT_TRUE(WaitFor([&] { return !motor->AnimOnGround(); }, 20)) << "he falls";
+            ASSERT_TRUE(WaitFor([&] { return hero->CurrentRagdoll() || motor->AnimOnGround(); }, 200)) << "he lands";
+            Steps(5);
+            const float loss = hero->Health.Max - hero->Health.Current;
+            EXPECT_GE(loss, FallDamage(speed, 75));
+            EXPECT_LE(loss, FallDamage(speed + 0.25f, 75));
+            EXPECT_NE(hero->CurrentRagdoll(), nullptr) << "past 10 m/s a landing throws him down";
+        }
+    }
+}
+
+TEST_F(LandingTest, TheRopesFlightEndsUnhurtAtTheWallOrAtASignStandingOutInItsWay) {
+    // From the top of a post 4 m up to a house front 10 m ahead, the rope's end at his height, pulled at some 25 m/s as
+    // the hero's own rope pulls: at the wall, or where a sign standing out of the front meets him on the way there.
+    // The flight's end is his arrival, not a blow.
+    engine::Object& post = app->World().Create("Post");
+    post.SetPosition({0, 2, 0});
+    post.Add<engine::BoxCollider>().SetSize({1, 4, 1});
+    const int front = engine::LayerNamed("ComplexStaticObject");
+    engine::Object& wall = app->World().Create("HouseFront");
+    wall.Layer = front;
+    wall.SetPosition({0, 5, 10});
+    wall.Add<engine::BoxCollider>().SetSize({20, 10, 0.4f});
+    auto* motor = hero->Get<AnimationController>();
+    motor->useRope = motor->EnableClimbWalls = true;
+    motor->WallsLayerMask = engine::MaskOf(front);
+    motor->DragLayerMask = motor->DoNotShootThroughThisLayerMask = engine::LayerMask{0};
+    motor->targetOffset = engine::kZero;
+    motor->ropeStartForce = 1800;
+    motor->ropeForce = 5000;
+    for (const bool sign : {false, true}) {
+        SCOPED_TRACE(sign ? "a sign on the way" : "straight to the wall");
+        engine::Object* board = nullptr;
+        if (sign) {
+            // The rope lifts him off the post and flies him down to its end: the board, 3 m out from the post to the
+            // wall and above the rope's line, meets his chest on the way.
+            board = &app->World().Create("Sign");
+            board->Layer = front;
+            board->SetPosition({0, 7.8f, 6.5f});
+            board->Add<engine::BoxCollider>().SetSize({4, 0.6f, 7});
+        }
+        hero->Resurrect(true);
+        hero->Owner().SetPosition({0, 4, 0});
+        Steps(20);
+        ASSERT_TRUE(motor->AnimOnGround()) << "on the post";
+        app->Input().PressButton("ShootRope", this);
+        Steps(1);
+        app->Input().ReleaseButton("ShootRope", this);
+        ASSERT_TRUE(WaitFor([&] { return motor->IsRopeFlying(); }, 5)) << "the rope is shot";
+        float fastest = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                fastest = std::max(fastest, engine::Length(hero->MainRigidbody()->Velocity()));
+                return !motor->IsRopeFlying();
+            },
+            150))
+            << "the flight ends";
+        EXPECT_GT(fastest, 15) << "flown fast";
+        EXPECT_GT(hero->Owner().Position().z, sign ? 2 : 8) << "as far as he got";
+        Steps(25);
+        EXPECT_EQ(hero->Health.Current, hero->Health.Max) << "the arrival hurt him";
+        EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "knocked down";
+        if (board) board->Destroy();
+    }
 }
 
 }  // namespace

@@ -345,11 +345,17 @@ TEST_F(PowersBodyTest, GettingUpFromARagdollForgetsTheWallHeTouchedInFlight) {
 }
 
 /// The hero on his feet in front of a waist-high ledge, driven as the controls would drive him.
+/// A surface sensor that reports what the test tells it, whatever is below.
+class HeldSurfaceSensor : public SurfaceSensor {
+public:
+    void CheckSurface() override {}
+};
+
 class VaultTest : public PowersBodyTest {
 protected:
     VaultTest() {
         player->SetEnabled(false);
-        sensor = &body->AddChild("Feet").Add<SurfaceSensor>();
+        sensor = &body->AddChild("Feet").Add<HeldSurfaceSensor>();
         motor->SurfaceSensor = sensor;
         engine::Object& ledge = app.World().Create("Ledge");
         ledge.SetPosition({0, 0.6f, 1.2f});
@@ -397,6 +403,35 @@ TEST_F(VaultTest, NeitherFlightNorTheRopeCutsAVaultShort) {
     EXPECT_TRUE(motor->CanStartSuperFly());
     Drive(rope);
     EXPECT_TRUE(motor->IsRopeFlying()) << "the same shot, off the vault, goes to the wall";
+}
+
+TEST_F(VaultTest, JumpingOffAWallTurnsHisBackOnItAndPushesHimAway) {
+    // Up against the wall beyond the ledge, in the air, with sensors at his head and waist that see it.
+    auto& sensors = body->AddChild("ClimbingSensors").Add<ClimbingSensors>();
+    sensors.TopPoint = &sensors.Owner().AddChild("Top");
+    sensors.TopPoint->SetLocalPosition({0, 1.6f, 0});
+    sensors.BottomPoint = &sensors.Owner().AddChild("Bottom");
+    sensors.BottomPoint->SetLocalPosition({0, 0.9f, 0});
+    sensors.HookLayerMask = motor->WallsLayerMask;
+    motor->Initialization();
+    body->SetPosition({0, 2, 5.2f});
+    const auto airborne = [&](const MotorInput& input) {
+        sensor->SetAboveGround(false);
+        motor->Move(input);
+        Steps(1);
+    };
+    for (int i = 0; i < 10 && !motor->IsWallClimbing(); ++i) airborne(MotorInput{});
+    ASSERT_TRUE(motor->IsWallClimbing()) << "he clings to the wall";
+    for (int i = 0; i < 10; ++i) airborne(MotorInput{});
+    ASSERT_TRUE(motor->IsWallClimbing());
+    EXPECT_GT(engine::Dot(body->Forward(), engine::kForward), 0.9f) << "facing the wall";
+    MotorInput jump;
+    jump.jump = true;
+    airborne(jump);
+    EXPECT_FALSE(motor->IsWallClimbing()) << "Space jumps him off";
+    airborne(MotorInput{});
+    EXPECT_GT(engine::Dot(body->Forward(), engine::kBack), 0.9f) << "his back to the wall";
+    EXPECT_LT(body->Get<engine::Rigidbody>()->Velocity().z, -2) << "and away from it";
 }
 
 TEST_F(VaultTest, KnockedDownMidVaultHeGetsUpWithHisBody) {
@@ -447,13 +482,18 @@ TEST_F(VaultTest, TakingOffInMidJumpFliesAndLandsOnHisFeet) {
     EXPECT_EQ(motor->CurAnimState(), AnimState::Move);
 }
 
-TEST_F(VaultTest, NoKickIsOfferedMidVaultOnlyOnceHeIsOver) {
-    engine::Object& kickObject = body->AddChild("Kick");
+// The kick's sensor as the hero's template places it: a trigger box before his chest.
+SuperKick& AddKick(engine::Object& body) {
+    engine::Object& kickObject = body.AddChild("Kick");
     kickObject.SetLocalPosition({0, 0.9f, 0.8f});
     kickObject.Layer = engine::LayerNamed("CollisionSensor");
     kickObject.Add<engine::BoxCollider>().SetSize({1, 1.6f, 1.2f});
     kickObject.Get<engine::BoxCollider>()->SetIsTrigger(true);
-    SuperKick& kick = kickObject.Add<SuperKick>();
+    return kickObject.Add<SuperKick>();
+}
+
+TEST_F(VaultTest, NoKickIsOfferedMidVaultOnlyOnceHeIsOver) {
+    SuperKick& kick = AddKick(*body);
     // Something to kick at his feet, by the ledge: kept out of the vault's way.
     engine::Object& crate = app.World().Create("Crate");
     crate.Layer = kick.BigDynamicLayerIndex;
@@ -491,12 +531,7 @@ TEST_F(PowersBodyTest, ACrouchedKickPlaysItsClipAtOnce) {
 }
 
 TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {
-    engine::Object& kickObject = body->AddChild("Kick");
-    kickObject.SetLocalPosition({0, 0.9f, 0.8f});
-    kickObject.Layer = engine::LayerNamed("CollisionSensor");
-    kickObject.Add<engine::BoxCollider>().SetSize({1, 1.6f, 1.2f});
-    kickObject.Get<engine::BoxCollider>()->SetIsTrigger(true);
-    SuperKick& kick = kickObject.Add<SuperKick>();
+    SuperKick& kick = AddKick(*body);
     engine::Object& crate = app.World().Create("Crate");
     crate.Layer = kick.BigDynamicLayerIndex;
     crate.SetPosition({0, 0.5f, 1});

@@ -135,6 +135,42 @@ TEST_F(Chase, FarOffTheCarKeepsChasing) {
     EXPECT_GT(car.Body->Owner().Position().z, -40) << "did not drive towards the player";
 }
 
+/// A chaser that starts facing away from the hero, as cars spawned about him often do, brakes, turns round and comes
+/// within a few seconds, rather than running on the wrong way for a hundred metres first: from a standstill, and
+/// already rolling away from him.
+TEST_F(Chase, ACarFacingAwayTurnsRoundAndClosesIn) {
+    constexpr float kWithin = 15;  // seconds
+    struct Case {
+        float heroAt;   ///< along z; the car stands at -70 facing away from him
+        float rolling;  ///< m/s it already goes the wrong way
+    };
+    for (const Case& turn : {Case{-130, 0}, Case{0, 12}}) {
+        const float heroAt = turn.heroAt;
+        SCOPED_TRACE(testing::Message() << "hero at " << heroAt << ", rolling " << turn.rolling);
+        const engine::Vec3 hero{0, 0, heroAt};
+        player->Owner().SetPosition(hero);
+        car.Body->Owner().SetPosition({0, 0.2f, -70});
+        car.Body->Owner().SetRotation(engine::LookRotation(engine::kForward * (heroAt < -70 ? 1.0f : -1.0f)));
+        car.Body->SetVelocity(car.Body->Owner().Forward() * turn.rolling);
+        car.Body->SetAngularVelocity(engine::kZero);
+        pilot->InitChase(*car.Body);
+        ASSERT_TRUE(pilot->IsWorking());
+        const auto distance = [&] { return engine::Distance(engine::Flat(car.Body->Owner().Position()), hero); };
+        const float start = distance();
+        float farthest = start;
+        float waited = 0;
+        for (; waited < kWithin && distance() > 25; waited += 0.5f) {
+            Seconds(0.5f);
+            farthest = std::max(farthest, distance());
+        }
+        EXPECT_LE(distance(), 25) << "not there in " << kWithin << " s; it ran off to " << farthest << " m";
+        EXPECT_LT(farthest, start + 15) << "ran on the wrong way first";
+        EXPECT_GT(engine::Dot(car.Body->Owner().Forward(), engine::Normalized(hero - car.Body->Owner().Position())),
+                  0.7f)
+            << "came, but not facing him";
+    }
+}
+
 /// A red light's stop box across the lane holds up the traffic, not a chase: a car slowed to a stop at the line, on
 /// a turn say, drives on through it.
 TEST_F(Chase, AChaseRunsARedLightsStopBox) {

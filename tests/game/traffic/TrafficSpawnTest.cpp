@@ -172,6 +172,29 @@ TEST_F(TrafficSpawn, NothingComesForTenSecondsThenTheStreetsFillToTheLimitsBeyon
     EXPECT_EQ(traffic->CurrentVehicleCount(), 3);
 }
 
+TEST_F(TrafficSpawn, OnFinerSectorsTrafficComesASectorAwayButNoFartherThanTheNext) {
+    // Fifty-metre sectors: the city lives two of them each way, and the whole ring's near side with it, but traffic
+    // comes on only between 50 and 100 m of the viewer, and the ring lies 130 m and more from him.
+    SectorManager& sectors = SectorManager::Instance();
+    sectors.SectorSize = 50;
+    sectors.SectorLineCount = 20;
+    traffic->MaxCountPedestrians = 0;
+    Seconds(20);
+    ASSERT_TRUE(traffic->Awaked());
+    ASSERT_TRUE(sectors.IsInActiveSector({180, 0, 50}));
+    EXPECT_TRUE(Cars().empty());
+    // Sixty metres on, the ring's east side is 70 m off, and there they come.
+    viewer->SetPosition({110, 0, 50});
+    for (int i = 0; i < 40 && Cars().empty(); ++i) Seconds(0.25f);
+    const auto cars = Cars();
+    ASSERT_FALSE(cars.empty());
+    for (const DrivableVehicle* car : cars) {
+        const float distance = engine::Distance(engine::Flat(car->Position()), viewer->Position());
+        EXPECT_GT(distance, 50);
+        EXPECT_LT(distance, 100 + 5) << "driven a few metres since";
+    }
+}
+
 TEST_F(TrafficSpawn, CarsLeftBehindOutsideTheActiveSectorsGoBackToThePool) {
     traffic->MaxCountPedestrians = 0;
     Seconds(20);

@@ -113,11 +113,15 @@ TEST_F(YesNo, TheColoursSwapOnRequestAndYesCanBeLocked) {
     dialog->DisplayOffer("Exit game", "Are you sure?", {}, true, {}, true);
     EXPECT_EQ(yesImage->Colour, dialog->m_SlaveColor);
     EXPECT_EQ(noImage->Colour, dialog->m_MasterColor);
-    EXPECT_EQ(yesLabel->Colour, kLight) << "each label goes with its background and stays readable";
-    EXPECT_EQ(yesIcon->Colour, kLight) << "and so does its icon";
+    const engine::Color faint{kLight.r, kLight.g, kLight.b, 0.35f};
+    EXPECT_EQ(yesLabel->Colour, faint) << "each label goes with its background, faint on a yes that is locked";
+    EXPECT_EQ(yesIcon->Colour, faint) << "and so does its icon";
     EXPECT_EQ(noLabel->Colour, kDark);
     EXPECT_EQ(chipText->Colour, kChip) << "a key chip keeps its own colours";
     EXPECT_FALSE(dialog->YesButton->Interactable);
+    dialog->DisplayOffer("Exit game", "Are you sure?", {}, true, {}, false);
+    EXPECT_EQ(yesLabel->Colour, kLight) << "unlocked, the swapped label is whole again";
+    EXPECT_TRUE(dialog->YesButton->Interactable);
     dialog->DisplayOffer("Exit game", "Are you sure?", {}, false, {}, false);
     EXPECT_EQ(yesLabel->Colour, kDark);
     EXPECT_EQ(yesIcon->Colour, kDark);

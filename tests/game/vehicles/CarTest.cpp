@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "VehicleFixture.h"
 #include "engine/audio/AudioSource.h"
@@ -7,7 +9,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/scene/MeshRenderer.h"
+#include "game/foundation/audio/PointSoundManager.h"
 #include "game/vehicles/DrivableCar.h"
+#include "game/vehicles/VehicleSpecific.h"
 
 namespace game {
 namespace {
@@ -275,6 +279,44 @@ TEST_F(VehicleTest, BrakingLightsTheLampsAtTheTailAndSquealsTheTyres) {
         interactions->InstantExitVehicle(false);
         Seconds(1);
     }
+}
+
+// Each change up is heard: the engine takes the new gear's clip from the model's own list, not the vehicle's plainer
+// sound set, and the gearbox knocks once as it changes.
+TEST_F(VehicleTest, EachChangeUpKnocksOnceAndTheEngineTakesThatGearsOwnClip) {
+    folder.Write("templates/test/PointSound.yaml", "components: {AudioSource: {PlayOnEnable: false}}\n");
+    World().Create("Sounds").Add<PointSoundManager>().pointSound = Load("templates/test/PointSound.yaml");
+    DrivableVehicle& car = Take(kSedan);
+    Seconds(1);
+    auto& controller = dynamic_cast<CarController&>(Drive(car));
+    const CarSpecific* interior = car.Owner().FindInChildren<CarSpecific>(true);
+    ASSERT_NE(interior, nullptr);
+    ASSERT_NE(interior->GearShiftSound, nullptr);
+    ASSERT_NE(controller.EngineAudioSource.Get(), nullptr);
+    const auto& own = interior->EngineSounds;
+    ASSERT_GT(own.size(), car.SoundsPrefab->EngineSounds.size()) << "the model has no clips of its own to read";
+
+    inputs.Throttle = 1;
+    int changesUp = 0;
+    int knocks = 0;
+    int gear = controller.CurrentGear();
+    std::set<const engine::AudioSource*> knocking;
+    for (int i = 0; i < static_cast<int>(12 / engine::Time::kStep); ++i) {
+        Steps(1);
+        if (controller.CurrentGear() > gear) ++changesUp;
+        gear = controller.CurrentGear();
+        for (const engine::AudioSource* source : World().FindAllOfType<engine::AudioSource>()) {
+            if (source->IsPlaying() && source->Clip == interior->GearShiftSound) {
+                if (knocking.insert(source).second) ++knocks;
+            } else {
+                knocking.erase(source);
+            }
+        }
+        const size_t index = std::min(static_cast<size_t>(gear), own.size() - 1);
+        ASSERT_EQ(controller.EngineAudioSource->Clip, own[index]) << "in gear " << gear;
+    }
+    EXPECT_GE(changesUp, 4) << Kmh(car) << " km/h";
+    EXPECT_EQ(knocks, changesUp);
 }
 
 TEST_F(VehicleTest, ACarLeftUnderThrottleStaysWhereItWasLeft) {

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "VehicleFixture.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Physics.h"
@@ -12,10 +14,12 @@
 #include "game/input/panels/ControlPanel.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/traffic/Autopilot.h"
+#include "game/traffic/SpawnLists.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableTank.h"
 #include "game/vehicles/MechAnimationController.h"
+#include "game/vehicles/controllers/CarController.h"
 #include "game/vehicles/controllers/HelicopterController.h"
 #include "game/vehicles/controllers/TankController.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
@@ -46,6 +50,15 @@ TEST(TankRulesTest, TracksShareThrottleAndSteeringAndHoldGentlyAtRest) {
     EXPECT_EQ(tank::WheelBrake(0, 1, 10, 0, 250), 0) << "it pivots freely";
     EXPECT_FLOAT_EQ(tank::WheelBrake(-1, 0, 40, 60, 250), 250);
     EXPECT_EQ(tank::WheelBrake(-1, 0, 40, 40, 250), 0) << "slow enough: it reverses";
+}
+
+TEST(TankRulesTest, ATracksPlatesComeRoundAgainAtTheFarEndOfItsRun) {
+    const struct {
+        float rest, travel, place;
+    } cases[] = {{0, 1, 1}, {2.5f, 1, -2.5f}, {-2.5f, -1, 2.5f}, {0, 12, 0}, {1, -0.5f, 0.5f}, {0, -9, -3}};
+    for (const auto& one : cases) {
+        EXPECT_NEAR(tank::TreadPlace(one.rest, one.travel, 6), one.place, 1e-4f) << one.rest << " + " << one.travel;
+    }
 }
 
 TEST_F(VehicleTest, AHelicopterLiftsOffFiresAndLands) {
@@ -92,7 +105,29 @@ TEST_F(VehicleTest, AHelicopterPooledInFlightIsArmedAfreshForItsNextPilot) {
     EXPECT_TRUE(armed->ActiveInHierarchy());
 }
 
-// A pilot leaving a hovering helicopter jumps and falls as a ragdoll, whatever its speed; on the ground he steps down.
+// The cabin doors swing open as the pilot climbs in and shut behind him, and again as he climbs out on the ground.
+TEST_F(VehicleTest, TheHelicoptersCabinDoorsOpenForThePilotInAndOutAndShutBehindHim) {
+    DrivableVehicle& heli = Take("templates/vehicles/Helicopter.yaml");
+    Seconds(1);
+    engine::Object* door = FindNamed(heli.Owner(), "CabinDoorL");
+    ASSERT_NE(door, nullptr);
+    const auto swing = [&] { return std::abs(engine::DeltaAngle(0, engine::EulerAngles(door->LocalRotation()).y)); };
+    EXPECT_LT(swing(), 1) << "open before anyone came";
+    Seat(heli);
+    Seconds(0.7f);
+    EXPECT_GT(swing(), 50) << "shut as he climbs in";
+    Seconds(1.6f);
+    EXPECT_LT(swing(), 1) << "left open behind him";
+    interactions->GetOutFromVehicle(false);
+    EXPECT_FALSE(interactions->inVehicle);
+    Seconds(0.7f);
+    EXPECT_GT(swing(), 50) << "shut as he climbs out";
+    Seconds(1.6f);
+    EXPECT_LT(swing(), 1) << "left open behind him";
+}
+
+// A pilot leaving a hovering helicopter leaps, and a moment into the leap falls as a ragdoll turned to face back,
+// whatever its speed; on the ground he steps down.
 TEST_F(VehicleTest, LeavingAHoveringHelicopterThrowsThePilotAndLeavingItOnTheGroundDoesNot) {
     for (const bool airborne : {true, false}) {
         DrivableVehicle& heli = Take("templates/vehicles/Helicopter.yaml", {airborne ? 0.0f : 40.0f, 0.05f, 0});
@@ -110,6 +145,12 @@ TEST_F(VehicleTest, LeavingAHoveringHelicopterThrowsThePilotAndLeavingItOnTheGro
         interactions->GetOutFromVehicle(false);
         Steps(2);
         EXPECT_FALSE(interactions->inVehicle);
+        EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "limp before he leapt";
+        Seconds(PlayerInteractionsManager::JumpOutRagdollDelay + 0.1f);
+        if (airborne) {
+            EXPECT_LT(engine::Dot(engine::Flat(player->Forward()), engine::Flat(heli.Forward())), -0.9f)
+                << "he fell facing the way the helicopter faces";
+        }
         EXPECT_EQ(player->CurrentRagdoll() != nullptr, airborne)
             << (airborne ? "he stepped out into the air" : "he fell off a helicopter on the ground");
         if (player->CurrentRagdoll()) player->ResetRagdoll();
@@ -143,7 +184,11 @@ TEST_F(VehicleTest, AHelicopterInTheWaterCannotBeEntered) {
 }
 
 TEST_F(VehicleTest, AHelicopterWithoutACabinClipIsReleasedAtOnce) {
-    DrivableVehicle& heli = Take("templates/vehicles/Helicopter.yaml");
+    folder.Write("templates/test/BareCabin.yaml", "components:\n  VehicleSpecific: {Name: Helicopter}\n");
+    folder.Write("templates/test/BareHelicopter.yaml",
+                 "extends: templates/vehicles/Helicopter.yaml\ncomponents:\n"
+                 "  DrivableHelicopter: {VehicleSpecificPrefab: templates/test/BareCabin.yaml}\n");
+    DrivableVehicle& heli = Take("templates/test/BareHelicopter.yaml");
     Seconds(0.5f);
     Drive(heli);
     Seconds(0.5f);
@@ -159,15 +204,28 @@ TEST_F(VehicleTest, ATankPivotsOnTheSpotAndFiresItsCannon) {
     Seconds(1);
     const engine::Vec3 start = tank.Position();
     const float heading = engine::EulerAngles(tank.Rotation()).y;
-    Drive(tank);
+    auto& driving = dynamic_cast<TankController&>(Drive(tank));
+    engine::Object* plate = FindNamed(tank.Owner(), "TreadL0");
+    engine::Object* wheel = FindNamed(tank.Owner(), "WheelR1");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(wheel, nullptr);
+    const float plateAtRest = plate->LocalPosition().z;
     inputs.Steer = 1;
     Seconds(4);
     EXPECT_GT(std::abs(engine::DeltaAngle(heading, engine::EulerAngles(tank.Rotation()).y)), 45);
     EXPECT_LT(engine::Distance(engine::Flat(tank.Position()), engine::Flat(start)), 2) << "it drove off";
+    // Turning on the spot the tracks run opposite ways, and what is seen of them moves.
+    EXPECT_GT(driving.TrackTravel(0), 0.5f);
+    EXPECT_LT(driving.TrackTravel(1), -0.5f);
+    EXPECT_NE(plate->LocalPosition().z, plateAtRest) << "the left track's plates stand still";
+    EXPECT_GT(engine::Angle(wheel->LocalRotation(), engine::kIdentity), 10) << "the right track's wheels stand still";
+    const float leftRun = driving.TrackTravel(0), rightRun = driving.TrackTravel(1);
     inputs = {};
     inputs.Throttle = 1;
     Seconds(3);
     EXPECT_GT(engine::Distance(tank.Position(), start), 3) << "it does not drive";
+    EXPECT_GT(driving.TrackTravel(0), leftRun + 2) << "driving ahead, the left track does not run ahead";
+    EXPECT_GT(driving.TrackTravel(1), rightRun + 2) << "driving ahead, the right track does not run ahead";
     inputs = {};
     inputs.Fire = true;
     Seconds(3.2f);
@@ -554,6 +612,28 @@ TEST_F(VehicleTest, AnArmouredCarsTurretAnswersToWhoeverDrivesIt) {
         auto* guns = car.Get<BaseAutoPilotGunController>();
         ASSERT_NE(guns, nullptr);
         EXPECT_EQ(factions.GetPlayerRelationsValue(guns->faction) < 0, fires);
+    }
+}
+
+// Whatever the stars send, the patrol car, the jeep or the armoured car, comes with a light bar to flash and a siren
+// to sound while its officer drives.
+TEST_F(VehicleTest, EveryCarOnThePolicesListsCarriesALightBarAndASiren) {
+    for (int stars = 1; stars <= 5; ++stars) {
+        const auto list = app.Assets().Get<CarList>("data/traffic/PoliceCars" + std::to_string(stars) + ".yaml");
+        ASSERT_GT(list->Count(), 0) << stars << " stars";
+        for (int i = 0; i < list->Count(); ++i) {
+            const engine::TemplateRef& car = (*list)[static_cast<size_t>(i)];
+            ASSERT_NE(car, nullptr) << stars << " stars, car " << i;
+            SCOPED_TRACE(car->Path());
+            engine::Object* copy = pool->GetFromPool(*car, {20.0f * i, 0.05f, 20.0f * stars}, engine::kIdentity);
+            ASSERT_NE(copy, nullptr);
+            const auto* siren = copy->Get<PoliceSiren>();
+            ASSERT_NE(siren, nullptr);
+            EXPECT_NE(siren->RedLight.Get(), nullptr);
+            EXPECT_NE(siren->BlueLight.Get(), nullptr);
+            EXPECT_NE(siren->SirenAudioSource.Get(), nullptr);
+            EXPECT_NE(siren->SirenSound, nullptr);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "VehicleFixture.h"
 #include "engine/render/scene/MeshRenderer.h"
+#include "game/combat/DriverStatus.h"
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
@@ -88,6 +89,29 @@ TEST_F(TransformerTest, TheRobotsCarWearsItsArmourAndLeavesItsHealthBarBehind) {
     EXPECT_FLOAT_EQ(robot->Health.Current, 250);
 }
 
+// Dead as a car, the robot leaves its car in the street with a health of its own: a knock on it no longer reaches the
+// dead robot, and the robot's revival does not mend it.
+TEST_F(TransformerTest, ACarTheRobotDiedInKeepsNoHoldOnItsHealth) {
+    transformer->Transform();
+    Seconds(1);
+    ASSERT_NE(transformer->Car(), nullptr);
+    DrivableVehicle& car = *transformer->Car();
+    VehicleStatus& status = *car.GetVehicleStatus();
+    status.OnHit(DamageType::Bullet, nullptr, 100, car.Position(), engine::kUp);
+    ASSERT_FLOAT_EQ(robot->Health.Current, 200);
+    robot->Health.Set(0);
+    transformer->DeInit();
+    EXPECT_EQ(transformer->Car(), nullptr);
+    EXPECT_FALSE(status.SharesHealthWith(robot));
+    EXPECT_FLOAT_EQ(status.Health.Current, status.Health.Max);
+    status.OnHit(DamageType::Bullet, nullptr, 40, car.Position(), engine::kUp);
+    Steps(2);
+    EXPECT_FLOAT_EQ(robot->Health.Current, 0) << "the car's knock reached the dead robot";
+    robot->Health.Setup();
+    Steps(2);
+    EXPECT_LT(status.Health.Current, status.Health.Max) << "the robot's revival mended its old car";
+}
+
 TEST_F(VehicleTest, ATransformingHeroGoesDownOnlyForGoodAndNeverAsACar) {
     Interactions();  // and with them the player's ragdoll
     player->IsTransformer = true;
@@ -121,6 +145,27 @@ TEST_F(VehicleTest, AnInstantExitFromATankShowsTheHeroAndGivesTheWeaponPanelBack
     EXPECT_TRUE(panel.ActiveSelf());
     EXPECT_FALSE(interactions->inVehicle);
     EXPECT_EQ(tank.Controller(), nullptr);
+}
+
+// The figure that takes the hero's hits at the wheel is pooled and serves ride after ride: each ride's car stops
+// hearing its hits once the ride is over, so that a hit in a later car reaches no car he drove before.
+TEST_F(VehicleTest, TheDriverFigureForgetsEachCarOnceTheRideIsOver) {
+    Interactions();
+    DrivableVehicle& first = Take("templates/vehicles/Sedan.yaml", {0, 0.05f, 0});
+    DrivableVehicle& second = Take("templates/vehicles/Sedan.yaml", {15, 0.05f, 0});
+    Steps(5);
+    Seat(first);
+    DriverStatus* figure = first.CurrentDriver.Get();
+    ASSERT_NE(figure, nullptr);
+    EXPECT_TRUE(figure->DamageNotification.HasListeners());
+    interactions->InstantExitVehicle(false);
+    Steps(2);
+    EXPECT_FALSE(figure->DamageNotification.HasListeners()) << "the first car still hears the figure's hits";
+    Seat(second);
+    ASSERT_EQ(second.CurrentDriver.Get(), figure) << "the pool gave another figure";
+    interactions->InstantExitVehicle(false);
+    Steps(2);
+    EXPECT_FALSE(figure->DamageNotification.HasListeners()) << "the second car still hears the figure's hits";
 }
 
 TEST_F(VehicleTest, TheHerosGunIsPutAwayAtTheWheelSaddleAndCockpitAndComesBackWhenHeIsOut) {

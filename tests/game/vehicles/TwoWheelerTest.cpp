@@ -164,6 +164,24 @@ TEST_F(MotorcycleTest, TheBicycleJumpsOffItsRearWheelAndCostsStamina) {
     EXPECT_LT(player->stats.stamina.Current, stamina);
 }
 
+// While the hero is still lifted onto the saddle, the pedals and the jump do nothing; once he sits, W rides off.
+TEST_F(MotorcycleTest, TheBicycleWaitsForItsRiderToSitBeforeItRides) {
+    DrivableVehicle& bike = Take(kBicycle);
+    Seconds(1);
+    Seat(bike);
+    player->stats.stamina.Setup(100, 100);
+    interactions->sitInVehicle = false;
+    const engine::Vec3 start = bike.Position();
+    inputs.Throttle = 1;
+    inputs.Jump = true;
+    Seconds(1);
+    EXPECT_LT(engine::Distance(bike.Position(), start), 0.2f) << "it rode off while he was mounting";
+    inputs.Jump = false;
+    interactions->sitInVehicle = true;
+    Seconds(2);
+    EXPECT_GT(engine::Distance(bike.Position(), start), 1) << "seated, he cannot ride it";
+}
+
 // Ridden, the bicycle weighs its rider's share too: it must roll on its springs, not sink on them into the street,
 // and carry the rider along on the saddle.
 TEST_F(MotorcycleTest, TheRiddenBicycleRollsOnItsSpringsWithItsRiderAboard) {

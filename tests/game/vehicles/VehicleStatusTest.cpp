@@ -1,6 +1,7 @@
 #include "VehicleFixture.h"
 #include "engine/core/Fields.h"
 #include "game/player/Transformer.h"
+#include "game/traffic/Autopilot.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/VehicleDetail.h"
 
@@ -262,6 +263,45 @@ TEST_F(VehicleTest, ACarDrivenIntoDeepWaterSinksItsEngineDiesAndItsDriverDrowns)
         Steps(2);
     }
     hub->RemoveAchievement(drowned);
+}
+
+// A car the hero takes from a chasing officer, plain or armed, no longer drives itself under him.
+TEST_F(VehicleTest, TakingTheWheelStopsTheAutopilotThatDroveTheCar) {
+    float x = 0;
+    for (const char* name : {"Police", "Armored"}) {
+        SCOPED_TRACE(name);
+        DrivableVehicle& car = Take(std::string("templates/vehicles/") + name + ".yaml", {x += 15, 0.05f, 0});
+        Steps(2);
+        auto& autopilot = car.Owner().AddChild("Autopilot").Add<Autopilot>();
+        autopilot.InitChase(*car.MainRigidbody());
+        ASSERT_TRUE(autopilot.IsWorking());
+        Seat(car);
+        EXPECT_FALSE(autopilot.IsWorking()) << "the autopilot still drives the hero's car";
+        interactions->InstantExitVehicle(false);
+        Steps(2);
+    }
+}
+
+// The fire cuts a driven car's engine for good: it stays off, step after step on dry land, until a repair puts the fire
+// out; then it runs again.
+TEST_F(VehicleTest, ABurningCarsEngineStaysOffUntilARepairPutsTheFireOut) {
+    DrivableVehicle& car = Take(kSedan);
+    Steps(2);
+    VehicleController& controller = Seat(car);
+    VehicleStatus& status = *car.GetVehicleStatus();
+    Steps(2);
+    ASSERT_TRUE(controller.EngineEnabled());
+    status.OnHit(DamageType::Bullet, nullptr, status.Health.Max * 0.78f, car.Position(), engine::kUp);
+    ASSERT_TRUE(status.Burned());
+    for (int step = 0; step < 30; ++step) {
+        Steps(1);
+        ASSERT_FALSE(controller.EngineEnabled()) << "running again at step " << step;
+    }
+    status.Repair(status.Health.Max);
+    Steps(2);
+    EXPECT_TRUE(controller.EngineEnabled());
+    interactions->InstantExitVehicle(false);
+    Steps(2);
 }
 
 // A fitted part lends the car its health, mass and speed while it is on and takes them back off; a car nearly at full

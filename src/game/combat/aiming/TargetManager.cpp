@@ -289,7 +289,7 @@ void TargetManager::UpdateCrosshair() {
     if (CarCrosshairImage) CarCrosshairImage->SetEnabled(true);
     if (!AutoAimTarget) {
         crosshairImagePosition = RestPoint();
-        if (CrosshairImage) CrosshairImage->Colour = CrosshairColor;
+        PaintCrosshair(CrosshairColor);
         return;
     }
     if (MoveCrosshair && Camera) {
@@ -298,7 +298,16 @@ void TargetManager::UpdateCrosshair() {
     } else {
         crosshairImagePosition = RestPoint();
     }
-    if (CrosshairImage) CrosshairImage->Colour = ColorCrosshair && UseAutoAim ? kEnemyRed : CrosshairColor;
+    PaintCrosshair(ColorCrosshair && UseAutoAim ? kEnemyRed : CrosshairColor);
+}
+
+void TargetManager::PaintCrosshair(const engine::Color& colour) {
+    if (!CrosshairImage || CrosshairImage->Colour == colour) return;
+    CrosshairImage->Colour = colour;
+    // The ring round the dot reddens with it, each part keeping its own see-through: over a red shirt the dot alone
+    // would vanish rather than redden.
+    for (engine::Image* part : CrosshairImage->Owner().FindAllInChildren<engine::Image>(true))
+        if (part != CrosshairImage.Get()) part->Colour = colour.WithAlpha(part->Colour.a);
 }
 
 void TargetManager::ChangeAutoAim() {

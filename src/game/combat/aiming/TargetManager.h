@@ -88,6 +88,8 @@ public:
     engine::Ray GetCameraScreenPointToRay() const;
 
     void UpdateCrosshair();
+    /// The crosshair and the images on it in `colour`.
+    void PaintCrosshair(const engine::Color& colour);
     void ChangeAutoAim();
     void SaveAutoAim() const;
     /// Shows the stored setting on the toggle without raising its change.

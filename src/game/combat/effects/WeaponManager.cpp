@@ -27,6 +27,8 @@ REGISTER_TYPE(FireEyesTracer);
 namespace {
 
 constexpr int kPrefilledFlashes = 3;
+/// Copies a shared muzzle flash may make of itself for the guns that fire while it burns.
+constexpr size_t kSpareFlashes = 8;
 /// Metres a laser reaches when its shot ended nowhere.
 constexpr float kLaserReach = 100;
 
@@ -82,8 +84,32 @@ void GunSFX::Emit() {
 }
 
 void GunSFX::Emit(const engine::Vec3& position, const engine::Vec3& direction) {
-    Place(Owner(), position, direction);
-    Emit();
+    // One flash serves every gun in the city: a gangster's shot a street away while the hero's flash still burns
+    // takes a copy, rather than putting the hero's out or dragging it to the gangster's muzzle.
+    GunSFX& flash = Unlit();
+    Place(flash.Owner(), position, direction);
+    flash.Emit();
+}
+
+bool GunSFX::Burning() const {
+    for (const auto& system : useParticles ? particles : emmiters) {
+        if (system && system->Space == engine::SimulationSpace::Local && !system->Particles().empty()) return true;
+    }
+    return false;
+}
+
+GunSFX& GunSFX::Unlit() {
+    if (!Burning()) return *this;
+    for (const auto& spare : spares) {
+        if (spare && !spare->Burning()) return *spare;
+    }
+    // As many as guns fire in one flash's life; past that the oldest is taken again.
+    if (spares.size() >= kSpareFlashes) return *this;
+    GunSFX* copy = World().Instantiate(Owner(), Owner().Parent()).Get<GunSFX>();
+    if (!copy) return *this;
+    copy->Stop();
+    spares.emplace_back(copy);
+    return *copy;
 }
 
 void GunSFX::Stop() {

@@ -28,14 +28,20 @@ public:
     static void Describe(engine::Fields<GunSFX>& fields);
 
     void Emit();
+    /// Flashes at `position` facing `direction`. While it still burns at another gun, a copy of it flashes there.
     void Emit(const engine::Vec3& position, const engine::Vec3& direction);
     void Stop();
+    /// Something of it still burns where it was last fired, moving with it.
+    bool Burning() const;
 
 private:
     void OnCreate() override;
+    /// This flash, or a copy of it that has gone out, for the next shot.
+    GunSFX& Unlit();
 
     std::vector<engine::Ref<engine::ParticleSystem>> emmiters;
     std::vector<engine::Ref<engine::ParticleSystem>> particles;
+    std::vector<engine::Ref<GunSFX>> spares;
 };
 
 /// The single bullet-trace emitter, moved to each shot.

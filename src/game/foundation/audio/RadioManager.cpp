@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/audio/BackgroundMusic.h"
+#include "game/ui/feed/InGameLogManager.h"
 
 namespace game {
 namespace {
@@ -114,6 +115,10 @@ void RadioManager::EnableStation(int index) {
     if (!station) return;
     if (RadioLogoImage) RadioLogoImage->Sprite = station->LogoSprite;
     if (RadioNameText) RadioNameText->SetContent(station->Name);
+    // The feed names the station as it comes on.
+    if (InGameLogManager::Exists()) {
+        InGameLogManager::Instance().RegisterNewMessage(MessageType::RadioName, station->Name);
+    }
     if (!audioSource) return;
     const int count = static_cast<int>(station->AudioClips.size());
     if (count == 0) {

@@ -48,14 +48,14 @@ void SectorGrid::GetSectorCoords(int sector, int& x, int& z) const {
     z = sector / SectorLineCount;
 }
 
-std::vector<int> SectorGrid::GetAroundSectors(int center) const {
+std::vector<int> SectorGrid::GetBlockSectors(int center, int reach) const {
     std::vector<int> around;
     if (center < 0 || center >= SectorCount()) return around;
     int x = 0;
     int z = 0;
     GetSectorCoords(center, x, z);
-    for (int dx = -1; dx <= 1; ++dx) {
-        for (int dz = -1; dz <= 1; ++dz) {
+    for (int dx = -reach; dx <= reach; ++dx) {
+        for (int dz = -reach; dz <= reach; ++dz) {
             if (dx == 0 && dz == 0) continue;
             if (const int sector = SectorByCoords(x + dx, z + dz); sector >= 0) around.push_back(sector);
         }
@@ -87,14 +87,14 @@ float SectorRefreshPeriod(float basePeriod, float speedFactor, float speed) {
     return basePeriod / (speed * speedFactor + 1);
 }
 
-int LookAheadSector(const SectorGrid& grid, int sector, const engine::Vec3& backward) {
+int LookAheadSector(const SectorGrid& grid, int sector, const engine::Vec3& backward, int steps) {
     if (sector < 0) return -1;
     int x = 0;
     int z = 0;
     grid.GetSectorCoords(sector, x, z);
     const engine::Vec3 along = engine::Normalized(backward);
-    if (std::abs(along.x) > kLookAheadShare) x -= static_cast<int>(engine::Sign(along.x));
-    if (std::abs(along.z) > kLookAheadShare) z -= static_cast<int>(engine::Sign(along.z));
+    if (std::abs(along.x) > kLookAheadShare) x -= steps * static_cast<int>(engine::Sign(along.x));
+    if (std::abs(along.z) > kLookAheadShare) z -= steps * static_cast<int>(engine::Sign(along.z));
     return grid.SectorByCoords(x, z);
 }
 

@@ -24,7 +24,9 @@ struct SectorGrid {
     void GetSectorCoords(int sector, int& x, int& z) const;
     /// The neighbours inside the grid (x - 1 to x + 1 outside, z - 1 to z + 1 inside), then the sector itself last.
     /// Empty for a number outside the grid.
-    std::vector<int> GetAroundSectors(int center) const;
+    std::vector<int> GetAroundSectors(int center) const { return GetBlockSectors(center, 1); }
+    /// The same for the block reaching `reach` sectors each way: columns x - reach to x + reach outside, rows inside.
+    std::vector<int> GetBlockSectors(int center, int reach) const;
     float DistanceInSectors(int a, int b) const;
     engine::Vec3 GetSectorCenter(int sector) const;
     int SectorCount() const { return SectorLineCount * SectorLineCount; }
@@ -33,8 +35,8 @@ struct SectorGrid {
 /// The seconds to the next refresh of the active sectors: the base period, shortened as the viewer speeds up.
 float SectorRefreshPeriod(float basePeriod, float speedFactor, float speed);
 
-/// The sector one ahead of `sector` on each axis that carries more than 0.3 of the travel; `backward` points against
-/// the travel. -1 when that is outside the grid.
-int LookAheadSector(const SectorGrid& grid, int sector, const engine::Vec3& backward);
+/// The sector `steps` ahead of `sector` on each axis that carries more than 0.3 of the travel; `backward` points
+/// against the travel. -1 when that is outside the grid.
+int LookAheadSector(const SectorGrid& grid, int sector, const engine::Vec3& backward, int steps = 1);
 
 }  // namespace game

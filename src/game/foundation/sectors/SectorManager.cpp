@@ -1,6 +1,7 @@
 #include "game/foundation/sectors/SectorManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/Fields.h"
@@ -32,6 +33,7 @@ void SectorManager::Describe(engine::Fields<SectorManager>& fields) {
     fields.Add("SectorUpdateTimeSpeedFactor", &SectorManager::SectorUpdateTimeSpeedFactor);
     fields.Add("SectorSize", &SectorManager::SectorSize);
     fields.Add("SectorLineCount", &SectorManager::SectorLineCount);
+    fields.Add("ActiveReach", &SectorManager::ActiveReach);
     fields.Add("IsDebug", &SectorManager::IsDebug);
     fields.Add("Viewer", &SectorManager::Viewer);
 }
@@ -43,6 +45,13 @@ SectorManager& SectorManager::Instance() {
 
 SectorGrid SectorManager::Grid() const {
     return {Position(), SectorSize, SectorLineCount};
+}
+
+int SectorManager::ActiveBlockReach() const {
+    if (SectorSize <= 0) return 1;
+    // A reach a hair over whole sectors is not a sector more.
+    constexpr float kSlack = 1e-3f;
+    return std::max(1, static_cast<int>(std::ceil(ActiveReach / SectorSize - kSlack)));
 }
 
 void SectorManager::OnCreate() {
@@ -69,7 +78,7 @@ void SectorManager::TakeViewer() {
     dynamicWorldCenterOld = viewer->Position();
     measuring = true;
     viewerSector = GetSector(dynamicWorldCenterOld);
-    activeSectors = GetAroundSectors(viewerSector);
+    activeSectors = GetBlockSectors(viewerSector);
 }
 
 void SectorManager::OnStep() {
@@ -105,9 +114,11 @@ void SectorManager::SectorStatusUpdate() {
     const SectorGrid grid = Grid();
     const int sector = grid.GetSector(position);
     if (activeSectors.empty() || sector != viewerSector) {
-        std::vector<int> active = grid.GetAroundSectors(sector);
+        const int reach = ActiveBlockReach();
+        std::vector<int> active = grid.GetBlockSectors(sector, reach);
         if (speed > ExtraSectorsAtVelocity) {
-            for (const int ahead : grid.GetAroundSectors(LookAheadSector(grid, sector, velocity))) {
+            // As far ahead again as the block reaches.
+            for (const int ahead : grid.GetBlockSectors(LookAheadSector(grid, sector, velocity, reach), reach)) {
                 if (!Contains(active, ahead)) active.push_back(ahead);
             }
         }

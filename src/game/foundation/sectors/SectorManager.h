@@ -18,7 +18,9 @@ using SectorStatusChange = engine::Listener<const std::vector<int>&>;
 /// The city's fixed grid of sectors, centred on this component's object. The sectors around the viewer are active,
 /// and what lives by sector (traffic, people, pickups, city objects) lives only there. A refresh, every 2 s at rest
 /// and more often as the viewer speeds up, moves the active block with the viewer and adds a block ahead of fast
-/// travel; listeners hear the sectors that turned on and off.
+/// travel; listeners hear the sectors that turned on and off. The block reaches `ActiveReach` metres past the
+/// viewer's own sector in whole sectors: one 100 m sector each way, or two of 50 m, so that finer sectors bring the
+/// traffic nearer without drawing in how far the city lives about him.
 class SectorManager : public engine::Component {
 public:
     static constexpr float VelocityEpsilon = 0.1f;          ///< speeds below count as rest
@@ -29,7 +31,8 @@ public:
     float SectorUpdateTimeSpeedFactor = 0.2f;
     float SectorSize = 100;
     int SectorLineCount = 10;
-    bool IsDebug = false;  ///< keeps the last reports in `DebugActiveSectors` and `DebugDeactiveSectors`
+    float ActiveReach = 100;  ///< metres the active block reaches each way past the viewer's sector
+    bool IsDebug = false;     ///< keeps the last reports in `DebugActiveSectors` and `DebugDeactiveSectors`
     /// What the sectors follow; unset, the main camera, found on first use.
     engine::Ref<engine::Object> Viewer;
 
@@ -49,6 +52,10 @@ public:
     engine::Vec3 StartPoint() const { return Grid().StartPoint(); }
     engine::Vec3 EndPoint() const { return Grid().EndPoint(); }
     float SectorCount() const { return static_cast<float>(Grid().SectorCount()); }
+    /// Sectors the active block reaches each way past the viewer's: `ActiveReach` in whole sectors, at least one.
+    int ActiveBlockReach() const;
+    /// The sector and those within the active block's reach of it, the sector itself last.
+    std::vector<int> GetBlockSectors(int center) const { return Grid().GetBlockSectors(center, ActiveBlockReach()); }
 
     /// The position lies in the viewer's sector or an active one; off the grid, when the viewer is off it too.
     bool IsInActiveSector(const engine::Vec3& position) const;

@@ -63,7 +63,7 @@ void UniversalYesNoPanel::DisplayOffer(const std::string& header, const std::str
                                        bool revertButtonsColor, Action onNoAction, bool disableYesBitton) {
     if (m_MasterBackground) m_MasterBackground->Colour = revertButtonsColor ? m_SlaveColor : m_MasterColor;
     if (m_SlaveBackground) m_SlaveBackground->Colour = revertButtonsColor ? m_MasterColor : m_SlaveColor;
-    SwapLabels(revertButtonsColor);
+    SwapLabels(revertButtonsColor, disableYesBitton);
     if (Content) Content->Owner().SetActive(true);
     if (HeaderContent) HeaderContent->Owner().SetActive(!header.empty());
     if (!header.empty() && HeaderText) {
@@ -105,9 +105,11 @@ engine::Color LabelColourOf(const std::vector<engine::Text*>& texts) {
     return texts.front()->Colour;
 }
 
+constexpr float kLockedLabelAlpha = 0.35f;
+
 }  // namespace
 
-void UniversalYesNoPanel::SwapLabels(bool reverted) {
+void UniversalYesNoPanel::SwapLabels(bool reverted, bool yesLocked) {
     const std::vector<engine::Text*> master = TextsOf(m_MasterBackground);
     const std::vector<engine::Text*> slave = TextsOf(m_SlaveBackground);
     if (master.empty() || slave.empty()) return;
@@ -116,7 +118,10 @@ void UniversalYesNoPanel::SwapLabels(bool reverted) {
         slaveLabelColour = LabelColourOf(slave);
         labelColoursKnown = true;
     }
-    for (engine::Text* text : master) text->Colour = reverted ? slaveLabelColour : masterLabelColour;
+    engine::Color yes = reverted ? slaveLabelColour : masterLabelColour;
+    // A yes that cannot be pressed is dimmed, or it reads like the answer that is waiting for him.
+    if (yesLocked) yes.a *= kLockedLabelAlpha;
+    for (engine::Text* text : master) text->Colour = yes;
     for (engine::Text* text : slave) text->Colour = reverted ? masterLabelColour : slaveLabelColour;
 }
 

@@ -54,8 +54,9 @@ public:
 private:
     void OnCreate() override;
     void HidePanel();
-    /// The labels' own colours go with their backgrounds, so that a swapped button stays readable.
-    void SwapLabels(bool reverted);
+    /// The labels' own colours go with their backgrounds, so that a swapped button stays readable; a locked yes
+    /// shows its labels faint.
+    void SwapLabels(bool reverted, bool yesLocked);
 
     engine::Color masterLabelColour;
     engine::Color slaveLabelColour;

@@ -135,7 +135,11 @@ void CarController::Init(DrivableVehicle& vehicle) {
     carSpecific = dynamic_cast<CarSpecific*>(vehicleSpecific.Get());
     vehicleStatus = vehicle.GetVehicleStatus();
     vehicleSound = vehicle.SoundsPrefab;
+    engineSounds = vehicleSound ? vehicleSound->EngineSounds : decltype(engineSounds){};
+    gearShiftSound = vehicleSound ? vehicleSound->GearShiftSound : nullptr;
     if (carSpecific) {
+        if (!carSpecific->EngineSounds.empty()) engineSounds = carSpecific->EngineSounds;
+        if (carSpecific->GearShiftSound) gearShiftSound = carSpecific->GearShiftSound;
         if (carSpecific->BrakeSound && BrakeAudioSource) {
             BrakeAudioSource->Clip = carSpecific->BrakeSound;
             BrakeAudioSource->Loop = true;
@@ -246,13 +250,13 @@ void CarController::ProceedEnginePitchSound(float throttle) {
 }
 
 void CarController::ProceedEngineSound(int gear) {
-    if (!EngineAudioSource || !vehicleSound || vehicleSound->EngineSounds.empty()) return;
-    const auto& sounds = vehicleSound->EngineSounds;
-    const auto& wanted = sounds[static_cast<size_t>(std::clamp(gear, 0, static_cast<int>(sounds.size()) - 1))];
+    if (!EngineAudioSource || engineSounds.empty()) return;
+    const auto& wanted =
+        engineSounds[static_cast<size_t>(std::clamp(gear, 0, static_cast<int>(engineSounds.size()) - 1))];
     if (EngineAudioSource->Clip != wanted) {
-        if (vehicleSound->GearShiftSound) {
+        if (gearShiftSound) {
             if (auto* points = World().FindOfType<PointSoundManager>()) {
-                points->PlaySoundAtPoint(Position(), vehicleSound->GearShiftSound, 1);
+                points->PlaySoundAtPoint(Position(), gearShiftSound, 1);
             }
         }
         EngineAudioSource->Clip = wanted;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,9 @@
 #include "game/vehicles/controllers/VehicleController.h"
 
 namespace engine {
+struct AudioClip;
 class WheelCollider;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -125,6 +127,10 @@ protected:
     engine::Ref<game::CarSpecific> carSpecific;
     engine::Ref<VehicleStatus> vehicleStatus;
     engine::Ref<VehicleSound> vehicleSound;
+    /// The engine clips by gear and the gear change heard on this ride: the model's own where its interior has
+    /// them, else the vehicle's sound set's.
+    std::vector<std::shared_ptr<engine::AudioClip>> engineSounds;
+    std::shared_ptr<engine::AudioClip> gearShiftSound;
     car::Gearbox gearbox;
     float speed = 0;
     float steer = 0;

@@ -197,6 +197,12 @@ void HelicopterController::DeInit(DeInitCallback callbackAfterDeInit) {
         VehicleController::DeInit(std::move(callbackAfterDeInit));
         return;
     }
+    // Put away with its pilot (pooled in flight), nothing is left to play the doors on: the release comes at once.
+    if (!Owner().ActiveInHierarchy()) {
+        currentHelicopter = nullptr;
+        VehicleController::DeInit(std::move(callbackAfterDeInit));
+        return;
+    }
     Start(Leaving(std::move(callbackAfterDeInit), wait));
 }
 

@@ -278,10 +278,15 @@ void BikeController::OnFrame() {
     if (!initialized || !mainRigidbody || !front || !rear) return;
     const float dt = World().Time().Delta();
     const VehicleInputs inputs = ReadInputs();
-    if (inputs.Jump && !jumpHeld) Jump();
+    // The ride starts once he sits on the saddle: pedalled or jumped during his lift onto it, it would go off under
+    // him.
+    const auto* interactions = PlayerInteractionsManager::Instance();
+    const bool mounting = interactions && interactions->inVehicle && !interactions->sitInVehicle;
+    const bool cut = crashed || mounting;
+    if (inputs.Jump && !jumpHeld && !cut) Jump();
     jumpHeld = inputs.Jump;
-    float motorInput = crashed ? 0 : inputs.Throttle;
-    const float steerInput = crashed ? 0 : inputs.Steer;
+    float motorInput = cut ? 0 : inputs.Throttle;
+    const float steerInput = cut ? 0 : inputs.Steer;
     const bool reversing =
         motorInput < 0 && engine::Dot(mainRigidbody->Velocity(), mainRigidbody->Owner().Forward()) < 0;
     if (player) {

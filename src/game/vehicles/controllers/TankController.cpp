@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+
+#include <fmt/format.h>
 
 #include "engine/assets/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -21,6 +24,7 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableTank.h"
 #include "game/vehicles/MechAnimationController.h"
+#include "game/vehicles/controllers/CarController.h"
 
 namespace game {
 
@@ -28,6 +32,14 @@ REGISTER_TYPE(TankController);
 REGISTER_TYPE(MechController);
 
 namespace tank {
+
+float TreadPlace(float rest, float travel, float length) {
+    if (length <= 0) return rest;
+    const float half = length / 2;
+    float along = std::fmod(rest + travel + half, length);
+    if (along < 0) along += length;
+    return along - half;
+}
 
 float WheelTorque(float motorInput, float steerInput, float steerFactor, bool reversing, bool grounded, float rpm,
                   float speed, float engineTorque, float curve) {
@@ -82,6 +94,7 @@ void TankController::Init(DrivableVehicle& vehicle) {
     }
     left.clear();
     right.clear();
+    FindTracks(vehicle.Owner());
     if (auto* driven = dynamic_cast<DrivableTank*>(&vehicle)) {
         for (auto& wheel : driven->WheelCollidersLeft) {
             if (wheel) left.push_back(wheel.Get());
@@ -110,6 +123,44 @@ void TankController::Init(DrivableVehicle& vehicle) {
 
 size_t TankController::ParticlesInUse() const {
     return (initedNormalExhaustGas ? 1 : 0) + (initedHeavyExhaustGas ? 1 : 0);
+}
+
+void TankController::FindTracks(engine::Object& vehicle) {
+    // The model's plates and wheels are named by side and number: TreadL0, TreadL1, ..., WheelR0, ...
+    constexpr int kMostParts = 16;
+    for (size_t side = 0; side < tracks.size(); ++side) {
+        Track& track = tracks[side];
+        track = Track{};
+        const char letter = side == 0 ? 'L' : 'R';
+        for (int index = 0; index < kMostParts; ++index) {
+            if (engine::Object* plate = FindNamed(vehicle, fmt::format("Tread{}{}", letter, index)))
+                track.Plates.emplace_back(plate, plate->LocalPosition().z);
+            if (engine::Object* wheel = FindNamed(vehicle, fmt::format("Wheel{}{}", letter, index)))
+                track.Wheels.emplace_back(wheel);
+        }
+    }
+}
+
+void TankController::OnFrame() {
+    if (!initialized || left.empty() || right.empty()) return;
+    // Each track runs as fast as its wheels turn: its top run's plates slide along and come round, and the wheels
+    // inside it turn, so that the hull never glides on still tracks.
+    const float dt = World().Time().Delta();
+    for (size_t side = 0; side < tracks.size(); ++side) {
+        const engine::WheelCollider& wheel = *(side == 0 ? left : right).front();
+        Track& track = tracks[side];
+        track.Travel += wheel.Rpm() / 60 * 2 * std::numbers::pi_v<float> * wheel.Radius * dt;
+        for (auto& [plate, rest] : track.Plates) {
+            if (!plate) continue;
+            engine::Vec3 at = plate->LocalPosition();
+            at.z = tank::TreadPlace(rest, track.Travel, kTrackRun);
+            plate->SetLocalPosition(at);
+        }
+        const float turned = track.Travel / kRoadWheelRadius * 180 / std::numbers::pi_v<float>;
+        for (auto& roadWheel : track.Wheels) {
+            if (roadWheel) roadWheel->SetLocalRotation(engine::Euler({turned, 0, 0}));
+        }
+    }
 }
 
 void TankController::ReturnParticles() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,9 @@ float WheelTorque(float motorInput, float steerInput, float steerFactor, bool re
                   float speed, float engineTorque, float curve);
 /// A wheel's brake: a gentle hold at rest that lets it pivot, the brake while pulling back on a rolling tank.
 float WheelBrake(float motorInput, float steerInput, float speed, float firstWheelRpm, float brakeTorque);
+/// Where a plate of a track's top run stands, along a run `length` long about its middle, once the track has moved
+/// `travel` metres on from the plate's `rest`: what runs off one end comes round again at the other.
+float TreadPlace(float rest, float travel, float length);
 
 }  // namespace tank
 
@@ -36,6 +40,8 @@ public:
     static constexpr float SmokeInitMinSpeed = 25;
     static constexpr float NormalExhaustMaxSpeed = 15;
     static constexpr float DeInitBrakeMultipler = 10;
+    static constexpr float kTrackRun = 6.2f;         ///< metres of a track's top run, along which its plates move
+    static constexpr float kRoadWheelRadius = 0.3f;  ///< of the wheels seen inside the tracks
 
     float EngineTorque = 250;
     float BrakeTorque = 250;
@@ -57,11 +63,22 @@ public:
     /// Exhaust particles in use (none after the engine stops).
     size_t ParticlesInUse() const;
     float CurrentVolume() const { return currentVolume; }
+    /// Metres the left (0) or right (1) track has run since the ride began, backwards below zero.
+    float TrackTravel(int side) const { return tracks.at(static_cast<size_t>(side)).Travel; }
 
 protected:
+    /// The seen parts of one track: the plates along its top run, which move with it, and the wheels inside it.
+    struct Track {
+        std::vector<std::pair<engine::Ref<engine::Object>, float>> Plates;  ///< and each one's place at rest
+        std::vector<engine::Ref<engine::Object>> Wheels;
+        float Travel = 0;
+    };
+
     void OnStep() override;
+    void OnFrame() override;
     void ReturnParticles();
     void OnGameSoundChanged(float volume);
+    void FindTracks(engine::Object& vehicle);
 
     std::vector<engine::WheelCollider*> left;
     std::vector<engine::WheelCollider*> right;
@@ -73,6 +90,7 @@ protected:
     float currentVolume = 1;
     bool reversing = false;
     bool volumeSubscribed = false;
+    std::array<Track, 2> tracks;
 };
 
 /// A mech's walk: its front is its -z. The move input turns and carries the body that way at a walking pace, the turn

@@ -14,6 +14,7 @@
 #include "game/player/SurfaceSensor.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace game {
 
@@ -101,9 +102,12 @@ void VehicleController::OnStep() {
     if (!drivableVehicle) return;
     const bool drowning =
         drivableVehicle->WaterSensor && drivableVehicle->WaterSensor->InWater() && drivableVehicle->DeepInWater;
+    // Out of the water the engine runs again, unless the car burns: its fire cut the engine, and only a repair that
+    // puts the fire out starts it again. Driven on, a burning car would hide from him that it is about to blow up.
+    const VehicleStatus* status = drivableVehicle->GetVehicleStatus();
     if (drowning) {
         Drowning();
-    } else {
+    } else if (!status || !status->Burned()) {
         EnableEngine();
     }
     // The water, not a warning, shows him he is sinking: the camera stays over the surface and he sees his car go

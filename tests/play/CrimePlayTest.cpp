@@ -1,0 +1,236 @@
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "PolicePlay.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
+#include "game/combat/aiming/TargetManager.h"
+#include "game/combat/weapons/Weapon.h"
+#include "game/combat/weapons/WeaponController.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/traffic/Autopilot.h"
+#include "game/traffic/TrafficDriver.h"
+#include "game/traffic/TrafficManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/world/respawn/ObjectRespawner.h"
+
+namespace support {
+namespace {
+
+using engine::Key;
+using engine::Vec3;
+using Type = game::BaseNPC::NPCControllerType;
+
+/// The game scene's street at the hero's start, where he turns his weapons on the people about him: what the police
+/// make of it, and what the people do.
+class CrimePlay : public PolicePlay {
+protected:
+    void SetUp() override {
+        Launch("Game");
+        hero = World().Find("Hero")->Get<game::Player>();
+        ASSERT_NE(hero, nullptr);
+        // The sparring dummy is a target for trying the weapons, not one of the city's people.
+        World().Find("Sparring")->SetActive(false);
+        // The default quality's limits, rather than the least a machine without a screen gets, and past the advert
+        // that the scene's start may show and the traffic's wait.
+        SecondsUndrawn(1);
+        World().FindOfType<game::TrafficManager>()->ChangeTrafficDensity(7);
+        SecondsUndrawn(game::TrafficManager::kAwakeDelay);
+        Frames(1);
+    }
+
+    /// The person a respawner holds.
+    game::BaseNPC* Held(std::string_view respawner) const {
+        engine::Object* point = World().Find(respawner);
+        auto* spawner = point ? point->Get<game::ObjectRespawner>() : nullptr;
+        engine::Object* held = spawner ? spawner->ControlledObject() : nullptr;
+        return held ? held->Get<game::BaseNPC>() : nullptr;
+    }
+    static bool Dead(const game::BaseNPC& person) { return person.StatusNpc->IsDead(); }
+
+    /// How high the crosshair's line passes over the point of the street under `target`.
+    float LineHeightAt(const Vec3& target) const {
+        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        const float flat = std::max(engine::Length(engine::Flat(ray.Direction)), 0.01f);
+        return ray.At(engine::Length(engine::Flat(target - ray.Origin)) / flat).y;
+    }
+    /// Aims over the shoulder (the right button held) and lays the crosshair on `target` with the mouse.
+    void AimAt(const Vec3& target) {
+        Press(Key::MouseRight);
+        Seconds(0.8f);
+        float step = 3;
+        float miss = LineHeightAt(target) - target.y;
+        for (int frame = 0; frame < 150; ++frame) {
+            const float off = HeadingTo(target - engine::Camera::Main()->Owner().Position());
+            if (std::abs(off) < 0.5f && std::abs(miss) < 0.1f) break;
+            MoveMouse({std::clamp(off * 1.5f, -20.0f, 20.0f), std::abs(miss) > 0.1f ? (miss > 0 ? step : -step) : 0});
+            Frames(1);
+            const float now = LineHeightAt(target) - target.y;
+            if (std::abs(now) > std::abs(miss) + 0.01f) step = -step;
+            miss = now;
+        }
+    }
+    /// Holds the left button with the pistol drawn and runs after `person`, keeping him in the middle of the view
+    /// with the mouse, as a player does; the aim's assist does the rest. Whether he died within `seconds`.
+    bool ShootDown(game::BaseNPC& person, float seconds, const std::function<void()>& watch) {
+        Press(Key::MouseLeft);
+        bool running = false;
+        const bool killed = WaitFor(
+            [&] {
+                watch();
+                if (!Dead(person) && person.Owner().ActiveSelf()) {
+                    const Vec3 at = person.Position();
+                    const float off = HeadingTo(at - engine::Camera::Main()->Owner().Position());
+                    if (std::abs(off) > 1) MoveMouse({std::clamp(off * 1.5f, -30.0f, 30.0f), 0});
+                    const bool far = engine::Length(engine::Flat(at - hero->Position())) > 8;
+                    if (far && !running) Press(Key::W);
+                    if (!far && running) Release(Key::W);
+                    running = far;
+                }
+                return Dead(person);
+            },
+            seconds);
+        if (running) Release(Key::W);
+        Release(Key::MouseLeft);
+        return killed;
+    }
+    /// Whether the head-up display lights the star of that name ("One" to "Five").
+    bool StarLit(const char* star) const {
+        const engine::Object* mark = World().Find(std::string("Hud/Strip/Stars/") + star);
+        const auto* text = mark ? mark->Get<engine::Text>() : nullptr;
+        return text && text->Colour.a > 0.9f;
+    }
+    int StarsLit() const {
+        int lit = 0;
+        for (const char* star : {"One", "Two", "Three", "Four", "Five"}) lit += StarLit(star);
+        return lit;
+    }
+    /// Bodies lying within 15 m of a point.
+    int Corpses(const Vec3& near) const {
+        int count = 0;
+        for (auto* body : World().FindAllOfType<game::RagdollWakeUper>())
+            count += body->Owner().ActiveInHierarchy() && engine::Distance(body->Position(), near) < 15;
+        return count;
+    }
+    game::SmartHumanoidController* OfficerFighting(const Vec3& near) const {
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
+            auto* smart = dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController());
+            if (smart && npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police &&
+                smart->EnemyTarget() == hero && engine::Distance(npc->Position(), near) < 25)
+                return smart;
+        }
+        return nullptr;
+    }
+
+    game::Player* hero = nullptr;
+};
+
+// From the pavement by his start the hero kills the clerk with a rocket: the hit and the kill are two crimes, and the
+// first star lights on the display. He shoots a passer-by dead with the pistol, and she runs at the first shot: two
+// crimes more, a second star. A police car of that level comes, siren sounding, and its officer gets out and fights
+// him. The police do not forget for thirty seconds after the last crime; then the stars go, one every twenty seconds.
+TEST_F(CrimePlay, ARocketKillAndAPistolKillLightTheStarsAndBringThePoliceThenTheStarsCool) {
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    const auto police = [&] { return factions.GetPlayerRelationsValue(game::Faction::Police); };
+    // The stars the police standing earns, whole steps of 2 below 0, and the display shows them.
+    const auto expectStarsShown = [&](const char* when) {
+        Frames(1);
+        const int earned = police() < 0 ? static_cast<int>(-police() / 2) : 0;
+        EXPECT_EQ(factions.Stars(), earned) << when << ", police at " << police();
+        EXPECT_EQ(StarsLit(), earned) << when << ", police at " << police();
+    };
+    game::BaseNPC* clerk = Held("Clerk");
+    game::BaseNPC* lady = Held("Lady");
+    ASSERT_TRUE(clerk && lady);
+    ASSERT_EQ(StarsLit(), 0);
+
+    // He stands back down the pavement, clear of the blast, and fires at the clerk's belly.
+    hero->Owner().SetPosition(Vec3(11.2f, 0.1f, -182));
+    Seconds(1);
+    Tap(Key::Digit5);
+    Seconds(0.5f);
+    ASSERT_EQ(hero->Get<game::WeaponController>()->CurrentWeapon()->Name, "Rocket launcher");
+    const Vec3 stood = clerk->Position();
+    AimAt(stood + Vec3(0, 1, 0));
+    Tap(Key::MouseLeft);
+    Seconds(0.3f);
+    Release(Key::MouseRight);
+    ASSERT_TRUE(WaitFor([&] { return Dead(*clerk); }, 3)) << "the rocket did not kill the clerk";
+    Frames(2);
+    Screenshot("rocket-kill");
+    ASSERT_FALSE(hero->IsDead());
+    const float afterRocket = police();
+    EXPECT_LE(afterRocket, -2) << "the hit and the kill are two crimes";
+    expectStarsShown("after the rocket");
+    EXPECT_GE(Corpses(stood), 1) << "the clerk lies where he stood";
+
+    // The pistol's first shot sends her running; the rest kill her.
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    ASSERT_EQ(hero->Get<game::WeaponController>()->CurrentWeapon()->Name, "Pistol");
+    bool ran = false;
+    ASSERT_TRUE(ShootDown(*lady, 15, [&] { ran = ran || lady->CurrentControllerType() == Type::Smart; }))
+        << "the shots never killed her";
+    EXPECT_TRUE(ran) << "she took the shots standing";
+    Frames(2);
+    EXPECT_LE(police(), afterRocket - 2) << "the shots and the kill";
+    EXPECT_GE(factions.Stars(), 2);
+    expectStarsShown("after the pistol");
+    Screenshot("pistol-kill");
+    const double lastCrime = factions.LastCrimeTime();
+    const float atCrime = police();
+
+    // A police car of the stars' level comes as soon as the full streets leave it a place; one leaves them now, as
+    // one driving out of the sectors would. There is a car for each star, no more.
+    for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>())
+        if (driver->IsControlled && driver->Vehicle()) {
+            driver->DestroyVehicle();
+            break;
+        }
+    game::Autopilot* coming = AwaitPoliceCar(30);
+    ASSERT_NE(coming, nullptr) << "no police car came in half a minute";
+    hero->Immortal = true;  // the officers' pistols would kill him, and a death clears the stars
+    const PoliceCame came = FollowPoliceCar(*coming, hero->Owner(), [&] {
+        int cars = 0;
+        for (game::Autopilot* pilot : World().FindAllOfType<game::Autopilot>())
+            cars += pilot->IsWorking() && pilot->IsCopCar;
+        EXPECT_LE(cars, factions.Stars());
+        LookAlong(coming->Vehicle()->Position() - hero->Position());
+        Screenshot("police-coming");
+    });
+    ASSERT_NE(came.car, nullptr);
+    EXPECT_TRUE(came.siren) << "no siren on " << came.car->Owner().Name;
+    ASSERT_TRUE(came.officerOut) << "the officer never got out; the car came within " << came.closest << " m";
+    game::SmartHumanoidController* officer = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (officer = OfficerFighting(came.car->Position())) != nullptr; }, 5))
+        << "no officer by the car fights the hero";
+    LookAlong(officer->Owner().Position() - hero->Position());
+    Screenshot("officer");
+
+    // For thirty seconds after the last crime the police do not forget; then they do, a tenth of a point a second,
+    // a star every twenty seconds, whatever he does meanwhile.
+    EXPECT_EQ(factions.LastCrimeTime(), lastCrime) << "a crime meanwhile";
+    const auto sinceCrime = [&] { return static_cast<float>(World().Time().Now() - lastCrime); };
+    const auto expected = [&] { return std::min(0.0f, atCrime + 0.1f * std::max(0.0f, sinceCrime() - 30)); };
+    if (sinceCrime() < 29) SecondsUndrawn(29 - sinceCrime());
+    EXPECT_NEAR(police(), expected(), 0.15f) << sinceCrime() << " s after the crime";
+    SecondsUndrawn(20);
+    EXPECT_NEAR(police(), expected(), 0.15f) << sinceCrime() << " s after the crime";
+    expectStarsShown("twenty seconds on");
+    SecondsUndrawn(30 + 10 * -atCrime + 2 - sinceCrime());
+    EXPECT_EQ(factions.Stars(), 0) << sinceCrime() << " s after the crime, police at " << police();
+    expectStarsShown("cooled");
+    Screenshot("cooled");
+}
+
+}  // namespace
+}  // namespace support
