@@ -356,5 +356,30 @@ TEST_F(TransparencyTest, AnObjectWithoutAMaterialReadsOpaqueAndIsLeftAlone) {
     EXPECT_FLOAT_EQ(TransparencyManager::GetAlpha(bare), 1);
 }
 
+// Held in close to the hero, the camera would sit in his head and back: he fades while it is that near, and is
+// drawn whole again once it stands back.
+TEST_F(TransparencyTest, TheHeroFadesWhileTheCameraIsHeldCloseToHisHead) {
+    const auto suit = Paint();
+    target->Add<engine::MeshRenderer>().Materials = {suit};
+    director->SetMode(third, true);
+    third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
+    const Vec3 head = target->Position() + Vec3(0, 1.6f, 0);
+    struct Case {
+        float distance;
+        bool faded;
+    };
+    for (const Case& c : {Case{3.6f, false}, Case{0.6f, true}, Case{3.6f, false}}) {
+        third->Configuration()->SetFloat("Default", "Distance", c.distance);
+        Seconds(3);
+        EXPECT_EQ(Manager().IsFading(*target), c.faded)
+            << c.distance << " m back, " << engine::Distance(stack->Position(), head) << " m off his head";
+        if (c.faded) {
+            EXPECT_LT(suit->BaseColor.a, 0.6f) << c.distance;
+        } else {
+            EXPECT_FLOAT_EQ(suit->BaseColor.a, 1) << c.distance;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/Fields.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
+#include "game/camera/collision/TransparencyManager.h"
 #include "game/camera/utils/Math.h"
 #include "game/input/InputManager.h"
 
@@ -28,6 +29,8 @@ constexpr float kResetRate = 10;
 /// about two.
 constexpr float kTeleportStep = 4;
 constexpr float kUpright = 0.9f;  ///< the least upward part of the target's up that still stands it upright
+/// Metres from his head within which the camera, held in by a wall, sees through him rather than into his body.
+constexpr float kSeeThroughNear = 1.2f;
 
 }  // namespace
 
@@ -265,6 +268,10 @@ void ThirdPersonCameraMode::UpdateDir() {
                                                  GetTargetHeadPos(), std::min(RoomToSeeHim::kLeast, distance)));
     } else {
         Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
+    }
+    // Held in close, his head and back would fill the view: he fades while the camera is that near.
+    if (engine::Distance(Cam().Position(), GetTargetHeadPos()) < kSeeThroughNear) {
+        TransparencyManager::Instance().UpdateObject(*Target);
     }
     lastTargetPos = Drawn();
 }
