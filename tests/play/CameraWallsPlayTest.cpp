@@ -17,6 +17,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
+#include "game/camera/collision/TransparencyManager.h"
 #include "game/combat/DamageType.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -157,6 +158,14 @@ TEST_F(CameraWallsPlayTest, WithHisBackToAHouseOrATreeTheViewComesInOverHisShoul
         EXPECT_LT(seen.headShare, 0.5f) << name << ": " << Describe(seen);
         EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
         EXPECT_EQ(Hiding(), "") << name << ": hides him";
+        // Held close in, the camera sees through him rather than into his back; well off, he is drawn whole.
+        const game::TransparencyManager* fading = game::TransparencyManager::Find();
+        const bool seeThrough = fading && fading->IsFading(*hero);
+        if (seen.toHead < 1) {
+            EXPECT_TRUE(seeThrough) << name << ": " << Describe(seen);
+        } else if (seen.toHead > 1.5f) {
+            EXPECT_FALSE(seeThrough) << name << ": " << Describe(seen);
+        }
         Screenshot(name);
     }
 }
