@@ -370,10 +370,7 @@ TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFa
 // Getting out of the sedan at speed throws him out limp: the view follows him out and through his fall, never left
 // behind on an empty road, and it keeps looking the way the car was going, so that when he gets up it is behind him
 // facing that way, not turned round to the car or back the way it came.
-// Held back: he now stays in the picture through the whole fall, but some three seconds into it the view turns round
-// to 144 degrees off the car's way and stays so, 16 m off him at most, and he gets up facing the camera (the same in
-// two runs).
-TEST_F(CameraWallsPlayTest, DISABLED_ThrownOutOfAMovingCarTheViewFollowsHimTheWayTheCarWent) {
+TEST_F(CameraWallsPlayTest, ThrownOutOfAMovingCarTheViewFollowsHimTheWayTheCarWent) {
     auto* interactions = PlayerInteractionsManager::Instance();
     auto* player = hero->Get<Player>();
     engine::Object* place = World().Find("Vehicles/Sedan");

@@ -1077,7 +1077,10 @@ void PlayerInteractionsManager::JumpOut(DrivableVehicle& vehicle) {
         const engine::Vec3 velocity = body ? body->Velocity() : leap;
         if (inAir) player->SetRotation(player->Rotation() * engine::AngleAxis(180, engine::kUp));
         if (engine::Object* ragdoll = player->ReplaceOnRagdoll(true)) {
-            FollowWithCamera(*ragdoll, false);
+            // His hips, as when he is thrown out: the root stays where he left the car until he comes to rest, and
+            // is then put where he lies, turned his way, which the view took for a fresh start behind it.
+            engine::Object* hips = player->GetRagdollHips();
+            FollowWithCamera(hips ? *hips : *ragdoll, false);
             for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>()) {
                 bone->SetVelocity(velocity * 1.5f + engine::kUp * 0.2f);
             }
