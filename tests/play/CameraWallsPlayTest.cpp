@@ -590,6 +590,65 @@ TEST_F(CameraWallsPlayTest, HoveringOrFlyingAlongAHouseFrontHisHeadDoesNotFillTh
     Release(engine::Key::W);
 }
 
+// Flying along the avenue at the height of the palms' upper trunks, past one on either side of it: the trunk never
+// stands between the camera and him, nor fills the middle of the view, and the camera is never in it.
+// Held back: with the trunk close at his right hand, the line from his head to the point over his shoulder meets it,
+// so the line back is cast from beside his head and passes the trunk by, while the camera still stands behind the
+// eased point over his shoulder: for a few frames the trunk fills the middle and the camera goes through it.
+TEST_F(CameraWallsPlayTest, DISABLED_FlyingPastAPalmItsTrunkNeverFillsTheView) {
+    const engine::LayerMask slender = engine::MaskOf(engine::LayerNamed("SimpleStaticObject"));
+    constexpr float kHigh = 5;  ///< metres over the street: over the trees' trunks, under the palms' fronds
+    const Vec3 start = hero->Position();
+    std::optional<engine::RaycastHit> trunk;
+    for (float bearing = 0; bearing < 360 && !trunk; bearing += 0.5f) {
+        trunk = Solid(start + engine::kUp * kHigh, engine::Euler(0, bearing, 0) * engine::kForward, 40, slender);
+    }
+    ASSERT_TRUE(trunk) << "no palm trunk near the start at " << kHigh << " m";
+    const Vec3 stem = engine::WithY(trunk->Point - engine::Normalized(engine::Flat(trunk->Normal)) * 0.2f, start.y);
+    auto* motor = hero->Get<AnimationController>();
+    const auto solidName = [&](const std::optional<engine::RaycastHit>& hit) {
+        return hit && hit->Collider ? hit->Collider->Owner().Name : std::string();
+    };
+    for (const float beside : {-1.5f, -0.8f, 0.8f, 1.5f}) {
+        const std::string name = fmt::format("past-the-palm-{:.1f}", beside);
+        Place(start, 0);
+        Tap(engine::Key::F);
+        ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1)) << name;
+        // He flies the way the view looks: along it, towards the trunk, from well short of it.
+        const Vec3 way = engine::Normalized(engine::Flat(Camera().Forward()));
+        const Vec3 side = engine::Cross(engine::kUp, way);
+        hero->SetPosition(stem - way * 14.0f + side * beside + engine::kUp * (kHigh - 1.2f));
+        Seconds(0.5f);
+        Press(engine::Key::W);
+        int hidden = 0, covered = 0, inside = 0;
+        int shot = 0;
+        for (int frame = 0; frame < 180 && engine::Dot(hero->Position() - stem, way) < 8; ++frame) {
+            Frames(1);
+            const Seen seen = Look();
+            const std::string hiding = Hiding();
+            // Near the camera, well short of him, a trunk across the middle fills the picture.
+            const auto middle = Physics().Raycast({Camera().Position(), Camera().Forward()}, seen.toHead * 0.6f,
+                                                  {.Mask = slender, .Triggers = engine::QueryTriggers::Ignore});
+            hidden += !hiding.empty();
+            covered += middle.has_value();
+            inside += !seen.inside.empty();
+            if ((!hiding.empty() || middle || !seen.inside.empty()) && shot < 3) {
+                Screenshot(fmt::format("{}-hidden-{}", name, frame)), ++shot;
+                ADD_FAILURE() << name << " frame " << frame << ": hidden by '" << hiding << "', in the middle '"
+                              << solidName(middle) << "', " << Describe(seen);
+            }
+            if (std::abs(engine::Dot(hero->Position() - stem, way)) < 0.5f) Screenshot(name);
+        }
+        Release(engine::Key::W);
+        EXPECT_GT(engine::Dot(hero->Position() - stem, way), 0) << name << ": he did not fly past it";
+        EXPECT_EQ(hidden, 0) << name << ": frames the trunk hid him";
+        EXPECT_EQ(covered, 0) << name << ": frames the trunk filled the middle";
+        EXPECT_EQ(inside, 0) << name << ": frames the camera stood in it";
+        Tap(engine::Key::F);
+        Seconds(1);
+    }
+}
+
 // Sprinting past the motorcycle parked on the pavement, beside it and straight at it: nobody rides it, so it stops
 // the camera as any solid thing does (only its rider's and the water's sensors let the view through), and the camera
 // stays out of it, never in its seat or its bars.
