@@ -195,6 +195,18 @@ TEST_F(CollisionTest, TheHerosCameraComesInBeforeAWallAndItsLookAtPointSlidesTow
     EXPECT_GT(stack->Position().z, -1.5f);
 }
 
+// A post that comes in behind him as he flies past it: the camera stands before it from the next step, not eased in
+// over a third of a second in which it would see the post from behind and him not at all.
+TEST_F(CollisionTest, WhatComesInBehindHimBringsTheCameraInBeforeItAtOnce) {
+    director->SetMode(third, true);
+    Seconds(1.2f);
+    ASSERT_LT(stack->Position().z, -1.8f);
+    Box({0, kHead.y, -1.0f - 0.1f}, {0.2f, 5, 0.2f}, "Post");
+    Frames(2);
+    EXPECT_GT(stack->Position().z, -1.0f) << "behind the post";
+    EXPECT_GT(third->TargetDistance(), 0.3f) << "in farther than the post asks";
+}
+
 // With the look-at point over his right shoulder, a wall a little over a metre behind him brings the camera in to it,
 // lifting the point to the head's height but not drawing it across onto the head: the line of sight passes his head
 // by.

@@ -12,6 +12,9 @@ namespace {
 
 constexpr float kSameRotationDot = 1 - 0.000001f;
 constexpr float kFollowTurnRate = 0.2f;
+/// Metres beyond the place the collision leaves clear that the camera may still be easing in from: the clear place
+/// already stops short of what is in the way, so within this it never stands behind it.
+constexpr float kEaseInAtMost = 0.1f;
 constexpr float kRoomStep = 10 * engine::kDegToRad;  ///< the first search's step round
 constexpr float kRoomFarthest = 170 * engine::kDegToRad;
 constexpr int kRoomRefinements = 4;      ///< halvings of the step once a way round is found
@@ -62,6 +65,9 @@ void CollisionFollow::Update(CameraCollision* collision, const engine::Vec3& cha
     const float clipSpeed = collision ? collision->GetClipSpeed() : 1;
     targetDistance =
         engine::Lerp(targetDistance, collisionDistance, targetDistance <= collisionDistance ? returnSpeed : clipSpeed);
+    // What comes in the way at speed, a palm's trunk flown past, would be passed and seen from behind before an
+    // eased camera reached it: the camera comes in before it at once and eases only the last few centimetres.
+    targetDistance = std::min(targetDistance, collisionDistance + kEaseInAtMost);
     const float easeOut = collision ? collision->GetReturnTargetSpeed() : 0;
     const float easeIn = collision ? collision->GetTargetClipSpeed() : 0;
     currCollisionTargetDist =
