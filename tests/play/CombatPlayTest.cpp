@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/effects/LineRenderer.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/scene/Camera.h"
@@ -28,6 +29,7 @@
 #include "game/camera/effects/Effects.h"
 #include "game/combat/AmmoManager.h"
 #include "game/combat/BodyArmorManager.h"
+#include "game/combat/DriverStatus.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/TrainingDummy.h"
 #include "game/combat/aiming/TargetManager.h"
@@ -57,9 +59,13 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/traffic/DummyDriver.h"
+#include "game/traffic/TrafficDriver.h"
+#include "game/traffic/TrafficManager.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
 #include "support/Sounds.h"
@@ -173,6 +179,14 @@ protected:
             }
         }
         return false;
+    }
+    /// Stands a car still, side-on across the crosshair's line `metres` beyond the hero, its left side to him.
+    void SideOnAhead(game::DrivableVehicle& car, float metres) {
+        const float yaw = engine::EulerAngles(hero->Rotation()).y;
+        car.Owner().SetPose(engine::WithY(Ahead(metres), 0.05f), engine::Euler(0, yaw - 90, 0));
+        car.MainRigidbody()->SetVelocity(engine::kZero);
+        car.MainRigidbody()->SetAngularVelocity(engine::kZero);
+        Frames(5);
     }
     /// Ragdolls lying within three metres of a point; only those of the body `of` when it is given.
     int Corpses(const Vec3& near, const engine::Object* of = nullptr) const {
@@ -655,6 +669,84 @@ TEST_F(CombatPlay, ARocketHurtsThoseInRangeAndNobodyBehindAWall) {
     Screenshot("combat-rocket");
     EXPECT_TRUE(hit) << "the blast reaches the one before the wall";
     EXPECT_EQ(behind->Health.Current, behind->Health.Max) << "the wall shields the one behind it";
+}
+
+// The sedan parked by the start, stood side-on eight metres down the crosshair's line: pistol fire at its side window,
+// above the hull, hurts the car.
+TEST_F(CombatPlay, PistolFireAtAParkedCarsSideWindowHurtsTheCar) {
+    sparring->Owner().SetActive(false);
+    Draw(Key::Digit3);
+    AimAt(8, 1.15f);
+    auto* parking = World().Find("Vehicles/Sedan")->Get<game::VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    game::DrivableVehicle& sedan = *parking->Parked();
+    SideOnAhead(sedan, 8);
+    game::VehicleStatus& status = *sedan.GetVehicleStatus();
+    const float full = status.Health.Current;
+    // Half the car's width nearer, the line passes over the hull (0.85 m), through the window.
+    ASSERT_GT(OnTheLine(7.1f).y, 0.95f);
+    ASSERT_LT(OnTheLine(7.1f).y, 1.4f);
+    bool window = false;
+    Press(Key::MouseLeft);
+    const bool hurt = WaitFor(
+        [&] {
+            const game::CastResult& cast = game::TargetManager::Instance()->LastCast();
+            window |= cast.TargetObject && cast.TargetObject->Name == "Roof" && cast.HitEntity.Get() == &status;
+            return status.Health.Current < full && window;
+        },
+        3);
+    Screenshot("combat-car-window");
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    EXPECT_TRUE(window) << "a shot struck the cabin and named the car";
+    EXPECT_TRUE(hurt) << "the car took the shots at its window, health " << status.Health.Current;
+}
+
+// A traffic car stopped side-on in the crosshair's line with its driver at the wheel: pistol fire at the window
+// passes the glass and hits him.
+TEST_F(CombatPlay, PistolFireAtATrafficCarsWindowHitsItsDriverBehindTheGlass) {
+    sparring->Owner().SetActive(false);
+    auto* traffic = World().FindOfType<game::TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    traffic->ChangeTrafficDensity(7);
+    Seconds(game::TrafficManager::kAwakeDelay + 6);
+    game::DrivableVehicle* driven = nullptr;
+    for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>()) {
+        game::DrivableVehicle* car = driver->Vehicle();
+        if (!car || car->GetVehicleType() != game::VehicleType::Car || !car->DummyDriver ||
+            !car->DummyDriver->HaveDriver() || !car->DummyDriver->DriverStatus)
+            continue;
+        driver->DisableControll();
+        driven = car;
+        break;
+    }
+    ASSERT_NE(driven, nullptr) << "no traffic car with a driver";
+    Draw(Key::Digit3);
+    AimAt(8, 1.15f);
+    SideOnAhead(*driven, 8);
+    const engine::Ref<game::DriverStatus> seat(driven->DummyDriver->DriverStatus.Get());
+    // Along the car, so that the crosshair's line passes the window before his chest; held still there, on the
+    // pavement's kerb a loose car would tip.
+    const float toHim = engine::Length(engine::Flat(seat->Position() - hero->Position()));
+    driven->MainRigidbody()->SetIsKinematic(true);
+    driven->Owner().SetPosition(driven->Position() + engine::Flat(OnTheLine(toHim) - seat->Position()));
+    Frames(5);
+    const float car = driven->GetVehicleStatus()->Health.Current;
+    bool pierced = false;
+    Press(Key::MouseLeft);
+    WaitFor(
+        [&] {
+            pierced |= seat && game::TargetManager::Instance()->LastCast().HitEntity.Get() == seat.Get();
+            return pierced;
+        },
+        3);
+    Frames(2);
+    Screenshot("combat-driver-hit");
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    ASSERT_TRUE(pierced) << "no shot reached the driver";
+    EXPECT_TRUE(!seat || seat->Health.Current < seat->Health.Max || seat->IsDead()) << "the driver is hurt";
+    EXPECT_FLOAT_EQ(driven->GetVehicleStatus()->Health.Current, car) << "the shots went to him, not to the car";
 }
 
 TEST_F(CombatPlay, AnIncendiaryGrenadeLeavesAFireThatBurnsAGangsterInItAndSparesOneBeyond) {

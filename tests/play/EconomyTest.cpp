@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -133,6 +134,33 @@ protected:
         ASSERT_TRUE(killed) << "the shots never knocked it down";
         Frames(2);
     }
+    /// A gangster of the city's own, kept ten metres down the crosshair's line, is shot with the pistol (3 and the left
+    /// button) till he falls.
+    void ShootDownAGangster() {
+        Tap(engine::Key::Digit3);
+        Seconds(0.3f);
+        const auto* rival = World().Find("Rival")->Get<game::ObjectRespawner>();
+        const auto inLine = [&] {
+            const engine::Vec3 at = game::TargetManager::Instance()->GetCameraScreenPointToRay().At(10);
+            return engine::Vec3(at.x, std::max(at.y - 1.1f, Hero().Position().y), at.z);
+        };
+        engine::Object* made =
+            game::PoolManager::Instance().GetFromPool(*rival->ObjectPrefab, inLine(), Hero().Rotation());
+        made->SetActive(true);
+        auto* npc = made->FindInChildren<game::BaseNPC>();
+        npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
+        game::HitEntity& gangster = *npc->StatusNpc.Get();
+        Press(engine::Key::MouseLeft);
+        const bool killed = WaitFor(
+            [&] {
+                if (!gangster.IsDead()) made->SetPosition(inLine());
+                return gangster.IsDead();
+            },
+            6);
+        Release(engine::Key::MouseLeft);
+        ASSERT_TRUE(killed) << "the shots never put him down";
+        Frames(2);
+    }
     /// A passer-by of the city's own, standing just in front of the hero and facing him; he only walks.
     game::HitEntity& PasserByInFront() {
         const auto* lady = World().Find("Lady")->Get<game::ObjectRespawner>();
@@ -186,8 +214,12 @@ TEST_F(EconomyPlay, ANewProfileStartsWithItsAbilitiesAndPistolAndTheStripShowsTh
 
     Seconds(1);  // the game's own cover lifts
 
-    // Experience for a kill.
+    // The sparring dummy, which stands up again after every kill, pays nothing for one; a gangster does.
     KnockDownTheSparringDummy();
+    EXPECT_EQ(PlayerInfoManager::Experience(), 0);
+    EXPECT_EQ(Shown("Experience"), "0/1100");
+    World().Find("Sparring")->SetActive(false);
+    ShootDownAGangster();
     Frames(2);
     EXPECT_EQ(PlayerInfoManager::Experience(), 100);
     EXPECT_EQ(Shown("Experience"), "100/1100");
@@ -278,7 +310,7 @@ TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetime
     Enter();
     Seconds(1);  // the game's own cover lifts
     PlayerInfoManager& counters = *PlayerInfoManager::Instance();
-    KnockDownTheSparringDummy();
+    ShootDownAGangster();
     PickUpMoney(400);
     const int earned = PlayerInfoManager::Money();
     // Gems come only from purchases and rewards, which give them so.

@@ -473,7 +473,7 @@ TEST_F(HeroBodyTest, RunsSprintsCrouchesAndJumpsOverTheKerbAndUpStepsOnHisFeet) 
         if (i == 12) Screenshot("kerb-jump");
     }
     EXPECT_GT(highest, 0.5f);
-    EXPECT_NEAR(player->Stamina(), staminaAtJump - player->StaminaPerJump, 0.05f);
+    EXPECT_NEAR(player->Stamina(), staminaAtJump - 5, 0.05f) << "a jump costs 5 stamina";
     Seconds(0.5f);
     Release(east);
     Seconds(1);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -151,12 +152,45 @@ float OffTheWay(const game::RoadMap& map, const engine::Vec3& at, float width) {
     return best;
 }
 
+/// Where a car going along `heading` keeps on the nearest stretch of `map` between two crossings: metres to the
+/// side of the stretch's middle line that its lanes lie on, for that way (negative on the other side); none near a
+/// crossing or a bend, or when it goes across the stretch, where no side is its own.
+std::optional<float> SideKept(const game::RoadMap& map, const engine::Vec3& at, const engine::Vec3& heading) {
+    constexpr float kCrossingReach = 15;
+    float best = engine::kInfinity;
+    std::optional<float> side;
+    for (int i = 0; i < map.Count(); ++i)
+        for (const game::RoadMapLink& link : map.At(i).links) {
+            const engine::Vec3 a = engine::Flat(map.At(i).Point);
+            const engine::Vec3 ab = engine::Flat(map.At(link.index).Point) - a;
+            const float t = std::clamp(engine::Dot(engine::Flat(at) - a, ab) / engine::SqrLength(ab), 0.0f, 1.0f);
+            const engine::Vec3 closest = a + ab * t;
+            const float distance = engine::Distance(engine::Flat(at), closest);
+            if (distance >= best) continue;
+            best = distance;
+            side.reset();
+            const float length = engine::Length(ab);
+            const bool nearCrossing = (map.At(i).links.size() != 2 && t * length < kCrossingReach) ||
+                                      (map.At(link.index).links.size() != 2 && (1 - t) * length < kCrossingReach);
+            engine::Vec3 way = ab / length;
+            const float along = engine::Dot(way, engine::Normalized(engine::Flat(heading)));
+            if (nearCrossing || std::abs(along) < 0.9f) continue;
+            if (along < 0) way = -way;
+            // The lanes of a way lie to its right.
+            side = -engine::Dot(engine::Flat(at) - closest, game::roads::Side(way));
+        }
+    return side;
+}
+
 // A car stands only where something stands in its way: the fighters' wide sight must not, and two cars that block
 // each other in a crossing must not wait for ever.
 TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad) {
     ASSERT_TRUE(LaunchWithTraffic());
     SecondsUndrawn(game::TrafficManager::kAwakeDelay + 20);
     ASSERT_EQ(traffic->CurrentVehicleCount(), 7) << "the streets did not fill";
+    // Nothing provokes the cars: the hero stands aside on the pavement, and whoever fights him there neither knocks
+    // him into the street nor sends him to the hospital.
+    hero->Get<game::Player>()->Immortal = true;
     struct Track {
         engine::Vec3 mark;
         float since = 0;  ///< seconds since it was last 5 m from `mark`
@@ -173,15 +207,48 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
     engine::Vec3 walkerAt{0};
     int walkersSeen = 0;
     constexpr float kStep = 0.5f;
+    // On the wrong side of its road, or astride its middle line: a car's half width from it.
+    constexpr float kOwnSide = 0.9f;
+    std::map<const game::TrafficDriver*, float> wrongSide;  ///< seconds on end
+    float longestWrong = 0;
+    engine::Vec3 wrongAt{0};
+    int sidesSeen = 0;
+    int wrongSeen = 0;
+    // Two cars in one another, as in a crash, or three standing together longer than the lights hold them.
+    std::map<std::pair<const game::TrafficDriver*, const game::TrafficDriver*>, float> touching;
+    float longestTouch = 0;
+    float clusterStands = 0;
+    float longestCluster = 0;
+    engine::Vec3 clusterAt{0};
+    // Tilted further than a kerb or a bump tilts it, for more than a moment.
+    std::map<const game::TrafficDriver*, float> tilted;
+    float longestTilt = 0;
     for (float t = 0; t < 300; t += kStep) {
+        // The robots in disguise, who would come for him and smash him into the street, are held back.
+        traffic->ResetTransformersSpawnTime();
         SecondsUndrawn(kStep);
         std::map<const game::TrafficDriver*, Track> alive;
+        std::vector<std::pair<const game::TrafficDriver*, game::DrivableVehicle*>> cars;
         for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>()) {
-            const game::DrivableVehicle* car = driver->Vehicle();
+            game::DrivableVehicle* car = driver->Vehicle();
             if (!car) continue;
             const engine::Vec3 at = car->Position();
             ASSERT_GT(engine::Dot(car->Up(), engine::kUp), 0.5f) << "a car flipped at " << t << " s";
+            float& tilt = tilted[driver];
+            tilt = engine::Dot(car->Up(), engine::kUp) < std::cos(glm::radians(20.0f)) ? tilt + kStep : 0;
+            longestTilt = std::max(longestTilt, tilt);
             farthestOff = std::max(farthestOff, OffTheWay(*traffic->m_RoadMapCars, at, traffic->RoadLineSize));
+            cars.emplace_back(driver, car);
+            if (const std::optional<float> side = SideKept(*traffic->m_RoadMapCars, at, car->Forward())) {
+                ++sidesSeen;
+                float& wrong = wrongSide[driver];
+                wrong = *side < kOwnSide ? wrong + kStep : 0;
+                if (*side < kOwnSide) ++wrongSeen;
+                if (wrong > longestWrong) {
+                    longestWrong = wrong;
+                    wrongAt = at;
+                }
+            }
             auto found = tracks.find(driver);
             Track track = found == tracks.end() ? Track{at, 0} : found->second;
             if (found == tracks.end()) ++seen;
@@ -195,6 +262,29 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
             alive[driver] = track;
         }
         tracks = std::move(alive);
+        int standingTogether = 0;
+        for (size_t i = 0; i < cars.size(); ++i) {
+            int near = 0;
+            for (size_t j = 0; j < cars.size(); ++j) {
+                if (i == j) continue;
+                const float apart = engine::Distance(cars[i].second->Position(), cars[j].second->Position());
+                if (i < j) {
+                    float& touch = touching[{cars[i].first, cars[j].first}];
+                    touch = apart < 2.5f ? touch + kStep : 0;
+                    longestTouch = std::max(longestTouch, touch);
+                }
+                const auto standing = [](game::DrivableVehicle* car) {
+                    return engine::Length(car->MainRigidbody()->Velocity()) < 1;
+                };
+                if (apart < 15 && standing(cars[i].second) && standing(cars[j].second)) ++near;
+            }
+            if (near >= 2) {
+                standingTogether = std::max(standingTogether, near + 1);
+                clusterAt = cars[i].second->Position();
+            }
+        }
+        clusterStands = standingTogether >= 3 ? clusterStands + kStep : 0;
+        longestCluster = std::max(longestCluster, clusterStands);
         // The city's people walk its pavements and cross at the crossings, whose walking lines the sidewalk map
         // joins; a walker lies within a pavement's width of one.
         for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
@@ -215,6 +305,16 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
     }
     // Its centre within the lanes and a metre: over the kerb it would be on the pavement.
     EXPECT_LT(farthestOff, 1) << "a car left the road";
+    // A car passing one that stands may cross the middle line for a few seconds; none drives on the wrong side.
+    EXPECT_GT(sidesSeen, 100) << "hardly a car was seen between crossings";
+    EXPECT_LT(wrongSeen * 50, sidesSeen) << "cars were on the wrong side in " << wrongSeen << " of " << sidesSeen
+                                         << " looks";
+    EXPECT_LT(longestWrong, 5) << "a car kept to the wrong side, or astride the middle line, at " << wrongAt.x << ", "
+                               << wrongAt.z;
+    EXPECT_LT(longestTouch, 3) << "two cars stuck in one another";
+    // A red light holds a queue for less than half a minute.
+    EXPECT_LT(longestCluster, 45) << "three cars and more stood together, at " << clusterAt.x << ", " << clusterAt.z;
+    EXPECT_LT(longestTilt, 3) << "a car lay tilted";
     EXPECT_GT(walkersSeen, 0) << "nobody walked";
     EXPECT_LT(farthestWalker, kPavementReach) << "a walker left the pavements, at " << walkerAt.x << ", " << walkerAt.z;
     EXPECT_GE(traffic->CurrentVehicleCount(), 5);

@@ -30,6 +30,8 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/UnderwaterEffect.h"
+#include "game/camera/effects/EffectManager.h"
+#include "game/camera/effects/Effects.h"
 #include "game/combat/DamageType.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/projectiles/Projectile.h"
@@ -276,7 +278,7 @@ protected:
             },
             3);
         // The button shows the kind of vehicle it would take.
-        ExpectIcon(interactions->EnterButtonIconText.Get(), car, "the get-in button");
+        ExpectIcon(interactions->m_EnterButtonIcon.Get(), car, "the get-in button");
         Tap(Key::E);
         const Walk walk = WatchWalk();
         if (walk.door) ExpectWalkedTo(walk, walk.door->Position());
@@ -293,13 +295,18 @@ protected:
         if (ring && ring->ActiveInHierarchy()) ExpectIcon(interactions->CarHealthIcon.Get(), car, "the health ring");
     }
 
-    /// The text shows the icon of the vehicle's kind, one that the interface's typeface draws.
-    void ExpectIcon(const engine::Text* text, const DrivableVehicle& vehicle, const char* what) {
-        ASSERT_NE(text, nullptr) << what;
-        const std::string& icon = interactions->VehicleIcons.For(vehicle.GetVehicleType());
-        ASSERT_FALSE(icon.empty()) << "no icon for " << vehicle.Owner().Name;
-        EXPECT_EQ(text->Content, fmt::format("<icon={}>", icon)) << what << " for " << vehicle.Owner().Name;
-        EXPECT_NE(text->UsedFont().Icon(icon).Index, 0U) << "the typeface has no icon " << icon;
+    /// The picture shows the vehicle's kind: its own, which no other kind shares.
+    void ExpectIcon(const engine::Image* picture, const DrivableVehicle& vehicle, const char* what) {
+        ASSERT_NE(picture, nullptr) << what;
+        const auto sprite = interactions->GetInSprites.For(vehicle.GetVehicleType());
+        ASSERT_NE(sprite, nullptr) << "no picture for " << vehicle.Owner().Name;
+        EXPECT_EQ(picture->Sprite, sprite) << what << " for " << vehicle.Owner().Name;
+        for (VehicleType other : {VehicleType::Car, VehicleType::Motorbike, VehicleType::Bicycle, VehicleType::Tank,
+                                  VehicleType::Copter, VehicleType::Mech}) {
+            if (other != vehicle.GetVehicleType()) {
+                EXPECT_NE(interactions->GetInSprites.For(other), sprite) << "two kinds share one picture";
+            }
+        }
     }
 
     /// Walks the hero into the robot's crate by the start, so that he plays in the robot's body.
@@ -1044,8 +1051,8 @@ TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
     EXPECT_FALSE(car.IsAbleToEnter());
 }
 
-// By a car's front door with a bicycle parked at its nose, whose middle is the nearer, the get-in button shows a car
-// and E takes the car.
+// By a car's front door, facing it, with a bicycle parked at its nose, whose middle is the nearer, the get-in button
+// shows a car and E takes the car.
 TEST_F(VehiclesPlayTest, EByACarsDoorTakesTheCarThoughABicycleStandsAtItsNose) {
     DrivableVehicle* parkedCar = Parked("Sedan");
     ASSERT_NE(parkedCar, nullptr);
@@ -1058,11 +1065,12 @@ TEST_F(VehiclesPlayTest, EByACarsDoorTakesTheCarThoughABicycleStandsAtItsNose) {
     const Vec3 byTheDoor = car.Position() - car.Right() * 1.5f + car.Forward() * 1.2f;
     ASSERT_GT(engine::Distance(car.Position(), byTheDoor), engine::Distance(bike.Position(), byTheDoor));
     hero->SetPosition(byTheDoor);
+    hero->SetRotation(engine::LookRotation(car.Right()));
     Frames(20);
     WaitUncovered(6);
     ASSERT_TRUE(interactions->GetInVehicleButton->ActiveSelf()) << "no get-in button by the door";
     EXPECT_EQ(interactions->LastDrivableVehicle.Get(), &car) << "the button means the bicycle";
-    ExpectIcon(interactions->EnterButtonIconText.Get(), car, "the get-in button");
+    ExpectIcon(interactions->m_EnterButtonIcon.Get(), car, "the get-in button");
     Screenshot("by-the-door");
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "E took him nowhere";
@@ -1292,6 +1300,107 @@ TEST_F(VehiclesPlayTest, TheHelicopterLiftsOffFiresAndLands) {
     EXPECT_TRUE(WaitFor([&] { return swing() < 1; }, 3)) << "the cabin is left open";
 }
 
+// Set down nose first out of a forward dash, on the helipad and then straddling the avenue's kerb, the helicopter
+// comes level on its skids as soon as they touch, rather than resting on their tips as it touched; left there, it
+// stays so, on the kerb only as far as the kerb's step leans it.
+TEST_F(VehiclesPlayTest, TheHelicopterSetsDownLevelOnItsSkids) {
+    DrivableVehicle* parkedHeli = Parked("Helicopter");
+    ASSERT_NE(parkedHeli, nullptr);
+    DrivableVehicle& heli = *parkedHeli;
+    auto& physics = engine::App().State<engine::Physics>();
+    const engine::QueryOptions scenery{engine::MaskOf(engine::LayerNamed("Terrain")) |
+                                           engine::MaskOf(engine::LayerNamed("ComplexStaticObject")) |
+                                           engine::MaskOf(engine::LayerNamed("SimpleStaticObject")),
+                                       engine::QueryTriggers::Ignore};
+    const auto groundAt = [&](const Vec3& at) {
+        const auto hit = physics.Raycast({at + engine::kUp * 3.0f, engine::kDown}, 6, scenery);
+        return hit ? hit->Point.y : -100.0f;
+    };
+    const auto tilt = [&] { return engine::Angle(heli.Owner().Up(), engine::kUp); };
+    const auto pitch = [&] { return std::abs(90 - engine::Angle(heli.Forward(), engine::kUp)); };
+    // Up a little, a touch forward that tips the nose down, and straight down again before it has come back.
+    const auto dashAndLand = [&](const char* where, float lean) {
+        const float ground = groundAt(heli.Position());
+        Press(Key::Space);
+        EXPECT_TRUE(WaitFor([&] { return heli.Position().y > ground + 2; }, 10)) << where << ": it did not lift off";
+        Release(Key::Space);
+        Press(Key::W);
+        Seconds(0.3f);
+        Release(Key::W);
+        Press(Key::Control);
+        // The most it leans on the way down, which it touches down with.
+        float touched = 0;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                touched = std::max(touched, tilt());
+                return heli.Position().y < groundAt(heli.Position()) + 0.3f;
+            },
+            10))
+            << where << ": it never came down";
+        Release(Key::Control);
+        EXPECT_GT(touched, 5) << where << ": it came down level already, so the landing shows nothing";
+        Seconds(1.5f);
+        Screenshot(fmt::format("landed-{}", where));
+        EXPECT_LT(tilt(), lean + 2) << where << ": it rests tilted on the ground, touched down at " << touched;
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
+        Seconds(4);
+        Screenshot(fmt::format("left-{}", where));
+        EXPECT_LT(tilt(), lean + 2) << where << ": left, it tipped over on its skids";
+        EXPECT_LT(pitch(), 2) << where << ": left, it rests nose or tail down";
+    };
+    ASSERT_NO_FATAL_FAILURE(GetIn(heli));
+    Seconds(2.5f);
+    dashAndLand("helipad", 0);
+    // The avenue south of the taxi rank, where the pavement's kerb runs along the lane: along it the first stretch
+    // clear of trees, posts and parked cars, the kerb's edge found across the lane, and the helicopter stood over it
+    // facing along the street, a skid either side. It comes down on it straight, tipped only by the kerb.
+    const float street = groundAt({4.2f, 0, -128});
+    const engine::QueryOptions inTheWay{engine::kAllLayers & ~(engine::MaskOf(engine::LayerNamed("Terrain")) |
+                                                               engine::MaskOf(engine::LayerNamed("Character")) |
+                                                               engine::MaskOf(engine::LayerNamed("CollisionSensor")) |
+                                                               engine::MaskOf(engine::LayerNamed("CameraObstacle")) |
+                                                               engine::MaskOf(engine::LayerNamed("BuildingInside"))),
+                                        engine::QueryTriggers::Ignore};
+    Vec3 spot(0);
+    float lean = 0;
+    for (float z = -100; z > -200 && spot == Vec3(0); z -= 2) {
+        float kerb = 0;
+        for (float x = 4.2f; x < 12 && kerb == 0; x += 0.05f) {
+            if (groundAt({x, 0, z}) > street + 0.08f) kerb = x;
+        }
+        if (kerb == 0) continue;
+        const float step = groundAt({kerb + 0.5f, 0, z}) - street;
+        if (step > 0.3f) continue;
+        std::vector<engine::Collider*> found =
+            physics.OverlapBox({kerb, street + 3, z}, {2.5f, 2.6f, 6}, engine::kIdentity, inTheWay);
+        std::erase_if(found, [&](engine::Collider* c) { return c->AttachedBody() == heli.MainRigidbody(); });
+        if (!found.empty()) continue;
+        spot = {kerb, street + 0.3f, z};
+        lean = std::atan(step / 1.4f) * engine::kRadToDeg;
+    }
+    ASSERT_NE(spot, Vec3(0)) << "no clear stretch of kerb along the avenue";
+    Place(heli, spot, engine::Euler({0, 180, 0}));
+    Seconds(3);
+    ASSERT_NO_FATAL_FAILURE(GetIn(heli));
+    Seconds(2.5f);
+    Press(Key::Space);
+    EXPECT_TRUE(WaitFor([&] { return heli.Position().y > street + 3; }, 10)) << "it did not lift off the kerb";
+    Release(Key::Space);
+    Press(Key::Control);
+    EXPECT_TRUE(WaitFor([&] { return heli.Position().y < groundAt(heli.Position()) + 0.3f; }, 10));
+    Release(Key::Control);
+    Seconds(1.5f);
+    Screenshot("landed-kerb");
+    EXPECT_LT(tilt(), lean + 2) << "it rests tipped on the kerb";
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
+    Seconds(4);
+    Screenshot("left-kerb");
+    EXPECT_LT(tilt(), lean + 2) << "left on the kerb, it tipped over on its skids";
+    EXPECT_LT(pitch(), 2) << "left on the kerb, it rests nose or tail down";
+}
+
 TEST_F(VehiclesPlayTest, TheTankPivotsAndFires) {
     DrivableVehicle* parkedTank = Parked("Tank");
     ASSERT_NE(parkedTank, nullptr);
@@ -1306,6 +1415,11 @@ TEST_F(VehiclesPlayTest, TheTankPivotsAndFires) {
     Press(Key::D);
     Seconds(1.5f);
     Screenshot("pivoting");
+    // The camera keeps behind and above the turret, out of it, so that the road ahead is seen over it.
+    const Vec3 eye = engine::Camera::Main()->Owner().Position();
+    const engine::Object* turretBox = tank.Owner().Find("TurretBox");
+    ASSERT_NE(turretBox, nullptr);
+    EXPECT_GT(engine::Distance(eye, turretBox->Position()), 5) << "the camera sits in the turret";
     Seconds(1.5f);
     Release(Key::D);
     EXPECT_GT(std::abs(engine::DeltaAngle(heading, engine::EulerAngles(tank.Rotation()).y)), 45);
@@ -1648,7 +1762,16 @@ TEST_F(VehiclesPlayTest, AtTheWheelOfABurningCarTheRingFlashesAtEachSecondsBurnU
     status.OnHit(DamageType::Instant, nullptr, status.Health.Current - status.Health.Max * 0.22f, car.Position(),
                  engine::kUp, 0);
     ASSERT_TRUE(status.Burned());
-    Seconds(0.5f);
+    // The feed tells him at once, and once, that it burns and he should get out.
+    const auto warnings = [&] {
+        int shown = 0;
+        for (const auto& line : game::InGameLogManager::Instance().Shown())
+            if (line && line->Get<engine::Text>()->Content == "On fire! Get out") ++shown;
+        return shown;
+    };
+    EXPECT_TRUE(WaitFor([&] { return warnings() > 0; }, 0.5f)) << "nothing told him the car burns";
+    Seconds(0.6f);
+    Screenshot("told-to-get-out");
 
     // Four seconds of W: the car does not move off, and the ring flashes once a second.
     const Vec3 start = car.Position();
@@ -1664,6 +1787,7 @@ TEST_F(VehiclesPlayTest, AtTheWheelOfABurningCarTheRingFlashesAtEachSecondsBurnU
     Release(Key::W);
     EXPECT_LT(engine::Distance(car.Position(), start), 1.5f) << "a burning car drove off";
     EXPECT_GE(flashes, 3) << "the ring did not warn of the burning";
+    EXPECT_LE(warnings(), 1) << "the warning came again each second";
     EXPECT_LE(flashes, 5);
     EXPECT_FALSE(player->IsDead());
 
@@ -1782,11 +1906,112 @@ TEST_F(VehiclesPlayTest, EveryParkedVehicleStandsLevelWithAWayOut) {
     EXPECT_GE(checked, 10);
 }
 
+// In the army yard, at the Bigfoot's legs with the helicopter landed just behind him, its tail at his back, the get-in
+// button shows the mech he faces, and E takes it; turned round to the helicopter, the button means that instead.
+TEST_F(VehiclesPlayTest, AtAMechsLegsTheButtonAndEMeanTheMechNotTheHelicopterBehindHim) {
+    DrivableVehicle* mech = Parked("Bigfoot");
+    DrivableVehicle* heli = Parked("Helicopter");
+    ASSERT_TRUE(mech && heli);
+    // The hero 1.5 m off the mech's left side, facing it; the end of the helicopter's tail a metre behind him.
+    const Vec3 side = -mech->Right();
+    const Vec3 stand = mech->Position() + side * 2.7f;
+    Place(*heli, stand + side * 5.9f, engine::LookRotation(side));
+    Seconds(1);
+    const float heliGap = heli->DistanceToBody(stand);
+    ASSERT_LT(heliGap, 4) << "the helicopter is not within reach behind him";
+    hero->SetPosition(stand);
+    hero->SetRotation(engine::LookRotation(-side));
+    Seconds(1);
+    const engine::Object* button = interactions->GetInVehicleButton.Get();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->ActiveInHierarchy()) << "no get-in button at the mech";
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), mech) << "the button means another vehicle";
+    ExpectIcon(interactions->m_EnterButtonIcon.Get(), *mech, "the get-in button");
+    Screenshot("at-the-mech");
+    // Turned round, he faces the helicopter's tail within reach: that is what he means now.
+    hero->SetRotation(engine::LookRotation(side));
+    Seconds(0.5f);
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), heli) << "turned to the helicopter, the button keeps the mech";
+    hero->SetRotation(engine::LookRotation(-side));
+    Seconds(0.5f);
+    Tap(Key::E);
+    // A mech takes him in where he stands, with no walk round its legs to a hatch.
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 0.5f)) << "E did not seat him at once";
+    EXPECT_EQ(interactions->LastDrivableVehicle.Get(), mech) << "E took him into another vehicle";
+    Seconds(1);
+    Screenshot("in-the-mech");
+}
+
+// Walking off the helipad past the parked helicopter's tail boom, which hangs at his head's height, he is stopped by
+// it (or ducks under it) rather than walking through it; nor does his shoulder swing the helicopter round on its
+// skids out of his way, as it did while his walk gave way to nothing.
+TEST_F(VehiclesPlayTest, TheHeroDoesNotWalkThroughTheHelicoptersTail) {
+    DrivableVehicle* parked = Parked("Helicopter");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& heli = *parked;
+    engine::Object* tail = heli.Owner().Find("Tail");
+    ASSERT_NE(tail, nullptr);
+    const Vec3 across = heli.Right();
+    hero->SetPosition(engine::Flat(tail->Position()) + engine::kUp * heli.Position().y + across * 2.5f);
+    hero->SetRotation(engine::LookRotation(-across));
+    Seconds(1);
+    LookAlong(-across);
+    Frames(10);
+    const Vec3 boomAt = tail->Position();
+    Press(Key::W);
+    float nearest = 10;
+    float lowest = 10;
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        Frames(1);
+        nearest = std::min(nearest, engine::Dot(hero->Position() - tail->Position(), across));
+        if (frame == 90) Screenshot("at-the-tail");
+        if (auto* capsule = hero->Get<engine::CapsuleCollider>()) lowest = std::min(lowest, capsule->Height());
+    }
+    Release(Key::W);
+    // Either the boom stops him at its side, or he ducks under it, below its underside.
+    const float underside = tail->Position().y - 0.25f - hero->Position().y;
+    if (lowest > underside) {
+        EXPECT_GT(nearest, 0.2f) << "he walked into the tail boom, his capsule " << lowest << " m tall";
+    }
+    EXPECT_LT(engine::Distance(tail->Position(), boomAt), 0.1f) << "he shoved the helicopter's tail out of his way";
+}
+
 }  // namespace
 }  // namespace game
 
 namespace game {
 namespace {
+
+// The robot sprinting along the street, the camera shaking with his run, turns into a car on the move: the run's
+// shake stops with the change, and the car is driven on a steady camera.
+TEST_F(VehiclesPlayTest, TheRobotTurnedCarAtASprintLeavesTheRunsShakeBehind) {
+    ASSERT_TRUE(TakeTheRobot());
+    Player& robot = *PlayerManager::Instance()->Player;
+    auto* transformer = robot.Get<Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    Seconds(1);
+    interactions->TeleportPlayerToPosition(Vec3(4.2f, 0.1f, -118), glm::quat(glm::radians(Vec3(0, 180, 0))));
+    Seconds(2);
+    Press(Key::W);
+    Press(Key::Shift);
+    Seconds(1.5f);
+    EffectManager* effects = EffectManager::Instance();
+    ASSERT_NE(effects, nullptr);
+    const auto shaking = [&] {
+        const SprintShake* shake = effects->Get<SprintShake>();
+        return shake && shake->Playing();
+    };
+    ASSERT_TRUE(shaking()) << "his sprint does not shake the camera, so there is nothing to stop";
+    Tap(Key::G);
+    ASSERT_TRUE(WaitFor([&] { return transformer->currentForm == TransformerForm::Car && interactions->inVehicle; },
+                        transformer->timeToTransformation + 2));
+    // Shift still held, as a player's finger stays on it.
+    Seconds(1);
+    Screenshot("car-after-the-sprint");
+    EXPECT_FALSE(shaking()) << "the run's shake goes on in the car";
+    Release(Key::Shift);
+    Release(Key::W);
+}
 
 // The robot's car wears the robot's health, a hero's hundred: driven from the hospital across the street into the
 // shop front opposite at town speed it is dented, not wrecked, and its health ring shows it.
@@ -2319,6 +2544,59 @@ TEST_F(VehiclesPlayTest, TheMotorcycleCarriesItsRider) {
     Release(Key::W);
     EXPECT_LT(offTheSaddle, 0.1f) << "the bike rode off without him";
     Screenshot("riding");
+}
+
+// Riding down the avenue at a town pace, a quick turn takes the motorcycle up over the kerb onto the pavement, past
+// the lamp post and the trees along it; the kerb jolts it and a trunk may brush his shoulder, but he stays on.
+TEST_F(VehiclesPlayTest, AQuickTurnUpOntoTheKerbLeavesTheRiderOn) {
+    struct Case {
+        float kmh;
+        float turnAt;  ///< z where the turn starts
+        float turn;    ///< seconds the turn is held
+    };
+    DrivableVehicle* parked = Parked("Motorcycle");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& bike = *parked;
+    // The turns that take him up beside the kerb's tree south of the lamp post, or past the post itself.
+    for (const Case& ride : {Case{22, -148, 0.25f}, Case{26, -146, 0.25f}, Case{30, -147, 0.25f}, Case{34, -145, 0.25f},
+                             Case{28, -149, 0.4f}}) {
+        SCOPED_TRACE(fmt::format("{} km/h, {} s turn", ride.kmh, ride.turn));
+        // In the lane by the kerb's parking, facing south: the pavement is on his left.
+        Place(bike, {4.2f, 0.1f, -118}, engine::Euler({0, 180, 0}));
+        Seconds(1);
+        if (!interactions->inVehicle) {
+            ASSERT_NO_FATAL_FAILURE(GetIn(bike));
+        }
+        bool thrown = false;
+        for (int frame = 0; frame < 60 * 8 && !thrown && bike.Position().z > ride.turnAt; ++frame) {
+            Hold(Key::W, bike.Speed() < ride.kmh);
+            Frames(1);
+            thrown = !interactions->inVehicle;
+        }
+        ASSERT_FALSE(thrown);
+        Hold(Key::A, true);
+        for (int frame = 0; frame < static_cast<int>(ride.turn * 60) && !thrown; ++frame) {
+            Hold(Key::W, bike.Speed() < ride.kmh);
+            Frames(1);
+            thrown = !interactions->inVehicle;
+        }
+        Hold(Key::A, false);
+        for (int frame = 0; frame < 60 * 2 && !thrown; ++frame) {
+            Hold(Key::W, bike.Speed() < ride.kmh);
+            Frames(1);
+            thrown = !interactions->inVehicle;
+            if (frame == 20) Screenshot(fmt::format("kerb-{}kmh", static_cast<int>(ride.kmh)));
+        }
+        ReleaseAll();
+        EXPECT_FALSE(thrown) << "the kerb threw him off";
+        EXPECT_GT(bike.Position().x, 7.5f) << "he never reached the pavement";
+        for (int frame = 0; frame < 60 * 4 && !thrown && bike.Speed() > 1; ++frame) {
+            Hold(Key::S, true);
+            Frames(1);
+        }
+        Hold(Key::S, false);
+        if (thrown) Seconds(4);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -197,6 +198,9 @@ struct Font::State {
     std::vector<size_t> KerningTables;
     mutable std::unordered_map<uint64_t, float> Pairs;
     mutable std::unordered_map<uint64_t, float> Advances;
+    /// Icons by name, as found: FreeType finds a name by walking every glyph's name, thousands in an icon font, and
+    /// the interface names its icons in each layout.
+    mutable std::map<std::string, FT_UInt, std::less<>> IconIndices;
 
     ~State() {
         if (Text) FT_Done_Face(Text);
@@ -287,8 +291,13 @@ GlyphId Font::Glyph(char32_t code) const {
 
 GlyphId Font::Icon(std::string_view name) const {
     if (!state->Icons || !FT_HAS_GLYPH_NAMES(state->Icons)) return {FontFace::Icons, 0};
-    const std::string zeroEnded(name);
-    return {FontFace::Icons, FT_Get_Name_Index(state->Icons, zeroEnded.c_str())};
+    auto found = state->IconIndices.find(name);
+    if (found == state->IconIndices.end()) {
+        std::string zeroEnded(name);
+        const FT_UInt index = FT_Get_Name_Index(state->Icons, zeroEnded.c_str());
+        found = state->IconIndices.emplace(std::move(zeroEnded), index).first;
+    }
+    return {FontFace::Icons, found->second};
 }
 
 float Font::Advance(GlyphId glyph) const {

@@ -13,6 +13,8 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/quests/GameEventManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace game {
 namespace {
@@ -153,8 +155,11 @@ void HitEntity::ReportDeath() {
 HitEntity* StruckEntity(const engine::Collider* collider) {
     if (!collider) return nullptr;
     if (HitEntity* entity = collider->FindInParents<HitEntity>()) return entity;
-    const ICarHitEntity* part = collider->FindInParents<ICarHitEntity>();
-    return part ? part->GetCarHitEntity() : nullptr;
+    if (const ICarHitEntity* part = collider->FindInParents<ICarHitEntity>()) return part->GetCarHitEntity();
+    // A vehicle is built of several boxes, its cabin, its turret, its tail, and only one carries its health: a blow on
+    // any of them strikes the vehicle.
+    DrivableVehicle* vehicle = collider->FindInParents<DrivableVehicle>();
+    return vehicle ? vehicle->GetVehicleStatus() : nullptr;
 }
 
 }  // namespace game

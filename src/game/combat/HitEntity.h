@@ -108,7 +108,7 @@ public:
 };
 
 /// Whom a blow on `collider` hurts: the entity on its object or above it, else the vehicle of a fitted part it belongs
-/// to; null for neither.
+/// to (null while the part is not fitted), else the vehicle whose body it is part of; null for none of these.
 HitEntity* StruckEntity(const engine::Collider* collider);
 
 }  // namespace game

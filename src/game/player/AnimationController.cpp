@@ -45,6 +45,10 @@ constexpr float kSmallestStickSpeed = 0.1f;
 /// Upward speed that flight starts with from the ground: with the drag of flight it lifts him about five metres, so
 /// that the fly key visibly takes off instead of leaving him hovering on his feet.
 constexpr float kTakeOffSpeed = 5.5f;
+/// Upward speed held while the stick flies him on in that first half second, up to `kTakeOffHeight`: a level push had
+/// held him at head height, flying on into the cars and shop fronts.
+constexpr float kTakeOffClimb = 8;
+constexpr float kTakeOffHeight = 5;          ///< metres over the ground he took off from
 constexpr double kTakeOffTime = 0.5;         ///< seconds in which that lift holds against the stick's level push
 constexpr float kStickDeadZone = 0.1f;       ///< stick travel below which flight holds its heading
 constexpr float kAimTurnRate = 10;           ///< share of a smooth aim turn taken each second
@@ -57,12 +61,28 @@ constexpr float kRopeCling = 0.5f;           ///< metres off the wall that a rop
 constexpr float kRopeButtonDelay = 0.5f;     ///< seconds before a hidden rope button shows again
 constexpr float kClimbOverTime = 0.2f;       ///< seconds of the move over a wall's top
 constexpr float kClimbOverReach = 1 / 1.5f;  ///< metres past the head onto the top
+constexpr float kClimbOverLift = 0.05f;      ///< metres over the top that the move sets his feet
 constexpr float kVaultTurnTime = 0.3f;       ///< seconds to face the obstacle
 constexpr float kVaultLift = 0.1f;           ///< metres above the top that a vault ends
 constexpr float kVaultSearch = 3;            ///< metres ahead and up that an obstacle is looked for
 constexpr float kFlyCapsuleCentre = 0.55f;   ///< metres up of a capsule lying along the flight
 constexpr float kWaterRise = 2;              ///< share of the way to the surface taken each second in flight
 constexpr float kSmashFighterReach = 4;      ///< metres ahead within which a big body punches a fighter, not the ground
+constexpr float kHeavyBody = 5;              ///< times his own mass above which a body does not give way to his walk
+constexpr float kShoveLook = 0.1f;           ///< metres behind his front that the look for one starts, past the contact
+
+// Over an eave, the overhang of a pitched roof.
+constexpr float kEaveHeadroom = 0.6f;    ///< metres over his head within which an overhang stops the climb
+constexpr float kEaveProbeShare = 0.8f;  ///< of his radius: the sweep over his head that feels an overhang
+constexpr float kEaveReach = 1.5f;       ///< metres over his crown that a roof over an eave is reached
+constexpr float kEaveInset = 0.6f;       ///< metres in from his hands that he stands on that roof
+constexpr float kEaveDeepest = 1.2f;     ///< metres out from his back that an eave's edge is sought
+constexpr float kEaveSearchStep = 0.2f;  ///< metres between those tries
+constexpr float kEaveFooting = 0.7f;     ///< least upward share of the roof's normal he stands on
+constexpr float kEaveLift = 0.1f;        ///< metres over the roof that the move ends
+constexpr float kEaveOutTime = 0.12f;    ///< seconds of each move round the eave: out, up and in
+constexpr float kEaveUpTime = 0.3f;
+constexpr float kEaveInTime = 0.2f;
 
 /// Whether `layer` is a building's or another static thing's, whose face a flyer keeps along. The names are looked up
 /// when asked: the project names these layers as it loads, after this file's constants are made.
@@ -730,11 +750,44 @@ void AnimationController::OnAnimatorMove(engine::Animator& /*animator*/, const V
         // Strafing while aiming moves by the clip as walking does.
         if ((animOnGround || Swimming()) && dt > 0) {
             const Vec3 moved = Vec3(deltaPosition.x, 0, deltaPosition.z) * (moveSpeedMultiplier / dt);
-            rbody->SetVelocity(engine::WithY(moved, rbody->Velocity().y));
+            rbody->SetVelocity(engine::WithY(StoppedByHeavyBodies(moved), rbody->Velocity().y));
         }
     }
     isAiming = InAnyOf(animState, {AnimState::MoveAim, AnimState::FlyAim}) &&
                input.AttackState.RangedAttackState != RangedAttackState::Recharge;
+}
+
+// His walk sets his speed anew each step, so whatever he walks into gives way however heavy it is: a parked
+// helicopter's tail boom at his head swung round on its skids by his shoulder, as if he went through it. A body many
+// times his weight stops him instead, as a wall does; a crate or a bin he still pushes along.
+Vec3 AnimationController::StoppedByHeavyBodies(const Vec3& wanted) const {
+    const float speed = engine::Length(wanted);
+    if (!capsule || !capsule->IsActiveAndEnabled() || speed <= 0) return wanted;
+    const Vec3 ahead = wanted / speed;
+    const float radius = capsule->Radius();
+    const float reach = speed * World().Time().Delta() + kShoveLook + radius * 0.1f;
+    auto& physics = engine::App().State<engine::Physics>();
+    const engine::QueryOptions options{.Mask = physics.CollisionMask(Owner().Layer),
+                                       .Triggers = engine::QueryTriggers::Ignore};
+    const float bottom = capsule->WorldBounds().Min.y;
+    const float top = capsule->WorldBounds().Max.y;
+    Vec3 kept = wanted;
+    // His feet, his middle and his head: a boom at head height, a bonnet at his hips.
+    for (const float height : {bottom + radius, (bottom + top) / 2, top - radius}) {
+        const Vec3 from = engine::WithY(Position(), height) - ahead * kShoveLook;
+        for (const engine::RaycastHit& hit : physics.SphereCastAll({from, ahead}, radius * 0.9f, reach, options)) {
+            const engine::Rigidbody* body = hit.Body;
+            if (!body || body == rbody.Get() || body->IsKinematic() || body->Mass() < kHeavyBody * rbody->Mass()) {
+                continue;
+            }
+            const Vec3 across = engine::Flat(hit.Normal);
+            if (engine::SqrLength(across) <= 0) continue;
+            const Vec3 normal = engine::Normalized(across);
+            const float into = engine::Dot(kept, normal);
+            if (into < 0) kept -= normal * into;
+        }
+    }
+    return kept;
 }
 
 void AnimationController::OnAnimatorIk(engine::Animator& animator) {
@@ -814,6 +867,7 @@ void AnimationController::StartSuperFly() {
         const Vec3 now = rbody->Velocity();
         rbody->SetVelocity({now.x, std::max(now.y, kTakeOffSpeed), now.z});
         takeOffUntil = World().Time().Now() + kTakeOffTime;
+        takeOffTop = Position().y + kTakeOffHeight;
     } else {
         takeOffUntil = -1;
     }
@@ -865,6 +919,9 @@ bool AnimationController::CanStartSuperFly() const {
 void AnimationController::FlyMotion() {
     const float dt = World().Time().Delta();
     rbody->SetUseGravity(false);
+    // In the air nothing checks a spin: one left by a glancing bump on a wall would turn him on for good, away from
+    // the view with the stick pushed and round and round without it. He turns in flight only where he is turned.
+    rbody->SetAngularVelocity(engine::kZero);
     flyNearWalls = NonZero(collisionNormal);
     if (resetNearWalls) {
         flyNearWalls = true;
@@ -925,6 +982,7 @@ void AnimationController::FlyMotion() {
         strafeSpeed = SuperFlyStrafeSpeed;
     }
     if (!stick) return;  // the drag of flight slows him
+    const bool takingOff = World().Time().Now() < takeOffUntil && rbody->BodyPosition().y < takeOffTop;
     Vec3 wanted;
     if (!input.sprint) {
         wanted = f * (forwardAmount * speed) + camRight * (strafeAmount * strafeSpeed);
@@ -933,7 +991,7 @@ void AnimationController::FlyMotion() {
     } else {
         wanted = (next * Vec3{0, 0, 1}) * (forwardAmount * speed);
     }
-    if (World().Time().Now() < takeOffUntil) wanted.y = std::max(wanted.y, kTakeOffSpeed);
+    if (takingOff) wanted.y = std::max(wanted.y, kTakeOffClimb);
     rbody->SetVelocity(wanted);
 }
 
@@ -1038,10 +1096,20 @@ void AnimationController::SenseWall() {
     if (top && animState == AnimState::WallClimb && !tweening) {
         tweening = true;
         const Vec3 reach = climbingSensors->TopPoint->LocalPosition() + Vec3{0, 0, 1} * kClimbOverReach;
-        Tweener::Instance().MoveTo(Owner(), Owner().TransformPoint(reach), kClimbOverTime, [this, life = Life()] {
-            if (life.Alive()) tweening = false;
-        });
+        Tweener::Instance().MoveTo(Owner(), OntoTheTop(Owner().TransformPoint(reach)), kClimbOverTime,
+                                   [this, life = Life()] {
+                                       if (!life.Alive()) return;
+                                       tweening = false;
+                                       rbody->SetVelocity(engine::kZero);
+                                   });
         return;
+    }
+    // Climbing on under an overhang that stops him, he goes out round its edge and up onto the roof over it.
+    if (!top && hasWallNow && animState == AnimState::WallClimb && !tweening && input.inputMove.y > 0) {
+        if (const auto way = WayOverTheEave()) {
+            ClimbOverTheEave(*way);
+            return;
+        }
     }
     if (hasWallNow && !animOnGround && !tweening && !input.jump && ropeState != RopeShootState::FlyStarting) {
         ropeState = RopeShootState::Default;
@@ -1051,6 +1119,69 @@ void AnimationController::SenseWall() {
         forwardAmount = input.inputMove.y;
         if (rope && rope->RopeEnabled()) rope->Disable();
     }
+}
+
+Vec3 AnimationController::OntoTheTop(const Vec3& reach) const {
+    // His feet come up level with his head, above the roof behind a parapet: set down on it, he lands as he tops the
+    // wall, rather than dropping the rest of the way in his falling pose.
+    const float drop = climbingSensors->TopPoint->LocalPosition().y;
+    const auto top = engine::App().State<engine::Physics>().Raycast(
+        {reach, engine::kDown}, drop,
+        {.Mask = advancedSettings.GroundLayerMask | climbingSensors->HookLayerMask,
+         .Triggers = engine::QueryTriggers::Ignore});
+    return top ? top->Point + engine::kUp * kClimbOverLift : reach;
+}
+
+std::optional<std::array<Vec3, 3>> AnimationController::WayOverTheEave() const {
+    if (!climbingSensors || !climbingSensors->TopPoint || !capsule) return std::nullopt;
+    auto& physics = engine::App().State<engine::Physics>();
+    const engine::QueryOptions solid{.Mask = climbingSensors->HookLayerMask, .Triggers = engine::QueryTriggers::Ignore};
+    const Vec3 head = climbingSensors->TopPoint->Position();
+    // A sweep rather than a ray: a ray sees a roof's upper side only, and an eave is met from under it.
+    if (!physics.SphereCast({head, engine::kUp}, capsule->Radius() * kEaveProbeShare, kEaveHeadroom, solid)) {
+        return std::nullopt;
+    }
+    const Vec3 facing = engine::Normalized(engine::Flat(Forward()));
+    if (!NonZero(facing)) return std::nullopt;
+    const Vec3 feet = Position();
+    const float crown = feet.y + originalHeight;
+    // The roof over the wall's line, where he is to stand: near enough, flat enough, with room for him.
+    const Vec3 over = feet + facing * (capsule->Radius() + kEaveInset);
+    const auto roof = physics.Raycast({engine::WithY(over, crown + kEaveReach), engine::kDown}, kEaveReach, solid);
+    if (!roof || roof->Normal.y < kEaveFooting || roof->Point.y < head.y) return std::nullopt;
+    if (physics.SphereCast({roof->Point + engine::kUp * (kEaveLift + capsule->Radius()), engine::kUp},
+                           capsule->Radius() * kEaveProbeShare, originalHeight - capsule->Radius(), solid)) {
+        return std::nullopt;
+    }
+    // The overhang's edge: the first place out from him with nothing between his crown and the roof's height.
+    const float above = roof->Point.y + kEaveLift;
+    for (float back = kEaveSearchStep; back <= kEaveDeepest; back += kEaveSearchStep) {
+        const Vec3 out = feet - facing * back;
+        if (physics.Raycast({engine::WithY(out, above), engine::kDown}, above - crown, solid)) continue;
+        const Vec3 clear = out - facing * capsule->Radius();
+        return std::array<Vec3, 3>{engine::WithY(clear, feet.y), engine::WithY(clear, above),
+                                   roof->Point + engine::kUp * kEaveLift};
+    }
+    return std::nullopt;
+}
+
+void AnimationController::ClimbOverTheEave(const std::array<Vec3, 3>& way) {
+    tweening = true;
+    rbody->SetIsKinematic(true);
+    Tweener& tweener = Tweener::Instance();
+    const auto land = [this, life = Life()] {
+        if (!life.Alive()) return;
+        rbody->SetIsKinematic(false);
+        rbody->SetVelocity(engine::kZero);
+        velocity = engine::kZero;
+        tweening = false;
+    };
+    tweener.MoveTo(Owner(), way[0], kEaveOutTime, [this, life = Life(), way, land, &tweener] {
+        if (!life.Alive()) return;
+        tweener.MoveTo(Owner(), way[1], kEaveUpTime, [this, life, way, land, &tweener] {
+            if (life.Alive()) tweener.MoveTo(Owner(), way[2], kEaveInTime, land);
+        });
+    });
 }
 
 void AnimationController::JumpOffTheWall() {

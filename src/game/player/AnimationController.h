@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -253,6 +255,8 @@ public:
     void OnAnimatorIk(engine::Animator& animator) override;
 
 private:
+    /// The walk `wanted` less what would carry him into a body many times his weight just ahead.
+    engine::Vec3 StoppedByHeavyBodies(const engine::Vec3& wanted) const;
     static constexpr int kStepsPerFallSample = 5;
     static constexpr float kStickRayLength = 0.7f;    ///< the ledge test ahead before sticking down
     static constexpr float kCeilingRayLength = 0.7f;  ///< headroom a jump needs above the capsule
@@ -291,6 +295,12 @@ private:
     void UpdateGliding();
     void CheckWallClimb();
     void SenseWall();
+    /// Where the move over a wall's top to `reach` ends: on the top under it, when there is one within his height.
+    engine::Vec3 OntoTheTop(const engine::Vec3& reach) const;
+    /// Under an overhang over his head, the way round its edge onto the roof above it: out from the wall, up past
+    /// the edge, in onto the roof. None when no roof with room to stand lies within reach over it.
+    std::optional<std::array<engine::Vec3, 3>> WayOverTheEave() const;
+    void ClimbOverTheEave(const std::array<engine::Vec3, 3>& way);
     void JumpOffTheWall();
     void FaceTheWall(const engine::Contact& contact);
     // Obstacles.
@@ -311,6 +321,7 @@ private:
 
     AnimState animState = AnimState::Move;
     double takeOffUntil = -1;  ///< while flight lifts him off the ground
+    float takeOffTop = 0;      ///< the height up to which it lifts him
     MotorInput input;
     float forwardAmount = 0;
     float turnAmount = 0;

@@ -165,6 +165,9 @@ void Player::UpdateStats(bool resetCurrent) {
         Defence.SetValue(DamageType::Explosion, stats.GetPlayerStat(StatsList::ExplosionsDefence) / kPercent);
     }
     stats.UpdateStats(resetCurrent);
+    // A point spent on the upgrade screen reaches his flight and his blows at once, not on the next load.
+    if (AnimationController* motor = animController.Get()) motor->UpdatePlayerStats();
+    if (auto* weapons = Get<WeaponController>()) weapons->UpdatePlayerStats();
 }
 
 void Player::UpdateOnFallImpact(bool superLanding) {
@@ -262,7 +265,12 @@ void Player::Resurrect(bool reg) {
         // Behind him as he stands now, not turned as the camera last looked at his body.
         camera->SnapToTarget();
     }
-    if (TrafficManager* traffic = TrafficManager::Find()) traffic->ResetTransformersSpawnTime();
+    if (TrafficManager* traffic = TrafficManager::Find()) {
+        // The next robot in disguise waits its full time; those who hunted him before he fell leave too, or they
+        // would find him at the hospital before he has his bearings.
+        traffic->ResetTransformersSpawnTime();
+        traffic->SendTransformersAway();
+    }
     ResetMoveState();
     Controls::SetControlsSubPanel(ControlsType::Character, 0);
     if (game::SurfaceSensor* sensor = SurfaceSensor()) sensor->Reset();

@@ -162,8 +162,9 @@ engine::Vec2 WalkWaypoint(engine::Vec2 from, engine::Vec2 door, engine::Vec2 cen
     return next;
 }
 
-int ChooseVehicle(const std::vector<float>& distances, const std::vector<bool>& enterable, float maxDistance,
-                  bool walkingToVehicle, std::vector<int>& remove) {
+int ChooseVehicle(const std::vector<float>& distances, const std::vector<bool>& enterable,
+                  const std::vector<float>& facing, float maxDistance, bool walkingToVehicle,
+                  std::vector<int>& remove) {
     remove.clear();
     if (distances.empty()) return -1;
     if (distances.size() == 1 && enterable[0]) {
@@ -172,12 +173,19 @@ int ChooseVehicle(const std::vector<float>& distances, const std::vector<bool>& 
         return -1;
     }
     if (walkingToVehicle) return -1;
-    const float first = distances[0];
+    // On purpose the nearest, the one he faces a little nearer still, and not the last listed that is no farther than
+    // the first to come near: that rule let E take a vehicle behind him, a helicopter as he stood at a mech's legs.
     int chosen = -1;
+    float best = engine::kInfinity;
     for (size_t i = 0; i < distances.size(); ++i) {
         if (distances[i] >= maxDistance) {
             remove.push_back(static_cast<int>(i));
-        } else if (distances[i] <= first && enterable[i]) {
+            continue;
+        }
+        if (!enterable[i]) continue;
+        const float score = distances[i] - kFacingBonus * std::max(0.0f, i < facing.size() ? facing[i] : 0.0f);
+        if (score < best) {
+            best = score;
             chosen = static_cast<int>(i);
         }
     }
@@ -221,32 +229,6 @@ std::shared_ptr<engine::Sprite> SpritesForGetInButton::For(VehicleType type) con
     return entry ? *entry : nullptr;
 }
 
-void IconsForVehicles::Describe(engine::Fields<IconsForVehicles>& fields) {
-    fields.Add("Car", &IconsForVehicles::Car);
-    fields.Add("Motorbike", &IconsForVehicles::Motorbike);
-    fields.Add("Bicycle", &IconsForVehicles::Bicycle);
-    fields.Add("Tank", &IconsForVehicles::Tank);
-    fields.Add("Copter", &IconsForVehicles::Copter);
-    fields.Add("Mech", &IconsForVehicles::Mech);
-    fields.Add("Boat", &IconsForVehicles::Boat);
-}
-
-const std::string& IconsForVehicles::For(VehicleType type) const {
-    static const std::string none;
-    const std::string* entry = EntryFor(*this, type);
-    return entry ? *entry : none;
-}
-
-namespace {
-
-/// Puts the kind's icon on the text; a kind without one keeps what it shows.
-void ShowIcon(engine::Text* text, const IconsForVehicles& icons, VehicleType type) {
-    const std::string& name = icons.For(type);
-    if (text && !name.empty()) text->SetContent(fmt::format("<icon={}>", name));
-}
-
-}  // namespace
-
 void PlayerInteractionsManager::Describe(engine::Fields<PlayerInteractionsManager>& fields) {
     fields.Add("MovePlayerToVehicleSpeed", &PlayerInteractionsManager::MovePlayerToVehicleSpeed);
     fields.Add("RotatePlayerToVehicleSpeed", &PlayerInteractionsManager::RotatePlayerToVehicleSpeed);
@@ -254,9 +236,7 @@ void PlayerInteractionsManager::Describe(engine::Fields<PlayerInteractionsManage
     fields.Add("GetOutVehicleButton", &PlayerInteractionsManager::GetOutVehicleButton);
     fields.Add("m_EnterButtonIcon", &PlayerInteractionsManager::m_EnterButtonIcon);
     fields.Add("GetInSprites", &PlayerInteractionsManager::GetInSprites);
-    fields.Add("EnterButtonIconText", &PlayerInteractionsManager::EnterButtonIconText);
     fields.Add("CarHealthIcon", &PlayerInteractionsManager::CarHealthIcon);
-    fields.Add("VehicleIcons", &PlayerInteractionsManager::VehicleIcons);
     fields.Add("GetInMetroButton", &PlayerInteractionsManager::GetInMetroButton);
     fields.Add("CarHealthPanel", &PlayerInteractionsManager::CarHealthPanel);
     fields.Add("WeaponPanel", &PlayerInteractionsManager::WeaponPanel);
@@ -344,7 +324,19 @@ void PlayerInteractionsManager::OnStep() {
     slowUpdateProc.ProceedOnFixedUpdate();
 }
 
+void PlayerInteractionsManager::WarnOfFire() {
+    DrivableVehicle* vehicle = LastDrivableVehicle.Get();
+    const VehicleStatus* status = vehicle ? vehicle->GetVehicleStatus() : nullptr;
+    const bool burning = inVehicle && status && status->Burned() && !status->IsDead();
+    if (burning && !warnedOfFire && InGameLogManager::Exists()) {
+        InGameLogManager::Instance().RegisterNewMessage(MessageType::VehicleOnFire, "On fire! Get out");
+    }
+    // A repaired car may catch fire again; a new ride starts untold.
+    warnedOfFire = burning;
+}
+
 void PlayerInteractionsManager::ChooseVehicle() {
+    WarnOfFire();
     // On his way to a door the vehicle is chosen; a car passing by does not take the walk over.
     if (inVehicle || movePlayerToVehicle) return;
     game::Player* player = Player();
@@ -367,15 +359,21 @@ void PlayerInteractionsManager::ChooseVehicle() {
     }
     std::vector<float> distances;
     std::vector<bool> enterable;
+    std::vector<float> facing;
     // Measured to their bodies: beside a car's door, the car is nearer than a bicycle by its bumper.
+    const engine::Vec3 at = player->Position();
+    const engine::Vec3 ahead = engine::Normalized(engine::Flat(player->Owner().Forward()));
     for (auto& vehicle : nearestVehicles) {
-        distances.push_back(vehicle->DistanceToBody(player->Position()));
+        distances.push_back(vehicle->DistanceToBody(at));
         enterable.push_back(vehicle->IsAbleToEnter());
+        const engine::Vec3 to = engine::Flat(vehicle->ClosestBodyPoint(at) - at);
+        facing.push_back(engine::Length(to) > 0.01f ? engine::Dot(ahead, engine::Normalized(to)) : 1.0f);
     }
     std::vector<int> remove;
     const int chosen =
-        interactions::ChooseVehicle(distances, enterable, distanceForDisableGetIn, WalkingToVehicle(), remove);
-    if (chosen >= 0) LastDrivableVehicle = nearestVehicles[static_cast<size_t>(chosen)];
+        interactions::ChooseVehicle(distances, enterable, facing, distanceForDisableGetIn, WalkingToVehicle(), remove);
+    // E takes what the button shows: with none chosen, not a vehicle left behind some steps back.
+    LastDrivableVehicle = chosen >= 0 ? nearestVehicles[static_cast<size_t>(chosen)] : nullptr;
     for (auto it = remove.rbegin(); it != remove.rend(); ++it) {
         nearestVehicles.erase(nearestVehicles.begin() + *it);
     }
@@ -397,7 +395,6 @@ void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool v
     if (m_EnterButtonIcon && LastDrivableVehicle) {
         if (auto sprite = GetInSprites.For(LastDrivableVehicle->GetVehicleType())) m_EnterButtonIcon->Sprite = sprite;
     }
-    if (LastDrivableVehicle) ShowIcon(EnterButtonIconText.Get(), VehicleIcons, LastDrivableVehicle->GetVehicleType());
     if (wait || outFromCar) {
         buttonsRoutine.Stop();
         auto later = [](PlayerInteractionsManager& self, bool out) -> engine::Routine {
@@ -507,9 +504,16 @@ void PlayerInteractionsManager::GetIntoVehicle() {
     // The door opens as he steps in (the driving controller's door clip), not while he walks to it.
     if (type == VehicleType::Car) GetVehicleStateEvent.Raise(true);
     if (type != VehicleType::Tank && type != VehicleType::Mech) AddObstacle(*vehicle);
+    // A tank or a mech takes him in where he stands, out of sight at once: no walk round its tracks or legs to a
+    // hatch, on which a hull or a leg stood in his way.
+    if (type == VehicleType::Tank || type == VehicleType::Mech) {
+        walkDoor = 0;
+        SetPlayerModelVisible(false);
+        InteractionWithVehicle();
+        return;
+    }
     engine::Object* door = EntryPoint(*vehicle, walkDoor);
     if (!door) {
-        if (type == VehicleType::Tank || type == VehicleType::Mech) SetPlayerModelVisible(false);
         InteractionWithVehicle();
         return;
     }
@@ -1341,7 +1345,9 @@ void PlayerInteractionsManager::SetCarHealthBar(bool isIn) {
     status = isIn && vehicle ? vehicle->GetVehicleStatus() : nullptr;
     bar->Owner().SetActive(status != nullptr);
     if (!status) return;
-    ShowIcon(CarHealthIcon.Get(), VehicleIcons, vehicle->GetVehicleType());
+    if (auto sprite = GetInSprites.For(vehicle->GetVehicleType()); sprite && CarHealthIcon) {
+        CarHealthIcon->Sprite = sprite;
+    }
     status->Health.StatDisplay = bar;
     boundStatus = status;
     bar->Setup(status->Health.Max, status->Health.Current);

@@ -43,22 +43,6 @@ struct SpritesForGetInButton {
     std::shared_ptr<engine::Sprite> For(VehicleType type) const;
 };
 
-/// The same, for a button or panel that draws its picture as text: the name of an icon of the interface's
-/// typeface (as in `<icon=name>`) for each kind.
-struct IconsForVehicles {
-    std::string Car;
-    std::string Motorbike;
-    std::string Bicycle;
-    std::string Tank;
-    std::string Copter;
-    std::string Mech;
-    std::string Boat;
-
-    static void Describe(engine::Fields<IconsForVehicles>& fields);
-    /// Empty for a kind without an icon.
-    const std::string& For(VehicleType type) const;
-};
-
 /// The rules of leaving a vehicle, apart from the world.
 namespace interactions {
 
@@ -89,11 +73,13 @@ engine::Vec3 DoorToSeat(const engine::Vec3& door, const engine::Vec3& seat, floa
 /// the rectangle, the nearest point of its edge.
 engine::Vec2 WalkWaypoint(engine::Vec2 from, engine::Vec2 door, engine::Vec2 center, engine::Vec2 half);
 
-/// Which nearby vehicle the get-in button means: with one, it when nearer than `maxDistance`; with several, the
-/// last listed that can be entered and is no farther than the first. `distances` and `enterable` match the list;
-/// -1 for none. `remove` gets the indices to drop from the list.
-int ChooseVehicle(const std::vector<float>& distances, const std::vector<bool>& enterable, float maxDistance,
-                  bool walkingToVehicle, std::vector<int>& remove);
+/// Which nearby vehicle the get-in button means: of those nearer than `maxDistance` that can be entered, the
+/// nearest, one he faces counting up to `kFacingBonus` metres nearer (`facing`: the cosine between his facing and
+/// the way to it, seen from above). `distances`, `enterable` and `facing` match the list; -1 for none. `remove`
+/// gets the indices to drop from the list.
+int ChooseVehicle(const std::vector<float>& distances, const std::vector<bool>& enterable,
+                  const std::vector<float>& facing, float maxDistance, bool walkingToVehicle, std::vector<int>& remove);
+inline constexpr float kFacingBonus = 1;
 
 }  // namespace interactions
 
@@ -131,9 +117,8 @@ public:
     SpritesForGetInButton GetInSprites;
     /// The get-in button's icon and the vehicle health panel's, drawn as text: both show the kind of vehicle, the
     /// one the button would take and the one driven.
-    engine::Ref<engine::Text> EnterButtonIconText;
-    engine::Ref<engine::Text> CarHealthIcon;
-    IconsForVehicles VehicleIcons;
+    /// The picture of the kind in the middle of the ring that shows the driven vehicle's health.
+    engine::Ref<engine::Image> CarHealthIcon;
     engine::Ref<engine::Object> GetInMetroButton;
     engine::Ref<engine::Object> CarHealthPanel;
     engine::Ref<engine::Object> WeaponPanel;
@@ -151,6 +136,8 @@ public:
     bool sitInVehicle = false;
     bool outFromCar = false;
     bool isInCar = false;
+    /// The vehicle he sits in has burned this ride, and he has been told.
+    bool warnedOfFire = false;
     static constexpr float kCarPanelDelay = 3;  ///< seconds from getting into a car to its panel
     bool forceEnter = false;
 
@@ -224,6 +211,8 @@ protected:
 
 private:
     void ChooseVehicle();
+    /// Once a ride, as the vehicle he sits in catches fire: a line in the feed tells him to get out before it blows.
+    void WarnOfFire();
     void ProceedDriverStatus(DrivableVehicle& vehicle, bool isGettingIn);
     /// The hero's body off (getting in) or on (getting out), parented to the vehicle while inside; `seated` puts it
     /// in the seat at once, else it stays where it stands for a clip to step it in.

@@ -12,6 +12,8 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/effects/EffectManager.h"
+#include "game/camera/effects/Effects.h"
 #include "game/combat/HitEntity.h"
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
@@ -189,6 +191,10 @@ engine::Routine Transformer::ToCar() {
         PlayerLooksAt(false);
         if (auto* camera = CameraManager::Instance()) {
             if (CameraMode* mode = camera->GetCurrentCameraMode()) mode->SetCameraConfigMode("Default");
+        }
+        // Turned into a car at a sprint, the run's shake does not go on in the car.
+        if (EffectManager* effects = EffectManager::Instance()) {
+            if (auto* shake = effects->Get<SprintShake>()) shake->Stop();
         }
     }
     co_await engine::Seconds(timeToTPose);

@@ -47,16 +47,20 @@ bool ProceedStack(float stepTime, float& stackTimer, float& stackSteerSign, floa
 /// Whether a body in a sensor counts: it closes in faster than its distance minus 5 m, or is within 5 m and not
 /// pulling away. `closingSpeed` is its velocity minus ours along our forward axis.
 bool SensorContactCounts(float closingSpeed, float distance);
-/// The speed from which a car braking at `Autopilot::kApproachDeceleration` stops within `distance` metres, km/h.
+/// The speed from which a car braking at `Autopilot::kApproachDeceleration` stops within `distance` metres, km/h. A
+/// chaser slows so near a hero who stands: at full cruise it ran him down or shot past him, never letting its
+/// officers out.
 float ApproachSpeedKmh(float distance);
 /// The fastest a chaser may go now, km/h, to take each turn of the way ahead at a speed it holds through the turn,
-/// braking at `Autopilot::kApproachDeceleration` before it. `from` is where the car is and `forward` its heading;
-/// `corners` are where the way turns, in order (a first one at the car itself is skipped). Only turns within
-/// `Autopilot::kCornerLookAhead` metres count; a straight way sets no bound (infinity).
+/// braking at `Autopilot::kApproachDeceleration` before it: a chaser that did not slow for them left the road at
+/// the first corner of a chase. `from` is where the car is and `forward` its heading; `corners` are where the way
+/// turns, in order (a first one at the car itself is skipped). Only turns
+/// within `Autopilot::kCornerLookAhead` metres count; a straight way sets no bound (infinity).
 float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, const std::vector<engine::Vec3>& corners);
 /// The speed a chase starts at, km/h: the cruise speed, at most the limit, but towards a target slower than
 /// `Autopilot::MaxTargetVelocityToDrop` no faster than a car can stop from within `roomToStop` metres, unless it
-/// already goes faster (`currentKmh`), which it keeps.
+/// already goes faster (`currentKmh`), which it keeps. Launched at its whole cruise speed beside a hero who stands,
+/// a car would run him down before its chase began.
 float ChaseLaunchSpeedKmh(float cruiseKmh, float currentKmh, float targetSpeedKmh, float roomToStop);
 
 /// The driver of police, robot and armed chase cars: steers after the player with a navigation agent, avoids what
@@ -90,8 +94,10 @@ public:
     static constexpr float kCornerGrip = 7;            ///< m/s² sideways a chaser holds through a turn
     static constexpr float kCornerCut = 10;            ///< metres before a turn's corner at which a chaser begins it
     static constexpr float kCornerLookAhead = 80;      ///< metres of the way ahead whose turns it brakes for
-    static constexpr float kBrakeTorquePerThrottle = 5000;  ///< wheel brake, N m, at full opposite throttle
-    static constexpr float kDefaultWidth = 2;               ///< of a car without specifics, metres
+    /// Wheel brake, N m, at full opposite throttle: the push along the car alone did not stop a heavy car in time
+    /// for its drop, and it slid past the hero.
+    static constexpr float kBrakeTorquePerThrottle = 5000;
+    static constexpr float kDefaultWidth = 2;  ///< of a car without specifics, metres
     static constexpr float kDefaultHeight = 1.5f;
     static constexpr std::array<float, kSensorCount> SensorsExpanders{2, 1, 1, 1, 1};
     static constexpr std::array<float, kSensorCount> SensorsShift{0, 0, 0, 3, 3};

@@ -128,7 +128,8 @@ void TrafficDriver::Init(std::shared_ptr<RoadMap> map, engine::Rigidbody& rb, en
     steeringWheels.clear();
     for (engine::WheelCollider* wheel : rb.Owner().FindAllInChildren<engine::WheelCollider>(true)) {
         wheels.emplace_back(wheel);
-        // The front wheels steer.
+        // The front wheels steer: the city's car templates list no steering wheels of their own, and every one of
+        // them steers by its front axle.
         if (rb.Owner().InverseTransformPoint(wheel->Owner().Position()).z > 0) steeringWheels.emplace_back(wheel);
     }
     if (DrivableVehicle* car = drivableVehicle.Get()) {

@@ -86,14 +86,16 @@ public:
     static constexpr float kTriggerLead = 0.51f;  ///< puts the look-ahead box just ahead of the seat
     static constexpr int kLeastCruisePercent = 20;
     static constexpr int kMostCruisePercent = 39;
-    static constexpr float kSteerFadeSpeed = 1.2f;   ///< steering fades out at this share of the top speed
-    static constexpr float kSameWayCosine = 0.995f;  ///< within about 6 degrees a car ahead goes the same way
-    static constexpr float kStuckSpeed = 0.8f;       ///< m/s under which a car driving on is taken to stand
-    static constexpr float kStuckSeconds = 3;        ///< it stands so long before it backs off
-    static constexpr float kBackOffSeconds = 1.5f;   ///< it backs off so long
-    static constexpr float kBackOffSpeed = 1.5f;     ///< m/s, at most, backing off
-    static constexpr float kPassAfterSeconds = 2;    ///< it waits so long behind a car that nobody drives
-    static constexpr float kStandingSpeed = 0.5f;    ///< m/s under which a car ahead stands
+    static constexpr float kSteerFadeSpeed = 1.2f;  ///< steering fades out at this share of the top speed
+    /// Within about 6 degrees a car ahead goes the same way: cars on one lane never point exactly alike, and the
+    /// one behind would start at its own speed rather than the leader's and run into it.
+    static constexpr float kSameWayCosine = 0.995f;
+    static constexpr float kStuckSpeed = 0.8f;      ///< m/s under which a car driving on is taken to stand
+    static constexpr float kStuckSeconds = 3;       ///< it stands so long before it backs off
+    static constexpr float kBackOffSeconds = 1.5f;  ///< it backs off so long
+    static constexpr float kBackOffSpeed = 1.5f;    ///< m/s, at most, backing off
+    static constexpr float kPassAfterSeconds = 2;   ///< it waits so long behind a car that nobody drives
+    static constexpr float kStandingSpeed = 0.5f;   ///< m/s under which a car ahead stands
 
     engine::Ref<engine::Rigidbody> RootBody;
     engine::Ref<engine::Object> InitialPoint;
@@ -132,12 +134,15 @@ private:
     void OnTriggerStay(engine::Collider& other) override;
 
     float CalcCurrentCruiseVel() const;
-    /// Whether `car` is a traffic car that this one stops, and which must let this one go first.
+    /// Whether `car` is a traffic car that this one stops, and which must let this one go first. Two cars that meet
+    /// nose to nose in a crossing would otherwise each wait for the other for good, a knot a player soon drives into.
     bool WaitsForMe(DrivableVehicle& car) const;
     /// Whether `car` stands where it is with no traffic or chasing driver to take it on: parked, left by its
     /// driver, or its driver dead at the wheel. Such a car is gone round, not waited for.
     static bool StandsUndriven(DrivableVehicle& car);
-    /// Behind a car that stands undriven, after a while, it takes the next lane and goes round it.
+    /// Behind a car that stands undriven, after a while, it takes the next lane and goes round it. The hero leaves
+    /// cars standing wherever he gets out, and shoots drivers at the wheel; without this one such car stops the
+    /// street behind it for as long as it stands.
     void PassStandingCar(float dt);
     void SlowUpdate();
     engine::Routine CalculateSpeedForwardVehicles(float seconds);

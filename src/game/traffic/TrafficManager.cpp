@@ -21,6 +21,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/player/Transformer.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
@@ -152,6 +153,22 @@ void TrafficManager::ResetTransformersSpawnTime() {
     lastTransformerSpawnTime = Now();
 }
 
+void TrafficManager::SendTransformersAway() {
+    PoolManager& pool = PoolManager::Instance();
+    // Returning a car takes it off the list, so gather first.
+    std::vector<engine::Ref<DrivableVehicle>> cars;
+    for (const auto& car : spawnedVehicle)
+        if (car && car->FindInChildren<TransformerAutopilot>() && !IsPlayersCar(*car)) cars.push_back(car);
+    for (const auto& car : cars)
+        if (car) pool.ReturnToPool(car.Get());
+    // Robots that have unfolded stand apart from any car; the hero's own robot body is no NPC.
+    std::vector<engine::Ref<BaseNPC>> robots;
+    for (BaseNPC* npc : World().FindAllOfType<BaseNPC>())
+        if (npc->Owner().ActiveInHierarchy() && npc->Get<Transformer>()) robots.emplace_back(npc);
+    for (const auto& robot : robots)
+        if (robot) pool.ReturnToPool(robot.Get());
+}
+
 void TrafficManager::TakePedestrianSlot(BaseNPC* npc) {
     ++currentPedestrianCount;
     if (!npc) return;
@@ -256,6 +273,9 @@ void TrafficManager::OnStart() {
     const bool fewer = PresetForLevel(QualityManager::QualityLevel()).FewerPeople;
     MaxCountVehicles = fewer ? QualityManager::MinCountVehicles : QualityManager::CountVehicles();
     MaxCountPedestrians = fewer ? QualityManager::MinCountPedestrians : QualityManager::CountPedestrians();
+    // The game's clock runs from the program's start, through the menus: counted from there, a player who lingered
+    // in the menu would meet the first robots as soon as the city woke. Their wait starts with the city.
+    lastTransformerSpawnTime = Now();
     Start(DeferredStart());
 }
 

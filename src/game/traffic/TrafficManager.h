@@ -50,7 +50,9 @@ public:
     static constexpr float kSpawnPeriod = 0.5f;
     static constexpr float kPedestrianClearance = 2;  ///< metres kept free round a pedestrian's spawn
     static constexpr int kTransformersLimit = 3;
-    /// Traffic comes on no farther from the viewer than this many of the (dynamic) sector sizes.
+    /// Traffic comes on no farther from the viewer than this many of the (dynamic) sector sizes: the block of active
+    /// sectors reaches farther, and what came on out there would drive its time out unseen, leaving the streets
+    /// round the hero thinner than the limits say.
     static constexpr float kSpawnBandOuter = 2;
     static constexpr float NodesMaxDistance = 50;        ///< the longest baked segment
     static constexpr float kPoliceRelationToSpawn = -2;  ///< police cars come at this relation or below
@@ -111,6 +113,9 @@ public:
     /// A chosen NPC from the pool at a point, tracked until it goes back; the pedestrian count stays.
     BaseStatusNPC* SpawnConcreteNpcAtPoint(const engine::Template& baseNpc, const engine::Vec3& bestPoint);
     void ResetTransformersSpawnTime();
+    /// The robots in disguise that are out, on foot or in their cars, go back to the pool, except a car the player
+    /// sits in.
+    void SendTransformersAway();
 
     // Slots for drivers that leave their cars as NPCs.
     void TakePedestrianSlot(BaseNPC* npc);
@@ -181,7 +186,8 @@ private:
     bool SpawnPedestrian(int point);
     bool IsTransformerTime() const;
     bool IsFree(const engine::Vec3& position, float radius) const;
-    /// Whether a body drives along the lane towards its start from behind.
+    /// Whether a body drives along the lane towards its start from behind. A car put down in front of one coming up
+    /// at speed is struck at once, in sight of the player: a pile-up that nothing provoked.
     bool CarComingUp(const engine::Vec3& start, const engine::Vec3& end, float clearance) const;
     engine::Template* ChooseVehicle(SpawnKind& kind, const engine::Vec3& destination);
     void TrackNpc(BaseNPC& npc, bool counted);

@@ -60,8 +60,13 @@ bool SteppedOff(DrivableVehicle& vehicle, const VehicleController* released) {
 
 void BikeTrigger::Describe(engine::Fields<BikeTrigger>& /*fields*/) {}
 
-bool BikeTrigger::KnocksOff(const engine::Vec3& bikeVelocity, const engine::Vec3& otherVelocity) {
-    return engine::Length(bikeVelocity - otherVelocity) >= MinThrowSpeed;
+bool BikeTrigger::KnocksOff(const engine::Vec3& bikeVelocity, const engine::Vec3& otherVelocity,
+                            const engine::Vec3& toOther) {
+    const engine::Vec3 closing = engine::Flat(bikeVelocity - otherVelocity);
+    const engine::Vec3 way = engine::Flat(toOther);
+    // Met square in the middle of him (or from straight above), all of the speed counts.
+    if (engine::Length(way) < 0.05f) return engine::Length(closing) >= MinThrowSpeed;
+    return engine::Dot(closing, engine::Normalized(way)) >= MinThrowSpeed;
 }
 
 void BikeTrigger::Bind(VehicleController* bound) {
@@ -82,11 +87,15 @@ void BikeTrigger::OnTriggerEnter(engine::Collider& other) {
     // The bike itself and what rides on it are no obstacle; another vehicle is met by the hull first, and a crash
     // into it throws the rider with what speed the crash has left him rather than at full tilt.
     if (other.FindInParents<DrivableVehicle>()) return;
-    // A pole nudged at a walk, or a person walking into him, bumps him and no more.
+    // A pole nudged at a walk, a person walking into him, or a trunk his shoulder brushes as he turns up onto the
+    // kerb beside it, bumps him and no more.
     DrivableVehicle* bike = FindInParents<DrivableVehicle>(true);
     const engine::Rigidbody* body = bike ? bike->MainRigidbody() : nullptr;
     const engine::Rigidbody* otherBody = other.AttachedBody();
-    if (body && !KnocksOff(body->Velocity(), otherBody ? otherBody->Velocity() : engine::kZero)) return;
+    const engine::Vec3 rider = Owner().Position();
+    if (body && !KnocksOff(body->Velocity(), otherBody ? otherBody->Velocity() : engine::kZero,
+                           other.ClosestPoint(rider) - rider))
+        return;
     bound->DropFrom();
 }
 

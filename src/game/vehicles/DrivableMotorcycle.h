@@ -15,8 +15,11 @@ public:
     static constexpr float MinThrowSpeed = 5;
 
     static void Describe(engine::Fields<BikeTrigger>& fields);
-    /// Whether something moving at `otherVelocity` knocks the rider of a bike moving at `bikeVelocity` off.
-    static bool KnocksOff(const engine::Vec3& bikeVelocity, const engine::Vec3& otherVelocity);
+    /// Whether something moving at `otherVelocity`, its nearest point `toOther` from the rider, knocks the rider of a
+    /// bike moving at `bikeVelocity` off: it must close on him at `MinThrowSpeed`, seen from above. A post or a trunk
+    /// that his shoulder brushes as he passes it, or turns up onto the kerb beside it, leaves him on.
+    static bool KnocksOff(const engine::Vec3& bikeVelocity, const engine::Vec3& otherVelocity,
+                          const engine::Vec3& toOther);
 
     void Bind(VehicleController* controller);
 

@@ -197,12 +197,21 @@ const std::vector<DrivableVehicle*>& DrivableVehicle::Made() {
 }
 
 float DrivableVehicle::DistanceToBody(const engine::Vec3& point) const {
+    return engine::Distance(ClosestBodyPoint(point), point);
+}
+
+engine::Vec3 DrivableVehicle::ClosestBodyPoint(const engine::Vec3& point) const {
     float nearest = engine::kInfinity;
+    engine::Vec3 closest = Position();
     for (const engine::Collider* shape : Owner().FindAllInChildren<engine::Collider>()) {
         if (shape->IsTrigger() || !shape->Enabled()) continue;
-        nearest = std::min(nearest, engine::Distance(shape->ClosestPoint(point), point));
+        const engine::Vec3 on = shape->ClosestPoint(point);
+        if (const float d = engine::Distance(on, point); d < nearest) {
+            nearest = d;
+            closest = on;
+        }
     }
-    return nearest < engine::kInfinity ? nearest : engine::Distance(Position(), point);
+    return closest;
 }
 
 void DrivableVehicle::OnCreate() {

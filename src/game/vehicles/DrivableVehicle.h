@@ -210,6 +210,8 @@ public:
     /// Metres from the point to the nearest of its solid shapes (to its position while it has none): a car is
     /// near where its side is near, not its middle.
     float DistanceToBody(const engine::Vec3& point) const;
+    /// The point of its solid shapes nearest to `point` (its position while it has none).
+    engine::Vec3 ClosestBodyPoint(const engine::Vec3& point) const;
 
     void ResetDriver();
     /// Back to the traffic driver or to the pool; an object of no pool is destroyed.

@@ -72,6 +72,12 @@ TEST(Font, HasCyrillicKerningAndIconsByName) {
     EXPECT_NE(font.Icon("home").Index, 0U);
     EXPECT_EQ(font.Icon("no-such-icon").Index, 0U);
     EXPECT_GT(font.Advance(font.Icon("home")), 0.5f);
+    // Asked again, by a name of another string, and for another icon: the same answers as the first time.
+    const uint32_t home = font.Icon("home").Index;
+    EXPECT_EQ(font.Icon(std::string("ho") + "me").Index, home);
+    EXPECT_NE(font.Icon("star").Index, 0U);
+    EXPECT_NE(font.Icon("star").Index, home);
+    EXPECT_EQ(font.Icon("no-such-icon").Index, 0U);
 }
 
 TEST(Font, RasterisesAtThePixelSizeAndGrowsAnOutline) {

@@ -26,6 +26,8 @@ void CombatFixture::Start(const std::string& objects) {
 
 void CombatFixture::Make() {
     engine::ApplicationSettings settings{{folder.Path()}};
+    if (withShippedContent)
+        settings = engine::ApplicationSettings{{folder.Path(), UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}};
     settings.Platform.Preferences = store;
     app = std::make_unique<engine::Application>(std::move(settings));
     app->World().LoadScene("Game");

@@ -50,6 +50,7 @@ protected:
     /// The object of the scene for `Start`; children may follow it, indented as its own.
     static std::string Person(const Standing& who);
 
+    bool withShippedContent = false;  ///< the game's own templates and models behind the test's own files
     support::TempFolder folder;
     std::shared_ptr<engine::Preferences> store = std::make_shared<engine::Preferences>();
     std::unique_ptr<engine::Application> app;

@@ -76,6 +76,9 @@ protected:
   Shop: {components: {ShopManager: {armorGameItem: /Vest}}}
   Pickups: {components: {PickUpManager: {BodyArmorGameItem: /Vest}}}
   Officer: {components: {HitEntity: {Faction: Police}}}
+  Robot: {components: {HitEntity: {Faction: Transformer}}}
+  # His ragdoll, standing in: a body of its own that takes the blows while he lies.
+  Ragdoll: {components: {HitEntity: {Faction: Player, Health: {Max: 100}}}}
   Interactions: {components: {PlayerInteractionsManager: {}}}
   Quests: {components: {GameEventManager: {}}}
   Death:
@@ -136,13 +139,31 @@ TEST_F(DeathFixture, ADeathTypesItsMessageAndRevivesAtTheNearestHospitalFor500) 
 // The log tells what knocked him out: a death nobody saw coming, as a fresh player met twice, can be traced.
 TEST_F(DeathFixture, TheLogTellsTheBlowThatKnockedTheHeroOutAndWhoDealtIt) {
     HitEntity& gangster = Get<HitEntity>("Gangster");
-    // His ragdoll, standing in: a body of its own that takes the blows while he lies.
-    HitEntity& ragdoll = Get<HitEntity>("Officer");
+    HitEntity& robot = Get<HitEntity>("Robot");
+    HitEntity& ragdoll = Get<HitEntity>("Ragdoll");
+    const std::string byGangster = " by " + gangster.Owner().Path();
     hero->OnHit(DamageType::Collision, nullptr, 20, engine::kZero, engine::kForward);
     EXPECT_EQ(DeathCause(*hero, nullptr), "Collision of 20 by nothing");
-    EXPECT_EQ(DeathCause(*hero, &ragdoll), "Collision of 20 by nothing, lying") << "a ragdoll never struck";
-    ragdoll.OnHit(DamageType::Explosion, &gangster, 35, engine::kZero, engine::kForward);
-    EXPECT_EQ(DeathCause(*hero, &ragdoll), "Explosion of 35 by " + gangster.Owner().Path() + ", lying");
+    EXPECT_EQ(DeathCause(*hero, &ragdoll), "Collision of 20 by nothing") << "a ragdoll never struck";
+
+    // Knocked down by a robot earlier, he got up; a gangster shoots him dead on his feet and he falls into the same
+    // ragdoll, which still holds the robot's blow.
+    ragdoll.OnHit(DamageType::MeleeHit, &robot, 30, engine::kZero, engine::kForward);
+    hero->OnHit(DamageType::Bullet, &gangster, 4, engine::kZero, engine::kForward);
+    EXPECT_EQ(DeathCause(*hero, &ragdoll), "Bullet of 4" + byGangster) << "the robot's old blow on the ragdoll";
+    // Felled lying by the robot once, revived, and shot dead on his feet the next time.
+    ragdoll.OnHit(DamageType::MeleeHit, &robot, 1000, engine::kZero, engine::kForward);
+    ASSERT_TRUE(ragdoll.IsDead());
+    hero->OnHit(DamageType::Bullet, &gangster, 4, engine::kZero, engine::kForward);
+    EXPECT_EQ(DeathCause(*hero, &ragdoll), "Bullet of 4" + byGangster) << "the robot's blow of an earlier death";
+
+    // Lying, the ragdoll's death fells him with its last hitter: its blow is told, not the one it passes him.
+    ragdoll.Resurrect(false);
+    ragdoll.OnHit(DamageType::Explosion, &gangster, 135, engine::kZero, engine::kForward);
+    ASSERT_TRUE(ragdoll.IsDead());
+    hero->LastHitOwner = &gangster;
+    hero->LastDamageType = DamageType::Instant;
+    EXPECT_EQ(DeathCause(*hero, &ragdoll), "Explosion of 135" + byGangster + ", lying");
     hero->OnHit(DamageType::MeleeHit, hero, 5, engine::kZero, engine::kForward);
     EXPECT_EQ(DeathCause(*hero, nullptr), "MeleeHit of 5 by himself");
 

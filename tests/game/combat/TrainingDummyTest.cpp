@@ -7,6 +7,8 @@
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "game/combat/TrainingDummy.h"
+#include "game/economy/counters/PlayerInfoManager.h"
+#include "game/player/Player.h"
 
 namespace game {
 namespace {
@@ -123,6 +125,37 @@ TEST_F(TrainingDummyTest, SwitchedOffWhileDownItComesBackStandingAndWhole) {
     EXPECT_GT(body->Up().y, 0.999f);
     Play(0.2f);
     EXPECT_EQ(dummy->CurrentPhase(), TrainingDummy::Phase::Standing);
+}
+
+/// The sparring dummy as the game ships it, standing for the gang, and a gangster, for the hero to kill.
+class ShippedDummyTest : public CombatFixture {
+protected:
+    void SetUp() override {
+        withShippedContent = true;
+        Start(R"(  Players: {components: {PlayerManager: {DefaultPlayer: /Hero}}}
+  Hero: {components: {Player: {Faction: Player}}}
+  Dummy: {extends: templates/world/props/TrainingDummy.yaml, components: {TrainingDummy: {Faction: Gang}}}
+  Gangster: {position: [3, 0, 0], components: {HitEntity: {Faction: Gang}}}
+)");
+    }
+};
+
+// It stands up whole a few seconds after each kill: paid for each, it would be an endless purse of experience.
+TEST_F(ShippedDummyTest, KillingTheSparringDummyPaysNoExperienceWhereAGangstersKillDoes) {
+    auto& hero = Get<Player>("Hero");
+    auto& dummy = Get<TrainingDummy>("Dummy");
+    const int before = PlayerInfoManager::Experience();
+    for (int kill = 0; kill < 2; ++kill) {
+        dummy.OnHit(DamageType::Bullet, &hero, 1000, Vec3(0, 1.2f, -0.3f), Vec3(0, 0, 1));
+        ASSERT_TRUE(dummy.IsDead()) << kill;
+        Frames(1);
+        EXPECT_EQ(PlayerInfoManager::Experience(), before) << "kill " << kill;
+        Play(dummy.FallTime + dummy.LieTime + dummy.RiseTime + 0.5f);
+        ASSERT_FALSE(dummy.IsDead()) << "it stood up again";
+    }
+    Get<HitEntity>("Gangster").OnHit(DamageType::Bullet, &hero, 1000, Vec3(3, 1, 0), Vec3(0, 0, 1));
+    Frames(1);
+    EXPECT_EQ(PlayerInfoManager::Experience(), before + 100) << "a gangster's kill pays";
 }
 
 }  // namespace

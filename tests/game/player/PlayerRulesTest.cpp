@@ -64,6 +64,44 @@ TEST(DoorToSeatTest, StepsAheadIntoTheGapThenAcrossOntoTheSeat) {
     }
 }
 
+// Which vehicle the get-in button and E mean among those round him: the nearest he can enter, one before him counting
+// nearer than one as near behind him, whatever order they came near in; none farther than the reach.
+TEST(ChooseVehicleTest, TheNearestHeCanEnterWinsAndOneHeFacesBeforeOneBehind) {
+    using interactions::ChooseVehicle;
+    const struct {
+        const char* what;
+        std::vector<float> distances;
+        std::vector<bool> enterable;
+        std::vector<float> facing;
+        int chosen;
+        std::vector<int> removed;
+    } cases[] = {
+        {"alone within reach", {3}, {true}, {0}, 0, {}},
+        {"alone out of reach", {7}, {true}, {0}, -1, {0}},
+        {"a helicopter listed first behind him, the mech he faces at his side",
+         {2.5f, 1},
+         {true, true},
+         {-0.9f, 1},
+         1,
+         {}},
+        {"the mech listed first, a helicopter come near behind him", {1, 2.5f}, {true, true}, {1, -0.9f}, 0, {}},
+        {"the nearer of two beside him, the nearer listed last", {3, 1.5f, 2}, {true, true, true}, {0, 0, 0}, 1, {}},
+        {"the nearer of two beside him, the nearer listed first", {1.5f, 3}, {true, true}, {0, 0}, 0, {}},
+        {"one he faces a little farther than one behind", {1.2f, 1.8f}, {true, true}, {-1, 1}, 1, {}},
+        {"one he faces far off against one at his hand behind", {0.5f, 4}, {true, true}, {-1, 1}, 0, {}},
+        {"the nearest cannot be entered", {0.5f, 2}, {false, true}, {1, 0}, 1, {}},
+        {"none can be entered", {0.5f, 2}, {false, false}, {1, 1}, -1, {}},
+        {"one gone out of reach is dropped", {1, 6.5f}, {true, true}, {0, 1}, 0, {1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> removed;
+        EXPECT_EQ(ChooseVehicle(c.distances, c.enterable, c.facing, 6, false, removed), c.chosen) << c.what;
+        EXPECT_EQ(removed, c.removed) << c.what;
+    }
+    std::vector<int> removed;
+    EXPECT_EQ(ChooseVehicle({1, 2}, {true, true}, {1, 1}, 6, true, removed), -1) << "on his way to a door";
+}
+
 // The way to a car's left door from anywhere round it, about a box 2.9 wide and 5.5 long (a sedan's with room to
 // pass): straight when in sight, else by the corner that starts the shorter way round; from inside the box, out of
 // it by the nearest side first.

@@ -12,6 +12,8 @@
 #include "game/combat/HitEntity.h"
 #include "game/combat/effects/HitEffect.h"
 #include "game/combat/effects/ParticleEffects.h"
+#include "game/economy/stats/StatsManager.h"
+#include "game/economy/stats/UpgradeList.h"
 #include "game/foundation/app/GameManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
@@ -302,7 +304,8 @@ TEST_F(PowersBodyTest, GettingUpFromARagdollForgetsTheWallHeTouchedInFlight) {
     engine::Object& wall = app.World().Create("Wall");
     wall.Layer = engine::LayerNamed("SimpleStaticObject");
     wall.SetPosition({0, 1, 1.5f});
-    wall.Add<engine::BoxCollider>().SetSize({6, 6, 0.4f});
+    // Tall enough that his climb as he takes off does not take him over it.
+    wall.Add<engine::BoxCollider>().SetSize({6, 20, 0.4f});
     // The motor is driven here as the controls would drive it, flying on ahead.
     player->SetEnabled(false);
     motor->UseSuperFly = true;
@@ -342,6 +345,63 @@ TEST_F(PowersBodyTest, GettingUpFromARagdollForgetsTheWallHeTouchedInFlight) {
     EXPECT_TRUE(motor->FlyNearWalls()) << "the first step after getting up counts as by a wall";
     fly(hover, 2);
     EXPECT_FALSE(motor->FlyNearWalls()) << "in open air, no wall is beside him";
+}
+
+TEST_F(PowersBodyTest, ASpinLeftByABumpDoesNotTurnHimInFlight) {
+    // A glancing bump on a wall leaves the body spinning about the vertical; the view stays straight ahead.
+    player->SetEnabled(false);
+    motor->UseSuperFly = true;
+    struct Case {
+        const char* name;
+        bool stick;
+        bool sprint;
+    };
+    for (const Case c : {Case{"with the stick pushed", true, false}, Case{"hovering", false, false},
+                         Case{"at a sprint", true, true}}) {
+        SCOPED_TRACE(c.name);
+        body->SetPosition({0, 30, 0});
+        body->SetRotation(engine::kIdentity);
+        auto* rbody = body->Get<engine::Rigidbody>();
+        rbody->SetVelocity(engine::kZero);
+        MotorInput input;
+        input.fly = true;
+        input.sprint = c.sprint;
+        if (c.stick) {
+            input.inputMove = {0, 1, 0};
+            input.camMove = {0, 0, 1};
+        }
+        for (int i = 0; i < 10; ++i) {
+            input.lookPos = body->Position() + engine::Vec3{0, 0, 20};
+            motor->Move(input);
+            Steps(1);
+        }
+        ASSERT_TRUE(motor->IsSuperFlying());
+        rbody->SetAngularVelocity({0, 0.6f, 0});
+        for (int i = 0; i < 50; ++i) {
+            input.lookPos = body->Position() + engine::Vec3{0, 0, 20};
+            motor->Move(input);
+            Steps(1);
+        }
+        const engine::Vec3 heading = body->Forward();
+        EXPECT_NEAR(std::atan2(heading.x, heading.z) * engine::kRadToDeg, 0, 1) << "his heading holds along the view";
+        motor->Move(MotorInput{});
+        Steps(1);
+    }
+}
+
+TEST_F(PowersBodyTest, APointSpentOnFlightSpeedSpeedsUpHisFlightAtOnce) {
+    player->stats.upgradeValues = app.Assets().Get<UpgradeList>("data/economy/upgrades.yaml");
+    player->stats.Init();
+    player->UpdateStats(true);
+    EXPECT_FLOAT_EQ(motor->SuperFlySpeed, 10);
+    EXPECT_FLOAT_EQ(motor->SuperFlySprintSpeed, 30);
+    // As the upgrade screen raises it: three points, the table's 1.25.
+    StatsManager::SaveStat(StatsList::SuperFlySpeedMult, 3);
+    player->stats.UpdateSpentPoints();
+    player->UpdateStats(true);
+    EXPECT_FLOAT_EQ(motor->SuperFlySpeed, 12.5f);
+    EXPECT_FLOAT_EQ(motor->SuperFlySprintSpeed, 37.5f);
+    EXPECT_FLOAT_EQ(motor->SuperFlyStrafeSpeed, 6.25f);
 }
 
 /// The hero on his feet in front of a waist-high ledge, driven as the controls would drive him.

@@ -150,8 +150,8 @@ TEST_F(VehicleTest, TheGetInButtonLeavesACarThatWasPutAway) {
 }
 
 // The get-in button comes up as the hero comes up to a vehicle, and then means the one whose body is beside him: by
-// a car's front door that is the car, though a bicycle parked by its nose has its middle nearer. It stays up until he
-// is 6 m off.
+// a car's front door, facing it, that is the car, though a bicycle parked by its nose has its middle nearer. It stays
+// up until he is 6 m off.
 TEST_F(VehicleTest, TheGetInButtonComesUpBesideAVehicleAndMeansTheOneHeStandsBy) {
     DrivableVehicle& car = Take(kSedan);
     DrivableVehicle& bike = Take("templates/vehicles/Bicycle.yaml", {-1.9f, 0.05f, 2.6f});
@@ -178,6 +178,7 @@ TEST_F(VehicleTest, TheGetInButtonComesUpBesideAVehicleAndMeansTheOneHeStandsBy)
         << "the bicycle's middle should be the nearer";
     for (const Stop& stop : stops) {
         hero.SetPosition(stop.at);
+        hero.SetRotation(engine::LookRotation(engine::kRight));
         Seconds(0.3f);
         EXPECT_EQ(in.ActiveSelf(), stop.shown) << stop.what;
         if (stop.chosen) {

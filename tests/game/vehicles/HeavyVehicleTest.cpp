@@ -38,6 +38,30 @@ TEST(HelicopterRulesTest, ClimbAgainstTheMotionBrakesItFirstAndTheCeilingForcesI
     EXPECT_FLOAT_EQ(heli::VerticalForce(5, 1, 0.2f, 6, 20, 600, 600, 0.02f), -20);
 }
 
+// Set down nose down, on one skid, or both, it comes level within a second and keeps the heading it landed on.
+TEST(HelicopterRulesTest, OnTheGroundItComesLevelAndKeepsItsHeading) {
+    struct Landing {
+        float pitch, roll;
+    };
+    for (const Landing landing : {Landing{20, 0}, Landing{0, -15}, Landing{-12, 25}}) {
+        const float heading = 70;
+        engine::Quat body = engine::Euler(landing.pitch, heading, landing.roll);
+        const float before = engine::Angle(body * engine::kUp, engine::kUp);
+        ASSERT_GT(before, 10);
+        float last = before;
+        for (int step = 0; step < 60; ++step) {
+            body = heli::Levelled(body, 1.0f / 60);
+            const float tilt = engine::Angle(body * engine::kUp, engine::kUp);
+            EXPECT_LE(tilt, last + 1e-3f) << "it tipped further on the ground";
+            last = tilt;
+        }
+        EXPECT_LT(last, before * 0.1f) << landing.pitch << " / " << landing.roll << " still tilted after a second";
+        const engine::Vec3 nose = engine::Flat(body * engine::kForward);
+        const engine::Vec3 landed = engine::Flat(engine::Euler(0, heading, 0) * engine::kForward);
+        EXPECT_LT(engine::Angle(nose, landed), 2) << "levelling turned it round";
+    }
+}
+
 TEST(TankRulesTest, TracksShareThrottleAndSteeringAndHoldGentlyAtRest) {
     // Steering alone: the sides pull against each other.
     EXPECT_FLOAT_EQ(tank::WheelTorque(0, 1, 1, false, true, 0, 0, 250, 1), 250);

@@ -68,15 +68,17 @@ TEST_F(MotorcycleTest, ACrashThrowsTheRiderOffAsARagdoll) {
 }
 
 // Something solid met at the rider's height at speed throws him off; a sensor of another car there does not, nor a
-// pole met at a walk.
+// pole met at a walk, nor one at his shoulder that he rides past.
 TEST_F(MotorcycleTest, APoleAtTheRidersHeightThrowsHimOffTheSaddle) {
     struct Case {
         bool sensor;
         float speed;  ///< m/s the bike meets it at
         bool thrown;
+        float across = 0;  ///< metres to his right of his middle
     };
     float x = 0;
-    for (const Case& c : {Case{true, 8, false}, Case{false, 8, true}, Case{false, 1.5f, false}}) {
+    for (const Case& c :
+         {Case{true, 8, false}, Case{false, 8, true}, Case{false, 1.5f, false}, Case{false, 8, false, 0.4f}}) {
         SCOPED_TRACE(testing::Message() << (c.sensor ? "a sensor" : "a pole") << " at " << c.speed << " m/s");
         DrivableVehicle& bike = Take(kMotorcycle, {x, 0.05f, 0});
         x += 20;
@@ -87,7 +89,8 @@ TEST_F(MotorcycleTest, APoleAtTheRidersHeightThrowsHimOffTheSaddle) {
         Seconds(3);
         ASSERT_TRUE(interactions->inVehicle);
         bike.MainRigidbody()->SetVelocity(bike.Forward() * c.speed);
-        engine::Object& pole = Wall(volume->Position() + bike.Forward() * 0.2f, {0.2f, 0.6f, 0.2f});
+        engine::Object& pole =
+            Wall(volume->Position() + bike.Forward() * 0.2f + bike.Right() * c.across, {0.2f, 0.6f, 0.2f});
         if (c.sensor) pole.Layer = engine::LayerNamed("CollisionSensor");
         Steps(4);
         EXPECT_EQ(interactions->inVehicle, !c.thrown) << (c.thrown ? "he rode through the pole" : "it threw him");
@@ -101,13 +104,28 @@ TEST_F(MotorcycleTest, APoleAtTheRidersHeightThrowsHimOffTheSaddle) {
     }
 }
 
-TEST(BikeTriggerTest, OnlyWhatMeetsTheRiderAtSpeedKnocksHimOff) {
-    const engine::Vec3 ahead = engine::kForward;
-    EXPECT_TRUE(BikeTrigger::KnocksOff(ahead * 8.0f, engine::kZero)) << "a pole met at speed";
-    EXPECT_FALSE(BikeTrigger::KnocksOff(ahead * 1.5f, engine::kZero)) << "a pole met at a walk";
-    EXPECT_FALSE(BikeTrigger::KnocksOff(engine::kZero, -ahead * 1.5f)) << "a person walking into him";
-    EXPECT_TRUE(BikeTrigger::KnocksOff(ahead * 3.0f, -ahead * 3.0f)) << "a car's worth of closing speed";
-    EXPECT_FALSE(BikeTrigger::KnocksOff(ahead * 10.0f, ahead * 9.0f)) << "something going his way";
+// What the rider's body meets throws him off only when it closes on him at 5 m/s or more, seen from above: met head
+// on at speed, not at a walk, nor brushed at his shoulder as he passes or turns up onto the kerb beside it.
+TEST(BikeTriggerTest, OnlyWhatClosesOnTheRiderAtSpeedKnocksHimOff) {
+    const engine::Vec3 ahead = engine::kForward, side = engine::kRight;
+    const struct {
+        const char* what;
+        engine::Vec3 bike, other, toOther;
+        bool knocks;
+    } cases[] = {
+        {"a pole met at speed", ahead * 8.0f, engine::kZero, ahead * 0.3f, true},
+        {"a pole met at a walk", ahead * 1.5f, engine::kZero, ahead * 0.3f, false},
+        {"a person walking into him", engine::kZero, -ahead * 1.5f, ahead * 0.3f, false},
+        {"a car's worth of closing speed", ahead * 3.0f, -ahead * 3.0f, ahead * 0.3f, true},
+        {"something going his way", ahead * 10.0f, ahead * 9.0f, ahead * 0.3f, false},
+        // The trunk of the kerb's tree at his shoulder as he rides up at 28 km/h, turned 20 degrees towards it.
+        {"a trunk brushed at his shoulder", engine::Normalized(ahead + side * 0.36f) * 7.8f, engine::kZero,
+         side * 0.34f, false},
+        {"a trunk met half on at 28 km/h", engine::Normalized(ahead + side) * 7.8f, engine::kZero, side * 0.3f, true},
+        {"a pole dead in his middle", ahead * 8.0f, engine::kZero, engine::kUp * 0.2f, true},
+        {"a post he has passed", ahead * 8.0f, engine::kZero, -ahead * 0.3f, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BikeTrigger::KnocksOff(c.bike, c.other, c.toOther), c.knocks) << c.what;
 }
 
 // A motorcycle knocked over is stood on its wheels when the hero goes to ride it.

@@ -151,7 +151,7 @@ const CastResult& TargetManager::CastWithRay(HitEntity* owner, const engine::Ray
     castResult.TargetType = TargetType::Default;
     castResult.HitPosition = hit->Point;
     castResult.RayLength = engine::Distance(ray.Origin, hit->Point);
-    HitEntity* entity = struck.FindInParents<HitEntity>();
+    HitEntity* entity = StruckEntity(hit->Collider);
     if (!entity || entity == owner) return castResult;
     castResult.HitEntity = entity;
     if (entity->IsDead()) return castResult;

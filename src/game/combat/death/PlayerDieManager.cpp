@@ -158,13 +158,14 @@ Player* PlayerDieManager::player() const {
 }
 
 std::string DeathCause(const HitEntity& hero, const HitEntity* lying) {
-    // Lying in his ragdoll, its own health takes the blows and passes them on; the ragdoll's last is the one that
-    // felled him.
-    const HitEntity& struck = lying && lying->LastHitOwner ? *lying : hero;
+    // Lying in his ragdoll, its own health takes the blows, and its death fells him with its last hitter; only then
+    // is its last blow his. The ragdoll is kept between knock-downs with the blow of the last, which names an old
+    // attacker for a death on his feet.
+    const HitEntity& struck = lying && lying->IsDead() && lying->LastHitOwner == hero.LastHitOwner ? *lying : hero;
     const HitEntity* by = struck.LastHitOwner.Get();
     const std::string dealer = !by ? "nothing" : by == &hero || by == lying ? "himself" : by->Owner().Path();
     return fmt::format("{} of {:.0f} by {}{}", engine::EnumName(struck.LastDamageType), struck.LastDamage, dealer,
-                       lying ? ", lying" : "");
+                       &struck == lying ? ", lying" : "");
 }
 
 void PlayerDieManager::OnPlayerDie() {

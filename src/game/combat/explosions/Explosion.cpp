@@ -46,6 +46,10 @@ void PushBodies(engine::Object& root, const engine::Vec3& impulse) {
 
 /// The upward share of a thrown human's impulse, newton seconds.
 constexpr engine::Vec3 kThrowUp{0, 1, 0};
+/// The push on a loose body of no kind the blast knows: a bench's plank of 6 kg at the centre of a rocket's blast
+/// (1500) leaves at about 7.5 m/s, as fast as a person the same blast throws (1500 x 0.4 on 70 kg, 8.6 m/s); a body
+/// of a tonne barely rocks.
+constexpr float kLooseBodyMultiplier = 0.03f;
 /// The range of the upward share of a car's push.
 constexpr float kVehicleMinUpShare = 0.3f;
 constexpr float kVehicleMaxUpShare = 1.0f;
@@ -54,20 +58,23 @@ constexpr float kVehicleMaxUpShare = 1.0f;
 struct Struck {
     ExplodableTypes Kind = ExplodableTypes::None;
     engine::Object* At = nullptr;
+    HitEntity* Entity = nullptr;  ///< for `HitEntity`: whom the blast hurts
 };
 
-Struck Classify(engine::Object& struck) {
-    for (engine::Object* at = &struck; at; at = at->Parent()) {
+Struck Classify(engine::Collider& collider) {
+    for (engine::Object* at = &collider.Owner(); at; at = at->Parent()) {
         if (at->Get<PseudoDynamicObject>()) return {ExplodableTypes::PDO, at};
         if (at->Get<BodyPartDamageReciever>()) return {ExplodableTypes::BodyPartDMGReceiver, at};
         if (at->Get<RagdollDamageReciever>()) return {ExplodableTypes::RagdollReciever, at};
         // A body of one piece carries its ragdoll's status and, once dead, the corpse's mark on one object: the
         // corpse is thrown about, not hurt.
         if (at->Get<RagdollMark>()) return {ExplodableTypes::Ragdoll, at};
-        if (at->Get<HitEntity>()) return {ExplodableTypes::HitEntity, at};
+        if (auto* entity = at->Get<HitEntity>()) return {ExplodableTypes::HitEntity, at, entity};
     }
-    // A loose body that is none of these (a crate, a wreck's wheel) is still pushed, when heavy enough.
-    if (auto* body = struck.FindInParents<engine::Rigidbody>()) return {ExplodableTypes::Rigidbody, &body->Owner()};
+    // A fitted part, or a box of a vehicle's body other than the one with its health: the vehicle is hit.
+    if (HitEntity* entity = StruckEntity(&collider)) return {ExplodableTypes::HitEntity, &entity->Owner(), entity};
+    // A loose body that is none of these (a wreck, a bench's plank) is still pushed, when heavy enough.
+    if (auto* body = collider.FindInParents<engine::Rigidbody>()) return {ExplodableTypes::Rigidbody, &body->Owner()};
     return {};
 }
 
@@ -147,15 +154,16 @@ void Explosion::Explode(const Ignored& ignore) {
         const float k = ExplosionFalloff(currentDistance, ExplosionRange);
         currentForce = MaxForce * k;
         currentDamage = currentMaxDamage * k;
-        Dispatch(struck);
+        Dispatch(*collider);
     }
     explodedEntities.clear();
     explodedRagdollStatus.clear();
+    explodedBodies.clear();
     if (PoolManager* pool = Instances::Find<PoolManager>(); pool && pool->IsInUse(Owner()))
         pool->ReturnToPool(&Owner());
 }
 
-void Explosion::Dispatch(engine::Object& struck) {
+void Explosion::Dispatch(engine::Collider& struck) {
     const Struck target = Classify(struck);
     switch (target.Kind) {
         case ExplodableTypes::PDO:
@@ -174,17 +182,14 @@ void Explosion::Dispatch(engine::Object& struck) {
             HitEntityDispatch(status);
             break;
         }
-        case ExplodableTypes::HitEntity: HitEntityDispatch(target.At->Get<HitEntity>()); break;
+        case ExplodableTypes::HitEntity: HitEntityDispatch(target.Entity); break;
         case ExplodableTypes::Ragdoll:
             if (IsBlocked(currentTargetPos)) break;
             if (auto* wakeUper = target.At->FindInChildren<RagdollWakeUper>(true))
                 wakeUper->SetRagdollWakeUpStatus(false);
             Push(BodyOf(*target.At), currentDirection * currentForce * ForceMultipliers.ragdoll);
             break;
-        case ExplodableTypes::Rigidbody:
-            if (!IsBlocked(currentTargetPos))
-                Push(target.At->Get<engine::Rigidbody>(), currentDirection * currentForce);
-            break;
+        case ExplodableTypes::Rigidbody: PushLoose(*target.At->Get<engine::Rigidbody>()); break;
         default: break;
     }
 }
@@ -212,6 +217,15 @@ void Explosion::Throw(HitEntity& entity) {
         if (DrivableVehicle* drivable = vehicle->RootVehicle())
             PushVehicle(drivable->MainRigidbody(), drivable->GetVehicleType() == VehicleType::Tank);
     }
+}
+
+void Explosion::PushLoose(engine::Rigidbody& body) {
+    // A body of several boxes, a wreck's hull and cabin, is pushed once, by its nearest box.
+    if (std::ranges::find(explodedBodies, &body) != explodedBodies.end() || IsBlocked(currentTargetPos)) return;
+    explodedBodies.push_back(&body);
+    // A wreck is a car's body and takes a car's push; anything else the small push of a loose thing.
+    const float multiplier = body.Owner().Get<DestroyedCar>() ? ForceMultipliers.car : kLooseBodyMultiplier;
+    Push(&body, currentDirection * currentForce * multiplier);
 }
 
 void Explosion::PushVehicle(engine::Rigidbody* body, bool heavy) {

@@ -72,10 +72,12 @@ public:
 
 private:
     void Explode(const Ignored& ignore);
-    void Dispatch(engine::Object& struck);
+    void Dispatch(engine::Collider& struck);
     void HitEntityDispatch(HitEntity* entity);
     /// The throw that follows the damage, by what the entity is.
     void Throw(HitEntity& entity);
+    /// A body that is none of the kinds above, pushed once per blast.
+    void PushLoose(engine::Rigidbody& body);
     void PushVehicle(engine::Rigidbody* body, bool heavy);
     void Push(engine::Rigidbody* body, const engine::Vec3& force, const engine::Vec3& torque = engine::kZero);
 
@@ -88,6 +90,7 @@ private:
     float currentDamage = 0;
     std::vector<const HitEntity*> explodedEntities;
     std::vector<const HitEntity*> explodedRagdollStatus;
+    std::vector<const engine::Rigidbody*> explodedBodies;
     int lastHitCount = 0;
 };
 

@@ -219,7 +219,7 @@ void EffectAreaProjectile::Describe(engine::Fields<EffectAreaProjectile>& fields
 }
 
 void EffectAreaProjectile::Impact(engine::Collider* other, const engine::Vec3& point, const engine::Vec3& normal) {
-    HitEntity* entity = other ? other->FindInParents<HitEntity>() : nullptr;
+    HitEntity* entity = StruckEntity(other);
     if (entity && entity == currentOwner.Get()) return;
     if (entity) entity->OnHit(HitDamageType, currentOwner.Get(), ProjectileDamage, point, normal, DefenceIgnorance);
     AreaHit();
@@ -292,7 +292,7 @@ void MineProjectile::Strike(HitEntity& entity, const engine::Vec3& at, const eng
 
 void MineProjectile::OnContactEnter(const engine::Contact& contact) {
     if (!activated || !contact.Other) return;
-    HitEntity* entity = contact.Other->FindInParents<HitEntity>();
+    HitEntity* entity = StruckEntity(contact.Other);
     if (!entity) return;
     if (NotUsedOnFriends && PassesThrough(currentOwner.Get(), *entity)) return;
     const engine::Vec3 point = contact.Points.empty() ? Position() : contact.Points.front().Point;
@@ -304,7 +304,7 @@ void MineProjectile::OnContactEnter(const engine::Contact& contact) {
 
 void MineProjectile::OnTriggerEnter(engine::Collider& other) {
     if (!OnTriggerContact || !activated) return;
-    HitEntity* entity = other.FindInParents<HitEntity>();
+    HitEntity* entity = StruckEntity(&other);
     if (!entity || PassesThrough(currentOwner.Get(), *entity)) return;
     Strike(*entity, other.Owner().Position(), other.Owner().Position() - Position());
 }

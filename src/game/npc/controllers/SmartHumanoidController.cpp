@@ -9,7 +9,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/EntityManager.h"
@@ -101,6 +103,7 @@ void SmartHumanoidController::Describe(engine::Fields<SmartHumanoidController>& 
     fields.Add("AutoAimTrigger", &SmartHumanoidController::AutoAimTrigger);
     fields.Add("NavMeshAgent", &SmartHumanoidController::NavMeshAgent);
     fields.Add("DistanceForSearch", &SmartHumanoidController::DistanceForSearch);
+    fields.Add("WaitsToBeSeen", &SmartHumanoidController::WaitsToBeSeen);
 }
 
 void SmartHumanoidController::OnCreate() {
@@ -165,6 +168,7 @@ void SmartHumanoidController::DeInit() {
     secondaryTargetInSightSensor.clear();
     enemyTarget = nullptr;
     attackEnemy = false;
+    seenAt = -engine::kInfinity;
     moveToDestination = false;
     currentActionState = ActionState::None;
     // A guard's spawner makes its controller a maniac; the next NPC to borrow it gets the template's temper.
@@ -192,6 +196,8 @@ void SmartHumanoidController::ResetSearchTimer(HitEntity* /*attacker*/) {
 }
 
 void SmartHumanoidController::AggroOnHitEvent(HitEntity* attacker) {
+    // Who hits it knows where it is.
+    if (attacker && attacker->Faction == Faction::Player) seenAt = World().Time().Now();
     AddPersonalTarget(attacker);
 }
 
@@ -414,6 +420,15 @@ void SmartHumanoidController::UpdateEnemyState(float range) {
             nearDestination = engine::SqrDistance(NavMeshAgent->SteeringTarget(), end) < TargetCornersError;
         }
         attackEnemy = airborne || nearDestination;
+        if (WaitsToBeSeen) {
+            const double now = World().Time().Now();
+            if (ShownToThePlayer(*rootTransform, rootTransform->Position() + currentStatus->NPCShootVectorOffset(),
+                                 AnimationController ? AnimationController->GroundMask() : engine::LayerMask{}))
+                seenAt = now;
+            // Out of the picture for longer than a moment, it holds its fire and keeps coming: nearer, or as the
+            // hero turns, it is soon in sight again.
+            if (now - seenAt > kSeenFor) attackEnemy = false;
+        }
         const float follow = attackDistance - 2;
         if (follow * follow > range && attackEnemy) moveToDestination = false;
         if (currentControlledNpc) currentControlledNpc->TryTalk(PhraseType::Attack);
@@ -524,6 +539,30 @@ bool LiesDown(const HitEntity* target) {
     if (dynamic_cast<const RagdollStatus*>(target) || dynamic_cast<const RagdollDamageReciever*>(target)) return true;
     const auto* human = dynamic_cast<const Human*>(target);
     return human != nullptr && human->CurrentRagdoll() != nullptr;
+}
+
+bool ShownToThePlayer(const engine::Object& body, const engine::Vec3& chest, engine::LayerMask blockers) {
+    const engine::Camera* camera = engine::Camera::Main();
+    if (camera == nullptr) return true;
+    const engine::Vec3 eye = camera->Owner().Position();
+    auto& physics = engine::App().State<engine::Physics>();
+    // Its chest and its head, each in the picture and in the clear. People stand in the way too, the hero first of
+    // all: the camera looks over his shoulder, and a body far off hides wholly behind his head. The cast is fattened
+    // a little, as his drawn head and hair stand out of his collider.
+    for (const engine::Vec3& point : {chest, chest + engine::Vec3(0, kShownHeadAboveChest, 0)}) {
+        const engine::Vec3 onScreen = camera->WorldToViewportPoint(point);
+        // Well inside, not at an edge where the on-screen controls lie over it.
+        const auto inside = [](float share) { return share > kShownMargin && share < 1 - kShownMargin; };
+        if (onScreen.z <= 0 || !inside(onScreen.x) || !inside(onScreen.y)) return false;
+        const engine::Vec3 along = point - eye;
+        const float distance = engine::Length(along);
+        if (distance < kShownCastRadius) continue;
+        const auto hit = physics.SphereCast(
+            {eye, along / distance}, kShownCastRadius, distance,
+            {.Mask = blockers | engine::MaskOf(engine::layers::kCharacter), .Triggers = engine::QueryTriggers::Ignore});
+        if (hit && !(hit->Collider && hit->Collider->Owner().IsChildOf(body))) return false;
+    }
+    return true;
 }
 
 void SmartHumanoidController::UpdateAttack(AttackState& state) {

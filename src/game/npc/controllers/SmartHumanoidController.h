@@ -34,6 +34,13 @@ bool PassesSightFilter(Relations relation, bool maniac);
 bool ShouldFlee(ActionType type, float health, float maxHealth);
 /// Whether `target` is a person who lies knocked down, whom no blow is struck at.
 bool LiesDown(const HitEntity* target);
+/// Whether the player's camera shows `body`, whose chest is at `chest`: its chest and its head in front of the
+/// camera, well inside its picture, and neither a person (the hero included) nor anything on `blockers` between.
+/// With no camera nobody looks, and everything counts as shown.
+bool ShownToThePlayer(const engine::Object& body, const engine::Vec3& chest, engine::LayerMask blockers);
+inline constexpr float kShownHeadAboveChest = 0.6f;
+inline constexpr float kShownCastRadius = 0.25f;
+inline constexpr float kShownMargin = 0.1f;  ///< of the picture's width and height
 
 /// The fighting brain of a humanoid. Three target lists (personal grudges, hostiles its sensors see, secondary
 /// sightings), the nearest valid target chosen twice a second, then a chase on the navigation mesh, a shot or a blow
@@ -72,6 +79,11 @@ public:
     engine::Ref<engine::Collider> AutoAimTrigger;
     engine::Ref<engine::NavAgent> NavMeshAgent;
     float DistanceForSearch = 1;
+    /// Strikes no blow and fires no shot unless the player's camera shows it, or did a moment ago, or he has just
+    /// hit it. A robot in disguise unfolds wherever its car stops, behind the hero as often as before him; a
+    /// player must see who shoots him.
+    bool WaitsToBeSeen = false;
+    static constexpr double kSeenFor = 1;  ///< seconds an attack goes on once it is out of the picture
 
     static void Describe(engine::Fields<SmartHumanoidController>& fields);
 
@@ -143,6 +155,7 @@ protected:
     engine::Ref<engine::Object> rootTransform;
     ActionState currentActionState = ActionState::None;
     bool attackEnemy = false;
+    double seenAt = -engine::kInfinity;  ///< when the player last saw it, or hit it
     bool moveToDestination = false;
     engine::Ref<HitEntity> enemyTarget;
     float rangeToNearestTarget = 0;

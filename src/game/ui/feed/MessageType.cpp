@@ -12,7 +12,7 @@ struct Preset {
     engine::Color Colour;
 };
 
-constexpr std::array<Preset, 17> kPresets{{
+constexpr std::array<Preset, 18> kPresets{{
     {"{0} money", {0.8f, 1, 0.8f, 1}},     // Money
     {"+{0}", {1, 0.8f, 0.8f, 1}},          // HealthPack
     {"{0}", {0.7f, 0.4f, 0.7f, 1}},        // Item
@@ -30,6 +30,7 @@ constexpr std::array<Preset, 17> kPresets{{
     {"+{0}", {1, 1, 1, 1}},                // Collect
     {"{0} money", {1, 0, 0, 1}},           // NegativeMoney
     {"+{0}", {0, 0.5f, 1, 1}},             // BodyArmor
+    {"{0}", {1, 0.32f, 0.32f, 1}},         // VehicleOnFire
 }};
 
 const Preset& PresetOf(MessageType type) {

@@ -26,6 +26,7 @@ enum class MessageType {
     Collect,
     NegativeMoney,
     BodyArmor,
+    VehicleOnFire,  ///< the vehicle the hero sits in has caught fire
 };
 
 /// A kind's line, with "{0}" for the caller's text: "{0} money", "'{0}' starting.".

@@ -105,8 +105,21 @@ void HelicopterController::OnStep() {
         Turning();
     } else {
         xForce = zForce = xTiltAngle = zTiltAngle = 0;
+        // Its tilt is let go, and the body follows it: set down at a slant, it comes level on its skids rather than
+        // resting on one, nose or tail down, as it touched.
+        const engine::Quat now = mainRigidbody->BodyRotation();
+        mainRigidbody->MoveRotation(heli::Levelled(now, dt));
     }
 }
+
+namespace heli {
+
+engine::Quat Levelled(const engine::Quat& rotation, float dt) {
+    const float heading = engine::EulerAngles(rotation).y;
+    return engine::Slerp(rotation, engine::Euler(0, heading, 0), std::clamp(kLevelRate * dt, 0.0f, 1.0f));
+}
+
+}  // namespace heli
 
 void HelicopterController::VerticalControl(float input) {
     verticalForce = heli::VerticalForce(verticalForce, input, VerticalMovementVelocity,

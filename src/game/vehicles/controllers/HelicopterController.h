@@ -15,6 +15,12 @@ namespace heli {
 float VerticalForce(float force, float input, float step, float brake, float limit, float height, float ceiling,
                     float dt);
 
+/// Share of its tilt that a helicopter on the ground sheds in a second.
+constexpr float kLevelRate = 3;
+
+/// One step of a grounded helicopter toward level, its heading kept.
+engine::Quat Levelled(const engine::Quat& rotation, float dt);
+
 }  // namespace heli
 
 /// Flies a helicopter: climb and sink, tilt and push, and the nose turns to where the camera looks. Inputs count only

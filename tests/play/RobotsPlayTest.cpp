@@ -1,0 +1,265 @@
+#include <map>
+#include <string>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "game/combat/HitEntity.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/Transformer.h"
+#include "game/traffic/Autopilot.h"
+#include "game/traffic/TrafficManager.h"
+#include "game/world/respawn/ObjectRespawner.h"
+#include "support/PlayTest.h"
+
+namespace support {
+namespace {
+
+/// The robots in disguise met as a newcomer meets them: through the menu to the city, standing about, knocked out
+/// and back at the hospital.
+class RobotsPlay : public PlayTest {
+protected:
+    std::string SceneName() const { return World().ActiveScene() ? World().ActiveScene()->Name() : ""; }
+    bool PolicyAsked() const {
+        for (const char* path : {"Interface/Policy", "Privacy/Panel"}) {
+            const engine::Object* panel = World().Find(path);
+            if (panel && panel->ActiveInHierarchy() && panel->Get<engine::CanvasGroup>()->Alpha > 0.5f) return true;
+        }
+        return false;
+    }
+    /// Whether the middle of a body standing at `feet` is in the main camera's picture.
+    static bool InPicture(const engine::Vec3& feet) {
+        const engine::Camera* camera = engine::Camera::Main();
+        if (!camera) return false;
+        const engine::Vec3 at = camera->WorldToViewportPoint(feet + engine::Vec3(0, 1.2f, 0));
+        return at.z > 0 && at.x > 0 && at.x < 1 && at.y > 0 && at.y < 1;
+    }
+    /// Robots out in the city: their cars on the way and those on foot.
+    int RobotsOut() {
+        int out = 0;
+        for (auto* pilot : World().FindAllOfType<game::TransformerAutopilot>())
+            if (pilot->IsWorking() && pilot->Vehicle()) ++out;
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+            if (npc->Owner().ActiveInHierarchy() && npc->Get<game::Transformer>()) ++out;
+        return out;
+    }
+    /// Listens to every hurt of the hero: by whom, and whether the one who did it was in the picture then.
+    struct Hurt {
+        std::string by;
+        const engine::Object* body = nullptr;
+        bool robot = false;
+        bool inPicture = false;
+        double at = 0;
+        int kind = 0;                        ///< of damage
+        double sinceInPicture = -1;          ///< seconds since the one who did it was last in the picture; -1 never
+        engine::Vec3 where = engine::kZero;  ///< in the picture: shares of its width and height, and depth
+    };
+    void Listen(game::Player& hero) {
+        hero.DamageEvent.Add(&hero, [this, &hero](float damage, game::HitEntity* attacker) {
+            if (damage <= 0) return;
+            Hurt hurt;
+            hurt.at = World().Time().Now();
+            hurt.kind = static_cast<int>(hero.LastDamageType);
+            if (attacker) {
+                hurt.by = attacker->Owner().Name;
+                const engine::Object* body = &attacker->Owner();
+                while (body->Parent() && !body->Get<game::BaseNPC>()) body = body->Parent();
+                hurt.body = body;
+                // Who he is and why he fights: his controller, his temper and his grudges.
+                if (const auto* npc = body->Get<game::BaseNPC>()) {
+                    hurt.by += fmt::format(" of faction {}, controller {}", static_cast<int>(attacker->Faction),
+                                           static_cast<int>(npc->CurrentControllerType()));
+                    if (const auto* smart =
+                            dynamic_cast<const game::SmartHumanoidController*>(npc->CurrentController()))
+                        hurt.by += fmt::format(", maniac {}, {} grudges", smart->IsFCKingManiac,
+                                               smart->PersonalTargets().size());
+                }
+                hurt.robot = body->Get<game::Transformer>() != nullptr;
+                const auto last = inPictureAt.find(body);
+                hurt.sinceInPicture = last == inPictureAt.end() ? -1 : hurt.at - last->second;
+                hurt.inPicture = InPicture(body->Position()) ||
+                                 (last != inPictureAt.end() &&
+                                  hurt.at - last->second <= game::SmartHumanoidController::kSeenFor + kWindUp + kTick);
+                if (const engine::Camera* camera = engine::Camera::Main())
+                    hurt.where = camera->WorldToViewportPoint(body->Position() + engine::Vec3(0, 1.2f, 0));
+            }
+            hurts.push_back(hurt);
+        });
+    }
+    /// Tenths of a second until he is hurt or `seconds` pass, noting when each robot was last in the picture.
+    void WaitForAHurt(float seconds) {
+        for (float waited = 0; waited < seconds && hurts.empty(); waited += kTick) {
+            SecondsUndrawn(kTick);
+            for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+                if (npc->Owner().ActiveInHierarchy() && npc->Get<game::Transformer>() && InPicture(npc->Position())) {
+                    if (!pictured && game::ShownToThePlayer(npc->Owner(), npc->Position() + engine::Vec3(0, 1.4f, 0),
+                                                            engine::kAllLayers)) {
+                        pictured = true;
+                        Frames(1);
+                        Screenshot("a-robot-comes-into-sight");
+                    }
+                    inPictureAt[&npc->Owner()] = World().Time().Now();
+                }
+        }
+    }
+
+    /// The NPC that the respawner at `path` keeps in the city.
+    const engine::Object* Held(const char* path) const {
+        const engine::Object* point = World().Find(path);
+        const auto* spawner = point ? point->Get<game::ObjectRespawner>() : nullptr;
+        return spawner ? spawner->ControlledObject() : nullptr;
+    }
+
+    static constexpr float kTick = 0.1f;
+    /// A robot's smash lands about a second after it raises its fists, and it may have run on by then.
+    static constexpr double kWindUp = 1;
+    std::vector<Hurt> hurts;
+    std::map<const engine::Object*, double> inPictureAt;
+    bool pictured = false;
+};
+
+// A newcomer who lingers in the menu and then stands in the street is left alone for the robots' first minute and a
+// half; the first robot to shoot him is in his picture when it does; and knocked out, he comes back at the hospital to
+// a minute and more of quiet, no robot of those that hunted him left.
+TEST_F(RobotsPlay, TheyComeInTheirTimeShootOnlyOnceSeenAndLeaveTheRevivedHeroAlone) {
+    Launch();
+    ASSERT_TRUE(WaitFor([&] { return PolicyAsked(); }, 2));
+    Frames(10);
+    Click("Interface/Policy/Card/Buttons/Accept");
+    for (int quarter = 0; quarter < 60 && SceneName() != "Menu"; ++quarter) SecondsUndrawn(0.25f);
+    ASSERT_EQ(SceneName(), "Menu");
+    // Longer in the menu than the robots' wait: their clock starts with the city, not the program.
+    SecondsUndrawn(100);
+    Frames(1);
+    Click("Interface/Main/Buttons/Play");
+    ASSERT_TRUE(WaitFor([&] { return SceneName() == "Game"; }, 5));
+    const double play = World().Time().Now();
+    SecondsUndrawn(1);
+    game::Player* hero = game::PlayerManager::Instance()->Player.Get();
+    ASSERT_NE(hero, nullptr);
+    Listen(*hero);
+
+    WaitForAHurt(85);
+    EXPECT_TRUE(hurts.empty()) << "hurt " << hurts.front().at - play << " s after Play by " << hurts.front().by;
+    EXPECT_EQ(RobotsOut(), 0) << "a robot came before its time";
+    Frames(1);
+    Screenshot("a-minute-and-a-half-in");
+
+    // Their time has come: the first robot to hurt him is in the picture as it strikes, or was a moment before.
+    WaitForAHurt(120);
+    ASSERT_FALSE(hurts.empty()) << "nothing hurt him in " << World().Time().Now() - play << " s";
+    EXPECT_TRUE(hurts.front().robot) << "first hurt by " << hurts.front().by;
+    EXPECT_TRUE(hurts.front().inPicture) << "shot from out of the picture, from " << hurts.front().where.x << ", "
+                                         << hurts.front().where.y << " at " << hurts.front().where.z
+                                         << " m, damage of kind " << hurts.front().kind << ", "
+                                         << hurts.front().sinceInPicture << " s after it was in it";
+    Frames(1);
+    Screenshot("the-first-robots-shot");
+
+    // Knocked out by the developers' key, as a newcomer is by the robots: back at the hospital, he stands a minute
+    // untouched, and none of the robots that hunted him is still about.
+    // He has got away from them, farther than a knock-out clears round him, as far as the north hospital, where he
+    // goes down.
+    const int hunting = RobotsOut();
+    ASSERT_GT(hunting, 0);
+    const engine::Object* north = World().Find("Places/HospitalNorth");
+    ASSERT_NE(north, nullptr);
+    hero->Owner().SetPosition(north->Position() + engine::Vec3(0, 0.5f, 6));
+    SecondsUndrawn(1);
+    ASSERT_GT(RobotsOut(), 0) << "the robots left with his going";
+    Tap(engine::Key::KeypadMinus);
+    ASSERT_TRUE(WaitFor([&] { return hero->IsDead(); }, 2));
+    ASSERT_TRUE(WaitFor([&] { return !hero->IsDead(); }, 10));
+    EXPECT_EQ(RobotsOut(), 0) << "robots of before still out";
+    hurts.clear();
+    const double revived = World().Time().Now();
+    WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10);
+    Screenshot("revived");
+    WaitForAHurt(65);
+    EXPECT_TRUE(hurts.empty()) << "hurt " << hurts.front().at - revived << " s after his revival by "
+                               << hurts.front().by;
+    EXPECT_EQ(RobotsOut(), 0) << "a robot came within a minute of his revival";
+    Frames(1);
+    Screenshot("a-minute-after-revival");
+}
+
+// With the robots held back, nobody in the city shoots a newcomer who only stands there: not at the start, not at
+// the hospital he comes back to after a knock-out. The gang's guards alone fight him unasked, once he walks onto
+// their turf. Should anyone else shoot him, the failure names him, his controller, his temper and his grudges.
+TEST_F(RobotsPlay, WithTheRobotsHeldBackOnlyTheGuardsOnTheirTurfFightTheStandingHero) {
+    Launch();
+    ASSERT_TRUE(WaitFor([&] { return PolicyAsked(); }, 2));
+    Frames(10);
+    Click("Interface/Policy/Card/Buttons/Accept");
+    for (int quarter = 0; quarter < 60 && SceneName() != "Menu"; ++quarter) SecondsUndrawn(0.25f);
+    ASSERT_EQ(SceneName(), "Menu");
+    SecondsUndrawn(5);
+    Frames(1);
+    Click("Interface/Main/Buttons/Play");
+    ASSERT_TRUE(WaitFor([&] { return SceneName() == "Game"; }, 5));
+    SecondsUndrawn(1);
+    auto* traffic = game::TrafficManager::Find();
+    ASSERT_NE(traffic, nullptr);
+    traffic->TransformerSpawnCooldown = 1e9f;
+    game::Player* hero = game::PlayerManager::Instance()->Player.Get();
+    ASSERT_NE(hero, nullptr);
+    Listen(*hero);
+
+    WaitForAHurt(90);
+    EXPECT_TRUE(hurts.empty()) << "hurt at the start by " << hurts.front().by;
+    EXPECT_EQ(RobotsOut(), 0);
+    Frames(1);
+    Screenshot("held-back-start");
+
+    // Knocked out by the developers' key where he stands, he comes back at the west hospital, the nearest.
+    Tap(engine::Key::KeypadMinus);
+    ASSERT_TRUE(WaitFor([&] { return hero->IsDead(); }, 2));
+    ASSERT_TRUE(WaitFor([&] { return !hero->IsDead(); }, 10));
+    const engine::Object* west = World().Find("Places/Hospital");
+    ASSERT_NE(west, nullptr);
+    EXPECT_LT(engine::Distance(engine::Flat(hero->Owner().Position()), engine::Flat(west->Position())), 10);
+    WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10);
+    hurts.clear();
+    WaitForAHurt(90);
+    EXPECT_TRUE(hurts.empty()) << "hurt at the hospital by " << hurts.front().by;
+    Frames(1);
+    Screenshot("held-back-hospital");
+
+    // At the turf's open north side, he walks onto it with W: a guard fights him.
+    const engine::Object* turf = World().Find("Turf");
+    ASSERT_NE(turf, nullptr);
+    const engine::Vec3 centre = engine::Flat(turf->Position());
+    const engine::Vec3 start = centre + engine::Vec3(0, 0.5f, 21);
+    hero->Owner().SetPosition(start);
+    hero->Owner().SetRotation(engine::LookRotation(engine::Normalized(engine::Flat(centre - start))));
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    SecondsUndrawn(2);
+    hurts.clear();
+    LookAlong(centre - engine::Flat(hero->Owner().Position()));
+    Frames(5);
+    Press(engine::Key::W);
+    const bool onIt =
+        WaitFor([&] { return engine::Distance(engine::Flat(hero->Owner().Position()), centre) < 11; }, 12);
+    Release(engine::Key::W);
+    Screenshot("onto-the-turf");
+    ASSERT_TRUE(onIt) << "he never got onto the turf: "
+                      << engine::Distance(engine::Flat(hero->Owner().Position()), centre) << " m from its middle";
+    WaitForAHurt(8);
+    ASSERT_FALSE(hurts.empty()) << "no guard fought him on the turf";
+    const engine::Object* by = hurts.front().body;
+    EXPECT_TRUE(by && (by == Held("TurfGuardA") || by == Held("TurfGuardB") || by == Held("TurfGuardC")))
+        << "first hurt on the turf by " << hurts.front().by;
+    Frames(1);
+    Screenshot("a-guard-on-the-turf");
+}
+
+}  // namespace
+}  // namespace support
