@@ -944,8 +944,10 @@ void AnimationController::FlyMotion() {
     float pitch = euler.x;
     const float yaw = euler.y;
     const engine::Camera* eye = engine::Camera::Main();
-    Vec3 f = eye ? eye->Owner().Forward() : Forward();
-    const Vec3 camRight = eye ? eye->Owner().Right() : Right();
+    // The player's own view, not one the camera turned aside by itself along a wall or a trunk flown past.
+    const engine::Quat view = eye ? CameraManager::PlayerView(eye->Owner().Rotation()) : Rotation();
+    Vec3 f = view * engine::kForward;
+    const Vec3 camRight = view * engine::kRight;
     const bool inWater = SurfaceSensor && SurfaceSensor->InWater();
     const bool nearGround = animOnGround || (SurfaceSensor && SurfaceSensor->AboveWater()) || inWater;
     if (nearGround) {

@@ -5,6 +5,7 @@
 #include "engine/assets/Material.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/MeshRenderer.h"
+#include "game/camera/CameraManager.h"
 #include "game/camera/collision/TransparencyManager.h"
 #include "game/camera/modes/DeadCameraMode.h"
 #include "game/camera/modes/ShopCameraMode.h"
@@ -248,6 +249,9 @@ TEST_F(CollisionTest, WithNoRoomBehindHimTheViewTurnsAsideAlongTheWall) {
     EXPECT_LT(stack->Forward().z, 0.9f) << "not turned aside";
     EXPECT_GT(engine::Dot(head - eye, stack->Forward()), 0.3f) << "he is not before the camera";
     EXPECT_NEAR(third->RotX(), 0, 1e-3) << "the player's own view was turned";
+    // He walks and flies by the player's view: steered by the turned one he would go along the wall.
+    const Vec3 steered = CameraManager::PlayerView(stack->Rotation()) * engine::kForward;
+    EXPECT_NEAR(std::atan2(steered.x, steered.z), 0, 1e-3) << "steered by the view turned aside";
     wall.SetActive(false);
     float widest = 0;
     Vec3 last = stack->Forward();

@@ -219,6 +219,10 @@ void ThirdPersonCameraMode::UpdateDistance() {
     cameraTarget = ShoulderLookAtPoint(Drawn() + GetOffsetPos(), GetTargetHeadPos(), follow);
 }
 
+engine::Quat ThirdPersonCameraMode::OwnViewTurn() const {
+    return engine::AngleAxis(-turnAside * engine::kRadToDeg, engine::kUp);
+}
+
 engine::Vec3 ThirdPersonCameraMode::Offset() const {
     return config->IsVector3("TargetOffset") ? config->GetVector3("TargetOffset") : engine::kZero;
 }

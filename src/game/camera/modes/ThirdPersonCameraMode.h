@@ -57,6 +57,9 @@ public:
     void GameUpdate() override;
     void FixedStepUpdate() override;
     void PostUpdate() override;
+    /// Back by the turn aside along a wall: that turn is the wall's, and steering him by it would send him along
+    /// the wall, or swerve his flight past a trunk, where the player looked elsewhere.
+    engine::Quat OwnViewTurn() const override;
 
     float RotX() const { return rotX; }
     float RotY() const { return rotY; }
