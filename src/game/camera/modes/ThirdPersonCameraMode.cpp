@@ -7,6 +7,7 @@
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
 #include "game/camera/collision/TransparencyManager.h"
+#include "game/camera/collision/ViewCollision.h"
 #include "game/camera/utils/Math.h"
 #include "game/input/InputManager.h"
 
@@ -219,6 +220,15 @@ void ThirdPersonCameraMode::UpdateDistance() {
     cameraTarget = ShoulderLookAtPoint(Drawn() + GetOffsetPos(), GetTargetHeadPos(), follow);
 }
 
+engine::Vec3 ThirdPersonCameraMode::InSightOfTheLookAt(const engine::Vec3& camera) const {
+    ViewCollision* ray = collision ? collision->GetCollisionAlgorithm("Simple") : nullptr;
+    const float distance = engine::Distance(cameraTarget, camera);
+    if (!ray || distance <= engine::kSmallestFloat) return camera;
+    const engine::Vec3 forward = (cameraTarget - camera) / distance;
+    const float clear = ray->Process(cameraTarget, forward, distance);
+    return clear < distance ? cameraTarget - forward * clear : camera;
+}
+
 engine::Quat ThirdPersonCameraMode::OwnViewTurn() const {
     return engine::AngleAxis(-turnAside * engine::kRadToDeg, engine::kUp);
 }
@@ -268,8 +278,14 @@ void ThirdPersonCameraMode::UpdateDir() {
         // physics step measured the room along the view of the frame before, turned or not.
         UpdateDistance();
         targetDistance = std::min(targetDistance, shown.distance);
-        Cam().SetPosition(RoomToSeeHim::NoNearer(cameraTarget - Cam().Forward() * targetDistance, shown,
-                                                 GetTargetHeadPos(), std::min(RoomToSeeHim::kLeast, distance)));
+        const engine::Vec3 placed =
+            RoomToSeeHim::NoNearer(cameraTarget - Cam().Forward() * targetDistance, shown, GetTargetHeadPos(),
+                                   std::min(RoomToSeeHim::kLeast, distance));
+        // The place the room was weighed at lies back from another point than the one the camera looks at, nearer
+        // his head: from its own look-at point, over his shoulder, the way there may cross the leaves of a crown he
+        // falls through. It comes in before them, as a ray finds them: turned along a shop's glass, a sphere's sweep
+        // from over his shoulder grazes the glass, where the place weighed is the one to keep.
+        Cam().SetPosition(InSightOfTheLookAt(placed));
     } else {
         Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
     }

@@ -77,6 +77,8 @@ protected:
     void UpdateDir();
     void UpdateAutoReset(engine::Vec3& dir);
     engine::Vec3 GetOffsetPos() const;
+    /// `camera` brought in along the line from the look-at point until a ray from that point meets nothing solid.
+    engine::Vec3 InSightOfTheLookAt(const engine::Vec3& camera) const;
     /// "TargetOffset", or none.
     engine::Vec3 Offset() const;
     void UpdateYRotation();
