@@ -749,6 +749,57 @@ TEST_F(CombatPlay, PistolFireAtATrafficCarsWindowHitsItsDriverBehindTheGlass) {
     EXPECT_FLOAT_EQ(driven->GetVehicleStatus()->Health.Current, car) << "the shots went to him, not to the car";
 }
 
+// The hero gets into the parked sedan with E; wanted, he is held nose on to the officer on the corner, who shoots at
+// him through the windscreen: the shots pass the glass and hurt the hero, not his car.
+TEST_F(CombatPlay, AnOfficersShotsThroughTheWindscreenHurtTheHeroAtTheWheel) {
+    sparring->Owner().SetActive(false);
+    game::BaseNPC* cop = nullptr;
+    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+        if (npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police && npc->Owner().ActiveInHierarchy())
+            cop = npc;
+    ASSERT_NE(cop, nullptr) << "the officer on the corner";
+    auto* interactions = game::PlayerInteractionsManager::Instance();
+    engine::Object* place = World().Find("Vehicles/Sedan");
+    auto* parking = place->Get<game::VehicleParking>();
+    interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    game::DrivableVehicle& car = *parking->Parked();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "he gets in";
+    Seconds(1.5f);
+    const engine::Ref<game::HitEntity> seat(game::PlayerManager::Instance()->PlayerAsTarget());
+    ASSERT_NE(dynamic_cast<game::DriverStatus*>(seat.Get()), nullptr) << "his figure sits at the wheel";
+
+    // Nine metres up the pavement from the officer, the car faces him, held still there.
+    const Vec3 post = engine::WithY(cop->Position(), 0);
+    const Vec3 along = engine::Normalized(engine::Flat(Vec3(12, 0, -181.6f) - post));
+    car.MainRigidbody()->SetIsKinematic(true);
+    car.Owner().SetPose(engine::WithY(post + along * 9.0f, 0.05f), engine::LookRotation(-along));
+    Frames(5);
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    factions.CommitedACrime();
+    factions.CommitedACrime();
+    cop->OnAlarm(seat.Get());
+    const float health = hero->Health.Current;
+    const float carHealth = car.GetVehicleStatus()->Health.Current;
+    bool pierced = false;
+    const bool hurt = WaitFor(
+        [&] {
+            const game::CastResult& cast = game::TargetManager::Instance()->LastCast();
+            pierced |= seat && cast.HitEntity.Get() == seat.Get() && cast.TargetObject &&
+                       cast.TargetObject->FindInParents<game::DrivableVehicle>() == &car;
+            return hero->Health.Current < health && pierced;
+        },
+        10);
+    Screenshot("combat-hero-shot-at-the-wheel");
+    EXPECT_TRUE(pierced) << "a shot struck his car and went through to him";
+    EXPECT_TRUE(hurt) << "the hero is hurt at the wheel, health " << hero->Health.Current;
+    EXPECT_GT(car.GetVehicleStatus()->Health.Current, carHealth - (health - hero->Health.Current))
+        << "his car took less than he did";
+}
+
 TEST_F(CombatPlay, AnIncendiaryGrenadeLeavesAFireThatBurnsAGangsterInItAndSparesOneBeyond) {
     sparring->Owner().SetActive(false);
     // His heavy slot is free, as after he took the rocket launcher off in the shop.

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Emitter.h"
 #include "engine/physics/Collider.h"
@@ -12,10 +14,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "game/combat/EntityManager.h"
+#include "game/combat/explosions/Explosion.h"
 #include "game/economy/items/GameItem.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/stuff/StuffHelper.h"
@@ -183,6 +187,66 @@ TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
     Release(away);
     EXPECT_GT(engine::Distance(hero->Position(), from), 2);
     EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
+}
+
+TEST_F(HeroBodyTest, ThrownByABlastAndKilledLyingHeComesBackAtTheHospitalNearestWhereHeLay) {
+    // On open street a step short of the line where both hospitals are equally far, on the old town's side; a blast
+    // on that side throws him over the line, and he is killed as he lies there.
+    const Vec3 oldTown = World().Find("Places/Hospital")->Position();
+    const Vec3 northern = World().Find("Places/HospitalNorth")->Position();
+    const Vec3 across = engine::Normalized(engine::Flat(northern - oldTown));
+    const Vec3 along = engine::Cross(engine::kUp, across);
+    const Vec3 middle = engine::Flat(oldTown + northern) * 0.5f;
+    const auto northOfTheLine = [&](const Vec3& at) { return engine::Dot(engine::Flat(at) - middle, across); };
+    auto& physics = App().State<engine::Physics>();
+    const engine::QueryOptions solid{.Triggers = engine::QueryTriggers::Ignore};
+    std::optional<Vec3> spot;
+    for (float t = 0; t < 250 && !spot; t += 2) {
+        for (const float way : {1.0f, -1.0f}) {
+            const Vec3 at = middle + along * (t * way) - across * 0.5f;
+            const auto ground = physics.Raycast({at + Vec3(0, 80, 0), engine::kDown}, 90, solid);
+            if (!ground || std::abs(ground->Point.y - 0.05f) > 0.2f) continue;
+            if (!physics.OverlapBox(ground->Point + Vec3(0, 1.5f, 0), {7, 1.2f, 7}, engine::kIdentity, solid).empty())
+                continue;
+            spot = ground->Point;
+            break;
+        }
+    }
+    ASSERT_TRUE(spot.has_value()) << "no open street on the line between the hospitals";
+    PutHeroAt(*spot + Vec3(0, 0.05f, 0), 0);
+    Seconds(0.5f);
+    ASSERT_LT(northOfTheLine(hero->Position()), 0) << "he stands nearer the old town's hospital";
+
+    const auto blast = World().GetAssets().Get<engine::Template>("templates/weapons/Blast.yaml");
+    engine::Object& made =
+        World().Instantiate(*blast, hero->Position() - across * 2.5f + Vec3(0, 0.5f, 0), engine::kIdentity);
+    made.Get<game::Explosion>()->Init(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 1)) << "the blast threw him";
+    Seconds(1.2f);
+    engine::Object* hips = player->GetRagdollHips();
+    ASSERT_NE(hips, nullptr);
+    Screenshot("thrown-by-the-blast");
+    ASSERT_FALSE(player->IsDead()) << "the blast alone killed him";
+    ASSERT_NE(player->CurrentRagdoll(), nullptr) << "he is still lying";
+    const Vec3 lay = hips->Position();
+    ASSERT_GT(northOfTheLine(lay), 0.2f) << "thrown over the line, " << engine::Distance(lay, *spot) << " m";
+
+    Tap(Key::KeypadMinus);
+    ASSERT_TRUE(player->IsDead());
+    EXPECT_LT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(lay)), 1) << "the body is where he lay";
+    EXPECT_FALSE(game::EntityManager::Instance().IsLivingRagdoll(
+        player->CurrentRagdoll() ? player->CurrentRagdoll()->FindInChildren<game::RagdollStatus>(true) : nullptr))
+        << "his ragdoll no longer tries to get up";
+    Frames(3);
+    Screenshot("killed-lying");
+    ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && !World().Find("Interface/Screens/Dead"); }, 12))
+        << "he comes back";
+    Seconds(0.5f);
+    Screenshot("revived");
+    EXPECT_LT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(northern)), 3)
+        << "at the hospital nearest where he lay; he is "
+        << engine::Distance(engine::Flat(hero->Position()), engine::Flat(oldTown)) << " m from the other";
+    made.Destroy();
 }
 
 TEST_F(HeroBodyTest, AFallHurtsByItsHeightALotFromATallRoofLittleFromALowOneAndNotAtAllOffACar) {

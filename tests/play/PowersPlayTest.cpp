@@ -409,6 +409,7 @@ protected:
     }
 
     std::optional<std::pair<Vec3, engine::RaycastHit>> AtTheShedsGableEnd();
+    std::optional<std::pair<Vec3, engine::RaycastHit>> UnderTheShedsEave();
 
     static float YawOf(const Vec3& direction) { return std::atan2(direction.x, direction.z) * engine::kRadToDeg; }
     static float PitchOf(const Vec3& direction) {
@@ -1573,6 +1574,117 @@ TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndWTakesHimOverItsEaveOntoThe
     EXPECT_GT(hero->Position().y, 8.5f) << "up over the walls' top";
     EXPECT_LT(engine::Dot(hero->Position() - gable.Point, out), -0.3f) << "on the roof, in from the gable";
     EXPECT_EQ(player->Health.Current, player->Health.Max);
+}
+
+/// At the foot of one of the freight shed's long walls, where the roof's slope ends in the eave over him, facing the
+/// wall, on a stretch with neither door nor window from the ground to the eave: its outward normal and its face.
+std::optional<std::pair<Vec3, engine::RaycastHit>> PowersInTheCity::UnderTheShedsEave() {
+    const Vec3 shed{40, 0, -227};
+    PutHeroAt(shed + Vec3(0, 0.1f, 50), 180);
+    auto& physics = App().State<engine::Physics>();
+    const engine::QueryOptions solid{.Mask = engine::MaskOf(engine::LayerNamed("ComplexStaticObject")),
+                                     .Triggers = engine::QueryTriggers::Ignore};
+    // A long wall: upright where it is met at 4 m, while at 10 m the same way meets the sloping roof, not a gable.
+    for (const Vec3& way : {engine::kForward, engine::kBack, engine::kLeft, engine::kRight}) {
+        const auto wall = physics.Raycast({shed + Vec3(0, 4, 0) - way * 35.0f, way}, 35, solid);
+        if (!wall || std::abs(wall->Normal.y) > 0.2f) continue;
+        const auto high = physics.Raycast({shed + Vec3(0, 10, 0) - way * 35.0f, way}, 35, solid);
+        if (high && std::abs(high->Normal.y) < 0.2f) continue;
+        const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+        const Vec3 side = engine::Cross(engine::kUp, out);
+        for (const float off : {3.0f, -3.0f, 6.0f, -6.0f, 9.0f, -9.0f}) {
+            const Vec3 foot = wall->Point + side * off + out * 0.6f;
+            bool plain = true;
+            for (float y = 0.5f; y < 6.5f && plain; y += 0.5f) {
+                const auto face = physics.Raycast({engine::WithY(foot, y), -out}, 1, solid);
+                plain = face && face->Distance > 0.5f && face->Distance < 0.7f;
+            }
+            if (!plain) continue;
+            const auto ground = physics.Raycast({engine::WithY(foot, 5), -engine::kUp}, 10, {});
+            if (!ground) continue;
+            PutHeroAt(ground->Point + Vec3(0, 0.05f, 0), YawOf(-out));
+            return std::pair{out, *wall};
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(PowersInTheCity, ClimbingAFreightShedsLongWallWTakesHimOutRoundTheEaveOntoTheRoof) {
+    const auto at = UnderTheShedsEave();
+    ASSERT_TRUE(at.has_value()) << "the shed has a long wall with ground before it";
+    const Vec3 out = at->first;
+    const engine::RaycastHit wall = at->second;
+    Press(Key::W);
+    Seconds(0.3f);
+    Tap(Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 2)) << "he clings to the shed's wall";
+    int frame = 0;
+    const bool over = WaitFor(
+        [&] {
+            if (hero->Position().y > 5 && frame < 80 && frame++ % 4 == 0)
+                Screenshot(fmt::format("long-eave-{:02}", frame));
+            return !motor->IsWallClimbing() && engine::Dot(hero->Position() - wall.Point, out) < 0;
+        },
+        14);
+    Release(Key::W);
+    ASSERT_TRUE(over) << "stopped under the eave at " << hero->Position().y << ", "
+                      << engine::Dot(hero->Position() - wall.Point, out) << " m out from the wall";
+    Seconds(1);
+    Screenshot("on-the-sloping-roof");
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "not thrown down by it";
+    EXPECT_LT(engine::Dot(hero->Position() - wall.Point, out), -0.3f) << "on the roof, in over the wall";
+    EXPECT_GT(hero->Position().y, 6) << "up over the wall's top";
+    EXPECT_EQ(player->Health.Current, player->Health.Max);
+}
+
+TEST_F(PowersInTheCity, ClimbingAShopFrontUnderItsAwningWTakesHimPastItOntoTheRoof) {
+    // The houses across the avenue to the west have shops with awnings, which only the camera keeps out of. He stands
+    // at the foot of the front under the middle of one and climbs.
+    PutHeroAt(hero->Position(), 270);
+    const auto wall = WallWestOf(hero->Position());
+    ASSERT_TRUE(wall.has_value());
+    auto& physics = App().State<engine::Physics>();
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    const engine::QueryOptions awnings{.Mask = engine::MaskOf(engine::LayerNamed("CameraObstacle"))};
+    std::optional<Vec3> under;
+    std::optional<float> begins;
+    for (float side = -40; side < 40 && !under; side += 0.5f) {
+        const auto hit =
+            physics.Raycast({engine::WithY(wall->Point, 5) + along * side + out * 0.7f, engine::kDown}, 4, awnings);
+        if (hit && hit->Point.y > 2.5f && hit->Point.y < 3.3f) {
+            if (!begins) begins = side;
+            continue;
+        }
+        if (begins && side - *begins > 3) under = engine::WithY(wall->Point, 0) + along * ((*begins + side) / 2);
+        begins.reset();
+    }
+    ASSERT_TRUE(under.has_value()) << "no shop with an awning along the front";
+    const auto ground = physics.Raycast({*under + out * 0.6f + Vec3(0, 2, 0), engine::kDown}, 4,
+                                        {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(ground.has_value());
+    PutHeroAt(ground->Point + Vec3(0, 0.05f, 0), YawOf(-out));
+    Seconds(0.3f);
+    Press(Key::W);
+    Seconds(0.3f);
+    Tap(Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 2)) << "he clings to the shop front";
+    float highest = 0;
+    int frame = 0;
+    const bool up = WaitFor(
+        [&] {
+            highest = std::max(highest, hero->Position().y);
+            if (hero->Position().y > 1.5f && hero->Position().y < 5 && frame < 40 && frame++ % 4 == 0)
+                Screenshot(fmt::format("past-the-awning-{:02}", frame));
+            return motor->AnimOnGround() && hero->Position().y > 6;
+        },
+        30);
+    Release(Key::W);
+    ASSERT_TRUE(up) << "he got no higher than " << highest << " m";
+    Seconds(0.5f);
+    Screenshot("on-the-shops-roof");
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    EXPECT_LT(engine::Dot(hero->Position() - wall->Point, out), 0) << "on the roof, in from the front";
 }
 
 TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndSpaceJumpsHimOffTheWall) {

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/physics/Collider.h"
 #include "game/combat/BodyArmorManager.h"
+#include "game/combat/DriverStatus.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/effects/HitEffect.h"
 #include "game/economy/displays/PlayerEquipmentItemDisplay.h"
@@ -160,6 +161,20 @@ HitEntity* StruckEntity(const engine::Collider* collider) {
     // any of them strikes the vehicle.
     DrivableVehicle* vehicle = collider->FindInParents<DrivableVehicle>();
     return vehicle ? vehicle->GetVehicleStatus() : nullptr;
+}
+
+bool IsShootersOwn(const HitEntity* shooter, const engine::Collider& collider) {
+    if (!shooter) return false;
+    if (collider.Owner().IsChildOf(shooter->Owner())) return true;
+    const auto standsFor = [shooter](const HitEntity* entity) {
+        if (!entity) return false;
+        const auto* seat = dynamic_cast<const DriverStatus*>(entity);
+        return entity == shooter || (seat && seat->OriginalDriver() == shooter);
+    };
+    if (HitEntity* struck = collider.FindInParents<HitEntity>(); struck && standsFor(&struck->Whole())) return true;
+    // The figure in his seat hangs under his vehicle, and so it is the vehicle of whomever it stands for.
+    const DrivableVehicle* vehicle = collider.FindInParents<DrivableVehicle>();
+    return vehicle && standsFor(vehicle->CurrentDriver.Get());
 }
 
 }  // namespace game

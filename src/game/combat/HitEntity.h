@@ -111,4 +111,9 @@ public:
 /// to (null while the part is not fitted), else the vehicle whose body it is part of; null for none of these.
 HitEntity* StruckEntity(const engine::Collider* collider);
 
+/// Whether `collider` is the `shooter`'s own: his body, a limb or anything he carries, the figure that sits in his
+/// place at a wheel, or the vehicle he drives. His aim, his sights, his guns' friend checks and his rounds pass over
+/// these, so that nothing of his is his target or stands in his way. False for no shooter.
+bool IsShootersOwn(const HitEntity* shooter, const engine::Collider& collider);
+
 }  // namespace game

@@ -245,8 +245,9 @@ void Human::OnDie() {
 
 void Human::AfterDeath() {
     ReportDeath();
-    // A body parked in the pool has gone already; it drops nothing and lies nowhere.
-    if (!Owner().ActiveInHierarchy()) return;
+    // A body parked in the pool has gone already; it drops nothing and lies nowhere. One lying in its ragdoll is
+    // hidden too, but its death still ends the ragdoll and puts the body where that lies.
+    if (!Owner().ActiveInHierarchy() && !currentRagdoll) return;
     DropPickup();
     OnDieSpecific();
 }

@@ -6,6 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
@@ -30,6 +31,7 @@
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/economy/stats/StatsList.h"
+#include "game/foundation/app/GameManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/Controls.h"
 #include "game/input/panels/ControlsType.h"
@@ -189,6 +191,10 @@ void Player::AddHealth(float amount) {
     if (engine::Object* ragdoll = CurrentRagdoll()) {
         if (auto* status = ragdoll->FindInChildren<RagdollStatus>(true)) status->Health.Change(amount);
     }
+}
+
+void Player::LostCurrentWeapon() {
+    if (GameManager::ShowDebugs()) engine::LogInfo("Need implement this function in weapon controlle");
 }
 
 void Player::AddAmmoForCurrentWeapon() {

@@ -131,6 +131,8 @@ public:
     void AddHealth(float amount);
     /// One more purchase of the reserve ammunition the gun in hand fires; nothing for melee or an empty hand.
     void AddAmmoForCurrentWeapon();
+    /// A death that costs the gun in hand: only noted in the debug log, the loadout keeps it.
+    void LostCurrentWeapon();
     /// Swimming: in water, deep enough, not flying; pulls the body to its depth.
     bool CheckSwiming();
     /// Drowns a body with no stamina left in the water, or any in a vehicle there; true while it does.

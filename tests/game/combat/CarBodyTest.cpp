@@ -1,16 +1,24 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "CombatFixture.h"
 #include "engine/assets/Assets.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
+#include "game/combat/DriverStatus.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/explosions/Explosion.h"
 #include "game/combat/projectiles/Projectile.h"
+#include "game/combat/weapons/RangedWeapon.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "game/vehicles/weapons/VehicleGuns.h"
 
 namespace game {
 namespace {
@@ -139,6 +147,136 @@ TEST_F(CarBodyFixture, ABlastPushesEachBodyOnceThroughItsKindsMultiplier) {
     const engine::Vec3 plank = Get<engine::Rigidbody>("Plank").Velocity();
     EXPECT_LT(engine::Length(plank), 5.0f) << "not thrown at full force";
     EXPECT_GT(engine::Length(plank), 0.5f) << "but pushed";
+}
+
+/// The hero at the wheel of his car, ten metres down +z, seated in the figure the game seats him in at a sedan's
+/// driver's place; a gangster stands at the origin, another ahead of the car. A gun at the back of the car's roof is
+/// his, and a pistol of his lies behind his seat, its muzzle at his height. His own body stands away from the car.
+class HeroAtTheWheelFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        withShippedContent = true;
+        Write("templates/Controller.yaml", "components: {}\n");
+        Start(R"(  Car:
+    position: [0, 0, 10]
+    layer: BigDynamic
+    components: {Rigidbody: {Mass: 1000, UseGravity: false}, DrivableVehicle: {VehicleControllerPrefab: templates/Controller.yaml}}
+    children:
+      Hull:
+        layer: BigDynamic
+        position: [0, 0.55, 0]
+        components:
+          BoxCollider: {Size: [1.8, 0.5, 4.4]}
+          VehicleSource: {}
+          VehicleStatus: {Faction: Player, Health: {Max: 400}}
+      Roof:
+        layer: BigDynamic
+        position: [0, 1.15, -0.15]
+        components: {BoxCollider: {Size: [1.55, 0.6, 2.2]}}
+      Gun:
+        position: [-0.4, 1.6, -1.8]
+        components:
+          VehicleLauncher: {Damage: 10, AttackDistance: 50, ShootingLayerMask: [BigDynamic, Character]}
+      Pistol:
+        position: [-0.4, 1.2, -1.5]
+        components: {RangedWeapon: {Damage: 10, AttackDistance: 50, AmmoCartridgeCapacity: 6}}
+        children: {Muzzle: {position: [0, 0, 0.3]}}
+  Hero:
+    position: [0, 0, 40]
+    components: {HitEntity: {Faction: Player, Health: {Max: 100}}}
+    children: {Body: {layer: Character, position: [0, 0.9, 0], components: {CapsuleCollider: {Radius: 0.3, Height: 1.8}}}}
+)" + Person({.Name = "Gangster", .At = {-0.4f, 0.9f, 0}, .Faction = "Gang", .Health = 100}) +
+              Person({.Name = "Ahead", .At = {-0.4f, 0.9f, 20}, .Faction = "Gang", .Health = 100}));
+        hero = &Get<HitEntity>("Hero");
+        car = &Get<VehicleStatus>("Car/Hull");
+        const auto& figure = World().GetAssets().Get<engine::Template>("templates/vehicles/DriverStatus.yaml");
+        engine::Object* seated = PoolManager::Instance().GetFromPool(*figure);
+        ASSERT_NE(seated, nullptr);
+        seated->SetParent(&Find("Car"), false);
+        seated->SetLocalPosition({-0.4f, 0.9f, 0.1f});
+        seat = seated->Get<DriverStatus>();
+        ASSERT_NE(seat, nullptr);
+        seat->Init(hero->Owner(), true);
+        // As the game does when he takes the wheel.
+        Get<DrivableVehicle>("Car").CurrentDriver = seat;
+        Frames(2);
+    }
+
+    HitEntity* hero = nullptr;
+    VehicleStatus* car = nullptr;
+    DriverStatus* seat = nullptr;
+};
+
+TEST_F(HeroAtTheWheelFixture, AShotThroughHisWindscreenHitsTheHeroAndNotHisCar) {
+    HitEntity& gangster = Get<HitEntity>("Gangster");
+    const CastResult& cast =
+        TargetManager::Instance()->CastWithRay(&gangster, {{-0.4f, 1.2f, 0}, engine::kForward}, 50);
+    ASSERT_EQ(cast.TargetType, TargetType::Enemy);
+    ASSERT_EQ(cast.HitEntity.Get(), seat) << "the cabin's glass let the shot through to the seat";
+    EXPECT_GT(cast.HitPosition.z, 9.5f) << "at his body, past the windscreen";
+    cast.HitEntity->OnHit(DamageType::Bullet, &gangster, 25, cast.HitPosition, cast.HitVector);
+    EXPECT_FLOAT_EQ(hero->Health.Current, 75) << "the hero takes it";
+    EXPECT_FLOAT_EQ(car->Health.Current, 400) << "his car does not";
+}
+
+TEST_F(HeroAtTheWheelFixture, TheHerosOwnShotsThroughHisSeatLeaveHimUnhurt) {
+    // The roof gun fires forward over the cabin, its line through his head, at the gangster ahead of the car.
+    VehicleLauncher& gun = Get<VehicleLauncher>("Car/Gun");
+    gun.Init();
+    gun.Arm(hero);
+    const engine::Vec3 ahead = engine::Vec3(-0.4f, 1.3f, 20) - gun.Position();
+    const auto line =
+        engine::App().State<engine::Physics>().RaycastAll({gun.Position(), engine::Normalized(ahead)}, 50, {});
+    ASSERT_TRUE(std::ranges::any_of(line, [&](const engine::RaycastHit& hit) {
+        return hit.Collider->FindInParents<DriverStatus>() == seat;
+    })) << "the line passes through his seat";
+    ASSERT_TRUE(gun.Attack(ahead));
+    EXPECT_FLOAT_EQ(Get<HitEntity>("Ahead").Health.Current, 90) << "the shot went through to the gangster";
+    // A hit-scan of his from inside the cabin, out through his own body.
+    const CastResult& cast = TargetManager::Instance()->CastWithRay(hero, {{-0.4f, 1.2f, 9}, engine::kForward}, 50);
+    EXPECT_EQ(cast.HitEntity.Get(), &Get<HitEntity>("Ahead")) << "his shot passes his own seat";
+    EXPECT_FLOAT_EQ(hero->Health.Current, 100) << "nothing of his hurt him";
+    EXPECT_FLOAT_EQ(car->Health.Current, 400);
+}
+
+TEST_F(HeroAtTheWheelFixture, TheSeatAndTheCarHeDrivesAreHisOwnAndNobodyElses) {
+    const auto collider = [&](std::string_view path) { return Find(path).Get<engine::Collider>(); };
+    HitEntity* gangster = &Get<HitEntity>("Gangster");
+    const struct {
+        const char* what;
+        const engine::Collider* collider;
+        const HitEntity* shooter;
+        bool own;
+    } cases[] = {
+        {"his own body", collider("Hero/Body"), hero, true},
+        {"the figure in his seat", seat->Owner().Get<engine::Collider>(), hero, true},
+        {"the hull of the car he drives", collider("Car/Hull"), hero, true},
+        {"its cabin", collider("Car/Roof"), hero, true},
+        {"a gangster", collider("Gangster"), hero, false},
+        {"the hero's body, to the gangster", collider("Hero/Body"), gangster, false},
+        {"the hero's seat, to the gangster", seat->Owner().Get<engine::Collider>(), gangster, false},
+        {"the hero's car, to the gangster", collider("Car/Hull"), gangster, false},
+        {"his own body", collider("Gangster"), gangster, true},
+        {"anything, to nobody", collider("Car/Hull"), nullptr, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.collider, nullptr) << c.what;
+        EXPECT_EQ(IsShootersOwn(c.shooter, *c.collider), c.own) << c.what;
+    }
+    // Out of the car, it is his no more.
+    Get<DrivableVehicle>("Car").CurrentDriver = nullptr;
+    EXPECT_FALSE(IsShootersOwn(hero, *collider("Car/Hull")));
+}
+
+TEST_F(HeroAtTheWheelFixture, HisGunLooksPastTheSeatHeSitsInAndStillRefusesAFriendAhead) {
+    // The pistol's line runs from behind his seat, through it, to the gangster ahead of the car.
+    auto& pistol = Get<RangedWeapon>("Car/Pistol");
+    pistol.SetWeaponOwner(hero);
+    pistol.Init();
+    pistol.SetAmmoInCartridgeCount(6);
+    EXPECT_EQ(pistol.GetRangedAttackState(), RangedAttackState::Shoot) << "his own seat is no friend in his way";
+    Get<HitEntity>("Ahead").Faction = Faction::Player;
+    EXPECT_EQ(pistol.GetRangedAttackState(), RangedAttackState::ShootInFriendly) << "a friend past the seat is";
 }
 
 }  // namespace

@@ -19,10 +19,12 @@
 #include "engine/scene/World.h"
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/effects/Effects.h"
+#include "game/combat/EntityManager.h"
 #include "game/combat/death/PlayerDieManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/foundation/app/GameManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/AnimationController.h"
 #include "game/player/CharacterSensor.h"
@@ -544,6 +546,53 @@ TEST(DeathRagdollTest, ABodyThatCannotGetUpLiesAsItsDeathLeftItAndTheCopyGoesBac
     EXPECT_EQ(lies(DamageType::Bullet, false), own) << "no special body for a shot";
     hero->Resurrect(true);
     EXPECT_EQ(lies(DamageType::Explosion, true), own) << "one that gets up again is his own";
+}
+
+// Knocked down and thrown far from where he stood, then killed lying: the wake-up gives up and the hidden body is put
+// where the ragdoll lies, so the death sequence picks the hospital nearest the ragdoll, not the knock-down spot.
+TEST(DeathRagdollTest, KilledLyingWhereHeWasThrownHeIsPutThereAndComesBackAtTheHospitalNearestIt) {
+    support::TempFolder folder;
+    folder.Write("templates/Ragdoll.yaml",
+                 "components: {RagdollStatus: {}}\nchildren: {metarig: {children: {hips: {}}}}\n");
+    folder.Write("templates/WakeUper.yaml", "components: {RagdollWakeUper: {}}\n");
+    folder.Write("scenes/Game.yaml", R"(objects:
+  WestHospital: {position: [-40, 0, 0]}
+  EastHospital: {position: [40, 0, 0]}
+  Ground:
+    position: [0, -1, 0]
+    components:
+      BoxCollider: {Size: [200, 2, 200]}
+  Managers:
+    components:
+      PoolManager: {}
+      PlayerManager: {}
+      PlayerInfoManager: {}
+      PlayerDieManager: {HospitalRessurectPoint: [/WestHospital, /EastHospital]}
+)" + HeroObject("Faction: Player, Ragdoll: templates/Ragdoll.yaml, RagdollWakeUper: templates/WakeUper.yaml"));
+    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
+    app.World().LoadScene("Game");
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i) app.World().Frame(0.02f);
+    };
+    steps(3);
+    auto* hero = app.World().Find("Hero")->Get<Player>();
+    hero->Owner().SetPosition({-30, 0, 0});  // nearer the west hospital
+    engine::Object* lying = hero->ReplaceOnRagdoll(true);
+    ASSERT_NE(lying, nullptr);
+    auto* wakeUper = lying->FindInChildren<RagdollWakeUper>(true);
+    ASSERT_NE(wakeUper, nullptr);
+    auto* status = lying->FindInChildren<RagdollStatus>(true);
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(EntityManager::Instance().IsLivingRagdoll(status));
+    lying->Find("metarig/hips")->SetPosition({30, 0, 0});  // thrown across the street, nearer the east one
+    steps(2);
+
+    hero->Die();
+    EXPECT_FALSE(EntityManager::Instance().IsLivingRagdoll(status)) << "the wake-up gave up";
+    steps(600);
+    EXPECT_FALSE(hero->IsDead()) << "revived";
+    EXPECT_THAT(engine::Flat(hero->Position()), support::Near(engine::Vec3{40, 0, 0}, 0.1f))
+        << "at the hospital nearest the ragdoll";
 }
 
 /// The game scene's managers and a hero, with a second body to swap to and a hospital to come back at.

@@ -4,6 +4,7 @@
 #include "engine/render/effects/LineRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/combat/HitEntity.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
 
@@ -86,8 +87,17 @@ void LaserCrosshair::OnFrame() {
 void LaserCrosshair::Refresh() {
     if (!currentLaser) return;
     const engine::Object& line = currentLaser->Owner();
-    const auto hit = engine::App().State<engine::Physics>().Raycast({line.Position(), line.Forward()}, kReach);
-    currentLaser->SetPosition(1, LaserSightEnd(hit ? std::optional(hit->Distance) : std::nullopt, endPoint));
+    // The sight passes over what is the shooter's own, as his shots do: the hand that holds the gun, the seat and the
+    // vehicle he sits in.
+    const HitEntity* shooter = FindInParents<HitEntity>(true);
+    std::optional<float> distance;
+    for (const engine::RaycastHit& hit :
+         engine::App().State<engine::Physics>().RaycastAll({line.Position(), line.Forward()}, kReach)) {
+        if (!hit.Collider || IsShootersOwn(shooter, *hit.Collider)) continue;
+        distance = hit.Distance;
+        break;
+    }
+    currentLaser->SetPosition(1, LaserSightEnd(distance, endPoint));
 }
 
 }  // namespace game

@@ -18,7 +18,6 @@
 #include "game/foundation/Instances.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/npc/factions/FactionsManager.h"
-#include "game/npc/status/BodyPartDamageReciever.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/vehicles/VehicleStatus.h"
@@ -36,13 +35,13 @@ engine::Physics& Physics() {
     return engine::App().State<engine::Physics>();
 }
 
-/// The first hit of a camera ray that is not on `skip`'s body: the camera looks past the hero's back.
+/// The nearest hit of a ray that is none of the `shooter`'s own (`IsShootersOwn`): the camera looks past the hero's
+/// back, and a shot through a car's glass past the seat he sits in.
 std::optional<engine::RaycastHit> FirstHitPast(const engine::Ray& ray, float distance, engine::LayerMask mask,
-                                               const engine::Object* skip) {
+                                               engine::QueryTriggers triggers, const HitEntity* shooter) {
     std::optional<engine::RaycastHit> best;
-    for (const engine::RaycastHit& hit :
-         Physics().RaycastAll(ray, distance, {.Mask = mask, .Triggers = engine::QueryTriggers::Ignore})) {
-        if (skip && hit.Collider->Owner().IsChildOf(*skip)) continue;
+    for (const engine::RaycastHit& hit : Physics().RaycastAll(ray, distance, {.Mask = mask, .Triggers = triggers})) {
+        if (!hit.Collider || IsShootersOwn(shooter, *hit.Collider)) continue;
         if (!best || hit.Distance < best->Distance) best = hit;
     }
     return best;
@@ -88,6 +87,7 @@ TargetManager* TargetManager::Instance() {
 
 void TargetManager::OnCreate() {
     Instances::Register(*this);
+    characterLayer = engine::LayerNamed("Character");
 }
 
 void TargetManager::OnDestroy() {
@@ -152,24 +152,26 @@ const CastResult& TargetManager::CastWithRay(HitEntity* owner, const engine::Ray
     castResult.HitPosition = hit->Point;
     castResult.RayLength = engine::Distance(ray.Origin, hit->Point);
     HitEntity* entity = StruckEntity(hit->Collider);
-    if (!entity || entity == owner) return castResult;
+    // What is the shooter's own, his body, the seat he sits in, the vehicle he drives, stops the shot but is no
+    // target of his.
+    if (!entity || IsShootersOwn(owner, *hit->Collider)) return castResult;
     castResult.HitEntity = entity;
     if (entity->IsDead()) return castResult;
     FactionsManager* factions = FactionsManager::Find();
     const Relations relation =
         owner && factions ? factions->GetRelations(owner->Faction, entity->Faction) : Relations::Neutral;
     castResult.TargetType = TargetTypeOfRelation(relation);
-    if (castResult.TargetType == TargetType::Enemy && dynamic_cast<VehicleStatus*>(entity)) PierceVehicle(direction);
+    if (castResult.TargetType == TargetType::Enemy && dynamic_cast<VehicleStatus*>(entity))
+        PierceVehicle(owner, direction);
     return castResult;
 }
 
-void TargetManager::PierceVehicle(const engine::Vec3& direction) {
-    // Whoever sits behind the glass takes the shot instead of the car; the length of the shot stays the car's.
-    static const int character = engine::LayerNamed("Character");
-    if (character < 0) return;
-    const auto behind =
-        Physics().Raycast({castResult.HitPosition, direction}, VehiclePierceRange,
-                          {.Mask = engine::MaskOf(character), .Triggers = engine::QueryTriggers::Ignore});
+void TargetManager::PierceVehicle(const HitEntity* owner, const engine::Vec3& direction) {
+    // Whoever sits behind the glass takes the shot instead of the car; the length of the shot stays the car's. A
+    // seat's body may be a trigger, kept out of the car's own body.
+    if (characterLayer < 0) return;
+    const auto behind = FirstHitPast({castResult.HitPosition, direction}, VehiclePierceRange,
+                                     engine::MaskOf(characterLayer), engine::QueryTriggers::Hit, owner);
     if (!behind) return;
     HitEntity* person = behind->Collider->Owner().FindInParents<HitEntity>();
     if (!person) return;
@@ -198,9 +200,7 @@ const CastResult& TargetManager::ShootFromCamera(HitEntity* owner, const engine:
     for (const engine::RaycastHit& hit :
          Physics().RaycastAll(aim, FarClip(), {.Mask = ShootingLayerMask, .Triggers = engine::QueryTriggers::Ignore})) {
         if (engine::Dot(hit.Point - aim.Origin, direction0) < shooterDepth) continue;
-        const HitEntity* struck = hit.Collider ? hit.Collider->FindInParents<HitEntity>() : nullptr;
-        if (const auto* part = dynamic_cast<const BodyPartDamageReciever*>(struck)) struck = part->RerouteEntity.Get();
-        if (owner && (struck == owner || hit.Collider->Owner().IsChildOf(owner->Owner()))) continue;
+        if (!hit.Collider || IsShootersOwn(owner, *hit.Collider)) continue;
         aimPoint = hit.Point;
         break;
     }
@@ -253,7 +253,7 @@ void TargetManager::SlowUpdate() {
     // Asked each time: the body in play changes with a swap, and may not be known at the start.
     if (PlayerManager* players = PlayerManager::Instance()) player = players->Player.Get();
     const auto hit = FirstHitPast(Camera->ScreenPointToRay(RestPoint()), FarClip(), AimingLayerMask,
-                                  player ? &player->Owner() : nullptr);
+                                  engine::QueryTriggers::Ignore, player.Get());
     if (!hit) return;
     HitEntity* entity = hit->Collider->Owner().FindInParents<HitEntity>();
     if (!entity || entity->IsDead() || entity == player.Get()) return;

@@ -76,6 +76,7 @@ public:
     /// The registered one, else the first in the loaded scenes, else null.
     static TargetManager* Instance();
 
+    /// A hit-scan along `ray` by `owner`; what it strikes of his own (`IsShootersOwn`) is no target.
     const CastResult& CastWithRay(HitEntity* owner, const engine::Ray& ray, float maxDistance);
     const CastResult& ShootFromCamera(HitEntity* owner, const engine::Vec3& scatterVector, engine::Vec3& shotDirVector,
                                       float maxShotDistance, RangedWeapon* customWeapon, bool humanoidShoot);
@@ -110,10 +111,12 @@ private:
     void OnStep() override;
     void SlowUpdate();
     engine::Vec2 RestPoint() const;
-    /// The cast hit a hostile car: a person up to `VehiclePierceRange` behind the hit, along `direction`, takes it.
-    void PierceVehicle(const engine::Vec3& direction);
+    /// The cast hit a hostile car: a person up to `VehiclePierceRange` behind the hit, along `direction`, takes it,
+    /// if he is not the shooter himself.
+    void PierceVehicle(const HitEntity* owner, const engine::Vec3& direction);
 
     CastResult castResult;
+    int characterLayer = -1;  ///< the people's layer, which the glass pierce looks for
     engine::Vec2 crosshairImagePosition{0, 0};
     engine::Vec2 ropeAimPosition{0, 0};
     engine::Vec3 autoAimOffset = engine::kZero;

@@ -14,7 +14,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/combat/EntityManager.h"
-#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/events/GameEvent.h"
@@ -308,7 +307,7 @@ void PlayerDieManager::RessurectPlayer() {
     if (!body) return;
     body->Resurrect(true);
     if (currentRessurectInfo.WeaponLost) {
-        if (auto* weapons = body->Get<WeaponController>()) weapons->LostCurrentWeapon();
+        body->LostCurrentWeapon();
         currentRessurectInfo.WeaponLost = false;
     }
     if (engine::Object* place = currentRessurectInfo.RessurectTransform.Get()) {

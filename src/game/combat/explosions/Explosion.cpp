@@ -111,6 +111,10 @@ void Explosion::Describe(engine::Fields<Explosion>& fields) {
     fields.Add("ForceMultipliers", &Explosion::ForceMultipliers);
 }
 
+void Explosion::OnCreate() {
+    explodedEntities.reserve(kExplodedCapacity);
+}
+
 void Explosion::Init(HitEntity* initiator, const Ignored& ignore) {
     explosionInitiator = initiator;
     currentMaxDamage = MaxDamage;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -71,6 +72,10 @@ public:
     int LastHitCount() const { return lastHitCount; }
 
 private:
+    /// Room for the entities of a crowded blast, made once for the pooled object's every use.
+    static constexpr std::size_t kExplodedCapacity = 100;
+
+    void OnCreate() override;
     void Explode(const Ignored& ignore);
     void Dispatch(engine::Collider& struck);
     void HitEntityDispatch(HitEntity* entity);

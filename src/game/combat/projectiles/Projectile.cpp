@@ -168,6 +168,7 @@ void BallisticProjectile::OnStep() {
                                        .Triggers = engine::QueryTriggers::Ignore};
     for (const engine::RaycastHit& hit : physics.SphereCastAll({from, heading}, radius, reach, options)) {
         if (!hit.Collider || hit.Collider->AttachedBody() == rigidBody.Get()) continue;
+        if (IsShootersOwn(currentOwner.Get(), *hit.Collider)) continue;
         const HitEntity* entity = StruckEntity(hit.Collider);
         if (entity && (entity == currentOwner.Get() || PassesThrough(currentOwner.Get(), *entity))) continue;
         Impact(hit.Collider, hit.Point, hit.Normal);

@@ -173,15 +173,16 @@ RangedAttackState RangedWeapon::GetRangedAttackState() {
 bool RangedWeapon::FriendInLine(const engine::Ray& ray, const HitEntity& owner) const {
     FactionsManager* factions = FactionsManager::Find();
     if (!factions) return false;
-    // The first character along the line that is not the shooter: the camera's ray behind the hero passes through
-    // his own body first, which would hide the friend he aims at.
+    // The first character along the line that is not the shooter's own: the camera's ray behind the hero passes
+    // through his own body first, or through the figure in his seat at a wheel, which would hide the friend he aims
+    // at, and refuse every shot of his own guns.
     const auto hits = engine::App().State<engine::Physics>().RaycastAll(
         ray, AttackDistance, {.Mask = engine::MaskOf(engine::layers::kCharacter)});
     for (const engine::RaycastHit& hit : hits) {
-        const HitEntity* entity = hit.Collider ? hit.Collider->FindInParents<HitEntity>() : nullptr;
+        if (!hit.Collider || IsShootersOwn(&owner, *hit.Collider)) continue;
+        const HitEntity* entity = hit.Collider->FindInParents<HitEntity>();
         // A body part stands for its body: a person's own limbs are of his faction too.
         if (const auto* part = dynamic_cast<const BodyPartDamageReciever*>(entity)) entity = part->RerouteEntity.Get();
-        if (entity == &owner) continue;
         return entity && factions->GetRelations(entity->Faction, owner.Faction) == Relations::Friendly;
     }
     return false;

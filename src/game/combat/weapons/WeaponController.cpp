@@ -269,9 +269,7 @@ void WeaponController::UpdateAmmoText() {
     if (auto* ranged = dynamic_cast<RangedWeapon*>(currentWeapon.Get())) UpdateAmmoText(*ranged);
 }
 
-void WeaponController::LostCurrentWeapon() {
-    if (DebugLog) engine::LogInfo("Lost the current weapon");
-}
+void WeaponController::LostCurrentWeapon() {}
 
 void WeaponController::ActivateFists() {
     if (WeaponSet.Locked) {

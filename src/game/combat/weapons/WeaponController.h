@@ -91,7 +91,7 @@ public:
     void UpdateAmmoText();
     void Aim() {}
     void Hold() {}
-    /// Only logged: which weapon is lost stays with the loadout.
+    /// Nothing: which weapon is lost stays with the loadout.
     void LostCurrentWeapon();
 
     // The loadout.

@@ -102,9 +102,9 @@ constexpr float kAimDistance = 50;
 /// How far the heavy guns look along the crosshair for what they aim at.
 constexpr float kCrosshairRange = 300;
 
-/// The nearest hit along `ray` within `range` that is neither on `vehicle` nor on its `driver`, or the ray's end.
+/// The nearest hit along `ray` within `range` that is neither on `vehicle` nor the `driver`'s own, or the ray's end.
 engine::Vec3 FirstHitPastVehicle(const engine::Ray& ray, float range, engine::LayerMask mask,
-                                 const engine::Object& vehicle, const engine::Object* driver) {
+                                 const engine::Object& vehicle, const HitEntity* driver) {
     const engine::Vec3 direction = engine::Normalized(ray.Direction);
     engine::Vec3 point = ray.Origin + direction * range;
     float nearest = range;
@@ -112,7 +112,7 @@ engine::Vec3 FirstHitPastVehicle(const engine::Ray& ray, float range, engine::La
              {ray.Origin, direction}, range, {.Mask = mask, .Triggers = engine::QueryTriggers::Ignore})) {
         if (!hit.Collider || hit.Distance >= nearest) continue;
         const engine::Object& struck = hit.Collider->Owner();
-        if (struck.IsChildOf(vehicle) || (driver && struck.IsChildOf(*driver))) continue;
+        if (struck.IsChildOf(vehicle) || IsShootersOwn(driver, *hit.Collider)) continue;
         nearest = hit.Distance;
         point = hit.Point;
     }
@@ -124,7 +124,7 @@ engine::Vec3 FirstHitPastVehicle(const engine::Ray& ray, float range, engine::La
 /// Both look past the launcher's own `vehicle` and the driver sitting in it, as its shots do.
 engine::Vec3 CrosshairHit(const VehicleLauncher& launcher, const engine::Object& vehicle) {
     TargetManager* targets = TargetManager::Instance();
-    const engine::Object* driver = launcher.WeaponOwner ? &launcher.WeaponOwner->Owner() : nullptr;
+    const HitEntity* driver = launcher.WeaponOwner.Get();
     const engine::Vec3 muzzle = launcher.Position();
     if (!targets) return muzzle + launcher.Forward() * launcher.AttackDistance;
     const engine::Ray sight = targets->GetCameraScreenPointToRay();
@@ -143,7 +143,7 @@ engine::Vec3 CrosshairPoint(const engine::Object& vehicle, const HitEntity* driv
     TargetManager* targets = TargetManager::Instance();
     if (!targets) return CameraAim(vehicle, range);
     return FirstHitPastVehicle(targets->GetCameraScreenPointToRay(), range, targets->ShootingLayerMask, vehicle,
-                               driver ? &driver->Owner() : nullptr);
+                               driver);
 }
 
 /// A panel's reload ring: empty just after a shot, full once the gun may fire again.
@@ -247,9 +247,9 @@ bool VehicleLauncher::FriendInLine(const engine::Vec3& direction) const {
                                                           {ShootingLayerMask.Mask, engine::QueryTriggers::Ignore});
     const engine::Object* own = RootOf(Owner());
     for (const engine::RaycastHit& hit : hits) {
-        if (RootOf(hit.Collider->Owner()) == own) continue;
+        if (RootOf(hit.Collider->Owner()) == own || IsShootersOwn(WeaponOwner.Get(), *hit.Collider)) continue;
         const HitEntity* entity = hit.Collider->FindInParents<HitEntity>();
-        return entity && entity != WeaponOwner.Get() && !entity->IsDead() &&
+        return entity && !entity->IsDead() &&
                factions->GetRelations(WeaponOwner->Faction, entity->Faction) == Relations::Friendly;
     }
     return false;
@@ -373,7 +373,7 @@ bool VehicleLauncher::Attack(const engine::Vec3& direction) {
     const auto hits = engine::App().State<engine::Physics>().RaycastAll(
         {Position(), aim}, AttackDistance, {ShootingLayerMask.Mask, engine::QueryTriggers::Ignore});
     for (const engine::RaycastHit& hit : hits) {
-        if (RootOf(hit.Collider->Owner()) == own) continue;
+        if (RootOf(hit.Collider->Owner()) == own || IsShootersOwn(WeaponOwner.Get(), *hit.Collider)) continue;
         if (Blast) {
             Burst(hit.Point);
         } else if (auto* victim = hit.Collider->FindInParents<HitEntity>()) {
