@@ -297,6 +297,19 @@ float SprintPitchWish(const Vec3& look) {
     return -std::atan2(look.y, std::hypot(look.x, look.z)) * engine::kRadToDeg;
 }
 
+Vec3 SlideAlongWall(const Vec3& heading, const Vec3& normal) {
+    if (engine::Dot(heading, normal) >= 0) return heading;
+    // Normalising the whole remainder would turn the slight dip of a level flight into a dive down a face met nearly
+    // head-on. On a roof or under a ledge the remainder's height is already what the surface leaves him.
+    const Vec3 along = engine::ProjectOnPlane(heading, normal);
+    const Vec3 across = engine::Flat(along);
+    const float acrossLength = engine::Length(across);
+    constexpr float kHeadOn = 1e-3f;
+    if (acrossLength < kHeadOn) return engine::kUp * along.y;
+    const float room = std::sqrt(std::max(0.0f, 1 - along.y * along.y));
+    return across * (room / acrossLength) + engine::kUp * along.y;
+}
+
 float ExtraTurnDegrees(const AdvancedSettings& settings, float forwardAmount, float turnAmount, float seconds) {
     return engine::Lerp(settings.stationaryTurnSpeed, settings.movingTurnSpeed, forwardAmount) * turnAmount * seconds;
 }
@@ -963,9 +976,7 @@ void AnimationController::FlyMotion() {
     engine::Quat next = engine::Euler(pitch, yaw, 0);
     if (flyNearWalls) {
         turnAnimMult = -1;
-        if (engine::Dot(f, collisionNormal) < 0 && input.inputMove.y > 0) {
-            f = engine::Normalized(engine::ProjectOnPlane(f, collisionNormal));
-        }
+        if (input.inputMove.y > 0) f = SlideAlongWall(f, collisionNormal);
         next = current;
     } else {
         turnAnimMult = 1;

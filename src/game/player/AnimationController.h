@@ -407,6 +407,11 @@ FlightSpeeds FlightSpeedsFor(float defaultSpeed, float defaultSprintSpeed, float
 /// distance across, so that a look point to his side or behind him still tilts him only as high as it stands.
 float SprintPitchWish(const engine::Vec3& look);
 
+/// The unit heading `heading` becomes flying on into a building whose face has the outward `normal`: the part
+/// into the face is dropped, his climb or descent stays as the player wished it, and only what runs along the face
+/// is stretched back to full speed. Met head-on, nothing runs along it and he holds there, not diving.
+engine::Vec3 SlideAlongWall(const engine::Vec3& heading, const engine::Vec3& normal);
+
 /// The motor's forward, strafe and turn for a step: camera-relative unless aiming, when the stick is used as is.
 /// `local` is the wanted move in the body's own axes. Turn is in radians.
 struct DriveAmounts {
