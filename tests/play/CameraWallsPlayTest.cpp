@@ -828,5 +828,32 @@ TEST_F(CameraWallsPlayTest, OnTheMotorcycleAtSpeedTheRiderReadsAtAGoodSize) {
     EXPECT_LT(farthest, 7) << "metres to him at up to " << fastest << " km/h, against " << atRest << " at rest";
 }
 
+// Sprinting from the start along the pavement, past its lamp posts and street trees: the view keeps close behind
+// him, not falling back to where the posts and trunks come between it and him.
+TEST_F(CameraWallsPlayTest, SprintingAlongThePavementTheViewKeepsCloseBehindWithNothingBetween) {
+    const Vec3 start = hero->Position();
+    Place(start, engine::EulerAngles(hero->Rotation()).y);
+    const float standing = engine::Distance(Camera().Position(), head->Position());
+    engine::Key keys[] = {engine::Key::Shift, engine::Key::W};
+    for (engine::Key key : keys) Press(key);
+    Seconds(1);
+    float farthest = 0;
+    int hidden = 0;
+    std::string hider;
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        Frames(1);
+        farthest = std::max(farthest, engine::Distance(Camera().Position(), head->Position()));
+        if (const std::string between = Hiding(); !between.empty()) {
+            ++hidden;
+            hider = between;
+        }
+        if (frame % 60 == 30) Screenshot(fmt::format("sprinting-{}", frame / 60));
+    }
+    for (engine::Key key : keys) Release(key);
+    EXPECT_GT(engine::Distance(hero->Position(), start), 15) << "he sprinted on";
+    EXPECT_LT(farthest, standing + 2.5f) << "metres from the camera to his head, against " << standing << " standing";
+    EXPECT_LT(hidden, 6) << "frames of the sprint he was hidden, last by " << hider;
+}
+
 }  // namespace
 }  // namespace game
