@@ -299,15 +299,18 @@ float SprintPitchWish(const Vec3& look) {
 
 Vec3 SlideAlongWall(const Vec3& heading, const Vec3& normal) {
     if (engine::Dot(heading, normal) >= 0) return heading;
-    // Normalising the whole remainder would turn the slight dip of a level flight into a dive down a face met nearly
-    // head-on. On a roof or under a ledge the remainder's height is already what the surface leaves him.
     const Vec3 along = engine::ProjectOnPlane(heading, normal);
+    const float length = engine::Length(along);
+    if (length <= engine::kSmallestFloat) return engine::kZero;
+    const Vec3 slide = along / length;
+    if (slide.y >= along.y) return slide;
+    // Stretched to full speed as it is, the slight dip of a level flight met a front nearly head-on as a dive down
+    // it: he goes down no steeper than he was heading, and the rest of his speed goes along the face.
     const Vec3 across = engine::Flat(along);
     const float acrossLength = engine::Length(across);
-    constexpr float kHeadOn = 1e-3f;
-    if (acrossLength < kHeadOn) return engine::kUp * along.y;
-    const float room = std::sqrt(std::max(0.0f, 1 - along.y * along.y));
-    return across * (room / acrossLength) + engine::kUp * along.y;
+    const Vec3 down = engine::kUp * along.y;
+    if (acrossLength <= engine::kSmallestFloat) return down;
+    return across * (std::sqrt(1 - along.y * along.y) / acrossLength) + down;
 }
 
 float ExtraTurnDegrees(const AdvancedSettings& settings, float forwardAmount, float turnAmount, float seconds) {

@@ -408,8 +408,8 @@ FlightSpeeds FlightSpeedsFor(float defaultSpeed, float defaultSprintSpeed, float
 float SprintPitchWish(const engine::Vec3& look);
 
 /// The unit heading `heading` becomes flying on into a building whose face has the outward `normal`: the part
-/// into the face is dropped, his climb or descent stays as the player wished it, and only what runs along the face
-/// is stretched back to full speed. Met head-on, nothing runs along it and he holds there, not diving.
+/// into the face is dropped and he goes on along it at full speed, but never down it steeper than he was heading.
+/// Met head-on and dipping, he holds there instead of diving.
 engine::Vec3 SlideAlongWall(const engine::Vec3& heading, const engine::Vec3& normal);
 
 /// The motor's forward, strafe and turn for a step: camera-relative unless aiming, when the stick is used as is.
