@@ -2122,8 +2122,16 @@ TEST_F(PowersInTheCity, FlightGoesAtTenAndAtThirtyWithShift) {
     Press(Key::Shift);
     Seconds(1);
     from = hero->Position();
-    Seconds(1);
+    // At a sprint the view stands off farther, but he stays the figure the player steers, not a speck ahead of it.
+    float farthest = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        const Vec3 chest = hero->Position() + engine::kUp;
+        farthest =
+            std::max(farthest, engine::Distance(game::CameraManager::Instance()->CameraStack->Position(), chest));
+    }
     EXPECT_NEAR(engine::Distance(hero->Position(), from), 30, 2) << "a sprint goes at 30 m/s";
+    EXPECT_LT(farthest, 9) << "metres from the camera to him at a sprint";
     Screenshot("flight-sprint");
     Release(Key::Shift);
     Release(Key::W);
@@ -2132,7 +2140,8 @@ TEST_F(PowersInTheCity, FlightGoesAtTenAndAtThirtyWithShift) {
 TEST_F(PowersInTheCity, FlownOnAlongTheAvenuesShopFrontsHisHeadingStaysWithTheMouseStillView) {
     // Up over the street, then ten seconds on along the avenue with W held, the view turned a little towards the
     // shop fronts on the east side and back again every second and a half. He brushes along them, and knocks into
-    // what stands out of them; whenever the mouse is still, his heading is where the view looks.
+    // what stands out of them, and his slide along them keeps his height; whenever the mouse is still, his heading
+    // is where the player turned the view, whatever turn aside from a front the camera takes by itself.
     PutHeroAt(hero->Position(), 0);
     Tap(Key::F);
     ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
@@ -2145,17 +2154,20 @@ TEST_F(PowersInTheCity, FlownOnAlongTheAvenuesShopFrontsHisHeadingStaysWithTheMo
     ASSERT_NE(eye, nullptr);
     bool brushed = false;
     float worst = 0;
+    float lowest = start.y;
     for (int frame = 0; frame < 600; ++frame) {
         if (frame % 90 < 20) MoveMouse({(frame / 90) % 2 ? -1.5f : 1.5f, 0});
         Frames(1);
         brushed = brushed || motor->FlyNearWalls();
-        const float off = std::remainder(YawOf(hero->Forward()) - YawOf(eye->Owner().Forward()), 360.0f);
+        lowest = std::min(lowest, hero->Position().y);
+        const Vec3 view = game::CameraManager::PlayerView(eye->Owner().Rotation()) * engine::kForward;
+        const float off = std::remainder(YawOf(hero->Forward()) - YawOf(view), 360.0f);
         // A second after the view last turned he has turned with it.
         if (frame % 90 >= 80) worst = std::max(worst, std::abs(off));
         if (frame % 90 == 89) {
-            std::printf("heading at %.1f s: his %.2f, the view's %.2f, at %.1f %.1f %.1f\n", frame / 60.0f,
-                        YawOf(hero->Forward()), YawOf(eye->Owner().Forward()), hero->Position().x, hero->Position().y,
-                        hero->Position().z);
+            std::printf("heading at %.1f s: his %.2f, the player's view %.2f, the camera's %.2f, at %.1f %.1f %.1f\n",
+                        frame / 60.0f, YawOf(hero->Forward()), YawOf(view), YawOf(eye->Owner().Forward()),
+                        hero->Position().x, hero->Position().y, hero->Position().z);
         }
     }
     Release(Key::W);
@@ -2163,6 +2175,7 @@ TEST_F(PowersInTheCity, FlownOnAlongTheAvenuesShopFrontsHisHeadingStaysWithTheMo
     EXPECT_TRUE(brushed) << "he met the shop fronts";
     EXPECT_LT(worst, 1.5f) << "his heading is the view's";
     EXPECT_GT(hero->Position().z - start.z, 70) << "on along the avenue";
+    EXPECT_GT(lowest, start.y - 4) << "metres up at the lowest, from " << start.y;
     EXPECT_FALSE(player->CurrentRagdoll());
 }
 

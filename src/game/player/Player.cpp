@@ -313,7 +313,7 @@ void Player::ResetRagdoll() {
 engine::Vec3 Player::LookVector() const {
     const engine::Camera* eye = engine::Camera::Main();
     if (!eye) return Forward();
-    const engine::Vec3 look = eye->Owner().Forward();
+    const engine::Vec3 look = CameraManager::PlayerView(eye->Owner().Rotation()) * engine::kForward;
     return engine::Dot(look, Forward()) < 0 ? engine::Reflect(look, Forward()) : look;
 }
 
@@ -556,8 +556,9 @@ void Player::MoveToCarFunction() {
 
 void Player::MoveFromCamera() {
     const engine::Camera* eye = engine::Camera::Main();
-    engine::Vec3 forward = eye ? eye->Owner().Forward() : Forward();
-    engine::Vec3 right = eye ? eye->Owner().Right() : Right();
+    const engine::Quat view = eye ? CameraManager::PlayerView(eye->Owner().Rotation()) : Rotation();
+    engine::Vec3 forward = view * engine::kForward;
+    engine::Vec3 right = view * engine::kRight;
     if (!IsFlying()) {
         forward = engine::Normalized(engine::Flat(forward));
         right = engine::Normalized(engine::Flat(right));

@@ -1078,7 +1078,11 @@ void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeU
     // that would get up.
     const bool wakes = canWakeUp && !player->IsDead();
     if (engine::Object* ragdoll = player->ReplaceOnRagdoll(wakes)) {
-        if (wakes) FollowWithCamera(*ragdoll, false);
+        if (wakes) {
+            // His hips, which the fall carries away: the ragdoll's root stays where it was laid out.
+            engine::Object* hips = player->GetRagdollHips();
+            FollowWithCamera(hips ? *hips : *ragdoll, false);
+        }
         for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>()) {
             bone->SetVelocity(velocity * share + engine::kUp * 0.2f);
         }
@@ -1109,7 +1113,10 @@ void PlayerInteractionsManager::JumpOut(DrivableVehicle& vehicle) {
         const engine::Vec3 velocity = body ? body->Velocity() : leap;
         if (inAir) player->SetRotation(player->Rotation() * engine::AngleAxis(180, engine::kUp));
         if (engine::Object* ragdoll = player->ReplaceOnRagdoll(true)) {
-            FollowWithCamera(*ragdoll, false);
+            // His hips, as when he is thrown out: the root stays where he left the car until he comes to rest, and
+            // is then put where he lies, turned his way, which the view took for a fresh start behind it.
+            engine::Object* hips = player->GetRagdollHips();
+            FollowWithCamera(hips ? *hips : *ragdoll, false);
             for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>()) {
                 bone->SetVelocity(velocity * 1.5f + engine::kUp * 0.2f);
             }

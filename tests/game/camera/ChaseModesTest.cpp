@@ -87,10 +87,19 @@ TEST_F(VehicleCameraTest, AboveItsThresholdSpeedTheViewTurnsToTheWayTheVehicleGo
     EXPECT_NEAR(Yaw(), engine::kPi / 2, 0.05f);
 }
 
+// Round the vehicle at the view's height: the shortest arc from half a turn away would run up over the roof.
 TEST_F(VehicleCameraTest, ReversingFastTurnsTheViewToFaceBackwards) {
+    vehicle->Configuration()->SetFloat("Default", "DefaultYRotation", 9);  // looking a little down, as tuned
+    Seconds(1.5f);
+    const float pitch = vehicle->RotY();
     driver->Velocity = {0, 0, -30 * kKmh};
-    Seconds(4);
+    float steepest = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        Frames(1);
+        steepest = std::max(steepest, std::abs(vehicle->RotY() - pitch));
+    }
     EXPECT_NEAR(std::abs(Yaw()), engine::kPi, 0.05f);
+    EXPECT_LT(steepest, 0.05f) << "off the view's pitch on its way round";
 }
 
 TEST_F(VehicleCameraTest, SpeedPullsTheCameraBack) {
@@ -98,6 +107,25 @@ TEST_F(VehicleCameraTest, SpeedPullsTheCameraBack) {
     Seconds(0.5f);
     EXPECT_NEAR(vehicle->RollbackDistance(), 2 * 0.5f, 0.01f);  // "Distance" × 0.03 × 16.7 m/s
     EXPECT_NEAR(vehicle->TravelSpeed(), 60, 0.5f);
+}
+
+// A smoothed chase point lags behind a moving vehicle: the speed is still the vehicle's own, so a car backing slowly
+// keeps the view behind it and one at speed is not pulled back farther than its speed asks.
+TEST_F(VehicleCameraTest, WithASmoothedChasePointTheSpeedIsTheVehiclesOwn) {
+    for (const float spring : {0.04f, 0.2f}) {
+        vehicle->Configuration()->SetFloat("Default", "Spring", spring);
+        driver->Velocity = {0, 0, -10 * kKmh};
+        Seconds(3);
+        EXPECT_NEAR(vehicle->TravelSpeed(), 10, 0.5f) << "backing, spring " << spring;
+        EXPECT_FALSE(vehicle->FollowsTravel()) << "spring " << spring;
+        EXPECT_NEAR(Yaw(), 0, 0.05f) << "spring " << spring;
+        driver->Velocity = {0, 0, 60 * kKmh};
+        Seconds(1);
+        EXPECT_NEAR(vehicle->TravelSpeed(), 60, 0.5f) << "spring " << spring;
+        EXPECT_NEAR(vehicle->RollbackDistance(), 2 * 0.5f, 0.02f) << "spring " << spring;
+        driver->Velocity = {0, 0, 0};
+        Seconds(1);
+    }
 }
 
 TEST_F(VehicleCameraTest, TheStickStartsTheTurnRateAgainAndPutsTheTurnOff) {

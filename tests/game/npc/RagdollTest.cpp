@@ -101,6 +101,38 @@ TEST_F(RagdollFixture, ANpcBodyGetsUpOnlyOnceItsBonesAreAtRest) {
     EXPECT_NE(wakeUper->CurrentState, RagdollState::Ragdolled);
 }
 
+// A bone wedged against something that keeps driving it (a car creeping on, a kerb it slides along, a gap it
+// shakes in) never comes to rest: past the time a stuck body may lie, it gets up where it lies, unless it is still
+// flung about.
+TEST_F(RagdollFixture, ABodyThatNeverComesToRestGetsUpOnceItHasLainTooLongUnlessItIsStillFlungAbout) {
+    struct Case {
+        const char* what;
+        float speed;
+        bool shaking;  ///< its way turned round every step
+        bool getsUp;
+    };
+    for (const Case& c : {Case{"pushed along by a creeping car", 0.3f, false, true},
+                          Case{"shaking in a gap", 3, true, true}, Case{"flung along", 2, false, false}}) {
+        wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);
+        ragdoll->SetActive(false);
+        ragdoll->SetActive(true);
+        const double down = Now();
+        double up = -1;
+        float way = 1;
+        while (Now() - down < RagdollWakeUper::ForceWakeupTime + 3 && up < 0) {
+            if (c.shaking) way = -way;
+            for (const auto& bone : status->Rigidbodies()) bone->SetVelocity({way * c.speed, 0, 0});
+            app.World().Frame(0.02f);
+            if (wakeUper->CurrentState != RagdollState::Ragdolled) up = Now() - down;
+        }
+        EXPECT_EQ(up >= 0, c.getsUp) << c.what << ": up after " << up << " s";
+        if (c.getsUp) {
+            EXPECT_GT(up, RagdollWakeUper::ForceWakeupTime) << c.what << ": up before it had lain long";
+        }
+        wakeUper->DeInitRagdoll(false, false, true);
+    }
+}
+
 // Taken again for a body that cannot get up, so without Init, the ragdoll lies: the last use's wake-up is gone.
 TEST_F(RagdollFixture, ARagdollUsedAgainWithoutAWakeUpStaysDown) {
     wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);

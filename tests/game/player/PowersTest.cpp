@@ -216,6 +216,37 @@ TEST(FlightSpeedsTest, ASprintPitchesAsHighAsTheLookStandsWhereverItLies) {
     }
 }
 
+TEST(FlightSpeedsTest, AlongAWallHeSlidesAtFullSpeedButNeverDownItSteeperThanHeWasHeading) {
+    // Slightly nose down, as a level flight wavers: met head-on, that must not become a dive down the front.
+    const Vec3 dipped = engine::Normalized(Vec3(0, -0.05f, 1));
+    const Vec3 aslant = engine::Normalized(Vec3(0.02f, -0.05f, 1));
+    const Vec3 dipping = engine::Normalized(Vec3(0.2f, -0.05f, 1));
+    struct Case {
+        const char* what;
+        Vec3 heading;
+        Vec3 normal;
+        Vec3 slide;
+    };
+    const Case cases[] = {
+        {"a face met head-on", dipped, {0, 0, -1}, {0, dipped.y, 0}},
+        {"a face met nearly head-on", aslant, {0, 0, -1}, {std::sqrt(1 - aslant.y * aslant.y), aslant.y, 0}},
+        {"a face flown up", engine::Normalized(Vec3(0, 0.77f, 0.64f)), {0, 0, -1}, {0, 1, 0}},
+        {"a shop front at a shallow angle", engine::Normalized(Vec3(0.2f, 0, 1)), {-1, 0, 0}, {0, 0, 1}},
+        {"a shop front met dipping", dipping, {-1, 0, 0}, {0, dipping.y, std::sqrt(1 - dipping.y * dipping.y)}},
+        {"a face he flies away from",
+         engine::Normalized(Vec3(-0.2f, 0, 1)),
+         {-1, 0, 0},
+         engine::Normalized(Vec3(-0.2f, 0, 1))},
+        {"a roof flown down onto", engine::Normalized(Vec3(0, -0.5f, 1)), {0, 1, 0}, {0, 0, 1}},
+        {"straight into a face", {0, 0, 1}, {0, 0, -1}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Vec3 slide = SlideAlongWall(c.heading, c.normal);
+        EXPECT_THAT(slide, Near(c.slide, 1e-4f)) << c.what;
+        EXPECT_GE(engine::Dot(slide, c.normal), -1e-5f) << c.what << ": nothing of it goes into the face";
+    }
+}
+
 TEST(SpeedLinesTest, TheLinesComeCloserWithSpeed) {
     EXPECT_FLOAT_EQ(SpeedLineDepth(4.9f * 4.9f, 5, 20, -8, -4), -8);
     EXPECT_FLOAT_EQ(SpeedLineDepth(400, 5, 20, -8, -4), -4);
