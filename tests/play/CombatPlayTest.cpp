@@ -274,7 +274,7 @@ protected:
     }
 };
 
-TEST_F(CombatPlay, TheDigitsDrawTheWeaponsAndTheCrosshairReddensOverAGangster) {
+TEST_F(CombatPlay, TheDigitsDrawTheWeaponsAndTheCrosshairReddensOverATargetAndStaysRedUnderRapidFire) {
     ASSERT_NE(weapons->CurrentWeapon(), nullptr);
     EXPECT_EQ(weapons->CurrentWeapon()->Name, "Fists");
     Tap(Key::Digit3);
@@ -292,6 +292,22 @@ TEST_F(CombatPlay, TheDigitsDrawTheWeaponsAndTheCrosshairReddensOverAGangster) {
     EXPECT_GT(Crosshair().r, 0.9f);
     EXPECT_LT(Crosshair().g, 0.1f) << "red over a target";
     Screenshot("combat-crosshair");
+    // Rapid fire, three taps (three of the dummy's four rounds): the crosshair stays red on every frame, the button up
+    // or down.
+    int frames = 0, white = 0;
+    for (int tap = 0; tap < 3; ++tap) {
+        for (const bool down : {true, false}) {
+            down ? Press(Key::MouseLeft) : Release(Key::MouseLeft);
+            for (int frame = 0; frame < 5; ++frame, ++frames) {
+                Frames(1);
+                white += Crosshair().g > 0.5f;
+            }
+        }
+    }
+    const int shots = 12 - pistol->AmmoInCartridgeCount();
+    EXPECT_GT(shots, 1) << "the taps fire";
+    EXPECT_FALSE(sparring->IsDead()) << "the dummy stands through them";
+    EXPECT_EQ(white, 0) << "of " << frames << " frames under fire, the crosshair went white in " << white;
     sparring->Owner().SetPosition(sparring->Position() + Vec3(25, 0, 0));
     Seconds(0.8f);
     EXPECT_GT(Crosshair().g, 0.9f) << "white again when it is gone";
