@@ -59,6 +59,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/abilities/SuperKick.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
@@ -1143,6 +1144,31 @@ TEST_F(CombatPlay, ThePulsePistolFromTheStreetShootsTheHerosStaminaAndWaitsForIt
     EXPECT_GE(hero->Stamina(), 8) << "his breath comes back";
     EXPECT_EQ(pulse->GetRangedAttackState(), game::RangedAttackState::Shoot) << "and it fires again";
     Release(Key::MouseRight);
+}
+
+TEST_F(CombatPlay, HavingKickedTheDummyOnItsPostHeGetsIntoTheSedanBesideItWithE) {
+    auto* interactions = game::PlayerInteractionsManager::Instance();
+    engine::Object* place = World().Find("Vehicles/Sedan");
+    auto* parking = place->Get<game::VehicleParking>();
+    interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    game::DrivableVehicle& car = *parking->Parked();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    // The kick's item, bought, switches on the kick in front of him; the dummy stands there, out of the door's way.
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    sparring->Owner().SetPosition(engine::WithY(hero->Position() + engine::Flat(hero->Forward()) * 1.3f, 0));
+    Seconds(0.5f);
+    ASSERT_TRUE(kick->KickConditions()) << "the dummy before him can be kicked";
+    Tap(Key::X);
+    Seconds(1);
+    EXPECT_LT(sparring->Health.Current, sparring->Health.Max) << "the kick lands";
+    Screenshot("combat-kicked-dummy");
+    ASSERT_NE(kick->Target(), nullptr) << "the dummy still stands in the kick's reach";
+    Tap(Key::E);
+    EXPECT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "he gets in";
+    Seconds(1);
+    Screenshot("combat-in-after-kick");
 }
 
 TEST_F(CombatPlay, TheArmouredCarsRamHurtsAGangsterItDrivesIntoOnlyWhileTheHeroDrivesIt) {
