@@ -79,6 +79,9 @@ float CameraMode::LimitPitch(float rotY, float minDegrees, float maxDegrees) {
 
 void CameraMode::SetCameraTarget(engine::Object* target) {
     Target = target;
+    // The body it rides with goes with it: kept from the car he got out of, the car's tumbling pose would carry the
+    // view round on the lever from the car to him.
+    targetBody = Target ? Target->FindInParents<engine::Rigidbody>() : nullptr;
 }
 
 void CameraMode::SetCameraConfigMode(const std::string& modeName) {
