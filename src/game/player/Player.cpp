@@ -390,11 +390,13 @@ void Player::OnStep() {
         Resurrect(true);
     }
     const bool aimWithGun = UpdateWeaponAttack();
-    // With auto-aim the crosshair follows and reddens over a target, but holds still while he fires.
+    // With auto-aim the crosshair follows a target, but holds still while he fires, so his shots do not chase it
+    // across the screen. It stays red over the target all the while: white under fire, it would tell him he shoots at
+    // nothing, and blink with every tap of rapid fire.
     if (TargetManager* aiming = TargetManager::Instance(); aiming && aiming->UseAutoAim) {
         const bool firing = inputs.fire && !IsDead() && animController->CanShootInCurrentState();
         aiming->MoveCrosshair = !firing && aiming->AutoAimTarget;
-        aiming->ColorCrosshair = aiming->MoveCrosshair;
+        aiming->ColorCrosshair = static_cast<bool>(aiming->AutoAimTarget);
     }
     const MoveState before = state;
     UpdateMoveState(aimWithGun);

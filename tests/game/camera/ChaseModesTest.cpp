@@ -3,6 +3,7 @@
 
 #include "CameraRig.h"
 #include "engine/core/Fields.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/camera/modes/ThirdPersonCameraMode.h"
 #include "game/camera/modes/VehicleCameraMode.h"
 #include "game/camera/utils/Math.h"
@@ -279,6 +280,30 @@ TEST_F(ThirdPersonCameraTest, PutDownFarAwayTheTargetIsSeenFromBehindAtOnceAndAW
         EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(stack->Forward())), Vec3(1, 0, 0)), 0.99f)
             << "frame " << frame << ": looking the way he faces";
     }
+}
+
+TEST_F(ThirdPersonCameraTest, OutOfTheCarHeDroveTheViewFollowsHimNotTheCar) {
+    Seconds(1);
+    // The view comes to this mode while the car he drives is its target; then he gets out, and the car, thrown by a
+    // blast, tumbles some way off. Drawn between steps, its body is ahead of where its object is put.
+    engine::Object& car = app.World().Create("Car");
+    car.SetPosition({60, 1, 0});
+    auto& body = car.Add<engine::Rigidbody>();
+    body.SetUseGravity(false);
+    auto& other = AddMode<ThirdPersonCameraMode, ThirdPersonConfig>("Other");
+    director->SetCameraTarget(&car);
+    director->SetMode(&other, true);
+    Frames(2);
+    director->SetMode(third, true);
+    Frames(2);
+    director->SetCameraTarget(target);
+    body.SetAngularVelocity({0, 40, 0});
+    float farthest = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        farthest = std::max(farthest, engine::Distance(stack->Position(), target->Position()));
+    }
+    EXPECT_LT(farthest, 6) << "the view swung round the car he left";
 }
 
 /// The flight camera behind a target that a test flies.

@@ -10,6 +10,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/TrainingDummy.h"
 #include "game/combat/effects/HitEffect.h"
 #include "game/combat/effects/ParticleEffects.h"
 #include "game/economy/stats/StatsManager.h"
@@ -608,6 +609,42 @@ TEST_F(VaultTest, NoKickIsOfferedMidVaultOnlyOnceHeIsOver) {
     motor->ClimbEnd();
     step(MotorInput{});
     EXPECT_TRUE(kick.KickConditions()) << "over the ledge, the kick is his again";
+}
+
+TEST_F(VaultTest, AKickAtTheDummyOnItsPostHurtsItAndIsOverAtTheHitThoughNothingIsHurled) {
+    SuperKick& kick = AddKick(*body);
+    // The dummy's body is a collider on the people's layer with no rigid body of its own: nothing to hurl. Beside
+    // the ledge, out of the way of a vault.
+    engine::Object& dummy = app.World().Create("Dummy");
+    dummy.SetPosition({0.3f, 0, 0.6f});
+    auto& status = dummy.Add<TrainingDummy>();
+    status.Health.Setup(100, 100);
+    engine::Object& post = dummy.AddChild("Body");
+    post.Layer = kick.CharacterLayerIndex;
+    auto& capsule = post.Add<engine::CapsuleCollider>();
+    capsule.SetRadius(0.15f);
+    capsule.SetHeight(1.66f);
+    capsule.SetCenter({0, 0.83f, 0});
+    status.Body = &post;
+    player->SetEnabled(true);
+    player->stats.stamina.Setup(100, 100);
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            Drive(MotorInput{});
+            Steps(1);
+        }
+    };
+    steps(3);
+    ASSERT_EQ(kick.Target(), &capsule);
+    ASSERT_TRUE(kick.KickConditions());
+    app.Input().PressButton(SuperKick::SuperKickAxisName, this);
+    steps(1);
+    app.Input().ReleaseButton(SuperKick::SuperKickAxisName, this);
+    ASSERT_TRUE(SuperKick::IsInKickState()) << "the kick is under way until its hit";
+    steps(static_cast<int>(kick.TimeOffsetForAnimation / 0.02f) + 2);
+    EXPECT_LT(status.Health.Current, 100) << "the kick lands";
+    EXPECT_FALSE(SuperKick::IsInKickState()) << "over, or every vehicle's door stays shut while he stands by the dummy";
+    EXPECT_EQ(kick.Target(), &capsule) << "still before him";
 }
 
 TEST_F(PowersBodyTest, ACrouchedKickPlaysItsClipAtOnce) {
