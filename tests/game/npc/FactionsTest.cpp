@@ -149,6 +149,36 @@ TEST_F(Factions, ThirtySecondsAfterTheLastCrimeThePoliceWarmBackToZero) {
     EXPECT_LT(Manager().GetPlayerRelationsValue(Faction::Police), 0.1f);
 }
 
+// The police give the player up once, when they have cooled with no star left lit; a crime sets them on again.
+TEST_F(Factions, ThePoliceStandDownOnceTheLastStarHasGoneGreyAfterTheWait) {
+    StartWithFactions();
+    int standDowns = 0;
+    Manager().PoliceStandDownEvent.Add(&Manager(), [&standDowns] { ++standDowns; });
+    Frames(40 * 60);
+    EXPECT_EQ(standDowns, 0) << "no crime, nobody to call off";
+
+    // A single crime earns no star, yet a witness fights: he is called off as the wait ends.
+    Manager().CommitedACrime();
+    Frames(29 * 60);
+    EXPECT_EQ(standDowns, 0) << "within the wait";
+    Frames(2 * 60);
+    EXPECT_EQ(standDowns, 1);
+
+    // Two stars: lit through the wait and the first 20 s of cooling (-4 climbs to -2), grey soon after.
+    Frames(10 * 60);
+    ASSERT_GE(Manager().GetPlayerRelationsValue(Faction::Police), 0);
+    for (int i = 0; i < 4; ++i) Manager().CommitedACrime();
+    ASSERT_EQ(Manager().Stars(), 2);
+    Frames(48 * 60);
+    EXPECT_EQ(standDowns, 1) << "called off with a star still lit, "
+                             << Manager().GetPlayerRelationsValue(Faction::Police);
+    Frames(5 * 60);
+    EXPECT_EQ(Manager().Stars(), 0);
+    EXPECT_EQ(standDowns, 2);
+    Frames(40 * 60);
+    EXPECT_EQ(standDowns, 2) << "called off again with no new crime";
+}
+
 TEST_F(Factions, LoadingRebuildsFromTheDefaultsAndIgnoresThePoliceAndCivilians) {
     StartWithFactions();
     BaseProfile::StoreArray(std::vector<int>{3, 4, 2, 7}, FactionsManager::PlayerRelationsFactionsArrayName);

@@ -659,6 +659,51 @@ TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop
     EXPECT_EQ(InUse("ragdoll"), 0);
 }
 
+// A death drops money a metre to the body's right; against a wall it lands on the open side, never inside it.
+TEST_F(People, ADropLandsClearOfTheWallTheBodyLiesAgainst) {
+    struct Case {
+        const char* what;
+        float wallAt;     // the wall's middle, metres to the right of the body
+        float thickness;  // its own, across
+    };
+    StartStreet();
+    float x = -40;
+    for (const Case c : {Case{"no wall near", 6, 1}, Case{"a wall half a metre off", 0.9f, 1},
+                         Case{"lying half in a wall", 0.4f, 1.2f}}) {
+        SCOPED_TRACE(c.what);
+        // Each one on his own stretch of the street, far from the last.
+        const Vec3 at(x += 25, 0, 0);
+        const Person walker = Take("civilian", at);
+        ASSERT_NE(walker.status, nullptr);
+        Steps(5);
+        const Vec3 right = walker.status->Right();
+        engine::Object& wall = World().Create("wall");
+        wall.SetPosition(at + right * c.wallAt + Vec3(0, 1.5f, 0));
+        wall.SetRotation(walker.object->Rotation());
+        wall.Add<engine::BoxCollider>().SetSize({c.thickness, 3, 4});
+        Steps(1);
+        walker.status->OnHit(DamageType::Instant, nullptr, 500, Vec3(0, 1, 0), Vec3(1, 0, 0));
+        ASSERT_TRUE(walker.status->IsDead());
+        engine::Object* money = nullptr;
+        World().VisitRoots([&](engine::Object& root) {
+            root.Visit([&](engine::Object& object) {
+                if (object.Name == "money(Clone)" && object.ActiveInHierarchy() && Pool().IsInUse(object) &&
+                    engine::Distance(object.Position(), at) < 5)
+                    money = &object;
+            });
+        });
+        ASSERT_NE(money, nullptr);
+        const Vec3 drop = money->Position() - at;
+        const float across = engine::Dot(drop, right);
+        EXPECT_TRUE(across < c.wallAt - c.thickness / 2 - 0.3f || across > c.wallAt + c.thickness / 2)
+            << "in the wall, " << across << " m to the right";
+        EXPECT_NEAR(engine::Length(engine::Flat(drop)), 1, 0.1f) << "not beside the body";
+        if (c.wallAt > 3) {
+            EXPECT_NEAR(across, 1, 0.01f) << "moved with no wall in the way";
+        }
+    }
+}
+
 // Someone no knock throws down stays on his feet when a car clips him, but killed he still falls as a corpse.
 TEST_F(People, SomeoneWhomNoKnockThrowsDownStillFallsAsACorpseWhenKilled) {
     StartStreet();

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
@@ -134,6 +135,36 @@ TEST_F(RagdollFixture, ABodyThatNeverComesToRestGetsUpOnceItHasLainTooLongUnless
 }
 
 // Taken again for a body that cannot get up, so without Init, the ragdoll lies: the last use's wake-up is gone.
+/// Hands a bone a contact as the physics would.
+struct ContactOf : RagdollDamageReciever {
+    static void Enter(RagdollDamageReciever& bone, const engine::Contact& contact) {
+        (bone.*(&ContactOf::OnContactEnter))(contact);
+    }
+};
+
+// A body lying on the ground is hurt by what strikes its bones hard, by the speed it strikes with; a body parting
+// from it, however fast, and a soft touch, do it no harm.
+TEST_F(RagdollFixture, ABoneIsHurtByAHardKnockAndNeverByABodyPartingFromIt) {
+    wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);
+    auto* chest = ragdoll->Find("metarig/hips/spine/chest")->Get<RagdollDamageReciever>();
+    ASSERT_NE(chest, nullptr);
+    engine::Object& crate = app.World().Create("Crate");
+    auto& box = crate.Add<engine::BoxCollider>();
+    const struct {
+        float approach;  // metres a second along the normal, positive towards the bone
+        float loss;
+    } cases[] = {{12, 12}, {7, 7}, {-12, 0}, {-30, 0}, {3, 0}};
+    for (const auto& c : cases) {
+        status->Health.Set(60);
+        engine::Contact contact;
+        contact.Other = &box;
+        contact.RelativeVelocity = {0, 0, c.approach};
+        contact.Points = {{.Point = {0, 0.6f, 0}, .Normal = {0, 0, 1}}};
+        ContactOf::Enter(*chest, contact);
+        EXPECT_FLOAT_EQ(status->Health.Current, 60 - c.loss) << "approach " << c.approach;
+    }
+}
+
 TEST_F(RagdollFixture, ARagdollUsedAgainWithoutAWakeUpStaysDown) {
     wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);
     wakeUper->DeInitRagdoll(false, false, true);

@@ -16,6 +16,7 @@
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/localization/LocalizationManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/props/EnemyTurrel.h"
 #include "game/world/props/MeshCombiner.h"
@@ -113,6 +114,37 @@ TEST_F(Pickups, AFullPoolDropsAndPlacesNothingAndThePointTriesAgainLater) {
     corner->SetActive(false);
     corner->SetActive(true);
     EXPECT_NE(respawner->ControlledObject(), nullptr) << "it never tried again";
+}
+
+// A point placing one of several things tells who listens of the vehicle it placed, found also on a part still
+// switched off, and says nothing for anything else.
+TEST_F(Pickups, APointOfSeveralTellsOfTheVehicleItPlacesAndOfNothingElse) {
+    folder.Write("templates/van.yaml",
+                 "children:\n  Hull:\n    active: false\n    components:\n"
+                 "      VehicleStatus: {Faction: Civilian, Health: {Max: 400}}\n");
+    StartStreet(
+        "  VanCorner:\n    active: false\n    components:\n"
+        "      MultipleObjectRespawner: {ObjectsPrefabArray: [templates/van.yaml]}\n"
+        "  MoneyCorner:\n    active: false\n    components:\n"
+        "      MultipleObjectRespawner: {ObjectsPrefabArray: [templates/money.yaml], ObjectType: Pickup}\n");
+    for (const char* corner : {"VanCorner", "MoneyCorner"}) {
+        SCOPED_TRACE(corner);
+        engine::Object* point = Named(corner);
+        auto* respawner = point->Get<MultipleObjectRespawner>();
+        ASSERT_NE(respawner, nullptr);
+        std::vector<VehicleStatus*> told;
+        respawner->GetVehicleStatusEvent.Add(respawner, [&told](VehicleStatus* status) { told.push_back(status); });
+        point->SetActive(true);
+        engine::Object* placed = respawner->ControlledObject();
+        ASSERT_NE(placed, nullptr);
+        VehicleStatus* status = placed->FindInChildren<VehicleStatus>(true);
+        if (status) {
+            EXPECT_THAT(told, testing::ElementsAre(status));
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
+        EXPECT_EQ(status != nullptr, std::string(corner) == "VanCorner");
+    }
 }
 
 TEST_F(Pickups, AKilledPersonIsReplacedOnlyAfterTheWaitAndOnlyWhenItsPointIsEnabledAgain) {

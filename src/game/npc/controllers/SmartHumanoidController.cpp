@@ -310,7 +310,10 @@ HitEntity* SmartHumanoidController::ChooseFrom(std::vector<engine::Ref<HitEntity
 
 HitEntity* SmartHumanoidController::FindNearesEnemyTarget(float& range) {
     range = engine::kInfinity;
-    if (personalTargets.empty() && targetInSightSensor.empty() && secondaryTargetInSightSensor.empty()) return nullptr;
+    if (personalTargets.empty() && targetInSightSensor.empty() && secondaryTargetInSightSensor.empty()) {
+        if (DebugLog && GameManager::ShowDebugs()) engine::LogInfo("Вокруг ни души");
+        return nullptr;
+    }
     if (!currentStatus) return nullptr;
     const Faction own = currentStatus->Faction;
     const auto fill = [&](const std::vector<engine::Ref<HitEntity>>& from, std::vector<engine::Ref<HitEntity>>& into,
@@ -345,7 +348,7 @@ HitEntity* SmartHumanoidController::FindNearesEnemyTarget(float& range) {
             if (VehicleStatus* body = car->GetVehicleStatus()) found = body;
     }
     if (DebugLog && GameManager::ShowDebugs()) {
-        engine::LogInfo("{}", found ? "Chose a target: " + found->Owner().Name : std::string("No target fits"));
+        engine::LogInfo("{}", found ? "Выбрал целью " + found->Owner().Name : std::string("Не нашел подходящей цели"));
     }
     return found;
 }
@@ -601,7 +604,11 @@ void SmartHumanoidController::UpdateAttack(AttackState& state) {
             previousAim = false;
             attackDistance = MeleeAttackDistance;
         }
-        if (state.CanAttack) WeaponController->Attack(enemyTarget.Get());
+        if (state.CanAttack) {
+            if (DebugLog && GameManager::ShowDebugs())
+                engine::LogInfo("Атакую: {}", enemyTarget ? enemyTarget->Owner().Name : std::string());
+            WeaponController->Attack(enemyTarget.Get());
+        }
     }
 }
 

@@ -129,6 +129,7 @@ void FactionsManager::CommitedACrime() {
         ChangeFriendlyFactionsRelation(Faction::Police, kCrime);
     }
     lastCrimeTime = World().Time().Now();
+    policeOnTheCase = true;
 }
 
 void FactionsManager::PlayerAttackHuman(HitEntity& victim) {
@@ -165,9 +166,16 @@ int FactionsManager::Stars() {
 
 void FactionsManager::SlowUpdate() {
     if (World().Time().Now() <= lastCrimeTime + PolliceAttentionTime) return;
-    if (GetPlayerRelationsValue(Faction::Police) >= 0) return;
-    ChangePlayerRelations(Faction::Police, PoliceRelationWarmingValue);
-    ChangeFriendlyFactionsRelation(Faction::Police, PoliceRelationWarmingValue);
+    if (GetPlayerRelationsValue(Faction::Police) < 0) {
+        ChangePlayerRelations(Faction::Police, PoliceRelationWarmingValue);
+        ChangeFriendlyFactionsRelation(Faction::Police, PoliceRelationWarmingValue);
+    }
+    // An officer who took the player for his target keeps him while they are not friends: without this he shot the
+    // player dead long after the last star went grey.
+    if (policeOnTheCase && Stars() == 0) {
+        policeOnTheCase = false;
+        PoliceStandDownEvent.Raise();
+    }
 }
 
 void FactionsManager::LoadPlayerRelations() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "game/foundation/timers/SlowUpdateProc.h"
 #include "game/npc/factions/RelationManager.h"
@@ -63,6 +64,10 @@ public:
 
     double LastCrimeTime() const { return lastCrimeTime; }
 
+    /// Raised once the police have cooled after a crime with no star left lit: whoever still hunts the player for it
+    /// gives up.
+    engine::Event<> PoliceStandDownEvent;
+
 private:
     void OnCreate() override;
     void OnStart() override;
@@ -77,6 +82,7 @@ private:
     std::vector<engine::Ref<HitEntity>> victimsList;
     std::optional<SlowUpdateProc> slowUpdateProc;
     double lastCrimeTime = 0;
+    bool policeOnTheCase = false;  ///< a crime since the police last stood down
 };
 
 }  // namespace game
