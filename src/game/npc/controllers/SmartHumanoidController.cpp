@@ -169,6 +169,7 @@ void SmartHumanoidController::DeInit() {
     enemyTarget = nullptr;
     attackEnemy = false;
     seenAt = -engine::kInfinity;
+    seenSince = engine::kInfinity;
     moveToDestination = false;
     currentActionState = ActionState::None;
     // A guard's spawner makes its controller a maniac; the next NPC to borrow it gets the template's temper.
@@ -196,8 +197,13 @@ void SmartHumanoidController::ResetSearchTimer(HitEntity* /*attacker*/) {
 }
 
 void SmartHumanoidController::AggroOnHitEvent(HitEntity* attacker) {
-    // Who hits it knows where it is.
-    if (attacker && attacker->Faction == Faction::Player) seenAt = World().Time().Now();
+    // Who hits it knows where it is, and needs no moment to notice it.
+    if (attacker && attacker->Faction == Faction::Player) {
+        const double now = World().Time().Now();
+        const bool fresh = now - seenAt > kSeenFor;
+        seenAt = now;
+        seenSince = std::min(fresh ? now : seenSince, now - kNoticedAfter);
+    }
     AddPersonalTarget(attacker);
 }
 
@@ -419,16 +425,8 @@ void SmartHumanoidController::UpdateEnemyState(float range) {
             const engine::Vec3 end = rest.Corners().empty() ? NavMeshAgent->Destination() : rest.Corners().back();
             nearDestination = engine::SqrDistance(NavMeshAgent->SteeringTarget(), end) < TargetCornersError;
         }
-        attackEnemy = airborne || nearDestination;
-        if (WaitsToBeSeen) {
-            const double now = World().Time().Now();
-            if (ShownToThePlayer(*rootTransform, rootTransform->Position() + currentStatus->NPCShootVectorOffset(),
-                                 AnimationController ? AnimationController->GroundMask() : engine::LayerMask{}))
-                seenAt = now;
-            // Out of the picture for longer than a moment, it holds its fire and keeps coming: nearer, or as the
-            // hero turns, it is soon in sight again.
-            if (now - seenAt > kSeenFor) attackEnemy = false;
-        }
+        // Unseen, it holds its fire and keeps coming: nearer, or as the hero turns, it is soon in sight again.
+        attackEnemy = (airborne || nearDestination) && MayStrike();
         const float follow = attackDistance - 2;
         if (follow * follow > range && attackEnemy) moveToDestination = false;
         if (currentControlledNpc) currentControlledNpc->TryTalk(PhraseType::Attack);
@@ -519,8 +517,28 @@ void SmartHumanoidController::SwitchOnComfortWeapon(float range) {
     }
 }
 
+bool SmartHumanoidController::MayStrike() const {
+    if (!WaitsToBeSeen) return true;
+    return World().Time().Now() - seenAt <= kSeenFor && seenAt - seenSince >= kNoticedAfter;
+}
+
+void SmartHumanoidController::WatchForThePlayersEye() {
+    if (!WaitsToBeSeen || !enemyTarget || !currentStatus) return;
+    if (!ShownToThePlayer(*rootTransform, rootTransform->Position() + currentStatus->NPCShootVectorOffset(),
+                          AnimationController ? AnimationController->GroundMask() : engine::LayerMask{}))
+        return;
+    const double now = World().Time().Now();
+    if (now - seenAt > kSeenFor) seenSince = now;
+    seenAt = now;
+}
+
 void SmartHumanoidController::OnFrame() {
     if (!isInited || !rootTransform) return;
+    // Looked for every frame, not at the slow tick: the blow and each shot are held the moment it drops out of the
+    // picture, including those its animator would still deliver.
+    WatchForThePlayersEye();
+    if (!MayStrike()) attackEnemy = false;
+    if (WeaponController) WeaponController->HoldsFire = !MayStrike();
     if (AnimationController && AnimationController->CantMove()) return;
     Owner().SetLocalPose(engine::kZero, engine::kIdentity);
     currentAttackState = WeaponController ? WeaponController->UpdateAttackState(attackEnemy) : AttackState{};

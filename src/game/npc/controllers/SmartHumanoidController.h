@@ -80,10 +80,12 @@ public:
     engine::Ref<engine::NavAgent> NavMeshAgent;
     float DistanceForSearch = 1;
     /// Strikes no blow and fires no shot unless the player's camera shows it, or did a moment ago, or he has just
-    /// hit it. A robot in disguise unfolds wherever its car stops, behind the hero as often as before him; a
-    /// player must see who shoots him.
+    /// hit it; and a first blow only once it has been in the picture long enough to be noticed. A robot in disguise
+    /// unfolds wherever its car stops, behind the hero as often as before him; a player must see who shoots him.
     bool WaitsToBeSeen = false;
     static constexpr double kSeenFor = 1;  ///< seconds an attack goes on once it is out of the picture
+    /// Seconds in the picture before the first blow: a glimpse as the camera swings past is no warning.
+    static constexpr double kNoticedAfter = 0.75;
 
     static void Describe(engine::Fields<SmartHumanoidController>& fields);
 
@@ -111,6 +113,8 @@ public:
     ActionState CurrentActionState() const { return currentActionState; }
     HitEntity* EnemyTarget() const { return enemyTarget.Get(); }
     bool AttackEnemy() const { return attackEnemy; }
+    /// Whether it may strike or shoot now: always, unless it waits to be seen and the player has not seen it.
+    bool MayStrike() const;
     bool MoveToDestination() const { return moveToDestination; }
     float MoveSpeed() const { return moveSpeed; }
     float BackToTargetSearchingTimer() const { return BackToTargetSearching; }
@@ -121,6 +125,8 @@ public:
 
 protected:
     void OnCreate() override;
+    /// Notes whether the player's camera shows it now, for `MayStrike`.
+    void WatchForThePlayersEye();
     void OnStep() override;
     void OnFrame() override;
 
@@ -155,7 +161,8 @@ protected:
     engine::Ref<engine::Object> rootTransform;
     ActionState currentActionState = ActionState::None;
     bool attackEnemy = false;
-    double seenAt = -engine::kInfinity;  ///< when the player last saw it, or hit it
+    double seenAt = -engine::kInfinity;    ///< when the player last saw it, or hit it
+    double seenSince = engine::kInfinity;  ///< when the stretch of being seen that `seenAt` ends began
     bool moveToDestination = false;
     engine::Ref<HitEntity> enemyTarget;
     float rangeToNearestTarget = 0;
