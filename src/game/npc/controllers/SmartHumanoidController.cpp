@@ -410,6 +410,17 @@ void SmartHumanoidController::UpdateEnemyState(float range) {
     if (WeaponController && WeaponController->CurrentArchetype() == WeaponArchetype::Ranged) {
         attackDistance = RangeAttackDistance * (airborne ? AirAttackDistanceCounter : 1);
     }
+    // Unseen, it makes for the hero's picture, a few metres before him where the camera looks, rather than up to
+    // his back or his side, where it would stand unseen beside a hero who only stands there.
+    if (WaitsToBeSeen && !MayStrike() && IsPlayer(target)) {
+        if (const engine::Camera* camera = engine::Camera::Main()) {
+            const engine::Vec3 ahead = engine::Flat(camera->Owner().Forward());
+            if (engine::SqrLength(ahead) > 1e-6f) {
+                const engine::Vec3 inView = enemyTargetPosition + engine::Normalized(ahead) * kShowsItselfAhead;
+                if (CalculatePathToPoint(inView)) enemyTargetPosition = inView;
+            }
+        }
+    }
     moveToDestination =
         CalculatePathToPoint(enemyTargetPosition) && (!airborne || height <= attackDistance * attackDistance);
     if (moveToDestination) {

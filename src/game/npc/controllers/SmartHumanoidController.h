@@ -86,6 +86,8 @@ public:
     static constexpr double kSeenFor = 1;  ///< seconds an attack goes on once it is out of the picture
     /// Seconds in the picture before the first blow: a glimpse as the camera swings past is no warning.
     static constexpr double kNoticedAfter = 0.75;
+    /// Metres before the hero, along the camera's view, that an unseen fighter makes for.
+    static constexpr float kShowsItselfAhead = 6;
 
     static void Describe(engine::Fields<SmartHumanoidController>& fields);
 
