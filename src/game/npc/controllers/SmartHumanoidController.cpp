@@ -410,13 +410,16 @@ void SmartHumanoidController::UpdateEnemyState(float range) {
     if (WeaponController && WeaponController->CurrentArchetype() == WeaponArchetype::Ranged) {
         attackDistance = RangeAttackDistance * (airborne ? AirAttackDistanceCounter : 1);
     }
-    // Unseen, it makes for the hero's picture, a few metres before him where the camera looks, rather than up to
-    // his back or his side, where it would stand unseen beside a hero who only stands there.
-    if (WaitsToBeSeen && !MayStrike() && IsPlayer(target)) {
+    // Out of the picture, it makes for it: a few metres before the hero where the camera looks, and to one side of
+    // him, whose head hides what stands straight behind it; rather than up to his back or his side, where it would
+    // stand unseen beside a hero who only stands there.
+    if (WaitsToBeSeen && World().Time().Now() - seenAt > kSeenFor && IsPlayer(target)) {
         if (const engine::Camera* camera = engine::Camera::Main()) {
             const engine::Vec3 ahead = engine::Flat(camera->Owner().Forward());
             if (engine::SqrLength(ahead) > 1e-6f) {
-                const engine::Vec3 inView = enemyTargetPosition + engine::Normalized(ahead) * kShowsItselfAhead;
+                const engine::Vec3 forward = engine::Normalized(ahead);
+                const engine::Vec3 inView = enemyTargetPosition + forward * kShowsItselfAhead +
+                                            engine::Normalized(engine::Cross(engine::kUp, forward)) * kShowsItselfAside;
                 if (CalculatePathToPoint(inView)) enemyTargetPosition = inView;
             }
         }
@@ -589,7 +592,13 @@ bool ShownToThePlayer(const engine::Object& body, const engine::Vec3& chest, eng
         const auto hit = physics.SphereCast(
             {eye, along / distance}, kShownCastRadius, distance,
             {.Mask = blockers | engine::MaskOf(engine::layers::kCharacter), .Triggers = engine::QueryTriggers::Ignore});
-        if (hit && !(hit->Collider && hit->Collider->Owner().IsChildOf(body))) return false;
+        if (!hit || (hit->Collider && hit->Collider->Owner().IsChildOf(body))) continue;
+        // Right before the hero, a body is wider than what of it his own hides: its arms and shoulders show round
+        // him. Farther off it hides behind him wholly.
+        const bool hero = hit->Collider &&
+                          (hit->Collider->Owner().Tag == "Player" || (hit->Body && hit->Body->Owner().Tag == "Player"));
+        if (hero && engine::Distance(hit->Point, point) < kShownRoundTheHero) continue;
+        return false;
     }
     return true;
 }
