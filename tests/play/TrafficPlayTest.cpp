@@ -438,11 +438,14 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     EXPECT_EQ(factions.Stars(), 0) << "the stars did not cool";
 }
 
-// Now and then a gang drives its armoured car in the traffic: it keeps the lanes like any car until the hero is near,
-// then gives chase, and its driver gets out to fight him.
+// In the streets round its turf a gang drives its armoured car in the traffic: it keeps the lanes like any car until
+// the hero is near, then gives chase, and its driver gets out to fight him. The hero waits there, on the pavement at
+// the turf's north-east corner.
 TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComesNear) {
     ASSERT_TRUE(LaunchWithTraffic());
     game::Player* player = hero->Get<game::Player>();
+    hero->SetPosition({150.3f, 0.5f, -149.9f});
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
     SecondsUndrawn(game::TrafficManager::kAwakeDelay);
     const auto armedInTraffic = [&]() -> game::DrivableVehicle* {
         for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>()) {
@@ -457,9 +460,9 @@ TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComes
         }
         return nullptr;
     };
-    // One car in nine is the gang's; round a hero who stands still the traffic hardly changes, so it is cleared every
-    // half a minute for the city to send new cars. The robots, who come for him every minute and a half and shoot a
-    // hero who only stands there dead in seconds, are kept back meanwhile.
+    // One car in three round the turf is the gang's; round a hero who stands still the traffic hardly changes, so it is
+    // cleared every half a minute for the city to send new cars. The robots, who come for him every minute and a half
+    // and shoot a hero who only stands there dead in seconds, are kept back meanwhile.
     game::DrivableVehicle* car = nullptr;
     for (int i = 0; i < 480 && !(car = armedInTraffic()); ++i) {
         if (i % 60 == 59) traffic->ClearTraffic();

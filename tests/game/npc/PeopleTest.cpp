@@ -392,6 +392,71 @@ TEST_F(People, AnArmedEnemyShootsAtRangeAndStrikesWithItsBatUpClose) {
     EXPECT_LT(second.status->Health.Current, 100);
 }
 
+// A fighter that waits to be seen shoots only while the player's camera shows it: never from behind the camera, not
+// after a mere glimpse, and no longer than a moment once the camera turns away. Its victim is held in place, so that
+// only the camera decides.
+TEST_F(People, AFighterThatWaitsToBeSeenShootsOnlyOnceNoticedAndStopsWhenTheCameraTurnsAway) {
+    StartStreet("  Eye: {tag: MainCamera, position: [0, 1.6, -6], components: {Camera: {}}}\n");
+    app->Input().SetScreenSize({1280, 720});
+    engine::Object* eye = Named("Eye");
+    ASSERT_NE(eye, nullptr);
+    const engine::Quat looking = engine::kIdentity;
+    const engine::Quat away = engine::Euler(0, 180, 0);
+    struct Look {
+        const char* what;
+        float lookingFor;  ///< seconds the camera shows the fighter, from the alarm
+        float shotAfter;   ///< the victim is first hurt after this many seconds; 0 never
+    };
+    for (const Look& look : {Look{"behind the camera", 0, 0}, Look{"a glimpse as the camera swings past", 0.6f, 0},
+                             Look{"in the picture", 6, game::SmartHumanoidController::kNoticedAfter}}) {
+        eye->SetRotation(away);
+        const Person lurker = Take("lurker");
+        const Person victim = Take("civilian", {0, 0, 8});
+        lurker.npc->OnAlarm(victim.status);
+        float firstHurt = 0;
+        for (int step = 0; step < 300 && firstHurt == 0; ++step) {
+            eye->SetRotation(step * engine::Time::kStep < look.lookingFor ? looking : away);
+            victim.object->SetPosition({0, 0, 8});
+            Steps(1);
+            if (victim.status->Health.Current < 100) firstHurt = static_cast<float>(step) * engine::Time::kStep;
+        }
+
+        if (look.shotAfter == 0) {
+            EXPECT_EQ(firstHurt, 0) << look.what << ": shot unseen";
+        } else {
+            EXPECT_GE(firstHurt, look.shotAfter) << look.what << ": shot before it could be noticed";
+            EXPECT_GT(firstHurt, 0) << look.what << ": never shot";
+        }
+        Pool().ReturnToPool(lurker.object);
+        Pool().ReturnToPool(victim.object);
+    }
+
+    // Shooting in the picture, then the camera turns away, at any point of the fighter's slow tick: a moment more at
+    // most, then not another shot. Both are held where they stand, so that the shots are all there is.
+    for (const float turnAt : {1.6f, 1.7f, 1.8f, 1.9f, 2.0f}) {
+        eye->SetRotation(looking);
+        const Person lurker = Take("lurker");
+        const Person victim = Take("civilian", {0, 0, 8});
+        lurker.npc->OnAlarm(victim.status);
+        const auto heldFor = [&](float seconds) {
+            for (int step = 0; static_cast<float>(step) * engine::Time::kStep < seconds; ++step) {
+                lurker.object->SetPosition(engine::kZero);
+                victim.object->SetPosition({0, 0, 8});
+                Steps(1);
+            }
+        };
+        heldFor(turnAt);
+        ASSERT_LT(victim.status->Health.Current, 100) << "no shot in the picture";
+        eye->SetRotation(away);
+        heldFor(static_cast<float>(game::SmartHumanoidController::kSeenFor) + 0.05f);
+        const float health = victim.status->Health.Current;
+        heldFor(4);
+        EXPECT_EQ(victim.status->Health.Current, health) << "shot on with the camera turned away at " << turnAt << " s";
+        Pool().ReturnToPool(lurker.object);
+        Pool().ReturnToPool(victim.object);
+    }
+}
+
 // A friend in the line of fire holds the shot back; the fighter steps sideways, facing its target, until the line is
 // clear, and then shoots. A body that only played the side step on the spot would never get its shot.
 TEST_F(People, AFighterWhoseShotAFriendBlocksStepsAsideUntilTheLineIsClearThenShoots) {
