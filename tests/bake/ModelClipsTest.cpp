@@ -133,6 +133,32 @@ clips:
     EXPECT_EQ(Channel(sit, "Thigh", engine::ChannelTarget::Scale), nullptr);
 }
 
+// A car's windows are see-through, so that who sits inside shows; the body round them stays solid.
+TEST_F(ModelClipsTest, AGlassNodeIsDrawnSeeThroughAndItsParentSolid) {
+    const auto model = BakeAndLoad(R"(
+kind: model
+nodes:
+  Cabin:
+    roughness: 0.2
+    shapes: [{box: [1.4, 0.05, 1.4], at: [0, 0.6, 0], color: red}]
+    nodes:
+      Glass: {roughness: 0.2, glass: true, shapes: [{box: [1.6, 0.6, 2.2], at: [0, 0.3, 0], color: red}]}
+)");
+    const auto material = [&](std::string_view name) -> const engine::Material* {
+        for (const engine::ModelNode& node : model->Nodes)
+            if (node.Name == name && !node.Materials.empty()) return node.Materials[0].get();
+        return nullptr;
+    };
+    const engine::Material* glass = material("Glass");
+    const engine::Material* cabin = material("Cabin");
+    ASSERT_TRUE(glass && cabin);
+    EXPECT_EQ(glass->Blend, engine::BlendMode::Blended);
+    EXPECT_GT(glass->BaseColor.a, 0.2F);
+    EXPECT_LT(glass->BaseColor.a, 0.9F);
+    EXPECT_NE(cabin->Blend, engine::BlendMode::Blended);
+    EXPECT_FLOAT_EQ(cabin->BaseColor.a, 1);
+}
+
 TEST_F(ModelClipsTest, AClipNamesTheNodeItCannotFindAndKeysOutOfOrder) {
     const struct {
         const char* clip;

@@ -7,9 +7,13 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/effects/ParticleSystem.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Rect.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/CameraMode.h"
+#include "game/camera/config/Config.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/explosions/Explosion.h"
@@ -251,6 +255,33 @@ TEST_F(BlastPlay, ABlastNearTheHeroThrowsHimAndHisLandingHurtsLessThanTheBlast) 
         made.Destroy();
         Seconds(1);
     }
+}
+
+TEST_F(BlastPlay, KnockedOutWhereABlastThrewHimHeComesBackAtTheHospitalWithTheViewLevelBehindHim) {
+    // Thrown by a blast, he lies as a body that could get up, under the close, steep view of a fall.
+    const Vec3 side = engine::Normalized(engine::Flat(hero->Rotation() * engine::kRight));
+    const auto blast = World().GetAssets().Get<engine::Template>("templates/weapons/Blast.yaml");
+    engine::Object& made =
+        World().Instantiate(*blast, hero->Position() + side * 5.0f + Vec3(0, 0.5f, 0), engine::kIdentity);
+    made.Get<game::Explosion>()->Init(nullptr);
+    ASSERT_NE(hero->CurrentRagdoll(), nullptr) << "the blast throws him";
+    const auto viewSet = [] {
+        const game::CameraMode* mode = game::CameraManager::Instance()->GetCurrentCameraMode();
+        const game::Config* config = mode ? mode->Configuration() : nullptr;
+        return config ? config->GetCurrentMode() : std::string();
+    };
+    ASSERT_EQ(viewSet(), "Ragdoll");
+    Seconds(0.2f);
+    Tap(engine::Key::KeypadMinus);  // and he is knocked out where he lies
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") != nullptr; }, 1));
+    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10));
+    made.Destroy();
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_EQ(viewSet(), "Default") << "the fall's view greets him at the hospital";
+    // Level enough behind him that the hospital's name shows below the HUD bar, not looking down at his feet.
+    const Vec3 look = engine::Camera::Main()->Owner().Forward();
+    EXPECT_LT(std::asin(-look.y) * engine::kRadToDeg, 15) << "the view looks down at the pavement";
+    Screenshot("revived-after-a-throw");
 }
 
 }  // namespace

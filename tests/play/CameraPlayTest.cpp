@@ -109,7 +109,8 @@ TEST_F(CameraPictureTest, TheViewFollowsBehindWithoutJitter) {
     Release(Key::W);
 }
 
-TEST_F(CameraPlayTest, TheMouseTurnsTheViewAndItSwingsBackBehindAfterAWhile) {
+// The view the mouse turns holds where it was left, the hero standing: it does not swing back behind him by itself.
+TEST_F(CameraPlayTest, TheMouseTurnsTheViewAndItHoldsThere) {
     const float yaw = ThirdPerson().RotX();
     for (int i = 0; i < 10; ++i) {
         MoveMouse({32, 0});
@@ -118,9 +119,9 @@ TEST_F(CameraPlayTest, TheMouseTurnsTheViewAndItSwingsBackBehindAfterAWhile) {
     const float turned = ThirdPerson().RotX() - yaw;
     EXPECT_NEAR(turned, 10 * 8 * 32.0f / 1280, 0.05f);  // "RotationSpeedX" radians a screen's width
     Seconds(0.5f);
-    EXPECT_NEAR(ThirdPerson().RotX() - yaw, turned, 0.02f);  // held for the timeout
+    EXPECT_NEAR(ThirdPerson().RotX() - yaw, turned, 0.02f);
     Seconds(3);
-    EXPECT_NEAR(ThirdPerson().RotX(), yaw, 0.12f);  // then back behind the hero
+    EXPECT_NEAR(ThirdPerson().RotX() - yaw, turned, 0.02f) << "swung back";
 }
 
 TEST_F(CameraPictureTest, AimingNarrowsTheViewAndComesOverTheShoulder) {

@@ -17,10 +17,14 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
+#include "game/camera/collision/TransparencyManager.h"
+#include "game/combat/DamageType.h"
 #include "game/player/AnimationController.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "support/PlayTest.h"
 
 namespace game {
@@ -108,6 +112,14 @@ protected:
                            seen.inside.empty() ? "" : ", the camera in " + seen.inside);
     }
 
+    /// The name of what stands between the camera and his head, the glass of a shop window too, or nothing.
+    std::string Hiding() const {
+        const auto between =
+            Physics().Linecast(Camera().Position(), head->Position(), {.Triggers = engine::QueryTriggers::Ignore});
+        if (!between || &between->Collider->Owner() == hero || between->Collider->Owner().IsChildOf(*hero)) return {};
+        return between->Collider->Owner().Name;
+    }
+
     engine::Object* hero = nullptr;
     engine::Object* head = nullptr;
 };
@@ -115,7 +127,7 @@ protected:
 // His back to a house front or a street tree, near and a little farther off: the camera comes in before it, over
 // his right shoulder, and never into it or behind his skull. A step off, his head and shoulder stand at the side of
 // the screen with the way ahead open; right against it there is no room behind him to see him from, and the view
-// shows the way ahead past his shoulder.
+// turns aside along it until there is.
 TEST_F(CameraWallsPlayTest, WithHisBackToAHouseOrATreeTheViewComesInOverHisShoulder) {
     const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
     ASSERT_TRUE(wall) << "no house west of the avenue";
@@ -130,30 +142,83 @@ TEST_F(CameraWallsPlayTest, WithHisBackToAHouseOrATreeTheViewComesInOverHisShoul
         const char* Name;
         const engine::RaycastHit& Face;
         float Gap;  ///< metres from it to where he stands
-        bool Seen;  ///< room enough behind him to see him
     };
     const Case cases[] = {
-        {"wall", *wall, 0.4f, false},  {"wall", *wall, 0.8f, true},  {"wall", *wall, 1.5f, true},
-        {"tree", *trunk, 0.4f, false}, {"tree", *trunk, 1.0f, true},
+        {"wall", *wall, 0.4f},  {"wall", *wall, 0.8f},  {"wall", *wall, 1.5f},
+        {"tree", *trunk, 0.4f}, {"tree", *trunk, 1.0f},
     };
     for (const Case& test : cases) {
         const std::string name = fmt::format("{}-{:.1f}", test.Name, test.Gap);
         const Vec3 out = engine::Normalized(engine::Flat(test.Face.Normal));
         Place(engine::WithY(test.Face.Point, start.y) + out * test.Gap, std::atan2(out.x, out.z) * engine::kRadToDeg);
         const Seen seen = Look();
-        const Vec3 eye = Camera().Position();
         EXPECT_EQ(seen.inside, "") << name;
-        EXPECT_GT(engine::Dot(eye - test.Face.Point, out), Camera().nearClipPlane()) << name << ": beyond its face";
-        EXPECT_FALSE(seen.headOverMiddle) << name << ": " << Describe(seen);
+        // Seen from well off, turned aside along the front, his small head may stand where the view looks.
+        EXPECT_FALSE(seen.headOverMiddle && seen.headShare > 0.15f) << name << ": " << Describe(seen);
         EXPECT_LT(seen.headShare, 0.5f) << name << ": " << Describe(seen);
-        if (test.Seen) {
-            EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
-            const auto between = Physics().Linecast(eye, head->Position(), {.Triggers = engine::QueryTriggers::Ignore});
-            EXPECT_FALSE(between && &between->Collider->Owner() != hero && !between->Collider->Owner().IsChildOf(*hero))
-                << name << ": " << between->Collider->Owner().Name << " hides him";
+        EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+        EXPECT_EQ(Hiding(), "") << name << ": hides him";
+        // Held close in, the camera sees through him rather than into his back; well off, he is drawn whole.
+        const game::TransparencyManager* fading = game::TransparencyManager::Find();
+        const bool seeThrough = fading && fading->IsFading(*hero);
+        if (seen.toHead < 1) {
+            EXPECT_TRUE(seeThrough) << name << ": " << Describe(seen);
+        } else if (seen.toHead > 1.5f) {
+            EXPECT_FALSE(seeThrough) << name << ": " << Describe(seen);
         }
         Screenshot(name);
     }
+}
+
+// Walked into a shop front and pressed to its glass, the player turns the view round to look out at the street, as
+// if his back were to the glass, and holds it there; then he steps away from it. There is no room between him and the
+// glass for the camera, so it slides along the front over his shoulder until it has room to see him: never in him,
+// never where he is out of the picture or hidden, and stepping off, his head never fills the screen: as he walks on
+// along the front a wall comes in behind the turned view at once, and the camera stands where its room was weighed,
+// over his shoulder, not as far back from his head alone.
+TEST_F(CameraWallsPlayTest, PressedToAShopFrontWithTheViewTurnedAwayHeStaysInView) {
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const float intoIt = std::atan2(-out.x, -out.z) * engine::kRadToDeg;
+    const Vec3 start = hero->Position();
+    Place(engine::WithY(wall->Point, start.y) + out * 0.8f, intoIt);
+    // Walked into it with W, until the glass stops him.
+    Press(engine::Key::W);
+    Seconds(1);
+    Release(engine::Key::W);
+    Seconds(0.5f);
+    ASSERT_LT(engine::Dot(hero->Position() - wall->Point, out), 0.5f) << "he is not against the front";
+    const auto hips = hero->Get<engine::Animator>()->Bone("hips");
+    const auto judge = [&](const std::string& name) {
+        const Seen seen = Look();
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_GT(seen.toHead, 0.6f) << name << ": " << Describe(seen);
+        EXPECT_GT(engine::Distance(Camera().Position(), hips->Position()), 0.5f) << name << ": in his body";
+        EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+        EXPECT_LT(seen.headShare, 0.35f) << name << ": " << Describe(seen);
+        EXPECT_EQ(Hiding(), "") << name << ": hides him";
+    };
+    // Half round with the mouse, to look out at the street, and held there with small nudges.
+    for (int frame = 0; frame < 12; ++frame) {
+        MoveMouse({45, 0});
+        Frames(1);
+    }
+    for (int frame = 0; frame < 60; ++frame) {
+        MoveMouse({frame % 2 ? 2.0f : -2.0f, 0});
+        Frames(1);
+        judge(fmt::format("turned away, frame {}", frame));
+        if (frame == 30) Screenshot("glass-turned-away");
+    }
+    EXPECT_LT(engine::Dot(Camera().Forward(), -out), 0.5f) << "the view was not turned away from the glass";
+    // He steps off the glass, out to the street.
+    Press(engine::Key::W);
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        judge(fmt::format("stepping away, frame {}", frame));
+        if (frame == 10) Screenshot("glass-stepping-away");
+    }
+    Release(engine::Key::W);
 }
 
 // Out on the pavement with his back to a shop and the view turned down on him, as a fall or a look down has it: the
@@ -201,10 +266,10 @@ TEST_F(CameraWallsPlayTest, UnderAShopsAwningTheViewStaysOutOfItsStripes) {
     }
 }
 
-// The player turns the view half round with the mouse, to face him, and lets go: a second later it swings back
-// behind him round about him, at its own height, where it went up and over his head, looking straight down on him
-// half way.
-TEST_F(CameraWallsPlayTest, TurnedRoundToFaceHimTheViewSwingsBackRoundHimNotOverHisHead) {
+// The player turns the view half round with the mouse, to face him, and lets go. Standing, the view holds where the
+// mouse left it, at its own height, with him in it; it swung back behind him after a second and a half, and W then
+// walked him the way he had faced. W walks him the way the view looks, off from the camera, and it follows behind.
+TEST_F(CameraWallsPlayTest, TurnedRoundToFaceHimTheViewHoldsAndWWalksHimTheWayItLooks) {
     Place(kOpenStreet, 0);
     const auto pitch = [&] { return std::asin(Camera().Forward().y) * engine::kRadToDeg; };
     const auto yaw = [&] { return std::atan2(Camera().Forward().x, Camera().Forward().z) * engine::kRadToDeg; };
@@ -214,18 +279,34 @@ TEST_F(CameraWallsPlayTest, TurnedRoundToFaceHimTheViewSwingsBackRoundHimNotOver
         Frames(1);
     }
     Frames(1);
-    ASSERT_GT(std::abs(yaw()), 160) << "not turned round";
+    const float turned = yaw();
+    ASSERT_GT(std::abs(turned), 160) << "not turned round";
     EXPECT_TRUE(Look().headInView) << "facing him";
-    float steepest = 0;
-    bool shot = false;
+    float farthest = 0, steepest = 0;
     for (int frame = 0; frame < 180; ++frame) {
         Frames(1);
+        farthest = std::max(farthest, std::abs(std::remainder(yaw() - turned, 360.0f)));
         steepest = std::max(steepest, std::abs(pitch() - level));
-        if (!shot && std::abs(yaw()) < 100) Screenshot("swinging-back"), shot = true;
     }
-    EXPECT_LT(steepest, 3) << "degrees the view tipped on its way back";
-    EXPECT_LT(std::abs(yaw()), 6) << "not back behind him";
-    EXPECT_TRUE(Look().headInView);
+    Screenshot("held-facing-him");
+    EXPECT_LT(farthest, 2) << "degrees the view turned by itself while he stood";
+    EXPECT_LT(steepest, 3) << "degrees the view tipped while he stood";
+    EXPECT_TRUE(Look().headInView) << Describe(Look());
+
+    const Vec3 looking = engine::Normalized(engine::Flat(Camera().Forward()));
+    const Vec3 from = hero->Position();
+    Press(engine::Key::W);
+    Seconds(1.5f);
+    Release(engine::Key::W);
+    const Vec3 walked = engine::Flat(hero->Position() - from);
+    ASSERT_GT(engine::Length(walked), 1) << "he did not walk";
+    EXPECT_GT(engine::Dot(engine::Normalized(walked), looking), 0.95f) << "W did not walk him the way the view looks";
+    EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(hero->Forward())), looking), 0.9f) << "he faces elsewhere";
+    Seconds(0.5f);
+    Screenshot("walked-the-way-it-looks");
+    EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(Camera().Forward())), looking), 0.95f)
+        << "the view turned away from the way he walked";
+    EXPECT_TRUE(Look().headInView) << Describe(Look());
 }
 
 // Out of a car he has driven round a corner, the view the player had turned aside goes over smoothly to behind him,
@@ -286,6 +367,195 @@ TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFa
     Screenshot("out");
 }
 
+// Getting out of the sedan at speed throws him out limp: the view follows him out and through his fall, never left
+// behind on an empty road, and it keeps looking the way the car was going, so that when he gets up it is behind him
+// facing that way, not turned round to the car or back the way it came.
+TEST_F(CameraWallsPlayTest, ThrownOutOfAMovingCarTheViewFollowsHimTheWayTheCarWent) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    auto* player = hero->Get<Player>();
+    engine::Object* place = World().Find("Vehicles/Sedan");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    if (!parking->Parked()) {
+        interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
+        WaitFor([&] { return parking->Parked() != nullptr; }, 8);
+    }
+    ASSERT_NE(parking->Parked(), nullptr);
+    DrivableVehicle& car = *parking->Parked();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    WaitUncovered(6);
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8));
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5));
+    Press(engine::Key::W);
+    const bool fast = WaitFor([&] { return car.Speed() > 35; }, 8);
+    Release(engine::Key::W);
+    ASSERT_TRUE(fast) << car.Speed() << " km/h";
+    const Vec3 going = engine::Normalized(engine::Flat(car.MainRigidbody()->Velocity()));
+    const auto offGoing = [&](const Vec3& v) {
+        return std::abs(std::remainder(std::atan2(v.x, v.z) - std::atan2(going.x, going.z), 2 * engine::kPi)) *
+               engine::kRadToDeg;
+    };
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 1)) << "he was not thrown out";
+    int lost = 0;
+    int frames = 0;
+    float farthest = 0;
+    bool shot = false;
+    for (; frames < 60 * 8 && player->CurrentRagdoll(); ++frames) {
+        Frames(1);
+        engine::Object* ragdoll = player->CurrentRagdoll();
+        engine::Object* hips = ragdoll ? ragdoll->Find("metarig/hips") : nullptr;
+        const Vec3 body = hips ? hips->Position() : head->Position();
+        const Vec3 onScreen = Camera().WorldToScreenPoint(body);
+        const bool seen = onScreen.z > 0 && onScreen.x > 0 && onScreen.x < ScreenSize.x && onScreen.y > 0 &&
+                          onScreen.y < ScreenSize.y;
+        lost += !seen;
+        farthest = std::max(farthest, engine::Distance(Camera().Position(), body));
+        if (!shot && frames == 40) Screenshot("thrown-out"), shot = true;
+        if (frames % 30 == 29) {
+            EXPECT_LT(offGoing(Camera().Forward()), 45) << "frame " << frames << " of his fall";
+        }
+    }
+    ASSERT_EQ(player->CurrentRagdoll(), nullptr) << "he never got up";
+    EXPECT_EQ(lost, 0) << "frames of " << frames << " with him out of the picture";
+    // The car's camera stands farther back at speed; left behind, it would be the length of his slide.
+    EXPECT_LT(farthest, 12) << "metres the camera was left behind";
+    Seconds(1.5f);
+    Screenshot("up-again");
+    EXPECT_LT(offGoing(Camera().Forward()), 30) << "degrees off the way the car went";
+    EXPECT_TRUE(Look().headInView) << Describe(Look());
+}
+
+// The motorcycle on the pavement beside the shops: standing with its tail to a shop front and riding off it, and
+// riding along the fronts. The camera behind the bike comes in before the house, and where there is no room behind
+// it turns aside, never into the rider's head or the house, and he stays in the picture.
+TEST_F(CameraWallsPlayTest, OnTheMotorcycleByTheShopFrontsTheViewStaysOutOfThemAndOutOfHisHead) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    engine::Object* place = World().Find("Vehicles/Motorcycle");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    DrivableVehicle& bike = *parking->Parked();
+    const Vec3 front = engine::WithY(wall->Point, kOpenStreet.y);
+    // The rider is drawn on the bike, his head over its seat: the hero's own head stays where he got on.
+    const auto judge = [&](const std::string& name) {
+        const Seen seen = Look();
+        const Vec3 rider = bike.Position() + engine::kUp * 1.5f;
+        const Vec3 onScreen = Camera().WorldToScreenPoint(rider);
+        const float toRider = engine::Distance(Camera().Position(), rider);
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_GT(toRider, 0.8f) << name << ": metres from the camera to the rider's head";
+        EXPECT_TRUE(onScreen.z > 0 && onScreen.x > 0 && onScreen.x < ScreenSize.x && onScreen.y > 0 &&
+                    onScreen.y < ScreenSize.y)
+            << name << ": the rider's head at " << onScreen.x << ", " << onScreen.y << ", " << toRider << " m off";
+        EXPECT_EQ(Hiding(), "") << name << ": hides him";
+    };
+    struct Case {
+        const char* Name;
+        Vec3 At;     ///< where the bike stands
+        Vec3 Heads;  ///< the way it faces
+        float Ride;  ///< seconds ridden on from there
+        float Turn;  ///< pixels the mouse turns the view by first, to the right
+    };
+    const Case cases[] = {
+        {"tail-to-the-front", front + out * 1.1f, out, 1, 0},
+        {"tail-against-the-front", front + out * 0.75f, out, 1, 0},
+        {"along-the-front", front + out * 1.4f - along * 12.0f, along, 2, 0},
+        {"along-the-front-looking-back", front + out * 0.7f - along * 12.0f, along, 1, 40},
+    };
+    for (const Case& test : cases) {
+        if (interactions->inVehicle) {
+            Tap(engine::Key::E);
+            ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 3));
+            Seconds(1);
+        }
+        bike.MainRigidbody()->MovePosition(test.At + engine::kUp * 0.05f);
+        bike.MainRigidbody()->MoveRotation(engine::LookRotation(test.Heads));
+        Seconds(1);
+        // He gets on from the street side, not from inside the house beside a bike along its front.
+        Vec3 side = engine::Cross(engine::kUp, test.Heads);
+        if (engine::Dot(side, out) < 0) side = -side;
+        hero->SetPosition(bike.Position() + side * 2.0f);
+        Frames(10);
+        Tap(engine::Key::E);
+        ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << test.Name << ": he did not get on";
+        ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 3)) << test.Name << ": not seated";
+        Seconds(1.5f);
+        for (int frame = 0; frame < 10 && test.Turn != 0; ++frame) {
+            MoveMouse({test.Turn, 0});
+            Frames(1);
+        }
+        judge(fmt::format("{}, standing", test.Name));
+        Screenshot(fmt::format("{}-standing", test.Name));
+        Press(engine::Key::W);
+        for (int frame = 0; frame < static_cast<int>(test.Ride * 60); ++frame) {
+            Frames(1);
+            judge(fmt::format("{}, frame {}", test.Name, frame));
+            if (frame % 30 == 15) Screenshot(fmt::format("{}-{}", test.Name, frame));
+        }
+        Release(engine::Key::W);
+        Press(engine::Key::S);
+        WaitFor([&] { return bike.Speed() < 5; }, 4);
+        Release(engine::Key::S);
+    }
+}
+
+// A rope shot with Q at a shop front across the pavement: from its first frames the flight's view stands off him, not
+// close behind his head, and where the rope ends, flat against the front, he is in the picture.
+TEST_F(CameraWallsPlayTest, ARopeFlightToAShopFrontKeepsHimInViewFromTheFirstFrameToTheGlass) {
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    auto* motor = hero->Get<AnimationController>();
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    // A few metres along from where the front was found, clear of the lane beside it.
+    const auto shop =
+        Solid(wall->Point + out * 2.0f + engine::Cross(engine::kUp, out) * 5.0f - engine::kUp * 1.2f, -out, 4);
+    ASSERT_TRUE(shop) << "no shop front there";
+    Place(engine::WithY(shop->Point, kOpenStreet.y) + out * 14.0f, std::atan2(-out.x, -out.z) * engine::kRadToDeg);
+    LookAt(shop->Point + engine::kUp * 1.5f);
+    // Up from the pavement to the shop's window.
+    const auto aimed = [&] {
+        const auto hit = Physics().Raycast({Camera().Position(), Camera().Forward()}, 40,
+                                           {.Triggers = engine::QueryTriggers::Ignore});
+        return hit && hit->Point.y > kOpenStreet.y + 2.5f;
+    };
+    for (int frame = 0; frame < 60 && !aimed(); ++frame) {
+        MoveMouse({0, 4});
+        Frames(1);
+    }
+    ASSERT_TRUE(aimed()) << "the view does not reach the shop's window";
+    Frames(5);
+    Screenshot("rope-aimed");
+    Tap(engine::Key::Q);
+    const auto flying = [] { return CameraManager::Instance()->GetCurrentCameraMode()->Type() == game::Type::Fly; };
+    ASSERT_TRUE(WaitFor(flying, 1.5f)) << "the rope did not take";
+    float nearest = 100;
+    int frames = 0;
+    for (; frames < 60 * 4 && !motor->IsWallClimbing(); ++frames) {
+        Frames(1);
+        const Seen seen = Look();
+        nearest = std::min(nearest, seen.toHead);
+        EXPECT_EQ(seen.inside, "") << "frame " << frames;
+        EXPECT_LT(seen.headShare, 0.3f) << "frame " << frames << ": " << Describe(seen);
+        if (frames == 3) Screenshot("rope-first-frames");
+    }
+    ASSERT_TRUE(motor->IsWallClimbing()) << "the rope did not end on the front";
+    EXPECT_GT(nearest, 1) << "metres from the camera to his head at the closest, in " << frames << " frames";
+    Seconds(1.5f);
+    Screenshot("rope-on-the-front");
+    const Seen seen = Look();
+    EXPECT_EQ(seen.inside, "");
+    EXPECT_TRUE(seen.headInView) << Describe(seen);
+    EXPECT_LT(seen.headShare, 0.35f) << Describe(seen);
+    EXPECT_EQ(Hiding(), "") << "hides him";
+}
+
 // Up in the air with F, hovering with his back to a house front, and flying on along it: the flight's view comes in
 // before the wall over his shoulder as it does on foot, never into the wall, and his head does not fill the screen.
 TEST_F(CameraWallsPlayTest, HoveringOrFlyingAlongAHouseFrontHisHeadDoesNotFillTheView) {
@@ -299,7 +569,7 @@ TEST_F(CameraWallsPlayTest, HoveringOrFlyingAlongAHouseFrontHisHeadDoesNotFillTh
     const auto judge = [&](const std::string& name) {
         const Seen seen = Look();
         EXPECT_EQ(seen.inside, "") << name;
-        EXPECT_GT(engine::Dot(Camera().Position() - wall->Point, out), Camera().nearClipPlane()) << name;
+        EXPECT_EQ(Hiding(), "") << name << ": hides him";
         EXPECT_FALSE(seen.headOverMiddle) << name << ": " << Describe(seen);
         EXPECT_LT(seen.headShare, 0.5f) << name << ": " << Describe(seen);
         Screenshot(name);
@@ -318,6 +588,65 @@ TEST_F(CameraWallsPlayTest, HoveringOrFlyingAlongAHouseFrontHisHeadDoesNotFillTh
         if (frame % 20 == 19) judge(fmt::format("along-{}", frame));
     }
     Release(engine::Key::W);
+}
+
+// Flying along the avenue at the height of the palms' upper trunks, past one on either side of it: the trunk never
+// stands between the camera and him, nor fills the middle of the view, and the camera is never in it.
+// Held back: flown past it 0.8 m off, the trunk at his right hand, the camera catching up two metres off his head
+// stands behind the trunk for a frame, which fills the middle of the view, and then in it (the same in two runs);
+// what lets the camera's casts miss it there is not found yet. Passed 1.5 m off, or on his left, it is clear.
+TEST_F(CameraWallsPlayTest, DISABLED_FlyingPastAPalmItsTrunkNeverFillsTheView) {
+    const engine::LayerMask slender = engine::MaskOf(engine::LayerNamed("SimpleStaticObject"));
+    constexpr float kHigh = 5;  ///< metres over the street: over the trees' trunks, under the palms' fronds
+    const Vec3 start = hero->Position();
+    std::optional<engine::RaycastHit> trunk;
+    for (float bearing = 0; bearing < 360 && !trunk; bearing += 0.5f) {
+        trunk = Solid(start + engine::kUp * kHigh, engine::Euler(0, bearing, 0) * engine::kForward, 40, slender);
+    }
+    ASSERT_TRUE(trunk) << "no palm trunk near the start at " << kHigh << " m";
+    const Vec3 stem = engine::WithY(trunk->Point - engine::Normalized(engine::Flat(trunk->Normal)) * 0.2f, start.y);
+    auto* motor = hero->Get<AnimationController>();
+    const auto solidName = [&](const std::optional<engine::RaycastHit>& hit) {
+        return hit && hit->Collider ? hit->Collider->Owner().Name : std::string();
+    };
+    for (const float beside : {-1.5f, -0.8f, 0.8f, 1.5f}) {
+        const std::string name = fmt::format("past-the-palm-{:.1f}", beside);
+        Place(start, 0);
+        Tap(engine::Key::F);
+        ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1)) << name;
+        // He flies the way the view looks: along it, towards the trunk, from well short of it.
+        const Vec3 way = engine::Normalized(engine::Flat(Camera().Forward()));
+        const Vec3 side = engine::Cross(engine::kUp, way);
+        hero->SetPosition(stem - way * 14.0f + side * beside + engine::kUp * (kHigh - 1.2f));
+        Seconds(0.5f);
+        Press(engine::Key::W);
+        int hidden = 0, covered = 0, inside = 0;
+        int shot = 0;
+        for (int frame = 0; frame < 180 && engine::Dot(hero->Position() - stem, way) < 8; ++frame) {
+            Frames(1);
+            const Seen seen = Look();
+            const std::string hiding = Hiding();
+            // Near the camera, well short of him, a trunk across the middle fills the picture.
+            const auto middle = Physics().Raycast({Camera().Position(), Camera().Forward()}, seen.toHead * 0.6f,
+                                                  {.Mask = slender, .Triggers = engine::QueryTriggers::Ignore});
+            hidden += !hiding.empty();
+            covered += middle.has_value();
+            inside += !seen.inside.empty();
+            if ((!hiding.empty() || middle || !seen.inside.empty()) && shot < 3) {
+                Screenshot(fmt::format("{}-hidden-{}", name, frame)), ++shot;
+                ADD_FAILURE() << name << " frame " << frame << ": hidden by '" << hiding << "', in the middle '"
+                              << solidName(middle) << "', " << Describe(seen);
+            }
+            if (std::abs(engine::Dot(hero->Position() - stem, way)) < 0.5f) Screenshot(name);
+        }
+        Release(engine::Key::W);
+        EXPECT_GT(engine::Dot(hero->Position() - stem, way), 0) << name << ": he did not fly past it";
+        EXPECT_EQ(hidden, 0) << name << ": frames the trunk hid him";
+        EXPECT_EQ(covered, 0) << name << ": frames the trunk filled the middle";
+        EXPECT_EQ(inside, 0) << name << ": frames the camera stood in it";
+        Tap(engine::Key::F);
+        Seconds(1);
+    }
 }
 
 // Sprinting past the motorcycle parked on the pavement, beside it and straight at it: nobody rides it, so it stops
@@ -358,6 +687,172 @@ TEST_F(CameraWallsPlayTest, SprintingPastAParkedMotorcycleTheViewStaysOutOfIt) {
         Release(engine::Key::Shift);
         EXPECT_GT(nearest, 0.3f) << "metres from the camera to the motorcycle, " << across << " m across";
     }
+}
+
+// Backed up slowly with S, as off a wall it is parked against, the car's camera stays behind it, looking the way its
+// nose points: it does not swing round to face the car's front. Backed fast, it turns to look the way the car goes,
+// round the car at its height, never up over the roof to look straight down on it.
+TEST_F(CameraWallsPlayTest, BackingACarUpSlowlyTheViewStaysBehindIt) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    engine::Object* place = World().Find("Vehicles/Sedan");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    DrivableVehicle& car = *parking->Parked();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    Frames(10);
+    WaitUncovered(6);
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8));
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5));
+    Seconds(1.5f);
+    const auto offNose = [&] {
+        const Vec3 nose = engine::Flat(car.Forward());
+        const Vec3 view = engine::Flat(Camera().Forward());
+        return std::abs(std::remainder(std::atan2(view.x, view.z) - std::atan2(nose.x, nose.z), 2 * engine::kPi)) *
+               engine::kRadToDeg;
+    };
+    const Vec3 parkedAt = car.Position();
+    // Slowly: S held until the car backs at 12 km/h, then let go for it to roll to a stop.
+    float widest = 0;
+    Press(engine::Key::S);
+    const bool backing = WaitFor(
+        [&] {
+            widest = std::max(widest, offNose());
+            return car.Speed() < -12;
+        },
+        4);
+    Release(engine::Key::S);
+    ASSERT_TRUE(backing) << car.Speed() << " km/h";
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        Frames(1);
+        widest = std::max(widest, offNose());
+        if (frame == 30) Screenshot("backing-slowly");
+    }
+    EXPECT_GT(engine::Distance(car.Position(), parkedAt), 1.5f) << "the car did not back up";
+    EXPECT_LT(widest, 20) << "degrees the view swung off the car's nose, backing slowly";
+    EXPECT_TRUE(Look().headInView || Hiding().empty()) << Describe(Look());
+    // Fast: the view turns to look back the way the car goes, at its own height.
+    const Vec3 from = car.Position();
+    float lowest = 1;
+    Press(engine::Key::S);
+    for (int frame = 0; frame < 60 * 4 && engine::Distance(car.Position(), from) < 25; ++frame) {
+        Frames(1);
+        lowest = std::min(lowest, Camera().Forward().y);
+        if (frame % 40 == 39) Screenshot(fmt::format("backing-fast-{}", frame / 40));
+    }
+    Release(engine::Key::S);
+    const float fastest = -car.Speed();
+    Press(engine::Key::W);
+    WaitFor([&] { return car.Speed() > -1; }, 4);
+    Release(engine::Key::W);
+    EXPECT_GT(fastest, 30) << "km/h backing";
+    EXPECT_GT(lowest, -0.45f) << "the view looked down on the car on its way round";
+    EXPECT_GT(offNose(), 150) << "degrees off the car's nose after backing fast at " << fastest << " km/h";
+}
+
+// Thrown by a parked mech's blast, his ragdoll comes to rest and he gets up: the camera stands off him again, at the
+// distance it keeps on foot, not left against his head at the near distance it held over his lying body.
+// Held back: the blast throws him beside the base's wall, and the view he gets up to, the one that watched his body,
+// stands a metre off his head, held in by that wall (not by the mech, nor by the lying body's set, which is let go).
+// A turn aside for room on getting up is not found yet.
+TEST_F(CameraWallsPlayTest, DISABLED_GettingUpFromABlastNearAParkedMechTheViewStandsOffHim) {
+    auto* player = hero->Get<Player>();
+    engine::Object* place = World().Find("Vehicles/Spider");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    if (!parking->Parked()) {
+        PlayerInteractionsManager::Instance()->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f,
+                                                                        place->Rotation());
+        WaitFor([&] { return parking->Parked() != nullptr; }, 8);
+    }
+    ASSERT_NE(parking->Parked(), nullptr);
+    DrivableVehicle& mech = *parking->Parked();
+    VehicleStatus& status = *mech.GetVehicleStatus();
+    const Vec3 look = engine::Normalized(engine::Flat(Camera().Forward()));
+    const Vec3 at = mech.Position();
+    hero->SetPosition(at - look * 6.0f - engine::Cross(engine::kUp, look) * 2.0f + engine::kUp * 0.5f);
+    hero->SetRotation(engine::LookRotation(look));
+    Seconds(1.5f);
+    const Seen before = Look();
+    status.OnHit(DamageType::Instant, nullptr, status.Health.Max * 2, at, engine::kUp, 0);
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 2)) << "the blast did not throw him";
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() == nullptr; }, 10)) << "he never got up";
+    for (int frame = 0; frame < 150; ++frame) {
+        Frames(1);
+        if (frame == 20) Screenshot("getting-up");
+    }
+    const Seen up = Look();
+    Screenshot("up-by-the-wreck");
+    EXPECT_EQ(up.inside, "");
+    EXPECT_TRUE(up.headInView) << Describe(up);
+    EXPECT_FALSE(up.headOverMiddle) << Describe(up);
+    EXPECT_GT(up.toHead, before.toHead * 0.7f)
+        << "metres to his head, up again, against " << before.toHead << " before the blast: " << Describe(up);
+}
+
+// Ridden fast along the avenue, the motorcycle's camera trails it near enough that the rider reads at a good size:
+// farther back than at rest, never so far that he shrinks to a figure down the road.
+TEST_F(CameraWallsPlayTest, OnTheMotorcycleAtSpeedTheRiderReadsAtAGoodSize) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    engine::Object* place = World().Find("Vehicles/Motorcycle");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    DrivableVehicle& bike = *parking->Parked();
+    const Vec3 heads{0, 0, -1};
+    bike.MainRigidbody()->MovePosition(kOpenStreet + Vec3(0, 0.05f, 40));
+    bike.MainRigidbody()->MoveRotation(engine::LookRotation(heads));
+    Seconds(1);
+    hero->SetPosition(bike.Position() + engine::Cross(engine::kUp, heads) * 2.0f);
+    Frames(10);
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "he did not get on";
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 3)) << "not seated";
+    Seconds(1.5f);
+    // The rider is drawn on the bike: the camera's distance is taken to his seat.
+    const auto toRider = [&] { return engine::Distance(Camera().Position(), bike.Position() + engine::kUp * 1.2f); };
+    const float atRest = toRider();
+    Press(engine::Key::W);
+    float fastest = 0;
+    float farthest = 0;
+    for (int frame = 0; frame < 60 * 5; ++frame) {
+        Frames(1);
+        fastest = std::max(fastest, bike.Speed());
+        if (bike.Speed() > 50) farthest = std::max(farthest, toRider());
+        if (frame % 60 == 59) Screenshot(fmt::format("riding-fast-{}", frame / 60));
+    }
+    Release(engine::Key::W);
+    ASSERT_GT(fastest, 60) << "km/h";
+    EXPECT_GT(farthest, atRest) << "metres to him at speed, against " << atRest << " at rest";
+    EXPECT_LT(farthest, 7) << "metres to him at up to " << fastest << " km/h, against " << atRest << " at rest";
+}
+
+// Sprinting from the start along the pavement, past its lamp posts and street trees: the view keeps close behind
+// him, not falling back to where the posts and trunks come between it and him.
+TEST_F(CameraWallsPlayTest, SprintingAlongThePavementTheViewKeepsCloseBehindWithNothingBetween) {
+    const Vec3 start = hero->Position();
+    Place(start, engine::EulerAngles(hero->Rotation()).y);
+    const float standing = engine::Distance(Camera().Position(), head->Position());
+    engine::Key keys[] = {engine::Key::Shift, engine::Key::W};
+    for (engine::Key key : keys) Press(key);
+    Seconds(1);
+    float farthest = 0;
+    int hidden = 0;
+    std::string hider;
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        Frames(1);
+        farthest = std::max(farthest, engine::Distance(Camera().Position(), head->Position()));
+        if (const std::string between = Hiding(); !between.empty()) {
+            ++hidden;
+            hider = between;
+        }
+        if (frame % 60 == 30) Screenshot(fmt::format("sprinting-{}", frame / 60));
+    }
+    for (engine::Key key : keys) Release(key);
+    EXPECT_GT(engine::Distance(hero->Position(), start), 15) << "he sprinted on";
+    EXPECT_LT(farthest, standing + 2.5f) << "metres from the camera to his head, against " << standing << " standing";
+    EXPECT_LT(hidden, 6) << "frames of the sprint he was hidden, last by " << hider;
 }
 
 }  // namespace

@@ -59,6 +59,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/abilities/SuperKick.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
@@ -274,7 +275,7 @@ protected:
     }
 };
 
-TEST_F(CombatPlay, TheDigitsDrawTheWeaponsAndTheCrosshairReddensOverAGangster) {
+TEST_F(CombatPlay, TheDigitsDrawTheWeaponsAndTheCrosshairReddensOverATargetAndStaysRedUnderRapidFire) {
     ASSERT_NE(weapons->CurrentWeapon(), nullptr);
     EXPECT_EQ(weapons->CurrentWeapon()->Name, "Fists");
     Tap(Key::Digit3);
@@ -292,6 +293,22 @@ TEST_F(CombatPlay, TheDigitsDrawTheWeaponsAndTheCrosshairReddensOverAGangster) {
     EXPECT_GT(Crosshair().r, 0.9f);
     EXPECT_LT(Crosshair().g, 0.1f) << "red over a target";
     Screenshot("combat-crosshair");
+    // Rapid fire, three taps (three of the dummy's four rounds): the crosshair stays red on every frame, the button up
+    // or down.
+    int frames = 0, white = 0;
+    for (int tap = 0; tap < 3; ++tap) {
+        for (const bool down : {true, false}) {
+            down ? Press(Key::MouseLeft) : Release(Key::MouseLeft);
+            for (int frame = 0; frame < 5; ++frame, ++frames) {
+                Frames(1);
+                white += Crosshair().g > 0.5f;
+            }
+        }
+    }
+    const int shots = 12 - pistol->AmmoInCartridgeCount();
+    EXPECT_GT(shots, 1) << "the taps fire";
+    EXPECT_FALSE(sparring->IsDead()) << "the dummy stands through them";
+    EXPECT_EQ(white, 0) << "of " << frames << " frames under fire, the crosshair went white in " << white;
     sparring->Owner().SetPosition(sparring->Position() + Vec3(25, 0, 0));
     Seconds(0.8f);
     EXPECT_GT(Crosshair().g, 0.9f) << "white again when it is gone";
@@ -348,8 +365,12 @@ TEST_F(CombatPlay, UnderTheKnockedOutCardNothingHePressesReachesTheRevivedHeroAn
     size_t longest = message().size(), last = longest;
     int typings = 1;
     bool falling = false;
+    // The revived street stays unseen while any letter of the card stands: the card is on black, not over him.
+    float thinnestUnderText = 1;
     const auto follow = [&] {
         const size_t now = message().size();
+        if (const engine::Object* dead = World().Find("Interface/Screens/Dead"); dead && now > 0)
+            thinnestUnderText = std::min(thinnestUnderText, dead->Get<engine::Image>()->Colour.a);
         if (now < last) falling = true;
         if (falling && now > last) ++typings;
         longest = std::max(longest, now);
@@ -377,6 +398,7 @@ TEST_F(CombatPlay, UnderTheKnockedOutCardNothingHePressesReachesTheRevivedHeroAn
     follow();
     EXPECT_EQ(longest, std::string("KNOCKED OUT").size());
     EXPECT_EQ(typings, 1) << "the card typed itself again";
+    EXPECT_GE(thinnestUnderText, 0.99f) << "the revived street shows through the card's letters";
     EXPECT_EQ(died, 1) << "one death, one sequence";
     // Once the screen has cleared he is the player's again.
     Press(Key::W);
@@ -1127,6 +1149,31 @@ TEST_F(CombatPlay, ThePulsePistolFromTheStreetShootsTheHerosStaminaAndWaitsForIt
     EXPECT_GE(hero->Stamina(), 8) << "his breath comes back";
     EXPECT_EQ(pulse->GetRangedAttackState(), game::RangedAttackState::Shoot) << "and it fires again";
     Release(Key::MouseRight);
+}
+
+TEST_F(CombatPlay, HavingKickedTheDummyOnItsPostHeGetsIntoTheSedanBesideItWithE) {
+    auto* interactions = game::PlayerInteractionsManager::Instance();
+    engine::Object* place = World().Find("Vehicles/Sedan");
+    auto* parking = place->Get<game::VehicleParking>();
+    interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    game::DrivableVehicle& car = *parking->Parked();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    // The kick's item, bought, switches on the kick in front of him; the dummy stands there, out of the door's way.
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    sparring->Owner().SetPosition(engine::WithY(hero->Position() + engine::Flat(hero->Forward()) * 1.3f, 0));
+    Seconds(0.5f);
+    ASSERT_TRUE(kick->KickConditions()) << "the dummy before him can be kicked";
+    Tap(Key::X);
+    Seconds(1);
+    EXPECT_LT(sparring->Health.Current, sparring->Health.Max) << "the kick lands";
+    Screenshot("combat-kicked-dummy");
+    ASSERT_NE(kick->Target(), nullptr) << "the dummy still stands in the kick's reach";
+    Tap(Key::E);
+    EXPECT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "he gets in";
+    Seconds(1);
+    Screenshot("combat-in-after-kick");
 }
 
 TEST_F(CombatPlay, TheArmouredCarsRamHurtsAGangsterItDrivesIntoOnlyWhileTheHeroDrivesIt) {

@@ -82,9 +82,15 @@ protected:
     /// Holds the left button with the pistol drawn and runs after `person`, keeping him in the middle of the view
     /// with the mouse, as a player does; the aim's assist does the rest. Whether he died within `seconds`.
     bool ShootDown(game::BaseNPC& person, float seconds, const std::function<void()>& watch) {
-        Press(Key::MouseLeft);
+        return ShootUntil(
+            person, [&] { return Dead(person); }, seconds, watch);
+    }
+    /// The same until `done` holds; without `fire` he only runs after `person`.
+    bool ShootUntil(game::BaseNPC& person, const std::function<bool()>& done, float seconds,
+                    const std::function<void()>& watch, bool fire = true) {
+        if (fire) Press(Key::MouseLeft);
         bool running = false;
-        const bool killed = WaitFor(
+        const bool held = WaitFor(
             [&] {
                 watch();
                 if (!Dead(person) && person.Owner().ActiveSelf()) {
@@ -96,12 +102,12 @@ protected:
                     if (!far && running) Release(Key::W);
                     running = far;
                 }
-                return Dead(person);
+                return done();
             },
             seconds);
         if (running) Release(Key::W);
-        Release(Key::MouseLeft);
-        return killed;
+        if (fire) Release(Key::MouseLeft);
+        return held;
     }
     /// Whether the head-up display lights the star of that name ("One" to "Five").
     bool StarLit(const char* star) const {
@@ -190,7 +196,7 @@ TEST_F(CrimePlay, ARocketKillAndAPistolKillLightTheStarsAndBringThePoliceThenThe
     const float atCrime = police();
 
     // A police car of the stars' level comes as soon as the full streets leave it a place; one leaves them now, as
-    // one driving out of the sectors would. There is a car for each star, no more.
+    // one driving out of the sectors would. There is a car for each star earned, no more.
     for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>())
         if (driver->IsControlled && driver->Vehicle()) {
             driver->DestroyVehicle();
@@ -203,7 +209,8 @@ TEST_F(CrimePlay, ARocketKillAndAPistolKillLightTheStarsAndBringThePoliceThenThe
         int cars = 0;
         for (game::Autopilot* pilot : World().FindAllOfType<game::Autopilot>())
             cars += pilot->IsWorking() && pilot->IsCopCar;
-        EXPECT_LE(cars, factions.Stars());
+        // The stars earned by the crimes: half a minute on they begin to cool, but the cars already out stay out.
+        EXPECT_LE(cars, static_cast<int>(-atCrime / 2)) << "police at " << police();
         LookAlong(coming->Vehicle()->Position() - hero->Position());
         Screenshot("police-coming");
     });
@@ -230,6 +237,63 @@ TEST_F(CrimePlay, ARocketKillAndAPistolKillLightTheStarsAndBringThePoliceThenThe
     EXPECT_EQ(factions.Stars(), 0) << sinceCrime() << " s after the crime, police at " << police();
     expectStarsShown("cooled");
     Screenshot("cooled");
+}
+
+// The hero wounds a passer-by with the pistol, and she runs. He catches her up and wounds her again every ten seconds
+// or so, and shoots her dead well over half a minute after the first shot. The shots after the first cost nothing
+// more, but while they go on the police do not cool, so the kill still makes the second crime and lights the first
+// star.
+TEST_F(CrimePlay, APasserByWoundedThenShotDownHalfAMinuteLaterLightsTheFirstStar) {
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    const auto police = [&] { return factions.GetPlayerRelationsValue(game::Faction::Police); };
+    game::BaseNPC* lady = Held("Lady");
+    ASSERT_NE(lady, nullptr);
+    hero->Owner().SetPosition(lady->Position() + Vec3(0, 0, -6));
+    Seconds(1);
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    ASSERT_EQ(hero->Get<game::WeaponController>()->CurrentWeapon()->Name, "Pistol");
+    const auto health = [&] { return lady->StatusNpc->Health.Current; };
+    const auto woundAgain = [&] {
+        const float before = health();
+        return ShootUntil(
+            *lady, [&] { return health() < before; }, 8, [] {});
+    };
+    // Between the shots he goes after her: the stage puts him a few steps behind her, wherever she has run to, and
+    // lets the camera settle behind him.
+    const auto follow = [&](float seconds) {
+        SecondsUndrawn(seconds - 1);
+        const Vec3 at = lady->Position();
+        const Vec3 way = engine::Normalized(engine::Flat(lady->Owner().Forward()));
+        hero->Owner().SetPosition(at - way * 5.0f + Vec3(0, 0.1f, 0));
+        hero->Owner().SetRotation(engine::LookRotation(way));
+        Seconds(1);
+    };
+    ASSERT_TRUE(woundAgain()) << "no shot struck her";
+    const double firstShot = World().Time().Now();
+    Frames(2);
+    Screenshot("wounded");
+    EXPECT_EQ(police(), -1) << "one crime";
+    EXPECT_EQ(StarsLit(), 0);
+
+    // She runs; each time he has caught her up he shoots again.
+    for (const char* when : {"ten seconds on", "twenty seconds on"}) {
+        follow(10);
+        ASSERT_FALSE(Dead(*lady));
+        ASSERT_TRUE(woundAgain()) << when << ", no shot struck her";
+        EXPECT_EQ(police(), -1) << when << ": a victim counts once";
+    }
+    follow(14);
+    ASSERT_FALSE(Dead(*lady));
+    ASSERT_TRUE(ShootDown(*lady, 25, [] {})) << "the shots never killed her, " << health() << " left";
+    Frames(2);
+    const double since = World().Time().Now() - firstShot;
+    ASSERT_GT(since, 32) << "killed too soon to show it";
+    EXPECT_LE(police(), -2) << since << " s after the first shot";
+    EXPECT_EQ(factions.Stars(), 1);
+    EXPECT_EQ(StarsLit(), 1);
+    LookAlong(lady->Position() - hero->Position());
+    Screenshot("star");
 }
 
 }  // namespace

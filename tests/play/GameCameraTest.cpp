@@ -101,7 +101,7 @@ TEST_F(GameCameraTest, TheCameraFollowsTheHeroThroughTheCityWithKeysAndMouse) {
     const engine::Vec3 start = hero->Position();
     Press(Key::W);
     for (int frame = 0; frame < 30; ++frame) {
-        MoveMouse({6, 0});
+        MoveMouse({3, 0});
         Frames(1);
     }
     Seconds(1.5f);

@@ -390,6 +390,10 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     }
     EXPECT_EQ(Corpses(at), static_cast<int>(knocked.size()));
     Screenshot("knocked");
+    // Each walker struck is a crime, and the pair bring a star; the officer on the corner behind them saw it. He
+    // shoots the hero as he gets out, and leaves him too weak for the kill to drop money, or knocks him out before he
+    // reaches it. The police are not what this play is about.
+    CallOffThePolice(World());
     ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 3));
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->IsActiveAndEnabled(); }, 6))
@@ -779,13 +783,16 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     ASSERT_TRUE(came.officerOut) << "the officer never got out; the car came within " << came.closest << " m";
     EXPECT_LT(engine::Distance(car->Position(), hero->Position()), 25) << "it stopped far off";
     game::SmartHumanoidController* officer = nullptr;
+    game::BaseNPC* officerNpc = nullptr;
     ASSERT_TRUE(WaitFor(
         [&] {
             for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
                 auto* smart = dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController());
                 if (smart && npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police &&
-                    smart->EnemyTarget() == player && engine::Distance(npc->Position(), car->Position()) < 25)
+                    smart->EnemyTarget() == player && engine::Distance(npc->Position(), car->Position()) < 25) {
                     officer = smart;
+                    officerNpc = npc;
+                }
             }
             return officer != nullptr;
         },
@@ -803,6 +810,29 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     SecondsUndrawn(std::max(0.0f, 30 - sinceCrime()) + 12);
     EXPECT_EQ(factions.Stars(), 0) << "the star did not cool";
     EXPECT_FALSE(starLit("One")) << "the star cooled, but the display still shows it";
+
+    // With the star grey the police give him up: the officer goes back to his quiet ways, his car leaves, and no
+    // officer shoots the hero any more.
+    ASSERT_TRUE(player->IsActiveAndEnabled()) << "the officer shot the hero down while the star was lit";
+    const auto fighting = [&] {
+        int officers = 0;
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
+            auto* smart = dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController());
+            officers += smart && npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police &&
+                        smart->EnemyTarget() == player;
+        }
+        return officers;
+    };
+    EXPECT_EQ(fighting(), 0) << "an officer still fights the hero with every star grey";
+    if (officerNpc->Owner().ActiveInHierarchy()) {
+        EXPECT_NE(officerNpc->CurrentControllerType(), game::BaseNPC::NPCControllerType::Smart);
+    }
+    EXPECT_FALSE(car->Owner().ActiveInHierarchy()) << "the police car stays on the case";
+    const float health = player->Health.Current;
+    Seconds(10);
+    EXPECT_EQ(fighting(), 0);
+    EXPECT_GE(player->Health.Current, health) << "shot at with every star grey";
+    Screenshot("police-gone");
 }
 
 }  // namespace

@@ -5,11 +5,28 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/World.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/npc/status/BaseStatusNPC.h"
 #include "game/traffic/Autopilot.h"
+#include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "support/PlayTest.h"
 
 namespace support {
+
+/// Calls the police off, through the game's own calls: the standing with them back to neutral, the stars with it,
+/// the traffic's officers back to their quiet ways and their cars gone, and so any officer standing in the streets
+/// who saw the crime. For a play whose crime is not what it is about: left alone, the officer the star brings, or the
+/// one who saw it, shoots the hero down in the middle of it.
+inline void CallOffThePolice(engine::World& world) {
+    game::FactionsManager::Instance().ResetPoliceRelations();
+    game::TrafficManager::Instance().CalmDownCops();
+    for (game::BaseNPC* npc : world.FindAllOfType<game::BaseNPC>())
+        if (npc->Owner().ActiveInHierarchy() && npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police)
+            npc->ChangeController(npc->QuietControllerType);
+}
 
 /// A play in the city's streets that waits for the police car a crime calls.
 class PolicePlay : public PlayTest {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "PolicePlay.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Geometry.h"
@@ -34,6 +35,7 @@
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/npc/BaseNPC.h"
+#include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
@@ -632,6 +634,10 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     EXPECT_GT(hips->Velocity().z, 3) << "hurled ahead";
     EXPECT_LT(engine::Length(hips->Velocity()), 25) << "and not up into the sky";
     EXPECT_FALSE(button->ActiveSelf()) << "nothing in front to kick";
+    // The blow and the kill are two crimes, and two bring a star; the officer it calls shoots him down while he
+    // waits for his breath. The police are not what this play is about.
+    EXPECT_EQ(game::FactionsManager::Instance().Stars(), 1) << "the kick's blow and the kill are crimes";
+    CallOffThePolice(World());
     Seconds(0.4f);
     Screenshot("kicked-person");
 
@@ -801,6 +807,14 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
             if (glided && !shot && hero->Position().y < roof / 2) {
                 Screenshot("gliding");
                 shot = true;
+                // Laid into the glide like a diver, his head well ahead of his hips: hanging upright in it, arms out,
+                // he read as a man dropped from a height.
+                EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Glide");
+                const Vec3 spine =
+                    hero->Find("metarig/hips/spine")->Position() - hero->Find("metarig/hips")->Position();
+                const float overDegrees =
+                    std::acos(std::clamp(engine::Normalized(spine).y, -1.0f, 1.0f)) * engine::kRadToDeg;
+                EXPECT_GT(overDegrees, 60) << "pitched over";
             }
             return motor->AnimOnGround() && hero->Position().y < 1;
         },
@@ -924,6 +938,112 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
     const float atTheLanding = lost();
     upAgain();
     EXPECT_LE(lost(), atTheLanding + 0.01f) << "lying and getting up cost more";
+}
+
+// Flown low along a street and steered into a shop's sign board over its window: at his cruising
+// speed he bumps it and flies on along the front for nothing, outside it, and dropped out of flight there he lands on
+// his feet; at a sprint it knocks him out of the air for about his speed, and he gets up on the pavement, in no lamp,
+// sign or awning.
+TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsKnockedDownAtASprint) {
+    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
+    PutHeroAt(hero->Position(), 270);
+    const Vec3 start = hero->Position();
+    const auto face = WallWestOf(start);
+    ASSERT_TRUE(face.has_value());
+    auto& physics = App().State<engine::Physics>();
+    // The city's buildings, trunks and posts, and the lamps and benches along the kerbs; not the awnings and crowns,
+    // which only keep the camera out.
+    const engine::QueryOptions solid{.Mask = engine::MaskOf(engine::LayerNamed("ComplexStaticObject")) |
+                                             engine::MaskOf(engine::LayerNamed("SimpleStaticObject")) |
+                                             engine::MaskOf(engine::LayerNamed("StreetProp")),
+                                     .Triggers = engine::QueryTriggers::Ignore};
+    // The middle of the shops' sign boards, which run from 3.35 to 4.15 metres up the ground floor's front.
+    constexpr float kSignHeight = 3.75f;
+    std::string blows;
+    player->DamageEvent.Add(hero, [&](float damage, game::HitEntity* by) {
+        const Vec3 at = hero->Position();
+        blows +=
+            fmt::format(" {:.1f} ({} by {}) at {:.1f},{:.1f},{:.1f};", damage, static_cast<int>(player->LastDamageType),
+                        by ? by->Owner().Name : "nothing", at.x, at.y, at.z);
+    });
+    const auto lost = [&] { return player->Health.Max - player->Health.Current; };
+    // What of the city overlaps his body from the knees to the head.
+    const auto inside = [&] {
+        std::string what;
+        for (engine::Collider* collider : physics.OverlapCapsule(hero->Position() + Vec3(0, 0.6f, 0),
+                                                                 hero->Position() + Vec3(0, 1.5f, 0), 0.2f, solid)) {
+            what += " " + collider->Owner().Name;
+        }
+        return what;
+    };
+    const Vec3 along = engine::Normalized(engine::Cross(face->Normal, engine::kUp));
+
+    struct Flight {
+        const char* what;
+        bool sprint;
+        float least, most;  ///< what the bump costs
+    };
+    for (const Flight f : {Flight{"at his cruising speed", false, 0, 0}, Flight{"at a sprint", true, 20, 35}}) {
+        SCOPED_TRACE(f.what);
+        ASSERT_TRUE(WaitFor([&] { return !player->CurrentRagdoll(); }, 14));
+        if (motor->IsSuperFlying()) Tap(Key::F);
+        ASSERT_TRUE(WaitFor([&] { return !motor->IsSuperFlying(); }, 2));
+        PutHeroAt(start, 270);
+        // Out from the front, flying along it, his chest at the sign's height; the crosshair ahead on the sign.
+        const Vec3 from = engine::WithY(face->Point + face->Normal * 3.5f - along * (f.sprint ? 10.0f : 0.0f),
+                                        start.y + kSignHeight - 1.3f);
+        Tap(Key::F);
+        Seconds(0.5f);
+        ASSERT_TRUE(motor->IsSuperFlying());
+        PutHeroAt(from, YawOf(along));
+        ASSERT_TRUE(motor->IsSuperFlying());
+        ASSERT_TRUE(AimAt(engine::WithY(face->Point, start.y + kSignHeight) + along * (f.sprint ? 4.0f : 14.0f)));
+        player->Health.Current = player->Health.Max;
+        blows.clear();
+        Press(Key::W);
+        if (f.sprint) Press(Key::Shift);
+        const bool met = WaitFor(
+            [&] {
+                return player->CurrentRagdoll() || engine::Dot(hero->Position() - face->Point, face->Normal) < 0.9f;
+            },
+            5);
+        Seconds(0.3f);
+        Screenshot(f.sprint ? "sprint-into-the-sign" : "at-the-sign");
+        if (f.sprint) Release(Key::Shift);
+        ASSERT_TRUE(met) << "he never reached the front";
+        EXPECT_GE(lost(), f.least) << blows;
+        EXPECT_LE(lost(), f.most) << blows;
+        EXPECT_EQ(player->CurrentRagdoll() != nullptr, f.sprint) << "knocked out of the air" << blows;
+        if (!f.sprint) {
+            Seconds(0.7f);
+            Screenshot("along-the-front");
+            Release(Key::W);
+            EXPECT_TRUE(motor->IsSuperFlying());
+            EXPECT_GT(engine::Dot(hero->Position() - from, along), 6) << "he flies on along the front";
+            EXPECT_GT(engine::Dot(hero->Position() - face->Point, face->Normal), 0.15f) << "outside the front";
+            EXPECT_EQ(inside(), "");
+            // Out of flight there: a fall of a couple of metres onto the pavement.
+            Seconds(0.5f);
+            Tap(Key::F);
+            ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() || player->CurrentRagdoll(); }, 5)) << "he lands";
+            Seconds(0.3f);
+            Screenshot("dropped-by-the-sign");
+            EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "he lands on his feet" << blows;
+            EXPECT_EQ(lost(), 0) << blows;
+        } else {
+            Release(Key::W);
+            Seconds(1.5f);
+            Screenshot("knocked-down-by-the-sign");
+            ASSERT_TRUE(WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 14)) << "he gets up";
+            Seconds(0.5f);
+            Screenshot("up-again-by-the-sign");
+            EXPECT_FALSE(player->IsDead());
+            EXPECT_LE(lost(), 45) << "all told, lying and getting up with it:" << blows;
+        }
+        EXPECT_TRUE(motor->AnimOnGround()) << "on his feet";
+        EXPECT_LT(hero->Position().y, start.y + 0.4f) << "on the pavement";
+        EXPECT_EQ(inside(), "");
+    }
 }
 
 TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHim) {
@@ -2002,8 +2122,16 @@ TEST_F(PowersInTheCity, FlightGoesAtTenAndAtThirtyWithShift) {
     Press(Key::Shift);
     Seconds(1);
     from = hero->Position();
-    Seconds(1);
+    // At a sprint the view stands off farther, but he stays the figure the player steers, not a speck ahead of it.
+    float farthest = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        const Vec3 chest = hero->Position() + engine::kUp;
+        farthest =
+            std::max(farthest, engine::Distance(game::CameraManager::Instance()->CameraStack->Position(), chest));
+    }
     EXPECT_NEAR(engine::Distance(hero->Position(), from), 30, 2) << "a sprint goes at 30 m/s";
+    EXPECT_LT(farthest, 9) << "metres from the camera to him at a sprint";
     Screenshot("flight-sprint");
     Release(Key::Shift);
     Release(Key::W);
@@ -2012,7 +2140,8 @@ TEST_F(PowersInTheCity, FlightGoesAtTenAndAtThirtyWithShift) {
 TEST_F(PowersInTheCity, FlownOnAlongTheAvenuesShopFrontsHisHeadingStaysWithTheMouseStillView) {
     // Up over the street, then ten seconds on along the avenue with W held, the view turned a little towards the
     // shop fronts on the east side and back again every second and a half. He brushes along them, and knocks into
-    // what stands out of them; whenever the mouse is still, his heading is where the view looks.
+    // what stands out of them, and his slide along them keeps his height; whenever the mouse is still, his heading
+    // is where the player turned the view, whatever turn aside from a front the camera takes by itself.
     PutHeroAt(hero->Position(), 0);
     Tap(Key::F);
     ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
@@ -2025,17 +2154,20 @@ TEST_F(PowersInTheCity, FlownOnAlongTheAvenuesShopFrontsHisHeadingStaysWithTheMo
     ASSERT_NE(eye, nullptr);
     bool brushed = false;
     float worst = 0;
+    float lowest = start.y;
     for (int frame = 0; frame < 600; ++frame) {
         if (frame % 90 < 20) MoveMouse({(frame / 90) % 2 ? -1.5f : 1.5f, 0});
         Frames(1);
         brushed = brushed || motor->FlyNearWalls();
-        const float off = std::remainder(YawOf(hero->Forward()) - YawOf(eye->Owner().Forward()), 360.0f);
+        lowest = std::min(lowest, hero->Position().y);
+        const Vec3 view = game::CameraManager::PlayerView(eye->Owner().Rotation()) * engine::kForward;
+        const float off = std::remainder(YawOf(hero->Forward()) - YawOf(view), 360.0f);
         // A second after the view last turned he has turned with it.
         if (frame % 90 >= 80) worst = std::max(worst, std::abs(off));
         if (frame % 90 == 89) {
-            std::printf("heading at %.1f s: his %.2f, the view's %.2f, at %.1f %.1f %.1f\n", frame / 60.0f,
-                        YawOf(hero->Forward()), YawOf(eye->Owner().Forward()), hero->Position().x, hero->Position().y,
-                        hero->Position().z);
+            std::printf("heading at %.1f s: his %.2f, the player's view %.2f, the camera's %.2f, at %.1f %.1f %.1f\n",
+                        frame / 60.0f, YawOf(hero->Forward()), YawOf(view), YawOf(eye->Owner().Forward()),
+                        hero->Position().x, hero->Position().y, hero->Position().z);
         }
     }
     Release(Key::W);
@@ -2043,6 +2175,7 @@ TEST_F(PowersInTheCity, FlownOnAlongTheAvenuesShopFrontsHisHeadingStaysWithTheMo
     EXPECT_TRUE(brushed) << "he met the shop fronts";
     EXPECT_LT(worst, 1.5f) << "his heading is the view's";
     EXPECT_GT(hero->Position().z - start.z, 70) << "on along the avenue";
+    EXPECT_GT(lowest, start.y - 4) << "metres up at the lowest, from " << start.y;
     EXPECT_FALSE(player->CurrentRagdoll());
 }
 

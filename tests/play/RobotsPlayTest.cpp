@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "game/player/Transformer.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/TrafficManager.h"
+#include "game/ui/panels/UniversalYesNoPanel.h"
 #include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
 
@@ -65,6 +68,7 @@ protected:
         double at = 0;
         int kind = 0;                        ///< of damage
         double sinceInPicture = -1;          ///< seconds since the one who did it was last in the picture; -1 never
+        double stretch = 0;                  ///< seconds it had been in the picture until then, gaps of a moment aside
         engine::Vec3 where = engine::kZero;  ///< in the picture: shares of its width and height, and depth
     };
     void Listen(game::Player& hero) {
@@ -90,6 +94,9 @@ protected:
                 hurt.robot = body->Get<game::Transformer>() != nullptr;
                 const auto last = inPictureAt.find(body);
                 hurt.sinceInPicture = last == inPictureAt.end() ? -1 : hurt.at - last->second;
+                if (const auto since = inPictureSince.find(body);
+                    since != inPictureSince.end() && last != inPictureAt.end())
+                    hurt.stretch = last->second - since->second;
                 hurt.inPicture = InPicture(body->Position()) ||
                                  (last != inPictureAt.end() &&
                                   hurt.at - last->second <= game::SmartHumanoidController::kSeenFor + kWindUp + kTick);
@@ -116,6 +123,19 @@ protected:
         }
     }
 
+    /// Notes every NPC in the picture now, and when the stretch in it that this continues began.
+    void NoteWhoIsInPicture() {
+        const double now = World().Time().Now();
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
+            if (!npc->Owner().ActiveInHierarchy() || !InPicture(npc->Position())) continue;
+            const engine::Object* body = &npc->Owner();
+            const auto last = inPictureAt.find(body);
+            if (last == inPictureAt.end() || now - last->second > game::SmartHumanoidController::kSeenFor + kTick)
+                inPictureSince[body] = now;
+            inPictureAt[body] = now;
+        }
+    }
+
     /// The NPC that the respawner at `path` keeps in the city.
     const engine::Object* Held(const char* path) const {
         const engine::Object* point = World().Find(path);
@@ -128,6 +148,7 @@ protected:
     static constexpr double kWindUp = 1;
     std::vector<Hurt> hurts;
     std::map<const engine::Object*, double> inPictureAt;
+    std::map<const engine::Object*, double> inPictureSince;
     bool pictured = false;
 };
 
@@ -246,6 +267,101 @@ TEST_F(RobotsPlay, WithTheRobotsHeldBackOnlyTheGuardsOnTheirTurfFightTheStanding
         << "first hurt on the turf by " << hurts.front().by;
     Frames(1);
     Screenshot("a-guard-on-the-turf");
+}
+
+// A newcomer's first minutes as he plays them: through the menu, then up and down the streets round the start,
+// walking, sprinting and looking about with the mouse, knocked out maybe and going on from where he comes back, for
+// longer than the robots' first wait. Whoever hurts him, robot, gang member or anyone, was in his picture as he did,
+// or had been a moment before; and nobody hurts him who has not been there long enough to be noticed.
+TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNotSee) {
+    Launch();
+    ASSERT_TRUE(WaitFor([&] { return PolicyAsked(); }, 2));
+    Frames(10);
+    Click("Interface/Policy/Card/Buttons/Accept");
+    for (int quarter = 0; quarter < 60 && SceneName() != "Menu"; ++quarter) SecondsUndrawn(0.25f);
+    ASSERT_EQ(SceneName(), "Menu");
+    SecondsUndrawn(5);
+    Frames(1);
+    Click("Interface/Main/Buttons/Play");
+    ASSERT_TRUE(WaitFor([&] { return SceneName() == "Game"; }, 5));
+    const double play = World().Time().Now();
+    SecondsUndrawn(1);
+    game::Player* hero = game::PlayerManager::Instance()->Player.Get();
+    ASSERT_NE(hero, nullptr);
+    Listen(*hero);
+
+    // Out of breath, he is offered his stamina for an advert, and says no, with the Escape its button shows.
+    int offers = 0;
+    const auto playFor = [&](float seconds) {
+        for (float waited = 0; waited < seconds; waited += kTick) {
+            SecondsUndrawn(kTick);
+            NoteWhoIsInPicture();
+            if (const auto* dialog = game::UniversalYesNoPanel::Instance(); dialog && dialog->IsShown()) {
+                ++offers;
+                Frames(1);
+                Tap(engine::Key::Escape);
+                Frames(5);
+            }
+        }
+    };
+    int knockOuts = 0;
+    int robotsMet = 0;
+    bool robotPictured = false;
+    // Two and a half minutes, past the robots' first minute and a half: a few steps, a sprint, a look round.
+    for (int round = 0; round < 40 && World().Time().Now() - play < 150; ++round) {
+        if (hero->IsDead()) {
+            ++knockOuts;
+            ASSERT_TRUE(WaitFor([&] { return !hero->IsDead(); }, 12)) << "never came back";
+            WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10);
+            Screenshot(fmt::format("newcomer-back-{}", knockOuts));
+        }
+        Press(engine::Key::W);
+        playFor(2);
+        Press(engine::Key::Shift);
+        playFor(2);
+        Release(engine::Key::Shift);
+        playFor(2);
+        Release(engine::Key::W);
+        // A look about, now one way, now the other, and sometimes right round, as a newcomer takes in the city.
+        const float turn = (round % 3 == 2 ? 480.0f : 160.0f) * (round % 2 == 0 ? 1 : -1);
+        for (int step = 0; step < 8; ++step) {
+            MoveMouse({turn / 8, 0});
+            Frames(1);
+        }
+        playFor(1);
+        robotsMet = std::max(robotsMet, RobotsOut());
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+            if (!robotPictured && npc->Owner().ActiveInHierarchy() && npc->Get<game::Transformer>() &&
+                InPicture(npc->Position())) {
+                robotPictured = true;
+                Frames(1);
+                Screenshot("newcomer-sees-a-robot");
+            }
+        if (round % 6 == 0) {
+            Frames(1);
+            Screenshot(fmt::format("newcomer-{}", round));
+        }
+    }
+    Frames(1);
+    Screenshot("newcomer-end");
+    EXPECT_GT(robotsMet, 0) << "no robot came in two and a half minutes";
+
+    int byNPCs = 0;
+    for (const Hurt& hurt : hurts) {
+        if (hurt.body == nullptr || !hurt.body->Get<game::BaseNPC>()) continue;
+        ++byNPCs;
+        const std::string who = fmt::format("hurt {:.1f} s in by {}", hurt.at - play, hurt.by);
+        // A blow in motion as it left the picture lands within its wind-up.
+        EXPECT_GE(hurt.sinceInPicture, 0) << who << ", never once in his picture";
+        EXPECT_LE(hurt.sinceInPicture, game::SmartHumanoidController::kSeenFor + kWindUp + kTick)
+            << who << ", " << hurt.sinceInPicture << " s after it was in the picture";
+        if (hurt.robot) {
+            EXPECT_GE(hurt.stretch, game::SmartHumanoidController::kNoticedAfter - kTick)
+                << who << ", in the picture only " << hurt.stretch << " s before";
+        }
+    }
+    std::printf("newcomer: %.0f s, %zu hurts, %d by people, %d knock-outs, %d robots out at most, %d offers\n",
+                World().Time().Now() - play, hurts.size(), byNPCs, knockOuts, robotsMet, offers);
 }
 
 }  // namespace

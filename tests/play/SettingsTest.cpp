@@ -153,6 +153,21 @@ TEST_F(SettingsTest, ATooSlowDeviceMayTakeTheBonusGameAndIsMeasuredAgainNextTime
         const engine::Vec2 off = question.Center() - screen.Center();
         EXPECT_LT(glm::length(off), 0.05f * screen.Size().y) << "the question is off the screen's middle";
     }
+    {
+        // A player slow to answer: the city behind the question glides over the same clear street again and again,
+        // never on into the trees and the shop fronts further along.
+        const engine::Object& eye = Find("Eye");
+        const engine::Vec3 start = eye.Position();
+        float farthest = 0;
+        for (int second = 0; second < 40; ++second) {
+            SecondsUndrawn(1);
+            farthest = std::max(farthest, engine::Distance(eye.Position(), start));
+        }
+        EXPECT_LT(farthest, 20) << "the camera glided on for good";
+        EXPECT_GT(farthest, 5) << "the camera stood still";
+        Frames(1);
+        Screenshot("too-slow-waited");
+    }
 
     // A Russian player reads it in Russian.
     game::BaseProfile::StoreValue(game::LanguageType::Ru, "LocalizationCurrentLanguage");

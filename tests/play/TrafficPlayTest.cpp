@@ -206,6 +206,9 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
     float farthestWalker = 0;
     engine::Vec3 walkerAt{0};
     int walkersSeen = 0;
+    // Seconds a walker has walked since he was last knocked down or ran, until he is back on a pavement.
+    std::map<const game::BaseNPC*, float> strayedFor;
+    constexpr float kBackWithin = 10;
     constexpr float kStep = 0.5f;
     // On the wrong side of its road, or astride its middle line: a car's half width from it.
     constexpr float kOwnSide = 0.9f;
@@ -286,11 +289,23 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
         clusterStands = standingTogether >= 3 ? clusterStands + kStep : 0;
         longestCluster = std::max(longestCluster, clusterStands);
         // The city's people walk its pavements and cross at the crossings, whose walking lines the sidewalk map
-        // joins; a walker lies within a pavement's width of one.
+        // joins; a walker lies within a pavement's width of one. One knocked down or sent running (the robots of
+        // the traffic come for the hero) walks on from wherever he got up, and is back on a pavement within
+        // `kBackWithin` seconds.
         for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
-            if (npc->CurrentControllerType() != game::BaseNPC::NPCControllerType::Pedestrian) continue;
+            if (npc->CurrentControllerType() != game::BaseNPC::NPCControllerType::Pedestrian) {
+                strayedFor[npc] = 0;
+                continue;
+            }
             ++walkersSeen;
             const float off = OffTheWay(*traffic->m_RoadMapPedestrian, npc->Position(), traffic->SideWalkLineSize);
+            if (auto strayed = strayedFor.find(npc); strayed != strayedFor.end()) {
+                if (off < kPavementReach) {
+                    strayedFor.erase(strayed);
+                } else if ((strayed->second += kStep) <= kBackWithin) {
+                    continue;
+                }
+            }
             if (off > farthestWalker) {
                 farthestWalker = off;
                 walkerAt = npc->Position();
@@ -423,11 +438,14 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     EXPECT_EQ(factions.Stars(), 0) << "the stars did not cool";
 }
 
-// Now and then a gang drives its armoured car in the traffic: it keeps the lanes like any car until the hero is near,
-// then gives chase, and its driver gets out to fight him.
+// In the streets round its turf a gang drives its armoured car in the traffic: it keeps the lanes like any car until
+// the hero is near, then gives chase, and its driver gets out to fight him. The hero waits there, on the pavement at
+// the turf's north-east corner.
 TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComesNear) {
     ASSERT_TRUE(LaunchWithTraffic());
     game::Player* player = hero->Get<game::Player>();
+    hero->SetPosition({150.3f, 0.5f, -149.9f});
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
     SecondsUndrawn(game::TrafficManager::kAwakeDelay);
     const auto armedInTraffic = [&]() -> game::DrivableVehicle* {
         for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>()) {
@@ -442,9 +460,9 @@ TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComes
         }
         return nullptr;
     };
-    // One car in nine is the gang's; round a hero who stands still the traffic hardly changes, so it is cleared every
-    // half a minute for the city to send new cars. The robots, who come for him every minute and a half and shoot a
-    // hero who only stands there dead in seconds, are kept back meanwhile.
+    // One car in three round the turf is the gang's; round a hero who stands still the traffic hardly changes, so it is
+    // cleared every half a minute for the city to send new cars. The robots, who come for him every minute and a half
+    // and shoot a hero who only stands there dead in seconds, are kept back meanwhile.
     game::DrivableVehicle* car = nullptr;
     for (int i = 0; i < 480 && !(car = armedInTraffic()); ++i) {
         if (i % 60 == 59) traffic->ClearTraffic();
@@ -519,16 +537,33 @@ TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAnd
     EXPECT_GT(guns->LauncherCount(), 0u);
     const float full = player->Health.Current;
     bool pictured = false;
+    // The turret does not shoot through the trunks, posts and walls it cannot see past: the hero walks out from the
+    // pavement towards the car, as a player would, and stops 12 m short of it.
+    bool walking = false;
+    int frames = 0;
     const bool fired = WaitFor(
         [&] {
             if (!pictured && guns->Shots() > 0) {
+                if (walking) Release(engine::Key::W);
+                walking = false;
                 LookAt(guns->Position());
                 Screenshot("armoured-fires");
                 pictured = true;
             }
+            const bool far = engine::Distance(guns->Position(), hero->Position()) > 12;
+            if (far && (!walking || ++frames % 30 == 0)) {
+                if (walking) Release(engine::Key::W);
+                LookAt(guns->Position());
+                Press(engine::Key::W);
+                walking = true;
+            } else if (!far && walking) {
+                Release(engine::Key::W);
+                walking = false;
+            }
             return guns->Shots() > 0 && player->Health.Current < full;
         },
         40);
+    if (walking) Release(engine::Key::W);
     EXPECT_TRUE(fired) << guns->Shots() << " shots, the hero at " << player->Health.Current << " of " << full
                        << ", the car " << engine::Distance(guns->Position(), hero->Position()) << " m off";
     Screenshot("armoured-after");

@@ -919,6 +919,51 @@ TEST_F(VehiclesPlayTest, TheHeroWalksToATrafficCarsDoorAndTakesItFromItsDriver) 
     Screenshot("taken");
 }
 
+// A traffic car standing at the kerb's lane, its driver still at the wheel and about to drive on (stopped at a light
+// that turns green): E beside its door sends the hero there, and the car waits for him rather than leave him in the
+// road. He pulls the driver out and drives it.
+TEST_F(VehiclesPlayTest, ATrafficCarAboutToDriveOnWaitsAtItsDoorForTheHero) {
+    TrafficManager* traffic = World().FindOfType<TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    SecondsUndrawn(1);
+    traffic->ChangeTrafficDensity(7);
+    SecondsUndrawn(TrafficManager::kAwakeDelay + 8);
+    DrivableVehicle* taken = nullptr;
+    TrafficDriver* driving = nullptr;
+    for (TrafficDriver* driver : World().FindAllOfType<TrafficDriver>()) {
+        DrivableVehicle* car = driver->Vehicle();
+        if (!car || !driver->IsControlled || car->GetVehicleType() != VehicleType::Car || !car->DummyDriver ||
+            !car->DummyDriver->HaveDriver() || driver->RoadBlocked() || car->Speed() < 10)
+            continue;
+        // Brought to a stand where it drives: it pulls away again at once, as from a light gone green.
+        car->MainRigidbody()->SetVelocity(engine::kZero);
+        hero->SetPosition(car->Position() - car->Right() * 3.0f - car->Forward() * 1.5f);
+        hero->SetRotation(engine::LookRotation(car->Right()));
+        taken = car;
+        driving = driver;
+        break;
+    }
+    ASSERT_NE(taken, nullptr) << "no traffic car on the move with a driver";
+    DrivableVehicle& car = *taken;
+    Frames(2);
+    const Vec3 stood = car.Position();
+    Tap(Key::E);
+    ASSERT_EQ(interactions->WalkTarget(), car.VehiclePoints.EnterPoint(3)) << "E did not send him to its door";
+    EXPECT_TRUE(driving->HeldForHero());
+    float farthest = 0;
+    for (int frame = 0; frame < 60 * 4 && !interactions->inVehicle; ++frame) {
+        Frames(1);
+        farthest = std::max(farthest, engine::Distance(engine::Flat(car.Position()), engine::Flat(stood)));
+        if (frame == 20) Screenshot("walking-to-the-door");
+    }
+    EXPECT_LT(farthest, 1.5f) << "the car drove off as he walked to it";
+    ASSERT_TRUE(interactions->inVehicle) << "he did not get in";
+    EXPECT_TRUE(interactions->forceEnter);
+    EXPECT_TRUE(WaitFor([&] { return car.DummyDriver == nullptr; }, 5)) << "the driver is still at the wheel";
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
+    Screenshot("taken");
+}
+
 // From the motorcycle's right the hero walks to its right side, turns to it and swings astride; then rides off.
 TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
     DrivableVehicle* parkedBike = OnTheAvenue("Motorcycle");
@@ -1080,6 +1125,44 @@ TEST_F(VehiclesPlayTest, AWallCostsAHundredAtTenAndNothingAtSixAndTheCarBurnsOut
     EXPECT_FLOAT_EQ(fresh.Health.Current, fresh.Health.Max);
     EXPECT_FALSE(fresh.Burned());
     EXPECT_EQ(fresh.CurrentSmokeState(), SmokeState::None);
+}
+
+// Crashed until it burns with little health left, the car burns on at 10 a second, the time it has left; E a second
+// after the warning, as a player reads it, takes the hero out before the blast, and walked clear he lives through it.
+TEST_F(VehiclesPlayTest, EASecondAfterTheFireWarningGetsTheHeroOutAliveBeforeTheBlast) {
+    DrivableVehicle* parked = Parked("Sedan");
+    ASSERT_NE(parked, nullptr);
+    DrivableVehicle& car = *parked;
+    const auto wall = AimAtAWall(car, *hero);
+    ASSERT_TRUE(wall) << "no wall in reach of the sedan";
+    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
+    VehicleStatus& status = *car.GetVehicleStatus();
+    // One knock of 12 m/s costs 120 of its 400: the third leaves it burning with about 40.
+    for (int tries = 0; tries < 5 && !status.Burned(); ++tries) Ram(car, wall->Point, 12 * 3.6f);
+    ASSERT_TRUE(status.Burned()) << status.Health.Current << " left";
+    const double lit = World().Time().Now();
+    // Its first burn came at once: what it had when it caught fire is what is left and that burn.
+    const float left = status.Health.Current + 10;
+    ASSERT_TRUE(interactions->inVehicle);
+    Seconds(1);
+    ASSERT_FALSE(status.IsDead()) << "it blew up within a second of the warning, with " << left << " left";
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 1)) << "E did not take him out";
+    EXPECT_FALSE(status.IsDead()) << "out only as it blew up";
+    EXPECT_EQ(car.CurrentDriver.Get(), nullptr) << "still its driver";
+    Screenshot("out-of-the-burning-car");
+    Press(Key::A);
+    engine::Object* copy = &car.Owner();
+    const bool blown = WaitFor([&] { return !copy->ActiveInHierarchy(); }, 15);
+    Release(Key::A);
+    ASSERT_TRUE(blown) << status.Health.Current << " left";
+    const double burnt = World().Time().Now() - lit;
+    // 10 a second, the first at once: it lasts as many seconds as tens it had, less the first.
+    EXPECT_NEAR(burnt, std::ceil(left / 10) - 1, 0.6) << left << " left as it caught fire";
+    Frames(10);
+    Screenshot("blast-behind-him");
+    EXPECT_FALSE(player->IsDead()) << "out of the car before the blast, he died in it";
 }
 
 TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {

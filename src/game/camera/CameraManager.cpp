@@ -90,6 +90,12 @@ CameraManager* CameraManager::Instance() {
     return found;
 }
 
+engine::Quat CameraManager::PlayerView(const engine::Quat& shown) {
+    const CameraManager* director = Instance();
+    const CameraMode* mode = director ? director->GetCurrentCameraMode() : nullptr;
+    return mode ? mode->OwnViewTurn() * shown : shown;
+}
+
 void CameraManager::OnCreate() {
     if (!CameraTarget) {
         engine::LogWarning("Empty CameraTarget! Creating dummy one...");

@@ -76,6 +76,9 @@ public:
     void SetDefaultConfiguration(game::Type type, const std::string& configuration);
     void SetCameraTarget(engine::Object* target);
     CameraMode* GetCurrentCameraMode() const { return currMode.Get(); }
+    /// The main camera's rotation `shown` as the player turned the view: without the turn the current mode gives it
+    /// by itself. The hero walks and flies by this one, so that no turn of the camera's own steers him.
+    static engine::Quat PlayerView(const engine::Quat& shown);
     bool InTransition() const { return transition; }
     void RegisterTransitionCallback(engine::Listener<> callback) { finishedCallbak.Add(std::move(callback)); }
     void UnregisterTransitionCallback(const engine::Listener<>& callback) { finishedCallbak.Remove(callback); }

@@ -79,6 +79,8 @@ float CameraMode::LimitPitch(float rotY, float minDegrees, float maxDegrees) {
 
 void CameraMode::SetCameraTarget(engine::Object* target) {
     Target = target;
+    // The body it rides with is the new target's: a stale one would place it as if carried by what it left.
+    targetBody = Target ? Target->FindInParents<engine::Rigidbody>() : nullptr;
 }
 
 void CameraMode::SetCameraConfigMode(const std::string& modeName) {

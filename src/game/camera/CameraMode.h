@@ -75,6 +75,9 @@ public:
     void UpdateTargetDummy();
     float GetZoomFactor() const;
     const engine::Vec3& CameraTarget() const { return cameraTarget; }
+    /// The turn about the vertical from the view shown back to the player's own: none, unless the mode turns the
+    /// view by itself, aside along a wall behind him.
+    virtual engine::Quat OwnViewTurn() const { return engine::kIdentity; }
     float TargetDistance() const { return targetDistance; }
 
 protected:

@@ -175,7 +175,8 @@ void HumanoidNPC::Footstep() {
 
 void HumanoidNPC::Smash() {
     auto* smart = dynamic_cast<SmartHumanoidController*>(CurrentController());
-    if (smart == nullptr || !smart->AnimationController) return;
+    // The fists come down as the animation says, but the blow is the fighter's, and held as its shots are.
+    if (smart == nullptr || !smart->AnimationController || !smart->MayStrike()) return;
     smart->AnimationController->Smash(StatusNpc.Get(), {&Owner()});
 }
 

@@ -297,6 +297,22 @@ float SprintPitchWish(const Vec3& look) {
     return -std::atan2(look.y, std::hypot(look.x, look.z)) * engine::kRadToDeg;
 }
 
+Vec3 SlideAlongWall(const Vec3& heading, const Vec3& normal) {
+    if (engine::Dot(heading, normal) >= 0) return heading;
+    const Vec3 along = engine::ProjectOnPlane(heading, normal);
+    const float length = engine::Length(along);
+    if (length <= engine::kSmallestFloat) return engine::kZero;
+    const Vec3 slide = along / length;
+    if (slide.y >= along.y) return slide;
+    // Stretched to full speed as it is, the slight dip of a level flight met a front nearly head-on as a dive down
+    // it: he goes down no steeper than he was heading, and the rest of his speed goes along the face.
+    const Vec3 across = engine::Flat(along);
+    const float acrossLength = engine::Length(across);
+    const Vec3 down = engine::kUp * along.y;
+    if (acrossLength <= engine::kSmallestFloat) return down;
+    return across * (std::sqrt(1 - along.y * along.y) / acrossLength) + down;
+}
+
 float ExtraTurnDegrees(const AdvancedSettings& settings, float forwardAmount, float turnAmount, float seconds) {
     return engine::Lerp(settings.stationaryTurnSpeed, settings.movingTurnSpeed, forwardAmount) * turnAmount * seconds;
 }
@@ -944,8 +960,10 @@ void AnimationController::FlyMotion() {
     float pitch = euler.x;
     const float yaw = euler.y;
     const engine::Camera* eye = engine::Camera::Main();
-    Vec3 f = eye ? eye->Owner().Forward() : Forward();
-    const Vec3 camRight = eye ? eye->Owner().Right() : Right();
+    // The player's own view, not one the camera turned aside by itself along a wall or a trunk flown past.
+    const engine::Quat view = eye ? CameraManager::PlayerView(eye->Owner().Rotation()) : Rotation();
+    Vec3 f = view * engine::kForward;
+    const Vec3 camRight = view * engine::kRight;
     const bool inWater = SurfaceSensor && SurfaceSensor->InWater();
     const bool nearGround = animOnGround || (SurfaceSensor && SurfaceSensor->AboveWater()) || inWater;
     if (nearGround) {
@@ -961,9 +979,7 @@ void AnimationController::FlyMotion() {
     engine::Quat next = engine::Euler(pitch, yaw, 0);
     if (flyNearWalls) {
         turnAnimMult = -1;
-        if (engine::Dot(f, collisionNormal) < 0 && input.inputMove.y > 0) {
-            f = engine::Normalized(engine::ProjectOnPlane(f, collisionNormal));
-        }
+        if (input.inputMove.y > 0) f = SlideAlongWall(f, collisionNormal);
         next = current;
     } else {
         turnAnimMult = 1;

@@ -405,6 +405,11 @@ FlightSpeeds FlightSpeedsFor(float defaultSpeed, float defaultSprintSpeed, float
 /// distance across, so that a look point to his side or behind him still tilts him only as high as it stands.
 float SprintPitchWish(const engine::Vec3& look);
 
+/// The unit heading `heading` becomes flying on into a building whose face has the outward `normal`: the part
+/// into the face is dropped and he goes on along it at full speed, but never down it steeper than he was heading.
+/// Met head-on and dipping, he holds there instead of diving.
+engine::Vec3 SlideAlongWall(const engine::Vec3& heading, const engine::Vec3& normal);
+
 /// The motor's forward, strafe and turn for a step: camera-relative unless aiming, when the stick is used as is.
 /// `local` is the wanted move in the body's own axes. Turn is in radians.
 struct DriveAmounts {

@@ -18,6 +18,7 @@
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
+#include "game/camera/config/Config.h"
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/effects/Effects.h"
 #include "game/combat/AmmoManager.h"
@@ -272,6 +273,12 @@ void Player::Resurrect(bool reg) {
     if (CameraManager* camera = CameraManager::Instance()) {
         camera->SetCameraTarget(&Owner());
         camera->ResetCameraMode();
+        // Fallen as a ragdoll that could still get up, he kept the follow mode and its "Ragdoll" set, which the
+        // reset above leaves alone as the mode is the same: that set's steep, close view would greet him at the
+        // hospital looking down at his feet.
+        if (CameraMode* mode = camera->GetCurrentCameraMode()) {
+            if (Config* config = mode->Configuration()) config->SnapToMode("Default");
+        }
         // Behind him as he stands now, not turned as the camera last looked at his body.
         camera->SnapToTarget();
     }
@@ -309,7 +316,7 @@ void Player::ResetRagdoll() {
 engine::Vec3 Player::LookVector() const {
     const engine::Camera* eye = engine::Camera::Main();
     if (!eye) return Forward();
-    const engine::Vec3 look = eye->Owner().Forward();
+    const engine::Vec3 look = CameraManager::PlayerView(eye->Owner().Rotation()) * engine::kForward;
     return engine::Dot(look, Forward()) < 0 ? engine::Reflect(look, Forward()) : look;
 }
 
@@ -386,11 +393,13 @@ void Player::OnStep() {
         Resurrect(true);
     }
     const bool aimWithGun = UpdateWeaponAttack();
-    // With auto-aim the crosshair follows and reddens over a target, but holds still while he fires.
+    // With auto-aim the crosshair follows a target, but holds still while he fires, so his shots do not chase it
+    // across the screen. It stays red over the target all the while: white under fire, it would tell him he shoots at
+    // nothing, and blink with every tap of rapid fire.
     if (TargetManager* aiming = TargetManager::Instance(); aiming && aiming->UseAutoAim) {
         const bool firing = inputs.fire && !IsDead() && animController->CanShootInCurrentState();
         aiming->MoveCrosshair = !firing && aiming->AutoAimTarget;
-        aiming->ColorCrosshair = aiming->MoveCrosshair;
+        aiming->ColorCrosshair = static_cast<bool>(aiming->AutoAimTarget);
     }
     const MoveState before = state;
     UpdateMoveState(aimWithGun);
@@ -554,8 +563,9 @@ void Player::MoveToCarFunction() {
 
 void Player::MoveFromCamera() {
     const engine::Camera* eye = engine::Camera::Main();
-    engine::Vec3 forward = eye ? eye->Owner().Forward() : Forward();
-    engine::Vec3 right = eye ? eye->Owner().Right() : Right();
+    const engine::Quat view = eye ? CameraManager::PlayerView(eye->Owner().Rotation()) : Rotation();
+    engine::Vec3 forward = view * engine::kForward;
+    engine::Vec3 right = view * engine::kRight;
     if (!IsFlying()) {
         forward = engine::Normalized(engine::Flat(forward));
         right = engine::Normalized(engine::Flat(right));

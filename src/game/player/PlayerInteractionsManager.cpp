@@ -35,6 +35,7 @@
 #include "game/player/Transformer.h"
 #include "game/player/abilities/SuperKick.h"
 #include "game/traffic/DummyDriver.h"
+#include "game/traffic/TrafficDriver.h"
 #include "game/ui/feed/InGameLogManager.h"
 #include "game/vehicles/DrivableHelicopter.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -523,6 +524,11 @@ void PlayerInteractionsManager::GetIntoVehicle() {
         InteractionWithVehicle();
         return;
     }
+    // A traffic car waits for him at the door he walks to, though its light turns green.
+    if (auto* traffic = vehicle->FindInChildren<TrafficDriver>(); traffic && traffic->IsControlled) {
+        traffic->HoldForHero(true);
+        heldTraffic = traffic;
+    }
     // He walks there on his own feet; the walk ends in WalkToDoor.
     walkTarget = door;
     walkTimer = 0;
@@ -627,6 +633,9 @@ void PlayerInteractionsManager::StopWalkingToVehicle() {
 }
 
 void PlayerInteractionsManager::EndWalk() {
+    // Given up or done, the walk lets the car it held go on: a car he took has lost its traffic driver by now.
+    if (TrafficDriver* traffic = heldTraffic.Get()) traffic->HoldForHero(false);
+    heldTraffic = nullptr;
     movePlayerToVehicle = false;
     turningToDoor = false;
     walkTarget = nullptr;
@@ -1069,7 +1078,11 @@ void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeU
     // that would get up.
     const bool wakes = canWakeUp && !player->IsDead();
     if (engine::Object* ragdoll = player->ReplaceOnRagdoll(wakes)) {
-        if (wakes) FollowWithCamera(*ragdoll, false);
+        if (wakes) {
+            // His hips, which the fall carries away: the ragdoll's root stays where it was laid out.
+            engine::Object* hips = player->GetRagdollHips();
+            FollowWithCamera(hips ? *hips : *ragdoll, false);
+        }
         for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>()) {
             bone->SetVelocity(velocity * share + engine::kUp * 0.2f);
         }
@@ -1100,7 +1113,10 @@ void PlayerInteractionsManager::JumpOut(DrivableVehicle& vehicle) {
         const engine::Vec3 velocity = body ? body->Velocity() : leap;
         if (inAir) player->SetRotation(player->Rotation() * engine::AngleAxis(180, engine::kUp));
         if (engine::Object* ragdoll = player->ReplaceOnRagdoll(true)) {
-            FollowWithCamera(*ragdoll, false);
+            // His hips, as when he is thrown out: the root stays where he left the car until he comes to rest, and
+            // is then put where he lies, turned his way, which the view took for a fresh start behind it.
+            engine::Object* hips = player->GetRagdollHips();
+            FollowWithCamera(hips ? *hips : *ragdoll, false);
             for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>()) {
                 bone->SetVelocity(velocity * 1.5f + engine::kUp * 0.2f);
             }

@@ -24,6 +24,7 @@ namespace game {
 
 class CharacterStatDisplay;
 class DrivableVehicle;
+class TrafficDriver;
 class DriverStatus;
 class VehicleStatus;
 class Player;
@@ -256,6 +257,7 @@ private:
     std::vector<engine::Ref<DrivableVehicle>> vehiclesWithObstacles;
     std::vector<engine::Ref<engine::Renderer>> hiddenRenderers;  ///< the hero's, hidden by a tank's or mech's hull
     engine::Ref<engine::Object> walkTarget;
+    engine::Ref<TrafficDriver> heldTraffic;  ///< the traffic car waiting for him as he walks to its door
     engine::Ref<DriverStatus> initiatedDriverStatus;
     engine::RoutineHandle teleportRoutine;
     engine::RoutineHandle pending;           ///< the one delayed action

@@ -429,7 +429,8 @@ void Autopilot::ChaseStep(float step) {
     if (distance < MaxDistanceToDrop && engine::Length(chased->Velocity()) * kKmh < MaxTargetVelocityToDrop) {
         steer = car.InverseTransformDirection(chased->Owner().Forward()).x;
         ProceedSensors(flags, CurrentSpeedKmh(), throttle, steer, 0);
-        if (CurrentSpeedKmh() < MaxTargetVelocityToDrop && exitBlockTime <= 0) {
+        // The car's own forward speed, in metres per second: the officers jump out of a car still rolling to a stop.
+        if (speed < DropSpeed && exitBlockTime <= 0) {
             exitBlockTime = ExitBlockedCheckFreq;
             engine::Vec3 offset{0};
             const bool doorBlocked = drivableVehicle && drivableVehicle->IsDoorBlockedOffset(

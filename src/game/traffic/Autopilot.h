@@ -84,7 +84,8 @@ public:
     static constexpr float MinSensorSize = 0;
     static constexpr float StackVelocity = 3;
     static constexpr float StackTimeToAction = 3;
-    static constexpr float MaxTargetVelocityToDrop = 10;
+    static constexpr float MaxTargetVelocityToDrop = 10;  ///< km/h below which the target counts as slow
+    static constexpr float DropSpeed = 10;                ///< m/s of forward speed below which the officers get out
     static constexpr float ExitBlockedCheckFreq = 2;
     static constexpr float CheckDistance = 10;
     static constexpr float kPathSampleDistance = 50;

@@ -1,5 +1,6 @@
 #include "game/traffic/TrafficChecker.h"
 
+#include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
@@ -95,7 +96,14 @@ void TrafficChecker::Check() {
             engine::Object* copy =
                 PoolManager::Instance().GetFromPool(*AutopilotPrefab, car->Position(), car->Rotation());
             Autopilot* autopilot = copy ? copy->Get<Autopilot>() : nullptr;
-            if (!autopilot) continue;
+            if (!autopilot) {
+                // A driver template without the driver: the copy goes back rather than one more piling up each
+                // check, and the mistake is told once.
+                if (copy) PoolManager::Instance().ReturnToPool(copy);
+                if (copy && !toldNoAutopilot) engine::LogError("TrafficChecker: AutopilotPrefab has no Autopilot");
+                toldNoAutopilot = toldNoAutopilot || copy;
+                continue;
+            }
             copy->SetParent(&car->Owner());
             // The lanes' driver lets go, or the two would steer the car against each other.
             if (TrafficDriver* lanes = car->FindInChildren<TrafficDriver>(true))

@@ -49,6 +49,7 @@ private:
     std::vector<engine::Ref<DrivableVehicle>> agressiveVehiclesList;
     std::unordered_map<engine::Ref<DrivableVehicle>, engine::Ref<Autopilot>> autopilotsDictionary;
     bool inited = false;
+    bool toldNoAutopilot = false;
     std::optional<SlowUpdateProc> updateProc;
 };
 

@@ -144,6 +144,7 @@ void TrafficDriver::Init(std::shared_ptr<RoadMap> map, engine::Rigidbody& rb, en
         cruiseVel = CruiseVelocity(car->MaxSpeed, random.Range(kLeastCruisePercent, kMostCruisePercent + 1));
     }
     roadBlocked = false;
+    heldForHero = false;
     stuck = false;
     stuckTimer = 0;
     blockingVehicle = nullptr;
@@ -207,8 +208,8 @@ bool TrafficDriver::OnGround() const {
 float TrafficDriver::CalcCurrentCruiseVel() const {
     if (!m_Map || toPoint < 0 || !RootBody) return 0;
     const RoadMapPoint& next = m_Map->At(toPoint);
-    return CurrentCruiseVelocity(roadBlocked, cruiseVel, engine::Distance(RootBody->Owner().Position(), next.Point),
-                                 next.SpeedLimit);
+    return CurrentCruiseVelocity(roadBlocked || heldForHero, cruiseVel,
+                                 engine::Distance(RootBody->Owner().Position(), next.Point), next.SpeedLimit);
 }
 
 void TrafficDriver::OnTriggerStay(engine::Collider& other) {
@@ -334,8 +335,10 @@ void TrafficDriver::OnFrame() {
     // there for good.
     // Slowly and briefly, its wheels turned against the lane's bend, so that its nose comes round towards the lane
     // and it keeps to the road.
+    // Held for the hero, it stands still: no backing off from what it stands against.
+    if (heldForHero) stuck = false;
     if (!stuck) {
-        const bool pressed = !roadBlocked && command.throttle > 0 && std::fabs(speed) < kStuckSpeed;
+        const bool pressed = !roadBlocked && !heldForHero && command.throttle > 0 && std::fabs(speed) < kStuckSpeed;
         stuckTimer = pressed ? stuckTimer + dt : 0;
         if (stuckTimer > kStuckSeconds) {
             stuck = true;

@@ -114,6 +114,10 @@ public:
     void Init() override {}
     void DeInit() override;
     void DisableControll();
+    /// While held it brakes and stands where it is, whatever the lights and the road ahead say: the hero walks to
+    /// its door to take it, and a car that drove off as the light turned green would leave him on the road.
+    void HoldForHero(bool hold) { heldForHero = hold; }
+    bool HeldForHero() const { return heldForHero; }
     /// Hands the car to the traffic, which gives it back to the pool.
     void DestroyVehicle();
 
@@ -164,6 +168,7 @@ private:
     double initTime = 0;
     engine::Vec3 initPoint{0};
     bool roadBlocked = false;
+    bool heldForHero = false;
     bool stuck = false;    ///< backing off from what it is pressed against
     float stuckTimer = 0;  ///< seconds it has stood while driving on, then of the backing off left
     float accelerationImitation = 1;

@@ -130,6 +130,16 @@ void TrafficManager::CalmDownCops() {
         if (car) PoolManager::Instance().ReturnToPool(car.Get());
 }
 
+void TrafficManager::StandDownPolice() {
+    CalmDownCops();
+    for (BaseNPC* npc : World().FindAllOfType<BaseNPC>()) {
+        if (!npc->Owner().ActiveInHierarchy() || !npc->StatusNpc || npc->StatusNpc->Faction != Faction::Police)
+            continue;
+        if (npc->CurrentControllerType() == BaseNPC::NPCControllerType::Smart)
+            npc->ChangeController(npc->QuietControllerType);
+    }
+}
+
 void TrafficManager::TrackNpc(BaseNPC& npc, bool counted) {
     spawnedNpcs.emplace_back(&npc);
     PoolManager::Instance().AddBeforeReturnEvent(&npc, PoolEvent(this, [this, counted](engine::Object& copy) {
@@ -276,6 +286,8 @@ void TrafficManager::OnStart() {
     // The game's clock runs from the program's start, through the menus: counted from there, a player who lingered
     // in the menu would meet the first robots as soon as the city woke. Their wait starts with the city.
     lastTransformerSpawnTime = Now();
+    if (FactionsManager* factions = FactionsManager::Find())
+        factions->PoliceStandDownEvent.Add(this, [this] { StandDownPolice(); });
     Start(DeferredStart());
 }
 

@@ -109,6 +109,9 @@ public:
     void ClearTraffic();
     /// Police go back to their quiet ways and every chasing car goes, except the one the player sits in.
     void CalmDownCops();
+    /// The police give the player up: the calm-down above, and every other officer who fights goes quiet too (those
+    /// standing at their posts in the city are not the traffic's own).
+    void StandDownPolice();
     /// A chosen NPC from the pool at a point, tracked until it goes back; the pedestrian count stays.
     BaseStatusNPC* SpawnConcreteNpcAtPoint(const engine::Template& baseNpc, const engine::Vec3& bestPoint);
     void ResetTransformersSpawnTime();

@@ -3,6 +3,7 @@
 
 #include "CameraRig.h"
 #include "engine/core/Fields.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/camera/modes/ThirdPersonCameraMode.h"
 #include "game/camera/modes/VehicleCameraMode.h"
 #include "game/camera/utils/Math.h"
@@ -87,10 +88,19 @@ TEST_F(VehicleCameraTest, AboveItsThresholdSpeedTheViewTurnsToTheWayTheVehicleGo
     EXPECT_NEAR(Yaw(), engine::kPi / 2, 0.05f);
 }
 
+// Round the vehicle at the view's height: the shortest arc from half a turn away would run up over the roof.
 TEST_F(VehicleCameraTest, ReversingFastTurnsTheViewToFaceBackwards) {
+    vehicle->Configuration()->SetFloat("Default", "DefaultYRotation", 9);  // looking a little down, as tuned
+    Seconds(1.5f);
+    const float pitch = vehicle->RotY();
     driver->Velocity = {0, 0, -30 * kKmh};
-    Seconds(4);
+    float steepest = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        Frames(1);
+        steepest = std::max(steepest, std::abs(vehicle->RotY() - pitch));
+    }
     EXPECT_NEAR(std::abs(Yaw()), engine::kPi, 0.05f);
+    EXPECT_LT(steepest, 0.05f) << "off the view's pitch on its way round";
 }
 
 TEST_F(VehicleCameraTest, SpeedPullsTheCameraBack) {
@@ -98,6 +108,25 @@ TEST_F(VehicleCameraTest, SpeedPullsTheCameraBack) {
     Seconds(0.5f);
     EXPECT_NEAR(vehicle->RollbackDistance(), 2 * 0.5f, 0.01f);  // "Distance" × 0.03 × 16.7 m/s
     EXPECT_NEAR(vehicle->TravelSpeed(), 60, 0.5f);
+}
+
+// A smoothed chase point lags behind a moving vehicle: the speed is still the vehicle's own, so a car backing slowly
+// keeps the view behind it and one at speed is not pulled back farther than its speed asks.
+TEST_F(VehicleCameraTest, WithASmoothedChasePointTheSpeedIsTheVehiclesOwn) {
+    for (const float spring : {0.04f, 0.2f}) {
+        vehicle->Configuration()->SetFloat("Default", "Spring", spring);
+        driver->Velocity = {0, 0, -10 * kKmh};
+        Seconds(3);
+        EXPECT_NEAR(vehicle->TravelSpeed(), 10, 0.5f) << "backing, spring " << spring;
+        EXPECT_FALSE(vehicle->FollowsTravel()) << "spring " << spring;
+        EXPECT_NEAR(Yaw(), 0, 0.05f) << "spring " << spring;
+        driver->Velocity = {0, 0, 60 * kKmh};
+        Seconds(1);
+        EXPECT_NEAR(vehicle->TravelSpeed(), 60, 0.5f) << "spring " << spring;
+        EXPECT_NEAR(vehicle->RollbackDistance(), 2 * 0.5f, 0.02f) << "spring " << spring;
+        driver->Velocity = {0, 0, 0};
+        Seconds(1);
+    }
 }
 
 TEST_F(VehicleCameraTest, TheStickStartsTheTurnRateAgainAndPutsTheTurnOff) {
@@ -251,6 +280,30 @@ TEST_F(ThirdPersonCameraTest, PutDownFarAwayTheTargetIsSeenFromBehindAtOnceAndAW
         EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(stack->Forward())), Vec3(1, 0, 0)), 0.99f)
             << "frame " << frame << ": looking the way he faces";
     }
+}
+
+TEST_F(ThirdPersonCameraTest, OutOfTheCarHeDroveTheViewFollowsHimNotTheCar) {
+    Seconds(1);
+    // The view comes to this mode while the car he drives is its target; then he gets out, and the car, thrown by a
+    // blast, tumbles some way off. Drawn between steps, its body is ahead of where its object is put.
+    engine::Object& car = app.World().Create("Car");
+    car.SetPosition({60, 1, 0});
+    auto& body = car.Add<engine::Rigidbody>();
+    body.SetUseGravity(false);
+    auto& other = AddMode<ThirdPersonCameraMode, ThirdPersonConfig>("Other");
+    director->SetCameraTarget(&car);
+    director->SetMode(&other, true);
+    Frames(2);
+    director->SetMode(third, true);
+    Frames(2);
+    director->SetCameraTarget(target);
+    body.SetAngularVelocity({0, 40, 0});
+    float farthest = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        farthest = std::max(farthest, engine::Distance(stack->Position(), target->Position()));
+    }
+    EXPECT_LT(farthest, 6) << "the view swung round the car he left";
 }
 
 /// The flight camera behind a target that a test flies.

@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <cmath>
 
 #include "CameraRig.h"
 #include "engine/assets/Material.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/MeshRenderer.h"
+#include "game/camera/CameraManager.h"
 #include "game/camera/collision/TransparencyManager.h"
 #include "game/camera/modes/DeadCameraMode.h"
 #include "game/camera/modes/ShopCameraMode.h"
@@ -193,8 +196,21 @@ TEST_F(CollisionTest, TheHerosCameraComesInBeforeAWallAndItsLookAtPointSlidesTow
     EXPECT_GT(stack->Position().z, -1.5f);
 }
 
-// With the look-at point over his right shoulder, a wall a metre behind him brings the camera in to it, lifting the
-// point to the head's height but not drawing it across onto the head: the line of sight passes his head by.
+// A post that comes in behind him as he flies past it: the camera stands before it from the next step, not eased in
+// over a third of a second in which it would see the post from behind and him not at all.
+TEST_F(CollisionTest, WhatComesInBehindHimBringsTheCameraInBeforeItAtOnce) {
+    director->SetMode(third, true);
+    Seconds(1.2f);
+    ASSERT_LT(stack->Position().z, -1.8f);
+    Box({0, kHead.y, -1.0f - 0.1f}, {0.2f, 5, 0.2f}, "Post");
+    Frames(2);
+    EXPECT_GT(stack->Position().z, -1.0f) << "behind the post";
+    EXPECT_GT(third->TargetDistance(), 0.3f) << "in farther than the post asks";
+}
+
+// With the look-at point over his right shoulder, a wall a little over a metre behind him brings the camera in to it,
+// lifting the point to the head's height but not drawing it across onto the head: the line of sight passes his head
+// by.
 TEST_F(CollisionTest, PulledInTheHerosCameraStaysOverHisShoulder) {
     director->SetMode(third, true);
     third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
@@ -202,17 +218,72 @@ TEST_F(CollisionTest, PulledInTheHerosCameraStaysOverHisShoulder) {
     Seconds(1.2f);
     const Vec3 head = target->Position() + Vec3(0, 1.6f, 0);
     EXPECT_NEAR(engine::Distance(stack->Position(), head), 3.63f, 0.05f);
-    WallBehind(1);
+    WallBehind(1.3f);
     Seconds(2);
     EXPECT_NEAR(third->CameraTarget().x, 0.5f, 0.01f) << "drawn across towards the head";
     EXPECT_GT(third->CameraTarget().y, 1.45f + 0.1f) << "not lifted towards the head's height";
     const Vec3 eye = stack->Position();
-    EXPECT_GT(eye.z, -1 + 0.1f) << "in the wall";
+    EXPECT_GT(eye.z, -1.3f + 0.1f) << "in the wall";
     EXPECT_LT(eye.z, -0.3f) << "not as far back as the wall allows";
     // The line of sight from the camera passes his head by half a metre.
     const Vec3 sight = stack->Forward();
     const Vec3 toHead = head - eye;
     EXPECT_GT(engine::Length(toHead - sight * engine::Dot(toHead, sight)), 0.45f);
+}
+
+// His back to a wide wall with no room between, the camera turns aside along it until it can stand off him and see
+// him; still looking away from the wall. The turn is the wall's, not the player's: once the wall goes, the view comes
+// back by itself, smoothly, to the one the player had.
+TEST_F(CollisionTest, WithNoRoomBehindHimTheViewTurnsAsideAlongTheWall) {
+    director->SetMode(third, true);
+    third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
+    third->Configuration()->SetFloat("Default", "Distance", 3.6f);
+    Seconds(1.2f);
+    const Vec3 head = target->Position() + Vec3(0, 1.6f, 0);
+    engine::Object& wall = WallBehind(0.3f);
+    Seconds(2);
+    const Vec3 eye = stack->Position();
+    EXPECT_GT(eye.z, -0.3f) << "in the wall";
+    EXPECT_GE(engine::Distance(eye, head), RoomToSeeHim::kLeast - 0.05f) << "too close to see him";
+    EXPECT_GT(stack->Forward().z, 0.1f) << "turned to face the wall";
+    EXPECT_LT(stack->Forward().z, 0.9f) << "not turned aside";
+    EXPECT_GT(engine::Dot(head - eye, stack->Forward()), 0.3f) << "he is not before the camera";
+    EXPECT_NEAR(third->RotX(), 0, 1e-3) << "the player's own view was turned";
+    // He walks and flies by the player's view: steered by the turned one he would go along the wall.
+    const Vec3 steered = CameraManager::PlayerView(stack->Rotation()) * engine::kForward;
+    EXPECT_NEAR(std::atan2(steered.x, steered.z), 0, 1e-3) << "steered by the view turned aside";
+    wall.SetActive(false);
+    float widest = 0;
+    Vec3 last = stack->Forward();
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        widest = std::max(widest, std::acos(std::min(1.0f, engine::Dot(last, stack->Forward()))));
+        last = stack->Forward();
+    }
+    EXPECT_NEAR(stack->Forward().x, 0, 0.02f) << "still turned aside";
+    EXPECT_LT(widest * engine::kRadToDeg, 8) << "degrees in one frame of the way back";
+}
+
+// A passer-by or a car right behind him moves on: it brings the camera in before it, but the view stays the player's,
+// where turned aside it would turn the way he walks and punches with it.
+TEST_F(CollisionTest, WhatMovesRightBehindHimBringsTheCameraInButNeverTurnsTheView) {
+    director->SetMode(third, true);
+    third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
+    third->Configuration()->SetFloat("Default", "Distance", 3.6f);
+    Seconds(1.2f);
+    for (const bool kinematic : {true, false}) {
+        engine::Object& passer = Box({0, 1, -0.3f - 0.25f}, {1.5f, 2, 0.5f}, "Passer");
+        engine::Rigidbody& body = passer.Add<engine::Rigidbody>();
+        body.SetIsKinematic(kinematic);
+        body.SetUseGravity(false);
+        for (int frame = 0; frame < 60; ++frame) {
+            Frames(1);
+            ASSERT_GT(stack->Forward().z, 0.999f) << "frame " << frame << ", kinematic " << kinematic << ": turned";
+        }
+        EXPECT_GT(stack->Position().z, -0.3f) << "in it, kinematic " << kinematic;
+        passer.Destroy();
+        Frames(1);
+    }
 }
 
 /// A see-through box of its own material, between the camera and its look-at point.
@@ -299,6 +370,31 @@ TEST_F(TransparencyTest, AnObjectWithoutAMaterialReadsOpaqueAndIsLeftAlone) {
     Cross(0.3f);
     EXPECT_TRUE(Manager().IsFading(bare));
     EXPECT_FLOAT_EQ(TransparencyManager::GetAlpha(bare), 1);
+}
+
+// Held in close to the hero, the camera would sit in his head and back: he fades while it is that near, and is
+// drawn whole again once it stands back.
+TEST_F(TransparencyTest, TheHeroFadesWhileTheCameraIsHeldCloseToHisHead) {
+    const auto suit = Paint();
+    target->Add<engine::MeshRenderer>().Materials = {suit};
+    director->SetMode(third, true);
+    third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
+    const Vec3 head = target->Position() + Vec3(0, 1.6f, 0);
+    struct Case {
+        float distance;
+        bool faded;
+    };
+    for (const Case& c : {Case{3.6f, false}, Case{0.6f, true}, Case{3.6f, false}}) {
+        third->Configuration()->SetFloat("Default", "Distance", c.distance);
+        Seconds(3);
+        EXPECT_EQ(Manager().IsFading(*target), c.faded)
+            << c.distance << " m back, " << engine::Distance(stack->Position(), head) << " m off his head";
+        if (c.faded) {
+            EXPECT_LT(suit->BaseColor.a, 0.6f) << c.distance;
+        } else {
+            EXPECT_FLOAT_EQ(suit->BaseColor.a, 1) << c.distance;
+        }
+    }
 }
 
 }  // namespace

@@ -49,6 +49,18 @@ TEST_F(ConfigTest, AnUnknownOrTheCurrentSetChangesNothing) {
     EXPECT_EQ(table->GetCurrentMode(), "Default");
 }
 
+TEST_F(ConfigTest, ASnapSettlesOnTheSetAtOnceEvenInTheMiddleOfAFade) {
+    ASSERT_TRUE(table->SetCameraMode("Aim"));
+    table->Step(0.125f);
+    ASSERT_TRUE(table->SnapToMode("Default"));
+    EXPECT_EQ(table->GetCurrentMode(), "Default");
+    EXPECT_FLOAT_EQ(table->GetFloat("FOV"), 60) << "before any step";
+    table->Step(0.1f);
+    EXPECT_FLOAT_EQ(table->GetFloat("FOV"), 60) << "no fade back from the values of the set left";
+    EXPECT_FALSE(table->SnapToMode("Swimming"));
+    EXPECT_EQ(table->GetCurrentMode(), "Default");
+}
+
 TEST_F(ConfigTest, ASetWithoutTimeIsThereAtOnceEvenBeforeAnyTimePasses) {
     table->Transitions["Aim"] = 0;
     table->SetCameraMode("Aim");

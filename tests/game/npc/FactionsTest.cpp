@@ -97,6 +97,25 @@ TEST_F(Factions, HittingAVictimCountsOnceAndOnlyForFriendsOfThePolice) {
     EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -1);
 }
 
+// A passer-by wounded and then chased down: the shots that follow the first cost nothing more, but the police do not
+// cool while they go on, so the kill at the end still earns the star. Shots at a gangster keep nobody's attention.
+TEST_F(Factions, AVictimStruckAgainKeepsThePoliceAttentiveWithoutCostingMore) {
+    StartWithFactions();
+    Manager().PlayerAttackHuman(Entity("Citizen"));
+    Frames(25 * 60);
+    Manager().PlayerAttackHuman(Entity("Citizen"));
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -1);
+    Frames(25 * 60);
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), -1) << "fifty seconds after the first shot";
+    Manager().CommitedACrime();  // the kill
+    EXPECT_EQ(Manager().Stars(), 1);
+
+    Frames(25 * 60);
+    Manager().PlayerAttackHuman(Entity("Thug"));
+    Frames(8 * 60);
+    EXPECT_GT(Manager().GetPlayerRelationsValue(Faction::Police), -2) << "cooling from 30 s after the kill";
+}
+
 TEST_F(Factions, APooledVictimCountsAgainOnceItHasBeenBackToThePool) {
     folder.Write("templates/passer.yaml", "components:\n  HitEntity: {Faction: Civilian}\n");
     Start(
@@ -128,6 +147,36 @@ TEST_F(Factions, ThirtySecondsAfterTheLastCrimeThePoliceWarmBackToZero) {
     Frames(40 * 60);
     EXPECT_GE(Manager().GetPlayerRelationsValue(Faction::Police), 0);
     EXPECT_LT(Manager().GetPlayerRelationsValue(Faction::Police), 0.1f);
+}
+
+// The police give the player up once, when they have cooled with no star left lit; a crime sets them on again.
+TEST_F(Factions, ThePoliceStandDownOnceTheLastStarHasGoneGreyAfterTheWait) {
+    StartWithFactions();
+    int standDowns = 0;
+    Manager().PoliceStandDownEvent.Add(&Manager(), [&standDowns] { ++standDowns; });
+    Frames(40 * 60);
+    EXPECT_EQ(standDowns, 0) << "no crime, nobody to call off";
+
+    // A single crime earns no star, yet a witness fights: he is called off as the wait ends.
+    Manager().CommitedACrime();
+    Frames(29 * 60);
+    EXPECT_EQ(standDowns, 0) << "within the wait";
+    Frames(2 * 60);
+    EXPECT_EQ(standDowns, 1);
+
+    // Two stars: lit through the wait and the first 20 s of cooling (-4 climbs to -2), grey soon after.
+    Frames(10 * 60);
+    ASSERT_GE(Manager().GetPlayerRelationsValue(Faction::Police), 0);
+    for (int i = 0; i < 4; ++i) Manager().CommitedACrime();
+    ASSERT_EQ(Manager().Stars(), 2);
+    Frames(48 * 60);
+    EXPECT_EQ(standDowns, 1) << "called off with a star still lit, "
+                             << Manager().GetPlayerRelationsValue(Faction::Police);
+    Frames(5 * 60);
+    EXPECT_EQ(Manager().Stars(), 0);
+    EXPECT_EQ(standDowns, 2);
+    Frames(40 * 60);
+    EXPECT_EQ(standDowns, 2) << "called off again with no new crime";
 }
 
 TEST_F(Factions, LoadingRebuildsFromTheDefaultsAndIgnoresThePoliceAndCivilians) {

@@ -27,6 +27,11 @@ void PeopleFixture::SetUp() {
   SmartHumanoidAnimationController: {MoveSpeedMultiplier: 4, GroundLayerMask: [Default]}
   SmartHumanoidWeaponController: {}
 )");
+    folder.Write("templates/unseen.yaml", R"(components:
+  SmartHumanoidController: {RunSpeed: 1, MeleeWeaponDistance: 2, MeleeAttackDistance: 3.4, WaitsToBeSeen: true}
+  SmartHumanoidAnimationController: {MoveSpeedMultiplier: 4, GroundLayerMask: [Default]}
+  SmartHumanoidWeaponController: {}
+)");
     folder.Write("templates/guard.yaml", R"(components:
   SmartHumanoidController: {IsFCKingManiac: false}
   SmartHumanoidAnimationController: {GroundLayerMask: [Default]}
@@ -74,6 +79,18 @@ children:
     };
     folder.Write("templates/civilian.yaml", person("Civilian", "Coward", "smart", ""));
     folder.Write("templates/thug.yaml", person("Gang", "Agressive", "smart", ", UsingWeapons: templates/gunset.yaml"));
+    folder.Write("templates/rifleset.yaml", R"(components:
+  WeaponForSmartHumanoidNPC: {}
+children:
+  Rifle:
+    components:
+      RangedWeapon: {AmmoType: mm9, Damage: 2, WeaponDamageType: Bullet, AttackDelay: 0.25,
+                     RangedFireDistanceNPC: 12, AmmoCartridgeCapacity: 100, AmmoOutOfCartridgeCount: 100}
+    children:
+      Muzzle: {position: [0, 1.2, 0.4]}
+)");
+    folder.Write("templates/lurker.yaml",
+                 person("Gang", "Agressive", "unseen", ", UsingWeapons: templates/rifleset.yaml"));
     folder.Write("templates/guardsman.yaml", person("Gang", "Agressive", "guard", ""));
     folder.Write("templates/money.yaml",
                  "components:\n  MoneyPickup: {}\n  SphereCollider: {Radius: 0.5, IsTrigger: true}\n");

@@ -32,6 +32,9 @@
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/npc/status/StaticObject.h"
 #include "game/player/CharacterSensor.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/player/PlayerManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/world/pickups/PickUpManager.h"
@@ -186,6 +189,18 @@ TEST_F(People, AFightersBodyHoldsStillSlidesOnTheMoveAndGetsItsOwnFrictionBack) 
     EXPECT_FALSE(robotMotor->HasRobotInFront()) << "beyond reach";
 }
 
+// A fighter tipped over as he comes down on his feet (a shove, a jump off a slope) stands upright on the ground.
+TEST_F(People, AFightersBodyTippedAsHeLandsStandsUprightOnTheGround) {
+    StartStreet();
+    const Person thug = Take("thug");
+    thug.npc->ChangeController(Type::Smart);
+    ASSERT_NE(Smart(thug), nullptr);
+    Steps(2);
+    thug.object->SetPose(thug.object->Position() + engine::kUp * 0.3f, engine::Euler(25, 60, -15));
+    Steps(40);
+    EXPECT_LT(engine::Angle(thug.object->Up(), engine::kUp), 1.0f) << "still tipped";
+}
+
 TEST_F(People, AFriendsAlarmChangesNothingButAFriendsBlowStillWakesAQuietPersonWithoutAGrudge) {
     StartStreet();
     const Person walker = Take("civilian");
@@ -244,6 +259,57 @@ TEST_F(People, AGrudgeWhoseCollidersAreOffAsTheHerosAtTheWheelIsStillChosenWhere
     float range = 0;
     EXPECT_EQ(smart->FindNearesEnemyTarget(range), seated.status);
     EXPECT_NEAR(range, 25, 1) << "he is 5 m off";
+}
+
+/// The hero gone out of play as he takes the wheel is fought on through the figure in the seat, whichever list held
+/// him; an NPC gone out of play is dropped.
+TEST_F(People, TheHeroGoneIntoACarIsFoughtOnThroughHisFigureAtTheWheel) {
+    StartStreet();
+    engine::Object& hero = World().Create("Hero");
+    hero.SetPosition({4, 0, 0});
+    auto& player = hero.Add<Player>();
+    player.Faction = Faction::Player;
+    engine::Object& rules = World().Create("Players");
+    rules.Add<PlayerManager>().Player = &player;
+    engine::Object& car = World().Create("Car");
+    car.SetPosition({4, 0, 1});
+    engine::Object& seat = World().Create("Seat");
+    seat.SetParent(&car, false);
+    auto& figure = seat.Add<DriverStatus>();
+    figure.Faction = Faction::Player;
+    engine::Object& hull = World().Create("Hull");
+    hull.SetParent(&car, false);
+    hull.Add<VehicleSource>();
+    auto& vehicle = car.Add<DrivableVehicle>();
+    vehicle.CurrentDriver = &figure;
+    auto& interactions = World().Create("Interactions").Add<PlayerInteractionsManager>();
+    interactions.LastDrivableVehicle = &vehicle;
+    interactions.inVehicle = true;
+    const Person gone = Take("civilian", {2, 0, 0});
+
+    for (const bool personal : {true, false}) {
+        SCOPED_TRACE(personal ? "a grudge" : "a sighting");
+        hero.SetActive(true);
+        gone.object->SetActive(true);
+        SmartHumanoidController* smart = Fighter();
+        ASSERT_NE(smart, nullptr);
+        for (HitEntity* target : {static_cast<HitEntity*>(&player), static_cast<HitEntity*>(gone.status)}) {
+            if (personal) {
+                smart->AddPersonalTarget(target);
+            } else {
+                smart->AddTarget(target, false);
+            }
+        }
+        hero.SetActive(false);
+        gone.object->SetActive(false);
+        float range = 0;
+        smart->FindNearesEnemyTarget(range);
+        const auto& listed = personal ? smart->PersonalTargets() : smart->TargetsInSight();
+        EXPECT_THAT(listed, testing::Contains(engine::Ref<HitEntity>(&figure)));
+        EXPECT_THAT(listed, testing::Not(testing::Contains(engine::Ref<HitEntity>(&player))));
+        EXPECT_THAT(listed, testing::Not(testing::Contains(engine::Ref<HitEntity>(gone.status))));
+        EXPECT_EQ(smart->FindNearesEnemyTarget(range), &figure);
+    }
 }
 
 TEST_F(People, ABodyLyingOnTheGroundIsNoTargetWhetherItGetsUpOrNot) {
@@ -324,6 +390,71 @@ TEST_F(People, AnArmedEnemyShootsAtRangeAndStrikesWithItsBatUpClose) {
     Steps(60);
     EXPECT_EQ(weapons->CurrentArchetype(), WeaponArchetype::Melee);
     EXPECT_LT(second.status->Health.Current, 100);
+}
+
+// A fighter that waits to be seen shoots only while the player's camera shows it: never from behind the camera, not
+// after a mere glimpse, and no longer than a moment once the camera turns away. Its victim is held in place, so that
+// only the camera decides.
+TEST_F(People, AFighterThatWaitsToBeSeenShootsOnlyOnceNoticedAndStopsWhenTheCameraTurnsAway) {
+    StartStreet("  Eye: {tag: MainCamera, position: [0, 1.6, -6], components: {Camera: {}}}\n");
+    app->Input().SetScreenSize({1280, 720});
+    engine::Object* eye = Named("Eye");
+    ASSERT_NE(eye, nullptr);
+    const engine::Quat looking = engine::kIdentity;
+    const engine::Quat away = engine::Euler(0, 180, 0);
+    struct Look {
+        const char* what;
+        float lookingFor;  ///< seconds the camera shows the fighter, from the alarm
+        float shotAfter;   ///< the victim is first hurt after this many seconds; 0 never
+    };
+    for (const Look& look : {Look{"behind the camera", 0, 0}, Look{"a glimpse as the camera swings past", 0.6f, 0},
+                             Look{"in the picture", 6, game::SmartHumanoidController::kNoticedAfter}}) {
+        eye->SetRotation(away);
+        const Person lurker = Take("lurker");
+        const Person victim = Take("civilian", {0, 0, 8});
+        lurker.npc->OnAlarm(victim.status);
+        float firstHurt = 0;
+        for (int step = 0; step < 300 && firstHurt == 0; ++step) {
+            eye->SetRotation(step * engine::Time::kStep < look.lookingFor ? looking : away);
+            victim.object->SetPosition({0, 0, 8});
+            Steps(1);
+            if (victim.status->Health.Current < 100) firstHurt = static_cast<float>(step) * engine::Time::kStep;
+        }
+
+        if (look.shotAfter == 0) {
+            EXPECT_EQ(firstHurt, 0) << look.what << ": shot unseen";
+        } else {
+            EXPECT_GE(firstHurt, look.shotAfter) << look.what << ": shot before it could be noticed";
+            EXPECT_GT(firstHurt, 0) << look.what << ": never shot";
+        }
+        Pool().ReturnToPool(lurker.object);
+        Pool().ReturnToPool(victim.object);
+    }
+
+    // Shooting in the picture, then the camera turns away, at any point of the fighter's slow tick: a moment more at
+    // most, then not another shot. Both are held where they stand, so that the shots are all there is.
+    for (const float turnAt : {1.6f, 1.7f, 1.8f, 1.9f, 2.0f}) {
+        eye->SetRotation(looking);
+        const Person lurker = Take("lurker");
+        const Person victim = Take("civilian", {0, 0, 8});
+        lurker.npc->OnAlarm(victim.status);
+        const auto heldFor = [&](float seconds) {
+            for (int step = 0; static_cast<float>(step) * engine::Time::kStep < seconds; ++step) {
+                lurker.object->SetPosition(engine::kZero);
+                victim.object->SetPosition({0, 0, 8});
+                Steps(1);
+            }
+        };
+        heldFor(turnAt);
+        ASSERT_LT(victim.status->Health.Current, 100) << "no shot in the picture";
+        eye->SetRotation(away);
+        heldFor(static_cast<float>(game::SmartHumanoidController::kSeenFor) + 0.05f);
+        const float health = victim.status->Health.Current;
+        heldFor(4);
+        EXPECT_EQ(victim.status->Health.Current, health) << "shot on with the camera turned away at " << turnAt << " s";
+        Pool().ReturnToPool(lurker.object);
+        Pool().ReturnToPool(victim.object);
+    }
 }
 
 // A friend in the line of fire holds the shot back; the fighter steps sideways, facing its target, until the line is
@@ -591,6 +722,66 @@ TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop
     EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(walker.status));
     Steps(300);
     EXPECT_EQ(InUse("ragdoll"), 0);
+}
+
+// A death drops money a metre to the body's right; against a wall it lands on the open side, never inside it.
+TEST_F(People, ADropLandsClearOfTheWallTheBodyLiesAgainst) {
+    struct Case {
+        const char* what;
+        float wallAt;     // the wall's middle, metres to the right of the body
+        float thickness;  // its own, across
+    };
+    StartStreet();
+    float x = -40;
+    for (const Case c : {Case{"no wall near", 6, 1}, Case{"a wall half a metre off", 0.9f, 1},
+                         Case{"lying half in a wall", 0.4f, 1.2f}}) {
+        SCOPED_TRACE(c.what);
+        // Each one on his own stretch of the street, far from the last.
+        const Vec3 at(x += 25, 0, 0);
+        const Person walker = Take("civilian", at);
+        ASSERT_NE(walker.status, nullptr);
+        Steps(5);
+        const Vec3 right = walker.status->Right();
+        engine::Object& wall = World().Create("wall");
+        wall.SetPosition(at + right * c.wallAt + Vec3(0, 1.5f, 0));
+        wall.SetRotation(walker.object->Rotation());
+        wall.Add<engine::BoxCollider>().SetSize({c.thickness, 3, 4});
+        Steps(1);
+        walker.status->OnHit(DamageType::Instant, nullptr, 500, Vec3(0, 1, 0), Vec3(1, 0, 0));
+        ASSERT_TRUE(walker.status->IsDead());
+        engine::Object* money = nullptr;
+        World().VisitRoots([&](engine::Object& root) {
+            root.Visit([&](engine::Object& object) {
+                if (object.Name == "money(Clone)" && object.ActiveInHierarchy() && Pool().IsInUse(object) &&
+                    engine::Distance(object.Position(), at) < 5)
+                    money = &object;
+            });
+        });
+        ASSERT_NE(money, nullptr);
+        const Vec3 drop = money->Position() - at;
+        const float across = engine::Dot(drop, right);
+        EXPECT_TRUE(across < c.wallAt - c.thickness / 2 - 0.3f || across > c.wallAt + c.thickness / 2)
+            << "in the wall, " << across << " m to the right";
+        EXPECT_NEAR(engine::Length(engine::Flat(drop)), 1, 0.1f) << "not beside the body";
+        if (c.wallAt > 3) {
+            EXPECT_NEAR(across, 1, 0.01f) << "moved with no wall in the way";
+        }
+    }
+}
+
+// Someone no knock throws down stays on his feet when a car clips him, but killed he still falls as a corpse.
+TEST_F(People, SomeoneWhomNoKnockThrowsDownStillFallsAsACorpseWhenKilled) {
+    StartStreet();
+    const Person walker = Take("civilian", {0, 0, 0});
+    walker.status->Ragdollable = false;
+    Steps(5);
+    walker.status->OnCollision({0, 0, -12}, {0, 0, -1}, {0, 1, 0.3f}, nullptr);
+    EXPECT_TRUE(walker.object->ActiveSelf()) << "knocked down";
+    EXPECT_EQ(InUse("ragdoll"), 0);
+    walker.status->OnHit(DamageType::Instant, nullptr, 500, Vec3(0, 1, 0), Vec3(1, 0, 0));
+    ASSERT_TRUE(walker.status->IsDead());
+    EXPECT_EQ(InUse("ragdoll"), 1) << "no body lies there";
+    EXPECT_FALSE(walker.object->ActiveSelf());
 }
 
 // A car turning into someone hits him with its swinging nose though its middle barely moves towards him: he falls

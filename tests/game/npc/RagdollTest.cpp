@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
@@ -101,7 +102,69 @@ TEST_F(RagdollFixture, ANpcBodyGetsUpOnlyOnceItsBonesAreAtRest) {
     EXPECT_NE(wakeUper->CurrentState, RagdollState::Ragdolled);
 }
 
+// A bone wedged against something that keeps driving it (a car creeping on, a kerb it slides along, a gap it
+// shakes in) never comes to rest: past the time a stuck body may lie, it gets up where it lies, unless it is still
+// flung about.
+TEST_F(RagdollFixture, ABodyThatNeverComesToRestGetsUpOnceItHasLainTooLongUnlessItIsStillFlungAbout) {
+    struct Case {
+        const char* what;
+        float speed;
+        bool shaking;  ///< its way turned round every step
+        bool getsUp;
+    };
+    for (const Case& c : {Case{"pushed along by a creeping car", 0.3f, false, true},
+                          Case{"shaking in a gap", 3, true, true}, Case{"flung along", 2, false, false}}) {
+        wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);
+        ragdoll->SetActive(false);
+        ragdoll->SetActive(true);
+        const double down = Now();
+        double up = -1;
+        float way = 1;
+        while (Now() - down < RagdollWakeUper::ForceWakeupTime + 3 && up < 0) {
+            if (c.shaking) way = -way;
+            for (const auto& bone : status->Rigidbodies()) bone->SetVelocity({way * c.speed, 0, 0});
+            app.World().Frame(0.02f);
+            if (wakeUper->CurrentState != RagdollState::Ragdolled) up = Now() - down;
+        }
+        EXPECT_EQ(up >= 0, c.getsUp) << c.what << ": up after " << up << " s";
+        if (c.getsUp) {
+            EXPECT_GT(up, RagdollWakeUper::ForceWakeupTime) << c.what << ": up before it had lain long";
+        }
+        wakeUper->DeInitRagdoll(false, false, true);
+    }
+}
+
 // Taken again for a body that cannot get up, so without Init, the ragdoll lies: the last use's wake-up is gone.
+/// Hands a bone a contact as the physics would.
+struct ContactOf : RagdollDamageReciever {
+    static void Enter(RagdollDamageReciever& bone, const engine::Contact& contact) {
+        (bone.*(&ContactOf::OnContactEnter))(contact);
+    }
+};
+
+// A body lying on the ground is hurt by what strikes its bones hard, by the speed it strikes with; a body parting
+// from it, however fast, and a soft touch, do it no harm.
+TEST_F(RagdollFixture, ABoneIsHurtByAHardKnockAndNeverByABodyPartingFromIt) {
+    wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);
+    auto* chest = ragdoll->Find("metarig/hips/spine/chest")->Get<RagdollDamageReciever>();
+    ASSERT_NE(chest, nullptr);
+    engine::Object& crate = app.World().Create("Crate");
+    auto& box = crate.Add<engine::BoxCollider>();
+    const struct {
+        float approach;  // metres a second along the normal, positive towards the bone
+        float loss;
+    } cases[] = {{12, 12}, {7, 7}, {-12, 0}, {-30, 0}, {3, 0}};
+    for (const auto& c : cases) {
+        status->Health.Set(60);
+        engine::Contact contact;
+        contact.Other = &box;
+        contact.RelativeVelocity = {0, 0, c.approach};
+        contact.Points = {{.Point = {0, 0.6f, 0}, .Normal = {0, 0, 1}}};
+        ContactOf::Enter(*chest, contact);
+        EXPECT_FLOAT_EQ(status->Health.Current, 60 - c.loss) << "approach " << c.approach;
+    }
+}
+
 TEST_F(RagdollFixture, ARagdollUsedAgainWithoutAWakeUpStaysDown) {
     wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);
     wakeUper->DeInitRagdoll(false, false, true);

@@ -10,6 +10,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/TrainingDummy.h"
 #include "game/combat/effects/HitEffect.h"
 #include "game/combat/effects/ParticleEffects.h"
 #include "game/economy/stats/StatsManager.h"
@@ -213,6 +214,37 @@ TEST(FlightSpeedsTest, ASprintPitchesAsHighAsTheLookStandsWhereverItLies) {
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(SprintPitchWish(c.look), c.degrees, 0.01f) << c.look.x << ", " << c.look.y << ", " << c.look.z;
+    }
+}
+
+TEST(FlightSpeedsTest, AlongAWallHeSlidesAtFullSpeedButNeverDownItSteeperThanHeWasHeading) {
+    // Slightly nose down, as a level flight wavers: met head-on, that must not become a dive down the front.
+    const Vec3 dipped = engine::Normalized(Vec3(0, -0.05f, 1));
+    const Vec3 aslant = engine::Normalized(Vec3(0.02f, -0.05f, 1));
+    const Vec3 dipping = engine::Normalized(Vec3(0.2f, -0.05f, 1));
+    struct Case {
+        const char* what;
+        Vec3 heading;
+        Vec3 normal;
+        Vec3 slide;
+    };
+    const Case cases[] = {
+        {"a face met head-on", dipped, {0, 0, -1}, {0, dipped.y, 0}},
+        {"a face met nearly head-on", aslant, {0, 0, -1}, {std::sqrt(1 - aslant.y * aslant.y), aslant.y, 0}},
+        {"a face flown up", engine::Normalized(Vec3(0, 0.77f, 0.64f)), {0, 0, -1}, {0, 1, 0}},
+        {"a shop front at a shallow angle", engine::Normalized(Vec3(0.2f, 0, 1)), {-1, 0, 0}, {0, 0, 1}},
+        {"a shop front met dipping", dipping, {-1, 0, 0}, {0, dipping.y, std::sqrt(1 - dipping.y * dipping.y)}},
+        {"a face he flies away from",
+         engine::Normalized(Vec3(-0.2f, 0, 1)),
+         {-1, 0, 0},
+         engine::Normalized(Vec3(-0.2f, 0, 1))},
+        {"a roof flown down onto", engine::Normalized(Vec3(0, -0.5f, 1)), {0, 1, 0}, {0, 0, 1}},
+        {"straight into a face", {0, 0, 1}, {0, 0, -1}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Vec3 slide = SlideAlongWall(c.heading, c.normal);
+        EXPECT_THAT(slide, Near(c.slide, 1e-4f)) << c.what;
+        EXPECT_GE(engine::Dot(slide, c.normal), -1e-5f) << c.what << ": nothing of it goes into the face";
     }
 }
 
@@ -577,6 +609,42 @@ TEST_F(VaultTest, NoKickIsOfferedMidVaultOnlyOnceHeIsOver) {
     motor->ClimbEnd();
     step(MotorInput{});
     EXPECT_TRUE(kick.KickConditions()) << "over the ledge, the kick is his again";
+}
+
+TEST_F(VaultTest, AKickAtTheDummyOnItsPostHurtsItAndIsOverAtTheHitThoughNothingIsHurled) {
+    SuperKick& kick = AddKick(*body);
+    // The dummy's body is a collider on the people's layer with no rigid body of its own: nothing to hurl. Beside
+    // the ledge, out of the way of a vault.
+    engine::Object& dummy = app.World().Create("Dummy");
+    dummy.SetPosition({0.3f, 0, 0.6f});
+    auto& status = dummy.Add<TrainingDummy>();
+    status.Health.Setup(100, 100);
+    engine::Object& post = dummy.AddChild("Body");
+    post.Layer = kick.CharacterLayerIndex;
+    auto& capsule = post.Add<engine::CapsuleCollider>();
+    capsule.SetRadius(0.15f);
+    capsule.SetHeight(1.66f);
+    capsule.SetCenter({0, 0.83f, 0});
+    status.Body = &post;
+    player->SetEnabled(true);
+    player->stats.stamina.Setup(100, 100);
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            Drive(MotorInput{});
+            Steps(1);
+        }
+    };
+    steps(3);
+    ASSERT_EQ(kick.Target(), &capsule);
+    ASSERT_TRUE(kick.KickConditions());
+    app.Input().PressButton(SuperKick::SuperKickAxisName, this);
+    steps(1);
+    app.Input().ReleaseButton(SuperKick::SuperKickAxisName, this);
+    ASSERT_TRUE(SuperKick::IsInKickState()) << "the kick is under way until its hit";
+    steps(static_cast<int>(kick.TimeOffsetForAnimation / 0.02f) + 2);
+    EXPECT_LT(status.Health.Current, 100) << "the kick lands";
+    EXPECT_FALSE(SuperKick::IsInKickState()) << "over, or every vehicle's door stays shut while he stands by the dummy";
+    EXPECT_EQ(kick.Target(), &capsule) << "still before him";
 }
 
 TEST_F(PowersBodyTest, ACrouchedKickPlaysItsClipAtOnce) {

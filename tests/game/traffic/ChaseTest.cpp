@@ -20,6 +20,7 @@
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
+#include "support/ExpectedLog.h"
 
 namespace game {
 namespace {
@@ -94,6 +95,35 @@ children:
         Seconds(0.5f);
     }
 
+    /// A car with guns, as the gangs drive.
+    auto ArmedCar() {
+        folder.Write("templates/controller.yaml", "# A driving controller that drives nothing.\ncomponents: {}\n");
+        folder.Write("templates/armed.yaml", R"(layer: BigDynamic
+components:
+  Rigidbody: {Mass: 1500}
+  DrivableCarWithGuns: {VehicleControllerPrefab: templates/controller.yaml, MaxSpeed: 120}
+children:
+  Hull: {layer: BigDynamic, position: [0, 0.9, 0], components: {BoxCollider: {Size: [1.8, 0.6, 4.2]}, VehicleSource: {}}}
+  FL: {position: [-0.8, 0.6, 1.35], components: {WheelCollider: {}}}
+  FR: {position: [0.8, 0.6, 1.35], components: {WheelCollider: {}}}
+  RL: {position: [-0.8, 0.6, -1.35], components: {WheelCollider: {}}}
+  RR: {position: [0.8, 0.6, -1.35], components: {WheelCollider: {}}}
+)");
+        return app->Assets().Get<engine::Template>("templates/armed.yaml");
+    }
+    /// A checker watching such cars, with `templates/pilot.yaml` for their chase driver.
+    TrafficChecker& Checker(const engine::TemplateRef& armed) {
+        engine::Object& checkerObject = World().Create("Checker");
+        checkerObject.SetActive(false);
+        TrafficChecker& checker = checkerObject.Add<TrafficChecker>();
+        checker.TrafficManager = traffic;
+        checker.TrafficVehicles = {armed};
+        checker.AutopilotPrefab = app->Assets().Get<engine::Template>("templates/pilot.yaml");
+        checkerObject.SetActive(true);
+        Seconds(0.1f);
+        return checker;
+    }
+
     Player* player = nullptr;
     Car car;
     Autopilot* pilot = nullptr;
@@ -124,6 +154,28 @@ TEST_F(Chase, APoliceCarDrivesUpToAStandingPlayerStopsAndItsOfficerGetsOutToFigh
     // A car whose officer has left is not chased again.
     pilot->InitChase(*car.Body);
     EXPECT_FALSE(pilot->IsWorking());
+}
+
+/// Close to the hero the officers get out of a car still rolling at a run, rather than once it has all but stopped;
+/// a car coming faster first slows to that.
+TEST_F(Chase, TheOfficersGetOutOfACarStillRollingAtARunButNotOfAFastOne) {
+    struct Case {
+        float rolling;  ///< m/s towards the hero as it comes within 15 m
+        bool outAtOnce;
+    };
+    for (const Case& come : {Case{16, false}, Case{7, true}}) {
+        SCOPED_TRACE(testing::Message() << "rolling at " << come.rolling << " m/s");
+        car.Body->Owner().SetPosition({0, 0.2f, -15});
+        car.Body->Owner().SetRotation(engine::LookRotation(engine::kForward));
+        pilot->InitChase(*car.Body);
+        car.Body->SetVelocity(car.Body->Owner().Forward() * come.rolling);
+        car.Body->SetAngularVelocity(engine::kZero);
+        Seconds(0.05f);
+        EXPECT_EQ(pilot->DriverExit, come.outAtOnce);
+        if (come.outAtOnce) {
+            EXPECT_LT(engine::Length(car.Body->Velocity()), 1) << "the car stops as they get out";
+        }
+    }
 }
 
 TEST_F(Chase, FarOffTheCarKeepsChasing) {
@@ -188,34 +240,32 @@ TEST_F(Chase, AChaseRunsARedLightsStopBox) {
     EXPECT_GT(car.Body->Owner().Position().z, -60) << "it stood at the line";
 }
 
+/// A chase driver template that holds no driver is a designer's mistake: it is told once, and the copies taken at
+/// each check go back to the pool rather than piling up on the car.
+TEST_F(Chase, ACheckerWhoseDriverTemplateHoldsNoDriverSaysSoOnceAndKeepsNoCopies) {
+    folder.Write("templates/pilot.yaml", "children:\n  Agent: {}\n");
+    const auto armed = ArmedCar();
+    TrafficChecker& checker = Checker(armed);
+    DrivableVehicle* car =
+        PoolManager::Instance().GetFromPool(*armed, {0, 0.2f, -8}, engine::kIdentity)->Get<DrivableVehicle>();
+    traffic->GetSpawnedVehicleEvent.Raise(*car);
+    const support::ExpectedLog told("AutopilotPrefab has no Autopilot");
+    const int inUse = PoolManager::Instance().ItemInUseCount;
+    for (int check = 0; check < 3; ++check) checker.Check();
+    EXPECT_EQ(told.Count(), 1);
+    EXPECT_FALSE(checker.HasAutopilot(*car));
+    EXPECT_EQ(PoolManager::Instance().ItemInUseCount, inUse) << "copies left on the car";
+}
+
 TEST_F(Chase, AnArmedCarNearThePlayerGivesChaseAndIsForgottenOncePooledOrTaken) {
-    folder.Write("templates/controller.yaml", "# A driving controller that drives nothing.\ncomponents: {}\n");
-    folder.Write("templates/armed.yaml", R"(layer: BigDynamic
-components:
-  Rigidbody: {Mass: 1500}
-  DrivableCarWithGuns: {VehicleControllerPrefab: templates/controller.yaml, MaxSpeed: 120}
-children:
-  Hull: {layer: BigDynamic, position: [0, 0.9, 0], components: {BoxCollider: {Size: [1.8, 0.6, 4.2]}, VehicleSource: {}}}
-  FL: {position: [-0.8, 0.6, 1.35], components: {WheelCollider: {}}}
-  FR: {position: [0.8, 0.6, 1.35], components: {WheelCollider: {}}}
-  RL: {position: [-0.8, 0.6, -1.35], components: {WheelCollider: {}}}
-  RR: {position: [0.8, 0.6, -1.35], components: {WheelCollider: {}}}
-)");
     folder.Write("templates/pilot.yaml", R"(components:
   Autopilot: {NavMeshAgent: Agent, Triggers: Sensors, IsCopCar: false}
 children:
   Agent: {active: false, components: {NavAgent: {UpdatePosition: false, UpdateRotation: false}}}
   Sensors: {}
 )");
-    const auto armed = app->Assets().Get<engine::Template>("templates/armed.yaml");
-    engine::Object& checkerObject = World().Create("Checker");
-    checkerObject.SetActive(false);
-    TrafficChecker& checker = checkerObject.Add<TrafficChecker>();
-    checker.TrafficManager = traffic;
-    checker.TrafficVehicles = {armed};
-    checker.AutopilotPrefab = app->Assets().Get<engine::Template>("templates/pilot.yaml");
-    checkerObject.SetActive(true);
-    Seconds(0.1f);
+    const auto armed = ArmedCar();
+    TrafficChecker& checker = Checker(armed);
 
     folder.Write("templates/lanes.yaml", "components:\n  TrafficDriver: {}\n");
     DrivableVehicle* car =

@@ -678,6 +678,40 @@ TEST_F(VehicleTest, AutomaticGunsArmAfreshEachTimeWithoutPilingUpLaunchers) {
     EXPECT_EQ(SlotsOnCar::GetCodeBySlot({PartType::Weapon, CarPlaceType::Roof, {}}), 1004);
 }
 
+// The armoured car's turret turns on a wanted hero, but while a wall stands between them it holds its fire rather
+// than spend every shell on the wall; once it sees him it fires.
+TEST_F(VehicleTest, AnAutomaticTurretHoldsItsFireAtAHeroItCannotSeePastAWall) {
+    DrivableVehicle& car = Take("templates/vehicles/Armored.yaml");
+    Steps(2);
+    auto* guns = car.Get<BaseAutoPilotGunController>();
+    ASSERT_NE(guns, nullptr);
+    guns->Init(car, nullptr);
+    player->Owner().SetPosition(car.Position() + engine::kRight * 20.0f);
+    engine::Object& wall = World().Create("wall");
+    wall.SetPosition(car.Position() + engine::kRight * 10.0f + engine::kUp * 3.0f);
+    wall.Add<engine::BoxCollider>().SetSize({1, 6, 12});
+    Steps(2);
+    const auto aimFor = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / engine::Time::kStep); ++i) {
+            guns->Aim(player->Owner().Position(), engine::Time::kStep);
+            Steps(1);
+        }
+    };
+    aimFor(4);
+    EXPECT_EQ(guns->Shots(), 0) << "it fired into the wall";
+    const RangedCarWeapon* roof = nullptr;
+    for (RangedCarWeapon* weapon : car.Owner().FindAllInChildren<RangedCarWeapon>()) {
+        if (weapon->towerIsRotated) roof = weapon;
+    }
+    ASSERT_NE(roof, nullptr);
+    EXPECT_LT(engine::Angle(roof->MainGunOut.front()->Forward(), engine::kRight), 35.0f) << "it did not turn to him";
+
+    wall.SetActive(false);
+    Steps(1);
+    aimFor(4);
+    EXPECT_GT(guns->Shots(), 0) << "it never fired at the hero in plain sight";
+}
+
 // The armoured car's roof turret is a part of its own: shots at it wear it, not the car, and once it is destroyed it
 // neither aims nor fires, and smokes; the car from the pool has it whole again.
 TEST_F(VehicleTest, AnArmedCarsTurretShotToPiecesStopsWorkingUntilTheCarComesBackNew) {

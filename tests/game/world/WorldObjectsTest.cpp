@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "../npc/PeopleFixture.h"
+#include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Mesh.h"
 #include "engine/physics/Collider.h"
@@ -15,6 +16,7 @@
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/localization/LocalizationManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/props/EnemyTurrel.h"
 #include "game/world/props/MeshCombiner.h"
@@ -112,6 +114,37 @@ TEST_F(Pickups, AFullPoolDropsAndPlacesNothingAndThePointTriesAgainLater) {
     corner->SetActive(false);
     corner->SetActive(true);
     EXPECT_NE(respawner->ControlledObject(), nullptr) << "it never tried again";
+}
+
+// A point placing one of several things tells who listens of the vehicle it placed, found also on a part still
+// switched off, and says nothing for anything else.
+TEST_F(Pickups, APointOfSeveralTellsOfTheVehicleItPlacesAndOfNothingElse) {
+    folder.Write("templates/van.yaml",
+                 "children:\n  Hull:\n    active: false\n    components:\n"
+                 "      VehicleStatus: {Faction: Civilian, Health: {Max: 400}}\n");
+    StartStreet(
+        "  VanCorner:\n    active: false\n    components:\n"
+        "      MultipleObjectRespawner: {ObjectsPrefabArray: [templates/van.yaml]}\n"
+        "  MoneyCorner:\n    active: false\n    components:\n"
+        "      MultipleObjectRespawner: {ObjectsPrefabArray: [templates/money.yaml], ObjectType: Pickup}\n");
+    for (const char* corner : {"VanCorner", "MoneyCorner"}) {
+        SCOPED_TRACE(corner);
+        engine::Object* point = Named(corner);
+        auto* respawner = point->Get<MultipleObjectRespawner>();
+        ASSERT_NE(respawner, nullptr);
+        std::vector<VehicleStatus*> told;
+        respawner->GetVehicleStatusEvent.Add(respawner, [&told](VehicleStatus* status) { told.push_back(status); });
+        point->SetActive(true);
+        engine::Object* placed = respawner->ControlledObject();
+        ASSERT_NE(placed, nullptr);
+        VehicleStatus* status = placed->FindInChildren<VehicleStatus>(true);
+        if (status) {
+            EXPECT_THAT(told, testing::ElementsAre(status));
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
+        EXPECT_EQ(status != nullptr, std::string(corner) == "VanCorner");
+    }
 }
 
 TEST_F(Pickups, AKilledPersonIsReplacedOnlyAfterTheWaitAndOnlyWhenItsPointIsEnabledAgain) {
@@ -338,7 +371,7 @@ TEST_F(Pickups, TheHeroOnFootOrInHisCarTakesAPickupAndNobodyElse) {
     }
 }
 
-TEST_F(Pickups, TheStashsToolListsTheCitysObjectsRespawnersAndLightsOnceEach) {
+TEST_F(Pickups, TheStashsToolListsTheCitysObjectsRespawnersLightsAndEffectAreasOnceEach) {
     StartStreet(
         "  Stash:\n    components:\n      StashManager: {RootCity: /City, ObjectsToManage: [/Kept]}\n"
         "      StashHelper: {}\n"
@@ -347,6 +380,7 @@ TEST_F(Pickups, TheStashsToolListsTheCitysObjectsRespawnersAndLightsOnceEach) {
         "      Bench: {components: {BoxCollider: {}, PseudoDynamicObject: {}}}\n"
         "  Point: {active: false, components: {ObjectRespawner: {}}}\n"
         "  Light: {components: {TrafficLight: {}}}\n"
+        "  Fire: {components: {BoxCollider: {IsTrigger: true}, EffectArea: {}}}\n"
         "  Elsewhere: {components: {CityObject: {}}}\n");
     auto* stash = StashManager::Instance();
     auto* helper = stash->Get<StashHelper>();
@@ -356,7 +390,7 @@ TEST_F(Pickups, TheStashsToolListsTheCitysObjectsRespawnersAndLightsOnceEach) {
     helper->UpdateObjects();
     std::vector<std::string> names;
     for (const auto& entry : stash->ObjectsToManage) names.push_back(entry->Name);
-    EXPECT_THAT(names, testing::ElementsAre("Kept", "Point", "Kiosk", "Bench", "Light"));
+    EXPECT_THAT(names, testing::ElementsAre("Kept", "Point", "Kiosk", "Bench", "Light", "Fire"));
 }
 
 class Props : public PeopleFixture {
@@ -407,6 +441,30 @@ TEST_F(Props, AFastCarKnocksTheLampOverAndItStandsAgainWhenItsSectorReturns) {
     EXPECT_FALSE(lamp->AlreadyDynamic());
     EXPECT_EQ(lamp->Position(), Vec3(0, 2, 10));
     EXPECT_EQ(lamp->Owner().Get<engine::Rigidbody>(), nullptr);
+}
+
+// A prop's own animation stops while it lies knocked over and runs again once its sector brings it back standing;
+// one found on the prop's object needs no naming.
+TEST_F(Props, AnAnimatedPropStopsAnimatingWhenKnockedOverAndRunsAgainWhenItStandsOnReturn) {
+    folder.Write("templates/sign.yaml", "components:\n  BoxCollider: {}\n  Animator: {}\n  PseudoDynamicObject: {}\n");
+    engine::Object* sign = Pool().GetFromPool(*app->Assets().Get<engine::Template>("templates/sign.yaml"),
+                                              Vec3(-10, 1, 10), engine::kIdentity);
+    ASSERT_NE(sign, nullptr);
+    Frames(1);
+    auto* prop = sign->Get<PseudoDynamicObject>();
+    engine::Animator* animation = sign->Get<engine::Animator>();
+    ASSERT_EQ(prop->m_Animation.Get(), animation);
+    EXPECT_TRUE(animation->Enabled());
+    prop->ReplaceOnDynamic({0, 0, 500}, {});
+    EXPECT_FALSE(animation->Enabled()) << "it animates as it tumbles";
+    Steps(30);
+    EXPECT_FALSE(animation->Enabled()) << "it started again while the prop lay on the ground";
+    sign->SetActive(false);
+    Frames(1);
+    sign->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(animation->Enabled());
+    EXPECT_EQ(sign->Position(), Vec3(-10, 1, 10));
 }
 
 TEST_F(Props, ATumblingPropNeverMovesFasterThanItsCap) {

@@ -1,5 +1,7 @@
 #include "bake/mesh/GltfWriter.h"
 
+#include <tuple>
+
 #include <nlohmann/json.hpp>
 
 namespace bake {
@@ -171,12 +173,12 @@ private:
             {"POSITION", AddAccessor(positions)}, {"NORMAL", AddAccessor(normals)}, {"COLOR_0", AddAccessor(colors)}};
         if (!node.Joints.empty()) AddWeights(mesh, primitive["attributes"]);
         primitive["indices"] = AddAccessor(mesh.Indices);
-        primitive["material"] = MaterialFor(node.Roughness, node.Water);
+        primitive["material"] = MaterialFor(node.Roughness, node.Water, node.Glass);
         return Add("meshes", {{"name", node.Name}, {"primitives", Json::array({primitive})}});
     }
 
-    size_t MaterialFor(float roughness, bool water) {
-        const auto [entry, isNew] = materials.try_emplace({roughness, water}, materials.size());
+    size_t MaterialFor(float roughness, bool water, bool glass) {
+        const auto [entry, isNew] = materials.try_emplace({roughness, water, glass}, materials.size());
         if (!isNew) return entry->second;
         Json material{{"pbrMetallicRoughness", {{"metallicFactor", 0}, {"roughnessFactor", roughness}}}};
         if (water) {
@@ -185,6 +187,11 @@ private:
             material["alphaMode"] = "BLEND";
             material["name"] = "Water";
             material["extras"] = {{"Shading", "Water"}};
+        } else if (glass) {
+            // A car's windows: who sits inside shows through, dimmed.
+            material["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1, 1, 0.6};
+            material["alphaMode"] = "BLEND";
+            material["name"] = "Glass";
         }
         Add("materials", material);
         return entry->second;
@@ -198,7 +205,7 @@ private:
     Json json;
     std::map<std::string, Placed> placed;
     std::string binary;
-    std::map<std::pair<float, bool>, size_t> materials;
+    std::map<std::tuple<float, bool, bool>, size_t> materials;
 };
 
 }  // namespace

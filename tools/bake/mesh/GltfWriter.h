@@ -17,6 +17,8 @@ struct ModelNode {
     float Roughness = 1;
     /// Drawn with moving ripples that mirror the sky.
     bool Water = false;
+    /// See-through, as a car's windows: what is behind shows dimmed.
+    bool Glass = false;
     /// The physics and camera layer of the object that the node becomes; empty for its parent's.
     std::string Layer;
     std::vector<ModelNode> Children;

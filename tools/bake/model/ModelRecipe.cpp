@@ -55,12 +55,13 @@ void AddShape(MeshBuilder& mesh, const Node& shape, const Recipe& recipe) {
 }
 
 ModelNode ReadNode(const std::string& name, const Node& source, const Recipe& recipe) {
-    source.AllowKeys({"kind", "at", "turn", "roughness", "shapes", "nodes", "clips"});
+    source.AllowKeys({"kind", "at", "turn", "roughness", "glass", "shapes", "nodes", "clips"});
     ModelNode node;
     node.Name = name;
     node.Position = Read(source, "at", &Node::AsVec3, engine::kZero);
     node.Rotation = Read(source, "turn", &Node::AsRotation, engine::kIdentity);
     node.Roughness = engine::Clamp01(Read(source, "roughness", &Node::Float, 1));
+    node.Glass = Read(source, "glass", &Node::Bool, false);
     if (const Node* shapes = source.Find("shapes")) {
         for (const Node& shape : shapes->Items()) AddShape(node.Mesh, shape, recipe);
     }

@@ -44,6 +44,12 @@ public:
     void ProcessCollision(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead, const engine::Vec3& dir,
                           float distance, float& collisionTarget, float& collisionDistance);
 
+    /// Where the camera may stand for that look-at point, head, view and distance, as `ProcessCollision` has it, but
+    /// with nothing else changed: for a mode that weighs other views before it takes one. `fixedWorldOnly` lets
+    /// through what moves, to weigh the walls alone.
+    engine::Vec3 AllowedCamera(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead,
+                               const engine::Vec3& dir, float distance, bool fixedWorldOnly = false);
+
     /// `camera` brought in along the line from `lookAt` until nothing solid lies between them, as the view test
     /// of the current set has it; `camera` itself when the line is clear or the collision is off.
     engine::Vec3 KeepInView(const engine::Vec3& lookAt, const engine::Vec3& camera);
@@ -70,6 +76,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    /// `ProcessCollision` without the near plane: the look-at fraction, the distance, and the look-at point pulled in.
+    engine::Vec3 Allow(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead, const engine::Vec3& dir,
+                       float distance, float& collisionTarget, float& collisionDistance);
+
     engine::Ref<MultiCamera> cameraStack;
     engine::Ref<CollisionConfig> config;
     std::unique_ptr<TargetCollision> targetCollision;

@@ -43,6 +43,12 @@ CollisionClass ViewCollision::GetCollisionClass(const engine::Collider& collider
     return CollisionClass::Collision;
 }
 
+CollisionClass ViewCollision::Classify(const engine::Collider& collider, const std::string& ignoreTag,
+                                       const std::string& transparentTag) const {
+    if (FixedWorldOnly && !collider.IsTrigger() && collider.AttachedBody()) return CollisionClass::Ignore;
+    return GetCollisionClass(collider, ignoreTag, transparentTag);
+}
+
 void ViewCollision::UpdateTransparency(const engine::Collider& collider) {
     TransparencyManager::Instance().UpdateObject(collider.Owner());
 }
@@ -54,7 +60,7 @@ float ViewCollision::Nearest(const std::vector<engine::RaycastHit>& hits, float 
     float nearest = engine::kInfinity;
     for (const engine::RaycastHit& hit : hits) {
         if (!hit.Collider) continue;
-        switch (GetCollisionClass(*hit.Collider, ignoreTag, transparentTag)) {
+        switch (Classify(*hit.Collider, ignoreTag, transparentTag)) {
             case CollisionClass::Collision:
                 if (hit.Distance < nearest) {
                     nearest = hit.Distance;
@@ -89,7 +95,7 @@ float SphericalCollision::Process(const engine::Vec3& cameraTarget, const engine
 
     bool blocked = false;
     for (const engine::Collider* touching : Physics().OverlapSphere(start, radius, OverlapOptions())) {
-        if (GetCollisionClass(*touching, ignoreTag, transparentTag) == CollisionClass::Collision) blocked = true;
+        if (Classify(*touching, ignoreTag, transparentTag) == CollisionClass::Collision) blocked = true;
     }
     if (!blocked) {
         const std::vector<engine::RaycastHit> hits =
@@ -110,7 +116,7 @@ float SphericalCollision::Process(const engine::Vec3& cameraTarget, const engine
     // is in it too, and the view comes in as close as the hero allows.
     const engine::Vec3 camera = cameraTarget - cameraDir * distance;
     for (const engine::RaycastHit& hit : Physics().RaycastAll({camera, cameraDir}, distance, CastOptions())) {
-        if (hit.Collider && GetCollisionClass(*hit.Collider, ignoreTag, transparentTag) == CollisionClass::Collision)
+        if (hit.Collider && Classify(*hit.Collider, ignoreTag, transparentTag) == CollisionClass::Collision)
             return Clamped(0, distance);
     }
     return distance;

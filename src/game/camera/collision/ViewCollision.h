@@ -44,7 +44,14 @@ public:
     /// Marks the collider's object as seen through in this update.
     static void UpdateTransparency(const engine::Collider& collider);
 
+    /// While set, what moves (a collider on a body: a passer-by, a car) does not stop the view, and the fixed world
+    /// is weighed alone.
+    bool FixedWorldOnly = false;
+
 protected:
+    /// The collision class, with what moves let through while only the fixed world is weighed.
+    CollisionClass Classify(const engine::Collider& collider, const std::string& ignoreTag,
+                            const std::string& transparentTag) const;
     /// The nearest solid hit's distance less `tolerance`, or `distance` without one; every see-through hit fades.
     float Nearest(const std::vector<engine::RaycastHit>& hits, float distance, float tolerance) const;
     float Clamped(float result, float distance) const;

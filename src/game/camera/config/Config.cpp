@@ -202,6 +202,16 @@ bool Config::SetCameraMode(const std::string& mode) {
     return true;
 }
 
+bool Config::SnapToMode(const std::string& mode) {
+    const ParamSet* set = Params.Find(mode);
+    if (!set) return false;
+    currentMode = mode;
+    CopyParams(*set, currParams);
+    CopyParams(*set, oldParams);
+    transitionTime = 0;
+    return true;
+}
+
 float Config::GetTransitionTime(const std::string& key) const {
     const float* length = Transitions.Find(key);
     // No time to fade in, or none yet spent on a fade of no length: the set is there.

@@ -159,6 +159,9 @@ public:
     void Build();
     /// Starts a cross-fade to set `mode`; false, with nothing changed, when there is none or it is current.
     bool SetCameraMode(const std::string& mode);
+    /// Makes set `mode` current and settled at once, with no cross-fade; false, with nothing changed, when there
+    /// is no such set.
+    bool SnapToMode(const std::string& mode);
     const std::string& GetCurrentMode() const { return currentMode; }
     /// How far the cross-fade to `key` has gone, 0 to 1; a set without time is there at once.
     float GetTransitionTime(const std::string& key) const;

@@ -1,5 +1,6 @@
 #include "game/camera/modes/ChaseRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/camera/collision/CameraCollision.h"
@@ -11,6 +12,15 @@ namespace {
 
 constexpr float kSameRotationDot = 1 - 0.000001f;
 constexpr float kFollowTurnRate = 0.2f;
+/// Metres beyond the place the collision leaves clear that the camera may still be easing in from: the clear place
+/// already stops short of what is in the way, so within this it never stands behind it.
+constexpr float kEaseInAtMost = 0.1f;
+constexpr float kRoomStep = 10 * engine::kDegToRad;  ///< the first search's step round
+constexpr float kRoomFarthest = 170 * engine::kDegToRad;
+constexpr int kRoomRefinements = 4;      ///< halvings of the step once a way round is found
+constexpr float kRoomBetter = 0.3f;      ///< metres more room for which a cramped view changes
+constexpr float kTurnBackRate = 4;       ///< share a second of the way back to the player's view, once there is room
+constexpr float kTurnBackDone = 0.005f;  ///< radians from it at which the way back ends
 
 }  // namespace
 
@@ -55,6 +65,9 @@ void CollisionFollow::Update(CameraCollision* collision, const engine::Vec3& cha
     const float clipSpeed = collision ? collision->GetClipSpeed() : 1;
     targetDistance =
         engine::Lerp(targetDistance, collisionDistance, targetDistance <= collisionDistance ? returnSpeed : clipSpeed);
+    // What comes in the way at speed, a palm's trunk flown past, would be passed and seen from behind before an
+    // eased camera reached it: the camera comes in before it at once and eases only the last few centimetres.
+    targetDistance = std::min(targetDistance, collisionDistance + kEaseInAtMost);
     const float easeOut = collision ? collision->GetReturnTargetSpeed() : 0;
     const float easeIn = collision ? collision->GetTargetClipSpeed() : 0;
     currCollisionTargetDist =
@@ -81,6 +94,78 @@ void CollisionFollow::Snap(CameraCollision* collision, const engine::Vec3& chase
     collisionTargetVelocity = 0;
     currSideTargetDist = sideTargetDist;
     sideTargetVelocity = 0;
+}
+
+RoomToSeeHim::View RoomToSeeHim::Turned(CameraCollision* collision, const engine::Vec3& base,
+                                        const engine::Vec3& offset, const engine::Vec3& head,
+                                        const engine::Vec3& forward, float distance, float turn, bool fixedWorldOnly) {
+    float yaw = 0, pitch = 0;
+    Math::ToSpherical(forward, yaw, pitch);
+    const engine::Vec3 dir = Math::ToCartesian(yaw + turn, pitch);
+    const engine::Vec3 chase = base + OffsetAlong(offset, dir, engine::Cross(engine::kUp, dir), engine::kUp);
+    if (!collision) return {dir, distance, turn != 0, turn, distance, chase - dir * distance};
+    const engine::Vec3 camera = collision->AllowedCamera(chase, head, dir, distance, fixedWorldOnly);
+    return {dir,   std::max(engine::Dot(chase - camera, dir), 0.0f), turn != 0, turn, engine::Distance(camera, head),
+            camera};
+}
+
+engine::Vec3 RoomToSeeHim::NoNearer(const engine::Vec3& placed, const View& shown, const engine::Vec3& head,
+                                    float least) {
+    const float kept = std::min(shown.room, least);
+    return engine::SqrDistance(placed, head) < kept * kept ? shown.camera : placed;
+}
+
+RoomToSeeHim::View RoomToSeeHim::Find(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
+                                      const engine::Vec3& head, const engine::Vec3& forward, float distance,
+                                      float shown) {
+    if (!collision) return {forward, distance, false, 0, distance, base - forward * distance};
+    const auto look = [&](float turn) { return Turned(collision, base, offset, head, forward, distance, turn); };
+    const View wanted = look(0);
+    // Never more than the distance asked for: a short one is the mode's own choice.
+    const float least = std::min(kLeast, distance);
+    if (wanted.room >= least - 0.01f) return wanted;
+    // Only the fixed world is a wall to turn from. A passer-by or a car behind him moves on; the camera comes in
+    // before it, and the view stays the player's.
+    if (Turned(collision, base, offset, head, forward, distance, 0, true).room >= least - 0.01f) return wanted;
+    View best = wanted;
+    // Where no way round has room enough, the view shown now is weighed too: it was the best way a moment ago, and
+    // dropping it for the view wanted would bring the camera into his head.
+    if (shown != 0) {
+        const View kept = look(shown);
+        if (kept.room > best.room) best = kept;
+    }
+    for (float turn = kRoomStep; turn <= kRoomFarthest; turn += kRoomStep) {
+        for (const float way : {side, -side}) {
+            const View seen = look(way * turn);
+            if (seen.room >= least) {
+                // Back towards the view wanted while there is still room, so that it turns no more than it must.
+                float inside = turn - kRoomStep, found = turn;
+                View kept = seen;
+                for (int i = 0; i < kRoomRefinements; ++i) {
+                    const float middle = (inside + found) / 2;
+                    const View between = look(way * middle);
+                    if (between.room >= least) {
+                        found = middle;
+                        kept = between;
+                    } else {
+                        inside = middle;
+                    }
+                }
+                side = way;
+                return kept;
+            }
+            if (seen.room > best.room) best = seen;
+        }
+    }
+    if (best.room < wanted.room + kRoomBetter) return wanted;
+    side = best.turn < 0 ? -1.0f : 1.0f;
+    return best;
+}
+
+float EaseTurnAside(float current, float goal, float deltaTime) {
+    if (goal * current < 0 || std::abs(goal) >= std::abs(current)) return goal;
+    const float eased = current + (goal - current) * engine::Clamp01(deltaTime * kTurnBackRate);
+    return std::abs(eased - goal) < kTurnBackDone ? goal : eased;
 }
 
 engine::Vec3 LookAtPoint(const engine::Vec3& chase, const engine::Vec3& head, float currCollisionTargetDist) {

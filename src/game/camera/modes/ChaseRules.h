@@ -48,6 +48,45 @@ struct CollisionFollow {
               const engine::Vec3& forward, float distance, float& targetDistance);
 };
 
+/// Where a wall stands right behind him, the view turns aside along it, about the vertical and as little as will do,
+/// until the camera has room to stand off his head and see him: there is no seeing him from between him and a shop
+/// window he is pressed to. Where no way round gives that room, the way with the most. Only the fixed world turns
+/// it: what moves, a passer-by or a car, only brings the camera in.
+struct RoomToSeeHim {
+    static constexpr float kLeast = 0.9f;  ///< metres off his head the camera must be able to stand
+
+    struct View {
+        engine::Vec3 forward;  ///< the view's direction, turned or not
+        float distance = 0;    ///< how far behind its look-at point the camera may stand along it
+        bool turned = false;
+        float turn = 0;       ///< radians about the vertical from the view asked for, positive to the right
+        float room = 0;       ///< metres from the camera to his head
+        engine::Vec3 camera;  ///< where the camera stands for it, the place `room` is measured from
+    };
+    /// `base` is the chase point before the mode's offset `offset` (as `OffsetAlong` takes it, turning with the
+    /// view); `distance` the distance wanted. Without a collision nothing turns.
+    /// `shown` is the turn the view has now.
+    View Find(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
+              const engine::Vec3& head, const engine::Vec3& forward, float distance, float shown = 0);
+    /// The view `forward` turned by `turn` radians about the vertical, and what room the collision leaves it; the
+    /// fixed world's alone with `fixedWorldOnly`.
+    static View Turned(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
+                       const engine::Vec3& head, const engine::Vec3& forward, float distance, float turn,
+                       bool fixedWorldOnly = false);
+
+    /// Where the camera stands for `shown`: `placed`, behind the mode's own eased look-at point, unless that is
+    /// nearer his head than the place the room was measured at and nearer than `least`; then that place. The eased
+    /// point may lie at his head while the room was weighed behind the point over his shoulder, and the same
+    /// distance back from his head puts the camera into it.
+    static engine::Vec3 NoNearer(const engine::Vec3& placed, const View& shown, const engine::Vec3& head, float least);
+
+    float side = 1;  ///< the way it last turned, tried first so that it does not swap sides in a narrow place
+};
+
+/// How far aside the view stands turned, `current` radians, when the room wants `goal`: out at once when more is
+/// needed, so the camera never stands in the wall, and back gently towards the player's own view once less will do.
+float EaseTurnAside(float current, float goal, float deltaTime);
+
 /// The point looked at: from the chase point `chase` towards the head as the collision pulls the fraction in.
 engine::Vec3 LookAtPoint(const engine::Vec3& chase, const engine::Vec3& head, float currCollisionTargetDist);
 

@@ -1,10 +1,13 @@
 #include "game/camera/modes/ThirdPersonCameraMode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Fields.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
+#include "game/camera/collision/TransparencyManager.h"
+#include "game/camera/collision/ViewCollision.h"
 #include "game/camera/utils/Math.h"
 #include "game/input/InputManager.h"
 
@@ -26,6 +29,9 @@ constexpr float kResetRate = 10;
 /// Metres in one physics step beyond which the target was put somewhere, not moved: a fall at full speed covers
 /// about two.
 constexpr float kTeleportStep = 4;
+constexpr float kUpright = 0.9f;  ///< the least upward part of the target's up that still stands it upright
+/// Metres from his head within which the camera, held in by a wall, sees through him rather than into his body.
+constexpr float kSeeThroughNear = 1.2f;
 
 }  // namespace
 
@@ -89,6 +95,7 @@ void ThirdPersonCameraMode::Init() {
     targetFilter.Reset(at);
     lastSample = at;
     resetTimeout = 0;
+    turnAside = 0;
 }
 
 void ThirdPersonCameraMode::OnActivate() {
@@ -117,6 +124,7 @@ void ThirdPersonCameraMode::StartAgain() {
     springVelocity = engine::kZero;
     targetVelocity = 0;
     hasRotated = false;
+    turnAside = 0;
     // Turned behind him now, the view is the player's to turn at once.
     activateTimeout = 0;
     rotY = config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch;
@@ -189,8 +197,10 @@ void ThirdPersonCameraMode::RotateCamera(engine::Vec2 input) {
         rotationInputTimeout = 0;
         hasRotated = true;
     }
-    // From where the camera really looks, effects and blends included.
+    // From where the camera really looks, effects and blends included, but not turned aside from a wall: that turn
+    // is the wall's, and the player's own view is kept to come back to.
     Math::ToSpherical(Cam().Forward(), rotX, rotY);
+    rotX -= turnAside;
     rotY += config->GetFloat("RotationSpeedY") * input.y * Sensitivity();
     rotX += config->GetFloat("RotationSpeedX") * input.x * Sensitivity();
     rotY = LimitPitch(rotY, config->GetFloat("RotationYMin"), config->GetFloat("RotationYMax"));
@@ -210,9 +220,25 @@ void ThirdPersonCameraMode::UpdateDistance() {
     cameraTarget = ShoulderLookAtPoint(Drawn() + GetOffsetPos(), GetTargetHeadPos(), follow);
 }
 
+engine::Vec3 ThirdPersonCameraMode::InSightOfTheLookAt(const engine::Vec3& camera) const {
+    ViewCollision* ray = collision ? collision->GetCollisionAlgorithm("Simple") : nullptr;
+    const float distance = engine::Distance(cameraTarget, camera);
+    if (!ray || distance <= engine::kSmallestFloat) return camera;
+    const engine::Vec3 forward = (cameraTarget - camera) / distance;
+    const float clear = ray->Process(cameraTarget, forward, distance);
+    return clear < distance ? cameraTarget - forward * clear : camera;
+}
+
+engine::Quat ThirdPersonCameraMode::OwnViewTurn() const {
+    return engine::AngleAxis(-turnAside * engine::kRadToDeg, engine::kUp);
+}
+
+engine::Vec3 ThirdPersonCameraMode::Offset() const {
+    return config->IsVector3("TargetOffset") ? config->GetVector3("TargetOffset") : engine::kZero;
+}
+
 engine::Vec3 ThirdPersonCameraMode::GetOffsetPos() const {
-    const engine::Vec3 offset = config->IsVector3("TargetOffset") ? config->GetVector3("TargetOffset") : engine::kZero;
-    return OffsetAlong(offset, Cam().Forward(), Cam().Right(), engine::kUp);
+    return OffsetAlong(Offset(), Cam().Forward(), Cam().Right(), engine::kUp);
 }
 
 void ThirdPersonCameraMode::UpdateYRotation() {
@@ -223,15 +249,50 @@ void ThirdPersonCameraMode::UpdateYRotation() {
 
 void ThirdPersonCameraMode::UpdateDir() {
     activateTimeout -= DeltaTime();
-    if (activateTimeout > 0) {
+    // Only an upright target has a heading to hold the view behind: a body tumbling or lying, thrown out of a car,
+    // has none, and the view keeps the way it looked.
+    if (activateTimeout > 0 && Target->Up().y > kUpright) {
         rotY = config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch;
         const engine::Vec3 forward = Target->Forward();
         rotX = std::atan2(forward.x, forward.z);
     }
     engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
     UpdateAutoReset(dir);
-    Cam().SetForward(dir);
-    Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
+    const float distance = config->GetFloat("Distance");
+    const RoomToSeeHim::View room =
+        rooms.Find(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, distance, turnAside);
+    turnAside = EaseTurnAside(turnAside, room.turn, DeltaTime());
+    RoomToSeeHim::View shown = room;
+    if (turnAside != room.turn) {
+        shown = RoomToSeeHim::Turned(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, distance, turnAside);
+        // On the way back the view never passes through a place with no room to see him: as he steps off a window
+        // the eased view still looks back at the glass, where the camera would come into his head.
+        if (shown.room < std::min(RoomToSeeHim::kLeast, distance)) {
+            turnAside = room.turn;
+            shown = room;
+        }
+    }
+    Cam().SetForward(shown.forward);
+    if (turnAside != 0 || room.room < RoomToSeeHim::kLeast) {
+        // Its look-at point turns with it, and it stands no farther back than the view it shows has room for: the
+        // physics step measured the room along the view of the frame before, turned or not.
+        UpdateDistance();
+        targetDistance = std::min(targetDistance, shown.distance);
+        const engine::Vec3 placed =
+            RoomToSeeHim::NoNearer(cameraTarget - Cam().Forward() * targetDistance, shown, GetTargetHeadPos(),
+                                   std::min(RoomToSeeHim::kLeast, distance));
+        // The place the room was weighed at lies back from another point than the one the camera looks at, nearer
+        // his head: from its own look-at point, over his shoulder, the way there may cross the leaves of a crown he
+        // falls through. It comes in before them, as a ray finds them: turned along a shop's glass, a sphere's sweep
+        // from over his shoulder grazes the glass, where the place weighed is the one to keep.
+        Cam().SetPosition(InSightOfTheLookAt(placed));
+    } else {
+        Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
+    }
+    // Held in close, his head and back would fill the view: he fades while the camera is that near.
+    if (engine::Distance(Cam().Position(), GetTargetHeadPos()) < kSeeThroughNear) {
+        TransparencyManager::Instance().UpdateObject(*Target);
+    }
     lastTargetPos = Drawn();
 }
 

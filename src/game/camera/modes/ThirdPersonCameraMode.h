@@ -57,6 +57,9 @@ public:
     void GameUpdate() override;
     void FixedStepUpdate() override;
     void PostUpdate() override;
+    /// Back by the turn aside along a wall: that turn is the wall's, and steering him by it would send him along
+    /// the wall, or swerve his flight past a trunk, where the player looked elsewhere.
+    engine::Quat OwnViewTurn() const override;
 
     float RotX() const { return rotX; }
     float RotY() const { return rotY; }
@@ -74,6 +77,10 @@ protected:
     void UpdateDir();
     void UpdateAutoReset(engine::Vec3& dir);
     engine::Vec3 GetOffsetPos() const;
+    /// `camera` brought in along the line from the look-at point until a ray from that point meets nothing solid.
+    engine::Vec3 InSightOfTheLookAt(const engine::Vec3& camera) const;
+    /// "TargetOffset", or none.
+    engine::Vec3 Offset() const;
     void UpdateYRotation();
     void UpdateAutoAim();
     void UpdateCollision();
@@ -91,6 +98,8 @@ private:
     float rotY = 0;
     float targetVelocity = 0;
     CollisionFollow follow;
+    RoomToSeeHim rooms;
+    float turnAside = 0;  ///< radians the view stands turned from the player's own, along a wall behind him
     engine::Vec3 targetPos{0};
     engine::Vec3 lastTargetPos{0};
     engine::Vec3 stepTargetPos{0};  ///< the chase point of the step before the last

@@ -105,6 +105,7 @@ void VehicleCameraMode::Init() {
     Cam().LookAt(cameraTarget);
     config = Get<CarConfig>();
     lastTargetPos = at;
+    lastVehiclePos = at;
     targetVelocity = engine::kZero;
     camPositionFilter = PositionFilter(filterCount, filterCoef);
     camPositionFilter.Reset(Cam().Position());
@@ -147,10 +148,9 @@ void VehicleCameraMode::FixedStepUpdate() {
         if (const auto goal = DeadZoneGoal(targetPos, targetFilter.GetValue(), deadZone, Cam().Rotation())) {
             targetPos = engine::SmoothDamp(targetPos, *goal, springVelocity, config->GetFloat("Spring"), dt);
         }
-        // The speed is measured from where the vehicle was a step ago, not from the still chase point: a car
-        // parked inside the dead zone is still.
         lastTargetPos = at;
     }
+    lastVehiclePos = at;
     RotateCamera(dt);
     UpdateCollision(dt);
     UpdateDistance();
@@ -163,6 +163,15 @@ void VehicleCameraMode::FixedStepUpdate() {
         rotX = std::atan2(forward.x, forward.z);
     }
     engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
+    // With its tail to a wall there is no room behind the rider: the view turns aside along the wall, as the hero's
+    // does, rather than coming into his head.
+    const RoomToSeeHim::View view = room.Find(collision.Get(), targetPos + GetOffsetPos(), engine::kZero,
+                                              GetTargetHeadPos(), dir, config->GetFloat("Distance") + rollbackDistance);
+    if (view.turned) {
+        dir = view.forward;
+        Math::ToSpherical(dir, rotX, rotY);
+        targetDistance = std::min(targetDistance, view.distance);
+    }
     engine::Vec3 pose = cameraTarget - dir * targetDistance;
     // Over a vehicle sinking the camera stops above the surface, stands off, and watches it go under from there: not
     // straight down on the roof, and no steeper than a look across the water to where it went in.
@@ -187,7 +196,10 @@ float VehicleCameraMode::TravelSpeed() const {
 
 void VehicleCameraMode::UpdateTargetVelocity(float dt) {
     if (dt <= 0) return;
-    targetVelocity = engine::Flat((SimulatedTargetPosition() - lastTargetPos) / dt);
+    // From where the vehicle was a step ago, not from the chase point: that lags behind a moving vehicle and would
+    // read it several times its speed, turning the view round on a car backing slowly and pulling it far back, and
+    // inside a dead zone it stands still by a car that moves.
+    targetVelocity = engine::Flat((SimulatedTargetPosition() - lastVehiclePos) / dt);
     velocityFilter.AddSample(targetVelocity);
 }
 
@@ -246,16 +258,22 @@ void VehicleCameraMode::UpdateAutoReset(float dt) {
     }
     if (autoCameraVelocityTurn && speed < kKeepFollowing * threshold) autoCameraVelocityTurn = false;
 
-    const engine::Vec3 goal = Math::ToCartesian(yaw, config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch);
+    const float pitch = config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch;
+    const engine::Vec3 goal = Math::ToCartesian(yaw, pitch);
     const engine::Quat turn = engine::FromToRotation(Math::ToCartesian(rotX, rotY), goal);
     const float angle = RotationDegrees(turn);
     const float rate = std::min(autoRotSpeed + config->GetFloat("AutoTurnAcceleration") * dt, maxSpeed);
     autoRotSpeed = engine::Clamp(rate, std::min(minSpeed, angle), maxSpeed);
-    const engine::Quat step = LimitRotation(turn, autoRotSpeed * dt);
+    const float stepDegrees = ExactDegrees(LimitRotation(turn, autoRotSpeed * dt));
     // Measured exactly: a step of a slow turn lies within the blend's test of no turn at all, and the rate would
     // never grow.
-    if (ExactDegrees(step) < engine::kSmallestFloat) autoRotSpeed = minSpeed;
-    TurnTowards(rotX, rotY, step);
+    if (stepDegrees < engine::kSmallestFloat) autoRotSpeed = minSpeed;
+    // Yaw and pitch each go their part of the way, so the view swings round the vehicle at its height. The shortest
+    // arc from half a turn away, as a car backing fast turns the view to face back, runs up over its roof and looks
+    // straight down on it.
+    const float part = angle > 0 ? engine::Clamp01(stepDegrees / angle) : 1;
+    rotX += std::remainder(yaw - rotX, 2 * engine::kPi) * part;
+    rotY += (pitch - rotY) * part;
 }
 
 void VehicleCameraMode::PostUpdate() {

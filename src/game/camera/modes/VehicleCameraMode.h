@@ -67,9 +67,11 @@ private:
     float rotY = 0;
     engine::Vec3 targetVelocity{0};
     CollisionFollow follow;
+    RoomToSeeHim room;
     float rollbackDistance = 0;
     engine::Vec3 targetPos{0};
     engine::Vec3 lastTargetPos{0};
+    engine::Vec3 lastVehiclePos{0};  ///< where the vehicle itself was a step ago, which its speed is measured from
     engine::Vec3 springVelocity{0};
     float activateTimeout = 0;
     float resetTimeout = 0;

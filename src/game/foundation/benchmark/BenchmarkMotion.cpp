@@ -11,10 +11,23 @@ REGISTER_TYPE(BenchmarkWalker);
 void BenchmarkFlyby::Describe(engine::Fields<BenchmarkFlyby>& fields) {
     fields.Add("Velocity", &BenchmarkFlyby::Velocity);
     fields.Add("TurnRate", &BenchmarkFlyby::TurnRate);
+    fields.Add("LoopSeconds", &BenchmarkFlyby::LoopSeconds);
 }
 
 void BenchmarkFlyby::OnFrame() {
     const float delta = World().Time().Delta();
+    if (!started) {
+        started = true;
+        startPosition = Owner().Position();
+        startRotation = Rotation();
+    }
+    glided += delta;
+    if (LoopSeconds > 0 && glided >= LoopSeconds) {
+        glided = 0;
+        Owner().SetPosition(startPosition);
+        Owner().SetRotation(startRotation);
+        return;
+    }
     Owner().Translate(Velocity * delta);
     Owner().SetRotation(engine::Euler({0, TurnRate * delta, 0}) * Rotation());
 }

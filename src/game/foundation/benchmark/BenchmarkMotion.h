@@ -6,16 +6,24 @@
 namespace game {
 
 /// The benchmark's camera: glides forward over the city at a steady speed, turning slowly, so that the frames it
-/// counts are of a city seen in motion.
+/// counts are of a city seen in motion. The glide starts over from its first place every `LoopSeconds`: the
+/// scene stays up for as long as the player reads the panels over it, and a glide without end reaches the trees
+/// and the shop fronts.
 class BenchmarkFlyby : public engine::Component {
 public:
     engine::Vec3 Velocity{0, 0, 6};  ///< metres a second, in the world
     float TurnRate = 6;              ///< degrees of yaw a second
+    float LoopSeconds = 0;           ///< seconds of one glide; 0 glides on without end
 
     static void Describe(engine::Fields<BenchmarkFlyby>& fields);
 
 private:
     void OnFrame() override;
+
+    bool started = false;
+    float glided = 0;
+    engine::Vec3 startPosition;
+    engine::Quat startRotation;
 };
 
 /// A passer-by of the benchmark: walks straight on at `Speed`, with its animator's "Forward" to match.

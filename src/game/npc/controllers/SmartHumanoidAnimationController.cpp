@@ -144,6 +144,8 @@ void SmartHumanoidAnimationController::CheckGround() {
                 const float step = std::min(1.0f, GroundStickyEffect * World().Time().Delta());
                 rootTransform->SetPosition(
                     engine::Vec3(position.x, engine::Lerp(position.y, hit.Point.y, step), position.z));
+                // Standing on the ground he stands upright, whatever tipped him.
+                if (engine::SqrLength(ahead) > 1e-6f) rootTransform->SetRotation(engine::LookRotation(ahead));
             }
         }
         break;

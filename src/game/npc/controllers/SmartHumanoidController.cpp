@@ -71,6 +71,15 @@ bool IsBodyOfAnother(const HitEntity* entity) {
     return !(living && body->wakeUper && IsPlayer(body->wakeUper->OriginHitEntity()));
 }
 
+/// Whether an entity gone out of play still stands for the player: the hero himself, the figure at the wheel he
+/// drives, or, for a grudge, his knocked-down body.
+bool StandsForThePlayer(const HitEntity* entity, bool personal) {
+    if (IsPlayer(entity)) return true;
+    if (const auto* seat = dynamic_cast<const DriverStatus*>(entity)) return seat->IsPlayer();
+    const auto* body = dynamic_cast<const RagdollStatus*>(entity);
+    return personal && body && body->wakeUper && IsPlayer(body->wakeUper->OriginHitEntity());
+}
+
 }  // namespace
 
 bool PassesSightFilter(Relations relation, bool maniac) {
@@ -169,6 +178,7 @@ void SmartHumanoidController::DeInit() {
     enemyTarget = nullptr;
     attackEnemy = false;
     seenAt = -engine::kInfinity;
+    seenSince = engine::kInfinity;
     moveToDestination = false;
     currentActionState = ActionState::None;
     // A guard's spawner makes its controller a maniac; the next NPC to borrow it gets the template's temper.
@@ -196,8 +206,13 @@ void SmartHumanoidController::ResetSearchTimer(HitEntity* /*attacker*/) {
 }
 
 void SmartHumanoidController::AggroOnHitEvent(HitEntity* attacker) {
-    // Who hits it knows where it is.
-    if (attacker && attacker->Faction == Faction::Player) seenAt = World().Time().Now();
+    // Who hits it knows where it is, and needs no moment to notice it.
+    if (attacker && attacker->Faction == Faction::Player) {
+        const double now = World().Time().Now();
+        const bool fresh = now - seenAt > kSeenFor;
+        seenAt = now;
+        seenSince = std::min(fresh ? now : seenSince, now - kNoticedAfter);
+    }
     AddPersonalTarget(attacker);
 }
 
@@ -268,21 +283,25 @@ HitEntity* SmartHumanoidController::ChooseFrom(std::vector<engine::Ref<HitEntity
             continue;
         }
         if (!candidate->Owner().ActiveInHierarchy()) {
-            // The player out of sight in a car or a ragdoll is still the player: aim at what stands for him now.
-            if (IsPlayer(candidate)) {
-                if (PlayerManager* players = PlayerManager::Instance();
-                    players && players->Player && players->Player.Get() != candidate) {
+            // The player gone out of play, into a car or onto the ground, is still the player: the fight goes on
+            // against what stands for him now. Getting in or out he is himself, and stays listed.
+            PlayerManager* players = PlayerManager::Instance();
+            bool keep = false;
+            if (players && StandsForThePlayer(candidate, personal)) {
+                if (HitEntity* standIn = players->PlayerAsTarget(); standIn && standIn != candidate) {
                     if (personal) {
-                        AddPersonalTarget(players->Player.Get());
+                        AddPersonalTarget(standIn);
                     } else {
-                        AddTarget(players->Player.Get(), false);
+                        AddTarget(standIn, false);
                     }
                 }
+                keep = IsPlayer(candidate) && players->IsGettingInOrOut();
             }
-            RemoveEverywhere(candidate);
-            continue;
-        }
-        if (candidate->IsDead()) {
+            if (!keep) {
+                RemoveEverywhere(candidate);
+                continue;
+            }
+        } else if (candidate->IsDead()) {
             RemoveEverywhere(candidate);
             continue;
         }
@@ -297,7 +316,10 @@ HitEntity* SmartHumanoidController::ChooseFrom(std::vector<engine::Ref<HitEntity
 
 HitEntity* SmartHumanoidController::FindNearesEnemyTarget(float& range) {
     range = engine::kInfinity;
-    if (personalTargets.empty() && targetInSightSensor.empty() && secondaryTargetInSightSensor.empty()) return nullptr;
+    if (personalTargets.empty() && targetInSightSensor.empty() && secondaryTargetInSightSensor.empty()) {
+        if (DebugLog && GameManager::ShowDebugs()) engine::LogInfo("Вокруг ни души");
+        return nullptr;
+    }
     if (!currentStatus) return nullptr;
     const Faction own = currentStatus->Faction;
     const auto fill = [&](const std::vector<engine::Ref<HitEntity>>& from, std::vector<engine::Ref<HitEntity>>& into,
@@ -332,7 +354,7 @@ HitEntity* SmartHumanoidController::FindNearesEnemyTarget(float& range) {
             if (VehicleStatus* body = car->GetVehicleStatus()) found = body;
     }
     if (DebugLog && GameManager::ShowDebugs()) {
-        engine::LogInfo("{}", found ? "Chose a target: " + found->Owner().Name : std::string("No target fits"));
+        engine::LogInfo("{}", found ? "Выбрал целью " + found->Owner().Name : std::string("Не нашел подходящей цели"));
     }
     return found;
 }
@@ -404,6 +426,20 @@ void SmartHumanoidController::UpdateEnemyState(float range) {
     if (WeaponController && WeaponController->CurrentArchetype() == WeaponArchetype::Ranged) {
         attackDistance = RangeAttackDistance * (airborne ? AirAttackDistanceCounter : 1);
     }
+    // Out of the picture, it makes for it: a few metres before the hero where the camera looks, and to one side of
+    // him, whose head hides what stands straight behind it; rather than up to his back or his side, where it would
+    // stand unseen beside a hero who only stands there.
+    if (WaitsToBeSeen && World().Time().Now() - seenAt > kSeenFor && IsPlayer(target)) {
+        if (const engine::Camera* camera = engine::Camera::Main()) {
+            const engine::Vec3 ahead = engine::Flat(camera->Owner().Forward());
+            if (engine::SqrLength(ahead) > 1e-6f) {
+                const engine::Vec3 forward = engine::Normalized(ahead);
+                const engine::Vec3 inView = enemyTargetPosition + forward * kShowsItselfAhead +
+                                            engine::Normalized(engine::Cross(engine::kUp, forward)) * kShowsItselfAside;
+                if (CalculatePathToPoint(inView)) enemyTargetPosition = inView;
+            }
+        }
+    }
     moveToDestination =
         CalculatePathToPoint(enemyTargetPosition) && (!airborne || height <= attackDistance * attackDistance);
     if (moveToDestination) {
@@ -419,16 +455,8 @@ void SmartHumanoidController::UpdateEnemyState(float range) {
             const engine::Vec3 end = rest.Corners().empty() ? NavMeshAgent->Destination() : rest.Corners().back();
             nearDestination = engine::SqrDistance(NavMeshAgent->SteeringTarget(), end) < TargetCornersError;
         }
-        attackEnemy = airborne || nearDestination;
-        if (WaitsToBeSeen) {
-            const double now = World().Time().Now();
-            if (ShownToThePlayer(*rootTransform, rootTransform->Position() + currentStatus->NPCShootVectorOffset(),
-                                 AnimationController ? AnimationController->GroundMask() : engine::LayerMask{}))
-                seenAt = now;
-            // Out of the picture for longer than a moment, it holds its fire and keeps coming: nearer, or as the
-            // hero turns, it is soon in sight again.
-            if (now - seenAt > kSeenFor) attackEnemy = false;
-        }
+        // Unseen, it holds its fire and keeps coming: nearer, or as the hero turns, it is soon in sight again.
+        attackEnemy = (airborne || nearDestination) && MayStrike();
         const float follow = attackDistance - 2;
         if (follow * follow > range && attackEnemy) moveToDestination = false;
         if (currentControlledNpc) currentControlledNpc->TryTalk(PhraseType::Attack);
@@ -519,8 +547,28 @@ void SmartHumanoidController::SwitchOnComfortWeapon(float range) {
     }
 }
 
+bool SmartHumanoidController::MayStrike() const {
+    if (!WaitsToBeSeen) return true;
+    return World().Time().Now() - seenAt <= kSeenFor && seenAt - seenSince >= kNoticedAfter;
+}
+
+void SmartHumanoidController::WatchForThePlayersEye() {
+    if (!WaitsToBeSeen || !enemyTarget || !currentStatus) return;
+    if (!ShownToThePlayer(*rootTransform, rootTransform->Position() + currentStatus->NPCShootVectorOffset(),
+                          AnimationController ? AnimationController->GroundMask() : engine::LayerMask{}))
+        return;
+    const double now = World().Time().Now();
+    if (now - seenAt > kSeenFor) seenSince = now;
+    seenAt = now;
+}
+
 void SmartHumanoidController::OnFrame() {
     if (!isInited || !rootTransform) return;
+    // Looked for every frame, not at the slow tick: the blow and each shot are held the moment it drops out of the
+    // picture, including those its animator would still deliver.
+    WatchForThePlayersEye();
+    if (!MayStrike()) attackEnemy = false;
+    if (WeaponController) WeaponController->HoldsFire = !MayStrike();
     if (AnimationController && AnimationController->CantMove()) return;
     Owner().SetLocalPose(engine::kZero, engine::kIdentity);
     currentAttackState = WeaponController ? WeaponController->UpdateAttackState(attackEnemy) : AttackState{};
@@ -560,7 +608,13 @@ bool ShownToThePlayer(const engine::Object& body, const engine::Vec3& chest, eng
         const auto hit = physics.SphereCast(
             {eye, along / distance}, kShownCastRadius, distance,
             {.Mask = blockers | engine::MaskOf(engine::layers::kCharacter), .Triggers = engine::QueryTriggers::Ignore});
-        if (hit && !(hit->Collider && hit->Collider->Owner().IsChildOf(body))) return false;
+        if (!hit || (hit->Collider && hit->Collider->Owner().IsChildOf(body))) continue;
+        // Right before the hero, a body is wider than what of it his own hides: its arms and shoulders show round
+        // him. Farther off it hides behind him wholly.
+        const bool hero = hit->Collider &&
+                          (hit->Collider->Owner().Tag == "Player" || (hit->Body && hit->Body->Owner().Tag == "Player"));
+        if (hero && engine::Distance(hit->Point, point) < kShownRoundTheHero) continue;
+        return false;
     }
     return true;
 }
@@ -588,7 +642,11 @@ void SmartHumanoidController::UpdateAttack(AttackState& state) {
             previousAim = false;
             attackDistance = MeleeAttackDistance;
         }
-        if (state.CanAttack) WeaponController->Attack(enemyTarget.Get());
+        if (state.CanAttack) {
+            if (DebugLog && GameManager::ShowDebugs())
+                engine::LogInfo("Атакую: {}", enemyTarget ? enemyTarget->Owner().Name : std::string());
+            WeaponController->Attack(enemyTarget.Get());
+        }
     }
 }
 

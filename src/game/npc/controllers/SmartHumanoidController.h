@@ -35,12 +35,14 @@ bool ShouldFlee(ActionType type, float health, float maxHealth);
 /// Whether `target` is a person who lies knocked down, whom no blow is struck at.
 bool LiesDown(const HitEntity* target);
 /// Whether the player's camera shows `body`, whose chest is at `chest`: its chest and its head in front of the
-/// camera, well inside its picture, and neither a person (the hero included) nor anything on `blockers` between.
+/// camera, well inside its picture, and neither a person (the hero included, unless it stands right behind him) nor
+/// anything on `blockers` between.
 /// With no camera nobody looks, and everything counts as shown.
 bool ShownToThePlayer(const engine::Object& body, const engine::Vec3& chest, engine::LayerMask blockers);
 inline constexpr float kShownHeadAboveChest = 0.6f;
 inline constexpr float kShownCastRadius = 0.25f;
-inline constexpr float kShownMargin = 0.1f;  ///< of the picture's width and height
+inline constexpr float kShownMargin = 0.1f;        ///< of the picture's width and height
+inline constexpr float kShownRoundTheHero = 2.5f;  ///< metres behind the hero within which a body shows round him
 
 /// The fighting brain of a humanoid. Three target lists (personal grudges, hostiles its sensors see, secondary
 /// sightings), the nearest valid target chosen twice a second, then a chase on the navigation mesh, a shot or a blow
@@ -80,10 +82,15 @@ public:
     engine::Ref<engine::NavAgent> NavMeshAgent;
     float DistanceForSearch = 1;
     /// Strikes no blow and fires no shot unless the player's camera shows it, or did a moment ago, or he has just
-    /// hit it. A robot in disguise unfolds wherever its car stops, behind the hero as often as before him; a
-    /// player must see who shoots him.
+    /// hit it; and a first blow only once it has been in the picture long enough to be noticed. A robot in disguise
+    /// unfolds wherever its car stops, behind the hero as often as before him; a player must see who shoots him.
     bool WaitsToBeSeen = false;
     static constexpr double kSeenFor = 1;  ///< seconds an attack goes on once it is out of the picture
+    /// Seconds in the picture before the first blow: a glimpse as the camera swings past is no warning.
+    static constexpr double kNoticedAfter = 0.75;
+    /// Metres before the hero, along the camera's view, and to its side, that an unseen fighter makes for.
+    static constexpr float kShowsItselfAhead = 6;
+    static constexpr float kShowsItselfAside = 2.5f;
 
     static void Describe(engine::Fields<SmartHumanoidController>& fields);
 
@@ -108,6 +115,9 @@ public:
 
     ActionState CurrentActionState() const { return currentActionState; }
     HitEntity* EnemyTarget() const { return enemyTarget.Get(); }
+    bool AttackEnemy() const { return attackEnemy; }
+    /// Whether it may strike or shoot now: always, unless it waits to be seen and the player has not seen it.
+    bool MayStrike() const;
     bool MoveToDestination() const { return moveToDestination; }
     float MoveSpeed() const { return moveSpeed; }
     bool ChangeOnDummy() const { return changeOnDummy; }
@@ -117,6 +127,8 @@ public:
 
 protected:
     void OnCreate() override;
+    /// Notes whether the player's camera shows it now, for `MayStrike`.
+    void WatchForThePlayersEye();
     void OnStep() override;
     void OnFrame() override;
 
@@ -151,7 +163,8 @@ protected:
     engine::Ref<engine::Object> rootTransform;
     ActionState currentActionState = ActionState::None;
     bool attackEnemy = false;
-    double seenAt = -engine::kInfinity;  ///< when the player last saw it, or hit it
+    double seenAt = -engine::kInfinity;    ///< when the player last saw it, or hit it
+    double seenSince = engine::kInfinity;  ///< when the stretch of being seen that `seenAt` ends began
     bool moveToDestination = false;
     engine::Ref<HitEntity> enemyTarget;
     float rangeToNearestTarget = 0;

@@ -97,6 +97,7 @@ void SmartHumanoidWeaponController::Init(BaseNPC& npc) {
 void SmartHumanoidWeaponController::DeInit() {
     controllerOwner = nullptr;
     attackVictim = nullptr;
+    HoldsFire = false;
     requestedMove = MeleeAttackState::None;
     DeInitWeapon();
     if (engine::Object* set = currentInitedWeapons.Get()) {
@@ -192,14 +193,14 @@ void SmartHumanoidWeaponController::Attack(HitEntity* victim) {
 }
 
 void SmartHumanoidWeaponController::AttackWithWeapon() {
-    if (!currentWeapon || !attackVictim) return;
+    if (HoldsFire || !currentWeapon || !attackVictim) return;
     currentWeapon->Attack(controllerOwner.Get(), *attackVictim);
 }
 
 void SmartHumanoidWeaponController::MeleeWeaponAttack(int state) {
     auto* melee = dynamic_cast<MeleeWeapon*>(currentWeapon.Get());
     // A swing begun while the weapon is still on its cooldown (Idle) or with no move at all strikes nothing.
-    if (melee == nullptr || !attackVictim || state < 0) return;
+    if (HoldsFire || melee == nullptr || !attackVictim || state < 0) return;
     melee->Attack(controllerOwner.Get(), *attackVictim);
     melee->MeleeAttack(state);
 }

@@ -48,6 +48,8 @@ public:
     bool StrikesOnAnimation = false;
     engine::Ref<engine::AudioSource> WeaponAudio;
     std::vector<engine::Ref<Weapon>> Weapons;
+    /// Set by its fighter while it may not strike: no shot and no blow is delivered, not even one the animator plays.
+    bool HoldsFire = false;
 
     static void Describe(engine::Fields<SmartHumanoidWeaponController>& fields);
 

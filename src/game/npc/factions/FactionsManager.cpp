@@ -129,13 +129,19 @@ void FactionsManager::CommitedACrime() {
         ChangeFriendlyFactionsRelation(Faction::Police, kCrime);
     }
     lastCrimeTime = World().Time().Now();
+    policeOnTheCase = true;
 }
 
 void FactionsManager::PlayerAttackHuman(HitEntity& victim) {
     // A victim stays counted until its object goes back to the pool (or, outside any pool, is destroyed).
     std::erase_if(victimsList, [](const engine::Ref<HitEntity>& counted) { return !counted; });
     for (const engine::Ref<HitEntity>& counted : victimsList) {
-        if (counted == &victim) return;
+        if (counted != &victim) continue;
+        // The victim counts once, but an attack still going on keeps the police's attention: each new hit restarts
+        // their wait before they cool. Without it the police stood down while he was still shooting the same
+        // victim, and her death at last came under stars that had already gone.
+        lastCrimeTime = World().Time().Now();
+        return;
     }
     if (GetNPCRelations(victim.Faction, Faction::Police) != Relations::Friendly) return;
     victimsList.emplace_back(victim);
@@ -160,9 +166,16 @@ int FactionsManager::Stars() {
 
 void FactionsManager::SlowUpdate() {
     if (World().Time().Now() <= lastCrimeTime + PolliceAttentionTime) return;
-    if (GetPlayerRelationsValue(Faction::Police) >= 0) return;
-    ChangePlayerRelations(Faction::Police, PoliceRelationWarmingValue);
-    ChangeFriendlyFactionsRelation(Faction::Police, PoliceRelationWarmingValue);
+    if (GetPlayerRelationsValue(Faction::Police) < 0) {
+        ChangePlayerRelations(Faction::Police, PoliceRelationWarmingValue);
+        ChangeFriendlyFactionsRelation(Faction::Police, PoliceRelationWarmingValue);
+    }
+    // An officer who took the player for his target keeps him while they are not friends: without this he shot the
+    // player dead long after the last star went grey.
+    if (policeOnTheCase && Stars() == 0) {
+        policeOnTheCase = false;
+        PoliceStandDownEvent.Raise();
+    }
 }
 
 void FactionsManager::LoadPlayerRelations() {

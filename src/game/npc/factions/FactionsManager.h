@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "game/foundation/timers/SlowUpdateProc.h"
 #include "game/npc/factions/RelationManager.h"
@@ -48,7 +49,8 @@ public:
     void ChangeFriendlyFactionsRelation(Faction rootFaction, Relations newRelations);
 
     void CommitedACrime();
-    /// Counts one crime per victim until the victim is gone, and only for victims friendly with the police.
+    /// Counts one crime per victim until the victim is gone, and only for victims friendly with the police; a counted
+    /// victim struck again restarts the wait before the cool-down, as a crime does, without costing more.
     void PlayerAttackHuman(HitEntity& victim);
     void ResetPoliceRelations();
 
@@ -61,6 +63,10 @@ public:
     void RelationChanged();
 
     double LastCrimeTime() const { return lastCrimeTime; }
+
+    /// Raised once the police have cooled after a crime with no star left lit: whoever still hunts the player for it
+    /// gives up.
+    engine::Event<> PoliceStandDownEvent;
 
 private:
     void OnCreate() override;
@@ -76,6 +82,7 @@ private:
     std::vector<engine::Ref<HitEntity>> victimsList;
     std::optional<SlowUpdateProc> slowUpdateProc;
     double lastCrimeTime = 0;
+    bool policeOnTheCase = false;  ///< a crime since the police last stood down
 };
 
 }  // namespace game

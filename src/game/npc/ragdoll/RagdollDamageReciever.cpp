@@ -61,11 +61,12 @@ void RagdollDamageReciever::OnContactEnter(const engine::Contact& contact) {
     RagdollWakeUper* wakeUper = RdStatus->wakeUper.Get();
     const bool lying = !wakeUper || wakeUper->CurrentState == RagdollState::Ragdolled;
     if (IsWorldLayer(other.Layer) && !lying) return;
+    // Only what comes at the bone hurts: a body parting from it, however fast, does no harm.
     const float impact = contact.ApproachSpeed();
-    if (std::abs(impact) < kKnockThreshold) return;
+    if (impact < kKnockThreshold) return;
     const bool player = wakeUper && wakeUper->IsPlayer();
     if (player && other.Layer == kPlayerRagdollIgnoredLayer) return;
-    RdStatus->OnHit(DamageType::Collision, nullptr, std::abs(impact), contact.Points.front().Point,
+    RdStatus->OnHit(DamageType::Collision, nullptr, impact, contact.Points.front().Point,
                     engine::Normalized(contact.Points.front().Normal), 0);
 }
 

@@ -38,6 +38,7 @@ void RagdollStatus::Init(float maxHp, float currentHp, const game::Defence& defe
     if (WaterSensor) WaterSensor->Init(this);
 
     rigidbodies.clear();
+    bonePlaces.clear();
     damageRecievers.clear();
     for (engine::Rigidbody* body : Owner().FindAllInChildren<engine::Rigidbody>(true)) {
         rigidbodies.emplace_back(body);
@@ -83,6 +84,7 @@ void RagdollStatus::DeInit() {
     }
     damageRecievers.clear();
     rigidbodies.clear();
+    bonePlaces.clear();
     // A ragdoll taken again for a body that cannot get up has no Init, so no wake-up check may find this one.
     wakeUper = nullptr;
     EntityManager::Instance().UnregisterRagdoll(this);
@@ -101,6 +103,23 @@ bool RagdollStatus::BonesAtRest() const {
         if (reciever && reciever->Magnitude() > canNotWakeUpSpeed) return false;
     }
     return true;
+}
+
+bool RagdollStatus::LainTooLong() const {
+    if (!wakeUper || World().Time().Now() - wakeUper->KnockdownTime() <= RagdollWakeUper::ForceWakeupTime) return false;
+    if (bonePlaces.size() != damageRecievers.size()) return false;
+    const float farthest = WedgedWakeUpSpeed * CheckWakeUpAbilityPeriod;
+    for (size_t i = 0; i < damageRecievers.size(); ++i) {
+        const RagdollDamageReciever* reciever = damageRecievers[i].Get();
+        if (reciever && engine::Distance(reciever->Owner().Position(), bonePlaces[i]) > farthest) return false;
+    }
+    return true;
+}
+
+void RagdollStatus::NoteBonePlaces() {
+    bonePlaces.clear();
+    for (const auto& reciever : damageRecievers)
+        bonePlaces.push_back(reciever ? reciever->Owner().Position() : engine::kZero);
 }
 
 void RagdollStatus::OnHit(DamageType damageType, HitEntity* owner, float damage, const engine::Vec3& hitPos,
@@ -139,11 +158,13 @@ void RagdollStatus::OnEnable() {
 engine::Routine RagdollStatus::CheckWakeUpAbility() {
     co_await engine::Seconds(BeginCheckWakeUpAbilityTime);
     while (true) {
-        if (wakeUper && wakeUper->CurrentState == RagdollState::Ragdolled && !IsDead() && BonesAtRest()) {
+        if (wakeUper && wakeUper->CurrentState == RagdollState::Ragdolled && !IsDead() &&
+            (BonesAtRest() || LainTooLong())) {
             wakeUper->SetRagdollWakeUpStatus(true);
             co_return;
         }
         if (wakeUper) wakeUper->TryWakeup();
+        NoteBonePlaces();
         co_await engine::Seconds(CheckWakeUpAbilityPeriod);
     }
 }

@@ -27,6 +27,10 @@ class RagdollStatus : public HitEntity {
 public:
     static constexpr float CanNotWakeUpSpeedPlayer = 0.3f;  ///< metres a second every bone must be under
     static constexpr float CanNotWakeUpSpeedNpc = 0.1f;
+    /// Metres a second, on average over a check, that every bone must be under once the body has lain as long as a
+    /// stuck player may. A bone wedged against a car that creeps on, or sliding along a kerb, may never come to
+    /// rest; the body then gets up where it lies rather than lie there for good. One still flung about stays down.
+    static constexpr float WedgedWakeUpSpeed = 1;
     static constexpr float BeginCheckWakeUpAbilityTime = 1;
     static constexpr float CheckWakeUpAbilityPeriod = 1;
     static constexpr float HeadDamageMultiplier = 5;
@@ -55,6 +59,9 @@ public:
     void ApplyForce(engine::Rigidbody* bone, const engine::Vec3& force);
     /// Whether every bone moves slower than `canNotWakeUpSpeed`.
     bool BonesAtRest() const;
+    /// Whether the body has lain longer than a stuck player may and no bone has moved farther since the last check
+    /// than `WedgedWakeUpSpeed` allows.
+    bool LainTooLong() const;
     const std::vector<engine::Ref<engine::Rigidbody>>& Rigidbodies() const { return rigidbodies; }
 
     void OnHit(DamageType damageType, HitEntity* owner, float damage, const engine::Vec3& hitPos,
@@ -67,10 +74,13 @@ protected:
 
 private:
     engine::Routine CheckWakeUpAbility();
+    /// Notes where each bone that takes hits is, for the next check's `LainTooLong`.
+    void NoteBonePlaces();
     /// Gives `body` a receiver of this ragdoll's hits, `sensed` ones also the hit sensor.
     void BindBone(engine::Rigidbody& body, game::Faction faction, float multiplier, bool sensed);
 
     std::vector<engine::Ref<engine::Rigidbody>> rigidbodies;
+    std::vector<engine::Vec3> bonePlaces;  ///< at the last check, one for each damage receiver
 };
 
 }  // namespace game

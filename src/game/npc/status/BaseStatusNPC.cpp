@@ -7,6 +7,8 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Layers.h"
@@ -28,6 +30,31 @@ REGISTER_TYPE(BaseStatusNPC);
 namespace {
 
 constexpr float kBehindDot = 0.2f;
+// A pickup's half-width and a little: a drop this far from a wall is one the hero can step onto.
+constexpr float kDropClearance = 0.35f;
+// The sweep runs this high above the feet, its ball over the kerb and the ground's bumps.
+constexpr float kDropSweepHeight = 0.6f;
+// Short of the wall the sweep met, so that the ball's own check there does not touch it.
+constexpr float kDropGap = 0.05f;
+
+engine::LayerMask SolidForDrops() {
+    engine::LayerMask mask = engine::MaskOf(engine::layers::kDefault) | engine::MaskOf(engine::layers::kBigDynamic);
+    for (const char* name : {"SimpleStaticObject", "ComplexStaticObject"}) {
+        if (const int layer = engine::LayerNamed(name); layer >= 0) mask |= engine::MaskOf(layer);
+    }
+    return mask;
+}
+
+/// How far the drop's ball gets from the body along `direction`, up to `length`; 0 where it would end in something.
+float ClearRun(engine::Physics& physics, const engine::Vec3& from, const engine::Vec3& direction, float length) {
+    const engine::QueryOptions solid{.Mask = SolidForDrops(), .Triggers = engine::QueryTriggers::Ignore};
+    float run = length;
+    if (auto hit = physics.SphereCast({from, direction}, kDropClearance, length, solid)) run = hit->Distance - kDropGap;
+    run = std::max(run, 0.0f);
+    // The sweep does not see what its ball starts in (the car that struck, a wall he lies against).
+    if (!physics.OverlapSphere(from + direction * run, kDropClearance, solid).empty()) return 0;
+    return run;
+}
 
 }  // namespace
 
@@ -62,6 +89,28 @@ DropDecision DecideDrop(float playerHealth, float playerMaxHealth, float healthC
     drop.HealthPack = draw1 > healthThreshold;
     drop.BodyArmor = draw2 > armorThreshold;
     return drop;
+}
+
+engine::Vec3 ClearDropPoint(const engine::Vec3& body, const engine::Vec3& offset) {
+    const engine::Vec3 flat = engine::Flat(offset);
+    const float length = engine::Length(flat);
+    if (length <= 0) return body + offset;
+    engine::Physics& physics = engine::App().State<engine::Physics>();
+    const engine::Vec3 from = body + engine::kUp * kDropSweepHeight;
+    const engine::Vec3 wanted = flat / length;
+    const engine::Vec3 side = engine::Cross(engine::kUp, wanted);
+    // The side it was meant for first, then either side of it, then behind.
+    engine::Vec3 best = wanted;
+    float bestRun = -1;
+    for (const engine::Vec3& direction : {wanted, side, -side, -wanted}) {
+        const float run = ClearRun(physics, from, direction, length);
+        if (run >= length) return body + direction * length + engine::kUp * offset.y;
+        if (run > bestRun) {
+            bestRun = run;
+            best = direction;
+        }
+    }
+    return body + best * bestRun + engine::kUp * offset.y;
 }
 
 void BaseStatusNPC::Describe(engine::Fields<BaseStatusNPC>& fields) {
@@ -160,11 +209,13 @@ void BaseStatusNPC::DropPickup() {
                                          game && game->IsTransformersGame);
     PickUpManager& pickups = PickUpManager::Instance();
     const engine::Vec3 position = Position();
+    // A body that fell against a wall drops on the open side of it, not inside the house.
     try {
-        if (drop.Energy) pickups.GenerateEnergyOnPoint(position + Right());
-        if (drop.HealthPack) pickups.GenerateHealthPackOnPoint(position + Forward(), HealthPackType::Large);
-        if (drop.BodyArmor) pickups.GenerateBodyArmorOnPoint(position - Forward());
-        if (drop.Money) pickups.GenerateMoneyOnPoint(position + Right());
+        if (drop.Energy) pickups.GenerateEnergyOnPoint(ClearDropPoint(position, Right()));
+        if (drop.HealthPack)
+            pickups.GenerateHealthPackOnPoint(ClearDropPoint(position, Forward()), HealthPackType::Large);
+        if (drop.BodyArmor) pickups.GenerateBodyArmorOnPoint(ClearDropPoint(position, -Forward()));
+        if (drop.Money) pickups.GenerateMoneyOnPoint(ClearDropPoint(position, Right()));
     } catch (const std::runtime_error& error) {
         engine::LogError("{}", error.what());
     }

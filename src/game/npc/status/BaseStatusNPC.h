@@ -32,6 +32,11 @@ struct DropDecision {
 DropDecision DecideDrop(float playerHealth, float playerMaxHealth, float healthChanceStat, float armorChanceStat,
                         float draw1, float draw2, bool transformerNpc, bool transformersGame);
 
+/// Where a drop meant for `body + offset` lies in the open: the way out from the body is swept with a ball the
+/// pickup's size, and the drop stops short of the first wall, car or house in it; where that leaves it hard by the
+/// body, the clearest of the other three sides is taken. Only what the hero cannot walk through counts.
+engine::Vec3 ClearDropPoint(const engine::Vec3& body, const engine::Vec3& offset);
+
 /// The health of an NPC. Damage becomes alarms and crimes; a big impact or being flung knocks it over; its death
 /// drops pickups and gives the NPC back to the pool.
 class BaseStatusNPC : public HitEntity, public IInitable {

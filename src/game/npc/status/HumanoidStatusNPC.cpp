@@ -190,7 +190,8 @@ void HumanoidStatusNPC::OnDie() {
         if (FactionsManager* factions = FactionsManager::Find()) factions->CommitedACrime();
     }
     if (!currentRagdoll) {
-        if (Ragdollable) ReplaceOnRagdoll(false);
+        // Even one that no knock throws down falls when he dies: a body must lie where he stood.
+        ReplaceOnRagdoll(false);
     } else {
         engine::Object* body = currentRagdoll.Get();
         if (auto* wakeUper = body->FindInChildren<RagdollWakeUper>(true)) wakeUper->DeInitRagdoll(true, false, false);

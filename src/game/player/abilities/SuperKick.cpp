@@ -177,11 +177,11 @@ engine::Routine SuperKick::HitLater() {
 }
 
 void SuperKick::Hit() {
+    // The kick is over with its hit, whether or not it finds a body to hurl: kicked on its post, the training dummy
+    // has none, and a kick left under way would keep him out of every vehicle for as long as he stood by it.
+    SetInKickState(false);
     engine::Collider* target = targetCollider.Get();
-    if (!target) {
-        SetInKickState(false);
-        return;
-    }
+    if (!target) return;
     engine::Rigidbody* r = target->AttachedBody();
     const int layer = target->Owner().Layer;
     if (layer == CharacterLayerIndex) {

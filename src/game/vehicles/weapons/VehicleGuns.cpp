@@ -255,6 +255,21 @@ bool VehicleLauncher::FriendInLine(const engine::Vec3& direction) const {
     return false;
 }
 
+bool VehicleLauncher::SeesPoint(const engine::Vec3& target) const {
+    const engine::Vec3 to = target - Position();
+    const float distance = engine::Length(to);
+    if (distance < 1e-3f) return true;
+    // Nearest first, as the physics gives them: the first that is not the vehicle itself decides.
+    const auto hits = engine::App().State<engine::Physics>().RaycastAll(
+        {Position(), to / distance}, distance, {ShootingLayerMask.Mask, engine::QueryTriggers::Ignore});
+    const engine::Object* own = RootOf(Owner());
+    for (const engine::RaycastHit& hit : hits) {
+        if (RootOf(hit.Collider->Owner()) == own) continue;
+        return hit.Body != nullptr;
+    }
+    return true;
+}
+
 bool VehicleLauncher::Fire(const engine::Vec3& direction) {
     if (IsOnCooldown() || ammo == 0 || engine::SqrLength(direction) < 1e-6f) return false;
     if (HeatUsingRate > 0 && !heat.MayFire(HeatUsingRate)) return false;
@@ -962,7 +977,9 @@ void BaseAutoPilotGunController::Aim(const engine::Vec3& target, float step) {
             weapon->MainGunOut.empty() || !weapon->MainGunOut.front())
             continue;
         const engine::Object& end = *weapon->MainGunOut.front();
-        if (InFiringCone(weapon->Tower->Position(), end.Forward(), target, angleBetween, launcher->AttackDistance)) {
+        // A gun that cannot see the hero past a wall holds its fire: its every shell would burst on the wall.
+        if (InFiringCone(weapon->Tower->Position(), end.Forward(), target, angleBetween, launcher->AttackDistance) &&
+            !launcher->IsOnCooldown() && launcher->SeesPoint(target + engine::kUp * kSightHeight)) {
             launcher->Attack(end.Forward());
         }
     }

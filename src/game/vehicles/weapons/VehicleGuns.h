@@ -87,6 +87,9 @@ public:
     bool Attack(const engine::Vec3& direction);
     /// Whether the first thing along `direction` within range, past its own vehicle, is a friend of its owner.
     bool FriendInLine(const engine::Vec3& direction) const;
+    /// Whether the muzzle sees `target`: past its own vehicle nothing fixed (a wall, a building) stands in between;
+    /// something that moves, the hero or his car among them, does not block the view.
+    bool SeesPoint(const engine::Vec3& target) const;
     /// Whether its projectile is a missile that can home.
     bool IsHoming() const;
     /// Sends a homing missile after `target`, or at `point` without one, when off cooldown; true when it fired.
@@ -349,6 +352,8 @@ private:
 class BaseAutoPilotGunController : public AutoPilotGunBase {
 public:
     static constexpr float angleBetween = 35;
+    /// How far above the target's body its turrets look for him past walls.
+    static constexpr float kSightHeight = 1;
 
     static void Describe(engine::Fields<BaseAutoPilotGunController>& fields);
 
@@ -359,9 +364,10 @@ public:
     size_t LauncherCount() const { return launchers.size(); }
     /// Shots of all its launchers since they were armed.
     int Shots() const;
+    /// One step of the turrets turning to `target` and firing at it when it is in their cone, range and sight.
+    void Aim(const engine::Vec3& target, float step) override;
 
 protected:
-    void Aim(const engine::Vec3& target, float step) override;
     bool Armed() const override { return isInit; }
 
 private:

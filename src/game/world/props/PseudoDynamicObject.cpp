@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
@@ -56,6 +57,7 @@ void PseudoDynamicObject::Describe(engine::Fields<PseudoDynamicObject>& fields) 
     fields.Add("m_Config", &PseudoDynamicObject::m_Config);
     fields.Add("_turnOnObjects", &PseudoDynamicObject::_turnOnObjects);
     fields.Add("_turnOffObjects", &PseudoDynamicObject::_turnOffObjects);
+    fields.Add("m_Animation", &PseudoDynamicObject::m_Animation);
 }
 
 void PseudoDynamicObject::OnStart() {
@@ -63,6 +65,7 @@ void PseudoDynamicObject::OnStart() {
     started = true;
     initialPosition = Position();
     initialRotation = Rotation();
+    if (!m_Animation) m_Animation = Owner().Get<engine::Animator>();
 }
 
 void PseudoDynamicObject::OnEnable() {
@@ -71,7 +74,9 @@ void PseudoDynamicObject::OnEnable() {
         started = true;
         initialPosition = Position();
         initialRotation = Rotation();
+        if (!m_Animation) m_Animation = Owner().Get<engine::Animator>();
     }
+    if (m_Animation) m_Animation->SetEnabled(true);
     for (const auto& object : _turnOnObjects) {
         if (object) object->SetActive(false);
     }
@@ -88,9 +93,12 @@ void PseudoDynamicObject::OnDisable() {
     ownRigidbody = nullptr;
     alreadyDynamic = false;
     Owner().SetPose(initialPosition, initialRotation);
+    if (m_Animation) m_Animation->SetEnabled(true);
 }
 
 void PseudoDynamicObject::ReplaceOnDynamic(const engine::Vec3& force, const engine::Vec3& direction) {
+    // A sign that goes on turning as it tumbles would fight the fall.
+    if (m_Animation) m_Animation->SetEnabled(false);
     if (!alreadyDynamic) {
         alreadyDynamic = true;
         ownRigidbody = &Owner().Add<engine::Rigidbody>();

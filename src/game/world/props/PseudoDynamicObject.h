@@ -11,6 +11,7 @@
 #include "game/player/abilities/IDraggable.h"
 
 namespace engine {
+class Animator;
 class Rigidbody;
 class Template;
 }  // namespace engine
@@ -46,6 +47,9 @@ public:
     std::shared_ptr<PdoConfiguration> m_Config;
     std::vector<engine::Ref<engine::Object>> _turnOnObjects;
     std::vector<engine::Ref<engine::Object>> _turnOffObjects;
+    /// The prop's own animation (a turning sign, a swaying flag), found on its object when not set: it stops while
+    /// the prop lies knocked over and runs again once it stands in its place.
+    engine::Ref<engine::Animator> m_Animation;
 
     static void Describe(engine::Fields<PseudoDynamicObject>& fields);
 

@@ -13,6 +13,7 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/respawn/CollectionPickUpsManager.h"
 
@@ -62,6 +63,7 @@ void ObjectRespawner::CheckObject() {
         if (copy == nullptr) return;
         controlledObject = copy;
         SetObject();
+        Placed(*copy);
     }
     engine::Object* held = controlledObject.Get();
     if (held == nullptr) return;
@@ -133,6 +135,10 @@ void MultipleObjectRespawner::FirstEnable() {
     const bool allCollectibles = std::ranges::all_of(
         ObjectsPrefabArray, [](const auto& prefab) { return prefab && prefab->template Get<CollectionPickup>(); });
     if (allCollectibles) SetCollectionRespawner();
+}
+
+void MultipleObjectRespawner::Placed(engine::Object& copy) {
+    if (auto* status = copy.FindInChildren<VehicleStatus>(true)) GetVehicleStatusEvent.Raise(status);
 }
 
 std::shared_ptr<engine::Template> MultipleObjectRespawner::ChoosePrefab() {

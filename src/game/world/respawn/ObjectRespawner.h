@@ -52,6 +52,8 @@ public:
 protected:
     void OnEnable() override;
     virtual void FirstEnable();
+    /// A copy just taken from the pool and held.
+    virtual void Placed(engine::Object& /*copy*/) {}
     virtual std::shared_ptr<engine::Template> ChoosePrefab() { return ObjectPrefab; }
     void OnObjectReturned(engine::Object& object);
     void OnGuardControllerChanged(BaseNPC* npc);
@@ -76,6 +78,8 @@ public:
 
 protected:
     void FirstEnable() override;
+    /// Tells who listens of the vehicle placed, when the copy is one.
+    void Placed(engine::Object& copy) override;
     std::shared_ptr<engine::Template> ChoosePrefab() override;
 
     std::shared_ptr<engine::Template> chosen;

@@ -9,6 +9,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/combat/explosions/EffectArea.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/traffic/TrafficLight.h"
@@ -122,10 +123,12 @@ void StashManager::UpdateObjects() {
             ++props;
         }
     }
-    // The effect areas of the scene come with the effects; respawners and traffic lights are all over it.
+    // Respawners, traffic lights and the effect areas placed in the scene (a fire that burns for good) are all over
+    // it, not only under the city.
     World().VisitRoots([&gathered](engine::Object& root) {
         for (auto* respawner : root.FindAllInChildren<ObjectRespawner>(true)) gathered.push_back(&respawner->Owner());
         for (auto* light : root.FindAllInChildren<TrafficLight>(true)) gathered.push_back(&light->Owner());
+        for (auto* area : root.FindAllInChildren<EffectArea>(true)) gathered.push_back(&area->Owner());
     });
     std::erase_if(ObjectsToManage, [](const auto& entry) { return !entry; });
     size_t added = 0;

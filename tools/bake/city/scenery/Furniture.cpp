@@ -24,7 +24,8 @@ void DrawPalm(const Pen& at) {
     const float turn = at.Dice().Range(0.F, 360.F);
     const Pen pen = at.At({}, turn).Scaled(at.Dice().Range(0.9F, 1.25F));
     pen.Slender().Beam({0, -0.5F, 0}, {0.15F, 3.5F, 0}, 0.32F, Paint("wood") * 0.9F);
-    pen.Beam({0.15F, 3.4F, 0}, {0.6F, 7, 0}, 0.26F, "wood");
+    // Solid up to the fronds: flown past, the upper trunk stops the camera as the lower one does.
+    pen.Slender().Beam({0.15F, 3.4F, 0}, {0.6F, 7, 0}, 0.26F, "wood");
     for (int i = 0; i < 8; ++i) {
         const Pen frond = pen.At({0.6F, 7, 0}, 45.F * i).Canopy();
         const float lift = i % 2 == 0 ? 0.8F : 0.3F;
