@@ -24,6 +24,7 @@
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/foundation/Instances.h"
+#include "game/foundation/app/GameManager.h"
 #include "game/foundation/audio/RadioManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/Controls.h"
@@ -1318,6 +1319,7 @@ DrivableVehicle* PlayerInteractionsManager::InstantExitVehicle(bool isTransforme
         camera->SetCameraTarget(&player->Owner());
     }
     Controls::SetControlsByType(ControlsType::Character);
+    if (GameManager::ShowDebugs()) engine::LogInfo("<color=green>SwitchSubPanel: InstantExitVehicle </color>");
     vehicle->GetOut();
     ProceedDriverStatus(*vehicle, false);
     SetCarHealthBar(false);

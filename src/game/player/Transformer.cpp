@@ -19,6 +19,7 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/Controls.h"
 #include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/BaseControllerNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/BodyGuards.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -97,6 +98,8 @@ void Transformer::Init(TransformerForm form) {
 void Transformer::DeInit() {
     transformation.Stop();
     transformating = false;
+    // Its controller goes back to the pool with it, and must come out of it running.
+    SetNpcControllerEnabled(true);
     // Dead as a car (shot at the wheel, drowned in it), the robot leaves its car behind in the street: it takes a
     // health of its own, or every knock on it would still land on the dead robot, and the robot's revival on it.
     if (car && currentForm == TransformerForm::Car) {
@@ -245,6 +248,13 @@ engine::Routine Transformer::ToCar() {
         if (auto* interactions = PlayerInteractionsManager::Instance()) interactions->InstantEnterVehicle(*car, true);
     }
     transformating = false;
+    SetNpcControllerEnabled(false);
+}
+
+void Transformer::SetNpcControllerEnabled(bool on) {
+    if (isPlayer) return;
+    auto* npc = Get<BaseNPC>();
+    if (BaseControllerNPC* controller = npc ? npc->CurrentController() : nullptr) controller->SetEnabled(on);
 }
 
 void Transformer::PlaceBesideCar() {
@@ -282,6 +292,8 @@ engine::Routine Transformer::ToRobot(engine::Ref<DrivableVehicle> existingCar, e
     }
     if (rb) rb->SetIsKinematic(true);
     if (isPlayer) PlayerLooksAt(false);
+    // An NPC does not walk or fight while it unfolds.
+    SetNpcControllerEnabled(false);
     if (robotModel) robotModel->SetActive(false);
     if (transformationModel) transformationModel->SetActive(true);
     if (transformAnimator) {
@@ -303,6 +315,7 @@ engine::Routine Transformer::ToRobot(engine::Ref<DrivableVehicle> existingCar, e
     currentForm = TransformerForm::Robot;
     if (rb) rb->SetIsKinematic(false);
     if (mainController) mainController->SetEnabled(true);
+    SetNpcControllerEnabled(true);
     if (isPlayer) {
         PlayerLooksAt(true);
         if (mainController) mainController->ExitAnimEnd();
@@ -329,6 +342,7 @@ void Transformer::ResetToRobotForm() {
     if (rb) rb->SetIsKinematic(false);
     currentForm = TransformerForm::Robot;
     transformating = false;
+    SetNpcControllerEnabled(true);
     if (isPlayer && mainController) mainController->ExitAnimEnd();
 }
 

@@ -83,6 +83,8 @@ private:
     /// The car's status gets its own health again, and the car goes back to the pool.
     void ReleaseCar();
     void PlaceBesideCar();
+    /// An NPC's own controller, held still while it folds or unfolds and while it is a car.
+    void SetNpcControllerEnabled(bool on);
     /// The player's look-at aiming, off while a transformation plays.
     void PlayerLooksAt(bool on);
     /// The player's side of leaving the car: the body held out of play until the unfolding ends, then out at once.

@@ -256,6 +256,8 @@ void DrivableBike::Init() {
 }
 
 void DrivableBike::Drive(game::Player& driver) {
+    // A bike has no guns: the panel lets go of those of the last armed car.
+    CarWeaponController::InitWeapons(nullptr);
     DrivableVehicle::Drive(driver);
     SetBikeTrigger(BikeTrigger.Get(), controller.Get());
 }

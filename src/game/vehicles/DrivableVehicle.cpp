@@ -16,6 +16,7 @@
 #include "engine/scene/World.h"
 #include "game/combat/DriverStatus.h"
 #include "game/foundation/Instances.h"
+#include "game/foundation/app/GameManager.h"
 #include "game/foundation/audio/PointSoundManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/sectors/SectorManager.h"
@@ -236,7 +237,10 @@ void DrivableVehicle::Init() {
     if (!VehicleControllerPrefab) {
         throw std::runtime_error(Owner().Name + " DrivableVehicle is missing VehicleControllerPrefab");
     }
-    if (VehicleStatus* status = GetVehicleStatus()) status->Initialization(true, true);
+    if (VehicleStatus* status = GetVehicleStatus()) {
+        status->Initialization(true, true);
+        statusWoken = true;
+    }
     ApplyCenterOfMass(VehiclePoints.CenterOfMass.Get());
     if (Tuning) {
         for (auto& renderer : m_Renderers) {
@@ -287,6 +291,12 @@ void DrivableVehicle::Drive(game::Player& driver) {
     FinishRelease();
     ChangeSubstrate(false);
     VehicleStatus* status = GetVehicleStatus();
+    // A vehicle set down outside the pool never had its status woken by `Init`: its first driver wakes it, whole
+    // and known to the game's targets.
+    if (status && !statusWoken) {
+        status->Initialization(true, true);
+        statusWoken = true;
+    }
     if (status) {
         status->SetCameraIgnoreCollision();
         status->Faction = driver.Faction;
@@ -463,7 +473,7 @@ void DrivableVehicle::DestroyVehicle() {
         return;
     }
     if (PoolManager::Instance().ReturnToPool(&Owner())) return;
-    if (DebugLog) engine::LogInfo("Shouldn't happen: Vehicle Destroy on DrivableVehicle");
+    if (GameManager::ShowDebugs()) engine::LogInfo("Shouldn't happen: Vehicle Destroy on DrivableVehicle");
     Owner().Destroy();
 }
 

@@ -242,6 +242,7 @@ protected:
     engine::Ref<VehicleController> controller;
     engine::Ref<VehicleController> oldController;
     engine::Ref<VehicleStatus> vehStatus;
+    bool statusWoken = false;  ///< its status was set up whole, by `Init` or by its first driver
     engine::Ref<engine::Rigidbody> mainRigidbody;
     engine::Ref<VehicleSource> vehicleSource;
     engine::Ref<engine::BoxCollider> boxSource;

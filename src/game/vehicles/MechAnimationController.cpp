@@ -86,6 +86,11 @@ void MechAnimationController::Move(const MechInputs& inputs) {
 
 void MechAnimationController::StandUp() {
     StopRoutines();
+    // It stands up level, however it was left on a slope, still facing where it faced: the pilot's rotation
+    // locks would otherwise hold a bigfoot at that tilt for the whole ride.
+    const engine::Vec3 forward = Owner().Forward();
+    if (engine::SqrLength(engine::Flat(forward)) > 1e-6f)
+        Owner().SetRotation(engine::LookRotation(engine::Flat(forward)));
     piloted = true;
     buttonsAvailableForUse = true;
     makeShoot = false;

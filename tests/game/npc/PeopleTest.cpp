@@ -35,6 +35,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/Transformer.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/world/pickups/PickUpManager.h"
@@ -102,6 +103,30 @@ TEST_F(People, ANewPersonStandsQuietAndTheSameControllerIsKeptWhenAskedAgain) {
         std::runtime_error);
     EXPECT_EQ(walker.npc->CurrentController(), nullptr);
     EXPECT_FALSE(first->IsInited());
+}
+
+// A robot of the traffic unfolding out of its car stands still while it unfolds, its own controller held, and then
+// comes out fighting whom its car chased.
+TEST_F(People, ARobotUnfoldingOutOfItsCarHoldsItsControllerUntilItStandsThenFights) {
+    StartStreet();
+    const Person robot = Take("civilian");
+    const Person chased = Take("thug", {6, 0, 0});
+    ASSERT_NE(robot.npc->CurrentController(), nullptr);
+    auto& shape = robot.object->Add<Transformer>();
+    shape.timeToTransformation = 1;
+    Steps(2);
+    shape.currentForm = TransformerForm::Car;
+    shape.Transform(nullptr, chased.status);
+    ASSERT_TRUE(shape.Transformating());
+    Steps(10);
+    ASSERT_NE(robot.npc->CurrentController(), nullptr);
+    EXPECT_FALSE(robot.npc->CurrentController()->Enabled()) << "it walks about while it unfolds";
+    Steps(60);
+    ASSERT_FALSE(shape.Transformating());
+    EXPECT_EQ(shape.currentForm, TransformerForm::Robot);
+    ASSERT_EQ(robot.npc->CurrentControllerType(), Type::Smart);
+    EXPECT_TRUE(robot.npc->CurrentController()->Enabled());
+    EXPECT_THAT(Smart(robot)->PersonalTargets(), testing::Contains(engine::Ref<HitEntity>(chased.status)));
 }
 
 TEST_F(People, AHitCivilianBecomesAFighterThatFleesItsAttacker) {

@@ -7,6 +7,8 @@
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/scene/Application.h"
 #include "engine/ui/Image.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/MultiCamera.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/projectiles/HomingProjectile.h"
 #include "game/combat/projectiles/Projectile.h"
@@ -257,6 +259,49 @@ TEST_F(VehicleTest, ATankPivotsOnTheSpotAndFiresItsCannon) {
     EXPECT_EQ(turret->Cannon()->Shots(), 3) << "one shot a reload";
 }
 
+// The turret follows the camera's aim round on its hinge as far as 160 degrees either side, never through the stop
+// behind: from behind on the left to behind on the right it swings the long way, past ahead. A shot rocks the tank
+// back gently, not a shove that rolls it off.
+TEST_F(VehicleTest, TheTanksTurretStopsShortOfStraightBackAndItsShotRocksTheTankGently) {
+    DrivableVehicle& tank = Take("templates/vehicles/Tank.yaml");
+    Seconds(1);
+    Drive(tank);
+    // A bare camera to aim with, put up once the tank is driven, so that no camera mode is asked for.
+    engine::Object& eye = World().Create("eye");
+    eye.SetPosition({0, 3, 0});
+    auto& director = World().Create("director").Add<CameraManager>();
+    director.CameraStack = &eye.Add<MultiCamera>();
+    engine::Object* turret = FindNamed(tank.Owner(), "Turret");
+    ASSERT_NE(turret, nullptr);
+    const auto yaw = [&] { return engine::DeltaAngle(0, engine::EulerAngles(turret->LocalRotation()).y); };
+    const auto look = [&](float heading) { eye.SetRotation(engine::Euler(0, heading, 0)); };
+    look(175);
+    Seconds(3);
+    EXPECT_NEAR(yaw(), 160, 1) << "it did not stop at its hinge's limit";
+    look(-175);
+    float widest = 0;
+    bool pastAhead = false;
+    for (int i = 0; i < static_cast<int>(5 / engine::Time::kStep); ++i) {
+        Steps(1);
+        widest = std::max(widest, std::abs(yaw()));
+        pastAhead = pastAhead || std::abs(yaw()) < 5;
+    }
+    EXPECT_NEAR(yaw(), -160, 1);
+    EXPECT_LT(widest, 160.5f) << "it swung through the stop behind";
+    EXPECT_TRUE(pastAhead) << "it did not go the long way round";
+
+    look(0);
+    Seconds(2);
+    const engine::Vec3 before = tank.MainRigidbody()->Velocity();
+    inputs.Fire = true;
+    Steps(2);
+    inputs.Fire = false;
+    ASSERT_EQ(dynamic_cast<DrivableTank&>(tank).Gun()->Get<TankGunController>()->Cannon()->Shots(), 1);
+    const float kick = engine::Dot(before - tank.MainRigidbody()->Velocity(), tank.Forward());
+    EXPECT_GT(kick, 0.05f) << "the shot did not rock it";
+    EXPECT_LT(kick, 1) << "the shot shoves it back";
+}
+
 // A heavy gun holds its fire while a friend of its owner is the first thing in its line of fire, and fires past a
 // stranger: the tank's cannon, the helicopter's and the mechs' guns are all such launchers.
 TEST_F(VehicleTest, AHeavyGunHoldsItsFireWhileAFriendStandsInItsLine) {
@@ -385,6 +430,32 @@ TEST_F(VehicleTest, AMechSitsParkedStandsUpForItsPilotStridesOnItsLegsAndSitsDow
     EXPECT_TRUE(animator->Enabled()) << "it stopped before it had sat down";
     Seconds(1.5f);
     EXPECT_FALSE(animator->Enabled());
+}
+
+// A mech left tilted on a slope stands up level for its next pilot, still facing where it faced: the bigfoot's
+// rotation locks would hold it at the tilt for the whole ride, and the spider would be boarded leaning.
+TEST_F(VehicleTest, AMechLeftOnASlopeStandsUpLevelForItsPilot) {
+    engine::Object& ramp = World().Create("ramp");
+    ramp.Layer = engine::LayerNamed("Terrain");
+    ramp.SetPosition({30, 0, 0});
+    ramp.SetRotation(engine::Euler(0, 0, 14));
+    ramp.Add<engine::BoxCollider>().SetSize({30, 1, 30});
+    for (const char* path : {"templates/vehicles/Bigfoot.yaml", "templates/vehicles/Spider.yaml"}) {
+        SCOPED_TRACE(path);
+        DrivableVehicle& mech = Take(path, {30, 2.5f, 0});
+        Seconds(2);
+        const float tilt = engine::Angle(mech.Up(), engine::kUp);
+        ASSERT_GT(tilt, 8) << "it does not lie on the slope";
+        const float heading = engine::EulerAngles(engine::LookRotation(engine::Flat(mech.Forward()))).y;
+        Drive(mech);
+        Steps(1);
+        EXPECT_LT(engine::Angle(mech.Up(), engine::kUp), 3) << "boarded leaning";
+        EXPECT_LT(std::abs(engine::DeltaAngle(heading, engine::EulerAngles(mech.Rotation()).y)), 2)
+            << "it turned as it stood up";
+        mech.GetOut();
+        Seconds(3.5f);
+        pool->ReturnToPool(&mech.Owner());
+    }
 }
 
 // Pulled right back, the bigfoot stamps round to face the other way, once for as long as the pull is held, and does

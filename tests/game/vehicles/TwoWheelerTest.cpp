@@ -4,6 +4,8 @@
 #include "game/traffic/DummyDriver.h"
 #include "game/vehicles/DrivableMotorcycle.h"
 #include "game/vehicles/controllers/MotorcycleController.h"
+#include "game/vehicles/weapons/CarWeaponController.h"
+#include "game/vehicles/weapons/VehicleGuns.h"
 
 namespace game {
 namespace {
@@ -131,6 +133,27 @@ TEST(BikeTriggerTest, OnlyWhatClosesOnTheRiderAtSpeedKnocksHimOff) {
 }
 
 // A motorcycle knocked over is stood on its wheels when the hero goes to ride it.
+// Riding off on a bicycle, as in driving off in a plain car, the weapon panel lets go of the last armed car's guns.
+TEST_F(MotorcycleTest, RidingOffOnABicycleTheWeaponPanelLetsGoOfTheLastCarsGuns) {
+    World().Create("CarWeapons").Add<CarWeaponController>();
+    engine::Object& gun = World().Create("gun");
+    auto* mounted = &gun.Add<RangedCarWeapon>();
+    auto* launcher = &gun.AddChild("barrel").Add<VehicleLauncher>();
+    for (const char* path : {kBicycle, "templates/vehicles/Sedan.yaml"}) {
+        SCOPED_TRACE(path);
+        const CarWeaponController::WeaponMap armed{{mounted, {launcher}}};
+        CarWeaponController::InitWeapons(&armed);
+        ASSERT_EQ(CarWeaponController::ShownLaunchers(), 1u);
+        DrivableVehicle& ride = Take(path, {10, 0.05f, 0});
+        Seconds(0.5f);
+        Drive(ride);
+        EXPECT_EQ(CarWeaponController::ShownLaunchers(), 0u) << "the panel still stands for the car's guns";
+        ride.GetOut();
+        Seconds(1);
+        pool->ReturnToPool(&ride.Owner());
+    }
+}
+
 TEST_F(MotorcycleTest, AMotorcycleLyingOnItsSideIsStoodUpForItsRider) {
     DrivableVehicle& bike = Take(kMotorcycle);
     Seconds(0.5f);

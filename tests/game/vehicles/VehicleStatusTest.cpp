@@ -2,10 +2,12 @@
 #include "engine/core/Fields.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "game/combat/effects/HitEffect.h"
+#include "game/foundation/app/GameManager.h"
 #include "game/player/Transformer.h"
 #include "game/traffic/Autopilot.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/VehicleDetail.h"
+#include "support/ExpectedLog.h"
 
 namespace game {
 namespace {
@@ -247,6 +249,57 @@ TEST_F(VehicleTest, ABlownUpCarHurtsWhoeverStandsByInItsAttackersName) {
 }
 
 // A vehicle that leaves no wreck behind still kills the man on it when it is destroyed.
+// A car set down outside the pool never had its status woken: the first driver to take the wheel wakes it, whole,
+// as the pool would have; later rides keep what earlier ones cost.
+TEST_F(VehicleTest, ACarSetDownOutsideThePoolIsWokenWholeByItsFirstDriver) {
+    engine::Object& car = World().Instantiate(*Load(kSedan), {0, 0.05f, 0}, engine::kIdentity);
+    Steps(2);
+    auto& vehicle = *car.Get<DrivableVehicle>();
+    VehicleStatus* status = car.FindInChildren<VehicleStatus>(true);
+    ASSERT_NE(status, nullptr);
+    status->Health.Set(status->Health.Max - 50);
+    Drive(vehicle);
+    EXPECT_FLOAT_EQ(status->Health.Current, status->Health.Max) << "not woken";
+    status->OnHit(DamageType::Collision, nullptr, 10, car.Position(), engine::kUp);
+    vehicle.GetOut();
+    Seconds(1);
+    Drive(vehicle);
+    EXPECT_FLOAT_EQ(status->Health.Current, status->Health.Max - 10) << "woken again, the scrape mended";
+}
+
+// The game's debug switch tells of a vehicle that could not go back to a pool and of the controls swapped on an
+// instant exit; off, neither is told.
+TEST_F(VehicleTest, TheDebugSwitchTellsOfAnUnpooledVehicleAndOfAnInstantExit) {
+    const auto exitAndDestroyAnUnpooledCar = [&](float x) {
+        DrivableVehicle& pooled = Take("templates/vehicles/Tank.yaml", {x, 0.05f, 0});
+        Steps(2);
+        Seat(pooled);
+        interactions->InstantExitVehicle(false);
+        engine::Object& loose = World().Instantiate(*Load(kSedan), {x, 0.05f, 20}, engine::kIdentity);
+        Steps(1);
+        loose.Get<DrivableVehicle>()->DestroyVehicle();
+        Steps(1);
+    };
+    int told = 0;
+    {
+        const engine::LogCapture quiet([&](engine::LogLevel, std::string_view line) {
+            told += line.find("InstantExitVehicle") != std::string_view::npos ||
+                    line.find("Shouldn't happen") != std::string_view::npos;
+        });
+        exitAndDestroyAnUnpooledCar(0);
+    }
+    EXPECT_EQ(told, 0) << "told with the switch off";
+    GameManager::SetShowDebugs(true);
+    {
+        const support::ExpectedLog swapped("<color=green>SwitchSubPanel: InstantExitVehicle </color>",
+                                           engine::LogLevel::Info);
+        const support::ExpectedLog unpooled("Shouldn't happen: Vehicle Destroy on DrivableVehicle",
+                                            engine::LogLevel::Info);
+        exitAndDestroyAnUnpooledCar(30);
+    }
+    GameManager::SetShowDebugs(false);
+}
+
 TEST_F(VehicleTest, ARiderDiesWithAVehicleThatLeavesNoWreck) {
     DrivableVehicle& bike = Take("templates/vehicles/Bicycle.yaml");
     Steps(2);

@@ -51,6 +51,11 @@ void CarWeaponController::Shot(VehicleLauncher& launcher) {
         instance->WeaponPanel->Shoot(static_cast<CarPlaceType>(found->second));
 }
 
+size_t CarWeaponController::ShownLaunchers() {
+    auto* instance = Instance();
+    return instance ? instance->weaponsDictionary.size() : 0;
+}
+
 void CarWeaponController::SetCrosshair(bool shown) {
     auto* instance = Instance();
     if (!instance) return;

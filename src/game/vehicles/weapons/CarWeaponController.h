@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     static void SetCrosshairPosition(const std::optional<engine::Vec3>& screenPoint);
     /// A launcher fired: its place's reload indicator runs.
     static void Shot(VehicleLauncher& launcher);
+    /// How many launchers the panel stands for now.
+    static size_t ShownLaunchers();
 
 private:
     void OnCreate() override;

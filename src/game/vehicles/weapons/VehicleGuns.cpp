@@ -424,6 +424,8 @@ void TankGunController::Describe(engine::Fields<TankGunController>& fields) {
     fields.Add("MinElevationLimit", &TankGunController::MinElevationLimit);
     fields.Add("MaxElevationLimit", &TankGunController::MaxElevationLimit);
     fields.Add("TurretSpeed", &TankGunController::TurretSpeed);
+    fields.Add("MaximumRotaitonLimit", &TankGunController::MaximumRotaitonLimit);
+    fields.Add("UseLimitsForRotation", &TankGunController::UseLimitsForRotation);
 }
 
 void TankGunController::Init(DrivableTank& driven, HitEntity* driver) {
@@ -448,9 +450,13 @@ void TankGunController::OnFrame() {
     ShowReload(shootIndicator, cannon.Get());
     const bool fire = tank->Controller()->ReadInputs().Fire;
     if (fire && cannon->Attack(cannon->Forward()) && tower) {
-        if (engine::Rigidbody* body = tank->MainRigidbody()) {
-            // The kick of the shot rocks the hull back.
-            body->AddForceAtPosition(-tower->Forward() * FirekickForce, tower->Position(), engine::ForceMode::Impulse);
+        // The shot kicks the turret back; a turret fixed on the hull, without a body of its own, rocks the hull
+        // it sits on, from its ring.
+        engine::Rigidbody* body = tower->Get<engine::Rigidbody>();
+        if (!body) body = tank->MainRigidbody();
+        if (body) {
+            body->AddForceAtPosition(-tower->Forward() * FirekickForce, tower->Position(),
+                                     engine::ForceMode::VelocityChange);
         }
     }
 }
@@ -465,7 +471,14 @@ void TankGunController::OnStep() {
     if (engine::SqrLength(engine::Flat(flat)) > 1e-4f) {
         const float yaw = std::atan2(flat.x, flat.z) * engine::kRadToDeg;
         const float current = engine::EulerAngles(tower->LocalRotation()).y;
-        const float turned = engine::MoveTowardsAngle(current, yaw, TurretSpeed * dt);
+        float turned = engine::MoveTowardsAngle(current, yaw, TurretSpeed * dt);
+        if (UseLimitsForRotation) {
+            // Held by its hinge, it goes the long way round rather than through the stop behind it, and waits at
+            // the stop for an aim behind the tank.
+            const float limit = MaximumRotaitonLimit;
+            turned =
+                engine::MoveTowards(engine::DeltaAngle(0, current), std::clamp(yaw, -limit, limit), TurretSpeed * dt);
+        }
         tower->SetLocalRotation(engine::Euler(0, turned, 0));
     }
     if (mainGun) MoveBarrel(*mainGun, aim, dt * MainGunSlerpSpeed, MinElevationLimit, MaxElevationLimit);

@@ -125,15 +125,19 @@ bool InFiringCone(const engine::Vec3& muzzle, const engine::Vec3& forward, const
                   float range);
 
 /// The tank's turret while the player drives it: it turns towards the camera's aim, the barrel follows within its
-/// elevation limits, and "Fire" shoots the cannon, kicking the turret back.
+/// elevation limits, and "Fire" shoots the cannon, kicking the turret back. The turret turns on a hinge that stops
+/// it `MaximumRotaitonLimit` degrees to either side of ahead, so it never looks straight back over the engine deck.
 class TankGunController : public engine::Component, public IInitable {
 public:
     engine::TemplateRef LauncherPrefab;
-    float FirekickForce = 500;
+    /// The shot's kick, a change of the turret's speed backwards in metres a second: a gentle rock, not a shove.
+    float FirekickForce = 0.5f;
     float MainGunSlerpSpeed = 5;
     float MinElevationLimit = 10;
     float MaxElevationLimit = 25;
-    float TurretSpeed = 100;  ///< degrees a second
+    float TurretSpeed = 100;           ///< degrees a second
+    float MaximumRotaitonLimit = 160;  ///< degrees to either side of ahead
+    bool UseLimitsForRotation = true;
 
     static void Describe(engine::Fields<TankGunController>& fields);
 
