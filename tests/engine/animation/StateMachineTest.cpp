@@ -183,64 +183,69 @@ TEST_F(Locomotion, ADampedFloatEasesTowardsItsTarget) {
     EXPECT_LT(seconds, 0.6f);
 }
 
+/// A machine over a controller of the test's own, bound to the test rig, and the pose it last made.
+struct Posed {
+    Posed(const std::map<std::string, std::shared_ptr<AnimationClip>>& clips, std::string_view yaml)
+        : controller(support::ReadController(yaml, clips)) {
+        machine.SetController(controller);
+        machine.Bind(support::MakeRig());
+    }
+    void Step(float seconds) {
+        machine.Step(seconds, notes);
+        machine.Evaluate(pose);
+    }
+    /// How far the bone is turned about its x axis, in degrees.
+    float Pitch(const char* bone) const {
+        return 2 * std::asin(pose[static_cast<size_t>(machine.Bones().Find(bone))].Rotation.x) * kRadToDeg;
+    }
+
+    std::shared_ptr<AnimatorController> controller;
+    StateMachine machine;
+    std::vector<StateNote> notes;
+    Pose pose;
+};
+
 TEST(StateMachine, AMaskedLayerMovesItsBonesAndThoseBelowThemOnly) {
     std::map<std::string, std::shared_ptr<AnimationClip>> clips{
         {"Stand", MakeClip("Stand", 1, true, 0, 0, {"hips", "spine", "chest", "thigh.R"}, 10)},
         {"Aim", MakeClip("Aim", 1, true, 0, 0, {"hips", "spine", "chest", "thigh.R"}, 80)}};
-    const auto controller = support::ReadController(R"(
+    Posed posed(clips, R"(
 layers:
   Base: {states: {Stand: {clip: Stand}}}
   UpperBody:
     mask: spine
     weight: 0.5
     states: {Aim: {clip: Aim}}
-)",
-                                                    clips);
-    StateMachine machine;
-    machine.SetController(controller);
-    machine.Bind(support::MakeRig());
-    std::vector<StateNote> notes;
-    machine.Step(0.5f, notes);
-    Pose pose;
-    machine.Evaluate(pose);
-    const auto pitch = [&](const char* bone) {
-        return 2 * std::asin(pose[static_cast<size_t>(machine.Bones().Find(bone))].Rotation.x) * kRadToDeg;
-    };
-    EXPECT_NEAR(pitch("hips"), 5, 0.1f);
-    EXPECT_NEAR(pitch("thigh.R"), 5, 0.1f);
-    EXPECT_NEAR(pitch("spine"), 22.5f, 0.1f);  // half way from the base's 5 to the layer's 40
-    EXPECT_NEAR(pitch("chest"), 22.5f, 0.1f);
+)");
+    posed.Step(0.5f);
+    EXPECT_NEAR(posed.Pitch("hips"), 5, 0.1f);
+    EXPECT_NEAR(posed.Pitch("thigh.R"), 5, 0.1f);
+    EXPECT_NEAR(posed.Pitch("spine"), 22.5f, 0.1f);  // half way from the base's 5 to the layer's 40
+    EXPECT_NEAR(posed.Pitch("chest"), 22.5f, 0.1f);
 }
 
 TEST(StateMachine, CrossFadePoseLiesBetweenTheTwoStates) {
     std::map<std::string, std::shared_ptr<AnimationClip>> clips{{"Low", MakeClip("Low", 1, true, 0, 0, {"hips"}, 0)},
                                                                 {"High", MakeClip("High", 1, true, 0, 0, {"hips"}, 0)}};
     clips["High"]->Channels.back().Values = {Vec4(0, 0, 0.7071068f, 0.7071068f), Vec4(0, 0, 0.7071068f, 0.7071068f)};
-    const auto controller = support::ReadController(R"(
+    Posed posed(clips, R"(
 parameters: {Go: bool}
 layers:
   Base:
     states:
       Low: {clip: Low, transitions: [{to: High, when: Go, duration: 0.4}]}
       High: {clip: High}
-)",
-                                                    clips);
-    StateMachine machine;
-    machine.SetController(controller);
-    machine.Bind(support::MakeRig());
-    machine.Set(0, 1);
-    std::vector<StateNote> notes;
-    machine.Step(0.2f, notes);
-    Pose pose;
-    machine.Evaluate(pose);
-    EXPECT_NEAR(Angle(pose[1].Rotation, kIdentity), 45, 0.1f);
-    EXPECT_EQ(machine.NextState(0), 1);
+)");
+    posed.machine.Set(0, 1);
+    posed.Step(0.2f);
+    EXPECT_NEAR(Angle(posed.pose[1].Rotation, kIdentity), 45, 0.1f);
+    EXPECT_EQ(posed.machine.NextState(0), 1);
 }
 
 TEST(StateMachine, AFirstLayerStateWithNoClipHoldsTheLastPoseInsteadOfTheRestPose) {
     std::map<std::string, std::shared_ptr<AnimationClip>> clips{
         {"Bend", MakeClip("Bend", 1, true, 0, 0, {"hips", "spine"}, 10)}};
-    const auto controller = support::ReadController(R"(
+    Posed posed(clips, R"(
 parameters: {Still: bool, Limp: bool}
 layers:
   Base:
@@ -248,48 +253,35 @@ layers:
       Bend: {clip: Bend, transitions: [{to: Still, when: Still, duration: 0}, {to: Limp, when: Limp, duration: 0.4}]}
       Still: {transitions: [{to: Bend, when: not Still, duration: 0}]}
       Limp: {}
-)",
-                                                    clips);
-    StateMachine machine;
-    machine.SetController(controller);
-    machine.Bind(support::MakeRig());
-    std::vector<StateNote> notes;
-    Pose pose;
-    const auto pitch = [&](const char* bone) {
-        return 2 * std::asin(pose[static_cast<size_t>(machine.Bones().Find(bone))].Rotation.x) * kRadToDeg;
-    };
-    const auto step = [&](float seconds) {
-        machine.Step(seconds, notes);
-        machine.Evaluate(pose);
-    };
-    step(0.5f);
-    ASSERT_NEAR(pitch("spine"), 5, 0.1f);
+)");
+    posed.Step(0.5f);
+    ASSERT_NEAR(posed.Pitch("spine"), 5, 0.1f);
     // Cut to the empty state: the bend stays as it was, however long he stays there.
-    machine.Set(0, 1);
-    step(0.1f);
-    EXPECT_NEAR(pitch("spine"), 5, 0.1f);
-    step(2);
-    EXPECT_NEAR(pitch("hips"), 5, 0.1f);
-    EXPECT_NEAR(pitch("spine"), 5, 0.1f);
+    posed.machine.Set(0, 1);
+    posed.Step(0.1f);
+    EXPECT_NEAR(posed.Pitch("spine"), 5, 0.1f);
+    posed.Step(2);
+    EXPECT_NEAR(posed.Pitch("hips"), 5, 0.1f);
+    EXPECT_NEAR(posed.Pitch("spine"), 5, 0.1f);
     // Back in the clip, the clip's pose again, not the hold added to it.
-    machine.Set(0, 0);
-    step(0.2f);
-    EXPECT_EQ(machine.CurrentState(0), 0);
-    EXPECT_NEAR(pitch("spine"), 2, 0.1f);
+    posed.machine.Set(0, 0);
+    posed.Step(0.2f);
+    EXPECT_EQ(posed.machine.CurrentState(0), 0);
+    EXPECT_NEAR(posed.Pitch("spine"), 2, 0.1f);
     // A fade into an empty state eases from the clip into the hold of where it was.
-    step(0.3f);
-    machine.Set(1, 1);
-    step(0.2f);
-    EXPECT_GT(pitch("spine"), 4.9f) << "half way out of a bend of 7 degrees, not half way to the rest pose";
-    step(1);
-    const float hold = pitch("spine");
+    posed.Step(0.3f);
+    posed.machine.Set(1, 1);
+    posed.Step(0.2f);
+    EXPECT_GT(posed.Pitch("spine"), 4.9f) << "half way out of a bend of 7 degrees, not half way to the rest pose";
+    posed.Step(1);
+    const float hold = posed.Pitch("spine");
     EXPECT_GT(hold, 4.9f);
-    step(1);
-    EXPECT_NEAR(pitch("spine"), hold, 0.01f);
+    posed.Step(1);
+    EXPECT_NEAR(posed.Pitch("spine"), hold, 0.01f);
     // A new rig starts from its rest pose.
-    machine.Bind(support::MakeRig());
-    machine.Evaluate(pose);
-    EXPECT_NEAR(pitch("spine"), 0, 0.1f);
+    posed.machine.Bind(support::MakeRig());
+    posed.machine.Evaluate(posed.pose);
+    EXPECT_NEAR(posed.Pitch("spine"), 0, 0.1f);
 }
 
 /// A looping Wave that may go to Rest at half way through a loop, and on to Turn at once.

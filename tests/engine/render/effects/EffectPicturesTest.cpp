@@ -24,22 +24,10 @@ objects:
   Eye:
     tag: MainCamera
     components: {Camera: {FieldOfView: 50}}
-  Paving:
-    position: [0, 0, 5]
-    scale: [4, 1, 4]
-    components: {MeshRenderer: {Mesh: "builtin:Plane", Materials: [paving.yaml]}}
-  Wall:
-    position: [-3, 2, 8]
-    scale: [6, 4, 0.4]
-    components: {MeshRenderer: {Mesh: "builtin:Cube", Materials: [wall.yaml]}}
-  Pool:
-    position: [30, 0.02, 0]
-    scale: [2, 1, 2]
-    components: {MeshRenderer: {Mesh: "builtin:Plane", Materials: [water.yaml]}}
-  Barrel:
-    position: [-10.35, 1.3, 0]
-    scale: [0.7, 0.09, 0.09]
-    components: {MeshRenderer: {Mesh: "builtin:Cube", Materials: [gun.yaml]}}
+  Paving: {position: [0, 0, 5], scale: [4, 1, 4], components: {MeshRenderer: {Mesh: "builtin:Plane", Materials: [paving.yaml]}}}
+  Wall: {position: [-3, 2, 8], scale: [6, 4, 0.4], components: {MeshRenderer: {Mesh: "builtin:Cube", Materials: [wall.yaml]}}}
+  Pool: {position: [30, 0.02, 0], scale: [2, 1, 2], components: {MeshRenderer: {Mesh: "builtin:Plane", Materials: [water.yaml]}}}
+  Barrel: {position: [-10.35, 1.3, 0], scale: [0.7, 0.09, 0.09], components: {MeshRenderer: {Mesh: "builtin:Cube", Materials: [gun.yaml]}}}
 )";
 
 struct Shot {

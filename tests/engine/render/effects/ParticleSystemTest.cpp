@@ -31,6 +31,27 @@ protected:
         system.Shape.Kind = ShapeKind::Point;
         return system;
     }
+    /// How a steady stream is set going.
+    struct Stream {
+        float Rate;  ///< particles a second
+        float Lifetime = 100;
+        float Speed = 0;
+        float Duration = 5;  ///< of one cycle
+        bool Looping = true;
+        bool Prewarm = false;
+    };
+    /// A system that has just begun to emit the stream.
+    ParticleSystem& Streaming(const Stream& stream) {
+        ParticleSystem& system = MakeSystem();
+        system.Emission.RateOverTime = stream.Rate;
+        system.StartLifetime = stream.Lifetime;
+        system.StartSpeed = stream.Speed;
+        system.Duration = stream.Duration;
+        system.Looping = stream.Looping;
+        system.Prewarm = stream.Prewarm;
+        system.Owner().SetActive(true);
+        return system;
+    }
     void Run(float seconds) {
         for (float done = 0; done < seconds - 1e-4f; done += kFrame) app.World().Frame(kFrame);
     }
@@ -42,11 +63,7 @@ protected:
 };
 
 TEST_F(ParticleSystemTest, ARateBearsParticlesEvenlyAndTheyDieAtTheEndOfTheirLives) {
-    ParticleSystem& system = MakeSystem();
-    system.Emission.RateOverTime = 10;
-    system.StartLifetime = 0.55f;
-    system.StartSpeed = 1;
-    system.Owner().SetActive(true);
+    ParticleSystem& system = Streaming({.Rate = 10, .Lifetime = 0.55f, .Speed = 1});
     Run(0.5f);
     EXPECT_EQ(Count(system), 5);
     Run(0.5f);
@@ -91,10 +108,7 @@ TEST_F(ParticleSystemTest, BurstsFireAtTheirTimesForTheirCyclesAndAgainEachLoop)
 }
 
 TEST_F(ParticleSystemTest, StoppingEndsTheEmissionAndLeavesTheLivingToFinish) {
-    ParticleSystem& system = MakeSystem();
-    system.Emission.RateOverTime = 20;
-    system.StartLifetime = 1;
-    system.Owner().SetActive(true);
+    ParticleSystem& system = Streaming({.Rate = 20, .Lifetime = 1});
     Run(1);
     const int living = Count(system);
     EXPECT_EQ(living, 20);
@@ -118,12 +132,7 @@ TEST_F(ParticleSystemTest, StoppingEndsTheEmissionAndLeavesTheLivingToFinish) {
 }
 
 TEST_F(ParticleSystemTest, ACycleThatDoesNotLoopStopsEmittingAtItsEndAndEndsWithItsLastParticle) {
-    ParticleSystem& system = MakeSystem();
-    system.Duration = 0.5f;
-    system.Looping = false;
-    system.Emission.RateOverTime = 20;
-    system.StartLifetime = 1;
-    system.Owner().SetActive(true);
+    ParticleSystem& system = Streaming({.Rate = 20, .Lifetime = 1, .Duration = 0.5f, .Looping = false});
     Run(0.5f);
     EXPECT_FALSE(system.IsEmitting());
     EXPECT_EQ(Count(system), 10);
@@ -210,11 +219,8 @@ TEST_F(ParticleSystemTest, AWorldSystemLeavesItsParticlesBehindAndBearsThemAlong
 
 TEST_F(ParticleSystemTest, AtTimeScaleZeroParticlesStandStillUnlessTheyRunOnRealTime) {
     for (const bool realTime : {false, true}) {
-        ParticleSystem& system = MakeSystem();
+        ParticleSystem& system = Streaming({.Rate = 8, .Speed = 1});
         system.UseRealTime = realTime;
-        system.Emission.RateOverTime = 8;
-        system.StartSpeed = 1;
-        system.Owner().SetActive(true);
         Run(0.5f);
         ASSERT_EQ(Count(system), 4);
         const Vec3 before = system.Particles()[0].Position;
@@ -272,12 +278,7 @@ TEST_F(ParticleSystemTest, NoMoreThanMaxParticlesLiveAtOnce) {
 }
 
 TEST_F(ParticleSystemTest, APrewarmedLoopStartsFullAndAPooledCopyComesBackFresh) {
-    ParticleSystem& system = MakeSystem();
-    system.Duration = 2;
-    system.Prewarm = true;
-    system.Emission.RateOverTime = 10;
-    system.StartLifetime = 1;
-    system.Owner().SetActive(true);
+    ParticleSystem& system = Streaming({.Rate = 10, .Lifetime = 1, .Duration = 2, .Prewarm = true});
     EXPECT_EQ(Count(system), 10);
     system.Owner().SetActive(false);
     EXPECT_EQ(Count(system), 0);
@@ -289,10 +290,7 @@ TEST_F(ParticleSystemTest, APrewarmedLoopStartsFullAndAPooledCopyComesBackFresh)
 }
 
 TEST_F(ParticleSystemTest, PausingHoldsEverythingUntilPlayGoesOn) {
-    ParticleSystem& system = MakeSystem();
-    system.Emission.RateOverTime = 8;
-    system.StartSpeed = 1;
-    system.Owner().SetActive(true);
+    ParticleSystem& system = Streaming({.Rate = 8, .Speed = 1});
     Run(0.5f);
     system.Pause();
     const Vec3 before = system.Particles()[0].Position;
