@@ -181,6 +181,26 @@ protected:
         }
         return false;
     }
+    /// Takes the hero to the car parked at "Vehicles/<place>" and stands him three metres off its left side, where E
+    /// gets him in; the car, or null when none was parked there in time.
+    game::DrivableVehicle* BesideTheParked(const std::string& place) {
+        engine::Object* spot = World().Find("Vehicles/" + place);
+        auto* parking = spot->Get<game::VehicleParking>();
+        game::PlayerInteractionsManager::Instance()->TeleportPlayerToPosition(spot->Position() - spot->Right() * 8.0f,
+                                                                              spot->Rotation());
+        if (!WaitFor([&] { return parking->Parked() != nullptr; }, 8)) return nullptr;
+        game::DrivableVehicle* car = parking->Parked();
+        hero->SetPosition(car->Position() - car->Right() * 3.0f + car->Forward() * 0.4f);
+        return car;
+    }
+    /// The car parked at "Vehicles/<place>" once E has got the hero in at its wheel; null when it did not.
+    game::DrivableVehicle* AtTheWheelOf(const std::string& place) {
+        game::DrivableVehicle* car = BesideTheParked(place);
+        if (car == nullptr) return nullptr;
+        Frames(10);
+        Tap(Key::E);
+        return WaitFor([] { return game::PlayerInteractionsManager::Instance()->inVehicle; }, 5) ? car : nullptr;
+    }
     /// Stands a car still, side-on across the crosshair's line `metres` beyond the hero, its left side to him.
     void SideOnAhead(game::DrivableVehicle& car, float metres) {
         const float yaw = engine::EulerAngles(hero->Rotation()).y;
@@ -780,16 +800,9 @@ TEST_F(CombatPlay, AnOfficersShotsThroughTheWindscreenHurtTheHeroAtTheWheel) {
         if (npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police && npc->Owner().ActiveInHierarchy())
             cop = npc;
     ASSERT_NE(cop, nullptr) << "the officer on the corner";
-    auto* interactions = game::PlayerInteractionsManager::Instance();
-    engine::Object* place = World().Find("Vehicles/Sedan");
-    auto* parking = place->Get<game::VehicleParking>();
-    interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
-    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
-    game::DrivableVehicle& car = *parking->Parked();
-    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
-    Frames(10);
-    Tap(Key::E);
-    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "he gets in";
+    game::DrivableVehicle* driven = AtTheWheelOf("Sedan");
+    ASSERT_NE(driven, nullptr) << "he gets into the sedan";
+    game::DrivableVehicle& car = *driven;
     Seconds(1.5f);
     const engine::Ref<game::HitEntity> seat(game::PlayerManager::Instance()->PlayerAsTarget());
     ASSERT_NE(dynamic_cast<game::DriverStatus*>(seat.Get()), nullptr) << "his figure sits at the wheel";
@@ -1153,12 +1166,7 @@ TEST_F(CombatPlay, ThePulsePistolFromTheStreetShootsTheHerosStaminaAndWaitsForIt
 
 TEST_F(CombatPlay, HavingKickedTheDummyOnItsPostHeGetsIntoTheSedanBesideItWithE) {
     auto* interactions = game::PlayerInteractionsManager::Instance();
-    engine::Object* place = World().Find("Vehicles/Sedan");
-    auto* parking = place->Get<game::VehicleParking>();
-    interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
-    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
-    game::DrivableVehicle& car = *parking->Parked();
-    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+    ASSERT_NE(BesideTheParked("Sedan"), nullptr) << "no sedan parked in its place";
     // The kick's item, bought, switches on the kick in front of him; the dummy stands there, out of the door's way.
     auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
     kick->SetEnabled(true);
@@ -1179,15 +1187,9 @@ TEST_F(CombatPlay, HavingKickedTheDummyOnItsPostHeGetsIntoTheSedanBesideItWithE)
 TEST_F(CombatPlay, TheArmouredCarsRamHurtsAGangsterItDrivesIntoOnlyWhileTheHeroDrivesIt) {
     sparring->Owner().SetActive(false);
     auto* interactions = game::PlayerInteractionsManager::Instance();
-    engine::Object* place = World().Find("Vehicles/Armored");
-    auto* parking = place->Get<game::VehicleParking>();
-    interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
-    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
-    game::DrivableVehicle& car = *parking->Parked();
-    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
-    Frames(10);
-    Tap(Key::E);
-    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5)) << "he gets in";
+    game::DrivableVehicle* driven = AtTheWheelOf("Armored");
+    ASSERT_NE(driven, nullptr) << "he gets into the armoured car";
+    game::DrivableVehicle& car = *driven;
     Seconds(1);
     const Vec3 ahead = engine::Normalized(engine::Flat(car.Forward()));
     // Parked nose to a wall, it has a few metres to run at him.

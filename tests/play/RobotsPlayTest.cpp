@@ -274,16 +274,7 @@ TEST_F(RobotsPlay, WithTheRobotsHeldBackOnlyTheGuardsOnTheirTurfFightTheStanding
 // longer than the robots' first wait. Whoever hurts him, robot, gang member or anyone, was in his picture as he did,
 // or had been a moment before; and nobody hurts him who has not been there long enough to be noticed.
 TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNotSee) {
-    Launch();
-    ASSERT_TRUE(WaitFor([&] { return PolicyAsked(); }, 2));
-    Frames(10);
-    Click("Interface/Policy/Card/Buttons/Accept");
-    for (int quarter = 0; quarter < 60 && SceneName() != "Menu"; ++quarter) SecondsUndrawn(0.25f);
-    ASSERT_EQ(SceneName(), "Menu");
-    SecondsUndrawn(5);
-    Frames(1);
-    Click("Interface/Main/Buttons/Play");
-    ASSERT_TRUE(WaitFor([&] { return SceneName() == "Game"; }, 5));
+    ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
     const double play = World().Time().Now();
     SecondsUndrawn(1);
     game::Player* hero = game::PlayerManager::Instance()->Player.Get();

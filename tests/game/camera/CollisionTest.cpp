@@ -40,6 +40,13 @@ protected:
     void Algorithm(const char* name) {
         collision->Table()->SetSelection("Default", "CollisionAlgorithm", std::string_view(name));
     }
+    /// The hero's camera, looking over his right shoulder from 3.6 m, settled behind him.
+    void OverTheShoulder() {
+        director->SetMode(third, true);
+        third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
+        third->Configuration()->SetFloat("Default", "Distance", 3.6f);
+        Seconds(1.2f);
+    }
 
     static constexpr Vec3 kHead{0, 1.6f, 0};
     ThirdPersonCameraMode* third = nullptr;
@@ -212,10 +219,7 @@ TEST_F(CollisionTest, WhatComesInBehindHimBringsTheCameraInBeforeItAtOnce) {
 // lifting the point to the head's height but not drawing it across onto the head: the line of sight passes his head
 // by.
 TEST_F(CollisionTest, PulledInTheHerosCameraStaysOverHisShoulder) {
-    director->SetMode(third, true);
-    third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
-    third->Configuration()->SetFloat("Default", "Distance", 3.6f);
-    Seconds(1.2f);
+    OverTheShoulder();
     const Vec3 head = target->Position() + Vec3(0, 1.6f, 0);
     EXPECT_NEAR(engine::Distance(stack->Position(), head), 3.63f, 0.05f);
     WallBehind(1.3f);
@@ -235,10 +239,7 @@ TEST_F(CollisionTest, PulledInTheHerosCameraStaysOverHisShoulder) {
 // him; still looking away from the wall. The turn is the wall's, not the player's: once the wall goes, the view comes
 // back by itself, smoothly, to the one the player had.
 TEST_F(CollisionTest, WithNoRoomBehindHimTheViewTurnsAsideAlongTheWall) {
-    director->SetMode(third, true);
-    third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
-    third->Configuration()->SetFloat("Default", "Distance", 3.6f);
-    Seconds(1.2f);
+    OverTheShoulder();
     const Vec3 head = target->Position() + Vec3(0, 1.6f, 0);
     engine::Object& wall = WallBehind(0.3f);
     Seconds(2);
@@ -267,10 +268,7 @@ TEST_F(CollisionTest, WithNoRoomBehindHimTheViewTurnsAsideAlongTheWall) {
 // A passer-by or a car right behind him moves on: it brings the camera in before it, but the view stays the player's,
 // where turned aside it would turn the way he walks and punches with it.
 TEST_F(CollisionTest, WhatMovesRightBehindHimBringsTheCameraInButNeverTurnsTheView) {
-    director->SetMode(third, true);
-    third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
-    third->Configuration()->SetFloat("Default", "Distance", 3.6f);
-    Seconds(1.2f);
+    OverTheShoulder();
     for (const bool kinematic : {true, false}) {
         engine::Object& passer = Box({0, 1, -0.3f - 0.25f}, {1.5f, 2, 0.5f}, "Passer");
         engine::Rigidbody& body = passer.Add<engine::Rigidbody>();

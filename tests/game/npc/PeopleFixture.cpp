@@ -37,22 +37,23 @@ void PeopleFixture::SetUp() {
   SmartHumanoidAnimationController: {GroundLayerMask: [Default]}
   SmartHumanoidWeaponController: {}
 )");
-    folder.Write("templates/gunset.yaml", R"(components:
-  WeaponForSmartHumanoidNPC: {}
-children:
-  Pistol:
-    components:
-      RangedWeapon: {AmmoType: mm9, Damage: 10, WeaponDamageType: Bullet, AttackDelay: 0.5,
-                     RangedFireDistanceNPC: 12, AmmoCartridgeCapacity: 2, AmmoOutOfCartridgeCount: 4}
-    children:
-      Muzzle: {position: [0, 1.2, 0.4]}
-  Bat:
-)" + support::MeleeWithReach({.Weapon = "Damage: 20, AttackDelay: 1, MeleeAnimations: [{AnimationState: "
-                                        "DoubleArmHit1, DamageTrigger: Reach, AnimationLength: 0.5}]",
-                              .Trigger = "Reach",
-                              .At = {0, 1, 0.8f},
-                              .Radius = 0.6f},
-                             4));
+    // A weapon set whose first child is a gun of 9 mm rounds with a reach of 12 m, its muzzle at the chest ahead.
+    const auto gunSet = [](const char* gun, const char* fields) {
+        return std::string("components:\n  WeaponForSmartHumanoidNPC: {}\nchildren:\n  ") + gun +
+               ":\n    components:\n      RangedWeapon: {AmmoType: mm9, WeaponDamageType: Bullet, "
+               "RangedFireDistanceNPC: 12, " +
+               fields + "}\n    children:\n      Muzzle: {position: [0, 1.2, 0.4]}\n";
+    };
+    folder.Write(
+        "templates/gunset.yaml",
+        gunSet("Pistol", "Damage: 10, AttackDelay: 0.5, AmmoCartridgeCapacity: 2, AmmoOutOfCartridgeCount: 4") +
+            "  Bat:\n" +
+            support::MeleeWithReach({.Weapon = "Damage: 20, AttackDelay: 1, MeleeAnimations: [{AnimationState: "
+                                               "DoubleArmHit1, DamageTrigger: Reach, AnimationLength: 0.5}]",
+                                     .Trigger = "Reach",
+                                     .At = {0, 1, 0.8f},
+                                     .Radius = 0.6f},
+                                    4));
     folder.Write("templates/ragdoll.yaml", R"(components:
   Rigidbody: {Mass: 70, Drag: 0.4, AngularDrag: 2}
   CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}
@@ -79,16 +80,9 @@ children:
     };
     folder.Write("templates/civilian.yaml", person("Civilian", "Coward", "smart", ""));
     folder.Write("templates/thug.yaml", person("Gang", "Agressive", "smart", ", UsingWeapons: templates/gunset.yaml"));
-    folder.Write("templates/rifleset.yaml", R"(components:
-  WeaponForSmartHumanoidNPC: {}
-children:
-  Rifle:
-    components:
-      RangedWeapon: {AmmoType: mm9, Damage: 2, WeaponDamageType: Bullet, AttackDelay: 0.25,
-                     RangedFireDistanceNPC: 12, AmmoCartridgeCapacity: 100, AmmoOutOfCartridgeCount: 100}
-    children:
-      Muzzle: {position: [0, 1.2, 0.4]}
-)");
+    folder.Write(
+        "templates/rifleset.yaml",
+        gunSet("Rifle", "Damage: 2, AttackDelay: 0.25, AmmoCartridgeCapacity: 100, AmmoOutOfCartridgeCount: 100"));
     folder.Write("templates/lurker.yaml",
                  person("Gang", "Agressive", "unseen", ", UsingWeapons: templates/rifleset.yaml"));
     folder.Write("templates/guardsman.yaml", person("Gang", "Agressive", "guard", ""));
