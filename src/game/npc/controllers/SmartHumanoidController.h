@@ -115,7 +115,6 @@ public:
 
     ActionState CurrentActionState() const { return currentActionState; }
     HitEntity* EnemyTarget() const { return enemyTarget.Get(); }
-    bool AttackEnemy() const { return attackEnemy; }
     /// Whether it may strike or shoot now: always, unless it waits to be seen and the player has not seen it.
     bool MayStrike() const;
     bool MoveToDestination() const { return moveToDestination; }
