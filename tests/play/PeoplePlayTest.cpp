@@ -393,7 +393,7 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     // Each walker struck is a crime, and the pair bring a star; the officer on the corner behind them saw it. He
     // shoots the hero as he gets out, and leaves him too weak for the kill to drop money, or knocks him out before he
     // reaches it. The police are not what this play is about.
-    CallOffThePolice(World());
+    CallOffThePolice();
     ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 3));
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->IsActiveAndEnabled(); }, 6))

@@ -5,10 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
-#include "engine/scene/World.h"
-#include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
-#include "game/npc/status/BaseStatusNPC.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -20,12 +17,9 @@ namespace support {
 /// the traffic's officers back to their quiet ways and their cars gone, and so any officer standing in the streets
 /// who saw the crime. For a play whose crime is not what it is about: left alone, the officer the star brings, or the
 /// one who saw it, shoots the hero down in the middle of it.
-inline void CallOffThePolice(engine::World& world) {
+inline void CallOffThePolice() {
     game::FactionsManager::Instance().ResetPoliceRelations();
-    game::TrafficManager::Instance().CalmDownCops();
-    for (game::BaseNPC* npc : world.FindAllOfType<game::BaseNPC>())
-        if (npc->Owner().ActiveInHierarchy() && npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police)
-            npc->ChangeController(npc->QuietControllerType);
+    game::TrafficManager::Instance().StandDownPolice();
 }
 
 /// A play in the city's streets that waits for the police car a crime calls.

@@ -637,7 +637,7 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     // The blow and the kill are two crimes, and two bring a star; the officer it calls shoots him down while he
     // waits for his breath. The police are not what this play is about.
     EXPECT_EQ(game::FactionsManager::Instance().Stars(), 1) << "the kick's blow and the kill are crimes";
-    CallOffThePolice(World());
+    CallOffThePolice();
     Seconds(0.4f);
     Screenshot("kicked-person");
 
