@@ -103,10 +103,9 @@ RoomToSeeHim::View RoomToSeeHim::Turned(CameraCollision* collision, const engine
     Math::ToSpherical(forward, yaw, pitch);
     const engine::Vec3 dir = Math::ToCartesian(yaw + turn, pitch);
     const engine::Vec3 chase = base + OffsetAlong(offset, dir, engine::Cross(engine::kUp, dir), engine::kUp);
-    if (!collision) return {dir, distance, turn != 0, turn, distance, chase - dir * distance};
+    if (!collision) return {dir, distance, turn, distance, chase - dir * distance};
     const engine::Vec3 camera = collision->AllowedCamera(chase, head, dir, distance, fixedWorldOnly);
-    return {dir,   std::max(engine::Dot(chase - camera, dir), 0.0f), turn != 0, turn, engine::Distance(camera, head),
-            camera};
+    return {dir, std::max(engine::Dot(chase - camera, dir), 0.0f), turn, engine::Distance(camera, head), camera};
 }
 
 engine::Vec3 RoomToSeeHim::NoNearer(const engine::Vec3& placed, const View& shown, const engine::Vec3& head,
@@ -118,7 +117,7 @@ engine::Vec3 RoomToSeeHim::NoNearer(const engine::Vec3& placed, const View& show
 RoomToSeeHim::View RoomToSeeHim::Find(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
                                       const engine::Vec3& head, const engine::Vec3& forward, float distance,
                                       float shown) {
-    if (!collision) return {forward, distance, false, 0, distance, base - forward * distance};
+    if (!collision) return {forward, distance, 0, distance, base - forward * distance};
     const auto look = [&](float turn) { return Turned(collision, base, offset, head, forward, distance, turn); };
     const View wanted = look(0);
     // Never more than the distance asked for: a short one is the mode's own choice.

@@ -58,10 +58,9 @@ struct RoomToSeeHim {
     struct View {
         engine::Vec3 forward;  ///< the view's direction, turned or not
         float distance = 0;    ///< how far behind its look-at point the camera may stand along it
-        bool turned = false;
-        float turn = 0;       ///< radians about the vertical from the view asked for, positive to the right
-        float room = 0;       ///< metres from the camera to his head
-        engine::Vec3 camera;  ///< where the camera stands for it, the place `room` is measured from
+        float turn = 0;        ///< radians about the vertical from the view asked for, positive to the right
+        float room = 0;        ///< metres from the camera to his head
+        engine::Vec3 camera;   ///< where the camera stands for it, the place `room` is measured from
     };
     /// `base` is the chase point before the mode's offset `offset` (as `OffsetAlong` takes it, turning with the
     /// view); `distance` the distance wanted. Without a collision nothing turns.

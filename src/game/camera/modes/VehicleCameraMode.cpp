@@ -167,7 +167,7 @@ void VehicleCameraMode::FixedStepUpdate() {
     // does, rather than coming into his head.
     const RoomToSeeHim::View view = room.Find(collision.Get(), targetPos + GetOffsetPos(), engine::kZero,
                                               GetTargetHeadPos(), dir, config->GetFloat("Distance") + rollbackDistance);
-    if (view.turned) {
+    if (view.turn != 0) {
         dir = view.forward;
         Math::ToSpherical(dir, rotX, rotY);
         targetDistance = std::min(targetDistance, view.distance);
