@@ -252,15 +252,15 @@ protected:
         Frames(1);
         if (captured) Release(Key::Alt);
     }
-    /// A finger on the middle of a widget, and lifted.
-    void TapOn(std::string_view path) {
+    /// A finger on the middle of a widget, and lifted; then `settle` frames for what it opens.
+    void TapOn(std::string_view path, int settle = 10) {
         const engine::Object* widget = World().Find(path);
         ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
         const glm::vec2 at = widget->Get<engine::Rect>()->ScreenBounds().Center();
         Touch(0, at);
         Frames(3);
         Lift(0, at);
-        Frames(10);
+        Frames(settle);
     }
     bool Offered() const {
         const auto* dialog = game::UniversalYesNoPanel::Instance();
@@ -1356,26 +1356,17 @@ TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenP
 TEST_F(CombatPlay, OnATouchScreenTheSettingsAutoAimToggleTurnsItOffAndItStaysOffAfterARestart) {
     auto* aim = game::TargetManager::Instance();
     ASSERT_TRUE(aim->UseAutoAim) << "on when never set";
-    const auto tap = [&](std::string_view path) {
-        const engine::Object* widget = World().Find(path);
-        ASSERT_TRUE(widget && widget->ActiveInHierarchy()) << path << " is not on screen";
-        const glm::vec2 at = widget->Get<engine::Rect>()->ScreenBounds().Center();
-        Touch(0, at);
-        Frames(3);
-        Lift(0, at);
-        Frames(15);
-    };
-    tap("Interface/Hud/Pause");
-    tap("Interface/Screens/Pause/Card/Settings");
+    TapOn("Interface/Hud/Pause", 15);
+    TapOn("Interface/Screens/Pause/Card/Settings", 15);
     const auto* toggle = World().Find("Interface/Screens/Settings/Card/Title/AutoAim")->Get<engine::Toggle>();
     ASSERT_NE(toggle, nullptr);
     EXPECT_TRUE(toggle->IsOn) << "the toggle shows the setting";
     Screenshot("settings-auto-aim");
-    tap("Interface/Screens/Settings/Card/Title/AutoAim");
+    TapOn("Interface/Screens/Settings/Card/Title/AutoAim", 15);
     EXPECT_FALSE(aim->UseAutoAim) << "a tap turns it off";
     EXPECT_FALSE(toggle->IsOn);
-    tap("Interface/Screens/Settings/Back");
-    tap("Interface/Screens/Pause/Card/Resume");
+    TapOn("Interface/Screens/Settings/Back", 15);
+    TapOn("Interface/Screens/Pause/Card/Resume", 15);
     ASSERT_GT(World().Time().Scale(), 0) << "back in play";
     // Off, the crosshair neither reddens over a gangster nor leaves its rest point for him.
     Draw(Key::Digit3);
