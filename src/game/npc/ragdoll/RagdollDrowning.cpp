@@ -30,8 +30,7 @@ void RagdollDrowning::OnStep() {
     const PlayerManager* manager = PlayerManager::Instance();
     if (manager && !manager->OnPlayerSignline(hips->Owner())) {
         // Out of sight a drowned body is gone; the hero's own ragdoll stays for his death.
-        engine::Object* root = &Owner();
-        while (root->Parent()) root = root->Parent();
+        engine::Object* root = &Owner().Root();
         if (auto* pool = Instances::Find<PoolManager>(); pool && pool->IsInUse(*root)) {
             isInit = false;
             pool->ReturnToPool(root);
