@@ -30,7 +30,7 @@ namespace {
 class RobotsPlay : public PlayTest {
 protected:
     /// A first start: the privacy question accepted, through the benchmark to the menu, `inMenu` seconds there, then
-    /// Play into the city.
+    /// Play into the city, where `play` notes when it began; a second on, every hurt of the `hero` is listened to.
     void FromTheStartIntoTheCity(float inMenu) {
         Launch();
         ASSERT_TRUE(WaitFor([&] { return PolicyAsked(); }, 2));
@@ -42,6 +42,11 @@ protected:
         Frames(1);
         Click("Interface/Main/Buttons/Play");
         ASSERT_TRUE(WaitFor([&] { return SceneName() == "Game"; }, 5));
+        play = World().Time().Now();
+        SecondsUndrawn(1);
+        hero = game::PlayerManager::Instance()->Player.Get();
+        ASSERT_NE(hero, nullptr);
+        Listen(*hero);
     }
     /// Whether the middle of a body standing at `feet` is in the main camera's picture.
     static bool InPicture(const engine::Vec3& feet) {
@@ -71,12 +76,12 @@ protected:
         double stretch = 0;                  ///< seconds it had been in the picture until then, gaps of a moment aside
         engine::Vec3 where = engine::kZero;  ///< in the picture: shares of its width and height, and depth
     };
-    void Listen(game::Player& hero) {
-        hero.DamageEvent.Add(&hero, [this, &hero](float damage, game::HitEntity* attacker) {
+    void Listen(game::Player& player) {
+        player.DamageEvent.Add(&player, [this, &player](float damage, game::HitEntity* attacker) {
             if (damage <= 0) return;
             Hurt hurt;
             hurt.at = World().Time().Now();
-            hurt.kind = static_cast<int>(hero.LastDamageType);
+            hurt.kind = static_cast<int>(player.LastDamageType);
             if (attacker) {
                 hurt.by = attacker->Owner().Name;
                 const engine::Object* body = &attacker->Owner();
@@ -146,6 +151,8 @@ protected:
     static constexpr float kTick = 0.1f;
     /// A robot's smash lands about a second after it raises its fists, and it may have run on by then.
     static constexpr double kWindUp = 1;
+    double play = 0;
+    game::Player* hero = nullptr;
     std::vector<Hurt> hurts;
     std::map<const engine::Object*, double> inPictureAt;
     std::map<const engine::Object*, double> inPictureSince;
@@ -158,11 +165,6 @@ protected:
 TEST_F(RobotsPlay, TheyComeInTheirTimeShootOnlyOnceSeenAndLeaveTheRevivedHeroAlone) {
     // Longer in the menu than the robots' wait: their clock starts with the city, not the program.
     ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(100));
-    const double play = World().Time().Now();
-    SecondsUndrawn(1);
-    game::Player* hero = game::PlayerManager::Instance()->Player.Get();
-    ASSERT_NE(hero, nullptr);
-    Listen(*hero);
 
     WaitForAHurt(85);
     EXPECT_TRUE(hurts.empty()) << "hurt " << hurts.front().at - play << " s after Play by " << hurts.front().by;
@@ -213,13 +215,9 @@ TEST_F(RobotsPlay, TheyComeInTheirTimeShootOnlyOnceSeenAndLeaveTheRevivedHeroAlo
 // their turf. Should anyone else shoot him, the failure names him, his controller, his temper and his grudges.
 TEST_F(RobotsPlay, WithTheRobotsHeldBackOnlyTheGuardsOnTheirTurfFightTheStandingHero) {
     ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
-    SecondsUndrawn(1);
     auto* traffic = game::TrafficManager::Find();
     ASSERT_NE(traffic, nullptr);
     traffic->TransformerSpawnCooldown = 1e9f;
-    game::Player* hero = game::PlayerManager::Instance()->Player.Get();
-    ASSERT_NE(hero, nullptr);
-    Listen(*hero);
 
     WaitForAHurt(90);
     EXPECT_TRUE(hurts.empty()) << "hurt at the start by " << hurts.front().by;
@@ -275,11 +273,6 @@ TEST_F(RobotsPlay, WithTheRobotsHeldBackOnlyTheGuardsOnTheirTurfFightTheStanding
 // or had been a moment before; and nobody hurts him who has not been there long enough to be noticed.
 TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNotSee) {
     ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
-    const double play = World().Time().Now();
-    SecondsUndrawn(1);
-    game::Player* hero = game::PlayerManager::Instance()->Player.Get();
-    ASSERT_NE(hero, nullptr);
-    Listen(*hero);
 
     // Out of breath, he is offered his stamina for an advert, and says no, with the Escape its button shows.
     int offers = 0;
