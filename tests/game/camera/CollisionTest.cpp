@@ -284,6 +284,40 @@ TEST_F(CollisionTest, WhatMovesRightBehindHimBringsTheCameraInButNeverTurnsTheVi
     }
 }
 
+// A mode weighing other views asks about the walls alone: a passer-by or a car there lets the view through, a wall
+// does not, and the very next query, the one that places the camera, is stopped by both again.
+TEST_F(CollisionTest, AViewWeighedOnTheFixedWorldAloneLetsWhatMovesThroughAndLeavesTheNextQueryWhole) {
+    struct Case {
+        const char* Name;
+        bool Moves;
+        bool FixedWorldOnly;
+        bool Pulls;
+    };
+    const Case cases[] = {
+        {"car, walls alone", true, true, false},
+        {"car, everything", true, false, true},
+        {"wall, walls alone", false, true, true},
+        {"wall, everything", false, false, true},
+    };
+    for (const char* algorithm : {"Simple", "Spherical", "Volumetric"}) {
+        Algorithm(algorithm);
+        for (const Case& test : cases) {
+            engine::Object& wall = WallBehind(2, test.Name);
+            if (test.Moves) {
+                engine::Rigidbody& body = wall.Add<engine::Rigidbody>();
+                body.SetIsKinematic(true);
+                body.SetUseGravity(false);
+            }
+            Frames(1);
+            const Vec3 camera = collision->AllowedCamera(kHead, kHead, engine::kForward, 4, test.FixedWorldOnly);
+            EXPECT_EQ(camera.z > -4 + 1e-3f, test.Pulls) << algorithm << ", " << test.Name << ": z " << camera.z;
+            EXPECT_LT(ViewDistance(), 4) << algorithm << ", " << test.Name << ": the query after it";
+            wall.Destroy();
+            Frames(1);
+        }
+    }
+}
+
 /// A see-through box of its own material, between the camera and its look-at point.
 class TransparencyTest : public CollisionTest {
 protected:

@@ -120,23 +120,21 @@ void CameraCollision::OnDestroy() {
 void CameraCollision::ProcessCollision(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead,
                                        const engine::Vec3& dir, float distance, float& collisionTarget,
                                        float& collisionDistance) {
-    Allow(cameraTarget, targetHead, dir, distance, collisionTarget, collisionDistance);
+    Allow(cameraTarget, targetHead, dir, distance, ViewBlockers::All, collisionTarget, collisionDistance);
     ControllCameraNearClipPlanes(collisionDistance);
 }
 
 engine::Vec3 CameraCollision::AllowedCamera(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead,
                                             const engine::Vec3& dir, float distance, bool fixedWorldOnly) {
     float target = 1, clear = distance;
-    ViewCollision* tests[] = {simpleCollision.get(), sphericalCollision.get(), volumetricCollision.get()};
-    for (ViewCollision* test : tests) test->FixedWorldOnly = fixedWorldOnly;
-    const engine::Vec3 origin = Allow(cameraTarget, targetHead, dir, distance, target, clear);
-    for (ViewCollision* test : tests) test->FixedWorldOnly = false;
+    const engine::Vec3 origin = Allow(cameraTarget, targetHead, dir, distance,
+                                      fixedWorldOnly ? ViewBlockers::FixedWorld : ViewBlockers::All, target, clear);
     return origin - dir * clear;
 }
 
 engine::Vec3 CameraCollision::Allow(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead,
-                                    const engine::Vec3& dir, float distance, float& collisionTarget,
-                                    float& collisionDistance) {
+                                    const engine::Vec3& dir, float distance, ViewBlockers blockers,
+                                    float& collisionTarget, float& collisionDistance) {
     if (!Enabled || !config) {
         collisionTarget = 1;
         collisionDistance = distance;
@@ -145,11 +143,11 @@ engine::Vec3 CameraCollision::Allow(const engine::Vec3& cameraTarget, const engi
     collisionTarget = targetCollision->CalculateTarget(targetHead, cameraTarget);
     const engine::Vec3 origin = targetHead + (cameraTarget - targetHead) * collisionTarget;
     ViewCollision* test = GetCollisionAlgorithm(config->GetSelection("CollisionAlgorithm"));
-    float clear = test ? test->Process(origin, dir, distance) : distance;
+    float clear = test ? test->Process(origin, dir, distance, blockers) : distance;
     // Over his shoulder the line back from the look-at point passes by what stands right behind his head, a
     // trunk or a post, which would then hide him: the camera comes in before that too.
     if (test && engine::SqrDistance(origin, targetHead) > kSameHeadSqrDistance) {
-        clear = std::min(clear, test->Process(targetHead, dir, distance));
+        clear = std::min(clear, test->Process(targetHead, dir, distance, blockers));
     }
     // The least distance is the camera's from his head, not from the point it looks at: over his shoulder it
     // comes in to the wall behind him, and never into his head.
@@ -163,7 +161,8 @@ engine::Vec3 CameraCollision::KeepInView(const engine::Vec3& lookAt, const engin
     ViewCollision* test = GetCollisionAlgorithm(config->GetSelection("CollisionAlgorithm"));
     if (!test) return camera;
     const engine::Vec3 forward = (lookAt - camera) / distance;
-    const float clear = std::max(test->Process(lookAt, forward, distance), config->GetFloat("MinDistance"));
+    const float clear =
+        std::max(test->Process(lookAt, forward, distance, ViewBlockers::All), config->GetFloat("MinDistance"));
     return clear < distance ? lookAt - forward * clear : camera;
 }
 

@@ -76,9 +76,10 @@ protected:
     void OnDestroy() override;
 
 private:
-    /// `ProcessCollision` without the near plane: the look-at fraction, the distance, and the look-at point pulled in.
+    /// `ProcessCollision` without the near plane: the look-at fraction, the distance, and the look-at point pulled in,
+    /// against what `blockers` lets stand in the way.
     engine::Vec3 Allow(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead, const engine::Vec3& dir,
-                       float distance, float& collisionTarget, float& collisionDistance);
+                       float distance, ViewBlockers blockers, float& collisionTarget, float& collisionDistance);
 
     engine::Ref<MultiCamera> cameraStack;
     engine::Ref<CollisionConfig> config;

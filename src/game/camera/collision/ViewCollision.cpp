@@ -44,8 +44,9 @@ CollisionClass ViewCollision::GetCollisionClass(const engine::Collider& collider
 }
 
 CollisionClass ViewCollision::Classify(const engine::Collider& collider, const std::string& ignoreTag,
-                                       const std::string& transparentTag) const {
-    if (FixedWorldOnly && !collider.IsTrigger() && collider.AttachedBody()) return CollisionClass::Ignore;
+                                       const std::string& transparentTag, ViewBlockers blockers) {
+    if (blockers == ViewBlockers::FixedWorld && !collider.IsTrigger() && collider.AttachedBody())
+        return CollisionClass::Ignore;
     return GetCollisionClass(collider, ignoreTag, transparentTag);
 }
 
@@ -53,14 +54,15 @@ void ViewCollision::UpdateTransparency(const engine::Collider& collider) {
     TransparencyManager::Instance().UpdateObject(collider.Owner());
 }
 
-float ViewCollision::Nearest(const std::vector<engine::RaycastHit>& hits, float distance, float tolerance) const {
+float ViewCollision::Nearest(const std::vector<engine::RaycastHit>& hits, float distance, float tolerance,
+                             ViewBlockers blockers) const {
     const std::string& ignoreTag = config->GetString(TargetCollision::Ignorecollisiontag);
     const std::string& transparentTag = config->GetString(TargetCollision::Transparentcollisiontag);
     float result = distance;
     float nearest = engine::kInfinity;
     for (const engine::RaycastHit& hit : hits) {
         if (!hit.Collider) continue;
-        switch (Classify(*hit.Collider, ignoreTag, transparentTag)) {
+        switch (Classify(*hit.Collider, ignoreTag, transparentTag, blockers)) {
             case CollisionClass::Collision:
                 if (hit.Distance < nearest) {
                     nearest = hit.Distance;
@@ -79,14 +81,16 @@ float ViewCollision::Clamped(float result, float distance) const {
     return engine::Clamp(result, 0.0f, std::max(distance, 0.0f));
 }
 
-float SimpleCollision::Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) {
+float SimpleCollision::Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance,
+                               ViewBlockers blockers) {
     const float tolerance = config->GetFloat("RaycastTolerance");
     const std::vector<engine::RaycastHit> hits =
         Physics().RaycastAll({cameraTarget, -cameraDir}, distance + tolerance, CastOptions());
-    return Clamped(Nearest(hits, distance, tolerance), distance);
+    return Clamped(Nearest(hits, distance, tolerance, blockers), distance);
 }
 
-float SphericalCollision::Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) {
+float SphericalCollision::Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance,
+                                  ViewBlockers blockers) {
     const float tolerance = config->GetFloat("SphereCastTolerance");
     const float radius = config->GetFloat("SphereCastRadius");
     const std::string& ignoreTag = config->GetString(TargetCollision::Ignorecollisiontag);
@@ -95,12 +99,12 @@ float SphericalCollision::Process(const engine::Vec3& cameraTarget, const engine
 
     bool blocked = false;
     for (const engine::Collider* touching : Physics().OverlapSphere(start, radius, OverlapOptions())) {
-        if (Classify(*touching, ignoreTag, transparentTag) == CollisionClass::Collision) blocked = true;
+        if (Classify(*touching, ignoreTag, transparentTag, blockers) == CollisionClass::Collision) blocked = true;
     }
     if (!blocked) {
         const std::vector<engine::RaycastHit> hits =
             Physics().SphereCastAll({start, -cameraDir}, radius, radius + distance, CastOptions());
-        return Clamped(Nearest(hits, distance, tolerance), distance);
+        return Clamped(Nearest(hits, distance, tolerance, blockers), distance);
     }
     // A sweep skips what its sphere starts in, such as the wall the hero clings to or the crown he stands in, so there
     // a ray looks instead, from a little ahead of the target (out of a crown he stands at the edge of) to as far as
@@ -109,20 +113,21 @@ float SphericalCollision::Process(const engine::Vec3& cameraTarget, const engine
     std::vector<engine::RaycastHit> hits = Physics().RaycastAll({cameraTarget + cameraDir * ahead, -cameraDir},
                                                                 ahead + distance + tolerance, CastOptions());
     for (engine::RaycastHit& hit : hits) hit.Distance -= ahead;
-    const float nearest = Nearest(hits, distance, tolerance);
+    const float nearest = Nearest(hits, distance, tolerance, blockers);
     if (nearest < distance) return Clamped(nearest, distance);
     // A ray that starts deep in a crown meets none of its faces on the way out. Looked at from where the camera would
     // stand, something solid lies between it and the look-at point, so the point is inside it: every place back there
     // is in it too, and the view comes in as close as the hero allows.
     const engine::Vec3 camera = cameraTarget - cameraDir * distance;
     for (const engine::RaycastHit& hit : Physics().RaycastAll({camera, cameraDir}, distance, CastOptions())) {
-        if (hit.Collider && Classify(*hit.Collider, ignoreTag, transparentTag) == CollisionClass::Collision)
+        if (hit.Collider && Classify(*hit.Collider, ignoreTag, transparentTag, blockers) == CollisionClass::Collision)
             return Clamped(0, distance);
     }
     return distance;
 }
 
-float VolumetricCollision::Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) {
+float VolumetricCollision::Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance,
+                                   ViewBlockers blockers) {
     const float tolerance = config->GetFloat("RaycastTolerance");
     const engine::Vec2 cone = config->GetVector2("ConeRadius");
     const int segments = static_cast<int>(config->GetFloat("ConeSegments"));
@@ -150,7 +155,7 @@ float VolumetricCollision::Process(const engine::Vec3& cameraTarget, const engin
         }
     }
     SortByDistance(hits);
-    return Clamped(Nearest(hits, distance, tolerance - offset), distance);
+    return Clamped(Nearest(hits, distance, tolerance - offset, blockers), distance);
 }
 
 float TargetCollision::CalculateTarget(const engine::Vec3& targetHead, const engine::Vec3& cameraTarget) {

@@ -24,6 +24,12 @@ enum class CollisionClass {
     IgnoreTransparent = 3,  ///< the see-through tag or a `TransparentCollision`: never stops it, and fades
 };
 
+/// What may stop the camera's view.
+enum class ViewBlockers {
+    All,         ///< everything solid
+    FixedWorld,  ///< the fixed world alone: what moves (a collider on a body: a passer-by, a car) lets it through
+};
+
 /// The casts see every layer but the one that ignores casts; overlaps see them all. Triggers are reported too, so
 /// that the class can tell them apart.
 engine::QueryOptions CastOptions();
@@ -36,24 +42,23 @@ public:
 
     /// The distance behind `cameraTarget`, against `cameraDir` (from the camera towards the target), at which
     /// nothing solid is in the way: at most `distance`, at least 0. Hands what it looks through to the transparency
-    /// manager. How near the camera may come to the hero is the caller's to say ("MinDistance").
-    virtual float Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) = 0;
+    /// manager. How near the camera may come to the hero is the caller's to say ("MinDistance"); what may stand in
+    /// the way, `blockers`.
+    virtual float Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance,
+                          ViewBlockers blockers) = 0;
 
     static CollisionClass GetCollisionClass(const engine::Collider& collider, const std::string& ignoreTag,
                                             const std::string& transparentTag);
     /// Marks the collider's object as seen through in this update.
     static void UpdateTransparency(const engine::Collider& collider);
 
-    /// While set, what moves (a collider on a body: a passer-by, a car) does not stop the view, and the fixed world
-    /// is weighed alone.
-    bool FixedWorldOnly = false;
-
 protected:
-    /// The collision class, with what moves let through while only the fixed world is weighed.
-    CollisionClass Classify(const engine::Collider& collider, const std::string& ignoreTag,
-                            const std::string& transparentTag) const;
+    /// The collision class, with what moves let through when only the fixed world is weighed.
+    static CollisionClass Classify(const engine::Collider& collider, const std::string& ignoreTag,
+                                   const std::string& transparentTag, ViewBlockers blockers);
     /// The nearest solid hit's distance less `tolerance`, or `distance` without one; every see-through hit fades.
-    float Nearest(const std::vector<engine::RaycastHit>& hits, float distance, float tolerance) const;
+    float Nearest(const std::vector<engine::RaycastHit>& hits, float distance, float tolerance,
+                  ViewBlockers blockers) const;
     float Clamped(float result, float distance) const;
 
     engine::Ref<Config> config;
@@ -63,14 +68,16 @@ protected:
 class SimpleCollision : public ViewCollision {
 public:
     using ViewCollision::ViewCollision;
-    float Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) override;
+    float Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance,
+                  ViewBlockers blockers) override;
 };
 
 /// A sphere swept back from one radius beyond the look-at point; a ray when the sphere would start inside something.
 class SphericalCollision : public ViewCollision {
 public:
     using ViewCollision::ViewCollision;
-    float Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) override;
+    float Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance,
+                  ViewBlockers blockers) override;
 };
 
 /// A cone of rays from a ring round the look-at point to a wider ring round the camera.
@@ -80,7 +87,8 @@ public:
     static constexpr float offset = -0.5f;
 
     using ViewCollision::ViewCollision;
-    float Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance) override;
+    float Process(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance,
+                  ViewBlockers blockers) override;
 
 private:
     std::array<engine::Ray, maxRays> rays{};

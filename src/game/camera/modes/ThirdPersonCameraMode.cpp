@@ -225,7 +225,7 @@ engine::Vec3 ThirdPersonCameraMode::InSightOfTheLookAt(const engine::Vec3& camer
     const float distance = engine::Distance(cameraTarget, camera);
     if (!ray || distance <= engine::kSmallestFloat) return camera;
     const engine::Vec3 forward = (cameraTarget - camera) / distance;
-    const float clear = ray->Process(cameraTarget, forward, distance);
+    const float clear = ray->Process(cameraTarget, forward, distance, ViewBlockers::All);
     return clear < distance ? cameraTarget - forward * clear : camera;
 }
 
