@@ -47,12 +47,6 @@ void PlayAt(const engine::Vec3& point, TypeOfSound type) {
     if (auto* sounds = engine::App().World().FindOfType<PointSoundManager>()) sounds->PlaySoundAtPoint(point, type);
 }
 
-engine::Object* RootOf(engine::Object& object) {
-    engine::Object* root = &object;
-    while (root->Parent()) root = root->Parent();
-    return root;
-}
-
 }  // namespace
 
 void VehiclePointsContainer::Describe(engine::Fields<VehiclePointsContainer>& fields) {
@@ -423,7 +417,7 @@ bool DrivableVehicle::IsDoorBlockedOffset(engine::LayerMask blockedLayerMask, en
             for (engine::Collider* collider : physics.OverlapBox(
                      door->Position() + Up(), {AverageHumanRadius, AverageHumanHeight * 0.5f, AverageHumanRadius},
                      Rotation(), options)) {
-                if (RootOf(collider->Owner()) != &Owner()) boxFree = false;
+                if (&collider->Owner().Root() != &Owner()) boxFree = false;
             }
         }
     }

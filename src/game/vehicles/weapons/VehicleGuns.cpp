@@ -52,12 +52,6 @@ REGISTER_TYPE(AutoPilotGunController);
 
 namespace {
 
-engine::Object* RootOf(engine::Object& object) {
-    engine::Object* root = &object;
-    while (root->Parent()) root = root->Parent();
-    return root;
-}
-
 /// A launcher from the pool on a barrel end, facing along it.
 VehicleLauncher* TakeLauncher(const engine::TemplateRef& prefab, engine::Object& end, HitEntity* owner) {
     if (!prefab) return nullptr;
@@ -198,7 +192,7 @@ void VehicleLauncher::Arm(HitEntity* owner) {
     if (!mounted) return;
     // The gun is the driver's, not the vehicle's it hangs from; its rounds start at the vehicle's speed.
     mounted->SetWeaponOwner(owner);
-    mounted->BaseRigidbody = RootOf(Owner())->Get<engine::Rigidbody>();
+    mounted->BaseRigidbody = Owner().Root().Get<engine::Rigidbody>();
     mounted->Init();
 }
 
@@ -245,9 +239,9 @@ bool VehicleLauncher::FriendInLine(const engine::Vec3& direction) const {
     const auto hits =
         engine::App().State<engine::Physics>().RaycastAll({Position(), engine::Normalized(direction)}, AttackDistance,
                                                           {ShootingLayerMask.Mask, engine::QueryTriggers::Ignore});
-    const engine::Object* own = RootOf(Owner());
+    const engine::Object* own = &Owner().Root();
     for (const engine::RaycastHit& hit : hits) {
-        if (RootOf(hit.Collider->Owner()) == own || IsShootersOwn(WeaponOwner.Get(), *hit.Collider)) continue;
+        if (&hit.Collider->Owner().Root() == own || IsShootersOwn(WeaponOwner.Get(), *hit.Collider)) continue;
         const HitEntity* entity = hit.Collider->FindInParents<HitEntity>();
         return entity && !entity->IsDead() &&
                factions->GetRelations(WeaponOwner->Faction, entity->Faction) == Relations::Friendly;
@@ -262,9 +256,9 @@ bool VehicleLauncher::SeesPoint(const engine::Vec3& target) const {
     // Nearest first, as the physics gives them: the first that is not the vehicle itself decides.
     const auto hits = engine::App().State<engine::Physics>().RaycastAll(
         {Position(), to / distance}, distance, {ShootingLayerMask.Mask, engine::QueryTriggers::Ignore});
-    const engine::Object* own = RootOf(Owner());
+    const engine::Object* own = &Owner().Root();
     for (const engine::RaycastHit& hit : hits) {
-        if (RootOf(hit.Collider->Owner()) == own) continue;
+        if (&hit.Collider->Owner().Root() == own) continue;
         return hit.Body != nullptr;
     }
     return true;
@@ -331,7 +325,7 @@ bool VehicleLauncher::HomingAttack(HitEntity* target, const engine::Vec3& point)
         return true;
     }
     // Nothing chases its own vehicle: a missile locked on it goes for the point instead.
-    const bool own = target && RootOf(target->Owner()) == RootOf(Owner());
+    const bool own = target && &target->Owner().Root() == &Owner().Root();
     if (target && !own) {
         missile->Init(*target, WeaponOwner.Get(), -1, -1, DamageType::Explosion, 0);
     } else {
@@ -345,13 +339,13 @@ engine::Vec3 VehicleLauncher::ClearOfOwnVehicle(const engine::Vec3& direction) c
     // outer face instead. Casts skip the collider they start in, so the hull is looked for from outside, inwards.
     constexpr float kReach = 8;
     constexpr float kClearance = 0.3f;
-    const engine::Object* own = RootOf(Owner());
+    const engine::Object* own = &Owner().Root();
     const engine::Vec3 outside = Position() + direction * kReach;
     float nearest = kReach;
     // Nearest first, as the physics gives them: the first of its own is the hull's outer face.
     for (const engine::RaycastHit& hit : engine::App().State<engine::Physics>().RaycastAll(
              {outside, -direction}, kReach, {engine::kAllLayers, engine::QueryTriggers::Ignore})) {
-        if (RootOf(hit.Collider->Owner()) == own) {
+        if (&hit.Collider->Owner().Root() == own) {
             nearest = hit.Distance;
             break;
         }
@@ -366,7 +360,7 @@ void VehicleLauncher::Launch(const engine::Vec3& direction) {
     auto* projectile = copy ? copy->Get<game::Projectile>() : nullptr;
     // An exhausted pool gives nothing: the shot is spent and nothing flies.
     if (!projectile) return;
-    const engine::Rigidbody* vehicle = RootOf(Owner())->Get<engine::Rigidbody>();
+    const engine::Rigidbody* vehicle = Owner().Root().Get<engine::Rigidbody>();
     const engine::Vec3 base = vehicle ? vehicle->Velocity() : engine::kZero;
     if (auto* body = copy->Get<engine::Rigidbody>()) {
         body->AddForce(base + direction * ProjectileSpeed, engine::ForceMode::VelocityChange);
@@ -383,12 +377,12 @@ bool VehicleLauncher::Attack(const engine::Vec3& direction) {
         return true;
     }
     auto& pool = PoolManager::Instance();
-    const engine::Object* own = RootOf(Owner());
+    const engine::Object* own = &Owner().Root();
     // Nearest first, as the physics gives them.
     const auto hits = engine::App().State<engine::Physics>().RaycastAll(
         {Position(), aim}, AttackDistance, {ShootingLayerMask.Mask, engine::QueryTriggers::Ignore});
     for (const engine::RaycastHit& hit : hits) {
-        if (RootOf(hit.Collider->Owner()) == own || IsShootersOwn(WeaponOwner.Get(), *hit.Collider)) continue;
+        if (&hit.Collider->Owner().Root() == own || IsShootersOwn(WeaponOwner.Get(), *hit.Collider)) continue;
         if (Blast) {
             Burst(hit.Point);
         } else if (auto* victim = hit.Collider->FindInParents<HitEntity>()) {
@@ -411,7 +405,7 @@ void VehicleLauncher::Burst(const engine::Vec3& point) {
     auto& pool = PoolManager::Instance();
     engine::Object* copy = pool.GetFromPool(*Blast, point, engine::kIdentity);
     if (auto* explosion = copy ? copy->Get<Explosion>() : nullptr) {
-        explosion->Init(WeaponOwner.Get(), {RootOf(Owner())});
+        explosion->Init(WeaponOwner.Get(), {&Owner().Root()});
     } else if (copy) {
         pool.ReturnToPool(copy);
     }
@@ -803,7 +797,7 @@ void CarTowerGunController::ShootFromWeapon(CarPlaceType place) {
                                                                   {.Triggers = engine::QueryTriggers::Ignore});
         if (hit) {
             auto* entity = hit->Collider->FindInParents<HitEntity>();
-            if (entity && entity->Faction == Faction::Player && RootOf(hit->Collider->Owner()) != RootOf(Owner()))
+            if (entity && entity->Faction == Faction::Player && &hit->Collider->Owner().Root() != &Owner().Root())
                 return;
         }
         if (launcher->Attack(launcher->Forward())) CarWeaponController::Shot(*launcher);
@@ -825,7 +819,7 @@ void CarTowerGunController::OnStep() {
     const float dt = World().Time().Delta();
     TargetManager* targets = TargetManager::Instance();
     // Turrets turn towards a point down the camera's ray through the crosshair's rest point.
-    const engine::Object& car = RootOf(Owner())->Get<engine::Rigidbody>() ? *RootOf(Owner()) : Owner();
+    const engine::Object& car = Owner().Root().Get<engine::Rigidbody>() ? Owner().Root() : Owner();
     const engine::Vec3 aimPoint50 = [&] {
         if (!targets) return CameraAim(car, kAimDistance);
         const engine::Ray ray = targets->GetCameraScreenPointToRay();
@@ -861,7 +855,7 @@ void CarTowerGunController::AimTurret(RangedCarWeapon& weapon, VehicleLauncher* 
         tower.SetLocalRotation(engine::Euler(0, engine::MoveTowardsAngle(current, yaw, kTurretSpeed * step), 0));
     }
     // The barrel lifts or dips to what the crosshair shows, as seen from its muzzle.
-    hitPosition = first ? std::optional(CrosshairHit(*first, *RootOf(Owner()))) : std::nullopt;
+    hitPosition = first ? std::optional(CrosshairHit(*first, Owner().Root())) : std::nullopt;
     if (weapon.MainGun) {
         MoveBarrel(*weapon.MainGun, hitPosition.value_or(aimPoint50), step * weapon.MainGunSlerpSpeed,
                    weapon.MinElevationLimit, weapon.MaxElevationLimit);
