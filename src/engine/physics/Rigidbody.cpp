@@ -98,7 +98,8 @@ Vec3 Rigidbody::Velocity() const {
     return velocity;
 }
 
-void Rigidbody::SetVelocity(const Vec3& value) {
+void Rigidbody::SetVelocity(const Vec3& value, CodeLine from) {
+    Note(Length(value - Velocity()), from);
     velocity = value;
     if (btRigidBody* rigid = RigidOf(slot)) {
         rigid->setLinearVelocity(To(value));
@@ -171,16 +172,22 @@ void Rigidbody::Add(const Vec3& amount, const Vec3* point, bool torque, ForceMod
     if (point) (instant ? pending.AngularImpulse : pending.Torque) += Cross(*point - WorldCenterOfMass(), value);
 }
 
-void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
+void Rigidbody::AddForce(const Vec3& force, ForceMode mode, CodeLine from) {
     Add(force, nullptr, false, mode);
+    if (mode == ForceMode::Impulse || mode == ForceMode::VelocityChange)
+        Note(Length(force) / (mode == ForceMode::Impulse ? mass : 1), from);
 }
 
-void Rigidbody::AddRelativeForce(const Vec3& force, ForceMode mode) {
+void Rigidbody::AddRelativeForce(const Vec3& force, ForceMode mode, CodeLine from) {
     Add(BodyRotation() * force, nullptr, false, mode);
+    if (mode == ForceMode::Impulse || mode == ForceMode::VelocityChange)
+        Note(Length(force) / (mode == ForceMode::Impulse ? mass : 1), from);
 }
 
-void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
+void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode, CodeLine from) {
     Add(force, &worldPoint, false, mode);
+    if (mode == ForceMode::Impulse || mode == ForceMode::VelocityChange)
+        Note(Length(force) / (mode == ForceMode::Impulse ? mass : 1), from);
 }
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
@@ -191,14 +198,15 @@ void Rigidbody::AddRelativeTorque(const Vec3& torque, ForceMode mode) {
     Add(BodyRotation() * torque, nullptr, true, mode);
 }
 
-void Rigidbody::AddExplosionForce(float force, const Vec3& origin, float radius, float upwards, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float force, const Vec3& origin, float radius, float upwards, ForceMode mode,
+                                  CodeLine from) {
     const Vec3 center = WorldCenterOfMass();
     const float distance = Distance(center, origin);
     if (radius > 0 && distance >= radius) return;
     const float share = radius > 0 ? 1 - distance / radius : 1;
     Vec3 direction = Normalized(center - (origin - kUp * upwards));
     if (direction == kZero) direction = kUp;
-    Add(direction * (force * share), nullptr, false, mode);
+    AddForce(direction * (force * share), mode, from);
 }
 
 bool Rigidbody::IsSleeping() const {
@@ -214,7 +222,12 @@ void Rigidbody::Changed() {
     if (IsActiveAndEnabled()) App().State<Physics>().Changed(*this);
 }
 
+void Rigidbody::Note(float change, const CodeLine& from) {
+    if (change > strongestPush.Change) strongestPush = {change, from};
+}
+
 void Rigidbody::OnEnable() {
+    strongestPush = {};
     App().State<Physics>().Changed(*this);
 }
 

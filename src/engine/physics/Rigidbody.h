@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/core/CodeLine.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -55,7 +56,7 @@ public:
     void ResetInertiaTensor();
 
     Vec3 Velocity() const;
-    void SetVelocity(const Vec3& velocity);
+    void SetVelocity(const Vec3& velocity, CodeLine from = CodeLine::Here());
     /// Radians per second, in world space.
     Vec3 AngularVelocity() const;
     void SetAngularVelocity(const Vec3& velocity);
@@ -71,14 +72,23 @@ public:
     /// The rotation the body takes in the next step: the one asked for by MoveRotation, else its own.
     Quat NextRotation() const { return moveRotation ? *moveRotation : BodyRotation(); }
 
-    void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
-    void AddRelativeForce(const Vec3& force, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force, CodeLine from = CodeLine::Here());
+    void AddRelativeForce(const Vec3& force, ForceMode mode = ForceMode::Force, CodeLine from = CodeLine::Here());
+    void AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force,
+                            CodeLine from = CodeLine::Here());
     void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
     void AddRelativeTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
     /// Pushes away from `origin`, fading to nothing at `radius`; `upwards` lowers the origin to lift the body.
     void AddExplosionForce(float force, const Vec3& origin, float radius, float upwards = 0,
-                           ForceMode mode = ForceMode::Force);
+                           ForceMode mode = ForceMode::Force, CodeLine from = CodeLine::Here());
+
+    /// The biggest change of speed given at once (a velocity set, an impulse) since the body last came on, and the
+    /// line of code that gave it: what to blame when a body turns up far off.
+    struct Push {
+        float Change = 0;  ///< metres per second
+        CodeLine From;
+    };
+    const Push& StrongestPush() const { return strongestPush; }
 
     bool IsSleeping() const;
     void Sleep();
@@ -101,6 +111,7 @@ private:
     void OnDisable() override;
     void OnDestroy() override;
     void Add(const Vec3& force, const Vec3* point, bool torque, ForceMode mode);
+    void Note(float change, const CodeLine& from);
 
     float mass = 1;
     bool useGravity = true;
@@ -114,6 +125,7 @@ private:
     std::optional<Vec3> movePosition;
     std::optional<Quat> moveRotation;
     bool sleepRequested = false;
+    Push strongestPush;
     void* slot = nullptr;  ///< the physics' record while in the world
 };
 

@@ -146,7 +146,7 @@ void BaseNPC::SlowUpdate() {
     }
     // A scene without sectors keeps its people.
     const SectorManager* sectors = Instances::Find<SectorManager>();
-    const bool inActiveSector = sectors == nullptr || sectors->IsInActiveSector(Position());
+    const bool inActiveSector = sectors == nullptr || sectors->IsInActiveSector(Owner());
     // The metro's riders leave the city behind them.
     const PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
     const bool inMetro = interactions && interactions->IsPlayerInMetro();

@@ -398,7 +398,7 @@ void TrafficDriver::SlowUpdate() {
     if (!RootBody) return;
     const engine::Vec3 at = RootBody->Owner().Position();
     const SectorManager& sectors = SectorManager::Instance();
-    if (sectors.IsInActiveSector(at)) return;
+    if (sectors.IsInActiveSector(RootBody->Owner())) return;
     if (World().Time().Now() - initTime < kStayInitGrace && sectors.IsInActiveSector(initPoint)) return;
     if (const CameraManager* camera = CameraManager::Instance(); camera && camera->IsInCameraFrustrum(at)) return;
     DestroyVehicle();

@@ -478,7 +478,7 @@ void DrivableVehicle::VerySlowUpdate() {
     // garage's delivery): it is not put away under him.
     if (controller) return;
     auto* sectors = Instances::Find<SectorManager>();
-    if (sectors && !sectors->IsInActiveSector(Position())) DestroyVehicle();
+    if (sectors && !sectors->IsInActiveSector(Owner())) DestroyVehicle();
 }
 
 void DrivableVehicle::OnStep() {

@@ -28,7 +28,7 @@ void VehicleParking::OnStep() {
 void VehicleParking::ParkWhenDue() {
     if (parked || !Vehicle || World().Time().Now() < dueAt) return;
     const auto* sectors = Instances::Find<SectorManager>();
-    if (sectors && !sectors->IsInActiveSector(Position())) return;
+    if (sectors && !sectors->IsInActiveSector(Owner())) return;
     Park();
 }
 

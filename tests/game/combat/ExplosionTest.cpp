@@ -44,6 +44,56 @@ TEST(ExplosionRulesTest, ACarIsPushedUpAndAwayAndSpunByItsMass) {
     EXPECT_EQ(VehicleBlastTorque(engine::kUp, 500, 2, 1400), engine::kZero) << "straight below: no spin";
 }
 
+TEST(ExplosionRulesTest, ASpinImpulseIsCutToWhatTurnsTheBodyAtMostSoFast) {
+    const engine::Vec3 inertia{500, 2700, 2500};  // a car's, about its own axes
+    const engine::Quat turned = engine::AngleAxis(90.0f, engine::kUp);
+    const struct {
+        engine::Vec3 impulse;
+        engine::Quat rotation;
+        engine::Vec3 capped;
+    } cases[] = {
+        {{1000, 0, 0}, engine::kIdentity, {1000, 0, 0}},        // 2 rad/s: left as it is
+        {{0, 0, 25000}, engine::kIdentity, {0, 0, 12500}},      // 10 rad/s about z: halved
+        {{0, 0, 25000}, turned, {0, 0, 2500}},                  // turned, the same push is about its light x axis
+        {{1e6f, 0, 1e6f}, engine::kIdentity, {2451, 0, 2451}},  // a rocket's at a sedan beside it
+        {engine::kZero, engine::kIdentity, engine::kZero},
+    };
+    for (const auto& [impulse, rotation, capped] : cases) {
+        const engine::Vec3 got = CappedSpinImpulse(impulse, rotation, inertia, 5);
+        EXPECT_THAT(got, support::Near(capped, 1.0f)) << impulse.x << ", " << impulse.z;
+    }
+}
+
+TEST_F(CombatFixture, ACarBesideABlastRollsButTheGroundDoesNotFlingIt) {
+    // The blast's push and spin at a parked sedan 2 m from a robot's blast; spun at the uncapped hundreds of radians
+    // a second, the street threw it at 230 m/s and 700 m up.
+    Start(R"(  Ground:
+    position: [0, -0.5, 0]
+    components: {BoxCollider: {Size: [100, 1, 100]}}
+  Car:
+    position: [0, 0.5, 0]
+    components:
+      BoxCollider: {Size: [4.5, 1, 1.8]}
+      Rigidbody: {Mass: 1400}
+)");
+    Play(1);
+    auto& car = Get<engine::Rigidbody>("Car");
+    const engine::Vec3 away{-1, 0, 0};
+    car.AddForce(VehicleBlastForce(away, 350, 2, 0.5f), engine::ForceMode::Impulse);
+    car.AddTorque(CappedSpinImpulse(VehicleBlastTorque(away, 350, 2, car.Mass()), car.BodyRotation(),
+                                    car.InertiaTensor(), kMostBlastSpin),
+                  engine::ForceMode::Impulse);
+    float fastest = 0;
+    float highest = 0;
+    for (int step = 0; step < 100; ++step) {
+        Play(engine::Time::kStep);
+        fastest = std::max(fastest, engine::Length(car.Velocity()));
+        highest = std::max(highest, car.Owner().Position().y);
+    }
+    EXPECT_LT(fastest, 15) << "m/s";
+    EXPECT_LT(highest, 4) << "m";
+}
+
 /// A blast of 100 and 10 m at the origin; a gangster 5 m away with two colliders, one behind a wall, one out of
 /// range, and two crates.
 class BlastFixture : public CombatFixture {

@@ -1,7 +1,9 @@
 #include <algorithm>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
@@ -196,6 +198,26 @@ TEST_F(SectorManagerTest, AViewerOutsideTheGridTurnsEverythingOff) {
     EXPECT_THAT(manager.GetAllActiveSectors(), ElementsAre(-1));
     EXPECT_TRUE(manager.IsInActiveSector({950, 0, 0})) << "off the grid, like the viewer";
     EXPECT_FALSE(manager.IsInActiveSector({50, 0, 50}));
+}
+
+TEST_F(SectorManagerTest, AThingFlungOffTheGridIsNamedWithItsSpeedAndTheLineThatPushedItHardest) {
+    SectorManager& manager = Make({0, 0, 0});
+    Steps(1);
+    engine::Object& crate = World().Create("crate");
+    auto& body = crate.Add<engine::Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetVelocity({40, 0, 0});
+    const int hardest = __LINE__ - 1;
+    Steps(1);
+    body.AddForce({0, 30, 0}, engine::ForceMode::VelocityChange);  // the later push, but the softer
+    Steps(1);
+    EXPECT_TRUE(manager.IsInActiveSector(crate));
+    crate.SetPosition({900, 600, 0});
+    const support::ExpectedLog said(fmt::format(
+        "Out of sector net for 'crate' (Rigidbody) at (900.0, 600.0, 0.0): body 'crate' at 50.0 m/s (30.0 up), "
+        "pushed hardest by 40.0 m/s from SectorManagerTest.cpp:{}",
+        hardest));
+    EXPECT_FALSE(manager.IsInActiveSector(crate));
 }
 
 TEST_F(SectorManagerTest, WithoutAViewerItFollowsTheMainCamera) {

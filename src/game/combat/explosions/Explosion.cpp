@@ -94,6 +94,14 @@ engine::Vec3 VehicleBlastTorque(const engine::Vec3& direction, float force, floa
     return multiplier * force * sense * mass * engine::Cross(direction, engine::kUp);
 }
 
+engine::Vec3 CappedSpinImpulse(const engine::Vec3& impulse, const engine::Quat& rotation, const engine::Vec3& inertia,
+                               float most) {
+    engine::Vec3 local = engine::Inverse(rotation) * impulse;
+    for (int axis = 0; axis < 3; ++axis) local[axis] = inertia[axis] > 0 ? local[axis] / inertia[axis] : 0;
+    const float spin = engine::Length(local);
+    return spin > most ? impulse * (most / spin) : impulse;
+}
+
 float ExplosionFalloff(float distance, float range) {
     if (range <= 0) return 0;
     return std::clamp(1 - distance / range, 0.0f, 1.0f);
@@ -243,7 +251,10 @@ void Explosion::PushVehicle(engine::Rigidbody* body, bool heavy) {
 void Explosion::Push(engine::Rigidbody* body, const engine::Vec3& force, const engine::Vec3& torque) {
     if (!body || body->Mass() < MinMassToBeExploded) return;
     body->AddForce(force, engine::ForceMode::Impulse);
-    if (torque != engine::kZero) body->AddTorque(torque, engine::ForceMode::Impulse);
+    if (torque != engine::kZero) {
+        body->AddTorque(CappedSpinImpulse(torque, body->BodyRotation(), body->InertiaTensor(), kMostBlastSpin),
+                        engine::ForceMode::Impulse);
+    }
 }
 
 }  // namespace game

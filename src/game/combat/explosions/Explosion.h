@@ -35,6 +35,14 @@ enum class ExplodableTypes {
 /// blast beside or above it. `upShare` is drawn from [0.3, 1].
 engine::Vec3 VehicleBlastForce(const engine::Vec3& direction, float force, float multiplier, float upShare);
 engine::Vec3 VehicleBlastTorque(const engine::Vec3& direction, float force, float multiplier, float mass);
+/// The most a blast turns a body, radians a second: a car beside a rocket rolls over. The spin above grows with the
+/// car's mass as fast as its inertia does, some hundreds of radians a second for any car, which the ground it
+/// touches next turns into a fling hundreds of metres high.
+constexpr float kMostBlastSpin = 12;
+/// A spin impulse (world axes) cut down, if need be, to what changes the spin of a body of this rotation and inertia
+/// (about its own axes) by at most `most` radians a second.
+engine::Vec3 CappedSpinImpulse(const engine::Vec3& impulse, const engine::Quat& rotation, const engine::Vec3& inertia,
+                               float most);
 
 /// Damage and push at `distance` metres from the centre of a blast of `range`: linear, full at the centre, none at
 /// the edge or beyond.

@@ -279,7 +279,7 @@ engine::Routine MineProjectile::WatchSector() {
     while (true) {
         co_await engine::Seconds(kMineSectorCheckPeriod);
         auto* sectors = Instances::Find<SectorManager>();
-        if (sectors && !sectors->IsInActiveSector(Position())) {
+        if (sectors && !sectors->IsInActiveSector(Owner())) {
             DeInit();
             co_return;
         }

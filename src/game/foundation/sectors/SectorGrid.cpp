@@ -25,14 +25,23 @@ engine::Vec3 SectorGrid::EndPoint() const {
 }
 
 int SectorGrid::GetSector(const engine::Vec3& position) const {
-    const engine::Vec3 start = StartPoint();
-    const engine::Vec3 end = EndPoint();
-    const bool inside = position.x >= start.x && position.x <= end.x && position.z >= start.z && position.z <= end.z;
-    if (!inside) {
+    if (!Contains(position)) {
         engine::LogError("Out of sector net for Position: ({:.1f}, {:.1f}, {:.1f})", position.x, position.y,
                          position.z);
         return -1;
     }
+    return FindSector(position);
+}
+
+bool SectorGrid::Contains(const engine::Vec3& position) const {
+    const engine::Vec3 start = StartPoint();
+    const engine::Vec3 end = EndPoint();
+    return position.x >= start.x && position.x <= end.x && position.z >= start.z && position.z <= end.z;
+}
+
+int SectorGrid::FindSector(const engine::Vec3& position) const {
+    if (!Contains(position)) return -1;
+    const engine::Vec3 start = StartPoint();
     const auto x = static_cast<int>((position.x - start.x) / SectorSize);
     const auto z = static_cast<int>((position.z - start.z) / SectorSize);
     return SectorByCoords(x, z);

@@ -19,6 +19,10 @@ struct SectorGrid {
 
     /// -1 outside the grid, with an error logged, except for a point exactly on the far edge.
     int GetSector(const engine::Vec3& position) const;
+    /// The same without a word.
+    int FindSector(const engine::Vec3& position) const;
+    /// Within the grid's square in the ground plane, its edges included.
+    bool Contains(const engine::Vec3& position) const;
     /// -1 when either coordinate is outside 0 to L - 1.
     int SectorByCoords(int x, int z) const;
     void GetSectorCoords(int sector, int& x, int& z) const;

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
 #include "game/foundation/Instances.h"
@@ -22,6 +28,37 @@ std::vector<int> Without(const std::vector<int>& from, const std::vector<int>& t
         if (!Contains(taken, sector)) rest.push_back(sector);
     }
     return rest;
+}
+
+/// What the object is, by the classes of its parts.
+std::string KindOf(const engine::Object& object) {
+    std::string kind;
+    for (const auto& part : object.Components()) {
+        if (!kind.empty()) kind += ", ";
+        kind += part->Class().Name;
+    }
+    return kind.empty() ? "no parts" : kind;
+}
+
+/// The source file from the source folder on, or its bare name: not where the tree was built.
+std::string_view ShortFile(std::string_view file) {
+    if (const size_t at = file.rfind("src/"); at != std::string_view::npos) return file.substr(at);
+    const size_t slash = file.rfind('/');
+    return slash == std::string_view::npos ? file : file.substr(slash + 1);
+}
+
+/// How the object came where it is: its body's speed and the strongest push it was given since it came on.
+std::string HowItMoved(const engine::Object& object) {
+    const engine::Rigidbody* body = object.Get<engine::Rigidbody>();
+    if (!body) body = object.FindInChildren<engine::Rigidbody>();
+    if (!body) return "no body";
+    const engine::Vec3 velocity = body->Velocity();
+    std::string how =
+        fmt::format("body '{}' at {:.1f} m/s ({:.1f} up)", body->Owner().Name, engine::Length(velocity), velocity.y);
+    const engine::Rigidbody::Push& push = body->StrongestPush();
+    if (push.Change <= 0) return how + ", never pushed";
+    return how + fmt::format(", pushed hardest by {:.1f} m/s from {}:{}", push.Change, ShortFile(push.From.File),
+                             push.From.Line);
 }
 
 }  // namespace
@@ -77,7 +114,7 @@ void SectorManager::TakeViewer() {
     // Measured from here, so that the first refresh finds the viewer at rest wherever it stands.
     dynamicWorldCenterOld = viewer->Position();
     measuring = true;
-    viewerSector = GetSector(dynamicWorldCenterOld);
+    viewerSector = GetSector(*viewer);
     activeSectors = GetBlockSectors(viewerSector);
 }
 
@@ -112,7 +149,7 @@ void SectorManager::SectorStatusUpdate() {
     sectorUpdateProc->SetUpdateTime(SectorRefreshPeriod(SectorUpdateTime, SectorUpdateTimeSpeedFactor, speed));
 
     const SectorGrid grid = Grid();
-    const int sector = grid.GetSector(position);
+    const int sector = GetSector(*viewer);
     if (activeSectors.empty() || sector != viewerSector) {
         const int reach = ActiveBlockReach();
         std::vector<int> active = grid.GetBlockSectors(sector, reach);
@@ -137,8 +174,24 @@ void SectorManager::SectorStatusUpdate() {
     dynamicWorldCenterOld = position;
 }
 
+int SectorManager::GetSector(const engine::Object& object) const {
+    const SectorGrid grid = Grid();
+    const engine::Vec3 position = object.Position();
+    if (grid.Contains(position)) return grid.FindSector(position);
+    engine::LogError("Out of sector net for '{}' ({}) at ({:.1f}, {:.1f}, {:.1f}): {}", object.Path(), KindOf(object),
+                     position.x, position.y, position.z, HowItMoved(object));
+    return -1;
+}
+
 bool SectorManager::IsInActiveSector(const engine::Vec3& position) const {
-    const int sector = GetSector(position);
+    return IsActive(GetSector(position));
+}
+
+bool SectorManager::IsInActiveSector(const engine::Object& object) const {
+    return IsActive(GetSector(object));
+}
+
+bool SectorManager::IsActive(int sector) const {
     // A viewer off the grid is in sector -1, and so is everything else off it: that stays live round the viewer.
     return sector == viewerSector || Contains(activeSectors, sector);
 }

@@ -57,8 +57,14 @@ public:
     /// The sector and those within the active block's reach of it, the sector itself last.
     std::vector<int> GetBlockSectors(int center) const { return Grid().GetBlockSectors(center, ActiveBlockReach()); }
 
+    /// The object's sector. Off the grid, -1 with an error that names the object, its speed and the strongest push
+    /// its body was given, so that what flung it there can be found.
+    int GetSector(const engine::Object& object) const;
+
     /// The position lies in the viewer's sector or an active one; off the grid, when the viewer is off it too.
     bool IsInActiveSector(const engine::Vec3& position) const;
+    /// The same for an object, named in the error when it is off the grid.
+    bool IsInActiveSector(const engine::Object& object) const;
     /// The active sectors, then the viewer's (which is among them too).
     std::vector<int> GetAllActiveSectors() const;
     void GetAllActiveSectorsNonAlloc(std::vector<int>& list) const;
@@ -87,6 +93,7 @@ private:
     /// The viewer's block becomes the active one, without a word to the listeners.
     void TakeViewer();
     void SectorStatusUpdate();
+    bool IsActive(int sector) const;
     engine::Object* ViewerObject() const;
     void KeepActivated(const std::vector<int>& sectors) { debugActiveSectors = sectors; }
     void KeepDeactivated(const std::vector<int>& sectors) { debugDeactiveSectors = sectors; }

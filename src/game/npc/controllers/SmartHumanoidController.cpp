@@ -499,7 +499,7 @@ void SmartHumanoidController::RunAwayFromTarget(HitEntity* target) {
         if (currentControlledNpc) currentControlledNpc->TryTalk(PhraseType::RunOut);
     }
     const SectorManager* sectors = Instances::Find<SectorManager>();
-    const bool inActiveSector = sectors == nullptr || sectors->IsInActiveSector(rootTransform->Position());
+    const bool inActiveSector = sectors == nullptr || sectors->IsInActiveSector(*rootTransform);
     if (inActiveSector) {
         previousAim = false;
         moveToDestination = true;

@@ -105,7 +105,7 @@ void PickUp::OnFrame() {
 
 void PickUp::SlowUpdate() {
     const SectorManager* sectors = Instances::Find<SectorManager>();
-    if (sectors == nullptr || sectors->IsInActiveSector(Position())) return;
+    if (sectors == nullptr || sectors->IsInActiveSector(Owner())) return;
     // Gone with its sector: neither taken nor still lying where it was dropped.
     PickUpManager::Instance().OnReturnedPickup(*this);
     ReturnPickup();

@@ -58,7 +58,7 @@ void StashManager::OnStart() {
     for (const auto& entry : ObjectsToManage) {
         engine::Object* object = entry.Get();
         if (object == nullptr) continue;
-        const int sector = sectors ? sectors->GetSector(object->Position()) : 0;
+        const int sector = sectors ? sectors->GetSector(*object) : 0;
         objectsMap[sector].emplace_back(object);
         const bool on = sectors == nullptr || std::ranges::find(active, sector) != active.end();
         wanted[sector] = on;
