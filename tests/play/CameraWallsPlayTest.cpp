@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "ShopFronts.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -228,26 +229,11 @@ TEST_F(CameraWallsPlayTest, UnderAShopsAwningTheViewStaysOutOfItsStripes) {
     const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
     ASSERT_TRUE(wall) << "no house west of the avenue";
     const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
-    const Vec3 along = engine::Cross(engine::kUp, out);
     const engine::QueryOptions awnings{.Mask = engine::MaskOf(engine::LayerNamed("CameraObstacle"))};
-    // An awning along this front: something only the camera meets, a little under three metres up, just off the
-    // wall. He stands before the middle of the first one three metres long.
-    std::optional<Vec3> under;
-    std::optional<float> begins;
-    for (float side = -40; side < 40 && !under; side += 0.5f) {
-        const Vec3 from = engine::WithY(wall->Point, 5) + along * side + out * 0.7f;
-        const auto hit = Physics().Raycast({from, engine::kDown}, 4, awnings);
-        if (hit && hit->Point.y > 2.5f && hit->Point.y < 3.3f) {
-            if (!begins) begins = side;
-            continue;
-        }
-        if (begins && side - *begins > 3) {
-            under = engine::WithY(wall->Point, 0.1f) + along * ((*begins + side) / 2);
-        }
-        begins.reset();
-    }
+    // He stands before the middle of the first awning along this front.
+    const std::optional<Vec3> under = support::UnderAnAwning(Physics(), *wall);
     ASSERT_TRUE(under) << "no shop with an awning along the front";
-    Place(*under + out * 2.5f, std::atan2(out.x, out.z) * engine::kRadToDeg);
+    Place(*under + Vec3(0, 0.1f, 0) + out * 2.5f, std::atan2(out.x, out.z) * engine::kRadToDeg);
     for (int frame = 0; frame < 40 && Camera().Forward().y > -std::sin(35 * engine::kDegToRad); ++frame) {
         MoveMouse({0, -10});
         Frames(1);

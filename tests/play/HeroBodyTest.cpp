@@ -303,6 +303,7 @@ TEST_F(HeroBodyTest, AFallHurtsByItsHeightALotFromATallRoofLittleFromALowOneAndN
         }
         ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() || motor->AnimOnGround(); }, 10)) << "he lands";
         const float landed = hero->Position().y;
+        if (c.metres == 30) Screenshot("landed-from-the-glide");
         Seconds(0.3f);
         const float damage = player->Health.Max - player->Health.Current;
         EXPECT_LT(landed, at.y + 0.5f) << "on the ground";

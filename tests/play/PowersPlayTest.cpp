@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include "PolicePlay.h"
+#include "ShopFronts.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Geometry.h"
@@ -977,6 +978,27 @@ TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsK
         return what;
     };
     const Vec3 along = engine::Normalized(engine::Cross(face->Normal, engine::kUp));
+    // A stretch of the front with no tree by the line he flies, from the camera's place behind him at the sprint's
+    // start to past the cruise's sign: beside a crown the camera is held in at his head and the view will not turn.
+    const engine::QueryOptions crowns{.Mask = solid.Mask | engine::MaskOf(engine::LayerNamed("CameraObstacle")),
+                                      .Triggers = engine::QueryTriggers::Ignore};
+    const auto clear = [&](float shift) {
+        for (float s = shift - 16; s < shift + 16; s += 1) {
+            const Vec3 line = face->Point + face->Normal * 3.5f + along * s;
+            for (const float y : {2.5f, 3.5f, 4.5f})
+                if (!physics.OverlapSphere(engine::WithY(line, start.y + y), 1.5f, crowns).empty()) return false;
+        }
+        return true;
+    };
+    std::optional<float> shift;
+    for (float s = 0; s < 40 && !shift; s += 1) {
+        if (clear(s))
+            shift = s;
+        else if (clear(-s))
+            shift = -s;
+    }
+    ASSERT_TRUE(shift.has_value()) << "no stretch of the front without trees by it";
+    const Vec3 front = face->Point + along * *shift;
 
     struct Flight {
         const char* what;
@@ -990,14 +1012,18 @@ TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsK
         ASSERT_TRUE(WaitFor([&] { return !motor->IsSuperFlying(); }, 2));
         PutHeroAt(start, 270);
         // Out from the front, flying along it, his chest at the sign's height; the crosshair ahead on the sign.
-        const Vec3 from = engine::WithY(face->Point + face->Normal * 3.5f - along * (f.sprint ? 10.0f : 0.0f),
+        const Vec3 from = engine::WithY(front + face->Normal * 3.5f - along * (f.sprint ? 10.0f : 0.0f),
                                         start.y + kSignHeight - 1.3f);
+        const Vec3 sign = engine::WithY(front, start.y + kSignHeight) + along * (f.sprint ? 4.0f : 14.0f);
         Tap(Key::F);
         Seconds(0.5f);
         ASSERT_TRUE(motor->IsSuperFlying());
+        // He flies the way the view looks, so the view is turned that way up in the open, as a player would before
+        // he flies there: turned round out by the front, the camera swung into the crowns at the kerb and stuck.
+        ASSERT_TRUE(AimAt(hero->Position() + engine::Normalized(sign - from) * 200.0f));
         PutHeroAt(from, YawOf(along));
         ASSERT_TRUE(motor->IsSuperFlying());
-        ASSERT_TRUE(AimAt(engine::WithY(face->Point, start.y + kSignHeight) + along * (f.sprint ? 4.0f : 14.0f)));
+        ASSERT_TRUE(AimAt(sign));
         player->Health.Current = player->Health.Max;
         blows.clear();
         Press(Key::W);
@@ -1765,20 +1791,7 @@ TEST_F(PowersInTheCity, ClimbingAShopFrontUnderItsAwningWTakesHimPastItOntoTheRo
     ASSERT_TRUE(wall.has_value());
     auto& physics = App().State<engine::Physics>();
     const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
-    const Vec3 along = engine::Cross(engine::kUp, out);
-    const engine::QueryOptions awnings{.Mask = engine::MaskOf(engine::LayerNamed("CameraObstacle"))};
-    std::optional<Vec3> under;
-    std::optional<float> begins;
-    for (float side = -40; side < 40 && !under; side += 0.5f) {
-        const auto hit =
-            physics.Raycast({engine::WithY(wall->Point, 5) + along * side + out * 0.7f, engine::kDown}, 4, awnings);
-        if (hit && hit->Point.y > 2.5f && hit->Point.y < 3.3f) {
-            if (!begins) begins = side;
-            continue;
-        }
-        if (begins && side - *begins > 3) under = engine::WithY(wall->Point, 0) + along * ((*begins + side) / 2);
-        begins.reset();
-    }
+    const std::optional<Vec3> under = UnderAnAwning(physics, *wall);
     ASSERT_TRUE(under.has_value()) << "no shop with an awning along the front";
     const auto ground = physics.Raycast({*under + out * 0.6f + Vec3(0, 2, 0), engine::kDown}, 4,
                                         {.Triggers = engine::QueryTriggers::Ignore});

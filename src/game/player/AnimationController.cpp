@@ -48,11 +48,14 @@ constexpr float kTakeOffSpeed = 5.5f;
 /// Upward speed held while the stick flies him on in that first half second, up to `kTakeOffHeight`: a level push had
 /// held him at head height, flying on into the cars and shop fronts.
 constexpr float kTakeOffClimb = 8;
-constexpr float kTakeOffHeight = 5;          ///< metres over the ground he took off from
-constexpr double kTakeOffTime = 0.5;         ///< seconds in which that lift holds against the stick's level push
-constexpr float kStickDeadZone = 0.1f;       ///< stick travel below which flight holds its heading
-constexpr float kAimTurnRate = 10;           ///< share of a smooth aim turn taken each second
-constexpr float kGlideProbeLift = 0.1f;      ///< metres above the feet that the glide's height probe starts
+constexpr float kTakeOffHeight = 5;      ///< metres over the ground he took off from
+constexpr double kTakeOffTime = 0.5;     ///< seconds in which that lift holds against the stick's level push
+constexpr float kStickDeadZone = 0.1f;   ///< stick travel below which flight holds its heading
+constexpr float kAimTurnRate = 10;       ///< share of a smooth aim turn taken each second
+constexpr float kGlideProbeLift = 0.1f;  ///< metres above the feet that the glide's height probe starts
+/// Seconds before he meets the ground, at the speed he falls, that a glide swings his legs down under him for the
+/// landing: met laid flat, the landing's ragdoll fell on his trailing legs and hurt him again.
+constexpr float kGlideFlareLead = 0.35f;
 constexpr float kRopeSkipDistance = 1;       ///< metres: a rope hit this near is the hero's own reach
 constexpr float kRopeLaunchRise = 10;        ///< metres a second up when a fly shot leaves the ground
 constexpr float kRopeArriveSteps = 10;       ///< steps of travel within which a rope flight has arrived
@@ -648,7 +651,7 @@ void AnimationController::UpdateAnimator() {
     animator.SetBool(ids.Flying, ropeState == RopeShootState::FlyStarting || ropeState == RopeShootState::Flying);
     animator.ApplyRootMotion = animOnGround || IsSuperFlying() || swimming;
     animator.SetBool(ids.NearWall, hasWallNow);
-    animator.SetBool(ids.Gliding, gliding);
+    animator.SetBool(ids.Gliding, gliding && !flaring);
     animator.SetBool(ids.Strafe, input.AttackState.Aim);
     animator.SetFloat(ids.StrafeDir, strafeAmount);
     animator.SetFloat(ids.Forward, forwardAmount, kForwardDamp, dt);
@@ -1067,7 +1070,14 @@ void AnimationController::UpdateGliding() {
         glide = !hit.has_value();
     }
     SetGliding(glide);
+    flaring = false;
     if (!gliding) return;
+    const float fall = std::max(-rbody->Velocity().y, 0.0f) * kGlideFlareLead;
+    flaring = engine::App()
+                  .State<engine::Physics>()
+                  .Raycast({Position() + engine::kUp * kGlideProbeLift, engine::kDown}, fall + kGlideProbeLift,
+                           {.Mask = advancedSettings.GroundLayerMask, .Triggers = engine::QueryTriggers::Ignore})
+                  .has_value();
     const Vec3 facing = engine::Normalized(engine::Flat(Forward()));
     const Vec3 across = facing * superheroAirSpeed + engine::Flat(input.camMove) * superheroFastAirSpeed;
     velocity = engine::WithY(across, velocity.y);

@@ -356,6 +356,7 @@ private:
     double flyInputsCDstart = -1000;
 
     bool gliding = false;
+    bool flaring = false;  ///< gliding near the ground: the pose readies for the landing
     bool flyCameraEnabled = false;
 
     bool hasWallNow = false;
