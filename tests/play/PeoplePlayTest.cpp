@@ -789,6 +789,10 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     });
     std::printf("its officer %s %.1f s after the crime; the car came within %.0f m\n",
                 came.officerOut ? "got out" : "was still in it", sinceCrime(), came.closest);
+    if (came.car) {
+        LookAlong(came.car->Position() - hero->Position());
+        Screenshot("police-came");
+    }
     game::DrivableVehicle* car = came.car;
     ASSERT_NE(car, nullptr);
     EXPECT_TRUE(came.siren) << "no siren";
