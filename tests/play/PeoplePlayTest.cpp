@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <set>
@@ -448,7 +449,13 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     const Vec3 where = drop->Position();
     Frames(30);
     Screenshot("corpse");
-    ASSERT_TRUE(WalkTo([&] { return where; }, 0.3f, 6)) << "the hero walks onto the money";
+    const bool reached = WalkTo([&] { return where; }, 0.3f, 6);
+    Screenshot("to-the-money");
+    ASSERT_TRUE(reached) << "the hero walks onto the money: he stopped " << engine::Distance(hero->Position(), where)
+                         << " m off, at " << player->Health.Current << " health, "
+                         << (interactions->inVehicle        ? "in a car"
+                             : player->IsActiveAndEnabled() ? "on his feet"
+                                                            : "knocked out");
     Frames(5);
     const int gained = game::PlayerInfoManager::Money() - money;
     EXPECT_THAT(gained, testing::AllOf(testing::Ge(80), testing::Le(132)));  // a VIP earns up to 10 % more
@@ -773,10 +780,19 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
         }
     game::Autopilot* police = AwaitPoliceCar(30);
     ASSERT_NE(police, nullptr) << "no police car came in half a minute";
+    const auto sinceCrime = [&] { return static_cast<float>(World().Time().Now() - factions.LastCrimeTime()); };
+    std::printf("the police car set out %.1f s after the crime, %.0f m off\n", sinceCrime(),
+                engine::Distance(police->Vehicle()->Position(), hero->Position()));
     const PoliceCame came = FollowPoliceCar(*police, *hero, [&] {
         LookAlong(police->Vehicle()->Position() - hero->Position());
         Screenshot("police-coming");
     });
+    std::printf("its officer %s %.1f s after the crime; the car came within %.0f m\n",
+                came.officerOut ? "got out" : "was still in it", sinceCrime(), came.closest);
+    if (came.car) {
+        LookAlong(came.car->Position() - hero->Position());
+        Screenshot("police-came");
+    }
     game::DrivableVehicle* car = came.car;
     ASSERT_NE(car, nullptr);
     EXPECT_TRUE(came.siren) << "no siren";
@@ -802,17 +818,18 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     Screenshot("officer");
 
     // The star holds for thirty seconds after the last crime, and cools after them.
-    const auto sinceCrime = [&] { return static_cast<float>(World().Time().Now() - factions.LastCrimeTime()); };
     if (sinceCrime() < 25) {
         SecondsUndrawn(25 - sinceCrime());
         EXPECT_EQ(factions.Stars(), 1) << "the star cooled " << sinceCrime() << " s after the crime";
     }
+    // He keeps the police car in sight as the star cools.
+    LookAlong(car->Position() - hero->Position());
     SecondsUndrawn(std::max(0.0f, 30 - sinceCrime()) + 12);
     EXPECT_EQ(factions.Stars(), 0) << "the star did not cool";
     EXPECT_FALSE(starLit("One")) << "the star cooled, but the display still shows it";
 
-    // With the star grey the police give him up: the officer goes back to his quiet ways, his car leaves, and no
-    // officer shoots the hero any more.
+    // With the star grey the police give him up: the officer goes back to his quiet ways, his car leaves once he no
+    // longer looks at it, and no officer shoots the hero any more.
     ASSERT_TRUE(player->IsActiveAndEnabled()) << "the officer shot the hero down while the star was lit";
     const auto fighting = [&] {
         int officers = 0;
@@ -827,8 +844,27 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     if (officerNpc->Owner().ActiveInHierarchy()) {
         EXPECT_NE(officerNpc->CurrentControllerType(), game::BaseNPC::NPCControllerType::Smart);
     }
-    EXPECT_FALSE(car->Owner().ActiveInHierarchy()) << "the police car stays on the case";
+    ASSERT_TRUE(car->Owner().ActiveInHierarchy()) << "the police car vanished before his eyes";
+    // The officer it let out goes back with it.
+    const bool ownOfficer = officerNpc->Owner().ActiveInHierarchy() && police->Officer() &&
+                            police->Officer() == officerNpc->StatusNpc.Get();
+    Screenshot("police-stood-down");
+    // He turns his back on the car and its officer, and walks off.
     const float health = player->Health.Current;
+    const auto away = [&] {
+        Vec3 from = car->Position() - hero->Position();
+        if (officerNpc->Owner().ActiveInHierarchy())
+            from = engine::Normalized(from) + engine::Normalized(officerNpc->Position() - hero->Position());
+        return -from;
+    };
+    LookAlong(away());
+    Press(Key::W);
+    const bool left = WaitFor([&] { return !car->Owner().ActiveInHierarchy(); }, 6);
+    Release(Key::W);
+    EXPECT_TRUE(left) << "the police car stays on the case";
+    if (ownOfficer) {
+        EXPECT_FALSE(officerNpc->Owner().ActiveInHierarchy()) << "the officer it let out stays behind";
+    }
     Seconds(10);
     EXPECT_EQ(fighting(), 0);
     EXPECT_GE(player->Health.Current, health) << "shot at with every star grey";

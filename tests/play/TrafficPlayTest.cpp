@@ -538,9 +538,12 @@ TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAnd
     const float full = player->Health.Current;
     bool pictured = false;
     // The turret does not shoot through the trunks, posts and walls it cannot see past: the hero walks out from the
-    // pavement towards the car, as a player would, and stops 12 m short of it.
+    // pavement towards the car, as a player would, and stops 12 m short of it. Held up by a house's corner or a post
+    // on the way, he steps aside, one way and then the other, as a player would.
     bool walking = false;
-    int frames = 0;
+    int frames = 0, aside = 0, sides = 0;
+    float lastDistance = engine::kInfinity;
+    engine::Key side = engine::Key::D;
     const bool fired = WaitFor(
         [&] {
             if (!pictured && guns->Shots() > 0) {
@@ -550,9 +553,24 @@ TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAnd
                 Screenshot("armoured-fires");
                 pictured = true;
             }
-            const bool far = engine::Distance(guns->Position(), hero->Position()) > 12;
+            if (aside > 0) {
+                if (--aside == 0) Release(side);
+                return false;
+            }
+            const float distance = engine::Distance(guns->Position(), hero->Position());
+            const bool far = distance > 12;
             if (far && (!walking || ++frames % 30 == 0)) {
                 if (walking) Release(engine::Key::W);
+                if (walking && frames % 90 == 0) {
+                    if (distance > lastDistance - 1) {
+                        side = sides++ % 2 == 0 ? engine::Key::D : engine::Key::A;
+                        Press(side);
+                        aside = 30 * sides;
+                        walking = false;
+                        return false;
+                    }
+                    lastDistance = distance;
+                }
                 LookAt(guns->Position());
                 Press(engine::Key::W);
                 walking = true;
@@ -564,6 +582,7 @@ TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAnd
         },
         40);
     if (walking) Release(engine::Key::W);
+    if (aside > 0) Release(side);
     EXPECT_TRUE(fired) << guns->Shots() << " shots, the hero at " << player->Health.Current << " of " << full
                        << ", the car " << engine::Distance(guns->Position(), hero->Position()) << " m off";
     Screenshot("armoured-after");

@@ -288,6 +288,18 @@ void Autopilot::StopWorking() {
     DropPassengersEvent.Raise();
 }
 
+void Autopilot::CallOff() {
+    if (!isWorking) return;
+    for (const auto& wheel : wheels)
+        if (wheel) wheel->MotorTorque = 0;
+    SetBrakeTorque(kBrakeTorquePerThrottle);
+    StopAgent(true);
+    if (engineAudioSource) engineAudioSource->Stop();
+    if (drivableVehicle)
+        if (auto* siren = drivableVehicle->FindInChildren<PoliceSiren>()) siren->DeInit();
+    Init(Tactic::None, nullptr);
+}
+
 void Autopilot::DropPassangers() {
     DriverExit = true;
     isWorking = false;

@@ -120,6 +120,8 @@ public:
     void DeInit() override;
     /// Stops, lets the passengers out and tells the listeners.
     void StopWorking();
+    /// Gives the chase up where the car is: it brakes to a stop with its siren off and nobody gets out.
+    void CallOff();
     virtual void DropPassangers();
     virtual void DropedCopKillEvent();
     virtual void ChangeDropedCopKillEvent();
@@ -132,6 +134,8 @@ public:
     DrivableVehicle* Vehicle() const { return drivableVehicle.Get(); }
     engine::Rigidbody* Root() const { return rootBody.Get(); }
     bool IsWorking() const { return isWorking; }
+    /// The officer it let out, while he lives on outside.
+    BaseStatusNPC* Officer() const { return instanceDriver.Get(); }
     float CruiseVel() const { return cruiseVel; }
     const SensorFlags& Flags() const { return flags; }
 

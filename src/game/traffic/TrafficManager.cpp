@@ -1,5 +1,6 @@
 #include "game/traffic/TrafficManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -9,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraManager.h"
 #include "game/combat/DriverStatus.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/quality/QualityManager.h"
@@ -131,13 +133,39 @@ void TrafficManager::CalmDownCops() {
 }
 
 void TrafficManager::StandDownPolice() {
-    CalmDownCops();
     for (BaseNPC* npc : World().FindAllOfType<BaseNPC>()) {
         if (!npc->Owner().ActiveInHierarchy() || !npc->StatusNpc || npc->StatusNpc->Faction != Faction::Police)
             continue;
         if (npc->CurrentControllerType() == BaseNPC::NPCControllerType::Smart)
             npc->ChangeController(npc->QuietControllerType);
     }
+    // Sent straight back to the pool, a car and its officer vanished before the player's eyes.
+    for (const auto& car : spawnedVehicle) {
+        Autopilot* pilot = car ? car->FindInChildren<Autopilot>() : nullptr;
+        if (!pilot || !pilot->IsCopCar || IsPlayersCar(*car) || std::ranges::find(calledOff, car) != calledOff.end())
+            continue;
+        pilot->CallOff();
+        calledOff.push_back(car);
+    }
+}
+
+void TrafficManager::SendCalledOffCarsAway() {
+    const CameraManager* camera = CameraManager::Instance();
+    const auto seen = [camera](const engine::Object* thing) {
+        return thing && thing->ActiveInHierarchy() && camera && camera->IsInCameraFrustrum(thing->Position());
+    };
+    std::vector<engine::Ref<DrivableVehicle>> leaving;
+    std::erase_if(calledOff, [&](const engine::Ref<DrivableVehicle>& car) {
+        if (!car || !car->Owner().ActiveInHierarchy() || IsPlayersCar(*car)) return true;
+        const Autopilot* pilot = car->FindInChildren<Autopilot>();
+        // The officer who got out goes back with his car.
+        const BaseStatusNPC* officer = pilot ? pilot->Officer() : nullptr;
+        if (seen(&car->Owner()) || (officer && seen(&officer->Owner()))) return false;
+        leaving.push_back(car);
+        return true;
+    });
+    for (const auto& car : leaving)
+        if (car) PoolManager::Instance().ReturnToPool(car.Get());
 }
 
 void TrafficManager::TrackNpc(BaseNPC& npc, bool counted) {
@@ -392,6 +420,7 @@ void TrafficManager::InitDistribution() {
 
 void TrafficManager::SlowUpdate() {
     currentPedestrianCount = std::max(0, currentPedestrianCount);
+    SendCalledOffCarsAway();
     if (!trafficSpawnEnabled) return;
     if (MaxCountVehicles - currentVehicleCount > 0)
         currentVehicleCount += SpawnTraffic(1, sectorToRoadPoints, &TrafficManager::SpawnVehicle);
@@ -596,9 +625,12 @@ bool TrafficManager::SpawnVehicle(int point) {
 
     engine::Ref<DrivableVehicle> keptCar(car);
     pool.AddBeforeReturnEvent(carObject, PoolEvent(this, [this, keptCar](engine::Object& copy) {
-                                  std::erase_if(spawnedVehicle, [&copy](const auto& tracked) {
+                                  const auto gone = [&copy](const auto& tracked) {
                                       return !tracked || &tracked->Owner() == &copy;
-                                  });
+                                  };
+                                  std::erase_if(spawnedVehicle, gone);
+                                  // Taken again, it is a new car on the case.
+                                  std::erase_if(calledOff, gone);
                                   --currentVehicleCount;
                                   if (!keptCar) return;
                                   if (!keptCar->CurrentDriver)

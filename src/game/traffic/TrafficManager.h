@@ -109,8 +109,9 @@ public:
     void ClearTraffic();
     /// Police go back to their quiet ways and every chasing car goes, except the one the player sits in.
     void CalmDownCops();
-    /// The police give the player up: the calm-down above, and every other officer who fights goes quiet too (those
-    /// standing at their posts in the city are not the traffic's own).
+    /// The police give the player up: every officer who fights him goes quiet (those standing at their posts in the
+    /// city too, who are not the traffic's own), and each police car gives up its chase where it is, to go back to
+    /// the pool once neither it nor its officer is in view. Robots and armed chasers are not the police's to call off.
     void StandDownPolice();
     /// A chosen NPC from the pool at a point, tracked until it goes back; the pedestrian count stays.
     BaseStatusNPC* SpawnConcreteNpcAtPoint(const engine::Template& baseNpc, const engine::Vec3& bestPoint);
@@ -168,6 +169,8 @@ public:
     void AwakeDeferred();
     /// One spawn tick.
     void SlowUpdate();
+    /// The police cars stood down that have left the player's view, with their officers, go back to the pool.
+    void SendCalledOffCarsAway();
     /// Whether police cars may spawn now; records the stars and the police car limit.
     bool CheckCopsSpawn();
 
@@ -215,6 +218,7 @@ private:
     std::vector<int> currentActiveSectors;
     std::vector<engine::Ref<BaseNPC>> spawnedNpcs;
     std::vector<engine::Ref<DrivableVehicle>> spawnedVehicle;
+    std::vector<engine::Ref<DrivableVehicle>> calledOff;  ///< police cars stood down, still in view
     engine::Random random;
     SpawnVehicleList* spawnList = nullptr;  ///< the list of the car being spawned
     bool awaked = false;

@@ -9,7 +9,10 @@
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/scene/Layers.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/MultiCamera.h"
 #include "game/combat/DriverStatus.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/sectors/SectorManager.h"
@@ -131,6 +134,27 @@ children:
     }
 
     std::vector<DrivableVehicle*> Cars() const { return World().FindAllOfType<DrivableVehicle>(); }
+
+    /// Police chase the hero standing in the middle, over a navigation mesh; without him they would coast off at
+    /// their launch speed and leave the active sectors.
+    void PutHeroInTheMiddle() {
+        engine::NavMeshBuilder builder;
+        builder.AddBox({50, -0.5f, 50}, {400, 1, 400}, engine::kIdentity);
+        app->State<engine::Navigation>().Build(builder);
+        engine::Object& hero = World().Create("Hero");
+        hero.SetActive(false);
+        hero.Layer = engine::layers::kCharacter;
+        hero.SetPosition(viewer->Position());
+        hero.Add<engine::CapsuleCollider>();
+        hero.Add<engine::Rigidbody>().SetIsKinematic(true);
+        Player& player = hero.Add<Player>();
+        player.Faction = Faction::Player;
+        engine::Object& players = World().Create("Players");
+        players.SetActive(false);
+        players.Add<PlayerManager>().Player = &player;
+        hero.SetActive(true);
+        players.SetActive(true);
+    }
 };
 
 TEST_F(TrafficSpawn, NothingComesForTenSecondsThenTheStreetsFillToTheLimitsBeyondTheViewersReach) {
@@ -226,25 +250,7 @@ TEST_F(TrafficSpawn, ClearingLeavesOnlyTheCarThePlayerSitsIn) {
 }
 
 TEST_F(TrafficSpawn, StarsBringPoliceCarsAndCalmingDownSendsThemAllAwayButThePlayers) {
-    // Police chase the hero standing in the middle; without him they would coast off at their launch speed and
-    // leave the active sectors.
-    engine::NavMeshBuilder builder;
-    builder.AddBox({50, -0.5f, 50}, {400, 1, 400}, engine::kIdentity);
-    app->State<engine::Navigation>().Build(builder);
-    engine::Object& hero = World().Create("Hero");
-    hero.SetActive(false);
-    hero.Layer = engine::layers::kCharacter;
-    hero.SetPosition(viewer->Position());
-    hero.Add<engine::CapsuleCollider>();
-    hero.Add<engine::Rigidbody>().SetIsKinematic(true);
-    Player& player = hero.Add<Player>();
-    player.Faction = Faction::Player;
-    engine::Object& players = World().Create("Players");
-    players.SetActive(false);
-    players.Add<PlayerManager>().Player = &player;
-    hero.SetActive(true);
-    players.SetActive(true);
-
+    PutHeroInTheMiddle();
     traffic->CopsPerStar = 2;
     traffic->MaxCountVehicles = 6;
     traffic->MaxCountPedestrians = 0;
@@ -269,6 +275,70 @@ TEST_F(TrafficSpawn, StarsBringPoliceCarsAndCalmingDownSendsThemAllAwayButThePla
     EXPECT_EQ(left, 1) << "only the police car the player took stays";
     EXPECT_EQ(Cars().size(), 3U);
     EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1);
+}
+
+// Called off, the police cars stop where they are, siren silent, and go back to the pool only once out of view: sent
+// back at once, a car vanished before the player's eyes.
+TEST_F(TrafficSpawn, StoodDownPoliceCarsGiveUpTheChaseWhereTheyAreAndGoOnlyOnceOutOfView) {
+    PutHeroInTheMiddle();
+    traffic->CopsPerStar = 2;
+    traffic->MaxCountVehicles = 2;
+    traffic->MaxCountPedestrians = 0;
+    FactionsManager::Instance().ChangePlayerRelations(Faction::Police, -4.5f);
+    Seconds(TrafficManager::kAwakeDelay + 1.5f);
+    const auto cars = Cars();
+    ASSERT_EQ(cars.size(), 2U);
+    traffic->EnableTrafficSpawn(false);
+    Autopilot* watched = cars[0]->FindInChildren<Autopilot>();
+    Autopilot* unseen = cars[1]->FindInChildren<Autopilot>();
+    ASSERT_TRUE(watched && unseen);
+    ASSERT_TRUE(watched->IsWorking() && unseen->IsWorking());
+
+    // A camera a few metres over the first car, looking down on it.
+    engine::Object& eye = World().Create("Eye");
+    eye.SetActive(false);
+    auto& stack = eye.Add<MultiCamera>();
+    stack.engineCameras = {&eye.Add<engine::Camera>()};
+    eye.SetActive(true);
+    auto& camera = World().Create("Director").Add<CameraManager>();
+    camera.CameraStack = &stack;
+    const auto watch = [&](float seconds) {
+        for (float t = 0; t < seconds; t += 0.1f) {
+            if (cars[0]->Owner().ActiveInHierarchy()) {
+                const engine::Vec3 over = cars[0]->Position() + engine::Vec3(0, 8, 0);
+                eye.SetPosition(over);
+                eye.SetRotation(engine::LookRotation(cars[0]->Position() - over, engine::kForward));
+            }
+            Seconds(0.1f);
+        }
+    };
+    watch(0.1f);
+    ASSERT_TRUE(camera.IsInCameraFrustrum(cars[0]->Position()));
+    ASSERT_FALSE(camera.IsInCameraFrustrum(cars[1]->Position()));
+
+    traffic->StandDownPolice();
+    EXPECT_FALSE(watched->IsWorking());
+    EXPECT_FALSE(unseen->IsWorking());
+    EXPECT_FALSE(watched->DriverExit) << "nobody gets out of a car called off";
+    watch(1);
+    EXPECT_FALSE(cars[1]->Owner().ActiveInHierarchy()) << "out of view, it stays";
+    EXPECT_TRUE(cars[0]->Owner().ActiveInHierarchy()) << "it vanished in view";
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1);
+    watch(5);
+    ASSERT_TRUE(cars[0]->Owner().ActiveInHierarchy()) << "it vanished in view";
+    EXPECT_LT(engine::Length(cars[0]->Get<engine::Rigidbody>()->Velocity()), 1) << "it drives on";
+    EXPECT_FALSE(watched->IsWorking()) << "it took up the chase again";
+    const auto* siren = cars[0]->FindInChildren<PoliceSiren>();
+    if (siren) {
+        EXPECT_FALSE(siren->Working());
+    }
+
+    // The camera turned away, it goes at the next look.
+    eye.SetRotation(engine::LookRotation(engine::kUp, engine::kForward));
+    Seconds(1);
+    EXPECT_FALSE(cars[0]->Owner().ActiveInHierarchy());
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 0);
+    EXPECT_TRUE(traffic->SpawnedVehicles().empty());
 }
 
 TEST_F(TrafficSpawn, APoliceCarsSlotIsFreedOnceWhetherItsOfficerLeftAliveOrDiedInside) {
