@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <span>
 #include <vector>
@@ -52,6 +53,7 @@
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/DummyDriver.h"
 #include "game/traffic/TrafficDriver.h"
+#include "game/traffic/TrafficLight.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/ui/feed/InGameLogManager.h"
 #include "game/vehicles/DrivableCar.h"
@@ -274,7 +276,74 @@ protected:
         EXPECT_LT(walk.endAngle, 10) << "he does not face the door's way";
     }
 
-    /// Puts the hero a few steps from a vehicle's left side and gets in with E: he walks to its door.
+    /// The city's traffic woken at its densest, and the driver of its first car with a figure at the wheel that
+    /// `fits`, or null.
+    TrafficDriver* TrafficCar(const std::function<bool(TrafficDriver&, DrivableVehicle&)>& fits) {
+        TrafficManager* traffic = World().FindOfType<TrafficManager>();
+        if (!traffic) return nullptr;
+        traffic->ChangeTrafficDensity(7);
+        SecondsUndrawn(TrafficManager::kAwakeDelay + 8);
+        for (TrafficDriver* driver : World().FindAllOfType<TrafficDriver>()) {
+            DrivableVehicle* car = driver->Vehicle();
+            if (car && car->GetVehicleType() == VehicleType::Car && car->DummyDriver &&
+                car->DummyDriver->HaveDriver() && fits(*driver, *car))
+                return driver;
+        }
+        return nullptr;
+    }
+
+    /// The light the car stands before, within `metres` ahead: the one whose stop box lies across its lane.
+    TrafficLight* LightAhead(const DrivableVehicle& car, float metres) {
+        for (TrafficLight* light : World().FindAllOfType<TrafficLight>()) {
+            const engine::Object* stop = light->Owner().Find("Stop");
+            if (!stop) continue;
+            const Vec3 to = stop->Position() - car.Position();
+            const float along = engine::Dot(to, car.Forward());
+            if (along > 0 && along < metres && std::abs(engine::Dot(to, car.Right())) < kStopBoxHalfWidth &&
+                std::abs(engine::Dot(stop->Right(), car.Forward())) < 0.3f)
+                return light;
+        }
+        return nullptr;
+    }
+    static constexpr float kStopBoxHalfWidth = 3;  ///< metres: a stop box lies across the two lanes of one way
+
+    /// Held where it stands until the light ahead of the car, if there is one, has just turned green and the
+    /// crossing has cleared, as a driver waits there: driven into the crossing on red, the car is struck by the
+    /// traffic that crosses on its green.
+    void WaitForTheGreenAhead(const DrivableVehicle& car, float metres) {
+        const TrafficLight* light = LightAhead(car, metres);
+        if (!light) return;
+        // The robots are kept back meanwhile, as in the run: one coming for him would shoot him out of his seat.
+        auto* traffic = World().FindOfType<TrafficManager>();
+        const auto green = [&] {
+            if (traffic) traffic->ResetTransformersSpawnTime();
+            return light->CurrentTrafficLight() == TrafficLightColor::Green;
+        };
+        ASSERT_TRUE(WaitFor([&] { return !green(); }, light->CycleTime())) << "the light ahead never left green";
+        ASSERT_TRUE(WaitFor(green, light->CycleTime())) << "the light ahead never turned green";
+        Seconds(2);
+    }
+
+    /// Knocked out by the developers' key halfway through getting in or out, he is brought back a man on foot: out
+    /// of the vehicle, in his idle, his body his own again, and W walks him.
+    void KnockedOutHeComesBackAndWalks(std::string_view after) {
+        Tap(Key::KeypadMinus);
+        ASSERT_TRUE(player->IsDead());
+        ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && !World().Find("Interface/Screens/Dead"); }, 15))
+            << "never brought back";
+        Seconds(0.5f);
+        Screenshot(fmt::format("back-after-{}", after));
+        EXPECT_FALSE(interactions->inVehicle);
+        EXPECT_FALSE(hero->Get<game::AnimationController>()->IsGettingInOrOut()) << "his body is still the car's";
+        EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
+        const Vec3 from = hero->Position();
+        Press(Key::W);
+        Seconds(1.5f);
+        Release(Key::W);
+        Screenshot(fmt::format("walks-after-{}", after));
+        EXPECT_GT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)), 2) << "W does not walk him";
+    }
+
     /// W held until the car he sits in goes faster than `kmh` km/h, then let go.
     void DriveOffAbove(DrivableVehicle& car, float kmh) {
         Press(Key::W);
@@ -282,6 +351,8 @@ protected:
         Release(Key::W);
         ASSERT_TRUE(fast) << car.Speed() << " km/h";
     }
+
+    /// Puts the hero a few steps from a vehicle's left side and gets in with E: he walks to its door.
     void GetIn(DrivableVehicle& car) {
         hero->SetPosition(car.Position() - car.Right() * (car.GetVehicleType() == VehicleType::Tank ? 4.5f : 3.0f) +
                           car.Forward() * 0.4f);
@@ -679,7 +750,6 @@ TEST_F(VehiclesPlayTest, KilledAsHeGetsInHeComesBackAndWalksAway) {
     DrivableVehicle* parked = Parked("Sedan");
     ASSERT_NE(parked, nullptr);
     DrivableVehicle& car = *parked;
-    auto* motor = hero->Get<game::AnimationController>();
     hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
     Frames(10);
     WaitUncovered(6);
@@ -688,21 +758,7 @@ TEST_F(VehiclesPlayTest, KilledAsHeGetsInHeComesBackAndWalksAway) {
     Frames(10);
     ASSERT_FALSE(interactions->IsPossibleGetOut()) << "already seated";
     Screenshot("climbing-in");
-    Tap(Key::KeypadMinus);
-    ASSERT_TRUE(player->IsDead());
-    ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && !World().Find("Interface/Screens/Dead"); }, 15))
-        << "never brought back";
-    Seconds(0.5f);
-    Screenshot("back-after-the-car");
-    EXPECT_FALSE(interactions->inVehicle);
-    EXPECT_FALSE(motor->IsGettingInOrOut()) << "his body is still the car's";
-    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
-    const Vec3 from = hero->Position();
-    Press(Key::W);
-    Seconds(1.5f);
-    Release(Key::W);
-    Screenshot("walks-after-the-car");
-    EXPECT_GT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)), 2) << "W does not walk him";
+    KnockedOutHeComesBackAndWalks("the-car");
 }
 
 // Killed as he steps out by the door, in the clip that hands his body back to him at its end, he comes back on foot.
@@ -716,19 +772,7 @@ TEST_F(VehiclesPlayTest, KilledAsHeStepsOutHeComesBackAndWalksAway) {
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return motor->IsGettingInOrOut(); }, 3)) << "never began to step out";
     Frames(5);
-    Tap(Key::KeypadMinus);
-    ASSERT_TRUE(player->IsDead());
-    ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && !World().Find("Interface/Screens/Dead"); }, 15))
-        << "never brought back";
-    Seconds(0.5f);
-    Screenshot("back-after-stepping-out");
-    EXPECT_FALSE(motor->IsGettingInOrOut()) << "his body is still the car's";
-    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
-    const Vec3 from = hero->Position();
-    Press(Key::W);
-    Seconds(1.5f);
-    Release(Key::W);
-    EXPECT_GT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)), 2) << "W does not walk him";
+    KnockedOutHeComesBackAndWalks("stepping-out");
 }
 
 // Health he gains at the wheel, by healing over time or from a kit, reaches the figure in his seat that takes the
@@ -878,24 +922,13 @@ TEST_F(VehiclesPlayTest, TheHeroWalksRoundACarStandingAcrossHisWayToTheDoor) {
 // A car of the traffic stopped beside him: E sends the hero on foot to its forced-entry point by the driver's door;
 // he wrenches the door open and hauls the driver out by his own clip, and takes the wheel.
 TEST_F(VehiclesPlayTest, TheHeroWalksToATrafficCarsDoorAndTakesItFromItsDriver) {
-    TrafficManager* traffic = World().FindOfType<TrafficManager>();
-    ASSERT_NE(traffic, nullptr);
     SecondsUndrawn(1);
-    traffic->ChangeTrafficDensity(7);
-    SecondsUndrawn(TrafficManager::kAwakeDelay + 8);
-    DrivableVehicle* taken = nullptr;
-    for (TrafficDriver* driver : World().FindAllOfType<TrafficDriver>()) {
-        DrivableVehicle* car = driver->Vehicle();
-        if (!car || car->GetVehicleType() != VehicleType::Car || !car->DummyDriver || !car->DummyDriver->HaveDriver())
-            continue;
-        driver->DisableControll();
-        car->MainRigidbody()->SetVelocity(engine::kZero);
-        hero->SetPosition(car->Position() - car->Right() * 3.0f - car->Forward() * 1.5f);
-        taken = car;
-        break;
-    }
-    ASSERT_NE(taken, nullptr) << "no traffic car with a driver and the road clear ahead";
-    DrivableVehicle& car = *taken;
+    TrafficDriver* driver = TrafficCar([](TrafficDriver&, DrivableVehicle&) { return true; });
+    ASSERT_NE(driver, nullptr) << "no traffic car with a driver";
+    DrivableVehicle& car = *driver->Vehicle();
+    driver->DisableControll();
+    car.MainRigidbody()->SetVelocity(engine::kZero);
+    hero->SetPosition(car.Position() - car.Right() * 3.0f - car.Forward() * 1.5f);
     Frames(10);
     Tap(Key::E);
     ASSERT_EQ(interactions->WalkTarget(), car.VehiclePoints.EnterPoint(3)) << "not to the point of pulling him out";
@@ -923,28 +956,16 @@ TEST_F(VehiclesPlayTest, TheHeroWalksToATrafficCarsDoorAndTakesItFromItsDriver) 
 // that turns green): E beside its door sends the hero there, and the car waits for him rather than leave him in the
 // road. He pulls the driver out and drives it.
 TEST_F(VehiclesPlayTest, ATrafficCarAboutToDriveOnWaitsAtItsDoorForTheHero) {
-    TrafficManager* traffic = World().FindOfType<TrafficManager>();
-    ASSERT_NE(traffic, nullptr);
     SecondsUndrawn(1);
-    traffic->ChangeTrafficDensity(7);
-    SecondsUndrawn(TrafficManager::kAwakeDelay + 8);
-    DrivableVehicle* taken = nullptr;
-    TrafficDriver* driving = nullptr;
-    for (TrafficDriver* driver : World().FindAllOfType<TrafficDriver>()) {
-        DrivableVehicle* car = driver->Vehicle();
-        if (!car || !driver->IsControlled || car->GetVehicleType() != VehicleType::Car || !car->DummyDriver ||
-            !car->DummyDriver->HaveDriver() || driver->RoadBlocked() || car->Speed() < 10)
-            continue;
-        // Brought to a stand where it drives: it pulls away again at once, as from a light gone green.
-        car->MainRigidbody()->SetVelocity(engine::kZero);
-        hero->SetPosition(car->Position() - car->Right() * 3.0f - car->Forward() * 1.5f);
-        hero->SetRotation(engine::LookRotation(car->Right()));
-        taken = car;
-        driving = driver;
-        break;
-    }
-    ASSERT_NE(taken, nullptr) << "no traffic car on the move with a driver";
-    DrivableVehicle& car = *taken;
+    TrafficDriver* driving = TrafficCar([](TrafficDriver& driver, DrivableVehicle& car) {
+        return driver.IsControlled && !driver.RoadBlocked() && car.Speed() >= 10;
+    });
+    ASSERT_NE(driving, nullptr) << "no traffic car on the move with a driver";
+    DrivableVehicle& car = *driving->Vehicle();
+    // Brought to a stand where it drives: it pulls away again at once, as from a light gone green.
+    car.MainRigidbody()->SetVelocity(engine::kZero);
+    hero->SetPosition(car.Position() - car.Right() * 3.0f - car.Forward() * 1.5f);
+    hero->SetRotation(engine::LookRotation(car.Right()));
     Frames(2);
     const Vec3 stood = car.Position();
     Tap(Key::E);
@@ -2646,34 +2667,25 @@ TEST_F(VehiclesPlayTest, LetGoTheCarRollsToAStopStraightOnAndStands) {
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->Motor()->AnimOnGround(); }, 5));
 
-    // A car of the traffic, its driver hauled out.
-    TrafficManager* traffic = World().FindOfType<TrafficManager>();
-    ASSERT_NE(traffic, nullptr);
-    traffic->ChangeTrafficDensity(7);
-    SecondsUndrawn(TrafficManager::kAwakeDelay + 8);
-    DrivableVehicle* taken = nullptr;
-    // One with the road clear ahead of it for the three seconds of W, not one standing in a queue at the lights.
+    // A car of the traffic, its driver hauled out: one with the road clear ahead of it for the run, not one standing
+    // in a queue at the lights.
+    constexpr float kRun = 60;  // metres the three seconds of W and the roll after them take, at the most
     const auto clearAhead = [&](DrivableVehicle& car) {
         const Vec3 from = car.Position() + engine::kUp * 0.8f + car.Forward() * 3.0f;
         return !engine::App()
                     .State<engine::Physics>()
-                    .Raycast({from, car.Forward()}, 60, {engine::kAllLayers, engine::QueryTriggers::Ignore})
+                    .Raycast({from, car.Forward()}, kRun, {engine::kAllLayers, engine::QueryTriggers::Ignore})
                     .has_value();
     };
-    for (TrafficDriver* driver : World().FindAllOfType<TrafficDriver>()) {
-        DrivableVehicle* car = driver->Vehicle();
-        if (car && car->GetVehicleType() == VehicleType::Car && car->DummyDriver && car->DummyDriver->HaveDriver() &&
-            clearAhead(*car)) {
-            taken = car;
-            break;
-        }
-    }
-    ASSERT_NE(taken, nullptr) << "no traffic car with a driver and the road clear ahead";
+    TrafficDriver* driver = TrafficCar([&](TrafficDriver&, DrivableVehicle& car) { return clearAhead(car); });
+    ASSERT_NE(driver, nullptr) << "no traffic car with a driver and the road clear ahead";
+    DrivableVehicle* taken = driver->Vehicle();
     // It stops, as at the lights; E by its door hauls its driver out.
-    taken->FindInChildren<TrafficDriver>()->DisableControll();
+    driver->DisableControll();
     taken->MainRigidbody()->SetVelocity(engine::kZero);
     ASSERT_NO_FATAL_FAILURE(GetIn(*taken));
     EXPECT_TRUE(interactions->forceEnter) << "he took the car without hauling its driver out";
+    ASSERT_NO_FATAL_FAILURE(WaitForTheGreenAhead(*taken, kRun));
     expect(letGo(*taken, "traffic"), "the traffic car");
 }
 
