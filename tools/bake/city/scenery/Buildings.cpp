@@ -75,8 +75,7 @@ void DrawFacade(const Pen& pen, const Building& building, int side, WindowStyle 
         for (int bay = 0; bay < bays; ++bay)
             DrawWindow(wall.At({(half - 0.4F) * ((2.F * bay + 1) / bays - 1), kGroundFloor + storey * kStorey, 0}),
                        style, bay % 2 == 1, !front, accent);
-    // The cornice is solid: climbed past, his chest went into it.
-    wall.Solid().Ledge(-half, top - 0.1F, half, top + 0.4F, 0.4F, "trim");
+    wall.Ledge(-half, top - 0.1F, half, top + 0.4F, 0.4F, "trim");
     if (!front) {
         if (!building.BareRoof && pen.Dice().Chance(0.5F)) DrawFireEscape(wall, building.Storeys);
         return;
