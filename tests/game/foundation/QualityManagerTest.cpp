@@ -195,7 +195,11 @@ TEST_F(QualityManagerTest, TheDensitySliderSetsBothCountsAndTheTrafficGetsThemUn
 }
 
 TEST_F(QualityManagerTest, OnLowTheTrafficThePlayerSetOutlivesTheNextScenesManager) {
-    QualityManager::ChangeQuality(QualityLvls::Low, false);
+    // A fresh store reads Low: a device never measured gets a thin city as a scene starts.
+    World().Create("Menu quality").Add<QualityManager>();
+    Frames(1);
+    EXPECT_EQ(Stored("MaxCountPedestrians"), 3);
+    EXPECT_EQ(Stored("MaxCountVehicles"), 3);
     engine::Object& object = World().Create("Density");
     auto& slider = object.Add<engine::Slider>();
     slider.Min = 3;

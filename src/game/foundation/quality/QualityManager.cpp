@@ -224,7 +224,8 @@ void QualityManager::OnCreate() {
 }
 
 void QualityManager::OnStart() {
-    Apply(QualityLevel(), FarClipPlane(), true, Traffic::Stored);
+    // Until the player sets something himself, Low keeps a slow device's city thin; after, his counts stand.
+    Apply(QualityLevel(), FarClipPlane(), true, CustomQualitySettings() ? Traffic::Stored : Traffic::OfPreset);
     State().CameraSensitivity = CameraSensitivity();
 }
 

@@ -107,8 +107,8 @@ private:
     void OnStart() override;
     void OnDestroy() override;
 
-    /// Low's traffic applies only when Low is chosen, so that a count the player set since is not lost again as each
-    /// scene's manager re-applies the stored settings.
+    /// Low's traffic applies when Low is chosen, and as a scene starts only while the settings are not the player's
+    /// own: a count he set since is not lost again as each scene's manager re-applies the stored settings.
     enum class Traffic { OfPreset, Stored };
     static void Apply(int level, int farClip, bool change, Traffic traffic);
     static void ApplyEngineLevel(int level, int farClip);
