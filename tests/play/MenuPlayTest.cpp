@@ -414,6 +414,10 @@ TEST_F(GamePlay, TheMenusSettingsAreTheOnesThePauseShowsAndTheCityPlaysBy) {
     const float sound = value(menu + "/Sound");
     const float music = value(menu + "/Music");
     EXPECT_NEAR(distance, 285, 10);
+    Click(menu + "/Language");
+    Click(Find(menu + "/Language/List")->Children().back()->Path());
+    const int language = Find(menu + "/Language")->Get<engine::Dropdown>()->Value;
+    EXPECT_EQ(language, 2);
     Screenshot("menu-dragged");
 
     Click(std::string(kButtons) + "/Play");
@@ -449,6 +453,8 @@ TEST_F(GamePlay, TheMenusSettingsAreTheOnesThePauseShowsAndTheCityPlaysBy) {
     EXPECT_FLOAT_EQ(value(pause + "/Sound"), sound);
     EXPECT_FLOAT_EQ(value(pause + "/Music"), music);
     EXPECT_TRUE(Shown(pause + "/Presets/Low/Chosen"));
+    EXPECT_EQ(Find(pause + "/Language")->Get<engine::Dropdown>()->Value, language);
+    EXPECT_EQ(TextOf(pause + "/Title"), "Настройки");
     Seconds(0.5f);
     Screenshot("pause-settings");
 }
