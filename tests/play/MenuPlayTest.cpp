@@ -25,6 +25,7 @@
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
 #include "game/services/consent/PrivacyViewController.h"
+#include "game/traffic/TrafficManager.h"
 #include "game/ui/feed/InGameLogManager.h"
 #include "game/ui/shell/UIGame.h"
 #include "support/ExpectedLog.h"
@@ -96,6 +97,30 @@ protected:
     }
 
     engine::Mixer& Mixer() const { return App().State<engine::Audio>().Mixer(); }
+
+    /// The mouse down on a slider's handle, along its track in steps to a share of the track's width, and up.
+    void DragSlider(const std::string& slider, float share) {
+        const Object* handle = Find(slider + "/Track/Handle");
+        const Object* track = Find(slider + "/Track");
+        ASSERT_TRUE(handle && track && handle->ActiveInHierarchy()) << slider << " is not on screen";
+        const glm::vec2 from = handle->Get<engine::Rect>()->ScreenBounds().Center();
+        const glm::vec2 to = track->Get<engine::Rect>()->ScreenBounds().PointAt({share, 0.5f});
+        glm::vec2 at = App().Input().MousePosition();
+        const auto moveTo = [&](glm::vec2 next) {
+            App().Input().Post(engine::MouseMoveEvent{next, next - at});
+            at = next;
+            Frames(1);
+        };
+        moveTo(from);
+        Press(engine::Key::MouseLeft);
+        Frames(1);
+        constexpr int kSteps = 8;
+        for (int step = 1; step <= kSteps; ++step) moveTo(glm::mix(from, to, static_cast<float>(step) / kSteps));
+        // Past the end, as a hand goes, for a drag to the full.
+        if (share >= 1) moveTo(to + glm::vec2(60, 0));
+        Release(engine::Key::MouseLeft);
+        Frames(2);
+    }
 
     /// Starts in a scene on a device that has been measured already, so that the menu does not send the player to
     /// the benchmark, and whose player has confirmed the privacy policy, so that the menu does not ask.
@@ -370,6 +395,68 @@ TEST_F(GamePlay, PlayLoadsTheGameBehindTheLoadingScreen) {
     Seconds(1);
     EXPECT_FALSE(Shown("Overlay/Loading"));
     EXPECT_TRUE(Shown("Interface/Screens/Play"));
+}
+
+TEST_F(GamePlay, TheMenusSettingsAreTheOnesThePauseShowsAndTheCityPlaysBy) {
+    Start("Menu");
+    const std::string menu = kSettings;
+    // A slow device's preset, as the measuring chose it for the player of the report.
+    Click(menu + "/Presets/Low");
+    Seconds(kQualityCover);
+    ASSERT_EQ(game::QualityManager::QualityLvl(), game::QualityLvls::Low);
+    DragSlider(menu + "/Traffic", 1);
+    DragSlider(menu + "/Distance", 0.5f);
+    DragSlider(menu + "/Sound", 0.3f);
+    DragSlider(menu + "/Music", 0.6f);
+    const auto value = [&](const std::string& path) { return Find(path)->Get<engine::Slider>()->Value; };
+    ASSERT_FLOAT_EQ(value(menu + "/Traffic"), 13);
+    const float distance = value(menu + "/Distance");
+    const float sound = value(menu + "/Sound");
+    const float music = value(menu + "/Music");
+    EXPECT_NEAR(distance, 285, 10);
+    Click(menu + "/Language");
+    Click(Find(menu + "/Language/List")->Children().back()->Path());
+    const int language = Find(menu + "/Language")->Get<engine::Dropdown>()->Value;
+    EXPECT_EQ(language, 2);
+    Screenshot("menu-dragged");
+
+    Click(std::string(kButtons) + "/Play");
+    ASSERT_TRUE(WaitFor([&] { return Find("Game") != nullptr; }, 5));
+    Seconds(kQualityCover);
+    EXPECT_EQ(game::QualityManager::QualityLvl(), game::QualityLvls::Low) << "the preset stays the chosen one";
+    auto& traffic = game::TrafficManager::Instance();
+    EXPECT_EQ(traffic.MaxCountPedestrians, 13);
+    EXPECT_EQ(traffic.MaxCountVehicles, 10);
+    EXPECT_FLOAT_EQ(engine::Camera::Main()->Far, static_cast<float>(static_cast<int>(distance)));
+    // The streets fill up to the player's numbers, well past Low's three of each.
+    SecondsUndrawn(20);
+    EXPECT_GT(traffic.CurrentVehicleCount(), 5);
+    EXPECT_GT(traffic.CurrentPedestrianCount(), 8);
+    Frames(1);
+    Screenshot("city");
+
+    // The pause's settings show the same values, laid out where they stay from the first frame drawn.
+    Escape();
+    Click("Interface/Screens/Pause/Card/Settings", {0.5f, 0.5f}, 0);
+    const std::string pause = "Interface/Screens/Settings/Card";
+    const engine::Box screen = Find("Interface")->Get<engine::Rect>()->ScreenBounds();
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(Shown(pause));
+        const engine::Box card = Find(pause)->Get<engine::Rect>()->ScreenBounds();
+        EXPECT_NEAR(card.Center().x, screen.Center().x, 2) << "the card stands off the middle";
+        if (frame < 3) Screenshot(fmt::format("pause-settings-{}", frame));
+        Frames(1);
+    }
+    EXPECT_FLOAT_EQ(value(pause + "/Traffic"), 13);
+    EXPECT_FLOAT_EQ(value(pause + "/Distance"), static_cast<float>(static_cast<int>(distance)));
+    EXPECT_FLOAT_EQ(value(pause + "/Sound"), sound);
+    EXPECT_FLOAT_EQ(value(pause + "/Music"), music);
+    EXPECT_TRUE(Shown(pause + "/Presets/Low/Chosen"));
+    EXPECT_EQ(Find(pause + "/Language")->Get<engine::Dropdown>()->Value, language);
+    EXPECT_EQ(TextOf(pause + "/Title"), "Настройки");
+    Seconds(0.5f);
+    Screenshot("pause-settings");
 }
 
 TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {

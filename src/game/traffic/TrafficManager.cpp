@@ -307,10 +307,10 @@ void TrafficManager::OnStart() {
         instance = this;
         registered = true;
     }
-    // The quality settings may have started first; take their limits as they stand.
-    const bool fewer = PresetForLevel(QualityManager::QualityLevel()).FewerPeople;
-    MaxCountVehicles = fewer ? QualityManager::MinCountVehicles : QualityManager::CountVehicles();
-    MaxCountPedestrians = fewer ? QualityManager::MinCountPedestrians : QualityManager::CountPedestrians();
+    // The quality settings may have started first; take their limits as they stand. The stored counts are the last
+    // word: choosing Low stored its three of each, and a count the player set since then is his.
+    MaxCountVehicles = QualityManager::CountVehicles();
+    MaxCountPedestrians = QualityManager::CountPedestrians();
     // The game's clock runs from the program's start, through the menus: counted from there, a player who lingered
     // in the menu would meet the first robots as soon as the city woke. Their wait starts with the city.
     lastTransformerSpawnTime = Now();

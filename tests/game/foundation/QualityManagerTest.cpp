@@ -194,6 +194,40 @@ TEST_F(QualityManagerTest, TheDensitySliderSetsBothCountsAndTheTrafficGetsThemUn
     EXPECT_FLOAT_EQ(slider.Value, 3);
 }
 
+TEST_F(QualityManagerTest, OnLowTheTrafficThePlayerSetOutlivesTheNextScenesManager) {
+    // A fresh store reads Low: a device never measured gets a thin city as a scene starts.
+    World().Create("Menu quality").Add<QualityManager>();
+    Frames(1);
+    EXPECT_EQ(Stored("MaxCountPedestrians"), 3);
+    EXPECT_EQ(Stored("MaxCountVehicles"), 3);
+    engine::Object& object = World().Create("Density");
+    auto& slider = object.Add<engine::Slider>();
+    slider.Min = 3;
+    slider.Max = 13;
+    object.Add<TrafficSlider>();
+    Frames(1);
+    slider.SetValue(13);
+
+    // The game's own manager starts, as Play loads the city.
+    std::vector<int> vehicles, pedestrians;
+    engine::Tracked traffic;
+    State().VehiclesLimitChanged.Add(&traffic, [&](int count) { vehicles.push_back(count); });
+    State().PedestriansLimitChanged.Add(&traffic, [&](int count) { pedestrians.push_back(count); });
+    World().Create("Quality").Add<QualityManager>();
+    Frames(1);
+    EXPECT_EQ(QualityManager::QualityLvl(), QualityLvls::Low);
+    EXPECT_EQ(Stored("MaxCountPedestrians"), 13);
+    EXPECT_EQ(Stored("MaxCountVehicles"), 10);
+    EXPECT_THAT(vehicles, testing::ElementsAre(10));
+    EXPECT_THAT(pedestrians, testing::ElementsAre(13));
+    EXPECT_FLOAT_EQ(slider.Value, 13);
+
+    // Choosing Low again is a choice of its least traffic.
+    QualityManager::ChangeQuality(QualityLvls::Low, false);
+    EXPECT_EQ(Stored("MaxCountPedestrians"), 3);
+    EXPECT_FLOAT_EQ(slider.Value, 3);
+}
+
 TEST_F(QualityManagerTest, TouchingASettingMarksTheSettingsAsThePlayersForGood) {
     engine::Object& object = World().Create("Button");
     auto& button = object.Add<QualityButton>();

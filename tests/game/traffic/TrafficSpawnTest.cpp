@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -15,6 +16,7 @@
 #include "game/camera/MultiCamera.h"
 #include "game/combat/DriverStatus.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/PedestrianHumanoidController.h"
@@ -194,6 +196,22 @@ TEST_F(TrafficSpawn, NothingComesForTenSecondsThenTheStreetsFillToTheLimitsBeyon
     PoolManager::Instance().ReturnToPool(&Cars()[0]->Owner());
     Seconds(2);
     EXPECT_EQ(traffic->CurrentVehicleCount(), 3);
+}
+
+TEST_F(TrafficSpawn, ACityStartsWithTheStoredCountsWhateverThePreset) {
+    // Low thins the traffic when it is chosen; the player's own count afterwards stands, on Low too.
+    QualityManager::ChangeQuality(QualityLvls::Low, false);
+    const auto started = [&] {
+        auto& city = World().Create("City").Add<TrafficManager>();
+        Seconds(0.1f);
+        return std::pair(city.MaxCountVehicles, city.MaxCountPedestrians);
+    };
+    EXPECT_EQ(started(), std::pair(3, 3));
+    QualityManager::SetCountPedestrians(13);
+    QualityManager::SetCountVehicles(13);
+    EXPECT_EQ(started(), std::pair(10, 13));
+    QualityManager::ChangeQuality(QualityLvls::High, false);
+    EXPECT_EQ(started(), std::pair(10, 13));
 }
 
 TEST_F(TrafficSpawn, OnFinerSectorsTrafficComesASectorAwayButNoFartherThanTheNext) {

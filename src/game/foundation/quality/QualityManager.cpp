@@ -142,6 +142,10 @@ void QualityManager::ChangeQuality(int level, bool setNow) {
 }
 
 void QualityManager::SetQuality(int level, int farClip, bool change) {
+    Apply(level, farClip, change, Traffic::OfPreset);
+}
+
+void QualityManager::Apply(int level, int farClip, bool change, Traffic traffic) {
     QualityState& state = State();
     if (change) {
         // The cover hides a switch in the middle of play. The level in force needs none, and nor does the run's
@@ -156,7 +160,7 @@ void QualityManager::SetQuality(int level, int farClip, bool change) {
     }
     const QualityPreset preset = PresetForLevel(level);
     ApplyRenderScale(preset.FewerPeople ? state.reducedResolution : state.defaultResolution);
-    if (preset.FewerPeople) {
+    if (preset.FewerPeople && traffic == Traffic::OfPreset) {
         SetCountVehicles(MinCountVehicles);
         SetCountPedestrians(MinCountPedestrians);
     } else {
@@ -220,7 +224,8 @@ void QualityManager::OnCreate() {
 }
 
 void QualityManager::OnStart() {
-    SetQuality(QualityLevel(), FarClipPlane(), true);
+    // Until the player sets something himself, Low keeps a slow device's city thin; after, his counts stand.
+    Apply(QualityLevel(), FarClipPlane(), true, CustomQualitySettings() ? Traffic::Stored : Traffic::OfPreset);
     State().CameraSensitivity = CameraSensitivity();
 }
 

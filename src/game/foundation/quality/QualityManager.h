@@ -92,8 +92,8 @@ public:
     static void ChangeQuality(QualityLvls lvl, bool setNow);
     /// 7 to 9 are their own presets; any other level is Low.
     static void ChangeQuality(int level, bool setNow);
-    /// Applies a level and far clip. With `change` the engine's level and the camera's far clip follow behind the
-    /// waiting panel; without, they wait for the next scene's manager.
+    /// Applies a level and far clip as a choice: Low thins the traffic to its least. With `change` the engine's level
+    /// and the camera's far clip follow behind the waiting panel; without, they wait for the next scene's manager.
     static void SetQuality(int level, int farClip, bool change);
 
     /// Store the count (clamped), show it on the density slider, and hand the traffic the value as it is.
@@ -107,6 +107,10 @@ private:
     void OnStart() override;
     void OnDestroy() override;
 
+    /// Low's traffic applies when Low is chosen, and as a scene starts only while the settings are not the player's
+    /// own: a count he set since is not lost again as each scene's manager re-applies the stored settings.
+    enum class Traffic { OfPreset, Stored };
+    static void Apply(int level, int farClip, bool change, Traffic traffic);
     static void ApplyEngineLevel(int level, int farClip);
     static void ApplyFarClip(float farClip);
     static void ApplyRenderScale(float scale);
