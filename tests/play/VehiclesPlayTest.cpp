@@ -2838,7 +2838,7 @@ float OutsideOf(const engine::Bounds& box, const Vec3& point) {
 
 // The chase camera of every kind stands clear of its vehicle, behind and over it, at rest and driving: the van's
 // camera, sized for a car and stopped by the van's own roof, sat inside it, where the picture was all red roof, dark
-// or blue. The van is driven on, backed and its view turned by the mouse.
+// or blue. The van, last, is driven on, its view turned by the mouse, and backed.
 TEST_F(VehiclesPlayTest, EachKindsCameraStandsClearBehindAndOverItAndTheVansAsItDrivesBacksAndTurns) {
     engine::Object& view = CameraManager::Instance()->CameraStack->Owner();
     float nearest = engine::kInfinity;
@@ -2847,6 +2847,28 @@ TEST_F(VehiclesPlayTest, EachKindsCameraStandsClearBehindAndOverItAndTheVansAsIt
         nearest = std::min(nearest, clear);
         EXPECT_GT(clear, 0.8f) << what << ": the camera " << clear << " m from its body";
     };
+    for (const char* kind : {"Sedan", "Taxi", "Police", "Bicycle", "Motorcycle", "Armored", "Helicopter", "Tank",
+                             "Spider", "Bigfoot"}) {
+        SCOPED_TRACE(kind);
+        DrivableVehicle* vehicle = Parked(kind);
+        ASSERT_NE(vehicle, nullptr);
+        // Just out of the last one, he is taken over by the game's own move, not set down.
+        interactions->TeleportPlayerToPosition(vehicle->Position() - vehicle->Right() * 6.0f, vehicle->Rotation());
+        Seconds(1);
+        ASSERT_NO_FATAL_FAILURE(GetIn(*vehicle));
+        ASSERT_NE(vehicle->Controller(), nullptr) << "he took another";
+        Seconds(1.5f);
+        watch(*vehicle, kind);
+        EXPECT_GT(view.Position().y, BodyOf(*vehicle).Max.y) << kind << ": the camera is lower than its top";
+        Screenshot(fmt::format("seated-{}", kind));
+        Tap(Key::E);
+        EXPECT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
+        Seconds(1);
+        // Put out of the game, so that the next E by the next kind does not take this one, the nearer, nor one parked
+        // anew in its place.
+        vehicle->Owner().SetActive(false);
+        Frames(2);
+    }
     {
         DrivableVehicle* van = OnTheAvenue("Van");
         ASSERT_NE(van, nullptr);
@@ -2876,20 +2898,6 @@ TEST_F(VehiclesPlayTest, EachKindsCameraStandsClearBehindAndOverItAndTheVansAsIt
         Release(Key::S);
         Screenshot("van-backing");
         EXPECT_TRUE(WaitFor([&] { return std::abs(van->Speed()) < 1; }, 8)) << van->Speed() << " km/h";
-        Tap(Key::E);
-        EXPECT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
-        Seconds(1);
-    }
-    for (const char* kind : {"Sedan", "Taxi", "Police", "Motorcycle", "Bicycle", "Armored", "Helicopter", "Tank",
-                             "Spider", "Bigfoot"}) {
-        SCOPED_TRACE(kind);
-        DrivableVehicle* vehicle = Parked(kind);
-        ASSERT_NE(vehicle, nullptr);
-        ASSERT_NO_FATAL_FAILURE(GetIn(*vehicle));
-        Seconds(1.5f);
-        watch(*vehicle, kind);
-        EXPECT_GT(view.Position().y, BodyOf(*vehicle).Max.y) << kind << ": the camera is lower than its top";
-        Screenshot(fmt::format("seated-{}", kind));
         Tap(Key::E);
         EXPECT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
         Seconds(1);
