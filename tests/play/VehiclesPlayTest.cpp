@@ -2847,8 +2847,8 @@ TEST_F(VehiclesPlayTest, EachKindsCameraStandsClearBehindAndOverItAndTheVansAsIt
         nearest = std::min(nearest, clear);
         EXPECT_GT(clear, 0.8f) << what << ": the camera " << clear << " m from its body";
     };
-    for (const char* kind : {"Sedan", "Taxi", "Police", "Bicycle", "Motorcycle", "Armored", "Helicopter", "Tank",
-                             "Spider", "Bigfoot"}) {
+    for (const char* kind :
+         {"Sedan", "Taxi", "Police", "Bicycle", "Motorcycle", "Armored", "Helicopter", "Tank", "Spider", "Bigfoot"}) {
         SCOPED_TRACE(kind);
         DrivableVehicle* vehicle = Parked(kind);
         ASSERT_NE(vehicle, nullptr);

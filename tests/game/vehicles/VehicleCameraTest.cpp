@@ -15,10 +15,10 @@ namespace {
 
 /// One of every kind the player can drive.
 const char* const kEveryKind[] = {
-    "templates/vehicles/Sedan.yaml",      "templates/vehicles/Van.yaml",        "templates/vehicles/Taxi.yaml",
-    "templates/vehicles/Police.yaml",     "templates/vehicles/Jeep.yaml",       "templates/vehicles/Armored.yaml",
-    "templates/vehicles/Motorcycle.yaml", "templates/vehicles/Bicycle.yaml",    "templates/vehicles/Helicopter.yaml",
-    "templates/vehicles/Tank.yaml",       "templates/vehicles/Spider.yaml",     "templates/vehicles/Bigfoot.yaml",
+    "templates/vehicles/Sedan.yaml",      "templates/vehicles/Van.yaml",     "templates/vehicles/Taxi.yaml",
+    "templates/vehicles/Police.yaml",     "templates/vehicles/Jeep.yaml",    "templates/vehicles/Armored.yaml",
+    "templates/vehicles/Motorcycle.yaml", "templates/vehicles/Bicycle.yaml", "templates/vehicles/Helicopter.yaml",
+    "templates/vehicles/Tank.yaml",       "templates/vehicles/Spider.yaml",  "templates/vehicles/Bigfoot.yaml",
 };
 
 std::vector<engine::Collider*> SolidColliders(const DrivableVehicle& vehicle) {
@@ -71,7 +71,8 @@ TEST_F(VehicleTest, EveryControllersCameraSetIsInTheTableWhole) {
         const ParamSet* set = table.Params.Find(controller->ConfigName);
         ASSERT_NE(set, nullptr) << path << " names " << controller->ConfigName;
         EXPECT_EQ(set->size(), builtIn.size()) << controller->ConfigName;
-        for (const auto& [key, param] : builtIn) EXPECT_TRUE(set->Contains(key)) << controller->ConfigName << " " << key;
+        for (const auto& [key, param] : builtIn)
+            EXPECT_TRUE(set->Contains(key)) << controller->ConfigName << " " << key;
     }
     EXPECT_GE(controllers, 7);
 }
@@ -84,8 +85,8 @@ TEST_F(VehicleTest, EachKindsRestingCameraStandsBehindAndOverItsTop) {
         SCOPED_TRACE(kind);
         DrivableVehicle& vehicle = Take(kind, {0, 0.3f, 0});
         Seconds(1);
-        const auto* controller = vehicle.VehicleControllerPrefab ? vehicle.VehicleControllerPrefab->Get<VehicleController>()
-                                                                : nullptr;
+        const auto* controller =
+            vehicle.VehicleControllerPrefab ? vehicle.VehicleControllerPrefab->Get<VehicleController>() : nullptr;
         ASSERT_NE(controller, nullptr);
         const std::string& set = controller->ConfigName;
         engine::Bounds body;
@@ -93,8 +94,8 @@ TEST_F(VehicleTest, EachKindsRestingCameraStandsBehindAndOverItsTop) {
         const engine::Object& root = vehicle.Owner();
         const engine::Vec3 lookAt = root.Position() + engine::kUp * table.GetVector3(set, "TargetOffset").y;
         const float pitch = table.GetFloat(set, "DefaultYRotation") * Math::kDegreesToPitch;
-        const engine::Vec3 camera =
-            lookAt - Math::ToCartesian(std::atan2(root.Forward().x, root.Forward().z), pitch) * table.GetFloat(set, "Distance");
+        const engine::Vec3 camera = lookAt - Math::ToCartesian(std::atan2(root.Forward().x, root.Forward().z), pitch) *
+                                                 table.GetFloat(set, "Distance");
         EXPECT_GT(camera.y, body.Max.y + 0.5f) << set << " over a top at " << body.Max.y;
         // It stands facing +z: the camera is a metre or more behind its tail.
         EXPECT_LT(camera.z, body.Min.z - 1) << set << " behind a tail at " << body.Min.z;
