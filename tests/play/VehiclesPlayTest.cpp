@@ -2828,3 +2828,93 @@ TEST_F(VehiclesPlayTest, AQuickTurnUpOntoTheKerbLeavesTheRiderOn) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+/// The box round a vehicle's solid colliders, in the world.
+engine::Bounds BodyOf(const DrivableVehicle& vehicle) {
+    engine::Bounds body;
+    for (const engine::Collider* collider : vehicle.Owner().FindAllInChildren<engine::Collider>(true)) {
+        if (!collider->IsTrigger()) body.Add(collider->WorldBounds());
+    }
+    return body;
+}
+
+/// How far a point stands outside a box; 0 inside it.
+float OutsideOf(const engine::Bounds& box, const Vec3& point) {
+    return engine::Length(glm::max(glm::max(box.Min - point, point - box.Max), Vec3(0)));
+}
+
+}  // namespace
+
+// The chase camera of every kind stands clear of its vehicle, behind and over it, at rest and driving: the van's
+// camera, sized for a car and stopped by the van's own roof, sat inside it, where the picture was all red roof, dark
+// or blue. The van, last, is driven on, its view turned by the mouse, and backed.
+TEST_F(VehiclesPlayTest, EachKindsCameraStandsClearBehindAndOverItAndTheVansAsItDrivesBacksAndTurns) {
+    engine::Object& view = CameraManager::Instance()->CameraStack->Owner();
+    float nearest = engine::kInfinity;
+    const auto watch = [&](const DrivableVehicle& vehicle, const char* what) {
+        const float clear = OutsideOf(BodyOf(vehicle), view.Position());
+        nearest = std::min(nearest, clear);
+        EXPECT_GT(clear, 0.8f) << what << ": the camera " << clear << " m from its body";
+    };
+    for (const char* kind :
+         {"Sedan", "Taxi", "Police", "Bicycle", "Motorcycle", "Armored", "Helicopter", "Tank", "Spider", "Bigfoot"}) {
+        SCOPED_TRACE(kind);
+        DrivableVehicle* vehicle = Parked(kind);
+        ASSERT_NE(vehicle, nullptr);
+        // Just out of the last one, he is taken over by the game's own move, not set down.
+        interactions->TeleportPlayerToPosition(vehicle->Position() - vehicle->Right() * 6.0f, vehicle->Rotation());
+        Seconds(1);
+        ASSERT_NO_FATAL_FAILURE(GetIn(*vehicle));
+        ASSERT_NE(vehicle->Controller(), nullptr) << "he took another";
+        Seconds(1.5f);
+        watch(*vehicle, kind);
+        EXPECT_GT(view.Position().y, BodyOf(*vehicle).Max.y) << kind << ": the camera is lower than its top";
+        Screenshot(fmt::format("seated-{}", kind));
+        Tap(Key::E);
+        EXPECT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
+        Seconds(1);
+        // Put out of the game, so that the next E by the next kind does not take this one, the nearer, nor one parked
+        // anew in its place.
+        vehicle->Owner().SetActive(false);
+        Frames(2);
+    }
+    {
+        DrivableVehicle* van = OnTheAvenue("Van");
+        ASSERT_NE(van, nullptr);
+        ASSERT_NO_FATAL_FAILURE(GetIn(*van));
+        Seconds(1.5f);
+        const engine::Bounds body = BodyOf(*van);
+        EXPECT_GT(view.Position().y, body.Max.y + 0.5f) << "the camera looks into the van's back, not over its roof";
+        Screenshot("van-seated");
+        Press(Key::W);
+        for (int frame = 0; frame < 150; ++frame) {
+            Frames(1);
+            watch(*van, "driving on");
+        }
+        Screenshot("van-driving");
+        Release(Key::W);
+        MoveMouse({240, 0});
+        for (int frame = 0; frame < 30; ++frame) {
+            Frames(1);
+            watch(*van, "turning the view");
+        }
+        Screenshot("van-turned");
+        Press(Key::S);
+        for (int frame = 0; frame < 150; ++frame) {
+            Frames(1);
+            watch(*van, "backing");
+        }
+        Release(Key::S);
+        Screenshot("van-backing");
+        EXPECT_TRUE(WaitFor([&] { return std::abs(van->Speed()) < 1; }, 8)) << van->Speed() << " km/h";
+        Tap(Key::E);
+        EXPECT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
+        Seconds(1);
+    }
+    RecordProperty("nearest", fmt::format("{:.2f}", nearest));
+}
+
+}  // namespace game

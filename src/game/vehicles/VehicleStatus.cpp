@@ -235,9 +235,21 @@ HitEntity* VehicleStatus::GetVehicleDriver() {
 
 void VehicleStatus::SetCameraIgnoreCollision() {
     RemoveCameraIgnoreCollision();
-    ignoreCollisionsInstance.push_back(&Owner().Add<IgnoreCollision>());
+    // Every collider of the vehicle, not only this box: the camera's look-at point and the driver's head sit inside
+    // the roof of a van or a car, and a roof, turret or skid the wall test still saw pulled the camera in to the seat.
+    std::vector<engine::Object*> marked{&Owner()};
+    if (DrivableVehicle* vehicle = RootVehicle()) {
+        for (engine::Collider* collider : vehicle->Owner().FindAllInChildren<engine::Collider>(true)) {
+            marked.push_back(&collider->Owner());
+        }
+    }
     for (auto& collider : AdditionalColliders) {
-        if (collider) ignoreCollisionsInstance.push_back(&collider->Owner().Add<IgnoreCollision>());
+        if (collider) marked.push_back(&collider->Owner());
+    }
+    for (engine::Object* object : marked) {
+        // One marker an object; one the vehicle's designer put there stays for good.
+        if (object->Get<IgnoreCollision>()) continue;
+        ignoreCollisionsInstance.push_back(&object->Add<IgnoreCollision>());
     }
 }
 
