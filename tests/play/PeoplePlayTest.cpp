@@ -34,6 +34,7 @@
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/player/PlayerManager.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficLight.h"
@@ -79,6 +80,16 @@ protected:
         auto* spawner = point ? point->Get<game::ObjectRespawner>() : nullptr;
         Object* held = spawner ? spawner->ControlledObject() : nullptr;
         return held ? held->Get<game::BaseNPC>() : nullptr;
+    }
+    /// Takes the robot's crate by the start off the street: a hero who walks after someone through the crossing
+    /// there takes it on his way and plays on in the robot's body.
+    void SetAsideTheRobotsCrate() {
+        Object* point = World().Find("RobotByTheStart");
+        ASSERT_NE(point, nullptr);
+        auto* spawner = point->Get<game::ObjectRespawner>();
+        ASSERT_NE(spawner, nullptr);
+        if (Object* crate = spawner->ControlledObject()) crate->SetActive(false);
+        point->SetActive(false);
     }
     /// Bodies lying within 15 m of a point; the gangs on the turf fight among themselves far from here.
     int Corpses(const Vec3& near) const {
@@ -338,6 +349,9 @@ TEST_F(PeoplePlay, AGangsterBehindABuildingComesRoundItsCornerToShootTheHero) {
 }
 
 TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTakenOnce) {
+    // The one shot down runs off, maybe over the crossing where the robot's crate lies; the hero who follows him
+    // must stay himself.
+    ASSERT_NO_FATAL_FAILURE(SetAsideTheRobotsCrate());
     // The jogger and the elder stand side by side on the pavement; the car clips one of them, or both.
     game::BaseNPC* jogger = Held("Jogger");
     ASSERT_NE(jogger, nullptr);
@@ -453,9 +467,10 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     Screenshot("to-the-money");
     ASSERT_TRUE(reached) << "the hero walks onto the money: he stopped " << engine::Distance(hero->Position(), where)
                          << " m off, at " << player->Health.Current << " health, "
-                         << (interactions->inVehicle        ? "in a car"
-                             : player->IsActiveAndEnabled() ? "on his feet"
-                                                            : "knocked out");
+                         << (interactions->inVehicle                               ? "in a car"
+                             : !game::PlayerManager::Instance()->PlayerIsDefault() ? "in another body"
+                             : player->IsActiveAndEnabled()                        ? "on his feet"
+                                                                                   : "knocked out");
     Frames(5);
     const int gained = game::PlayerInfoManager::Money() - money;
     EXPECT_THAT(gained, testing::AllOf(testing::Ge(80), testing::Le(132)));  // a VIP earns up to 10 % more
