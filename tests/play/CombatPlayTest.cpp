@@ -1184,6 +1184,84 @@ TEST_F(CombatPlay, HavingKickedTheDummyOnItsPostHeGetsIntoTheSedanBesideItWithE)
     Screenshot("combat-in-after-kick");
 }
 
+// Standing still he keeps his facing, whatever he did last: after a kick, after a rocket shot, after a turn of the
+// view. Aiming, he faces where the crosshair points, the launcher's tube along its line.
+TEST_F(CombatPlay, StandingStillAfterAKickOrAShotHeKeepsHisFacingAndAimingFacesTheCrosshair) {
+    auto* motor = hero->Get<game::AnimationController>();
+    const auto yaw = [&] { return engine::EulerAngles(hero->Rotation()).y; };
+    const auto turned = [](float from, float to) { return std::abs(std::remainder(to - from, 360.0f)); };
+    // How far his facing is off the crosshair's line, about the vertical.
+    const auto offView = [&] {
+        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        return std::abs(engine::SignedAngle(engine::Flat(ray.Direction), engine::Flat(hero->Forward()), engine::kUp));
+    };
+    // Stands still for `seconds` at the frame rate of a slow phone, 8 a second, and says how far he turned meanwhile,
+    // and how, half a second at a time.
+    std::string trail;
+    const auto standStill = [&](float seconds) {
+        trail.clear();
+        const float from = yaw();
+        float most = 0;
+        for (float t = 0; t < seconds; t += 0.5f) {
+            for (int i = 0; i < 4; ++i) GetHost().Frame(0.125f);
+            most = std::max(most, turned(from, yaw()));
+            trail += fmt::format(" {:.0f} ({:.0f} off the view, state {})", yaw(), offView(),
+                                 static_cast<int>(motor->CurAnimState()));
+        }
+        return most;
+    };
+    // The view turned a quarter round: standing, he keeps his facing.
+    const float before = yaw();
+    MoveMouse({250, 0});
+    Frames(2);
+    EXPECT_LT(standStill(3), 10) << "after the view's turn:" << trail;
+    EXPECT_LT(turned(before, yaw()), 10) << trail;
+    EXPECT_GT(offView(), 45) << "the view turned";
+    Screenshot("still-after-the-view-turn");
+
+    // Walked a little the way the view looks and let go: he stands where the walk left him facing.
+    Press(Key::W);
+    Seconds(1.5f);
+    Press(Key::D);
+    Seconds(0.5f);
+    Release(Key::D);
+    Release(Key::W);
+    Seconds(0.3f);
+    EXPECT_LT(standStill(6), 10) << "after the walk:" << trail;
+    Screenshot("still-after-the-walk");
+
+    // Kicked at the dummy before him.
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    sparring->Owner().SetPosition(engine::WithY(hero->Position() + engine::Flat(hero->Forward()) * 1.3f, 0));
+    Seconds(0.5f);
+    ASSERT_TRUE(kick->KickConditions()) << "the dummy before him can be kicked";
+    Tap(Key::X);
+    Seconds(1.5f);
+    EXPECT_LT(sparring->Health.Current, sparring->Health.Max) << "the kick lands";
+    EXPECT_LT(standStill(6), 10) << "after the kick:" << trail;
+    Screenshot("still-after-the-kick");
+
+    // Aiming the launcher, he turns to the crosshair; fired along the street, the rocket goes off far from him.
+    sparring->Owner().SetActive(false);
+    Draw(Key::Digit5);
+    ASSERT_EQ(Gun()->Name, "Rocket launcher");
+    AimAt(16, 1);
+    Seconds(0.5f);
+    EXPECT_LT(offView(), 10) << "aiming, he faces the crosshair";
+    const engine::Vec2 off = BarrelOffAim(16);
+    EXPECT_LT(std::abs(off.x), 6) << "the tube off the crosshair's line, degrees right";
+    Screenshot("aiming-the-launcher");
+    const float health = hero->Health.Current;
+    Tap(Key::MouseLeft);
+    Seconds(0.3f);
+    Release(Key::MouseRight);
+    Seconds(1);
+    EXPECT_EQ(hero->Health.Current, health) << "his own rocket spares him";
+    EXPECT_LT(standStill(6), 10) << "after the shot:" << trail;
+    Screenshot("still-after-the-shot");
+}
+
 TEST_F(CombatPlay, TheArmouredCarsRamHurtsAGangsterItDrivesIntoOnlyWhileTheHeroDrivesIt) {
     sparring->Owner().SetActive(false);
     auto* interactions = game::PlayerInteractionsManager::Instance();

@@ -943,8 +943,8 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
 
 // Flown low along a street and steered into a shop's sign board over its window: at his cruising
 // speed he bumps it and flies on along the front for nothing, outside it, and dropped out of flight there he lands on
-// his feet; at a sprint it knocks him out of the air for about his speed, and he gets up on the pavement, in no lamp,
-// sign or awning.
+// his feet; at a sprint it knocks him out of the air for about his speed, and he gets up flying by the front, in no
+// lamp, sign or awning, and comes down onto the pavement.
 TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsKnockedDownAtASprint) {
     ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
     PutHeroAt(hero->Position(), 270);
@@ -1065,6 +1065,13 @@ TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsK
             Screenshot("up-again-by-the-sign");
             EXPECT_FALSE(player->IsDead());
             EXPECT_LE(lost(), 45) << "all told, lying and getting up with it:" << blows;
+            // Knocked out of the air he is still a flyer: he gets up hovering, and F sets him down.
+            EXPECT_TRUE(motor->IsSuperFlying()) << "he flies on after getting up";
+            if (motor->IsSuperFlying()) Tap(Key::F);
+            ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() || player->CurrentRagdoll(); }, 5)) << "he lands";
+            Seconds(0.3f);
+            Screenshot("landed-by-the-sign");
+            EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "he lands on his feet" << blows;
         }
         EXPECT_TRUE(motor->AnimOnGround()) << "on his feet";
         EXPECT_LT(hero->Position().y, start.y + 0.4f) << "on the pavement";
