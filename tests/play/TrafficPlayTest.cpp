@@ -546,6 +546,9 @@ TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAnd
     engine::Key side = engine::Key::D;
     const bool fired = WaitFor(
         [&] {
+            // Seen on the frame it comes, whatever step of the walk he is in: a turret's shell can leave him lying
+            // and knocked out a frame later, up again at full health far away with the car gone.
+            if (guns->Shots() > 0 && player->Health.Current < full) return true;
             if (!pictured && guns->Shots() > 0) {
                 if (walking) Release(engine::Key::W);
                 walking = false;
@@ -578,7 +581,7 @@ TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAnd
                 Release(engine::Key::W);
                 walking = false;
             }
-            return guns->Shots() > 0 && player->Health.Current < full;
+            return false;
         },
         40);
     if (walking) Release(engine::Key::W);
