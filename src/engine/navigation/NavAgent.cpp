@@ -208,6 +208,16 @@ bool NavAgent::SetDestination(const Vec3& target) {
     return true;
 }
 
+bool NavAgent::Repath() {
+    Sync();
+    if (!Ready() || !hasPath) return false;
+    if (!pending) {
+        pending = true;
+        navigation->Ask(*this);
+    }
+    return true;
+}
+
 void NavAgent::Search() {
     pending = false;
     if (!Ready()) return;

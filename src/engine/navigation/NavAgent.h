@@ -38,6 +38,10 @@ public:
     /// otherwise waits for the frame, the old path being followed meanwhile. False, and nothing changes, off the mesh
     /// or with no mesh near `target`. It does not resume a stopped agent.
     bool SetDestination(const Vec3& target);
+    /// Looks for the way to its destination again, from where it is, in the frame's search; the path it has is
+    /// followed until the new one is found. For an agent whose object strays from its path, as a car does. False, and
+    /// nothing changes, off the mesh or without a path; true, changing nothing, while a search is pending.
+    bool Repath();
     /// As last asked for.
     const Vec3& Destination() const { return destination; }
     /// A path from where the agent is, now. True for a complete or a partial one.

@@ -349,9 +349,10 @@ void Autopilot::SetDestination(const engine::Vec3& point, float timeOut) {
     if (now - lastTimeSetDestination < timeOut || !NavMeshAgent) return;
     lastTimeSetDestination = now;
     // The car, not the agent, moves, and it strays from the path the agent keeps; the way is found anew from where
-    // the car is, or the agent would send it back along the stretch it has driven.
-    NavMeshAgent->ResetPath();
-    NavMeshAgent->SetDestination(point);
+    // the car is, or the agent would send it back along the stretch it has driven. The old way steers until then:
+    // dropped at once, it left the car a frame each second with no corner to slow for, heading straight at whom it
+    // chased, and it ran into the kerb at a turn.
+    if (NavMeshAgent->SetDestination(point)) NavMeshAgent->Repath();
 }
 
 void Autopilot::OnSensorStay(engine::Collider& otherCollider, Sensor sensor) {

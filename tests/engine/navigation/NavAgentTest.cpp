@@ -128,6 +128,36 @@ TEST_F(AdvisingTest, AnAgentMovedFromOutsideKeepsItsPathAllTheWay) {
     EXPECT_NEAR(Length(agent.Velocity()), 0, 0.05f);
 }
 
+/// A car strays from the way its agent keeps; asked for the way anew, the agent looks from where the car is now, and
+/// until that is found it still advises along the old way, rather than not at all.
+TEST_F(AdvisingTest, AWayAskedForAnewIsFoundFromWhereTheCarIsAndTheOldOneSteersUntilThen) {
+    EXPECT_FALSE(agent.Repath()) << "there is no way yet to look for again";
+    ASSERT_TRUE(agent.SetDestination(kEnd));
+    Frames(1);
+    const Vec3 advice = agent.DesiredVelocity();
+    const Vec3 corner = agent.SteeringTarget();
+    const uint64_t searches = Nav().Searches();
+
+    // Pushed back from the wall's end; the same corner still lies ahead.
+    car.Translate({-2, 0, -3});
+    ASSERT_TRUE(agent.Repath());
+    EXPECT_TRUE(agent.Repath()) << "asked twice before the frame";
+    EXPECT_TRUE(agent.PathPending());
+    EXPECT_TRUE(agent.HasPath());
+    EXPECT_THAT(agent.SteeringTarget(), Near(corner, 0.05f));
+    EXPECT_NEAR(Length(agent.DesiredVelocity()), Length(advice), 1e-3f);
+    EXPECT_THAT(agent.Path().Corners().back(), Near(kEnd, 0.05f));
+
+    Frames(1);
+    EXPECT_FALSE(agent.PathPending());
+    EXPECT_EQ(Nav().Searches(), searches + 1) << "one search for both asks";
+    ASSERT_TRUE(agent.HasPath());
+    EXPECT_THAT(agent.Path().Corners().front(), Near(car.Position(), 0.05f));
+    EXPECT_THAT(agent.Path().Corners().back(), Near(kEnd, 0.05f));
+    Drive(420);
+    EXPECT_THAT(car.Position(), Near(kEnd, 0.05f));
+}
+
 TEST_F(AgentTest, NothingLooksArrivedWhileASearchIsPendingAndSearchesWaitTheirTurn) {
     NavAgent& agent = MakeAgent(kStart);
     ASSERT_TRUE(agent.SetDestination(kEnd));

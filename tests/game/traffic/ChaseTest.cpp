@@ -187,6 +187,30 @@ TEST_F(Chase, FarOffTheCarKeepsChasing) {
     EXPECT_GT(car.Body->Owner().Position().z, -40) << "did not drive towards the player";
 }
 
+/// Each second a far chaser asks its way anew from where it is. Until the new way is found the old one steers it,
+/// corners and all: with none it had headed straight at the hero at full speed and hit the kerb at a turn.
+TEST_F(Chase, AFarChaserAskingItsWayAnewKeepsToTheOldWayUntilTheNewIsFound) {
+    player->Owner().SetPosition({60, 0, 150});
+    pilot->InitChase(*car.Body);
+    Seconds(1.5f);
+    engine::NavAgent& agent = *pilot->NavMeshAgent;
+    ASSERT_TRUE(agent.HasPath());
+    const engine::Vec3 advice = agent.DesiredVelocity();
+    const uint64_t searches = app->State<engine::Navigation>().Searches();
+    pilot->SetDestination(player->Owner().Position(), 0);
+    EXPECT_TRUE(agent.PathPending());
+    EXPECT_TRUE(agent.HasPath()) << "the old way was dropped before the new one was found";
+    EXPECT_GT(engine::Dot(engine::Normalized(agent.DesiredVelocity()), engine::Normalized(advice)), 0.99f);
+    EXPECT_FALSE(agent.Path().Corners().empty());
+    Seconds(0.05f);
+    EXPECT_FALSE(agent.PathPending());
+    EXPECT_GT(app->State<engine::Navigation>().Searches(), searches);
+    ASSERT_FALSE(agent.Path().Corners().empty());
+    const engine::Vec3 start = agent.Path().Corners().front();
+    EXPECT_LT(engine::Distance(engine::Flat(start), engine::Flat(car.Body->Owner().Position())), 1)
+        << "the new way does not start where the car is";
+}
+
 /// A chaser that starts facing away from the hero, as cars spawned about him often do, brakes, turns round and comes
 /// within a few seconds, rather than running on the wrong way for a hundred metres first: from a standstill, and
 /// already rolling away from him.
