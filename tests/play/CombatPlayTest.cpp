@@ -338,6 +338,31 @@ TEST_F(CombatPlay, TheDigitsDrawTheWeaponsAndTheCrosshairReddensOverATargetAndSt
     EXPECT_FALSE(pistol->Owner().ActiveSelf()) << "the pistol is put away";
 }
 
+// A target close at his right shoulder, where the view looks past him, with the crosshair on its chest: each click of
+// the fists is thrown at it, not along the view into the air beside it. The dummy stands still where a man would
+// shy away.
+TEST_F(CombatPlay, ClickedFistsTurnHimOntoTheTargetTheCrosshairMarksAtHisShoulderAndLand) {
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    const Vec3 right = engine::Cross(engine::kUp, ahead);
+    game::HitEntity* target = Dummy(hero->Position() + right * 1.1f + ahead * 0.3f);
+    ASSERT_NE(target, nullptr);
+    Frames(5);
+    PlayTest::LookAt(target->Position() + Vec3(0, 1.3f, 0));
+    Frames(10);
+    const float full = target->Health.Current;
+    int clicks = 0;
+    while (clicks < 4 && target->Health.Current >= full) {
+        Tap(Key::MouseLeft);
+        ++clicks;
+        Seconds(0.7f);
+    }
+    Screenshot("fists-at-his-shoulder");
+    EXPECT_LT(target->Health.Current, full) << "four clicks of the fists and not one blow landed";
+    EXPECT_LE(clicks, 2) << "the first or second blow lands";
+    const Vec3 toTarget = engine::Normalized(engine::Flat(target->Position() - hero->Position()));
+    EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(hero->Forward())), toTarget), 0.85f) << "he faces it";
+}
+
 TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     game::PlayerInfoManager::SetMoney(200);
     // A letter a player may press by chance kills nobody; the developers' key is the keypad's minus.
