@@ -338,6 +338,69 @@ TEST_F(CombatPlay, TheDigitsDrawTheWeaponsAndTheCrosshairReddensOverATargetAndSt
     EXPECT_FALSE(pistol->Owner().ActiveSelf()) << "the pistol is put away";
 }
 
+// A target close at his right shoulder, where the view looks past him, with the crosshair on its chest: each click of
+// the fists is thrown at it, not along the view into the air beside it. The dummy stands still where a man would
+// shy away.
+TEST_F(CombatPlay, ClickedFistsTurnHimOntoTheTargetTheCrosshairMarksAtHisShoulderAndLand) {
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    const Vec3 right = engine::Cross(engine::kUp, ahead);
+    game::HitEntity* target = Dummy(hero->Position() + right * 1.1f + ahead * 0.3f);
+    ASSERT_NE(target, nullptr);
+    Frames(5);
+    PlayTest::LookAt(target->Position() + Vec3(0, 1.3f, 0));
+    Frames(10);
+    const float full = target->Health.Current;
+    int clicks = 0;
+    while (clicks < 4 && target->Health.Current >= full) {
+        Tap(Key::MouseLeft);
+        ++clicks;
+        Seconds(0.7f);
+    }
+    Screenshot("fists-at-his-shoulder");
+    EXPECT_LT(target->Health.Current, full) << "four clicks of the fists and not one blow landed";
+    EXPECT_LE(clicks, 2) << "the first or second blow lands";
+    const Vec3 toTarget = engine::Normalized(engine::Flat(target->Position() - hero->Position()));
+    EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(hero->Forward())), toTarget), 0.85f) << "he faces it";
+}
+
+// The kick's button is up only while he can kick: before the dummy on foot, never in flight, and back on foot after
+// landing, where X kicks.
+TEST_F(CombatPlay, TheKickButtonShowsBeforeATargetOnFootNeverInFlightAndXKicksAfterALanding) {
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    game::HitEntity* target = Dummy(hero->Position() + ahead * 1.0f);
+    ASSERT_NE(target, nullptr);
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    engine::Object* controls = World().Find("UI/Canvas/Game/Controls");
+    ASSERT_NE(controls, nullptr);
+    const auto kickButtonsShown = [&] {
+        int shown = 0;
+        for (engine::Rect* rect : controls->FindAllInChildren<engine::Rect>(true))
+            shown += rect->Owner().Name == "Kick" && rect->Owner().ActiveInHierarchy();
+        return shown;
+    };
+    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 2)) << "the dummy before him can be kicked";
+    EXPECT_EQ(kickButtonsShown(), 1) << "the on-foot kick button";
+
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return hero->IsFlying(); }, 2));
+    Seconds(1);
+    EXPECT_EQ(kickButtonsShown(), 0) << "no kick in flight";
+    Screenshot("no-kick-in-flight");
+
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return !hero->IsFlying(); }, 2));
+    Seconds(2);
+    hero->Owner().SetPosition(target->Position() - ahead * 1.0f);
+    hero->Owner().SetRotation(engine::LookRotation(ahead));
+    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 3)) << "landed, before the dummy again";
+    EXPECT_EQ(kickButtonsShown(), 1) << "the on-foot kick button is back";
+    const float before = target->Health.Current;
+    Tap(Key::X);
+    Seconds(0.8f);
+    EXPECT_LT(target->Health.Current, before) << "X kicks";
+    Screenshot("kicked-after-landing");
+}
+
 TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     game::PlayerInfoManager::SetMoney(200);
     // A letter a player may press by chance kills nobody; the developers' key is the keypad's minus.

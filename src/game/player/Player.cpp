@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/effects/ParticleSystem.h"
 #include "engine/render/scene/Camera.h"
@@ -51,6 +52,7 @@ namespace game {
 namespace {
 
 constexpr float kLookDistance = 100;  ///< metres ahead of the body that it looks at
+constexpr float kBlowReach = 2.5f;    ///< metres from him within which a blow turns him to the body it aims at
 constexpr float kRegenForwardLimit = 0.5f;
 constexpr float kPercent = 100;
 constexpr double kFallEffectDelay = 5;       ///< seconds after the scene begins before a landing shakes the view
@@ -320,6 +322,33 @@ engine::Vec3 Player::LookVector() const {
     return engine::Dot(look, Forward()) < 0 ? engine::Reflect(look, Forward()) : look;
 }
 
+std::optional<engine::Vec3> Player::BodyUnderCrosshair() const {
+    const TargetManager* aiming = TargetManager::Instance();
+    if (!aiming) return std::nullopt;
+    // The body the crosshair has settled on, marked red; else the first thing on its line.
+    if (const engine::Object* marked = aiming->AutoAimTarget.Get()) {
+        const auto* body = marked->FindInParents<HitEntity>();
+        const engine::Vec3 at = marked->Position() + aiming->TargetLocalOffset();
+        if (body && !body->IsDead() && engine::Distance(engine::Flat(at), engine::Flat(Position())) <= kBlowReach)
+            return at;
+    }
+    const engine::Ray ray = aiming->GetCameraScreenPointToRay();
+    const float reach = engine::Distance(ray.Origin, Position()) + kBlowReach;
+    auto hits =
+        engine::App().State<engine::Physics>().RaycastAll(ray, reach, {.Triggers = engine::QueryTriggers::Ignore});
+    std::ranges::sort(hits, {}, &engine::RaycastHit::Distance);
+    for (const engine::RaycastHit& hit : hits) {
+        const engine::Object& met = hit.Collider->Owner();
+        if (&met == &Owner() || met.IsChildOf(Owner())) continue;
+        // The first thing the line meets: a wall or a tree before the man shields him.
+        const auto* body = met.FindInParents<HitEntity>();
+        if (!body || body->IsDead()) return std::nullopt;
+        if (engine::Distance(engine::Flat(hit.Point), engine::Flat(Position())) > kBlowReach) return std::nullopt;
+        return hit.Point;
+    }
+    return std::nullopt;
+}
+
 void Player::OnEnable() {
     Human::OnEnable();
     PlayerEnableEvent.Raise();
@@ -407,6 +436,11 @@ void Player::OnStep() {
     if (state != before) OnMoveStateChanged(before);
     attackState.Aim = state == MoveState::Aim || state == MoveState::FlyAim;
     lookPos = Position() + LookVector() * kLookDistance;
+    // A blow goes at the body under the crosshair. Close by, the view's line passes him at the shoulder it looks
+    // over, and a blow thrown along it swings past the man the crosshair marks.
+    if (attackState.MeleeAttackState != MeleeAttackState::None) {
+        if (const auto struck = BodyUnderCrosshair()) lookPos = *struck;
+    }
     // No blow or shot is thrown from the water, from a seat or on the walk to one, the turn at its door included.
     const PlayerInteractionsManager* seat = PlayerInteractionsManager::Instance();
     if (MoveToCar || IsSwiming || (seat && (seat->inVehicle || seat->MovePlayerToVehicle()))) attackState = {};

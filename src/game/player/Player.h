@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "game/economy/stats/StatsManager.h"
@@ -153,6 +155,9 @@ public:
     bool ToHighToFly() const { return IsFlying() && animController && Position().y > animController->MaxHigh; }
     bool IsSprinting() const { return state == MoveState::Sprint || state == MoveState::FlySprint; }
     engine::Vec3 LookVector() const;
+    /// The living body within a blow's reach of him that the crosshair marks, or its line first meets; none when
+    /// the line meets something else first or nothing near.
+    std::optional<engine::Vec3> BodyUnderCrosshair() const;
     AnimationController* Motor() const { return animController.Get(); }
 
     /// Overrides the controls read in the next steps, for a driver other than the player (nothing does yet).

@@ -686,6 +686,41 @@ TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {
     SuperKick::SetInKickState(false);
 }
 
+TEST_F(VaultTest, TheKicksButtonShowsOnlyWhileItCanKickAndGoesWhenTheKickIsSwitchedOff) {
+    SuperKick& kick = AddKick(*body);
+    engine::Object& button = app.World().Create("KickButton");
+    kick.SuperKickButton = &button;
+    engine::Object& crate = app.World().Create("Crate");
+    crate.Layer = kick.BigDynamicLayerIndex;
+    crate.SetPosition({0.4f, 0.3f, 0.55f});
+    crate.Add<engine::BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
+    crate.Add<engine::Rigidbody>().SetIsKinematic(true);
+    player->SetEnabled(true);
+    player->stats.stamina.Setup(100, 100);
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            Drive(MotorInput{});
+            Steps(1);
+        }
+    };
+    steps(3);
+    ASSERT_TRUE(kick.KickConditions());
+    EXPECT_TRUE(button.ActiveSelf()) << "something to kick before him";
+    // The kick taken off him, as when its item leaves his slots or before it is worn: its button must not stay up,
+    // offering a kick that never comes.
+    kick.SetEnabled(false);
+    steps(2);
+    EXPECT_FALSE(button.ActiveSelf()) << "no kick, no button";
+    kick.SetEnabled(true);
+    steps(2);
+    EXPECT_TRUE(button.ActiveSelf()) << "worn again, with the crate still before him";
+    // Reset as his body is swapped: the crate still in front is his target again, not a kick lost until it leaves.
+    kick.Reset();
+    steps(3);
+    EXPECT_TRUE(kick.KickConditions()) << "the crate before him can be kicked after a reset";
+    EXPECT_TRUE(button.ActiveSelf());
+}
+
 TEST_F(PowersBodyTest, ABigBodysBlowWithNoFighterAheadSmashesTheGroundAndTheBlastSparesItAndIsItsOwn) {
     folder.Write("templates/Smash.yaml", R"(components:
   Explosion: {ExplosionRange: 4, MaxDamage: 35, MaxForce: 0, AffectedLayerMask: [Default]}

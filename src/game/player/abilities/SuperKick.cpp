@@ -104,6 +104,9 @@ bool SuperKick::KickConditions() const {
 }
 
 void SuperKick::Reset() {
+    // The target is forgotten too: kept, it would bar every other from being taken while it stood there, and it
+    // would never again be offered, the trigger picking only a new one.
+    targetCollider = nullptr;
     isAbleToKick = false;
     SetInKickState(false);
     if (SuperKickButton) SuperKickButton->SetActive(false);
@@ -134,6 +137,8 @@ void SuperKick::OnTriggerExit(engine::Collider& other) {
 
 void SuperKick::OnDisable() {
     if (targetCollider) DropTarget();
+    // Switched off, the kick no longer shows or hides its button: left up, it would offer a kick that never comes.
+    if (SuperKickButton) SuperKickButton->SetActive(false);
 }
 
 void SuperKick::OnStep() {
