@@ -401,6 +401,65 @@ TEST_F(CombatPlay, TheKickButtonShowsBeforeATargetOnFootNeverInFlightAndXKicksAf
     Screenshot("kicked-after-landing");
 }
 
+// Aiming the pistol with the right button, he steps and turns about the crosshair; X there kicks as it does standing,
+// the foot seen at once and landing on the dummy before him.
+TEST_F(CombatPlay, AKickWhileAimingIsSeenAtOnceAndLandsOnTheDummyBeforeHim) {
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    const engine::Animator& animator = *hero->Get<engine::Animator>();
+    sparring->Owner().SetActive(false);
+    Draw(Key::Digit3);
+    ASSERT_EQ(Gun()->Name, "Pistol");
+    TakeAim();
+    ASSERT_EQ(animator.CurrentStateName(), "Strafing") << "the right button held, he aims the pistol";
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    game::HitEntity* target = Dummy(hero->Position() + ahead * 1.0f);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 2)) << "the dummy before him can be kicked";
+    const float before = target->Health.Current;
+    Tap(Key::X);
+    Seconds(0.15f);
+    EXPECT_EQ(animator.CurrentStateName(), "Kick") << "the foot must be seen on its way, not once he stops aiming";
+    Screenshot("kick-while-aiming");
+    Seconds(0.6f);
+    EXPECT_LT(target->Health.Current, before) << "the kick lands";
+    Release(Key::MouseRight);
+    Seconds(1.5f);
+    EXPECT_EQ(animator.CurrentStateName(), "Grounded") << "the kick and the aim over, he stands";
+}
+
+// Two dummies stand in the kick's reach before him: the one that stood there first takes the kick, the other is not
+// touched; once the first has gone, the other is the kick's.
+TEST_F(CombatPlay, TheKickTakesTheFirstBodyThatStoodBeforeHimAndTheNextOnceItHasGone) {
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    const Vec3 right = engine::Cross(engine::kUp, ahead);
+    game::HitEntity* first = Dummy(hero->Position() + ahead * 0.9f - right * 0.25f);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return kick->Target() != nullptr; }, 2)) << "the dummy before him is in reach";
+    game::HitEntity* second = Dummy(hero->Position() + ahead * 1.2f + right * 0.25f);
+    ASSERT_NE(second, nullptr);
+    Seconds(0.5f);
+    ASSERT_TRUE(kick->KickConditions());
+    EXPECT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), first) << "the first there is the target";
+    const float firstHealth = first->Health.Current;
+    const float secondHealth = second->Health.Current;
+    Tap(Key::X);
+    Seconds(0.8f);
+    Screenshot("kicked-the-first");
+    EXPECT_LT(first->Health.Current, firstHealth) << "the kick lands on the first";
+    EXPECT_EQ(second->Health.Current, secondHealth) << "and on nothing else";
+
+    first->Owner().SetActive(false);
+    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the other, and the kick's cooldown over";
+    EXPECT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), second);
+    Tap(Key::X);
+    Seconds(0.8f);
+    EXPECT_LT(second->Health.Current, secondHealth) << "the second kick lands on the other";
+    Screenshot("kicked-the-second");
+}
+
 TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     game::PlayerInfoManager::SetMoney(200);
     // A letter a player may press by chance kills nobody; the developers' key is the keypad's minus.

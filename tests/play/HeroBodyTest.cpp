@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animator.h"
@@ -186,6 +188,52 @@ TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
     Seconds(1.5f);
     Release(away);
     EXPECT_GT(engine::Distance(hero->Position(), from), 2);
+    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
+}
+
+// Dropped out of a hover twelve metres over the sidewalk, he lands hard and lies; he gets up once, and stays up:
+// standing, his body never lies down again, neither before it is handed back nor after.
+TEST_F(HeroBodyTest, DroppedOutOfAHoverHeGetsUpOnceAndStaysUp) {
+    auto* motor = hero->Get<game::AnimationController>();
+    PutHeroAt(kStart, 0);
+    Seconds(0.5f);
+    const float ground = GroundBelow(kStart);
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 2)) << "he takes off";
+    PutHeroAt(kStart + Vec3(0, 12, 0), 0);
+    Seconds(1);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    ASSERT_GT(hero->Position().y, kStart.y + 10) << "hovering";
+    Screenshot("hovering");
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 4)) << "the landing throws him down";
+    engine::Object* ragdoll = player->CurrentRagdoll();
+    engine::Object* hips = ragdoll->Find("metarig/hips");
+    ASSERT_NE(hips, nullptr);
+    // His hips over the ground, frame by frame, from the fall until two seconds after he is back on his feet.
+    float lowestAfter = 99;  ///< once he had stood up from lying
+    int falls = 1;
+    bool down = false, stood = false, wasLying = true;
+    int back = -1;  ///< frames since the body was handed back
+    std::string trail;
+    for (int frame = 0; frame < 60 * 16 && back < 120; ++frame) {
+        Frames(1);
+        const bool lying = player->CurrentRagdoll() != nullptr;
+        if (lying && !wasLying) ++falls;
+        wasLying = lying;
+        if (!lying) ++back;
+        const float height = (lying ? hips->Position().y : hero->Find("metarig/hips")->Position().y) - ground;
+        if (frame % 15 == 0) trail += fmt::format(" {:.2f}{}", height, lying ? "r" : "");
+        if (stood) lowestAfter = std::min(lowestAfter, height);
+        down = down || height < 0.4f;
+        stood = stood || (down && height > 0.85f);
+        if (frame == 60 * 3) Screenshot("getting-up-from-the-drop");
+    }
+    Screenshot("up-after-the-drop");
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "he got up:" << trail;
+    EXPECT_TRUE(stood) << "his hips never rose to standing:" << trail;
+    EXPECT_EQ(falls, 1) << "he fell once:" << trail;
+    EXPECT_GT(lowestAfter, 0.7f) << "standing, he lay down again:" << trail;
     EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
 }
 

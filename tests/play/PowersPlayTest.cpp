@@ -344,6 +344,55 @@ TEST_F(PowersPlayTest, AKickPressedCrouchedRisesIntoTheKickAtOnce) {
     Release(Key::C);
 }
 
+// X pressed as his feet meet the ground, from a hop down and, with the heavy landing worn, from a fall that lands with
+// force: the kick cuts into the landing at once, and its hit half a second after the button finds its foot there.
+TEST_F(PowersPlayTest, AKickPressedAsHeLandsIsSeenAtOnce) {
+    hero->Find("Kick")->Get<game::SuperKick>()->SetEnabled(true);
+    auto* kick = hero->FindInChildren<game::SuperKick>();
+    ASSERT_NE(kick, nullptr);
+    const Vec3 ground = hero->Position();
+    struct Landing {
+        const char* state;
+        float height;
+        bool heavy;  ///< the heavy landing worn
+    };
+    for (const Landing landing : {Landing{"Landing", 1.2f, false}, Landing{"SuperLanding", 3.5f, true}}) {
+        SCOPED_TRACE(landing.state);
+        if (landing.heavy) {
+            game::SuperLandingAbility::SetEnabled(true, *motor);
+            player->UpdateOnFallImpact(true);
+        }
+        player->Health.Current = player->Health.Max;
+        player->stats.stamina.Set(player->stats.stamina.Max);
+        hero->SetPosition(ground);
+        engine::Object& crate = Block("Crate", ground + Vec3(0, 0.5f, 1.3f), {1, 1, 1}, "BigDynamic");
+        auto& body = crate.Add<engine::Rigidbody>();
+        body.SetMass(40);
+        Follow(0.3f);
+        hero->SetPosition(ground + Vec3(0, landing.height, 0));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        bool landed = false;
+        std::string states;
+        for (int i = 0; i < 180 && !landed; ++i) {
+            Follow(kFrame);
+            landed = State() == landing.state;
+            if (!states.ends_with(State())) states += " " + std::string(State());
+        }
+        ASSERT_TRUE(landed) << "he never played the " << landing.state << ", but" << states;
+        ASSERT_TRUE(kick->KickConditions()) << "on his feet before the crate";
+        Tap(Key::X);
+        Follow(0.15f);
+        EXPECT_EQ(State(), "Kick") << "the foot must be seen on its way, not once the landing is over";
+        Screenshot(landing.heavy ? "kick-as-he-lands-with-force" : "kick-as-he-lands");
+        Follow(0.4f);
+        EXPECT_GT(body.Velocity().z, 5) << "the crate flies off ahead";
+        EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+        Follow(3);  // the kick's cooldown
+        crate.Destroy();
+        Follow(0.2f);
+    }
+}
+
 TEST_F(PowersPlayTest, TheRopeHandsItsHoldToWhatReactsAndLetsGoOfAnythingElse) {
     motor->useRope = true;
     // A plain crate on a drag layer, with no rule of its own for the rope: the rope reaches it and lets go.

@@ -1251,6 +1251,60 @@ TEST_F(VehiclesPlayTest, EByACarsDoorTakesTheCarThoughABicycleStandsAtItsNose) {
     EXPECT_EQ(interactions->LastDrivableVehicle.Get(), &car) << "E took the bicycle";
 }
 
+// E by a car's door, and W pressed and held as soon as the door opens to him: the car waits for him, standing until
+// he sits at its wheel, and only then does W drive it; the same with the car he stands by rolling slowly on, which
+// rolls no faster for the key until he is in it.
+TEST_F(VehiclesPlayTest, WHeldAsHeGetsInTheCarWaitsForHimAndDrivesOnlyOnceHeSits) {
+    DrivableVehicle* parkedCar = Parked("Sedan");
+    ASSERT_NE(parkedCar, nullptr);
+    DrivableVehicle& car = *parkedCar;
+    const Vec3 parked = car.Position();
+    const engine::Quat facing = car.Rotation();
+    for (const float rolling : {0.0f, 1.5f}) {
+        SCOPED_TRACE(rolling > 0 ? "rolling" : "standing");
+        Place(car, parked, facing);
+        Seconds(0.5f);
+        hero->SetPosition(car.Position() - car.Right() * 2.5f + car.Forward() * 0.4f);
+        hero->SetRotation(engine::LookRotation(car.Right()));
+        Frames(10);
+        WaitUncovered(6);
+        ASSERT_EQ(interactions->LastDrivableVehicle.Get(), &car);
+        if (rolling > 0) car.MainRigidbody()->SetVelocity(car.Forward() * rolling);
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8)) << "E took him to no door";
+        EXPECT_EQ(interactions->LastDrivableVehicle.Get(), &car) << "E took another car";
+        const Vec3 from = car.Position();
+        const float atTheDoor = engine::Length(car.MainRigidbody()->Velocity());
+        Press(Key::W);
+        float fastest = 0;
+        bool seated = false;
+        for (int frame = 0; frame < 60 * 6 && !seated; ++frame) {
+            Frames(1);
+            fastest = std::max(fastest, engine::Length(car.MainRigidbody()->Velocity()));
+            seated = interactions->IsPossibleGetOut();
+            if (frame == 60) Screenshot(rolling > 0 ? "w-held-getting-into-the-rolling-car" : "w-held-getting-in");
+        }
+        ASSERT_TRUE(seated) << "he never sat at the wheel";
+        EXPECT_LT(fastest, atTheDoor + 0.3f) << "W drove the car before he sat in it";
+        const float moved = engine::Distance(engine::Flat(car.Position()), engine::Flat(from));
+        EXPECT_LT(moved, rolling > 0 ? rolling * 3 : 0.3f) << "the car went off from under him";
+        EXPECT_LT(engine::Distance(hero->Position(), car.VehiclePoints.DriverPosition->Position()), 0.1f)
+            << "he is not in its seat";
+        const Vec3 sat = car.Position();
+        Seconds(2);
+        EXPECT_GT(engine::Distance(engine::Flat(car.Position()), engine::Flat(sat)), 3) << "seated, W drives it";
+        Screenshot(rolling > 0 ? "driving-off-the-rolling-car" : "driving-off");
+        Release(Key::W);
+        Press(Key::S);
+        WaitFor([&] { return std::abs(car.Speed()) < 1; }, 6);
+        Release(Key::S);
+        Seconds(0.5f);
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->IsActiveAndEnabled(); }, 4));
+        Seconds(5.5f);  // the get-in button comes back
+    }
+}
+
 // E in the middle of a jump beside a car does nothing: the hero boards from the ground, once he has landed.
 TEST_F(VehiclesPlayTest, TheHeroBoardsOnlyFromTheGround) {
     DrivableVehicle* parkedCar = Parked("Sedan");

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string>
+
 #include <gmock/gmock.h>
 
 #include "engine/animation/Animation.h"
@@ -375,9 +378,8 @@ layers: {Base: {states: {Open: {clip: Open}}}}
     EXPECT_GT(Angle(own.LocalRotation(), ownBefore), 5);
 }
 
-TEST(AnimatorContent, TheHeroRunsByRootMotionOnTheBakedSkeleton) {
-    Application app(ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}});
-    // The model's nodes as objects, as a template with the model makes them.
+/// The hero's model as objects, as a template with the model makes them, played by the animator `controller`.
+Animator& HeroPlaying(Application& app, const std::string& controller) {
     Object& hero = app.World().Create("Hero");
     const auto model = app.Assets().Get<Model>("models/people/hero.glb");
     std::vector<Object*> made;
@@ -388,7 +390,14 @@ TEST(AnimatorContent, TheHeroRunsByRootMotionOnTheBakedSkeleton) {
         made.push_back(&object);
     }
     Animator& animator = hero.Add<Animator>();
-    animator.SetController(app.Assets().Get<AnimatorController>("animators/Hero.yaml"));
+    animator.SetController(app.Assets().Get<AnimatorController>(controller));
+    return animator;
+}
+
+TEST(AnimatorContent, TheHeroRunsByRootMotionOnTheBakedSkeleton) {
+    Application app(ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}});
+    Animator& animator = HeroPlaying(app, "animators/Hero.yaml");
+    Object& hero = animator.Owner();
     animator.SetFloat("Forward", 0.8f);  // the run, 4 m/s
     const Object& metarig = *animator.Bone("metarig");
     const Vec3 rest = metarig.LocalPosition();
@@ -397,6 +406,36 @@ TEST(AnimatorContent, TheHeroRunsByRootMotionOnTheBakedSkeleton) {
     EXPECT_THAT(hero.Position(), Near({0, 0, 4}, 0.01f));
     EXPECT_THAT(metarig.LocalPosition(), Near(rest)) << "the root's motion moved the character, not the root";
     EXPECT_GT(Angle(animator.Bone("thigh.L")->LocalRotation(), kIdentity), 5);
+}
+
+// His ragdoll's get-up: the wake-up component clears its bool once the bones have blended into the clip, half a second
+// in, and gives the body back only when the clip has played and a little more. Up to then he stands as the clip
+// ends; lying down again meanwhile, he would be seen to fall a second time.
+TEST(AnimatorContent, TheHerosGetUpHoldsItsStandingPoseTillTheBodyIsGivenBack) {
+    Application app(ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}});
+    for (const char* side : {"GetUpFromBack", "GetUpFromChest"}) {
+        SCOPED_TRACE(side);
+        Animator& animator = HeroPlaying(app, "animators/HeroGetUp.yaml");
+        Object& hips = *animator.Bone("hips");
+        const Vec3 standing = hips.LocalPosition();
+        const auto play = [&](float seconds) {
+            for (int i = 0; i < static_cast<int>(seconds * 30 + 0.5f); ++i) app.World().Frame(1.0f / 30);
+        };
+        play(0.2f);
+        ASSERT_EQ(animator.CurrentStateName(), "Lying");
+        EXPECT_LT(hips.LocalPosition().y, standing.y - 0.5f) << "lying, his hips are on the ground";
+        animator.SetBool(side, true);
+        play(0.55f);
+        animator.SetBool(side, false);
+        float lowest = 1e9f;
+        for (int i = 0; i < 60; ++i) {  // to 2.55 s, when the body is given back
+            play(1.0f / 30);
+            if (i >= 45) lowest = std::min(lowest, hips.LocalPosition().y);
+        }
+        EXPECT_NE(animator.CurrentStateName(), "Lying");
+        EXPECT_GT(lowest, standing.y - 0.1f) << "from the clip's end on he stands";
+        animator.Owner().Destroy();
+    }
 }
 
 TEST_F(AnimatorTest, IkHoldsTheHandOnItsGoalWithTheElbowTowardsTheHint) {

@@ -647,15 +647,66 @@ TEST_F(VaultTest, AKickAtTheDummyOnItsPostHurtsItAndIsOverAtTheHitThoughNothingI
     EXPECT_EQ(kick.Target(), &capsule) << "still before him";
 }
 
-TEST_F(PowersBodyTest, ACrouchedKickPlaysItsClipAtOnce) {
+// The hit lands half a second after the button wherever he stands: the kick must show then, from every move he may
+// kick in on his feet, not once he is back to standing.
+TEST_F(PowersBodyTest, AKickPlaysItsClipAtOnceFromEveryMoveOnHisFeet) {
     engine::Animator& animator = *body->Get<engine::Animator>();
     player->SetEnabled(false);
-    animator.SetBool("Crouch", true);
-    Steps(25);
-    ASSERT_TRUE(animator.IsInState("Crouched"));
-    animator.SetTrigger("DoAbility");
-    Steps(10);
-    EXPECT_TRUE(animator.IsInState("Kick")) << "the hit lands half a second after the button: the kick must show then";
+    struct Case {
+        const char* state;
+        const char* held;  ///< the bool that keeps him in it, if any
+    };
+    const Case cases[] = {{"Grounded", nullptr}, {"Crouched", "Crouch"},    {"Strafing", "Strafe"},
+                          {"Landing", nullptr},  {"SuperLanding", nullptr}, {"RopeDrag", nullptr},
+                          {"Fail", nullptr}};
+    for (const Case& move : cases) {
+        SCOPED_TRACE(move.state);
+        animator.SetBool("Crouch", false);
+        animator.SetBool("Strafe", false);
+        if (move.held) animator.SetBool(move.held, true);
+        animator.Play(move.state);
+        Steps(2);
+        ASSERT_TRUE(animator.IsInState(move.state));
+        animator.SetTrigger("DoAbility");
+        Steps(10);
+        EXPECT_TRUE(animator.IsInState("Kick"));
+        Steps(60);  // the kick played out
+    }
+}
+
+// In a move that takes no kick the body never begins it; the hit, half a second on, ends it: its clip must not play
+// later, when he is back to standing, with no blow to follow.
+TEST_F(VaultTest, AKickHisBodyNeverBeganIsNotPlayedAfterItsHit) {
+    SuperKick& kick = AddKick(*body);
+    engine::Object& crate = app.World().Create("Crate");
+    crate.Layer = kick.BigDynamicLayerIndex;
+    crate.SetPosition({0.4f, 0.3f, 0.55f});
+    crate.Add<engine::BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
+    crate.Add<engine::Rigidbody>().SetIsKinematic(true);
+    player->SetEnabled(true);
+    player->stats.stamina.Setup(100, 100);
+    engine::Animator& animator = *body->Get<engine::Animator>();
+    bool kicked = false;
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            Drive(MotorInput{});
+            Steps(1);
+            kicked = kicked || animator.IsInState("Kick");
+        }
+    };
+    steps(3);
+    ASSERT_TRUE(kick.KickConditions());
+    animator.Play("ClimbOver");  // a clip more than a second long that no kick cuts into
+    steps(1);
+    app.Input().PressButton(SuperKick::SuperKickAxisName, this);
+    steps(1);
+    app.Input().ReleaseButton(SuperKick::SuperKickAxisName, this);
+    ASSERT_TRUE(SuperKick::IsInKickState()) << "the button was taken";
+    steps(static_cast<int>(kick.TimeOffsetForAnimation / 0.02f) + 2);
+    EXPECT_FALSE(SuperKick::IsInKickState()) << "the hit has come";
+    steps(75);
+    EXPECT_TRUE(animator.IsInState("Grounded")) << "the climb over, he stands";
+    EXPECT_FALSE(kicked) << "the kick was played after its hit";
 }
 
 TEST_F(PowersBodyTest, AKickUnderWayEndsWhenItsTargetGoesOrWandersOff) {

@@ -185,6 +185,11 @@ void SuperKick::Hit() {
     // The kick is over with its hit, whether or not it finds a body to hurl: kicked on its post, the training dummy
     // has none, and a kick left under way would keep him out of every vehicle for as long as he stood by it.
     SetInKickState(false);
+    // A kick his body never began (in a move that takes none) is dropped with its hit: left set, it would play at
+    // the next state that takes one, long after the button and with no blow to follow.
+    if (animationController && animationController->MainAnimator) {
+        animationController->MainAnimator->ResetTrigger("DoAbility");
+    }
     engine::Collider* target = targetCollider.Get();
     if (!target) return;
     engine::Rigidbody* r = target->AttachedBody();

@@ -6,6 +6,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/UnderwaterEffect.h"
 #include "game/camera/modes/VehicleCameraMode.h"
+#include "game/foundation/Instances.h"
 #include "game/foundation/audio/RadioManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/Controls.h"
@@ -31,6 +32,12 @@ void VehicleController::Describe(engine::Fields<VehicleController>& fields) {
 VehicleInputs VehicleController::ReadInputs() const {
     if (InputSource) return InputSource();
     VehicleInputs inputs;
+    // Until the hero sits in it (his walk to the seat, the door clip, the lift onto a saddle), the vehicle is his but
+    // the keys are still his feet's: W held as he gets in would drive it off from under him.
+    const auto* interactions = Instances::Find<PlayerInteractionsManager>();
+    if (interactions &&
+        (interactions->LastDrivableVehicle.Get() != drivableVehicle.Get() || !interactions->IsPossibleGetOut()))
+        return inputs;
     inputs.Throttle = Controls::GetAxis("Vertical");
     inputs.Steer = Controls::GetAxis("Horizontal");
     inputs.Climb = Controls::GetAxis("Vertical_Heli");
