@@ -32,6 +32,7 @@
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
+#include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
@@ -156,6 +157,42 @@ protected:
         return done();
     }
 
+    /// Flies him, already in the air, with W along the view, the mouse turning it each frame towards `target`, until
+    /// he is within `reach` of it or `seconds` pass; whether he got there.
+    bool FlyTo(const Vec3& target, float reach, float seconds) {
+        const auto yawOf = [](const Vec3& d) { return std::atan2(d.x, d.z) * engine::kRadToDeg; };
+        const auto pitchOf = [](const Vec3& d) {
+            return std::asin(std::clamp(engine::Normalized(d).y, -1.0f, 1.0f)) * engine::kRadToDeg;
+        };
+        const auto view = [] { return engine::Camera::Main()->Owner().Forward(); };
+        // Which way and how far a pixel of the mouse turns the view, learnt once while it looks level, short of the
+        // limits of its pitch.
+        if (perX == 0) {
+            const Vec3 before = view();
+            MoveMouse({20, 20});
+            Frames(2);
+            perX = std::remainder(yawOf(view()) - yawOf(before), 360.0f) / 20;
+            perY = (pitchOf(view()) - pitchOf(before)) / 20;
+            if (std::abs(perX) < 1e-3f || std::abs(perY) < 1e-3f) return false;
+        }
+        Press(Key::W);
+        bool there = false;
+        for (int frame = 0; frame < static_cast<int>(seconds / kFrame) && !there; ++frame) {
+            const Vec3 to = target - hero->Position();
+            if (engine::Length(to) <= reach) {
+                there = true;
+                break;
+            }
+            const float yaw = std::remainder(yawOf(to) - yawOf(view()), 360.0f);
+            const float pitch = pitchOf(to) - pitchOf(view());
+            MoveMouse({std::clamp(0.5f * yaw / perX, -40.0f, 40.0f), std::clamp(0.5f * pitch / perY, -40.0f, 40.0f)});
+            Frames(1);
+        }
+        Release(Key::W);
+        Frames(1);
+        return there;
+    }
+
     /// The baked street prop that stands nearest `at`.
     game::PseudoDynamicObject* PropAt(const Vec3& at) const {
         game::PseudoDynamicObject* nearest = nullptr;
@@ -195,6 +232,7 @@ protected:
     Object* hero = nullptr;
     game::Player* player = nullptr;
     bool held[256] = {};
+    float perX = 0, perY = 0;  ///< degrees the view turns for a pixel of the mouse, in flight
 };
 
 TEST_F(PeoplePlay, PeopleStandOnThePavementRoundTheStart) {
@@ -528,32 +566,108 @@ TEST_F(PeoplePlay, TheFortsTurretTurnsAfterTheHeroAndItsGateBlocksAreOneSolidMes
     Screenshot("gate-blocks");
 }
 
-TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItsSectorReturns) {
-    // The baked lamp post on the avenue's kerb south of the start.
+// The hero takes the taxi by the kerb south of his start, backs it down the kerb for a run-up and drives it fast
+// into the lamp post on the kerb ahead, which topples. He drives on up the avenue until the post's sector is put
+// away, turns, and drives back: the post stands in its place again.
+TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItIsDrivenBackTo) {
+    // The baked lamp post on the avenue's kerb south of the start, a few metres before the taxi's nose.
     auto* prop = PropAt({9.35f, 0.1f, -184.42f});
     ASSERT_NE(prop, nullptr);
+    ASSERT_LT(engine::Distance(prop->Position(), Vec3(9.35f, 0.1f, -184.42f)), 0.1f) << "no lamp post there";
     Object* lamp = &prop->Owner();
     const Vec3 standing = lamp->Position();
-    // The hero stands south of the post, looking at it; a car-sized body at 54 km/h runs along the kerb into it.
-    PutHeroAt(standing + Vec3(2, 0, -12), standing);
-    Object& car = World().Create("Car");
-    car.SetPosition(standing + Vec3(0, 0.9f, 8));
-    car.Add<engine::BoxCollider>().SetSize({1.8f, 1.4f, 4});
-    auto& body = car.Add<engine::Rigidbody>();
-    body.SetMass(1200);
-    body.SetVelocity({0, 0, -15});
-    ASSERT_TRUE(WaitFor([&] { return prop->AlreadyDynamic(); }, 2));
-    Seconds(2);
-    EXPECT_GT(engine::Distance(lamp->Position(), standing), 0.3f);
+    auto* interactions = game::PlayerInteractionsManager::Instance();
+    ASSERT_NE(interactions, nullptr);
+    game::DrivableVehicle* taxi = ParkedCar("Taxi");
+    ASSERT_NE(taxi, nullptr);
+    ASSERT_TRUE(WalkTo([&] { return taxi->Position() + taxi->Right() * 2.5f; }, 0.8f, 10)) << "to the taxi";
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8)) << "the hero did not get in";
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
+    // Back down the kerb's lane, short of the crossing behind, for a run-up.
+    const Vec3 parked = taxi->Position();
+    Press(Key::S);
+    WaitFor([&] { return engine::Dot(parked - taxi->Position(), taxi->Forward()) > 8; }, 5);
+    Release(Key::S);
+    WaitFor([&] { return std::abs(taxi->Speed()) < 1; }, 3);
+    ASSERT_GT(engine::Dot(parked - taxi->Position(), taxi->Forward()), 6) << "he could not back down the kerb";
+    Screenshot("run-up");
+    // Flat out at the post.
+    float impact = 0;
+    WaitFor(
+        [&] {
+            if (prop->AlreadyDynamic()) return true;
+            DriveTowards(*taxi, standing, 90);
+            impact = taxi->Speed();
+            return false;
+        },
+        10);
+    ReleaseDriving();
+    ASSERT_TRUE(prop->AlreadyDynamic()) << "the post stands; the taxi got to " << taxi->Position().x << ", "
+                                        << taxi->Position().z << " at " << taxi->Speed() << " km/h";
+    EXPECT_GT(impact, 30) << "km/h: not a fast car";
+    // He backs off the post, which the taxi may have carried along on its nose.
+    Press(Key::S);
+    const bool fell = WaitFor([&] { return engine::Dot(lamp->Up(), engine::kUp) < 0.9f; }, 3);
+    Release(Key::S);
+    Seconds(0.5f);
+    EXPECT_TRUE(fell) << "it did not fall";
+    EXPECT_GT(engine::Distance(lamp->Position(), standing), 0.5f) << "it did not fall";
+    LookAlong(lamp->Position() - hero->Position());
     Screenshot("toppled");
-    car.Destroy();
-    // The hero goes away and comes back: the sector is switched off and on.
-    lamp->SetActive(false);
-    Frames(2);
-    lamp->SetActive(true);
-    Frames(2);
+
+    // On up the avenue, along its lanes, until the post's sector is put away; the long stretches go undrawn.
+    const auto driveTo = [&](const Vec3& to, float speed, float reach, float seconds,
+                             const std::function<bool()>& done) {
+        const bool reached = WaitFor(
+            [&] {
+                if (done()) return true;
+                if (engine::Distance(engine::Flat(taxi->Position()), engine::Flat(to)) < reach) return true;
+                DriveTowards(*taxi, to, speed);
+                return false;
+            },
+            seconds);
+        ReleaseDriving();
+        return reached;
+    };
+    const auto stop = [&] {
+        Press(Key::S);
+        WaitFor([&] { return taxi->Speed() < 3; }, 5);
+        Release(Key::S);
+    };
+    const auto never = [] { return false; };
+    GetHost().SetDrawing(false);
+    ASSERT_TRUE(driveTo(Vec3(4.5f, 0, -150), 30, 3, 10, never)) << "back onto the avenue";
+    const bool away = driveTo(Vec3(4.5f, 0, 200), 60, 3, 40, [&] { return !lamp->ActiveSelf(); });
+    GetHost().SetDrawing(true);
+    ASSERT_TRUE(away && !lamp->ActiveSelf())
+        << "its sector stayed on; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
+    std::printf("the post's sector went off %.0f m from it\n", engine::Distance(taxi->Position(), standing));
+    // Round across the avenue, slowly, and back down its far side to the post.
+    stop();
+    ASSERT_TRUE(driveTo(Vec3(-4.5f, 0, taxi->Position().z + 5), 15, 4, 10, never))
+        << "he could not turn; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
+    const Vec3 back{-4.5f, 0, standing.z + 16};
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            DriveTowards(*taxi, back, 15);
+            return engine::Dot(engine::Flat(taxi->Forward()),
+                               engine::Normalized(engine::Flat(back - taxi->Position()))) > 0.95f;
+        },
+        10))
+        << "he could not turn; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
+    GetHost().SetDrawing(false);
+    const bool returned = driveTo(back, 45, 4, 40, never);
+    GetHost().SetDrawing(true);
+    ASSERT_TRUE(returned) << "he did not drive back; the taxi got to " << taxi->Position().x << ", "
+                          << taxi->Position().z;
+    stop();
+    WaitFor([&] { return lamp->ActiveSelf(); }, 1);
+    ASSERT_TRUE(lamp->ActiveSelf()) << "its sector never came back";
     EXPECT_FALSE(prop->AlreadyDynamic());
     EXPECT_LT(engine::Distance(lamp->Position(), standing), 0.01f);
+    EXPECT_GT(engine::Dot(lamp->Up(), engine::kUp), 0.999f);
+    LookAlong(standing - taxi->Position());
     Screenshot("standing");
 }
 
@@ -566,14 +680,35 @@ TEST_F(PeoplePlay, ACollectibleOnARoofPaysAndStaysGoneAfterARestart) {
     Object* bottle = roof->Get<game::ObjectRespawner>()->ControlledObject();
     ASSERT_NE(bottle, nullptr);
     const int money = game::PlayerInfoManager::Money();
-    // He has climbed the spire; the last steps onto the bottle are his.
     const Vec3 spot = bottle->Position();
-    PutHeroAt(spot + Vec3(0, 0.05f, -2.5f), spot);
-    ASSERT_TRUE(WalkTo([&] { return spot; }, 0.3f, 4));
+    // From his start the hero takes off with F and flies up with W and the view, back over the avenue, clear of the
+    // house fronts beside him, then across the roofs to the bottle on the spire.
+    auto* motor = hero->Get<game::AnimationController>();
+    ASSERT_NE(motor, nullptr);
+    const Vec3 start = hero->Position();
+    LookAlong(spot - start);
+    Screenshot("spire-ahead");
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1)) << "F did not take him off";
+    const Vec3 above{start.x - 2, spot.y + 5, start.z - 15};
+    ASSERT_TRUE(FlyTo(above, 1.5f, 8)) << "he did not rise over the roofs; he got to " << hero->Position().y << " m";
+    const bool over = FlyTo(spot + Vec3(0, 1, 0), 0.6f, 8) || !bottle->ActiveInHierarchy();
+    Screenshot("over-the-spire");
+    ASSERT_TRUE(over) << "he did not reach the bottle; he stopped " << engine::Distance(hero->Position(), spot)
+                      << " m from it";
+    ASSERT_TRUE(WaitFor([&] { return !bottle->ActiveInHierarchy(); }, 1)) << "he flew through it and left it";
     Frames(5);
     Screenshot("collected");
     EXPECT_GE(game::PlayerInfoManager::Money() - money, 2000);
+    EXPECT_LE(game::PlayerInfoManager::Money() - money, 2200) << "paid more than once";
     EXPECT_EQ(collections->LastMessage(), "You have collected 1 / 4 of Bottle");
+    EXPECT_EQ(collections->Collected(game::CollectionTypes::Bottle), 1);
+    // F again and he drops onto the roof, where nothing lies any more.
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return !motor->IsSuperFlying(); }, 1));
+    Seconds(2);
+    EXPECT_NEAR(hero->Position().y, spot.y, 1.5f) << "he did not come down on the roof";
+    EXPECT_EQ(roof->Get<game::ObjectRespawner>()->ControlledObject(), nullptr);
 
     // Killed in the background before it could quit, as a phone's system does.
     RestartAfterKill("Game");
@@ -581,7 +716,10 @@ TEST_F(PeoplePlay, ACollectibleOnARoofPaysAndStaysGoneAfterARestart) {
     roof = World().Find("Roofs/SpireTop");
     ASSERT_NE(roof, nullptr);
     EXPECT_EQ(roof->Get<game::ObjectRespawner>()->ControlledObject(), nullptr);
+    for (auto* left : World().FindAllOfType<game::CollectionPickup>())
+        EXPECT_GT(engine::Distance(left->Position(), spot), 3) << "a bottle lies on the spire again";
     EXPECT_NE(World().Find("Roofs/TowerTop")->Get<game::ObjectRespawner>()->ControlledObject(), nullptr);
+    EXPECT_EQ(game::CollectionPickUpsManager::Instance()->Collected(game::CollectionTypes::Bottle), 1);
 }
 
 }  // namespace

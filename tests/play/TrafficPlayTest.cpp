@@ -118,9 +118,28 @@ TEST_F(TrafficPlayTest, WithinTwentySecondsOfWakingTheStreetsFillToTheQualityLim
     Launch("Game");
     traffic = World().FindOfType<game::TrafficManager>();
     ASSERT_NE(traffic, nullptr);
-    SecondsUndrawn(game::TrafficManager::kAwakeDelay + 20);
-    EXPECT_EQ(traffic->CurrentVehicleCount(), traffic->MaxCountVehicles);
-    EXPECT_EQ(traffic->CurrentPedestrianCount(), traffic->MaxCountPedestrians);
+    // The twenty seconds run from the traffic's wake, whenever that comes; until then nothing of it is out.
+    const auto awake = [&] {
+        for (int i = 0; i < 4 * 20 && !traffic->Awaked(); ++i) {
+            EXPECT_EQ(traffic->CurrentVehicleCount(), 0) << "a car before the traffic woke";
+            SecondsUndrawn(0.25f);
+        }
+        return traffic->Awaked();
+    };
+    ASSERT_TRUE(awake()) << "the traffic never woke";
+    const double woke = World().Time().Now();
+    const auto full = [&] {
+        return traffic->CurrentVehicleCount() == traffic->MaxCountVehicles &&
+               traffic->CurrentPedestrianCount() == traffic->MaxCountPedestrians;
+    };
+    const auto fill = [&] {
+        for (int i = 0; i < 4 * 20 && !full(); ++i) SecondsUndrawn(0.25f);
+        return full();
+    };
+    ASSERT_TRUE(fill()) << traffic->CurrentVehicleCount() << " of " << traffic->MaxCountVehicles << " cars and "
+                        << traffic->CurrentPedestrianCount() << " of " << traffic->MaxCountPedestrians
+                        << " walkers twenty seconds after the wake";
+    std::printf("the streets filled %.2f s after the traffic woke\n", World().Time().Now() - woke);
     Frames(1);
     Screenshot("filled");
     // A machine without a screen starts at the least; at the default quality's counts the streets fill too, within
@@ -129,9 +148,11 @@ TEST_F(TrafficPlayTest, WithinTwentySecondsOfWakingTheStreetsFillToTheQualityLim
     game::QualityManager::SetCountPedestrians(game::QualityManager::DefaultCountPedestrians);
     ASSERT_EQ(traffic->MaxCountVehicles, game::QualityManager::DefaultCountVehicles);
     ASSERT_EQ(traffic->MaxCountPedestrians, game::QualityManager::DefaultCountPedestrians);
-    SecondsUndrawn(20);
-    EXPECT_EQ(traffic->CurrentVehicleCount(), traffic->MaxCountVehicles);
-    EXPECT_EQ(traffic->CurrentPedestrianCount(), traffic->MaxCountPedestrians);
+    const double raised = World().Time().Now();
+    ASSERT_TRUE(fill()) << traffic->CurrentVehicleCount() << " of " << traffic->MaxCountVehicles << " cars and "
+                        << traffic->CurrentPedestrianCount() << " of " << traffic->MaxCountPedestrians
+                        << " walkers twenty seconds after the limits rose";
+    std::printf("at the default limits they filled %.2f s after the setting\n", World().Time().Now() - raised);
     Frames(1);
     Screenshot("filled-default");
 }
@@ -197,6 +218,7 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
     };
     std::map<const game::TrafficDriver*, Track> tracks;
     float longestStand = 0;
+    constexpr float kLongestWait = 34;
     engine::Vec3 stoodAt{0};
     bool stoodBlocked = false;
     float farthestOff = 0;
@@ -311,19 +333,25 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
                 walkerAt = npc->Position();
             }
         }
-        ASSERT_LT(longestStand, 60) << "a car stood for a minute at " << t << " s, at " << stoodAt.x << ", "
-                                    << stoodAt.z << (stoodBlocked ? ", blocked" : "");
+        // The longest a red light holds a car, from the yellow before it to the green, with the queue ahead of it
+        // leaving in turn: a car standing longer is stuck.
+        ASSERT_LE(longestStand, kLongestWait) << "a car stood " << longestStand << " s by " << t << " s, at "
+                                              << stoodAt.x << ", " << stoodAt.z << (stoodBlocked ? ", blocked" : "");
         if (t == 150) {
             Frames(1);
             Screenshot("traffic");
         }
     }
+    std::printf(
+        "over five minutes: the longest stand %.1f s, the wrong side in %d of %d looks, the farthest off the road "
+        "%.2f m, the longest tilt %.1f s\n",
+        longestStand, wrongSeen, sidesSeen, farthestOff, longestTilt);
     // Its centre within the lanes and a metre: over the kerb it would be on the pavement.
     EXPECT_LT(farthestOff, 1) << "a car left the road";
     // A car passing one that stands may cross the middle line for a few seconds; none drives on the wrong side.
     EXPECT_GT(sidesSeen, 100) << "hardly a car was seen between crossings";
-    EXPECT_LT(wrongSeen * 50, sidesSeen) << "cars were on the wrong side in " << wrongSeen << " of " << sidesSeen
-                                         << " looks";
+    EXPECT_LT(wrongSeen * 100, sidesSeen)
+        << "cars were on the wrong side in " << wrongSeen << " of " << sidesSeen << " looks";
     EXPECT_LT(longestWrong, 5) << "a car kept to the wrong side, or astride the middle line, at " << wrongAt.x << ", "
                                << wrongAt.z;
     EXPECT_LT(longestTouch, 3) << "two cars stuck in one another";
