@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "PolicePlay.h"
+#include "engine/core/Ref.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
@@ -237,6 +239,56 @@ TEST_F(CrimePlay, ARocketKillAndAPistolKillLightTheStarsAndBringThePoliceThenThe
     EXPECT_EQ(factions.Stars(), 0) << sinceCrime() << " s after the crime, police at " << police();
     expectStarsShown("cooled");
     Screenshot("cooled");
+}
+
+// With two stars kept lit the police come for the hero who only stands on the pavement, his back to whoever comes:
+// they put him down, but it takes them a quarter of a minute and more from the stars, and a few seconds of shooting
+// from their first hit, not a moment.
+TEST_F(CrimePlay, AtTwoStarsKeptLitThePoliceTakeAQuarterOfAMinuteToPutDownTheHeroWhoStandsStill) {
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    const auto keepTwoStars = [&] {
+        const float police = factions.GetPlayerRelationsValue(game::Faction::Police);
+        if (police > -4) factions.ChangePlayerRelations(game::Faction::Police, -4 - police);
+    };
+    double firstHurt = -1;
+    int byPolice = 0;
+    engine::Tracked listener;  // gone before what it counts
+    hero->DamageEvent.Add(&listener, [&](float damage, game::HitEntity* by) {
+        if (damage <= 0 || !by || by->Faction != game::Faction::Police) return;
+        ++byPolice;
+        if (firstHurt < 0) firstHurt = World().Time().Now();
+    });
+    keepTwoStars();
+    const double lit = World().Time().Now();
+    Frames(1);
+    ASSERT_EQ(StarsLit(), 2);
+    // Two cars drive out of the full streets, as they do, and leave the police a place for theirs.
+    int left = 0;
+    for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>())
+        if (left < 2 && driver->IsControlled && driver->Vehicle()) {
+            driver->DestroyVehicle();
+            ++left;
+        }
+    bool pictured = false;
+    const bool down = WaitFor(
+        [&] {
+            keepTwoStars();
+            if (firstHurt >= 0 && !pictured) {
+                pictured = true;
+                Screenshot("first-police-hit");
+            }
+            return hero->IsDead();
+        },
+        120);
+    ASSERT_TRUE(firstHurt >= 0) << "no officer hit him in two minutes";
+    ASSERT_TRUE(down) << "the police hit him " << byPolice << " times in two minutes, and he still stands with "
+                      << hero->Health.Current;
+    const double out = World().Time().Now();
+    Screenshot("put-down-by-the-police");
+    EXPECT_GE(out - lit, 15) << "down " << out - lit << " s after the stars lit";
+    EXPECT_GE(out - firstHurt, 5) << "down " << out - firstHurt << " s after the first hit";
+    std::printf("police at two stars: first hit %.1f s after the stars, down %.1f s after them, %d hits\n",
+                firstHurt - lit, out - lit, byPolice);
 }
 
 // The hero wounds a passer-by with the pistol, and she runs. He catches her up and wounds her again every ten seconds

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -21,6 +24,7 @@
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
 #include "game/economy/stats/LevelManager.h"
+#include "game/economy/stats/StatsList.h"
 #include "game/economy/stats/StatsManager.h"
 #include "game/economy/stats/UpgradeScreen.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
@@ -33,6 +37,7 @@
 #include "game/foundation/save/BaseProfile.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -41,6 +46,7 @@
 #include "game/services/consent/PrivacyViewController.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/GarageManager.h"
+#include "game/world/pickups/PickUp.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/respawn/ObjectRespawner.h"
 #include "support/PlayTest.h"
@@ -428,6 +434,49 @@ TEST_F(EconomyPlay, TheKitAndArmourButtonsEachUseOneAndRaiseHealthAndArmour) {
     Click("Interface/Hud/Armour");
     EXPECT_EQ(shop.CurrentSelectedItem.Get(), &Item("Armour/BodyArmor"));
     EXPECT_EQ(Filled("Armour"), 100);
+}
+
+// A kill drops a health kit for one in ten of a newcomer's victims and body armour for one in twenty; with all five
+// points spent on each, three in ten and one in five. People of the city's own, put down where he stands.
+TEST_F(EconomyPlay, OneKillInTenDropsAKitAndOneInTwentyArmourThreeAndTwoInTenWithThePointsSpent) {
+    Enter();
+    Seconds(1);
+    const auto* lady = World().Find("Lady")->Get<game::ObjectRespawner>();
+    const auto share = [&](int points) {
+        game::StatsManager::SaveStat(game::StatsList::HealthPickupChance, points);
+        game::StatsManager::SaveStat(game::StatsList::BodyArmorPickupChance, points);
+        constexpr int kKills = 400;
+        int kits = 0;
+        int armour = 0;
+        for (int kill = 0; kill < kKills; ++kill) {
+            engine::Object* made = game::PoolManager::Instance().GetFromPool(
+                *lady->ObjectPrefab, Hero().Position() + Hero().Forward() * 6.0f, Hero().Rotation());
+            made->SetActive(true);
+            made->FindInChildren<game::BaseNPC>()->StatusNpc->Die();
+            // Each body is cleared away at once: so many would overfill the pool of corpses.
+            for (game::RagdollStatus* body : World().FindAllOfType<game::RagdollStatus>())
+                if (body->Owner().ActiveInHierarchy()) game::PoolManager::Instance().ReturnToPool(&body->Owner());
+            std::vector<game::PickUp*> dropped;
+            for (const auto& pickup : game::PickUpManager::Instance().DropedPickups())
+                if (pickup) dropped.push_back(pickup.Get());
+            for (game::PickUp* pickup : dropped) {
+                kits += dynamic_cast<game::HealthPickup*>(pickup) ? 1 : 0;
+                armour += dynamic_cast<game::BodyArmorPickUp*>(pickup) ? 1 : 0;
+                pickup->ReturnPickup();
+            }
+            if (kill % 20 == 0) Frames(1);
+        }
+        return std::pair(static_cast<float>(kits) / kKills, static_cast<float>(armour) / kKills);
+    };
+    // Four standard deviations round each share: 400 draws at 10 % spread by 1.5 %.
+    const auto [kits, armour] = share(0);
+    EXPECT_NEAR(kits, 0.1f, 0.06f);
+    EXPECT_NEAR(armour, 0.05f, 0.045f);
+    const auto [moreKits, moreArmour] = share(5);
+    EXPECT_NEAR(moreKits, 0.3f, 0.09f);
+    EXPECT_NEAR(moreArmour, 0.2f, 0.08f);
+    std::printf("drops a kill: kits %.3f, armour %.3f; all points spent: kits %.3f, armour %.3f\n", kits, armour,
+                moreKits, moreArmour);
 }
 
 TEST_F(EconomyPlay, AVestGivenWhileNoneIsWornIsPutOnAtTheNextStart) {

@@ -48,6 +48,14 @@ protected:
         ASSERT_NE(hero, nullptr);
         Listen(*hero);
     }
+    /// The robots' first wait, and the wait between their waves, set to `seconds` for this play: the traffic takes it
+    /// when it wakes, ten seconds into the city, so it is set before that.
+    void RobotsWait(float seconds) {
+        auto* traffic = game::TrafficManager::Find();
+        ASSERT_NE(traffic, nullptr);
+        ASSERT_FALSE(traffic->Awaked()) << "the traffic woke with the city's own wait before the play set it";
+        traffic->TransformerSpawnCooldown = seconds;
+    }
     /// Whether the middle of a body standing at `feet` is in the main camera's picture.
     static bool InPicture(const engine::Vec3& feet) {
         const engine::Camera* camera = engine::Camera::Main();
@@ -159,12 +167,24 @@ protected:
     bool pictured = false;
 };
 
-// A newcomer who lingers in the menu and then stands in the street is left alone for the robots' first minute and a
-// half; the first robot to shoot him is in his picture when it does; and knocked out, he comes back at the hospital to
-// a minute and more of quiet, no robot of those that hunted him left.
+// A newcomer who lingers in the menu and then stands in the street is left alone for the city's first two minutes,
+// robots and all, as the city has them.
+TEST_F(RobotsPlay, ANewcomerStandingInTheStreetIsLeftAloneForTwoMinutes) {
+    ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
+    WaitForAHurt(120);
+    EXPECT_TRUE(hurts.empty()) << "hurt " << hurts.front().at - play << " s after Play by " << hurts.front().by;
+    EXPECT_EQ(RobotsOut(), 0) << "a robot came within two minutes";
+    Frames(1);
+    Screenshot("two-minutes-standing");
+}
+
+// With the robots due a minute and a half in, a newcomer who lingers in the menu and then stands in the street is left
+// alone till then; the first robot to shoot him is in his picture when it does; and knocked out, he comes back at the
+// hospital to a minute and more of quiet, no robot of those that hunted him left.
 TEST_F(RobotsPlay, TheyComeInTheirTimeShootOnlyOnceSeenAndLeaveTheRevivedHeroAlone) {
     // Longer in the menu than the robots' wait: their clock starts with the city, not the program.
     ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(100));
+    ASSERT_NO_FATAL_FAILURE(RobotsWait(90));
 
     WaitForAHurt(85);
     EXPECT_TRUE(hurts.empty()) << "hurt " << hurts.front().at - play << " s after Play by " << hurts.front().by;
@@ -215,9 +235,7 @@ TEST_F(RobotsPlay, TheyComeInTheirTimeShootOnlyOnceSeenAndLeaveTheRevivedHeroAlo
 // their turf. Should anyone else shoot him, the failure names him, his controller, his temper and his grudges.
 TEST_F(RobotsPlay, WithTheRobotsHeldBackOnlyTheGuardsOnTheirTurfFightTheStandingHero) {
     ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
-    auto* traffic = game::TrafficManager::Find();
-    ASSERT_NE(traffic, nullptr);
-    traffic->TransformerSpawnCooldown = 1e9f;
+    ASSERT_NO_FATAL_FAILURE(RobotsWait(1e9f));
 
     WaitForAHurt(90);
     EXPECT_TRUE(hurts.empty()) << "hurt at the start by " << hurts.front().by;
@@ -269,10 +287,12 @@ TEST_F(RobotsPlay, WithTheRobotsHeldBackOnlyTheGuardsOnTheirTurfFightTheStanding
 
 // A newcomer's first minutes as he plays them: through the menu, then up and down the streets round the start,
 // walking, sprinting and looking about with the mouse, knocked out maybe and going on from where he comes back, for
-// longer than the robots' first wait. Whoever hurts him, robot, gang member or anyone, was in his picture as he did,
-// or had been a moment before; and nobody hurts him who has not been there long enough to be noticed.
+// longer than the robots' first wait, set to a minute and a half for this. Whoever hurts him, robot, gang member or
+// anyone, was in his picture as he did, or had been a moment before; and nobody hurts him who has not been there long
+// enough to be noticed.
 TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNotSee) {
     ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
+    ASSERT_NO_FATAL_FAILURE(RobotsWait(90));
 
     // Out of breath, he is offered his stamina for an advert, and says no, with the Escape its button shows.
     int offers = 0;

@@ -489,8 +489,8 @@ TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComes
         return nullptr;
     };
     // One car in three round the turf is the gang's; round a hero who stands still the traffic hardly changes, so it is
-    // cleared every half a minute for the city to send new cars. The robots, who come for him every minute and a half
-    // and shoot a hero who only stands there dead in seconds, are kept back meanwhile.
+    // cleared every half a minute for the city to send new cars. The robots, who would come for him within the four
+    // minutes and shoot a hero who only stands there down, are kept back meanwhile.
     game::DrivableVehicle* car = nullptr;
     for (int i = 0; i < 480 && !(car = armedInTraffic()); ++i) {
         if (i % 60 == 59) traffic->ClearTraffic();
@@ -619,10 +619,14 @@ TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAnd
     Screenshot("armoured-after");
 }
 
-// Every minute and a half a robot in disguise joins the traffic and chases the hero; near him its car unfolds into
+// When their time comes, a robot in disguise joins the traffic and chases the hero; near him its car unfolds into
 // the robot, which fights him and keeps the car's place among the transformers.
 TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHim) {
     ASSERT_TRUE(LaunchWithTraffic());
+    // The robots are due a minute and a half in here, sooner than in the city as it is: the traffic takes the wait
+    // as it wakes.
+    ASSERT_FALSE(traffic->Awaked());
+    traffic->TransformerSpawnCooldown = 90;
     game::Player* player = hero->Get<game::Player>();
     EXPECT_EQ(traffic->CurrentTransformersCount(), 0);
     game::TransformerAutopilot* pilot = nullptr;
@@ -708,7 +712,7 @@ TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHi
 }
 
 // On the stunt park the robots in disguise come at once: as soon as the traffic wakes their cars join it, one each
-// half second, up to three at a time, where elsewhere the first comes after a minute and a half; and they come for
+// half second, up to three at a time, where elsewhere the first comes after five minutes; and they come for
 // the hero.
 TEST_F(TrafficPlayTest, OnTheStuntParkTheRobotsCarsComeAtOnceUpToThreeAndMakeForTheHero) {
     ASSERT_TRUE(LaunchWithTraffic());
