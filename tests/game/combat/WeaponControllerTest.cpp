@@ -3,6 +3,7 @@
 #include "CombatFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/Fields.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -15,6 +16,8 @@
 #include "game/npc/status/BodyPartDamageReciever.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/ui/shell/UIGame.h"
 #include "support/MeleeYaml.h"
 
 namespace game {
@@ -118,6 +121,40 @@ TEST_F(DrawnPistolFixture, ThePistolIsPutAwayForTheFistsWhichStayInHandAsTheStep
     for (int i = 0; i < 5; ++i) body->SwitchToFists();
     EXPECT_EQ(weapons->CurrentWeapon(), fists) << "a swim, a rope flight go on";
     EXPECT_TRUE(fists->Owner().ActiveSelf());
+}
+
+/// Fists that count how often they are put away.
+class CountedFists : public MeleeWeapon {
+public:
+    int DeInits = 0;
+
+    static void Describe(engine::Fields<CountedFists>& fields) { fields.Extends<MeleeWeapon>(); }
+    void DeInit() override {
+        ++DeInits;
+        MeleeWeapon::DeInit();
+    }
+};
+REGISTER_TYPE(CountedFists);
+
+// The hero's body is initialised again at every swap and reset; leaving for the menu puts his weapon away once all the
+// same, not once for every time he was.
+TEST_F(ArmsFixture, LeavingForTheMenuPutsTheHerosWeaponAwayOnceHoweverOftenHisBodyWasInitialised) {
+    Write("templates/Fists.yaml", "components:\n  CountedFists: {Type: None}\n");
+    Start(R"(  Game: {components: {UIGame: {}}}
+  Players: {components: {PlayerManager: {DefaultWeaponController: /Hero}}}
+  Hero:
+    components:
+      HitEntity: {Faction: Player}
+      WeaponController:
+        WeaponSet: {Slots: [{WeaponSlotType: None, WeaponPrefab: templates/Fists.yaml}]}
+)");
+    auto& weapons = Get<WeaponController>("Hero");
+    for (int i = 0; i < 3; ++i) weapons.Initialization();
+    auto* fists = dynamic_cast<CountedFists*>(weapons.CurrentWeapon());
+    ASSERT_NE(fists, nullptr);
+    const int before = fists->DeInits;
+    Get<UIGame>("Game").OnExitInMenu.Raise();
+    EXPECT_EQ(fists->DeInits - before, 1);
 }
 
 TEST_F(ArmsFixture, AGunInALimbsHandFightsForTheBodyAndItsShotsAreSoundsOfTheWorld) {
