@@ -237,6 +237,73 @@ TEST_F(HeroBodyTest, DroppedOutOfAHoverHeGetsUpOnceAndStaysUp) {
     EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
 }
 
+// Hovering thirty metres over the sidewalk, a blast just under him knocks him out of the air: he drops like a stone, as
+// gravity has him, not sinking as under a parachute, and the street he strikes hurts him once, for that one fall, not
+// again for every limb it lays down.
+TEST_F(HeroBodyTest, BlownOutOfAHighHoverHeDropsLikeAStoneAndTheStreetHurtsHimOnce) {
+    auto* motor = hero->Get<game::AnimationController>();
+    PutHeroAt(kStart, 0);
+    Seconds(0.5f);
+    const float ground = GroundBelow(kStart);
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 2)) << "he takes off";
+    PutHeroAt(kStart + Vec3(0, 30, 0), 0);
+    Seconds(1);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    ASSERT_GT(hero->Position().y, kStart.y + 28) << "hovering";
+    Screenshot("hovering-high");
+    const auto blast = World().GetAssets().Get<engine::Template>("templates/weapons/Blast.yaml");
+    // Near the edge of its reach, so that it throws him up a little and hurts him little.
+    engine::Object& made = World().Instantiate(*blast, hero->Position() + Vec3(0.5f, -4.5f, 0), engine::kIdentity);
+    made.Get<game::Explosion>()->Init(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 1)) << "the blast knocked him down";
+    EXPECT_LT(player->Health.Current, player->Health.Max) << "the blast hurt him";
+    engine::Object* hips = player->GetRagdollHips();
+    ASSERT_NE(hips, nullptr);
+    auto* body = hips->Get<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    // His hips frame by frame, from the blast until a second after they lie on the street, and each drop of his
+    // health on the way by the height it came at.
+    float top = 0, fastest = 0, health = player->Health.Current;
+    double atTheTop = 0, struck = -1;
+    std::vector<std::pair<float, float>> hurts;  ///< (height, loss)
+    std::string trail;
+    for (int frame = 0; frame < 60 * 9 && (struck < 0 || World().Time().Now() < struck + 1); ++frame) {
+        Frames(1);
+        const float height = hips->Position().y - ground;
+        if (height > top) {
+            top = height;
+            atTheTop = World().Time().Now();
+        }
+        fastest = std::max(fastest, -body->Velocity().y);
+        if (player->Health.Current < health) hurts.emplace_back(height, health - player->Health.Current);
+        health = player->Health.Current;
+        if (frame % 10 == 0) trail += fmt::format(" {:.1f}@{:.1f}", height, -body->Velocity().y);
+        if (frame == 60) Screenshot("dropping");
+        if (height < 0.5f && struck < 0) struck = World().Time().Now();
+    }
+    ASSERT_GT(struck, 0) << "he never came down:" << trail;
+    Screenshot("lying-on-the-street");
+    // Free from 35 m he strikes at 26 m/s after 2.7 s; sinking at 5 m/s he took seven.
+    EXPECT_GT(top, 33) << "thrown up off his hover";
+    EXPECT_LT(struck - atTheTop, 3.2) << trail;
+    EXPECT_GT(fastest, 20) << "as fast as he fell:" << trail;
+    std::string told;
+    for (const auto& [height, loss] : hurts) told += fmt::format(" {:.1f} at {:.1f} m;", loss, height);
+    ASSERT_FALSE(player->IsDead()) << told;
+    // One limb's knock, by the speed it struck at: every limb that struck the street with it cost him twice that.
+    ASSERT_EQ(hurts.size(), 1u) << "the street struck him once:" << told;
+    EXPECT_LT(hurts.front().first, 1.5f) << "as he struck it:" << told;
+    EXPECT_GT(hurts.front().second, 15) << "as hard as he struck it:" << told;
+    EXPECT_LT(hurts.front().second, fastest + 3) << "by one limb:" << told;
+    ASSERT_TRUE(WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 14)) << "he gets up";
+    Seconds(0.5f);
+    // Up again he flies on, as he was when the blast caught him.
+    Screenshot("up-after-the-high-drop");
+    EXPECT_FALSE(player->IsDead());
+    made.Destroy();
+}
+
 TEST_F(HeroBodyTest, ThrownByABlastAndKilledLyingHeComesBackAtTheHospitalNearestWhereHeLay) {
     // On open street a step short of the line where both hospitals are equally far, on the old town's side; a blast
     // on that side throws him over the line, and he is killed as he lies there.

@@ -66,6 +66,7 @@ void RagdollDamageReciever::OnContactEnter(const engine::Contact& contact) {
     if (impact < kKnockThreshold) return;
     const bool player = wakeUper && wakeUper->IsPlayer();
     if (player && other.Layer == kPlayerRagdollIgnoredLayer) return;
+    if (IsWorldLayer(other.Layer) && !RdStatus->TakesWorldKnock(impact)) return;
     RdStatus->OnHit(DamageType::Collision, nullptr, impact, contact.Points.front().Point,
                     engine::Normalized(contact.Points.front().Normal), 0);
 }

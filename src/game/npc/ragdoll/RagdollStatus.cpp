@@ -32,7 +32,7 @@ void RagdollStatus::Init(float maxHp, float currentHp, const game::Defence& defe
     Defence.Set(defence);
     Faction = faction;
     SetDead(false);
-    const bool player = rootObject && rootObject->Get<game::Player>();
+    player = rootObject && rootObject->Get<game::Player>();
     canNotWakeUpSpeed = player ? CanNotWakeUpSpeedPlayer : CanNotWakeUpSpeedNpc;
     if (!WaterSensor) WaterSensor = FindInChildren<CharacterWaterSensor>(true);
     if (WaterSensor) WaterSensor->Init(this);
@@ -50,6 +50,17 @@ void RagdollStatus::Init(float maxHp, float currentHp, const game::Defence& defe
     if (damageRecievers.empty()) {
         if (auto* body = Get<engine::Rigidbody>()) BindBone(*body, faction, DefaultDamageMultiplier, false);
     }
+    laidDownSpeed = 0;
+    for (const auto& body : rigidbodies) laidDownSpeed = std::max(laidDownSpeed, engine::Length(body->Velocity()));
+    knockedByTheWorld = false;
+}
+
+bool RagdollStatus::TakesWorldKnock(float impact) {
+    if (!player) return true;
+    // The blow's own fall back strikes at about the speed it set the body going, its limbs swinging a little faster.
+    if (knockedByTheWorld || impact < laidDownSpeed + RagdollDamageReciever::kKnockThreshold) return false;
+    knockedByTheWorld = true;
+    return true;
 }
 
 void RagdollStatus::BindBone(engine::Rigidbody& body, game::Faction faction, float multiplier, bool sensed) {

@@ -63,6 +63,11 @@ public:
     /// than `WedgedWakeUpSpeed` allows.
     bool LainTooLong() const;
     const std::vector<engine::Ref<engine::Rigidbody>>& Rigidbodies() const { return rigidbodies; }
+    /// Whether a knock from the ground or a building at `impact` metres a second hurts the body, noting one that does.
+    /// The player's body is hurt by them once a lying, and only by one harder than the blow that threw it down set it
+    /// going, by as much again as any knock needs to hurt: the limbs that follow the first down, and the blow's own
+    /// fall back, are part of that blow.
+    bool TakesWorldKnock(float impact);
 
     void OnHit(DamageType damageType, HitEntity* owner, float damage, const engine::Vec3& hitPos,
                const engine::Vec3& hitVector, float defenceReduction = 0) override;
@@ -81,6 +86,9 @@ private:
 
     std::vector<engine::Ref<engine::Rigidbody>> rigidbodies;
     std::vector<engine::Vec3> bonePlaces;  ///< at the last check, one for each damage receiver
+    bool player = false;
+    float laidDownSpeed = 0;  ///< metres a second, of its fastest bone as it was laid down
+    bool knockedByTheWorld = false;
 };
 
 }  // namespace game
