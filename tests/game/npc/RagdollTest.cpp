@@ -10,6 +10,7 @@
 #include "game/npc/ragdoll/RagdollDamageReciever.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Human.h"
 #include "game/player/abilities/RopeDragAbility.h"
 #include "support/TempFolder.h"
@@ -26,6 +27,8 @@ protected:
         body = &bodyObject.Add<Human>();
         body->DestroyTime = 7;
         body->Health.Setup(60, 100);
+        person = &world.Create("Person").Add<HumanoidStatusNPC>();
+        person->Health.Setup(60, 100);
         ragdoll = &world.Create("Ragdoll");
         status = &ragdoll->Add<RagdollStatus>();
         engine::Object& hips = ragdoll->AddChild("metarig").AddChild("hips");
@@ -51,7 +54,8 @@ protected:
 
     support::TempFolder folder;
     engine::Application app;
-    Human* body = nullptr;
+    Human* body = nullptr;  ///< the player's kind of body
+    HumanoidStatusNPC* person = nullptr;
     engine::Object* ragdoll = nullptr;
     RagdollStatus* status = nullptr;
     RagdollWakeUper* wakeUper = nullptr;
@@ -103,18 +107,23 @@ TEST_F(RagdollFixture, ANpcBodyGetsUpOnlyOnceItsBonesAreAtRest) {
 }
 
 // A bone wedged against something that keeps driving it (a car creeping on, a kerb it slides along, a gap it
-// shakes in) never comes to rest: past the time a stuck body may lie, it gets up where it lies, unless it is still
-// flung about.
-TEST_F(RagdollFixture, ABodyThatNeverComesToRestGetsUpOnceItHasLainTooLongUnlessItIsStillFlungAbout) {
+// shakes in) never comes to rest: past the time a stuck player may lie, the player's body gets up where it lies, unless
+// it is still flung about. A person's body just waits, however long, until it rests.
+TEST_F(RagdollFixture, APlayersBodyThatNeverComesToRestGetsUpOnceItHasLainTooLongAPersonsWaits) {
     struct Case {
         const char* what;
+        bool player;
         float speed;
         bool shaking;  ///< its way turned round every step
         bool getsUp;
     };
-    for (const Case& c : {Case{"pushed along by a creeping car", 0.3f, false, true},
-                          Case{"shaking in a gap", 3, true, true}, Case{"flung along", 2, false, false}}) {
-        wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);
+    for (const Case& c : {Case{"the player pushed along by a creeping car", true, 0.3f, false, true},
+                          Case{"the player shaking in a gap", true, 3, true, true},
+                          Case{"the player flung along", true, 2, false, false},
+                          Case{"a person sliding on a little too fast to rest", false, 0.11f, false, false},
+                          Case{"a person pushed along by a creeping car", false, 0.3f, false, false},
+                          Case{"a person shaking in a gap", false, 3, true, false}}) {
+        wakeUper->Init(c.player ? body->Owner() : person->Owner(), 100, 60, Defence{}, Faction::Civilian);
         ragdoll->SetActive(false);
         ragdoll->SetActive(true);
         const double down = Now();

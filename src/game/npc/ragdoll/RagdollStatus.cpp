@@ -117,7 +117,9 @@ bool RagdollStatus::BonesAtRest() const {
 }
 
 bool RagdollStatus::LainTooLong() const {
-    if (!wakeUper || World().Time().Now() - wakeUper->KnockdownTime() <= RagdollWakeUper::ForceWakeupTime) return false;
+    // Only the player is shaken free; a person's body waits until it truly rests.
+    if (!wakeUper || !wakeUper->IsPlayer()) return false;
+    if (World().Time().Now() - wakeUper->KnockdownTime() <= RagdollWakeUper::ForceWakeupTime) return false;
     if (bonePlaces.size() != damageRecievers.size()) return false;
     const float farthest = WedgedWakeUpSpeed * CheckWakeUpAbilityPeriod;
     for (size_t i = 0; i < damageRecievers.size(); ++i) {

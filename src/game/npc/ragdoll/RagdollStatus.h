@@ -29,7 +29,8 @@ public:
     static constexpr float CanNotWakeUpSpeedNpc = 0.1f;
     /// Metres a second, on average over a check, that every bone must be under once the body has lain as long as a
     /// stuck player may. A bone wedged against a car that creeps on, or sliding along a kerb, may never come to
-    /// rest; the body then gets up where it lies rather than lie there for good. One still flung about stays down.
+    /// rest; the player's body then gets up where it lies rather than lie there for good. One still flung about stays
+    /// down, and so does a person's, which waits for rest.
     static constexpr float WedgedWakeUpSpeed = 1;
     static constexpr float BeginCheckWakeUpAbilityTime = 1;
     static constexpr float CheckWakeUpAbilityPeriod = 1;
@@ -59,8 +60,8 @@ public:
     void ApplyForce(engine::Rigidbody* bone, const engine::Vec3& force);
     /// Whether every bone moves slower than `canNotWakeUpSpeed`.
     bool BonesAtRest() const;
-    /// Whether the body has lain longer than a stuck player may and no bone has moved farther since the last check
-    /// than `WedgedWakeUpSpeed` allows.
+    /// Whether the player's body has lain longer than a stuck player may and no bone has moved farther since the last
+    /// check than `WedgedWakeUpSpeed` allows. Never for a person's body.
     bool LainTooLong() const;
     const std::vector<engine::Ref<engine::Rigidbody>>& Rigidbodies() const { return rigidbodies; }
     /// Whether a knock from the ground or a building at `impact` metres a second hurts the body, noting one that does.
