@@ -113,6 +113,19 @@ protected:
         return SolidBox(name, "SimpleStaticObject", centre, size);
     }
 
+    /// Takes off from the start with F and hovers `height` metres over it.
+    void HoverOverTheStart(float height) {
+        auto* motor = hero->Get<game::AnimationController>();
+        PutHeroAt(kStart, 0);
+        Seconds(0.5f);
+        Tap(Key::F);
+        ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 2)) << "he takes off";
+        PutHeroAt(kStart + Vec3(0, height, 0), 0);
+        Seconds(1);
+        ASSERT_TRUE(motor->IsSuperFlying());
+        ASSERT_GT(hero->Position().y, kStart.y + height - 2) << "hovering";
+    }
+
     std::string_view State() const { return hero->Get<engine::Animator>()->CurrentStateName(); }
 
     /// Beside HeroStart, on the sidewalk east of the avenue, in the lane between the sparring dummy and the shops.
@@ -194,16 +207,8 @@ TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
 // Dropped out of a hover twelve metres over the sidewalk, he lands hard and lies; he gets up once, and stays up:
 // standing, his body never lies down again, neither before it is handed back nor after.
 TEST_F(HeroBodyTest, DroppedOutOfAHoverHeGetsUpOnceAndStaysUp) {
-    auto* motor = hero->Get<game::AnimationController>();
-    PutHeroAt(kStart, 0);
-    Seconds(0.5f);
+    ASSERT_NO_FATAL_FAILURE(HoverOverTheStart(12));
     const float ground = GroundBelow(kStart);
-    Tap(Key::F);
-    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 2)) << "he takes off";
-    PutHeroAt(kStart + Vec3(0, 12, 0), 0);
-    Seconds(1);
-    ASSERT_TRUE(motor->IsSuperFlying());
-    ASSERT_GT(hero->Position().y, kStart.y + 10) << "hovering";
     Screenshot("hovering");
     Tap(Key::F);
     ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 4)) << "the landing throws him down";
@@ -241,16 +246,8 @@ TEST_F(HeroBodyTest, DroppedOutOfAHoverHeGetsUpOnceAndStaysUp) {
 // gravity has him, not sinking as under a parachute, and the street he strikes hurts him once, for that one fall, not
 // again for every limb it lays down.
 TEST_F(HeroBodyTest, BlownOutOfAHighHoverHeDropsLikeAStoneAndTheStreetHurtsHimOnce) {
-    auto* motor = hero->Get<game::AnimationController>();
-    PutHeroAt(kStart, 0);
-    Seconds(0.5f);
+    ASSERT_NO_FATAL_FAILURE(HoverOverTheStart(30));
     const float ground = GroundBelow(kStart);
-    Tap(Key::F);
-    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 2)) << "he takes off";
-    PutHeroAt(kStart + Vec3(0, 30, 0), 0);
-    Seconds(1);
-    ASSERT_TRUE(motor->IsSuperFlying());
-    ASSERT_GT(hero->Position().y, kStart.y + 28) << "hovering";
     Screenshot("hovering-high");
     const auto blast = World().GetAssets().Get<engine::Template>("templates/weapons/Blast.yaml");
     // Near the edge of its reach, so that it throws him up a little and hurts him little.
