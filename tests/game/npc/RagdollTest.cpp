@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/combat/EntityManager.h"
 #include "game/npc/ragdoll/RagdollDamageReciever.h"
@@ -12,6 +13,7 @@
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Human.h"
+#include "game/player/Player.h"
 #include "game/player/abilities/RopeDragAbility.h"
 #include "support/TempFolder.h"
 
@@ -143,7 +145,6 @@ TEST_F(RagdollFixture, APlayersBodyThatNeverComesToRestGetsUpOnceItHasLainTooLon
     }
 }
 
-// Taken again for a body that cannot get up, so without Init, the ragdoll lies: the last use's wake-up is gone.
 /// Hands a bone a contact as the physics would.
 struct ContactOf : RagdollDamageReciever {
     static void Enter(RagdollDamageReciever& bone, const engine::Contact& contact) {
@@ -174,6 +175,55 @@ TEST_F(RagdollFixture, ABoneIsHurtByAHardKnockAndNeverByABodyPartingFromIt) {
     }
 }
 
+// The hero's body lying is hurt by the street or a building once, by the first knock harder than the blow that threw
+// it down set it going, by as much again as any knock needs: its other limbs coming down, and its bounce back, are
+// part of that blow. Laid down again, it may be hurt again. A person's body is hurt by every hard knock.
+TEST_F(RagdollFixture, TheHerosLyingBodyIsHurtByTheStreetOnceALyingAPersonsByEveryKnock) {
+    Player& hero = app.World().Create("Hero").Add<Player>();
+    engine::Object& street = app.World().Create("Street");
+    street.Layer = engine::layers::kTerrain;
+    auto& ground = street.Add<engine::BoxCollider>();
+    struct Knock {
+        bool head;
+        float approach;  ///< metres a second along the street's normal, towards it
+        float loss;
+    };
+    struct Case {
+        const char* what;
+        bool hero;
+        float thrownAt;  ///< metres a second its bones go as it is laid down
+        std::vector<Knock> knocks;
+    };
+    const Case cases[] = {
+        {"the hero tripped", true, 0, {{false, 12, 12}, {true, 9, 0}, {false, 14, 0}}},
+        {"the hero thrown hard", true, 10, {{false, 11, 0}, {true, 15, 0}, {false, 20, 20}, {true, 25, 0}}},
+        {"the hero laid down again", true, 0, {{true, 9, 9}, {false, 12, 0}}},
+        {"a person thrown hard", false, 10, {{false, 11, 11}, {true, 15, 15}, {false, 20, 20}}},
+    };
+    for (const Case& c : cases) {
+        for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>(true))
+            bone->SetVelocity({c.thrownAt, 0, 0});
+        wakeUper->Init(c.hero ? hero.Owner() : person->Owner(), 100, 90, Defence{}, Faction::Civilian);
+        ASSERT_EQ(wakeUper->CurrentState, RagdollState::Ragdolled);
+        RagdollDamageReciever* chest = ragdoll->Find("metarig/hips/spine/chest")->Get<RagdollDamageReciever>();
+        RagdollDamageReciever* head = ragdoll->Find("metarig/hips/spine/chest/neck/head")->Get<RagdollDamageReciever>();
+        ASSERT_TRUE(chest && head);
+        for (const Knock& knock : c.knocks) {
+            RagdollDamageReciever& bone = knock.head ? *head : *chest;
+            const float before = status->Health.Current;
+            engine::Contact contact;
+            contact.Other = &ground;
+            contact.RelativeVelocity = {0, knock.approach, 0};
+            contact.Points = {{.Point = bone.Owner().Position(), .Normal = {0, 1, 0}}};
+            ContactOf::Enter(bone, contact);
+            EXPECT_FLOAT_EQ(before - status->Health.Current, knock.loss)
+                << c.what << ": the " << (knock.head ? "head" : "chest") << " striking at " << knock.approach;
+        }
+        wakeUper->DeInitRagdoll(false, false, true);
+    }
+}
+
+// Taken again for a body that cannot get up, so without Init, the ragdoll lies: the last use's wake-up is gone.
 TEST_F(RagdollFixture, ARagdollUsedAgainWithoutAWakeUpStaysDown) {
     wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);
     wakeUper->DeInitRagdoll(false, false, true);
