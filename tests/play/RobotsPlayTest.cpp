@@ -136,6 +136,16 @@ protected:
         }
     }
 
+    /// `seconds` of standing about in which nobody hurts him and no robot comes out, counted from `since` in what
+    /// a failure tells; then a picture `shot`.
+    void LeftAlone(float seconds, double since, std::string_view shot) {
+        WaitForAHurt(seconds);
+        EXPECT_TRUE(hurts.empty()) << "hurt " << hurts.front().at - since << " s in by " << hurts.front().by;
+        EXPECT_EQ(RobotsOut(), 0) << "a robot came within " << World().Time().Now() - since << " s";
+        Frames(1);
+        Screenshot(shot);
+    }
+
     /// Notes every NPC in the picture now, and when the stretch in it that this continues began.
     void NoteWhoIsInPicture() {
         const double now = World().Time().Now();
@@ -143,7 +153,7 @@ protected:
             if (!npc->Owner().ActiveInHierarchy() || !InPicture(npc->Position())) continue;
             const engine::Object* body = &npc->Owner();
             const auto last = inPictureAt.find(body);
-            if (last == inPictureAt.end() || now - last->second > game::SmartHumanoidController::kSeenFor + kTick)
+            if (last == inPictureAt.end() || now - last->second > game::SmartHumanoidController::kSeenFor + kFrame)
                 inPictureSince[body] = now;
             inPictureAt[body] = now;
         }
@@ -171,11 +181,7 @@ protected:
 // robots and all, as the city has them.
 TEST_F(RobotsPlay, ANewcomerStandingInTheStreetIsLeftAloneForTwoMinutes) {
     ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
-    WaitForAHurt(120);
-    EXPECT_TRUE(hurts.empty()) << "hurt " << hurts.front().at - play << " s after Play by " << hurts.front().by;
-    EXPECT_EQ(RobotsOut(), 0) << "a robot came within two minutes";
-    Frames(1);
-    Screenshot("two-minutes-standing");
+    LeftAlone(120, play, "two-minutes-standing");
 }
 
 // With the robots due a minute and a half in, a newcomer who lingers in the menu and then stands in the street is left
@@ -186,11 +192,7 @@ TEST_F(RobotsPlay, TheyComeInTheirTimeShootOnlyOnceSeenAndLeaveTheRevivedHeroAlo
     ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(100));
     ASSERT_NO_FATAL_FAILURE(RobotsWait(90));
 
-    WaitForAHurt(85);
-    EXPECT_TRUE(hurts.empty()) << "hurt " << hurts.front().at - play << " s after Play by " << hurts.front().by;
-    EXPECT_EQ(RobotsOut(), 0) << "a robot came before its time";
-    Frames(1);
-    Screenshot("a-minute-and-a-half-in");
+    LeftAlone(85, play, "a-minute-and-a-half-in");
 
     // Their time has come: the first robot to hurt him is in the picture as it strikes, or was a moment before.
     WaitForAHurt(120);
@@ -222,12 +224,7 @@ TEST_F(RobotsPlay, TheyComeInTheirTimeShootOnlyOnceSeenAndLeaveTheRevivedHeroAlo
     const double revived = World().Time().Now();
     WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10);
     Screenshot("revived");
-    WaitForAHurt(65);
-    EXPECT_TRUE(hurts.empty()) << "hurt " << hurts.front().at - revived << " s after his revival by "
-                               << hurts.front().by;
-    EXPECT_EQ(RobotsOut(), 0) << "a robot came within a minute of his revival";
-    Frames(1);
-    Screenshot("a-minute-after-revival");
+    LeftAlone(65, revived, "a-minute-after-revival");
 }
 
 // With the robots held back, nobody in the city shoots a newcomer who only stands there: not at the start, not at
@@ -237,11 +234,7 @@ TEST_F(RobotsPlay, WithTheRobotsHeldBackOnlyTheGuardsOnTheirTurfFightTheStanding
     ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
     ASSERT_NO_FATAL_FAILURE(RobotsWait(1e9f));
 
-    WaitForAHurt(90);
-    EXPECT_TRUE(hurts.empty()) << "hurt at the start by " << hurts.front().by;
-    EXPECT_EQ(RobotsOut(), 0);
-    Frames(1);
-    Screenshot("held-back-start");
+    LeftAlone(90, play, "held-back-start");
 
     // Knocked out by the developers' key where he stands, he comes back at the west hospital, the nearest.
     Tap(engine::Key::KeypadMinus);
@@ -252,10 +245,7 @@ TEST_F(RobotsPlay, WithTheRobotsHeldBackOnlyTheGuardsOnTheirTurfFightTheStanding
     EXPECT_LT(engine::Distance(engine::Flat(hero->Owner().Position()), engine::Flat(west->Position())), 10);
     WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10);
     hurts.clear();
-    WaitForAHurt(90);
-    EXPECT_TRUE(hurts.empty()) << "hurt at the hospital by " << hurts.front().by;
-    Frames(1);
-    Screenshot("held-back-hospital");
+    LeftAlone(90, World().Time().Now(), "held-back-hospital");
 
     // At the turf's open north side, he walks onto it with W: a guard fights him.
     const engine::Object* turf = World().Find("Turf");
@@ -294,11 +284,13 @@ TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNot
     ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
     ASSERT_NO_FATAL_FAILURE(RobotsWait(90));
 
-    // Out of breath, he is offered his stamina for an advert, and says no, with the Escape its button shows.
+    // Out of breath, he is offered his stamina for an advert, and says no, with the Escape its button shows. Who is in
+    // the picture is noted every frame, as the robots look: with a tenth of a second between notes, and none while he
+    // looks about, a robot coming into sight would be noted as much as a quarter of a second late.
     int offers = 0;
     const auto playFor = [&](float seconds) {
-        for (float waited = 0; waited < seconds; waited += kTick) {
-            SecondsUndrawn(kTick);
+        for (float waited = 0; waited < seconds; waited += kFrame) {
+            SecondsUndrawn(kFrame);
             NoteWhoIsInPicture();
             if (const auto* dialog = game::UniversalYesNoPanel::Instance(); dialog && dialog->IsShown()) {
                 ++offers;
@@ -331,6 +323,7 @@ TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNot
         for (int step = 0; step < 8; ++step) {
             MoveMouse({turn / 8, 0});
             Frames(1);
+            NoteWhoIsInPicture();
         }
         playFor(1);
         robotsMet = std::max(robotsMet, RobotsOut());
@@ -351,6 +344,7 @@ TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNot
     EXPECT_GT(robotsMet, 0) << "no robot came in two and a half minutes";
 
     int byNPCs = 0;
+    double shortest = engine::kInfinity;
     for (const Hurt& hurt : hurts) {
         if (hurt.body == nullptr || !hurt.body->Get<game::BaseNPC>()) continue;
         ++byNPCs;
@@ -360,12 +354,17 @@ TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNot
         EXPECT_LE(hurt.sinceInPicture, game::SmartHumanoidController::kSeenFor + kWindUp + kTick)
             << who << ", " << hurt.sinceInPicture << " s after it was in the picture";
         if (hurt.robot) {
-            EXPECT_GE(hurt.stretch, game::SmartHumanoidController::kNoticedAfter - kTick)
+            // Noted each frame: its first frame in the picture is the robot's own, and the last before the blow may
+            // be one short of the frame its shot was let go, and that one short of the frame it lands.
+            EXPECT_GE(hurt.stretch, game::SmartHumanoidController::kNoticedAfter - 2 * kFrame)
                 << who << ", in the picture only " << hurt.stretch << " s before";
+            shortest = std::min(shortest, hurt.stretch);
         }
     }
-    std::printf("newcomer: %.0f s, %zu hurts, %d by people, %d knock-outs, %d robots out at most, %d offers\n",
-                World().Time().Now() - play, hurts.size(), byNPCs, knockOuts, robotsMet, offers);
+    std::printf(
+        "newcomer: %.0f s, %zu hurts, %d by people, %d knock-outs, %d robots out at most, %d offers, the "
+        "shortest sight of a robot before its blow %.2f s\n",
+        World().Time().Now() - play, hurts.size(), byNPCs, knockOuts, robotsMet, offers, shortest);
 }
 
 }  // namespace
