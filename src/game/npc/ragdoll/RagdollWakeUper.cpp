@@ -273,13 +273,26 @@ void RagdollWakeUper::SetupRagdollMark(engine::Object& ragdoll) {
 }
 
 void RagdollWakeUper::Drowning(float waterDepth) {
-    if (IsPlayer()) return;
+    // The hero's body floats as a drowned swimmer's does, and goes with his ragdoll when he is brought back.
+    if (IsPlayer()) {
+        if (mainHuman) mainHuman->FloatRagdoll(waterDepth);
+        return;
+    }
     CurrentState = RagdollState::Ragdolled;
-    engine::Object* hips = Hips();
-    if (!hips) return;
-    auto* drowning = hips->Get<RagdollDrowning>();
-    if (!drowning) drowning = &hips->Add<RagdollDrowning>();
-    drowning->Init(*hips, waterDepth);
+    // The body that carries the ragdoll floats: the hips of a jointed one, the whole of one of a piece.
+    engine::Rigidbody* body = rdStatus ? rdStatus->HipsBody() : nullptr;
+    if (!body) return;
+    engine::Object& hips = body->Owner();
+    auto* drowning = hips.Get<RagdollDrowning>();
+    if (!drowning) {
+        drowning = &hips.Add<RagdollDrowning>();
+        // The next body laid down in this ragdoll is not floated by it.
+        engine::Object* root = RagdollRoot();
+        if (auto* pool = Instances::Find<PoolManager>(); pool && root && pool->IsInUse(*root)) {
+            pool->AddBeforeReturnEvent(root, {drowning, [drowning](engine::Object&) { drowning->Destroy(); }});
+        }
+    }
+    drowning->Init(hips, waterDepth);
 }
 
 void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bool instantly) {
@@ -335,11 +348,12 @@ void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bo
         if (mainHuman) mainHuman->CheckReloadOnWakeUp();
     }
     // The wake-up component goes back to its pool when it came from one; else it stays on the ragdoll for next time.
+    // One that is part of the ragdoll itself is not a copy of its own: a dead body lies on for its destroy time.
     engine::Ref<engine::Object> self = &Owner();
     mainObject = nullptr;
     mainHitEntity = nullptr;
     mainHuman = nullptr;
-    if (pool && self && pool->IsInUse(*self)) pool->ReturnToPool(self.Get());
+    if (pool && self && self.Get() != root && pool->IsInUse(*self)) pool->ReturnToPool(self.Get());
 }
 
 }  // namespace game
