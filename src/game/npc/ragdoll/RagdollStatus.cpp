@@ -137,10 +137,12 @@ void RagdollStatus::OnDie() {
     HitEntity* main = wakeUper ? wakeUper->OriginHitEntity() : nullptr;
     if (main) {
         main->KilledByAbillity = KilledByAbillity;
+        const bool hero = dynamic_cast<game::Player*>(main) != nullptr;
         main->Die(LastHitOwner.Get());
         // A body that outlives its death blow (armour took it, or it cannot die) lies on in its ragdoll alive: a
-        // dead ragdoll would never get it up again.
-        if (!main->IsDead()) {
+        // dead ragdoll would never get it up again. The hero's death goes to his own death sequence, which brings
+        // him back: his ragdoll is done with either way.
+        if ((!hero || main->Immortal) && !main->IsDead()) {
             SetDead(false);
             return;
         }
