@@ -451,6 +451,7 @@ void Player::OnStep() {
         attackState = {};
         record.stepTo.reset();
         blowTarget = nullptr;
+        thrownBlow.reset();
     }
 
     record.camMove = move;
@@ -522,6 +523,18 @@ void Player::ThrowBlow(MeleeWeapon& melee) {
 }
 
 void Player::StepToTheBlow(MotorInput& record) {
+    // The body takes up a blow only when it is next animated, at the end of the frame; a slow frame runs several
+    // steps before that, and a blow asked in one step alone, as the one held for the step is, would be taken back
+    // by the next and never thrown. It is asked again in each step until then.
+    if (thrownBlow && World().Time().FrameCount() == thrownBlowFrame &&
+        attackState.MeleeAttackState == MeleeAttackState::None && !blowTarget) {
+        attackState.MeleeWeaponType = thrownBlow->MeleeWeaponType;
+        attackState.MeleeAttackState = thrownBlow->MeleeAttackState;
+        attackState.Aim = attackState.CanAttack = true;
+        lookPos = thrownBlowLook;
+        return;
+    }
+    thrownBlow.reset();
     const bool blow = attackState.CanAttack && attackState.MeleeAttackState != MeleeAttackState::None &&
                       attackState.MeleeAttackState != MeleeAttackState::Idle;
     const bool stick = engine::Length(inputs.moveInput) > kStickAtRest;
@@ -561,6 +574,11 @@ void Player::StepToTheBlow(MotorInput& record) {
         if (!gone) {
             ThrowBlow(*melee);
             lookPos = target->Position() + blowAim;
+            if (attackState.CanAttack) {
+                thrownBlow = attackState;
+                thrownBlowFrame = World().Time().FrameCount();
+                thrownBlowLook = lookPos;
+            }
         }
         return;
     }

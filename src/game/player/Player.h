@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/Event.h"
@@ -245,6 +246,10 @@ private:
     engine::Vec3 blowAim = engine::kZero;  ///< the point of it aimed at, from its position
     float blowStepLeft = 0;                ///< seconds the step may still take before the blow is thrown
     engine::Ref<MeleeWeapon> blowWeapon;   ///< what throws the held blow
+    /// The blow thrown at the end of its step, asked again in the frame's later steps, and the frame it was thrown in.
+    std::optional<AttackState> thrownBlow;
+    int64_t thrownBlowFrame = 0;
+    engine::Vec3 thrownBlowLook = engine::kZero;  ///< where that blow is aimed
 };
 
 }  // namespace game
