@@ -342,8 +342,12 @@ TEST_F(PeoplePlay, ABlowAtAPasserByBeyondTheFistsReachStepsUpToHimByAStreetTreeA
         game::HitEntity* body = npc->StatusNpc.Get();
         engine::Animator* animator = npc->NPCAnimator.Get();
         PutHeroAt(man + along * test.Off, man);
-        LookAt(man + Vec3(0, 1.3f, 0));
+        // The view looks through the man from 4 m behind the hero, and 4 degrees off his chest at 5 m the line
+        // passes beside him.
+        LookAt(man + Vec3(0, 1.3f, 0), 1);
         Frames(5);
+        const auto marked = player->BodyUnderCrosshair();
+        ASSERT_TRUE(marked && marked->Body == body) << name << ": the crosshair is not on him";
         const float full = body->Health.Current;
         Tap(Key::MouseLeft);
         float struckFrom = -1;
