@@ -164,10 +164,68 @@ TEST_F(CameraWallsPlayTest, WithHisBackToAHouseOrATreeTheViewComesInOverHisShoul
         const bool seeThrough = fading && fading->IsFading(*hero);
         if (seen.toHead < 1) {
             EXPECT_TRUE(seeThrough) << name << ": " << Describe(seen);
+            // Nearer than 0.8 m his back would fill half the picture: he is gone whole.
+            if (seen.toHead < 0.75f) {
+                EXPECT_LT(TransparencyManager::GetAlpha(*hero), 0.05f) << name;
+            }
         } else if (seen.toHead > 1.5f) {
             EXPECT_FALSE(seeThrough) << name << ": " << Describe(seen);
         }
         Screenshot(name);
+    }
+}
+
+// His back to the sedan parked by the kerb, close up and a step off, at its side and at its tail: nobody drives it, so
+// it stands in the way as a wall does and the view turns aside along it until it has room to stand off his head,
+// rather than held in against him with his faded body over half the picture. Where it still comes near, he fades
+// out: half at 1.2 m off his head, gone whole from 0.8 m in.
+TEST_F(CameraWallsPlayTest, WithHisBackToAParkedSedanTheViewTurnsAsideAndStandsOffHim) {
+    engine::Object* place = World().Find("Vehicles/Sedan");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    DrivableVehicle& car = *parking->Parked();
+    engine::Object& body = car.Owner();
+    const Vec3 start = hero->Position();
+    struct Case {
+        const char* Name;
+        Vec3 Out;   ///< from the car's middle, in its own axes
+        float Gap;  ///< metres from its side to where he stands
+    };
+    const Case cases[] = {
+        {"side", {1, 0, 0}, 0.3f},
+        {"side", {1, 0, 0}, 0.7f},
+        {"side", {1, 0, 0}, 1.2f},
+        {"tail", {0, 0, -1}, 0.4f},
+    };
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("sedan-{}-{:.1f}", test.Name, test.Gap);
+        const Vec3 out = engine::Normalized(engine::Flat(body.Rotation() * test.Out));
+        // Its face at the height of his hips, found from outside.
+        const Vec3 outside = engine::WithY(body.Position(), start.y + 0.8f) + out * 6.0f;
+        std::optional<engine::RaycastHit> face;
+        for (const engine::RaycastHit& hit :
+             Physics().RaycastAll({outside, -out}, 6, {.Triggers = engine::QueryTriggers::Ignore})) {
+            if (!face && hit.Collider && hit.Collider->Owner().IsChildOf(body)) face = hit;
+        }
+        ASSERT_TRUE(face) << name << ": the ray in never met it";
+        ASSERT_EQ(CameraCollision::Instance()->GetCollisionClass(*face->Collider), CollisionClass::Collision) << name;
+        Place(engine::WithY(face->Point, start.y) + out * test.Gap, std::atan2(out.x, out.z) * engine::kRadToDeg);
+        ASSERT_NE(parking->Parked(), nullptr) << name << ": the car drove off";
+        const Seen seen = Look();
+        Screenshot(name);
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_GT(seen.toHead, 0.8f) << name << ": held in against him, " << Describe(seen);
+        EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+        EXPECT_LT(seen.headShare, 0.4f) << name << ": " << Describe(seen);
+        EXPECT_EQ(Hiding(), "") << name << ": hides him";
+        // As near as it stands, he is as faded.
+        const float alpha = TransparencyManager::GetAlpha(*hero);
+        if (seen.toHead < 1.1f) {
+            EXPECT_LT(alpha, 0.5f) << name << ": " << Describe(seen);
+        } else if (seen.toHead > 1.3f) {
+            EXPECT_FLOAT_EQ(alpha, 1) << name << ": " << Describe(seen);
+        }
     }
 }
 

@@ -74,17 +74,26 @@ bool TransparencyManager::IsFading(const engine::Object& obj) const {
 }
 
 void TransparencyManager::UpdateObject(engine::Object& obj) {
+    Crossed(obj).goal.reset();
+}
+
+void TransparencyManager::UpdateObject(engine::Object& obj, float alpha) {
+    Crossed(obj).goal = alpha;
+}
+
+TransparencyManager::TransObject& TransparencyManager::Crossed(engine::Object& obj) {
     for (TransObject& entry : objects) {
         if (entry.object.Get() == &obj) {
             entry.fadeIn = true;
             entry.fadeoutTimer = 0;
-            return;
+            return entry;
         }
     }
     TransObject& entry = objects.emplace_back();
     entry.object = &obj;
     entry.materials = MaterialsOf(obj);
     Hold(entry);
+    return entry;
 }
 
 void TransparencyManager::Hold(TransObject& entry) {
@@ -136,13 +145,14 @@ void TransparencyManager::OnFrame() {
         entry->fadeoutTimer += delta;
         if (entry->fadeoutTimer > fadeoutTimerMax) entry->fadeIn = false;
         const float alpha = GetAlpha(*entry->object);
+        float& velocity = entry->goal ? entry->velocity : fadeVelocity;
         if (entry->fadeIn) {
-            SetAlpha(*entry->object,
-                     engine::SmoothDamp(alpha, TransparencyMax, fadeVelocity, TransparencyFadeIn, delta));
+            SetAlpha(*entry->object, engine::SmoothDamp(alpha, entry->goal.value_or(TransparencyMax), velocity,
+                                                        TransparencyFadeIn, delta));
             ++entry;
             continue;
         }
-        const float back = engine::SmoothDamp(alpha, entry->originalAlpha, fadeVelocity, TransparencyFadeOut, delta);
+        const float back = engine::SmoothDamp(alpha, entry->originalAlpha, velocity, TransparencyFadeOut, delta);
         if (std::abs(back - entry->originalAlpha) < kSameAlpha) {
             // One object is let go a frame; the others wait for the next.
             SetAlpha(*entry->object, entry->originalAlpha);

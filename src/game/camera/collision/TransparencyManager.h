@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/assets/Material.h"
@@ -30,6 +31,9 @@ public:
 
     /// The object is crossed in this update.
     void UpdateObject(engine::Object& obj);
+    /// The object is crossed in this update and fades to `alpha` rather than `TransparencyMax`, on a smoothing of its
+    /// own: how far it fades is its own, and so is how fast it gets there, whatever else is fading.
+    void UpdateObject(engine::Object& obj, float alpha);
     bool IsFading(const engine::Object& obj) const;
     size_t Count() const { return objects.size(); }
 
@@ -50,6 +54,8 @@ private:
         float originalAlpha = 1;
         bool fadeIn = true;
         float fadeoutTimer = 0;
+        std::optional<float> goal;  ///< its own alpha to fade to, smoothed with `velocity`; else the shared ones
+        float velocity = 0;
         std::vector<std::shared_ptr<engine::Material>> materials;
     };
     /// What a material was before anything faded it.
@@ -59,6 +65,7 @@ private:
         int users = 0;
     };
 
+    TransObject& Crossed(engine::Object& obj);
     void Hold(TransObject& entry);
     void Release(const TransObject& entry);
     void RestoreAll();
