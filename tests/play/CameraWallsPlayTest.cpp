@@ -8,6 +8,7 @@
 
 #include "ShopFronts.h"
 #include "engine/animation/Animator.h"
+#include "engine/assets/Assets.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -20,6 +21,8 @@
 #include "game/camera/collision/CameraCollision.h"
 #include "game/camera/collision/TransparencyManager.h"
 #include "game/combat/DamageType.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -227,6 +230,52 @@ TEST_F(CameraWallsPlayTest, WithHisBackToAParkedSedanTheViewTurnsAsideAndStandsO
             EXPECT_FLOAT_EQ(alpha, 1) << name << ": " << Describe(seen);
         }
     }
+}
+
+// The camera held in against him, as a tight spot has it, he fades out whole; the gangster before him and the pistol
+// in its crate on the pavement beside him, whose paint is his, stay drawn whole.
+TEST_F(CameraWallsPlayTest, FadedOutWithTheCameraAgainstHimHeFadesAloneAndWhatSharesHisPaintStaysWhole) {
+    const Vec3 out = engine::kForward, side = engine::kRight;
+    const Vec3 at = kOpenStreet;
+    // Held in close, as a wall he cannot turn from would hold it.
+    CameraManager::Instance()->GetCurrentCameraMode()->Configuration()->SetFloat("Default", "Distance", 0.3f);
+    Place(at, 0);
+    const auto& rival = World().GetAssets().Get<engine::Template>("templates/npc/gang_plum_1.yaml");
+    engine::Object* gangster = PoolManager::Instance().GetFromPool(*rival, at + out * 3.5f - side * 0.8f);
+    gangster->SetActive(true);
+    gangster->SetRotation(engine::Euler(0, 180, 0));
+    gangster->FindInChildren<BaseNPC>()->ChangeController(BaseNPC::NPCControllerType::Simple);
+    const auto& crate = World().GetAssets().Get<engine::Template>("templates/world/pickups/PistolCrate.yaml");
+    engine::Object* pickup = PoolManager::Instance().GetFromPool(*crate, at + out * 1.8f + side * 1.2f);
+    pickup->SetActive(true);
+    Seconds(1.5f);
+
+    std::vector<const engine::Material*> paint;
+    for (const engine::Renderer* renderer : hero->FindAllInChildren<engine::Renderer>()) {
+        for (const auto& material : renderer->Materials) paint.push_back(material.get());
+    }
+    // What of them shares his paint, and so faded with him while the fading wrote his materials.
+    std::vector<const engine::Renderer*> sharing;
+    for (const engine::Object* other : {gangster, pickup}) {
+        for (const engine::Renderer* renderer : other->FindAllInChildren<engine::Renderer>()) {
+            const bool shares = std::any_of(renderer->Materials.begin(), renderer->Materials.end(), [&](const auto& m) {
+                return std::find(paint.begin(), paint.end(), m.get()) != paint.end();
+            });
+            if (shares) sharing.push_back(renderer);
+        }
+    }
+    ASSERT_FALSE(sharing.empty()) << "nothing shares his paint";
+    const Seen seen = Look();
+    ASSERT_LT(seen.toHead, 0.75f) << Describe(seen);
+    EXPECT_LT(TransparencyManager::GetAlpha(*hero), 0.05f) << Describe(seen);
+    for (const engine::Renderer* renderer : sharing) {
+        EXPECT_FLOAT_EQ(renderer->Alpha(), 1) << renderer->Owner().Name;
+        for (const auto& material : renderer->Materials) {
+            EXPECT_FLOAT_EQ(material->BaseColor.a, 1) << renderer->Owner().Name << ", " << material->Name;
+        }
+    }
+    EXPECT_TRUE(Camera().WorldToScreenPoint(gangster->Position() + engine::kUp).z > 0) << "the gangster out of view";
+    Screenshot("faded-beside-a-gangster");
 }
 
 // Walked into a shop front and pressed to its glass, the player turns the view round to look out at the street, as

@@ -370,57 +370,130 @@ protected:
     TransparencyManager& Manager() { return TransparencyManager::Instance(); }
 };
 
+/// The alpha an object is drawn with.
+float Drawn(const engine::Object& obj) {
+    return TransparencyManager::GetAlpha(obj);
+}
+
 TEST_F(TransparencyTest, ACrossedObjectFadesAndComesBackOnceLeftAlone) {
     const auto paint = Paint(0.9f);
     engine::Object& glass = Glass("Glass", paint);
     Cross(0.5f);
-    EXPECT_NEAR(paint->BaseColor.a, 0.5f, 0.01f);
-    EXPECT_EQ(paint->Blend, engine::BlendMode::Blended);
+    EXPECT_NEAR(Drawn(glass), 0.5f, 0.01f);
     EXPECT_TRUE(Manager().IsFading(glass));
     Seconds(0.1f);
-    EXPECT_LT(paint->BaseColor.a, 0.55f);  // a moment without crossing before it turns back
+    EXPECT_LT(Drawn(glass), 0.55f);  // a moment without crossing before it turns back
     Seconds(3);
+    EXPECT_FLOAT_EQ(Drawn(glass), 0.9f);
+    EXPECT_FLOAT_EQ(glass.Get<engine::MeshRenderer>()->Alpha(), 1);
+    EXPECT_EQ(Manager().Count(), 0u);
+    // Its material, which others may share, was never touched.
     EXPECT_FLOAT_EQ(paint->BaseColor.a, 0.9f);
     EXPECT_EQ(paint->Blend, engine::BlendMode::Opaque);
+}
+
+// Materials are shared: the hero's paint is also that of a gang member's pistol. Only what is crossed fades; the
+// other keeps its alpha, drawn whole, the while.
+TEST_F(TransparencyTest, AnObjectSharingTheMaterialOfACrossedOneKeepsItsAlpha) {
+    const auto shared = Paint();
+    engine::Object& crossed = Glass("Crossed", shared);
+    engine::Object& beside = Box({4, 1, 3}, {0.5f, 0.5f, 0.5f}, "Beside");
+    auto& besideRenderer = beside.Add<engine::MeshRenderer>();
+    besideRenderer.Materials = {shared};
+    for (const float alpha : {0.5f, 0.0f}) {
+        for (int frame = 0; frame < 30; ++frame) {
+            // Looked through as glass is, then faded out whole as the hero is.
+            if (alpha == 0) {
+                Manager().UpdateObject(crossed, 0);
+            } else {
+                ViewDistance();
+            }
+            Frames(1);
+        }
+        EXPECT_NEAR(Drawn(crossed), alpha, 0.01f);
+        EXPECT_FLOAT_EQ(Drawn(beside), 1) << "faded with the crossed one to " << alpha;
+        EXPECT_FLOAT_EQ(besideRenderer.Alpha(), 1);
+        EXPECT_FLOAT_EQ(shared->BaseColor.a, 1);
+    }
+    Seconds(3);
+    EXPECT_FLOAT_EQ(Drawn(crossed), 1);
     EXPECT_EQ(Manager().Count(), 0u);
 }
 
-TEST_F(TransparencyTest, ObjectsThatShareAMaterialFadeTogetherAndGiveBackItsOwnAlpha) {
-    const auto shared = Paint();
-    engine::Object& first = Glass("First", shared);
-    Cross(0.5f);
-    ASSERT_NEAR(shared->BaseColor.a, 0.5f, 0.01f);
-    // A second one behind the first is crossed while their material is faded: it must not take 0.5 for the
-    // material's own alpha, or the material would stay see-through.
-    engine::Object& second = Glass("Second", shared);
-    second.SetPosition(second.Position() - engine::Vec3(0, 0, 1));
+// A crossed object and one below it are crossed both, the second while the first has faded their renderer: it must
+// not take the faded alpha for the renderer's own, or the renderer would stay see-through.
+TEST_F(TransparencyTest, ObjectsThatHoldOneRendererGiveBackItsOwnAlpha) {
+    engine::Object& outer = Glass("Outer", Paint());
+    engine::Object& inner = Glass("Inner", Paint());
+    inner.SetParent(&outer);
+    inner.SetPosition(outer.Position() - engine::Vec3(0, 0, 1));
+    outer.Get<engine::Collider>()->SetEnabled(false);
+    for (int frame = 0; frame < 30; ++frame) {
+        Manager().UpdateObject(outer);
+        Frames(1);
+    }
+    ASSERT_NEAR(Drawn(inner), 0.5f, 0.01f);
     Cross(0.2f);
-    EXPECT_TRUE(Manager().IsFading(first));
-    EXPECT_TRUE(Manager().IsFading(second));
+    EXPECT_TRUE(Manager().IsFading(outer));
+    EXPECT_TRUE(Manager().IsFading(inner));
     Seconds(4);
     EXPECT_EQ(Manager().Count(), 0u);
-    EXPECT_FLOAT_EQ(shared->BaseColor.a, 1);
-    EXPECT_EQ(shared->Blend, engine::BlendMode::Opaque);
+    EXPECT_FLOAT_EQ(inner.Get<engine::MeshRenderer>()->Alpha(), 1);
+    EXPECT_FLOAT_EQ(outer.Get<engine::MeshRenderer>()->Alpha(), 1);
 }
 
-TEST_F(TransparencyTest, LeavingTheWorldGivesTheMaterialBack) {
-    const auto paint = Paint();
-    engine::Object& glass = Glass("Glass", paint);
+// What he picks up while faded fades with him; what he lets go of is drawn whole at once, wherever it falls.
+TEST_F(TransparencyTest, ARendererThatComesUnderAFadedObjectFadesAndOneThatLeavesItIsGivenBack) {
+    engine::Object& hero = Box({3, 1, 0}, {0.5f, 2, 0.5f}, "Hero");
+    hero.Add<engine::MeshRenderer>().Materials = {Paint()};
+    engine::Object& pistol = Box({5, 1, 0}, {0.2f, 0.2f, 0.2f}, "Pistol");
+    auto& gun = pistol.Add<engine::MeshRenderer>();
+    gun.Materials = {Paint()};
+    const auto fade = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            Manager().UpdateObject(hero, 0);
+            Frames(1);
+        }
+    };
+    fade(30);
+    ASSERT_NEAR(Drawn(hero), 0, 0.01f);
+    EXPECT_FLOAT_EQ(gun.Alpha(), 1);
+    pistol.SetParent(&hero);
+    fade(2);
+    EXPECT_NEAR(gun.Alpha(), 0, 0.01f) << "picked up";
+    pistol.SetParent(nullptr);
+    fade(1);
+    EXPECT_FLOAT_EQ(gun.Alpha(), 1) << "dropped";
+    EXPECT_NEAR(Drawn(hero), 0, 0.01f);
+    pistol.SetParent(&hero);
+    fade(2);
+    pistol.Destroy();
+    Seconds(3);
+    EXPECT_EQ(Manager().Count(), 0u);
+    EXPECT_FLOAT_EQ(Drawn(hero), 1);
+}
+
+TEST_F(TransparencyTest, LeavingTheWorldGivesTheRendererBack) {
+    engine::Object& glass = Glass("Glass", Paint());
     Cross(0.3f);
-    ASSERT_LT(paint->BaseColor.a, 0.8f);
+    ASSERT_LT(Drawn(glass), 0.8f);
+    engine::Object& pane = Glass("Pane", Paint());
+    pane.SetParent(&glass);
+    Cross(0.1f);
+    ASSERT_LT(Drawn(pane), 0.9f);
+    pane.SetParent(nullptr);
     glass.Destroy();
     Frames(2);
-    EXPECT_FLOAT_EQ(paint->BaseColor.a, 1);
-    EXPECT_EQ(paint->Blend, engine::BlendMode::Opaque);
+    EXPECT_EQ(Manager().Count(), 1u) << "the pane, crossed by itself";
+    Seconds(3);
+    EXPECT_FLOAT_EQ(Drawn(pane), 1);
 
-    const auto other = Paint();
-    Glass("Other", other);
+    engine::Object& other = Glass("Other", Paint());
     Cross(0.3f);
-    ASSERT_LT(other->BaseColor.a, 0.8f);
+    ASSERT_LT(Drawn(other), 0.8f);
     Manager().Owner().Destroy();
     Frames(1);
-    EXPECT_FLOAT_EQ(other->BaseColor.a, 1);
-    EXPECT_EQ(other->Blend, engine::BlendMode::Opaque);
+    EXPECT_FLOAT_EQ(Drawn(other), 1);
 }
 
 TEST_F(TransparencyTest, AnObjectWithoutAMaterialReadsOpaqueAndIsLeftAlone) {
@@ -459,7 +532,7 @@ TEST_F(TransparencyTest, TheHeroFadesTheMoreTheCloserTheCameraIsHeldToHisHead) {
         const float off = engine::Distance(stack->Position(), head);
         ASSERT_NEAR(off, test.OffHead, 0.02f) << test.Back;
         EXPECT_EQ(Manager().IsFading(*target), test.Alpha < 1) << test.Back << " m back, " << off << " m off his head";
-        EXPECT_NEAR(suit->BaseColor.a, test.Alpha, 0.02f) << test.Back << " m back, " << off << " m off his head";
+        EXPECT_NEAR(Drawn(*target), test.Alpha, 0.02f) << test.Back << " m back, " << off << " m off his head";
     }
 }
 
@@ -470,26 +543,26 @@ TEST_F(TransparencyTest, ObjectsFadingToTheirOwnAlphasKeepToThem) {
     engine::Object& hero = Box({3, 1, 0}, {0.5f, 2, 0.5f}, "Hero");
     hero.Add<engine::MeshRenderer>().Materials = {suit};
     const auto paint = Paint(0.9f);
-    Glass("Glass", paint);
+    const engine::Object& glass = Glass("Glass", paint);
     float lowest = 1;
     for (int frame = 0; frame < 60; ++frame) {
         Manager().UpdateObject(hero, 0);
         ViewDistance();
         Frames(1);
-        if (frame > 30) lowest = std::min(lowest, paint->BaseColor.a);
+        if (frame > 30) lowest = std::min(lowest, Drawn(glass));
     }
-    EXPECT_NEAR(suit->BaseColor.a, 0, 0.01f);
-    EXPECT_NEAR(paint->BaseColor.a, 0.5f, 0.01f);
+    EXPECT_NEAR(Drawn(hero), 0, 0.01f);
+    EXPECT_NEAR(Drawn(glass), 0.5f, 0.01f);
     EXPECT_GT(lowest, 0.49f) << "the glass dragged below its half";
     // The hero left alone comes back whole while the glass is still crossed, and the glass stays at its half.
     for (int frame = 0; frame < 120; ++frame) {
         ViewDistance();
         Frames(1);
-        lowest = std::min(lowest, paint->BaseColor.a);
+        lowest = std::min(lowest, Drawn(glass));
     }
-    EXPECT_FLOAT_EQ(suit->BaseColor.a, 1);
+    EXPECT_FLOAT_EQ(Drawn(hero), 1);
     EXPECT_FALSE(Manager().IsFading(hero));
-    EXPECT_NEAR(paint->BaseColor.a, 0.5f, 0.01f);
+    EXPECT_NEAR(Drawn(glass), 0.5f, 0.01f);
     EXPECT_GT(lowest, 0.49f) << "the glass dragged below its half";
 }
 
