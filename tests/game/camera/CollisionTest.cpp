@@ -6,6 +6,7 @@
 #include "engine/assets/Material.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/MeshRenderer.h"
+#include "engine/scene/Layers.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/collision/TransparencyManager.h"
 #include "game/camera/modes/DeadCameraMode.h"
@@ -266,9 +267,10 @@ TEST_F(CollisionTest, WithNoRoomBehindHimTheViewTurnsAsideAlongTheWall) {
     EXPECT_LT(widest * engine::kRadToDeg, 8) << "degrees in one frame of the way back";
 }
 
-// A passer-by or a car going by right behind him moves on: it brings the camera in before it, but the view stays the
-// player's, where turned aside it would turn the way he walks and punches with it. A car parked there, or a walker
-// standing, stays: the camera turns aside from it as from a wall, not held in against his head.
+// A car going by right behind him moves on: it brings the camera in before it, but the view stays the player's,
+// where turned aside it would turn the way he walks and punches with it. A car parked there stays: the camera turns
+// aside from it as from a wall, not held in against his head. A person there, standing still as an officer does or
+// walking by, is looked through: the view neither turns from him nor comes into the hero's head before him.
 TEST_F(CollisionTest, WhatGoesByRightBehindHimBringsTheCameraInAndWhatStandsThereTurnsTheView) {
     OverTheShoulder();
     const Vec3 head = target->Position() + Vec3(0, 1.6f, 0);
@@ -277,35 +279,61 @@ TEST_F(CollisionTest, WhatGoesByRightBehindHimBringsTheCameraInAndWhatStandsTher
         Vec3 Velocity;  ///< metres per second
         bool Asleep;
         bool Turns;
+        bool Person = false;  ///< built as the city's people are, on a body of their own
     };
     const Case cases[] = {
-        {"walking by", {1.2f, 0, 0}, false, false}, {"creeping by", {0.35f, 0, 0}, false, false},
-        {"standing", {0, 0, 0}, false, true},       {"shuffling", {0.2f, 0, 0}, false, true},
+        {"walking by", {1.2f, 0, 0}, false, false},
+        {"creeping by", {0.35f, 0, 0}, false, false},
+        {"standing", {0, 0, 0}, false, true},
+        {"shuffling", {0.2f, 0, 0}, false, true},
         {"parked, asleep", {0, 0, 0}, true, true},
+        {"a person standing at his shoulder", {0, 0, 0}, false, false, true},
+        {"a person asleep at his shoulder", {0, 0, 0}, true, false, true},
+        {"a person walking by", {1.2f, 0, 0}, false, false, true},
     };
     for (const Case& test : cases) {
-        // Wide enough to stay behind him for the second it is watched.
-        engine::Object& passer = Box({0, 1, -0.3f - 0.25f}, {6, 2, 0.5f}, test.Name);
-        engine::Rigidbody& body = passer.Add<engine::Rigidbody>();
+        engine::Object* passer = nullptr;
+        if (test.Person) {
+            // 0.6 m behind his right shoulder, where the view over it passes.
+            passer = &app.World().Create(test.Name);
+            passer->Layer = engine::layers::kCharacter;
+            passer->SetPosition({0.3f, 0, -0.6f});
+            auto& capsule = passer->Add<engine::CapsuleCollider>();
+            capsule.SetRadius(0.3f);
+            capsule.SetHeight(1.8f);
+            capsule.SetCenter({0, 0.9f, 0});
+            passer->Add<TransparentCollision>();
+        } else {
+            // Wide enough to stay behind him for the second it is watched.
+            passer = &Box({0, 1, -0.3f - 0.25f}, {6, 2, 0.5f}, test.Name);
+        }
+        engine::Rigidbody& body = passer->Add<engine::Rigidbody>();
         body.SetUseGravity(false);
         body.Drag = 0;
         Frames(1);
         body.SetVelocity(test.Velocity);
         if (test.Asleep) body.Sleep();
         bool turned = false;
+        float nearest = engine::kInfinity;
         for (int frame = 0; frame < 60; ++frame) {
             Frames(1);
             if (!test.Asleep) body.SetVelocity(test.Velocity);
             turned = turned || stack->Forward().z < 0.99f;
+            nearest = std::min(nearest, engine::Distance(stack->Position(), head));
         }
         ASSERT_EQ(body.IsSleeping(), test.Asleep) << test.Name;
         EXPECT_EQ(turned, test.Turns) << test.Name;
-        EXPECT_GT(stack->Position().z, -0.3f) << "in it, " << test.Name;
+        if (test.Person) {
+            EXPECT_GT(nearest, 3.4f) << test.Name << ": came in before him";
+            EXPECT_TRUE(TransparencyManager::Instance().IsFading(*passer)) << test.Name << ": not looked through";
+        } else {
+            EXPECT_GT(stack->Position().z, -0.3f) << "in it, " << test.Name;
+        }
         if (test.Turns) {
             EXPECT_GE(engine::Distance(stack->Position(), head), RoomToSeeHim::kLeast - 0.05f)
                 << test.Name << ": held in against his head";
         }
-        passer.Destroy();
+        passer->Destroy();
         Seconds(1);
     }
 }

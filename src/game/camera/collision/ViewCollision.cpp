@@ -18,7 +18,7 @@ engine::Physics& Physics() {
     return engine::App().State<engine::Physics>();
 }
 
-/// Metres per second below which a body stands still to the camera: a parked car, a walker waiting at the kerb.
+/// Metres per second below which a body stands still to the camera: a parked car, a crate.
 constexpr float kStillSpeed = 0.3f;
 
 /// A body that will be gone from behind him in a moment: awake and on its way.

@@ -27,8 +27,8 @@ enum class CollisionClass {
 /// What may stop the camera's view.
 enum class ViewBlockers {
     All,  ///< everything solid
-    /// What stays: the fixed world and bodies at rest, a parked car, a walker standing. What is on its way, a
-    /// passer-by or a car driving by, lets it through.
+    /// What stays: the fixed world and bodies at rest, a parked car, a crate. What is on its way, a car driving by,
+    /// lets it through. People never stop the view: they are looked through.
     FixedWorld,
 };
 

@@ -51,8 +51,8 @@ struct CollisionFollow {
 /// Where a wall stands right behind him, the view turns aside along it, about the vertical and as little as will do,
 /// until the camera has room to stand off his head and see him: there is no seeing him from between him and a shop
 /// window he is pressed to. Where no way round gives that room, the way with the most. Only what stays turns it,
-/// the fixed world and a car parked or a walker standing: what is on its way, a passer-by or a car going by, only
-/// brings the camera in.
+/// the fixed world and a car parked: what is on its way, a car going by, only brings the camera in. People, standing
+/// or walking, are looked through and do neither.
 struct RoomToSeeHim {
     static constexpr float kLeast = 0.9f;  ///< metres off his head the camera must be able to stand
 
