@@ -948,5 +948,39 @@ TEST_F(CameraWallsPlayTest, SprintingAlongThePavementTheViewKeepsCloseBehindWith
     EXPECT_LT(hidden, 6) << "frames of the sprint he was hidden, last by " << hider;
 }
 
+// An officer standing still just behind his right shoulder, where the view over it passes: the camera looks through
+// him, fading him, and stays where the player put it, neither turned aside from him as from a wall nor come in before
+// him into the hero's head.
+TEST_F(CameraWallsPlayTest, WithAnOfficerStandingAtHisShoulderTheViewLooksThroughHimAndStaysOffTheHero) {
+    const Vec3 at = kOpenStreet;
+    Place(at, 0);
+    const Vec3 before = Camera().Forward();
+    const float standing = engine::Distance(Camera().Position(), head->Position());
+    const auto& police = World().GetAssets().Get<engine::Template>("templates/npc/police.yaml");
+    const Vec3 spot = at - hero->Forward() * 0.6f + hero->Right() * 0.3f;
+    engine::Object* officer = PoolManager::Instance().GetFromPool(*police, spot, hero->Rotation());
+    ASSERT_NE(officer, nullptr);
+    officer->SetActive(true);
+    officer->FindInChildren<BaseNPC>()->ChangeController(BaseNPC::NPCControllerType::Simple);
+    float nearest = standing, widest = 0;
+    bool faded = false;
+    for (int frame = 0; frame < 60 * 2; ++frame) {
+        // He stands: held at his spot, as an officer waiting there would be.
+        officer->SetPosition(spot);
+        if (auto* body = officer->Get<engine::Rigidbody>()) body->SetVelocity(engine::kZero);
+        Frames(1);
+        nearest = std::min(nearest, engine::Distance(Camera().Position(), head->Position()));
+        widest = std::max(widest, std::acos(std::min(1.0f, engine::Dot(before, Camera().Forward()))));
+        faded = faded || TransparencyManager::GetAlpha(*officer) < 0.9f;
+        if (frame == 90) Screenshot("officer-at-his-shoulder");
+    }
+    const Seen seen = Look();
+    EXPECT_GT(nearest, standing - 0.5f) << "came in before him, " << Describe(seen);
+    EXPECT_LT(widest * engine::kRadToDeg, 5) << "degrees turned aside from him";
+    EXPECT_TRUE(seen.headInView) << Describe(seen);
+    EXPECT_TRUE(faded) << "looked through him without fading him";
+    officer->SetActive(false);
+}
+
 }  // namespace
 }  // namespace game
