@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "TrafficFixture.h"
@@ -223,6 +225,29 @@ TEST_F(TrafficFixture, ACarGoesRoundACarThatStandsUndrivenInItsLaneButQueuesBehi
     EXPECT_GT(queues.Body->Owner().Position().z, waitingAt + 4.2f) << "it went round a car waiting at the light";
     EXPECT_LT(queues.Body->Owner().Position().z, waitingAt + 15) << "it did not close up behind it";
     EXPECT_EQ(queues.Driver->Line(), 2);
+}
+
+// A car left across the road, over both lanes of one side, cannot be gone round by the next lane: a car that comes
+// up behind it waits there, in its own lane, and does not shove it down the street as it tries to pass.
+TEST_F(TrafficFixture, ACarWaitsBehindACarLeftAcrossBothLanesAndDoesNotShoveIt) {
+    Start(Straight(2));
+    Ground();
+    const LaneEnds kerb = traffic->CalcTargetPoint(*map, 1, 2, 2);
+    const LaneEnds next = traffic->CalcTargetPoint(*map, 1, 2, 1);
+    const engine::Vec3 acrossAt =
+        (kerb.startLine + next.startLine) * 0.5f + engine::kForward * 30.0f - engine::kUp * 0.3f;
+    Car across = MakeCar(acrossAt, engine::kRight);
+    Car comes = MakeCar(kerb.startLine - engine::kUp * 0.3f, engine::kForward);
+    comes.Driver->Init(map, *comes.Body, *comes.Seat, 1, 2, 2);
+    float moved = 0;
+    for (int i = 0; i < 30 * 10; ++i) {
+        Seconds(0.1f);
+        moved = std::max(moved, engine::Distance(across.Body->Owner().Position(), acrossAt));
+    }
+    EXPECT_LT(moved, 0.5f) << "it shoved the car standing across the road";
+    EXPECT_EQ(comes.Driver->Line(), 2) << "it took the next lane, which the car across the road stands in too";
+    EXPECT_LT(comes.Body->Owner().Position().z, acrossAt.z - 2.5f) << "it is in the car across the road";
+    EXPECT_GT(comes.Body->Owner().Position().z, acrossAt.z - 12) << "it did not come up behind it";
 }
 
 // What lies on the road to be picked up, as the money a fallen man drops, is nothing a car waits behind.
