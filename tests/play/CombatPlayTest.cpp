@@ -1384,6 +1384,103 @@ TEST_F(CombatPlay, StandingStillAfterAKickOrAShotHeKeepsHisFacingAndAimingFacesT
     Screenshot("still-after-the-shot");
 }
 
+// At a slow phone's eight frames a second, nothing but the player turns the hero who stands still: not a passer-by
+// brushing his shoulder, not twenty seconds of standing, not a kick. Aiming the launcher then turns him only as far
+// as the view is off his back: he never swings round to it.
+TEST_F(CombatPlay, BrushedByAPasserByHeStandsAndKicksKeepingHisHeadingAndAimsWithoutASwingRound) {
+    auto* motor = hero->Get<game::AnimationController>();
+    const auto yaw = [&] { return engine::EulerAngles(hero->Rotation()).y; };
+    const auto turned = [](float from, float to) { return std::abs(std::remainder(to - from, 360.0f)); };
+    const auto offView = [&] {
+        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        return std::abs(engine::SignedAngle(engine::Flat(ray.Direction), engine::Flat(hero->Forward()), engine::kUp));
+    };
+    const auto slowFrame = [&] { GetHost().Frame(0.125f); };
+    // Stands still for `seconds` at 8 frames a second; how far his heading strayed from `from`, at the most, and a
+    // trail of it a second at a time.
+    std::string trail;
+    const auto standStill = [&](float seconds, float from) {
+        trail.clear();
+        float most = 0;
+        for (int frame = 1; frame <= static_cast<int>(seconds * 8); ++frame) {
+            slowFrame();
+            most = std::max(most, turned(from, yaw()));
+            if (frame % 8 == 0)
+                trail += fmt::format(" {:.1f} (state {})", yaw(), static_cast<int>(motor->CurAnimState()));
+        }
+        return most;
+    };
+    sparring->Owner().SetActive(false);
+    const float heading = yaw();
+    ASSERT_LT(offView(), 10) << "he starts with the view at his back";
+
+    // A passer-by comes down the pavement at him and walks past, his shoulder against the hero's right one.
+    const Vec3 right = engine::Flat(hero->Right());
+    const Vec3 ahead = engine::Flat(hero->Forward());
+    const auto* elder = World().Find("Elder")->Get<game::ObjectRespawner>();
+    engine::Object* made = game::PoolManager::Instance().GetFromPool(
+        *elder->ObjectPrefab, hero->Position() + right * 0.45f + ahead * 4.0f, hero->Rotation());
+    made->SetActive(true);
+    made->SetRotation(engine::LookRotation(-ahead));
+    auto* walker = made->FindInChildren<game::BaseNPC>();
+    walker->ChangeController(game::BaseNPC::NPCControllerType::Simple);
+    auto* walk = dynamic_cast<game::SimpleHumanoidController*>(walker->CurrentController());
+    ASSERT_NE(walk, nullptr);
+    walk->SetMovePoint(hero->Position() + right * 0.45f - ahead * 5.0f);
+    const Vec3 stood = hero->Position();
+    float nearest = engine::kInfinity;
+    std::string passing;
+    for (int frame = 0; frame < 8 * 12 && engine::Dot(walker->Position() - stood, ahead) > -2.5f; ++frame) {
+        slowFrame();
+        const float apart = engine::Length(engine::Flat(walker->Position() - hero->Position()));
+        if (apart < 0.7f && nearest >= 0.7f) Screenshot("brushed-by-a-passer-by");
+        nearest = std::min(nearest, apart);
+        if (frame % 4 == 0)
+            passing += fmt::format(" {:.1f}/{:.2f}", yaw(), engine::Dot(walker->Position() - stood, ahead));
+    }
+    EXPECT_LT(nearest, 0.6f) << "the passer-by brushed him:" << passing;
+    EXPECT_LT(engine::Dot(walker->Position() - stood, ahead), -2) << "and got past him:" << passing;
+    EXPECT_LT(turned(heading, yaw()), 5) << "the brush turned him:" << passing;
+    made->SetActive(false);
+
+    // He stands twenty seconds.
+    EXPECT_LT(standStill(20, heading), 5) << "standing:" << trail;
+    EXPECT_LT(offView(), 5) << "the view is still at his back";
+    Screenshot("twenty-seconds-later");
+
+    // He kicks the dummy before him and stands again.
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    sparring->Owner().SetActive(true);
+    sparring->Owner().SetPosition(engine::WithY(hero->Position() + engine::Flat(hero->Forward()) * 1.3f, 0));
+    for (int frame = 0; frame < 4; ++frame) slowFrame();
+    ASSERT_TRUE(kick->KickConditions()) << "the dummy before him can be kicked";
+    Tap(Key::X);
+    for (int frame = 0; frame < 12; ++frame) slowFrame();
+    EXPECT_LT(sparring->Health.Current, sparring->Health.Max) << "the kick lands";
+    const float kicked = yaw();
+    EXPECT_LT(standStill(10, kicked), 5) << "after the kick:" << trail;
+    sparring->Owner().SetActive(false);
+
+    // The launcher's aim turns him no farther than the view is off his back.
+    Draw(Key::Digit5);
+    ASSERT_EQ(Gun()->Name, "Rocket launcher");
+    const float before = yaw();
+    const float off = offView();
+    Press(Key::MouseRight);
+    float swing = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        slowFrame();
+        swing = std::max(swing, turned(before, yaw()));
+    }
+    EXPECT_LT(off, 5) << "before the aim, the view is still at his back";
+    EXPECT_LT(swing, 8) << "aiming swung him round, the view " << off << " degrees off his back";
+    EXPECT_LT(offView(), 10) << "aiming, he faces the crosshair";
+    EXPECT_LT(turned(heading, yaw()), 10) << "all told, he faces as he did";
+    Screenshot("aiming-after-standing");
+    Release(Key::MouseRight);
+}
+
 TEST_F(CombatPlay, TheArmouredCarsRamHurtsAGangsterItDrivesIntoOnlyWhileTheHeroDrivesIt) {
     sparring->Owner().SetActive(false);
     auto* interactions = game::PlayerInteractionsManager::Instance();

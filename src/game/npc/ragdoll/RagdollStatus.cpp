@@ -137,6 +137,9 @@ void RagdollStatus::OnDie() {
     HitEntity* main = wakeUper ? wakeUper->OriginHitEntity() : nullptr;
     if (main) {
         main->KilledByAbillity = KilledByAbillity;
+        // The hero's armour would take the whole of the killing hit, leaving him alive under a ragdoll that is
+        // already dead: he lies for good. With no health left the hit kills him whatever he wears.
+        if (dynamic_cast<game::Player*>(main) && !main->Immortal) main->Health.Set(0);
         main->Die(LastHitOwner.Get());
     }
     if (wakeUper && !dynamic_cast<game::Player*>(main)) wakeUper->DeInitRagdoll(true, true, false);
