@@ -168,31 +168,6 @@ std::vector<Collider*> Physics::OverlapCapsule(const Vec3& a, const Vec3& b, flo
     return Colliders(impl->Overlap(capsule, bullet::Pose((a + b) / 2.0f, turn), FilterOf(options), nullptr, 0));
 }
 
-Vec3 Physics::PushOut(std::span<Collider* const> colliders, const QueryOptions& options) {
-    Sync();
-    std::vector<const detail::ColliderSlot*> parts;
-    std::vector<const detail::BodySlot*> bodies;
-    for (const Collider* collider : colliders) {
-        const auto found = collider ? impl->Colliders.find(collider) : impl->Colliders.end();
-        if (found == impl->Colliders.end() || !found->second->In || found->second->Trigger) continue;
-        parts.push_back(found->second.get());
-        if (found->second->Body) bodies.push_back(found->second->Body);
-    }
-    detail::Filter filter = FilterOf(options);
-    filter.Triggers = false;
-    filter.SkipAlso = &bodies;
-    std::vector<std::pair<Vec3, float>> sinkings;
-    for (const detail::ColliderSlot* part : parts) impl->Sinkings(*part, filter, sinkings);
-    // The deepest first; each of the others only as far as the moves so far leave it sunk, so that a part in a
-    // corner goes out of both walls and two parts in one wall go out by the deeper one.
-    std::ranges::stable_sort(sinkings, [](const auto& a, const auto& b) { return a.second > b.second; });
-    Vec3 move = kZero;
-    for (const auto& [out, depth] : sinkings) {
-        if (const float left = depth - Dot(move, out); left > 0) move += out * left;
-    }
-    return move;
-}
-
 Vec3 Physics::ClosestPoint(const Vec3& point, const Collider& collider) {
     Sync();
     const auto found = impl->Colliders.find(&collider);

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -66,11 +65,6 @@ public:
                                       const QueryOptions& options = {});
     /// Between the middles of its two round ends.
     std::vector<Collider*> OverlapCapsule(const Vec3& a, const Vec3& b, float radius, const QueryOptions& options = {});
-    /// The least move that takes `colliders`, moved together as they stand, out of the colliders they sink into
-    /// (triggers and their own bodies aside); zero when they sink into nothing. A body laid down with a limb inside a
-    /// wall is set beside it this way, rather than thrown out of it by the solver. A mesh's face pushes only towards
-    /// its front, however little of a part is behind it. Moved, parts may sink into something else: ask again.
-    Vec3 PushOut(std::span<Collider* const> colliders, const QueryOptions& options = {});
     Vec3 ClosestPoint(const Vec3& point, const Collider& collider);
     Bounds BoundsOf(const Collider& collider);
 

@@ -8,11 +8,9 @@
 #include "engine/core/Fields.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/effects/ParticleSystem.h"
-#include "engine/scene/Application.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/combat/EntityManager.h"
@@ -369,7 +367,6 @@ void Human::ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool 
     if (rootModel) CopyTransformRecurse(*rootModel, ragdoll, velocityDamage);
     ragdoll.SetActive(true);
     ragdoll.SetParent(Owner().Parent());
-    LayClearOfTheWorld(ragdoll);
     initRagdoll = &ragdoll;
     Owner().SetActive(false);
     if (mainRigidbody) mainRigidbody->SetVelocity(engine::kZero);
@@ -418,22 +415,6 @@ void Human::ClearCurrentRagdoll() {
         currentRagdoll->SetActive(false);
     }
     currentRagdoll = nullptr;
-}
-
-void Human::LayClearOfTheWorld(engine::Object& ragdoll) {
-    // Laid in the pose he stood in, a limb may be inside the wall he stood pinned against; the solver would throw it
-    // out at tens of metres a second, a knock that kills. The body is set beside what it sinks into instead, as it
-    // stands and without a push; a move can sink it into the wall across a corner, so it looks again.
-    static const engine::LayerMask world = engine::MaskOf(engine::LayerNamed("Terrain")) |
-                                           engine::MaskOf(engine::LayerNamed("SimpleStaticObject")) |
-                                           engine::MaskOf(engine::LayerNamed("ComplexStaticObject"));
-    const std::vector<engine::Collider*> bones = ragdoll.FindAllInChildren<engine::Collider>();
-    auto& physics = engine::App().State<engine::Physics>();
-    for (int look = 0; look < kClearLooks; ++look) {
-        const engine::Vec3 move = physics.PushOut(bones, {world, engine::QueryTriggers::Ignore});
-        if (engine::Length(move) < kClearSkin) return;
-        ragdoll.SetPosition(ragdoll.Position() + move);
-    }
 }
 
 void Human::CopyTransformRecurse(engine::Object& model, engine::Object& ragdoll, const engine::Vec3& velocity) const {

@@ -62,8 +62,6 @@ public:
     static constexpr float CheckSpeedTime = 2;      ///< seconds after enabling before speed counts
     static constexpr float lowInputMultiplier = 4;
     static constexpr float MinPlayerHealthToHealthPack = 50;
-    static constexpr int kClearLooks = 3;  ///< times a ragdoll just laid down is looked at for walls it sinks into
-    static constexpr float kClearSkin = 0.005f;  ///< metres of move too small to make
     /// The cosine beyond which a contact's velocity comes from behind.
     static constexpr float kBehindCosine = 0.2f;
 
@@ -144,8 +142,6 @@ public:
     /// Copies positions, rotations and scales of same-named nodes from `model` down onto `ragdoll`, puts each on
     /// `LayerNumber` and gives each bone `velocity`.
     void CopyTransformRecurse(engine::Object& model, engine::Object& ragdoll, const engine::Vec3& velocity) const;
-    /// Moves a ragdoll just laid down out of the static world its bones sink into.
-    static void LayClearOfTheWorld(engine::Object& ragdoll);
 
     /// The footfall marks of the clips, shared with the city's walkers. The body's steps are paced by its speed
     /// (`Footsteps`), so a mark sounds only a step that pace does not: one landing from a standstill.

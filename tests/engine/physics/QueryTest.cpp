@@ -1,4 +1,3 @@
-#include <array>
 #include <string>
 #include <vector>
 
@@ -129,70 +128,6 @@ TEST_F(QueryTest, ClosestPointAndBounds) {
     const Bounds bounds = collider.WorldBounds();
     EXPECT_NEAR(bounds.Max.x, std::sqrt(2.0f), 0.01f);
     EXPECT_NEAR(bounds.Max.y, 1, 0.01f);
-}
-
-TEST_F(QueryTest, PushOutIsTheLeastMoveOutOfWhatThePartsSinkInto) {
-    // A capsule of a shin's size along z, from `near` to `far`, on a body of its own.
-    const auto shin = [&](float near, float far, const Vec3& across = kZero) -> Collider& {
-        Object& bone = App().World().Create("shin");
-        bone.SetPosition(Vec3(0, 1, (near + far) / 2) + across);
-        auto& capsule = bone.Add<CapsuleCollider>();
-        capsule.SetAxis(2);
-        capsule.SetRadius(0.06f);
-        capsule.SetHeight(far - near + 0.12f);
-        bone.Add<Rigidbody>();
-        return capsule;
-    };
-    struct Case {
-        const char* Name;
-        float Near, Far;  ///< of the capsule's axis along z; the wall's face is at z = 5
-        bool Mesh;        ///< a house's triangles rather than a box
-        Vec3 Expected;
-    };
-    for (const Case& sunk : {
-             Case{"clear of the box", 4.0f, 4.9f, false, kZero},
-             Case{"clear of the mesh", 4.0f, 4.9f, true, kZero},
-             Case{"mostly before the box", 4.5f, 5.1f, false, {0, 0, -0.16f}},
-             Case{"mostly before the mesh", 4.5f, 5.1f, true, {0, 0, -0.16f}},
-             // The way through the face is the shorter; the way out is to its front all the same.
-             Case{"mostly behind the mesh's face", 4.9f, 5.25f, true, {0, 0, -0.31f}},
-             Case{"mostly behind the box's face", 4.9f, 5.25f, false, {0, 0, -0.31f}},
-         }) {
-        app.reset();
-        app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
-        if (sunk.Mesh) {
-            MeshBox({0, 2, 7}, {10, 4, 4});
-        } else {
-            Box({0, 2, 7}, {10, 4, 4}, "house");
-        }
-        Collider& part = shin(sunk.Near, sunk.Far);
-        std::array<Collider*, 1> parts{&part};
-        EXPECT_THAT(World().PushOut(parts), Near(sunk.Expected, 0.01f)) << sunk.Name;
-        // Moved so, it sinks into nothing.
-        part.Owner().SetPosition(part.Owner().Position() + World().PushOut(parts));
-        EXPECT_THAT(World().PushOut(parts), Near(kZero, 0.01f)) << sunk.Name << ", moved";
-    }
-
-    // In a corner, out of both walls at once; two parts in one wall go by the deeper.
-    app.reset();
-    app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
-    MeshBox({0, 2, 7}, {10, 4, 4}, "east");
-    MeshBox({-6, 2, 2}, {4, 4, 14}, "north");
-    Collider& toes = shin(4.9f, 5.1f, {-4.03f, 0, 0});  // 0.09 m into the north wall, 0.16 m into the east
-    Collider& heel = shin(4.7f, 5.0f, {-3.5f, 0, 0});
-    std::array<Collider*, 2> feet{&toes, &heel};
-    EXPECT_THAT(World().PushOut(feet), Near({0.09f, 0, -0.16f}, 0.01f));
-
-    // What it is told to leave, and its own body's other parts, do not push it.
-    app.reset();
-    app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
-    Object& wall = MeshBox({0, 2, 7}, {10, 4, 4});
-    wall.Layer = 9;
-    Collider& part = shin(4.5f, 5.1f);
-    part.Owner().Add<SphereCollider>().SetRadius(0.15f);
-    std::array<Collider*, 1> parts{&part};
-    EXPECT_THAT(World().PushOut(parts, {~MaskOf(9), QueryTriggers::Ignore}), Near(kZero));
-    EXPECT_THAT(World().PushOut(parts), Near({0, 0, -0.16f}, 0.01f));
 }
 
 }  // namespace

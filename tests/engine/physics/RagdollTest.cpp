@@ -1,5 +1,3 @@
-#include <array>
-
 #include "PhysicsFixture.h"
 #include "engine/physics/Joint.h"
 
@@ -202,41 +200,6 @@ TEST_F(RagdollTest, ARagdollFallsTheSameWhereverItsJointsLieInMemory) {
             EXPECT_EQ(again[i].y, first[i].y) << "bone " << i << ", shifted by " << padding;
             EXPECT_EQ(again[i].z, first[i].z) << "bone " << i << ", shifted by " << padding;
         }
-    }
-}
-
-// A body laid down in the pose it stood in, pinned against a house, has a shin 0.3 m inside the wall, most of it
-// behind the face. Left to the solver, the leg stays caught in the house; pushed out first, as it stands, the body
-// falls from beside the wall as any other and lies clear of it.
-TEST_F(RagdollTest, ARagdollLaidWithAShinInAWallIsSetBesideItAndFallsQuietly) {
-    Ground();
-    Object& root = App().World().Create("ragdoll");
-    root.SetActive(false);
-    root.SetPosition({0, 1.02f, 0});
-    const std::vector<Rigidbody*> bones = Ragdoll(root);
-    Object& shin = *root.Find("hips/thigh/shin");
-    shin.SetLocalRotation(AngleAxis(-90, kRight));  // the knee bent, the shin along the ground
-    root.SetActive(true);
-    const Bounds reach = World().BoundsOf(*shin.Get<Collider>());
-    const bool ahead = reach.Max.z > 0.3f;
-    ASSERT_TRUE(ahead || reach.Min.z < -0.3f) << "the shin lies along z";
-    const float tip = ahead ? reach.Max.z : -reach.Min.z;
-    const float face = tip - 0.3f;
-    MeshBox({0, 2, (face + 3) * (ahead ? 1.0f : -1.0f)}, {10, 4, 6});
-    std::vector<Collider*> parts;
-    for (Rigidbody* bone : bones) parts.push_back(bone->Owner().Get<Collider>());
-    ASSERT_NEAR(Length(World().PushOut(parts)), 0.3f, 0.01f) << "the shin is in the wall";
-
-    for (int look = 0; look < 3; ++look) root.SetPosition(root.Position() + World().PushOut(parts));
-    EXPECT_THAT(World().PushOut(parts), Near(kZero, 0.01f)) << "set clear of the wall";
-    EXPECT_NEAR(root.Position().z * (ahead ? -1.0f : 1.0f), 0.3f, 0.02f) << "by the shin's depth, away from the wall";
-    EXPECT_LT(FastestOver(bones, 2), 6) << "no bone is thrown as fast as a knock";
-    Seconds(4);
-    EXPECT_LT(FastestOver(bones, 1), kAtRest);
-    for (Rigidbody* bone : bones) {
-        const Bounds bounds = World().BoundsOf(*bone->Owner().Get<Collider>());
-        EXPECT_TRUE(ahead ? bounds.Max.z < face + 0.05f : bounds.Min.z > -face - 0.05f)
-            << bone->Owner().Name << " lies in the house";
     }
 }
 

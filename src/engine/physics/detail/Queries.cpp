@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/physics/Collider.h"
@@ -57,70 +56,7 @@ struct Touching : btCollisionWorld::ContactResultCallback {
     }
 };
 
-/// The points where a part sinks into another collider, each as the way out of it and its depth. Against a lone
-/// triangle the shortest way out may be through its back or off past an edge along its face; but a mesh is closed and
-/// faces out, so the way out of one of its triangles is to the front, as far as the part's deepest side lies behind
-/// it.
-struct Sinking : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* Query = nullptr;
-    const btConvexShape* Shape = nullptr;
-    std::vector<std::pair<Vec3, float>>* Found = nullptr;
-
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) override {
-        if (point.getDistance() >= 0) return 0;
-        const bool queryFirst = a->getCollisionObject() == Query;
-        const btCollisionObjectWrapper* other = queryFirst ? b : a;
-        // Bullet's normal points from its second object into its first.
-        btVector3 out = queryFirst ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
-        float depth = -point.getDistance();
-        if (other->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
-            const auto* triangle = static_cast<const btTriangleShape*>(other->getCollisionShape());
-            const btTransform& at = other->getWorldTransform();
-            const btVector3 first = at * triangle->m_vertices1[0];
-            btVector3 front = (at * triangle->m_vertices1[1] - first).cross(at * triangle->m_vertices1[2] - first);
-            if (front.length2() > SIMD_EPSILON) {
-                front.normalize();
-                const btTransform& pose = Query->getWorldTransform();
-                const btVector3 deepest = pose * Shape->localGetSupportingVertex(pose.getBasis().transpose() * -front);
-                out = front;
-                depth = (first - deepest).dot(front);
-            }
-        }
-        if (depth > 0) Found->emplace_back(Normalized(From(out)), depth);
-        return 0;
-    }
-};
-
 }  // namespace
-
-void Impl::Sinkings(const ColliderSlot& part, const Filter& filter, std::vector<std::pair<Vec3, float>>& found) {
-    if (!part.Shape || !part.In || !part.Shape->Shape->isConvex()) return;
-    const auto* shape = static_cast<const btConvexShape*>(part.Shape->Shape.get());
-    const btTransform pose = part.In->PartPose(part);
-    btVector3 low, high;
-    shape->getAabb(pose, low, high);
-    BoxCandidates candidates;
-    Broadphase.aabbTest(low, high, candidates);
-    std::vector<const Holder*> holders = candidates.Found;
-    std::ranges::sort(holders, [](const Holder* a, const Holder* b) { return a->Id < b->Id; });
-    btCollisionObject query;
-    query.setCollisionShape(const_cast<btConvexShape*>(shape));
-    query.setWorldTransform(pose);
-    Sinking sinking;
-    sinking.Query = &query;
-    sinking.Shape = shape;
-    sinking.Found = &found;
-    for (const Holder* holder : holders) {
-        Candidates(*holder, low, high, [&](ColliderSlot& other) {
-            if (&other == &part || !Passes(other, filter)) return;
-            btCollisionObject against;
-            against.setCollisionShape(other.Shape->Shape.get());
-            against.setWorldTransform(holder->PartPose(other));
-            World->contactPairTest(&query, &against, sinking);
-        });
-    }
-}
 
 bool Impl::Passes(const ColliderSlot& part, const Filter& filter) const {
     if (!part.Life.Alive() || !part.Shape) return false;

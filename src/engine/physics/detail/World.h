@@ -248,9 +248,6 @@ struct Impl {
     std::vector<ColliderSlot*> Overlap(const btConvexShape& shape, const btTransform& pose, const Filter& filter,
                                        const Vec3* sphereCenter, float sphereRadius);
 
-    /// Where `part` sinks into what the filter lets through: for each point, the way out of it and how deep.
-    void Sinkings(const ColliderSlot& part, const Filter& filter, std::vector<std::pair<Vec3, float>>& found);
-
     Holder* HolderOf(const btCollisionObject* object) const { return static_cast<Holder*>(object->getUserPointer()); }
 };
 
