@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -549,17 +550,15 @@ TEST(DeathRagdollTest, ABodyThatCannotGetUpLiesAsItsDeathLeftItAndTheCopyGoesBac
     EXPECT_EQ(lies(DamageType::Explosion, true), own) << "one that gets up again is his own";
 }
 
-// Knocked down and thrown far from where he stood, then killed lying: the wake-up gives up and the hidden body is put
-// where the ragdoll lies, so the death sequence picks the hospital nearest the ragdoll, not the knock-down spot.
-TEST(DeathRagdollTest, KilledLyingWhereHeWasThrownHeIsPutThereAndComesBackAtTheHospitalNearestIt) {
-    support::TempFolder folder;
-    folder.Write("templates/Ragdoll.yaml",
-                 "components: {RagdollStatus: {}}\nchildren: {metarig: {children: {hips: {}}}}\n");
-    folder.Write("templates/WakeUper.yaml", "components: {RagdollWakeUper: {}}\n");
-    folder.Write("scenes/Game.yaml", R"(objects:
-  WestHospital: {position: [-40, 0, 0]}
-  EastHospital: {position: [40, 0, 0]}
-  Ground:
+/// Open ground with the hospitals `places` (scene lines) and a hero on it whose ragdoll would get up, with the game
+/// scene's pool and player managers and the `managers` (component lines) beside them; three steps run.
+class HospitalGround {
+public:
+    HospitalGround(std::string_view places, std::string_view managers) {
+        folder.Write("templates/Ragdoll.yaml",
+                     "components: {RagdollStatus: {}}\nchildren: {metarig: {children: {hips: {}}}}\n");
+        folder.Write("templates/WakeUper.yaml", "components: {RagdollWakeUper: {}}\n");
+        folder.Write("scenes/Game.yaml", "objects:\n" + std::string(places) + R"(  Ground:
     position: [0, -1, 0]
     components:
       BoxCollider: {Size: [200, 2, 200]}
@@ -568,15 +567,30 @@ TEST(DeathRagdollTest, KilledLyingWhereHeWasThrownHeIsPutThereAndComesBackAtTheH
       PoolManager: {}
       PlayerManager: {}
       PlayerInfoManager: {}
-      PlayerDieManager: {HospitalRessurectPoint: [/WestHospital, /EastHospital]}
-)" + HeroObject("Faction: Player, Ragdoll: templates/Ragdoll.yaml, RagdollWakeUper: templates/WakeUper.yaml"));
-    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
-    app.World().LoadScene("Game");
-    const auto steps = [&](int count) {
-        for (int i = 0; i < count; ++i) app.World().Frame(0.02f);
-    };
-    steps(3);
-    auto* hero = app.World().Find("Hero")->Get<Player>();
+)" + std::string(managers) +
+                                             HeroObject("Faction: Player, Ragdoll: templates/Ragdoll.yaml, "
+                                                        "RagdollWakeUper: templates/WakeUper.yaml"));
+        app.emplace(engine::ApplicationSettings{{folder.Path()}});
+        app->World().LoadScene("Game");
+        Steps(3);
+        hero = app->World().Find("Hero")->Get<Player>();
+    }
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i) app->World().Frame(0.02f);
+    }
+
+    support::TempFolder folder;
+    std::optional<engine::Application> app;
+    Player* hero = nullptr;
+};
+
+// Knocked down and thrown far from where he stood, then killed lying: the wake-up gives up and the hidden body is put
+// where the ragdoll lies, so the death sequence picks the hospital nearest the ragdoll, not the knock-down spot.
+TEST(DeathRagdollTest, KilledLyingWhereHeWasThrownHeIsPutThereAndComesBackAtTheHospitalNearestIt) {
+    HospitalGround scene("  WestHospital: {position: [-40, 0, 0]}\n  EastHospital: {position: [40, 0, 0]}\n",
+                         "      PlayerDieManager: {HospitalRessurectPoint: [/WestHospital, /EastHospital]}\n");
+    const auto steps = [&](int count) { scene.Steps(count); };
+    Player* hero = scene.hero;
     hero->Owner().SetPosition({-30, 0, 0});  // nearer the west hospital
     engine::Object* lying = hero->ReplaceOnRagdoll(true);
     ASSERT_NE(lying, nullptr);
@@ -607,31 +621,11 @@ TEST(DeathRagdollTest, KilledLyingWithOrWithoutArmourHeDiesAndComesBackAtTheHosp
     const Case cases[] = {{"shot", 0, false}, {"shot in a vest", 60, false}, {"drowned in a vest", 60, true}};
     for (const Case& one : cases) {
         SCOPED_TRACE(one.how);
-        support::TempFolder folder;
-        folder.Write("templates/Ragdoll.yaml",
-                     "components: {RagdollStatus: {}}\nchildren: {metarig: {children: {hips: {}}}}\n");
-        folder.Write("templates/WakeUper.yaml", "components: {RagdollWakeUper: {}}\n");
-        folder.Write("scenes/Game.yaml", R"(objects:
-  Hospital: {position: [40, 0, 0]}
-  Ground:
-    position: [0, -1, 0]
-    components:
-      BoxCollider: {Size: [200, 2, 200]}
-  Managers:
-    components:
-      PoolManager: {}
-      PlayerManager: {}
-      PlayerInfoManager: {}
-      BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100}}
-      PlayerDieManager: {HospitalRessurectPoint: [/Hospital]}
-)" + HeroObject("Faction: Player, Ragdoll: templates/Ragdoll.yaml, RagdollWakeUper: templates/WakeUper.yaml"));
-        engine::Application app(engine::ApplicationSettings{{folder.Path()}});
-        app.World().LoadScene("Game");
-        const auto steps = [&](int count) {
-            for (int i = 0; i < count; ++i) app.World().Frame(0.02f);
-        };
-        steps(3);
-        auto* hero = app.World().Find("Hero")->Get<Player>();
+        HospitalGround scene("  Hospital: {position: [40, 0, 0]}\n",
+                             "      BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100}}\n"
+                             "      PlayerDieManager: {HospitalRessurectPoint: [/Hospital]}\n");
+        const auto steps = [&](int count) { scene.Steps(count); };
+        Player* hero = scene.hero;
         auto* armour = BodyArmorManager::Instance();
         ASSERT_NE(armour, nullptr);
         armour->BodyArmor.Set(one.armour);
