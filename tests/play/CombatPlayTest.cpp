@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "Passers.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
@@ -1536,15 +1537,12 @@ TEST_F(CombatPlay, BrushedByAPasserByHeStandsAndKicksKeepingHisHeadingAndAimsWit
     const Vec3 right = engine::Flat(hero->Right());
     const Vec3 ahead = engine::Flat(hero->Forward());
     const auto* elder = World().Find("Elder")->Get<game::ObjectRespawner>();
-    engine::Object* made = game::PoolManager::Instance().GetFromPool(
-        *elder->ObjectPrefab, hero->Position() + right * 0.45f + ahead * 4.0f, hero->Rotation());
-    made->SetActive(true);
-    made->SetRotation(engine::LookRotation(-ahead));
-    auto* walker = made->FindInChildren<game::BaseNPC>();
-    walker->ChangeController(game::BaseNPC::NPCControllerType::Simple);
-    auto* walk = dynamic_cast<game::SimpleHumanoidController*>(walker->CurrentController());
+    game::SimpleHumanoidController* walk =
+        WalkingTo(*elder->ObjectPrefab, hero->Position() + right * 0.45f + ahead * 4.0f, -ahead,
+                  hero->Position() + right * 0.45f - ahead * 5.0f);
     ASSERT_NE(walk, nullptr);
-    walk->SetMovePoint(hero->Position() + right * 0.45f - ahead * 5.0f);
+    game::BaseNPC* walker = walk->CurrentControlledNpc();
+    engine::Object* made = &walker->Owner();
     const Vec3 stood = hero->Position();
     float nearest = engine::kInfinity;
     std::string passing;

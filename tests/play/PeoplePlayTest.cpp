@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "Passers.h"
 #include "PolicePlay.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
@@ -214,6 +215,26 @@ protected:
         auto* parking = place ? place->Get<game::VehicleParking>() : nullptr;
         return parking ? parking->Parked() : nullptr;
     }
+    /// The hero walks to the taxi parked by the kerb south of his start, gets in and, settled in the seat, backs it
+    /// down the kerb for up to `metres` (or five seconds) and stops; `backed` is how far it went.
+    void TakeTheTaxiDownTheKerb(float metres, game::DrivableVehicle*& taxi, float& backed) {
+        auto* interactions = game::PlayerInteractionsManager::Instance();
+        ASSERT_NE(interactions, nullptr);
+        taxi = ParkedCar("Taxi");
+        ASSERT_NE(taxi, nullptr);
+        game::DrivableVehicle& car = *taxi;
+        ASSERT_TRUE(WalkTo([&] { return car.Position() + car.Right() * 2.5f; }, 0.8f, 10)) << "to the taxi";
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8)) << "the hero did not get in";
+        ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
+        const Vec3 parked = car.Position();
+        const auto back = [&] { return engine::Dot(parked - car.Position(), car.Forward()); };
+        Press(Key::S);
+        WaitFor([&] { return back() > metres; }, 5);
+        Release(Key::S);
+        WaitFor([&] { return std::abs(car.Speed()) < 1; }, 3);
+        backed = back();
+    }
     /// Holds the keys that steer towards `target` and keep `speed` km/h, for one frame.
     void DriveTowards(game::DrivableVehicle& car, const Vec3& target, float speed) {
         const Vec3 to = engine::Flat(target - car.Position());
@@ -331,14 +352,11 @@ TEST_F(PeoplePlay, ABlowAtAPasserByBeyondTheFistsReachStepsUpToHimByAStreetTreeA
         const Vec3 along = engine::Cross(engine::kUp, out) * test.Side;
         // Half a metre out from the bark, as one waits by a tree; the hero up the pavement from him.
         const Vec3 man = engine::WithY(trunk->Point + out * 0.55f, start.y);
-        engine::Object* made = game::PoolManager::Instance().GetFromPool(*kind, man, engine::LookRotation(-along));
-        ASSERT_NE(made, nullptr);
-        auto* npc = made->Get<game::BaseNPC>();
-        npc->ChangeController(Type::Simple);
-        // He waits where he stands: taken again from the pool, he would walk back to where he stood last time.
-        auto* waiting = dynamic_cast<game::SimpleHumanoidController*>(npc->CurrentController());
+        // He waits where he stands.
+        game::SimpleHumanoidController* waiting = WalkingTo(*kind, man, -along, man);
         ASSERT_NE(waiting, nullptr);
-        waiting->SetMovePoint(man);
+        game::BaseNPC* npc = waiting->CurrentControlledNpc();
+        engine::Object* made = &npc->Owner();
         game::HitEntity* body = npc->StatusNpc.Get();
         engine::Animator* animator = npc->NPCAnimator.Get();
         PutHeroAt(man + along * test.Off, man);
@@ -493,20 +511,12 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     ASSERT_NE(elder, nullptr);
     auto* interactions = game::PlayerInteractionsManager::Instance();
     ASSERT_NE(interactions, nullptr);
-    // The hero walks down the pavement from his start, past the jogger, to the taxi by the kerb, and gets in.
-    game::DrivableVehicle* taxi = ParkedCar("Taxi");
-    ASSERT_NE(taxi, nullptr);
-    ASSERT_TRUE(WalkTo([&] { return taxi->Position() + taxi->Right() * 2.5f; }, 0.8f, 10)) << "to the taxi";
-    Tap(Key::E);
-    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8)) << "the hero did not get in";
-    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
-    // He backs a few metres down the kerb, short of the crossing behind (from there the corner of the kerb held him
-    // up), then drives slowly up onto the pavement, into the pair.
-    const Vec3 parked = taxi->Position();
-    Press(Key::S);
-    WaitFor([&] { return engine::Dot(parked - taxi->Position(), taxi->Forward()) > 3; }, 5);
-    Release(Key::S);
-    WaitFor([&] { return std::abs(taxi->Speed()) < 1; }, 3);
+    // The hero walks down the pavement from his start, past the jogger, to the taxi, gets in and backs a few metres
+    // down the kerb, short of the crossing behind (from there the corner of the kerb held him up); then he drives
+    // slowly up onto the pavement, into the pair.
+    game::DrivableVehicle* taxi = nullptr;
+    float backed = 0;
+    ASSERT_NO_FATAL_FAILURE(TakeTheTaxiDownTheKerb(3, taxi, backed));
     Screenshot("at-the-wheel");
     float fastest = 0;
     game::BaseNPC* clipped = nullptr;
@@ -703,19 +713,11 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItIsDrivenBackTo) 
     const Vec3 standing = lamp->Position();
     auto* interactions = game::PlayerInteractionsManager::Instance();
     ASSERT_NE(interactions, nullptr);
-    game::DrivableVehicle* taxi = ParkedCar("Taxi");
-    ASSERT_NE(taxi, nullptr);
-    ASSERT_TRUE(WalkTo([&] { return taxi->Position() + taxi->Right() * 2.5f; }, 0.8f, 10)) << "to the taxi";
-    Tap(Key::E);
-    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8)) << "the hero did not get in";
-    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
     // Back down the kerb's lane, short of the crossing behind, for a run-up.
-    const Vec3 parked = taxi->Position();
-    Press(Key::S);
-    WaitFor([&] { return engine::Dot(parked - taxi->Position(), taxi->Forward()) > 8; }, 5);
-    Release(Key::S);
-    WaitFor([&] { return std::abs(taxi->Speed()) < 1; }, 3);
-    ASSERT_GT(engine::Dot(parked - taxi->Position(), taxi->Forward()), 6) << "he could not back down the kerb";
+    game::DrivableVehicle* taxi = nullptr;
+    float backed = 0;
+    ASSERT_NO_FATAL_FAILURE(TakeTheTaxiDownTheKerb(8, taxi, backed));
+    ASSERT_GT(backed, 6) << "he could not back down the kerb";
     Screenshot("run-up");
     // Flat out at the post.
     float impact = 0;
