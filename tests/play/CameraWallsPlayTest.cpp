@@ -62,6 +62,30 @@ protected:
         Seconds(2);
     }
 
+    /// The sedan parked by the start; a hero who is out of its sector is taken beside its place until it stands there.
+    void TakeTheSedan(DrivableVehicle*& car) {
+        engine::Object* place = World().Find("Vehicles/Sedan");
+        ASSERT_NE(place, nullptr);
+        auto* parking = place->Get<VehicleParking>();
+        if (!parking->Parked()) {
+            PlayerInteractionsManager::Instance()->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f,
+                                                                            place->Rotation());
+            WaitFor([&] { return parking->Parked() != nullptr; }, 8);
+        }
+        car = parking->Parked();
+        ASSERT_NE(car, nullptr);
+    }
+    /// Stands him by the car's left side and, E pressed, waits until he sits at the wheel, able to get out.
+    void GetIn(const DrivableVehicle& car) {
+        auto* interactions = PlayerInteractionsManager::Instance();
+        hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
+        Frames(10);
+        WaitUncovered(6);
+        Tap(engine::Key::E);
+        ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8));
+        ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5));
+    }
+
     /// The solid thing nearest along a level ray at chest height, if one is that near.
     std::optional<engine::RaycastHit> Solid(const Vec3& from, const Vec3& direction, float within,
                                             engine::LayerMask mask = engine::kAllLayers) const {
@@ -406,21 +430,10 @@ TEST_F(CameraWallsPlayTest, TurnedRoundToFaceHimTheViewHoldsAndWWalksHimTheWayIt
 // and he faces the way the car does: the view does not snap, nor look back into the car.
 TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFacingTheCarsWay) {
     auto* interactions = PlayerInteractionsManager::Instance();
-    engine::Object* place = World().Find("Vehicles/Sedan");
-    ASSERT_NE(place, nullptr);
-    auto* parking = place->Get<VehicleParking>();
-    if (!parking->Parked()) {
-        interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
-        WaitFor([&] { return parking->Parked() != nullptr; }, 8);
-    }
-    ASSERT_NE(parking->Parked(), nullptr);
-    DrivableVehicle& car = *parking->Parked();
-    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
-    Frames(10);
-    WaitUncovered(6);
-    Tap(engine::Key::E);
-    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8));
-    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5));
+    DrivableVehicle* sedan = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeTheSedan(sedan));
+    DrivableVehicle& car = *sedan;
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
     Press(engine::Key::W);
     Press(engine::Key::D);
     Seconds(2.5f);
@@ -464,23 +477,11 @@ TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFa
 // behind on an empty road, and it keeps looking the way the car was going, so that when he gets up it is behind him
 // facing that way, not turned round to the car or back the way it came.
 TEST_F(CameraWallsPlayTest, ThrownOutOfAMovingCarTheViewFollowsHimTheWayTheCarWent) {
-    auto* interactions = PlayerInteractionsManager::Instance();
     auto* player = hero->Get<Player>();
-    engine::Object* place = World().Find("Vehicles/Sedan");
-    ASSERT_NE(place, nullptr);
-    auto* parking = place->Get<VehicleParking>();
-    if (!parking->Parked()) {
-        interactions->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f, place->Rotation());
-        WaitFor([&] { return parking->Parked() != nullptr; }, 8);
-    }
-    ASSERT_NE(parking->Parked(), nullptr);
-    DrivableVehicle& car = *parking->Parked();
-    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
-    Frames(10);
-    WaitUncovered(6);
-    Tap(engine::Key::E);
-    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8));
-    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5));
+    DrivableVehicle* sedan = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeTheSedan(sedan));
+    DrivableVehicle& car = *sedan;
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
     Press(engine::Key::W);
     const bool fast = WaitFor([&] { return car.Speed() > 35; }, 8);
     Release(engine::Key::W);
@@ -786,18 +787,12 @@ TEST_F(CameraWallsPlayTest, SprintingPastAParkedMotorcycleTheViewStaysOutOfIt) {
 // nose points: it does not swing round to face the car's front. Backed fast, it turns to look the way the car goes,
 // round the car at its height, never up over the roof to look straight down on it.
 TEST_F(CameraWallsPlayTest, BackingACarUpSlowlyTheViewStaysBehindIt) {
-    auto* interactions = PlayerInteractionsManager::Instance();
     engine::Object* place = World().Find("Vehicles/Sedan");
     ASSERT_NE(place, nullptr);
     auto* parking = place->Get<VehicleParking>();
     ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
     DrivableVehicle& car = *parking->Parked();
-    hero->SetPosition(car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f);
-    Frames(10);
-    WaitUncovered(6);
-    Tap(engine::Key::E);
-    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8));
-    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5));
+    ASSERT_NO_FATAL_FAILURE(GetIn(car));
     Seconds(1.5f);
     const auto offNose = [&] {
         const Vec3 nose = engine::Flat(car.Forward());
