@@ -53,6 +53,22 @@ void AddAutoTurnKeys(ParamSet& set, float accelerationMax) {
     set["Orthographic"] = std::make_unique<BoolParam>(false);
 }
 
+/// The heading the view turns to by itself: along `velocity` once it passes "WhenRotateSpeed" km/h, and on until it
+/// slows below a share of that; else `rotX`, where it looks, with the turn's rate back at its least.
+float AutoTurnYaw(const Config& config, const engine::Vec3& velocity, float rotX, bool& following, float& rate) {
+    const float speed = engine::Length(velocity) * kKilometresPerHour;
+    const float threshold = config.GetFloat("WhenRotateSpeed");
+    float yaw = rotX;
+    if (speed > threshold || (following && speed > kKeepFollowing * threshold)) {
+        yaw = std::atan2(velocity.x, velocity.z);
+        following = true;
+    } else {
+        rate = config.GetFloat("AutoTurnMinSpeed");
+    }
+    if (following && speed < kKeepFollowing * threshold) following = false;
+    return yaw;
+}
+
 /// The turn from `current` towards `goal`, at most `maxDegrees`, as yaw and pitch.
 void TurnTowards(float& rotX, float& rotY, const engine::Quat& turn) {
     Math::ToSpherical(turn * Math::ToCartesian(rotX, rotY), rotX, rotY);
@@ -244,20 +260,9 @@ void VehicleCameraMode::UpdateAutoReset(float dt) {
         return;
     }
     resetTimeout = 0;
-    const engine::Vec3 velocity = velocityFilter.GetValue();
-    const float speed = engine::Length(velocity) * kKilometresPerHour;
-    const float threshold = config->GetFloat("WhenRotateSpeed");
     const float minSpeed = config->GetFloat("AutoTurnMinSpeed");
     const float maxSpeed = config->GetFloat("AutoTurnMaxSpeed");
-    float yaw = rotX;
-    if (speed > threshold || (autoCameraVelocityTurn && speed > kKeepFollowing * threshold)) {
-        yaw = std::atan2(velocity.x, velocity.z);
-        autoCameraVelocityTurn = true;
-    } else {
-        autoRotSpeed = minSpeed;
-    }
-    if (autoCameraVelocityTurn && speed < kKeepFollowing * threshold) autoCameraVelocityTurn = false;
-
+    const float yaw = AutoTurnYaw(*config, velocityFilter.GetValue(), rotX, autoCameraVelocityTurn, autoRotSpeed);
     const float pitch = config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch;
     const engine::Vec3 goal = Math::ToCartesian(yaw, pitch);
     const engine::Quat turn = engine::FromToRotation(Math::ToCartesian(rotX, rotY), goal);
@@ -432,18 +437,8 @@ void FlyCameraMode::UpdateAutoReset() {
         return;
     }
     resetTimeout = 0;
-    const float speed = engine::Length(targetVelocity) * kKilometresPerHour;
-    const float threshold = config->GetFloat("WhenRotateSpeed");
     const float minSpeed = config->GetFloat("AutoTurnMinSpeed");
-    float yaw = rotX;
-    if (speed > threshold || (autoCameraVelocityTurn && speed > kKeepFollowing * threshold)) {
-        yaw = std::atan2(targetVelocity.x, targetVelocity.z);
-        autoCameraVelocityTurn = true;
-    } else {
-        autoRotSpeed = minSpeed;
-    }
-    if (autoCameraVelocityTurn && speed < kKeepFollowing * threshold) autoCameraVelocityTurn = false;
-
+    const float yaw = AutoTurnYaw(*config, targetVelocity, rotX, autoCameraVelocityTurn, autoRotSpeed);
     const engine::Vec3 goal = Math::ToCartesian(yaw, PitchOf(velocityFilter.GetValue()));
     const engine::Quat turn = engine::FromToRotation(Math::ToCartesian(rotX, rotY), goal);
     const float angle = RotationDegrees(turn);
