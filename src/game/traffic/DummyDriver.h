@@ -42,7 +42,6 @@ public:
     static constexpr float kThrowHipsForce = 1400;    ///< newtons on the hips, away from the car's front
     static constexpr float kThrowSpineForce = 2000;   ///< newtons on the spine, backwards
     static constexpr float kWaterHeightShift = 1.6f;  ///< metres below the surface a sinking driver's water line lies
-    static constexpr int kRagdollPushSteps = 4;
     static constexpr const char* kHipsBone = "metarig/hips";
 
     engine::TemplateRef DriverModel;            ///< the seated model

@@ -48,10 +48,6 @@ public:
     const RoadMapPoint& At(int index) const { return (*this)[static_cast<size_t>(index)]; }
     /// The position in this list of a point it holds, or -1.
     int IndexOf(const RoadMapPoint& point) const;
-    /// The list position of the target of a point's link.
-    const RoadMapPoint& LinkTarget(const RoadMapPoint& point, int slot) const {
-        return At(point.links.at(static_cast<size_t>(slot)).index);
-    }
 };
 
 /// The widths that lay lanes out along a map's segments.

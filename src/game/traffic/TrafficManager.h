@@ -153,9 +153,6 @@ public:
     /// Sector number to the map's points there, in map order; -1 holds those outside the grid.
     const std::map<int, std::vector<int>>& SectorToRoadPoints() const { return sectorToRoadPoints; }
     const std::map<int, std::vector<int>>& SectorToSidewalkPoints() const { return sectorToSidewalkPoints; }
-    const std::map<int, PrefabDistribution>& SectorToPedestrianDestribution() const {
-        return sectorToPedestrianDestribution;
-    }
 
     int CurrentVehicleCount() const { return currentVehicleCount; }
     int CurrentPedestrianCount() const { return currentPedestrianCount; }

@@ -45,7 +45,6 @@ public:
     virtual void SetObject();
 
     engine::Object* ControlledObject() const { return controlledObject.Get(); }
-    double LostControllTime() const { return lostControllTime; }
     /// The template it places; a multiple respawner's first.
     virtual const engine::Template* PlacedTemplate() const { return ObjectPrefab.get(); }
 
