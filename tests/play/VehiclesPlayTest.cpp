@@ -996,10 +996,25 @@ TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
     ASSERT_EQ(interactions->WalkTarget(), bike.VehiclePoints.EnterPoint(1)) << "not to the side he stands on";
     ExpectWalkedTo(WatchWalk(), bike.VehiclePoints.EnterPoint(1)->Position());
     ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 1));
-    // From the right he swings his left leg over the saddle.
-    Frames(20);
-    EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "MountRight") << "no leg over the saddle";
-    Screenshot("mounting");
+    // From the right he swings his left leg over the saddle, standing on the road beside it and facing along it
+    // until the leg is across; only then does he go up onto the seat. Lifted as he stood a step off, he hung in the
+    // air beside the bike with a leg kicked out.
+    const Vec3 seat = bike.Owner().InverseTransformPoint(bike.VehiclePoints.DriverPosition->Position());
+    float highestBeside = -1, turnedAway = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        const Vec3 at = bike.Owner().InverseTransformPoint(hero->Position());
+        if (std::abs(at.x - seat.x) > 0.35f) highestBeside = std::max(highestBeside, at.y);
+        if (frame >= 10)
+            turnedAway = std::max(turnedAway, engine::Angle(engine::Flat(hero->Forward()), bike.Forward()));
+        if (frame == 14) Screenshot("leg-over");
+        if (frame == 20) {
+            EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "MountRight") << "no leg over the saddle";
+            Screenshot("mounting");
+        }
+    }
+    EXPECT_LT(highestBeside, 0.03f) << "off his feet before he was over the saddle";
+    EXPECT_LT(turnedAway, 10) << "degrees from the bike's way as the leg went over";
     ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 3)) << "never on the saddle";
     EXPECT_LT(engine::Distance(hero->Position(), bike.VehiclePoints.DriverPosition->Position()), 0.05f);
     // The leg over, he settles into the ride at once.

@@ -88,6 +88,25 @@ engine::Vec3 DoorToSeat(const engine::Vec3& door, const engine::Vec3& seat, floa
     return engine::Lerp(gap, seat, ease((t - kStepShare) / (1 - kStepShare)));
 }
 
+engine::Vec3 SideToSaddle(const engine::Vec3& side, const engine::Vec3& seat, float t) {
+    // The clip's leg is up by 0.35 s of its 0.7 and down astride by 0.52: the body keeps to the road until the leg is
+    // over, and sits as it comes down.
+    constexpr float kAcrossEnds = 0.75f;
+    constexpr float kUpStarts = 0.45f;
+    constexpr float kUpEnds = 0.85f;
+    constexpr float kHop = 0.12f;
+    const auto ease = [](float x) {
+        x = std::clamp(x, 0.0f, 1.0f);
+        return x * x * (3 - 2 * x);
+    };
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float across = ease(t / kAcrossEnds);
+    const float rise = std::clamp((t - kUpStarts) / (kUpEnds - kUpStarts), 0.0f, 1.0f);
+    engine::Vec3 at = engine::Lerp(side, seat, across);
+    at.y = side.y + (seat.y - side.y) * ease(rise) + kHop * std::sin(rise * std::numbers::pi_v<float>);
+    return at;
+}
+
 namespace {
 
 /// Whether the way from `a` to `b` passes through the inside of the rectangle; a way along an edge, or from a
@@ -887,15 +906,23 @@ void PlayerInteractionsManager::StepSeatMove(float dt) {
         return;
     }
     if (seatMove.Boarding) {
-        // Lifted from where he stood onto the seat in an arc, turning to face as the vehicle does.
         seatMove.Timer += dt;
         const float t = std::clamp(seatMove.Timer / kBoardSeconds, 0.0f, 1.0f);
-        const float ease = t * t * (3 - 2 * t);
-        constexpr float kHop = 0.25f;
-        engine::Vec3 local = engine::Lerp(seatMove.Door, seatMove.Seat, ease);
-        local.y += kHop * std::sin(t * std::numbers::pi_v<float>);
+        const bool saddle = vehicle->GetVehicleType() != VehicleType::Copter;
+        // A saddle's clip swings the leg over from his side: he stands facing along the bike before it goes up.
+        // Into a cockpit he is lifted in an arc, turning to face as it does.
+        const float turnShare = saddle ? 0.2f : 1.0f;
+        const float turn = std::clamp(t / turnShare, 0.0f, 1.0f);
+        engine::Vec3 local;
+        if (saddle) {
+            local = interactions::SideToSaddle(seatMove.Door, seatMove.Seat, t);
+        } else {
+            constexpr float kHop = 0.25f;
+            local = engine::Lerp(seatMove.Door, seatMove.Seat, t * t * (3 - 2 * t));
+            local.y += kHop * std::sin(t * std::numbers::pi_v<float>);
+        }
         player->SetPosition(vehicle->Owner().TransformPoint(local));
-        player->SetRotation(engine::Slerp(seatMove.Rotation, vehicle->Rotation(), ease));
+        player->SetRotation(engine::Slerp(seatMove.Rotation, vehicle->Rotation(), turn * turn * (3 - 2 * turn)));
         if (t >= 1) {
             seatMove = SeatMove{};
             Seated(*vehicle);

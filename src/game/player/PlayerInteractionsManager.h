@@ -68,6 +68,12 @@ inline constexpr float kExitMoveSeconds = 0.95f;
 /// into the open door's gap beside the seat, then across onto it. Getting out walks it backwards.
 engine::Vec3 DoorToSeat(const engine::Vec3& door, const engine::Vec3& seat, float t);
 
+/// Where the body stands, in a two-wheeler's frame, `t` (0 to 1) of the way through the mount (models/clips/
+/// vehicles.yaml, MountLeft and MountRight) from where he stood at its side to its seat: on his feet, drawn in to the
+/// saddle's side while the leg swings up and over it, and only then up onto the seat, so that no foot leaves the road
+/// before the leg is across.
+engine::Vec3 SideToSaddle(const engine::Vec3& side, const engine::Vec3& seat, float t);
+
 /// The next point to head for on foot from `from` to `door` round a vehicle whose footprint is the rectangle of half
 /// extents `half` about `center`, all in the vehicle's frame seen from above (x across, y ahead): the door itself when
 /// the straight way passes clear of the rectangle, else the corner that begins the shorter way round it. From inside

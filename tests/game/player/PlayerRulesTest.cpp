@@ -68,6 +68,27 @@ TEST(DoorToSeatTest, StepsAheadIntoTheGapThenAcrossOntoTheSeat) {
     }
 }
 
+// The motorcycle's left side point and its seat: on the road while drawn in beside the saddle, up onto it only once
+// the leg is over (past 0.45 of the clip), and seated at the end; never back out or down on the way.
+TEST(SideToSaddleTest, KeepsToTheRoadUntilTheLegIsOverThenSits) {
+    using interactions::SideToSaddle;
+    const engine::Vec3 side{-0.9f, 0, -0.3f}, seat{0, 0.25f, -0.3f};
+    EXPECT_THAT(SideToSaddle(side, seat, -1), support::Near(side, 1e-4f));
+    EXPECT_THAT(SideToSaddle(side, seat, 0), support::Near(side, 1e-4f));
+    EXPECT_THAT(SideToSaddle(side, seat, 1), support::Near(seat, 1e-4f));
+    EXPECT_THAT(SideToSaddle(side, seat, 2), support::Near(seat, 1e-4f));
+    float x = side.x;
+    for (float t = 0.02f; t <= 1; t += 0.02f) {
+        const engine::Vec3 at = SideToSaddle(side, seat, t);
+        EXPECT_GE(at.x, x - 1e-5f) << "back out at " << t;
+        EXPECT_NEAR(at.z, seat.z, 1e-4f) << t;
+        if (t <= 0.45f || at.x < -0.35f) {
+            EXPECT_NEAR(at.y, 0, 1e-5f) << "off the road a step off the saddle, or before the leg is over, at " << t;
+        }
+        x = at.x;
+    }
+}
+
 // Which vehicle the get-in button and E mean among those round him: the nearest he can enter, one before him counting
 // nearer than one as near behind him, whatever order they came near in; none farther than the reach.
 TEST(ChooseVehicleTest, TheNearestHeCanEnterWinsAndOneHeFacesBeforeOneBehind) {
