@@ -2986,4 +2986,38 @@ TEST_F(VehiclesPlayTest, EachKindsCameraStandsClearBehindAndOverItAndTheVansAsIt
     RecordProperty("nearest", fmt::format("{:.2f}", nearest));
 }
 
+// From the moment E puts him in (the driver's door, the saddle's side), the view blends back from where it stood
+// behind him on foot to behind the vehicle and stays clear of both bodies on the way: on that first frame the blend
+// kept itself in sight of the vehicle's origin, in its floor, and the picture was the road under the car.
+TEST_F(VehiclesPlayTest, GettingInTheViewBlendsBackWithoutAFrameInsideTheVehicleOrTheHero) {
+    engine::Object& view = CameraManager::Instance()->CameraStack->Owner();
+    for (const char* kind : {"Sedan", "Motorcycle"}) {
+        SCOPED_TRACE(kind);
+        DrivableVehicle* vehicle = OnTheAvenue(kind);
+        ASSERT_NE(vehicle, nullptr);
+        hero->SetPosition(vehicle->Position() - vehicle->Right() * 3.0f + vehicle->Forward() * 1.0f);
+        hero->SetRotation(engine::LookRotation(vehicle->Right()));
+        Seconds(1);
+        Tap(Key::E);
+        ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "he did not get in";
+        float nearestBody = engine::kInfinity, nearestHead = engine::kInfinity;
+        for (int frame = 0; frame < 60; ++frame) {
+            nearestBody = std::min(nearestBody, OutsideOf(BodyOf(*vehicle), view.Position()));
+            nearestHead =
+                std::min(nearestHead, engine::Distance(view.Position(), hero->Position() + engine::kUp * 1.6f));
+            if (frame == 0) Screenshot(fmt::format("{}-first-frame", kind));
+            Frames(1);
+        }
+        EXPECT_GT(nearestBody, 0.8f) << "metres from its body";
+        EXPECT_GT(nearestHead, 1.5f) << "metres from his head";
+        ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
+        Screenshot(fmt::format("{}-behind", kind));
+        Tap(Key::E);
+        EXPECT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
+        Seconds(1);
+        vehicle->Owner().SetActive(false);
+        Frames(2);
+    }
+}
+
 }  // namespace game

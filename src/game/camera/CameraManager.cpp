@@ -233,7 +233,7 @@ void CameraManager::OnAfterFrame() {
         // (a wall, a tree's crown he flies through) cuts it short as it does the mode's own pose.
         CameraCollision* keep = CameraCollision::Instance();
         if (keep && mode->Target)
-            CameraStack->SetPosition(keep->KeepInView(mode->CameraTarget(), CameraStack->Position()));
+            CameraStack->SetPosition(keep->KeepInView(mode->BlendLooksFrom(), CameraStack->Position()));
         if (!transition) finishedCallbak.Raise();
     }
     // Nor do effects move it then: a spring would keep adding its offset to a pose no mode puts back.

@@ -75,6 +75,8 @@ public:
     void UpdateTargetDummy();
     float GetZoomFactor() const;
     const engine::Vec3& CameraTarget() const { return cameraTarget; }
+    /// The point a switch's blend keeps the camera in sight of, should something come between: the look-at point.
+    virtual engine::Vec3 BlendLooksFrom() const { return cameraTarget; }
     /// The turn about the vertical from the view shown back to the player's own: none, unless the mode turns the
     /// view by itself, aside along a wall behind him.
     virtual engine::Quat OwnViewTurn() const { return engine::kIdentity; }

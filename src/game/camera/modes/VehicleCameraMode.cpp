@@ -135,6 +135,7 @@ void VehicleCameraMode::Init() {
     stepDirection = Cam().Forward();
     resetTimeout = 0;
     waterSurface = kNoWater;
+    stepped = false;
 }
 
 void VehicleCameraMode::OnActivate() {
@@ -204,6 +205,7 @@ void VehicleCameraMode::FixedStepUpdate() {
     }
     camPositionFilter.AddSample(pose);
     camDirectionFilter.AddSample(dir);
+    stepped = true;
 }
 
 float VehicleCameraMode::TravelSpeed() const {

@@ -35,6 +35,9 @@ public:
     void Reset() override;
     void FixedStepUpdate() override;
     void PostUpdate() override;
+    /// Until its first step the look-at point is the vehicle's own origin, down in its floor or at the road: the
+    /// head point above it stands in.
+    engine::Vec3 BlendLooksFrom() const override { return stepped ? cameraTarget : GetTargetHeadPos(); }
 
     float RotX() const { return rotX; }
     float RotY() const { return rotY; }
@@ -69,6 +72,7 @@ private:
     CollisionFollow follow;
     RoomToSeeHim room;
     float rollbackDistance = 0;
+    bool stepped = false;  ///< a physics step has placed the camera since the activation
     engine::Vec3 targetPos{0};
     engine::Vec3 lastTargetPos{0};
     engine::Vec3 lastVehiclePos{0};  ///< where the vehicle itself was a step ago, which its speed is measured from
