@@ -44,6 +44,8 @@
 #include "game/foundation/audio/RadioManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/ControlPanel.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -3018,6 +3020,53 @@ TEST_F(VehiclesPlayTest, GettingInTheViewBlendsBackWithoutAFrameInsideTheVehicle
         vehicle->Owner().SetActive(false);
         Frames(2);
     }
+}
+
+// At a slow phone's seven frames a second, a traffic car taken from its driver, the driver knocked down against its
+// front wheel: W alone drives it straight on along its lane, not pulled aside onto the pavement.
+TEST_F(VehiclesPlayTest, AtSevenFramesASecondATakenCarHeldOnWGoesStraightPastItsDriverLyingByTheWheel) {
+    constexpr float kSlow = 1 / 7.f;
+    const auto slow = [&](float seconds) {
+        for (float t = 0; t < seconds; t += kSlow) GetHost().Frame(kSlow);
+    };
+    SecondsUndrawn(1);
+    TrafficDriver* driving = TrafficCar([](TrafficDriver& driver, DrivableVehicle& car) {
+        return driver.IsControlled && !driver.RoadBlocked() && car.Speed() >= 10;
+    });
+    ASSERT_NE(driving, nullptr) << "no traffic car on the move with a driver";
+    DrivableVehicle& car = *driving->Vehicle();
+    hero->SetPosition(car.Position() - car.Right() * 3.0f - car.Forward() * 1.0f);
+    hero->SetRotation(engine::LookRotation(car.Right()));
+    slow(kSlow);
+    Tap(Key::E);
+    for (int frame = 0; frame < 7 * 12 && !interactions->IsPossibleGetOut(); ++frame) slow(kSlow);
+    ASSERT_TRUE(interactions->IsPossibleGetOut()) << "he never took the wheel";
+    // The driver he pulled out, laid down against the front wheel on his side.
+    BaseNPC* driver = nullptr;
+    float nearest = 5;
+    for (BaseNPC* npc : World().FindAllOfType<BaseNPC>()) {
+        const float distance = engine::Distance(npc->Owner().Position(), car.Position());
+        if (npc->Owner().ActiveInHierarchy() && distance < nearest) nearest = distance, driver = npc;
+    }
+    ASSERT_NE(driver, nullptr) << "no driver beside the car";
+    engine::Object* frontLeft = FindNamed(car.Owner(), "FL");
+    ASSERT_NE(frontLeft, nullptr);
+    driver->Owner().SetPosition(frontLeft->Position() - car.Right() * 0.3f + car.Forward() * 0.3f);
+    auto* body = dynamic_cast<HumanoidStatusNPC*>(driver->StatusNpc.Get());
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->ReplaceOnRagdoll(true), nullptr);
+    slow(1.5f);
+    Screenshot("driver-down");
+    const Vec3 start = car.Position();
+    const Vec3 ahead = engine::Flat(car.Forward());
+    Press(Key::W);
+    slow(2);
+    Release(Key::W);
+    Screenshot("driven-on");
+    const Vec3 moved = car.Position() - start;
+    EXPECT_GT(engine::Dot(moved, ahead), 5) << "the car did not drive on";
+    EXPECT_LT(std::abs(engine::Dot(moved, engine::Cross(engine::kUp, ahead))), 0.3f) << "metres aside";
+    EXPECT_LT(engine::Angle(ahead, engine::Flat(car.Forward())), 3) << "degrees turned";
 }
 
 }  // namespace game
