@@ -1110,6 +1110,71 @@ TEST_F(People, ABodyDrownedFloatsUpToTheSurfaceAndItsRagdollIsDryWhenUsedAgain) 
     EXPECT_EQ(corpse->FindInChildren<RagdollDrowning>(true), nullptr) << "a body knocked down on land";
 }
 
+/// A body that died on land and is knocked into the sea later floats there as one that drowned does, whatever its
+/// ragdoll was last used for: a fresh one, one a person lay in alive and got up from, or one he was killed in lying.
+TEST_F(People, ACorpseKnockedIntoTheSeaLaterFloatsThereWhateverItsRagdollWasUsedFor) {
+    // The people's ragdoll with its water sensor, as the city's has.
+    folder.Write("templates/ragdoll.yaml", R"(components:
+  Rigidbody: {Mass: 70, Drag: 0.4, AngularDrag: 2}
+  CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}
+  RagdollStatus: {}
+  RagdollWakeUper: {WakeUpFromChestAnimLength: 1, WakeUpFromBackAnimationLength: 1}
+children:
+  metarig: {position: [0, 0.9, 0], children: {hips: {}}}
+  Drowning:
+    position: [0, 0.9, 0]
+    components:
+      SphereCollider: {Radius: 0.2, IsTrigger: true}
+      CharacterWaterSensor: {DepthForDrowning: 0.5}
+)");
+    constexpr float kSurface = -1.5f;
+    const Vec3 sea{150, kSurface, 0};
+    StartStreet(
+        "  Sea:\n    position: [150, -1.5, 0]\n    layer: Water\n    components:\n"
+        "      BoxCollider: {Size: [40, 20, 40], Center: [0, -10, 0], IsTrigger: true}\n");
+    CapPool("ragdoll", 1);
+    enum class Before { Nothing, GotUp, KilledLying };
+    for (const Before before : {Before::Nothing, Before::GotUp, Before::KilledLying}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        if (before == Before::GotUp) {
+            const Person knocked = Take("civilian", {0, 0, 5});
+            engine::Object* lying = knocked.status->ReplaceOnRagdoll(true);
+            ASSERT_NE(lying, nullptr);
+            lying->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+            Steps(300);
+            ASSERT_TRUE(knocked.object->ActiveSelf()) << "he got up";
+            ASSERT_FALSE(Pool().IsInUse(*lying));
+            Pool().ReturnToPool(knocked.object);
+        }
+        // Killed on the quay, outright or where he was knocked down.
+        const Person walker = Take("civilian");
+        if (before == Before::KilledLying) {
+            ASSERT_NE(walker.status->ReplaceOnRagdoll(true), nullptr);
+        }
+        walker.status->OnHit(DamageType::Bullet, nullptr, 500, Vec3(0, 1, 0), Vec3(0, 0, 1));
+        ASSERT_TRUE(walker.status->IsDead());
+        engine::Object* corpse = Named("ragdoll(Clone)");
+        ASSERT_NE(corpse, nullptr);
+        ASSERT_TRUE(Pool().IsInUse(*corpse));
+        Steps(25);
+        EXPECT_EQ(corpse->FindInChildren<RagdollDrowning>(true), nullptr) << "afloat on dry land";
+        // Then thrown into the sea, three metres under.
+        auto* body = corpse->Get<engine::Rigidbody>();
+        body->Owner().SetPosition(sea + Vec3(0, -3, 0));
+        body->SetVelocity(engine::kZero);
+        Steps(50);
+        auto* floating = corpse->FindInChildren<RagdollDrowning>(true);
+        ASSERT_NE(floating, nullptr) << "nothing holds the body up";
+        EXPECT_TRUE(floating->IsInit());
+        EXPECT_FLOAT_EQ(floating->waterHight, kSurface) << "it floats at the surface";
+        Steps(100);
+        EXPECT_GT(body->Owner().Position().y, kSurface - 1) << "it sank";
+        Pool().ReturnToPool(corpse);
+        Pool().ReturnToPool(walker.object);
+        Steps(1);
+    }
+}
+
 TEST_F(People, OneKnockedDownAndKilledWhereHeLiesLiesOnForHisDestroyTime) {
     StartStreet();
     CapPool("ragdoll", 1);

@@ -9,6 +9,7 @@
 #include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/ragdoll/RagdollDamageReciever.h"
+#include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/CharacterWaterSensor.h"
 #include "game/player/Player.h"
@@ -26,6 +27,7 @@ void RagdollStatus::Describe(engine::Fields<RagdollStatus>& fields) {
 void RagdollStatus::Init(float maxHp, float currentHp, const game::Defence& defence, engine::Object* rootObject,
                          game::Faction faction) {
     mainRootObject = rootObject;
+    corpse = false;
     EntityManager::Instance().RegisterLivingRagdoll(this);
     if (!wakeUper) wakeUper = FindInChildren<RagdollWakeUper>(true);
     Health.Setup(currentHp, maxHp);
@@ -96,9 +98,38 @@ void RagdollStatus::DeInit() {
     damageRecievers.clear();
     rigidbodies.clear();
     bonePlaces.clear();
+    // The sensor would drown this ragdoll again for the body it no longer stands for, in its next use as well.
+    if (WaterSensor) WaterSensor->Init(nullptr);
     // A ragdoll taken again for a body that cannot get up has no Init, so no wake-up check may find this one.
     wakeUper = nullptr;
     EntityManager::Instance().UnregisterRagdoll(this);
+}
+
+void RagdollStatus::LieAsCorpse() {
+    corpse = true;
+    // The last use's wake-up component stood someone else up: a corpse lies.
+    wakeUper = nullptr;
+    if (!WaterSensor) WaterSensor = FindInChildren<CharacterWaterSensor>(true);
+    if (WaterSensor) WaterSensor->Init(this);
+}
+
+void RagdollStatus::Float(float surface) {
+    // The body that carries the ragdoll floats: the hips of a jointed one, the whole of one of a piece.
+    engine::Rigidbody* body = HipsBody();
+    if (!body) return;
+    engine::Object& hips = body->Owner();
+    auto* drowning = hips.Get<RagdollDrowning>();
+    if (!drowning) {
+        drowning = &hips.Add<RagdollDrowning>();
+        // The next body laid down in this ragdoll is not floated by it.
+        if (auto* pool = Instances::Find<PoolManager>(); pool && pool->IsInUse(Owner())) {
+            pool->AddBeforeReturnEvent(&Owner(), {drowning, [drowning](engine::Object&) { drowning->Destroy(); }});
+        }
+    } else if (drowning->IsInit() && drowning->waterHight == surface) {
+        // Already afloat there: stopping it again would only jolt it.
+        return;
+    }
+    drowning->Init(hips, surface);
 }
 
 void RagdollStatus::ApplyForce(engine::Rigidbody* bone, const engine::Vec3& force) {
@@ -169,7 +200,12 @@ void RagdollStatus::OnDie() {
 void RagdollStatus::Drowning(float waterHeight, float /*drowningDamageCounter*/) {
     // The body floats up to the surface its sensor is under, not to the depth at which it drowned, where it hung out
     // of sight.
-    if (wakeUper) wakeUper->Drowning(WaterSensor ? WaterSensor->CurrWaterSurfaceHeight() : waterHeight);
+    const float surface = WaterSensor ? WaterSensor->CurrWaterSurfaceHeight() : waterHeight;
+    if (wakeUper) {
+        wakeUper->Drowning(surface);
+    } else if (corpse) {
+        Float(surface);
+    }
     if (IsDead()) return;
     OnDie();
     for (const auto& body : rigidbodies) {

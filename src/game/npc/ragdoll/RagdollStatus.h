@@ -55,7 +55,13 @@ public:
     /// Binds the ragdoll to the body it stands in for: health, defence and faction, a receiver on each main bone.
     void Init(float maxHp, float currentHp, const game::Defence& defence, engine::Object* rootObject,
               game::Faction faction);
+    /// Unbinds the bones and the water sensor, so that nothing of this use drowns or hurts the body it stood for.
     void DeInit();
+    /// Lays the ragdoll down as a corpse: nobody gets up in it, and its water sensor drowns this ragdoll itself, so
+    /// that a body knocked into the water once dead floats there as one that drowned does.
+    void LieAsCorpse();
+    /// Floats the body that carries the ragdoll at the surface height `surface`, until it goes back to its pool.
+    void Float(float surface);
     /// Every bone gets `force` as a change of velocity, the hit one more.
     void ApplyForce(engine::Rigidbody* bone, const engine::Vec3& force);
     /// Whether every bone moves slower than `canNotWakeUpSpeed`.
@@ -94,6 +100,7 @@ private:
     bool player = false;
     float laidDownSpeed = 0;  ///< metres a second, of its fastest bone as it was laid down
     bool knockedByTheWorld = false;
+    bool corpse = false;  ///< laid down dead, with no one to stand up
 };
 
 }  // namespace game

@@ -279,20 +279,7 @@ void RagdollWakeUper::Drowning(float waterDepth) {
         return;
     }
     CurrentState = RagdollState::Ragdolled;
-    // The body that carries the ragdoll floats: the hips of a jointed one, the whole of one of a piece.
-    engine::Rigidbody* body = rdStatus ? rdStatus->HipsBody() : nullptr;
-    if (!body) return;
-    engine::Object& hips = body->Owner();
-    auto* drowning = hips.Get<RagdollDrowning>();
-    if (!drowning) {
-        drowning = &hips.Add<RagdollDrowning>();
-        // The next body laid down in this ragdoll is not floated by it.
-        engine::Object* root = RagdollRoot();
-        if (auto* pool = Instances::Find<PoolManager>(); pool && root && pool->IsInUse(*root)) {
-            pool->AddBeforeReturnEvent(root, {drowning, [drowning](engine::Object&) { drowning->Destroy(); }});
-        }
-    }
-    drowning->Init(hips, waterDepth);
+    if (rdStatus) rdStatus->Float(waterDepth);
 }
 
 void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bool instantly) {

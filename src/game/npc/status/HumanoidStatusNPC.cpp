@@ -15,6 +15,7 @@
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/CharacterWaterSensor.h"
 #include "game/player/Player.h"
@@ -186,6 +187,8 @@ engine::Object* HumanoidStatusNPC::RagdollHipsObject() const {
 }
 
 void HumanoidStatusNPC::MarkAsCorpse(engine::Object& ragdoll) {
+    // Knocked into the water later, the body floats as a drowned one does, and not by its last use's binding.
+    if (auto* status = ragdoll.Get<RagdollStatus>()) status->LieAsCorpse();
     // The mark lets kicks and blasts throw the body about; it goes when the ragdoll does, so that the next person
     // laid down alive in it is hurt by them again.
     engine::Object* hips = RagdollHipsObject();
