@@ -288,7 +288,7 @@ TEST_F(People, AGrudgeWhoseCollidersAreOffAsTheHerosAtTheWheelIsStillChosenWhere
 }
 
 /// The hero gone out of play as he takes the wheel is fought on through the figure in the seat, whichever list held
-/// him; an NPC gone out of play is dropped.
+/// him, and aimed at where he sits until then; an NPC gone out of play is dropped, however near.
 TEST_F(People, TheHeroGoneIntoACarIsFoughtOnThroughHisFigureAtTheWheel) {
     StartStreet();
     engine::Object& hero = World().Create("Hero");
@@ -329,7 +329,7 @@ TEST_F(People, TheHeroGoneIntoACarIsFoughtOnThroughHisFigureAtTheWheel) {
         hero.SetActive(false);
         gone.object->SetActive(false);
         float range = 0;
-        smart->FindNearesEnemyTarget(range);
+        EXPECT_EQ(smart->FindNearesEnemyTarget(range), &player) << "the figure only joined the lists";
         const auto& listed = personal ? smart->PersonalTargets() : smart->TargetsInSight();
         EXPECT_THAT(listed, testing::Contains(engine::Ref<HitEntity>(&figure)));
         EXPECT_THAT(listed, testing::Not(testing::Contains(engine::Ref<HitEntity>(&player))));

@@ -288,7 +288,8 @@ HitEntity* SmartHumanoidController::ChooseFrom(std::vector<engine::Ref<HitEntity
             // against what stands for him now. Getting in or out he is himself, and stays listed.
             PlayerManager* players = PlayerManager::Instance();
             bool keep = false;
-            if (players && StandsForThePlayer(candidate, personal)) {
+            const bool player = players && StandsForThePlayer(candidate, personal);
+            if (player) {
                 if (HitEntity* standIn = players->PlayerAsTarget(); standIn && standIn != candidate) {
                     if (personal) {
                         AddPersonalTarget(standIn);
@@ -298,10 +299,10 @@ HitEntity* SmartHumanoidController::ChooseFrom(std::vector<engine::Ref<HitEntity
                 }
                 keep = IsPlayer(candidate) && players->IsGettingInOrOut();
             }
-            if (!keep) {
-                RemoveEverywhere(candidate);
-                continue;
-            }
+            if (!keep) RemoveEverywhere(candidate);
+            // The stand-in joins the lists, not this pass: the player is still aimed at where he went out of play
+            // until the next choice finds it, rather than the fight stopping for a tick. Anyone else gone is dropped.
+            if (!keep && (!player || candidate->IsDead())) continue;
         } else if (candidate->IsDead()) {
             RemoveEverywhere(candidate);
             continue;
