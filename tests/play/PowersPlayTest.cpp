@@ -990,6 +990,80 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
     EXPECT_LE(lost(), atTheLanding + 0.01f) << "lying and getting up cost more";
 }
 
+// Sprint-flown into the house front across the road with W and Shift held on: the wall knocks him out of the air
+// once, and he gets up still flying but not sprinting, so the keys still held take him back to it at his cruising
+// speed, which bumps it for nothing, instead of hurling him into it at a sprint again and again. A fresh press of
+// Shift, turned away from it, sprints him off.
+TEST_F(PowersInTheCity, SprintFlownIntoAHouseFrontWithTheKeysHeldOnHeIsKnockedDownOnceAndFliesOnAtCruise) {
+    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
+    PutHeroAt(hero->Position(), 270);
+    const Vec3 start = hero->Position();
+    const auto face = WallWestOf(start);
+    ASSERT_TRUE(face.has_value());
+    Tap(Key::F);
+    Seconds(0.5f);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    ASSERT_TRUE(AimAt(face->Point + Vec3(0, 3, 0)));
+    const float health = player->Health.Current;
+    int downs = 0;
+    bool lying = false;
+    const auto count = [&] {
+        const bool now = player->CurrentRagdoll() != nullptr;
+        if (now && !lying) ++downs;
+        lying = now;
+    };
+    Press(Key::W);
+    Press(Key::Shift);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            count();
+            return downs > 0;
+        },
+        4))
+        << "he never reached the wall";
+    Seconds(1);
+    Screenshot("knocked-down-at-the-wall");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            count();
+            return !lying;
+        },
+        14))
+        << "he gets up";
+    // Up, with both keys held all the while: he flies back to the wall and along it. The first frame up shows the
+    // move state and speed he fell with, before his first step.
+    bool sprinted = false;
+    float fastest = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        Frames(1);
+        count();
+        if (frame > 0) {
+            sprinted = sprinted || player->IsSprinting();
+            fastest = std::max(fastest, engine::Length(hero->Get<engine::Rigidbody>()->Velocity()));
+        }
+        if (frame == 60) Screenshot("up-with-the-keys-held");
+    }
+    Screenshot("at-the-wall-with-the-keys-held");
+    EXPECT_EQ(downs, 1) << "knocked down again and again";
+    EXPECT_TRUE(motor->IsSuperFlying()) << "he gets up flying";
+    EXPECT_FALSE(sprinted) << "the Shift held through the fall sprints him";
+    EXPECT_LT(fastest, 15) << "faster than his cruise";
+    EXPECT_LE(health - player->Health.Current, 45) << "one knock-down, lying and getting up with it";
+    Release(Key::Shift);
+    Release(Key::W);
+
+    // Turned out over the street, a fresh press sprints him.
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(40, 4, 0)));
+    Press(Key::Shift);
+    Press(Key::W);
+    Seconds(0.5f);
+    EXPECT_TRUE(player->IsSprinting()) << "a fresh press";
+    EXPECT_GT(engine::Length(hero->Get<engine::Rigidbody>()->Velocity()), 25);
+    Screenshot("sprinting-off-again");
+    Release(Key::W);
+    Release(Key::Shift);
+}
+
 // Flown low along a street and steered into a shop's sign board over its window: at his cruising
 // speed he bumps it and flies on along the front for nothing, outside it, and dropped out of flight there he lands on
 // his feet; at a sprint it knocks him out of the air for about his speed, and he gets up flying by the front, in no

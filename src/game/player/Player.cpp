@@ -406,6 +406,10 @@ void Player::OnStep() {
     }
     if (Remote || !animController) return;
     inputs = ReadInputs();
+    // Knocked out of a flight at a sprint he gets up flying, and the sprint still held would hurl him at once at full
+    // speed into the wall or the ground that felled him, down after down: it waits for a fresh press.
+    if (!inputs.sprint) sprintHeldThroughFall = false;
+    if (sprintHeldThroughFall) inputs.sprint = false;
     ProceedStamina();
     Health.DoFixedUpdate();
     FlySound();
@@ -839,6 +843,7 @@ void Player::ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool
         if (auto* shake = effects->Get<SprintShake>()) shake->Stop();
     }
     if (!animController || !animController->KeepFlyingAfterRagdoll) ResetMoveState();
+    if (canWakeUp && IsFlying()) sprintHeldThroughFall = true;
     Human::ReplaceOnRagdoll(canWakeUp, initRagdoll, isDrowning);
     engine::Object* hips = GetRagdollHips();
     CameraManager* camera = CameraManager::Instance();

@@ -234,6 +234,8 @@ private:
     int deaths = 0;          ///< deaths so far, to tell whether a hit killed him though he may be revived already
     bool nearWalls = false;  ///< the flight camera's set for flying along a building is chosen
     bool overHigh = false;
+    /// Shift was held, or taken, as he went down in flight: no sprint until it is let go.
+    bool sprintHeldThroughFall = false;
     float staminaRefillDelay = 0;
     float aimAfterShot = 0;  ///< seconds the gun stays up after the last shot asked for
     float timerForStaminaSound = 0;
