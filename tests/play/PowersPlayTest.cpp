@@ -29,6 +29,7 @@
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/effects/ParticleEffects.h"
 #include "game/combat/explosions/Explosion.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/stuff/PlayerAbilityManager.h"
@@ -2303,6 +2304,44 @@ TEST_F(PowersInTheCity, FlownUpAlongAHouseFrontTheViewTakesTheNearWallsSetAndSta
     Seconds(2);
     Release(Key::W);
     EXPECT_EQ(set(), "SuperFly") << "clear of the wall";
+}
+
+// With the pistol drawn he flies up a house front, gun in hand, and lets himself down onto it with F two storeys
+// under its top: he clings to it with both hands, the pistol put away for his fists, as a jump or the rope at a wall
+// puts it away. Out of flight he clung to the wall with the gun still in his hand.
+TEST_F(PowersInTheCity, FlownUpAHouseFrontWithThePistolDrawnAndLetOntoItByFHeClingsWithHisHandsFree) {
+    auto& physics = App().State<engine::Physics>();
+    auto* weapons = hero->Get<game::WeaponController>();
+    ASSERT_NE(weapons, nullptr);
+    Tap(Key::Digit3);
+    Seconds(0.2f);
+    engine::Object& pistol = weapons->CurrentWeapon()->Owner();
+    ASSERT_EQ(weapons->CurrentWeapon()->Name, "Pistol") << "3 draws the pistol";
+    const Vec3 street{11.2f, 0.1f, -150};
+    const auto wall =
+        physics.Raycast({street + Vec3(0, 1.2f, 0), {-1, 0, 0}}, 40, {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const Vec3 normal = engine::Normalized(engine::Flat(wall->Normal));
+    const auto top = physics.Raycast({wall->Point - normal * 0.15f + Vec3(0, 100, 0), engine::kDown}, 100,
+                                     {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(top) << "the house front's top";
+    PutHeroAt(Vec3(wall->Point.x, street.y, wall->Point.z) + normal * 2.5f, YawOf(-normal));
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    ASSERT_TRUE(AimAt(wall->Point + Vec3(0, 8, 0)));
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return hero->Position().y > top->Point.y - 2.6f; }, 10)) << "flown up the front";
+    Screenshot("flying-up-gun-in-hand");
+    EXPECT_EQ(weapons->CurrentWeapon()->Name, "Pistol") << "flying, he keeps his gun";
+    Release(Key::W);
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsWallClimbing(); }, 1)) << "let onto the front, he clings to it";
+    Seconds(1);
+    Screenshot("clinging-hands-free");
+    EXPECT_TRUE(motor->IsWallClimbing());
+    EXPECT_GT(hero->Position().y, top->Point.y - 3) << "he clings where he let himself onto it";
+    EXPECT_EQ(weapons->CurrentWeapon()->Name, "Fists");
+    EXPECT_FALSE(pistol.ActiveInHierarchy()) << "the pistol is put away";
 }
 
 TEST_F(PowersInTheCity, FlightGoesAtTenAndAtThirtyWithShift) {

@@ -1185,6 +1185,9 @@ void AnimationController::SenseWall() {
         }
     }
     if (hasWallNow && !animOnGround && !tweening && !input.jump && ropeState != RopeShootState::FlyStarting) {
+        // Both hands go to the wall, however he comes to it: a jump at it or the rope puts his gun away on the way,
+        // but out of flight or a fall he would cling on holding it.
+        if (animState != AnimState::WallClimb && player) player->SwitchToFists();
         ropeState = RopeShootState::Default;
         animState = AnimState::WallClimb;
         rbody->SetUseGravity(false);
