@@ -686,10 +686,9 @@ TEST_F(CameraWallsPlayTest, HoveringOrFlyingAlongAHouseFrontHisHeadDoesNotFillTh
 
 // Flying along the avenue at the height of the palms' upper trunks, past one on either side of it: the trunk never
 // stands between the camera and him, nor fills the middle of the view, and the camera is never in it.
-// Held back: flown past it 0.8 m off, the trunk at his right hand, the camera catching up two metres off his head
-// stands behind the trunk for a frame, which fills the middle of the view, and then in it (the same in two runs);
-// what lets the camera's casts miss it there is not found yet. Passed 1.5 m off, or on his left, it is clear.
-TEST_F(CameraWallsPlayTest, DISABLED_FlyingPastAPalmItsTrunkNeverFillsTheView) {
+// Flown past it 0.8 m off, the trunk at his right hand, the chase point over his shoulder trailing him runs through
+// the trunk: the view comes in before it, between the trunk and him.
+TEST_F(CameraWallsPlayTest, FlyingPastAPalmItsTrunkNeverFillsTheView) {
     const engine::LayerMask slender = engine::MaskOf(engine::LayerNamed("SimpleStaticObject"));
     constexpr float kHigh = 5;  ///< metres over the street: over the trees' trunks, under the palms' fronds
     const Vec3 start = hero->Position();

@@ -171,6 +171,48 @@ TEST_F(CollisionTest, TheLookAtPointStaysOutOfWhatStandsBesideTheHead) {
     EXPECT_FLOAT_EQ(allowed, 1);
 }
 
+// Flown fast, the chase point trails him by more than the short ray from his head reaches; what stands between his
+// head and it, a trunk just passed, draws it in as a near one does, and it keeps a radius from what is just beyond it.
+TEST_F(CollisionTest, ALookAtPointTrailingFarBehindStaysOutOfWhatStandsBetweenTheHeadAndIt) {
+    struct Case {
+        const char* Name;
+        float Behind;  ///< metres the look-at point trails behind the head, 0.6 m to his right
+        float Wall;    ///< metres behind the head of the near face of a wall across the view
+        float Allowed;
+    };
+    const auto along = [](float behind, float wall) {
+        const float span = std::hypot(0.6f, behind);
+        return (wall * span / behind - 0.5f) / span;  // where the line meets the wall, less the radius
+    };
+    const Case cases[] = {
+        {"a wall between", 2, 1.6f, along(2, 1.6f)},
+        {"a wall just beyond it", 2, 2.2f, along(2, 2.2f)},
+        {"a wall well beyond it", 2, 2.8f, 1},
+        {"near, a wall beyond the short ray", 1.2f, 1.6f, 1},
+    };
+    for (const Case& test : cases) {
+        engine::Object& wall = Box({0, kHead.y, -test.Wall - 0.1f}, {4, 4, 0.2f}, test.Name);
+        float allowed = 0, distance = 0;
+        collision->ProcessCollision(kHead + Vec3(0.6f, 0, -test.Behind), kHead, engine::kForward, 3, allowed, distance);
+        EXPECT_NEAR(allowed, test.Allowed, 1e-3) << test.Name;
+        wall.Destroy();
+        Frames(1);
+    }
+}
+
+// A post that comes between his head and the look-at point over his shoulder, as a trunk flown past does: the point
+// is drawn out of it from the next step, not eased out over a tenth of a second, and the camera that stands back from
+// it sees it past nothing.
+TEST_F(CollisionTest, WhatComesBetweenTheHeadAndTheLookAtPointDrawsThePointOutOfItAtOnce) {
+    OverTheShoulder();
+    ASSERT_NEAR(third->CameraTarget().x, 0.5f, 0.01f);
+    Box({0.35f, kHead.y, 0}, {0.1f, 4, 0.4f}, "Post");
+    Frames(2);
+    EXPECT_LT(third->CameraTarget().x, 0.3f) << "in the post or beyond it";
+    EXPECT_FALSE(app.State<engine::Physics>().Linecast(stack->Position(), third->CameraTarget()))
+        << "the post between the camera and the point it looks at";
+}
+
 TEST_F(CollisionTest, TheNearPlaneComesInCloseToWallsAndWithCollisionOff) {
     ASSERT_FLOAT_EQ(stack->nearClipPlane(), 0.01f);  // "NearClipPlane"
     collision->ControllCameraNearClipPlanes(1.9f);

@@ -141,6 +141,10 @@ engine::Vec3 CameraCollision::Allow(const engine::Vec3& cameraTarget, const engi
         return cameraTarget;
     }
     collisionTarget = targetCollision->CalculateTarget(targetHead, cameraTarget);
+    // Flown fast, the chase point trails him by more than that short ray reaches, and a palm's trunk he has just
+    // passed may stand between his head and it: the point would lie in the trunk, where no view back from it is
+    // clear. The rest of the line is looked along too.
+    collisionTarget = std::min(collisionTarget, targetCollision->CalculateTrailingTarget(targetHead, cameraTarget));
     const engine::Vec3 origin = targetHead + (cameraTarget - targetHead) * collisionTarget;
     ViewCollision* test = GetCollisionAlgorithm(config->GetSelection("CollisionAlgorithm"));
     float clear = test ? test->Process(origin, dir, distance, blockers) : distance;

@@ -171,13 +171,23 @@ float VolumetricCollision::Process(const engine::Vec3& cameraTarget, const engin
 }
 
 float TargetCollision::CalculateTarget(const engine::Vec3& targetHead, const engine::Vec3& cameraTarget) {
+    return Along(targetHead, cameraTarget, config->GetFloat(Targetsphereradius) + 1);
+}
+
+float TargetCollision::CalculateTrailingTarget(const engine::Vec3& targetHead, const engine::Vec3& cameraTarget) {
+    const float radius = config->GetFloat(Targetsphereradius);
+    const float span = engine::Distance(targetHead, cameraTarget);
+    return span <= radius + 1 ? 1 : Along(targetHead, cameraTarget, span + radius);
+}
+
+float TargetCollision::Along(const engine::Vec3& targetHead, const engine::Vec3& cameraTarget, float length) {
     const std::string& ignoreTag = config->GetString(Ignorecollisiontag);
     const std::string& transparentTag = config->GetString(Transparentcollisiontag);
     const float radius = config->GetFloat(Targetsphereradius);
     const float span = engine::Distance(targetHead, cameraTarget);
     if (span <= 0) return 1;
-    hits = engine::App().State<engine::Physics>().RaycastAll({targetHead, (cameraTarget - targetHead) / span},
-                                                             radius + 1, CastOptions());
+    hits = engine::App().State<engine::Physics>().RaycastAll({targetHead, (cameraTarget - targetHead) / span}, length,
+                                                             CastOptions());
     for (const engine::RaycastHit& hit : hits) {
         if (hit.Collider &&
             ViewCollision::GetCollisionClass(*hit.Collider, ignoreTag, transparentTag) == CollisionClass::Collision) {

@@ -109,8 +109,15 @@ public:
 
     /// 0 (at the head) to 1 (at the look-at point).
     float CalculateTarget(const engine::Vec3& targetHead, const engine::Vec3& cameraTarget);
+    /// The same for a look-at point farther from the head than that ray reaches: the whole line to it and a radius
+    /// beyond it. 1 for a point within the ray's reach, which `CalculateTarget` answers for.
+    float CalculateTrailingTarget(const engine::Vec3& targetHead, const engine::Vec3& cameraTarget);
 
 private:
+    /// The fraction from a ray of `length` from the head towards the look-at point: the first solid thing on it, less
+    /// the radius.
+    float Along(const engine::Vec3& targetHead, const engine::Vec3& cameraTarget, float length);
+
     engine::Ref<Config> config;
     std::vector<engine::RaycastHit> hits;
 };

@@ -75,6 +75,14 @@ void CollisionFollow::Update(CameraCollision* collision, const engine::Vec3& cha
                            currCollisionTargetDist <= collisionTargetDist ? easeOut : easeIn, deltaTime);
     currSideTargetDist = engine::SmoothDamp(currSideTargetDist, sideTargetDist, sideTargetVelocity,
                                             currSideTargetDist <= sideTargetDist ? easeOut : easeIn, deltaTime);
+    // The camera stands back from the eased point, and the collision measured the way back from the point it allows:
+    // eased in from farther out, past a trunk that has just come between his head and the chase point, the point would
+    // still lie in the trunk and the camera behind it. It comes in at once but for the last few centimetres.
+    if (const float span = engine::Distance(chase, head); span > kEaseInAtMost) {
+        const float most = sideTargetDist + kEaseInAtMost / span;
+        currSideTargetDist = std::min(currSideTargetDist, most);
+        currCollisionTargetDist = std::min(currCollisionTargetDist, most);
+    }
 }
 
 void CollisionFollow::Snap(CameraCollision* collision, const engine::Vec3& chase, const engine::Vec3& head,
