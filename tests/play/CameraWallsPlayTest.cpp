@@ -840,10 +840,9 @@ TEST_F(CameraWallsPlayTest, BackingACarUpSlowlyTheViewStaysBehindIt) {
 
 // Thrown by a parked mech's blast, his ragdoll comes to rest and he gets up: the camera stands off him again, at the
 // distance it keeps on foot, not left against his head at the near distance it held over his lying body.
-// Held back: the blast throws him beside the base's wall, and the view he gets up to, the one that watched his body,
-// stands a metre off his head, held in by that wall (not by the mech, nor by the lying body's set, which is let go).
-// A turn aside for room on getting up is not found yet.
-TEST_F(CameraWallsPlayTest, DISABLED_GettingUpFromABlastNearAParkedMechTheViewStandsOffHim) {
+// The blast throws him beside the base's wall, and he gets up facing it: the view that watched his body looks away
+// from the wall, which holds it a metre off his head, so it is reset behind him, where there is room.
+TEST_F(CameraWallsPlayTest, GettingUpFromABlastNearAParkedMechTheViewStandsOffHim) {
     auto* player = hero->Get<Player>();
     engine::Object* place = World().Find("Vehicles/Spider");
     ASSERT_NE(place, nullptr);

@@ -59,6 +59,9 @@ public:
     /// The target was put down somewhere else (revived, set out of a building): the view starts again where the
     /// target now is, looking the way it faces, and the director drops any blend from the old place.
     virtual void SnapToTarget() { snapped = true; }
+    /// The target has got up where it fell. A chase mode whose view watched it lying, held in there by a wall, is
+    /// reset behind it as an activation holds it when that view has more room to stand off it; any other view stays.
+    virtual void ResetWhenHeldIn() {}
     /// Whether the view was started again since the director last asked; asking clears it.
     bool TakeSnap() { return std::exchange(snapped, false); }
     virtual void GameUpdate();

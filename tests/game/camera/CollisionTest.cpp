@@ -279,6 +279,34 @@ TEST_F(CollisionTest, PulledInTheHerosCameraStaysOverHisShoulder) {
     EXPECT_GT(engine::Length(toHead - sight * engine::Dot(toHead, sight)), 0.45f);
 }
 
+// Up from a fall facing a wall, the view that watched his body looks away from it, the wall holding the camera close
+// to his head: it is reset behind him, where it stands off him. With room where it looks, it stays the player's.
+TEST_F(CollisionTest, GotUpFacingAWallThatHoldsTheViewInTheViewIsResetBehindHim) {
+    struct Case {
+        const char* Name;
+        bool Wall;    ///< a wall right behind the camera's place
+        float Sight;  ///< the view's forward along z once reset or not
+    };
+    const Case cases[] = {{"held in by a wall", true, -1}, {"with room", false, 1}};
+    for (const Case& test : cases) {
+        target->SetRotation(engine::kIdentity);
+        director->SetMode(third, true);
+        Seconds(1.2f);
+        ASSERT_GT(stack->Forward().z, 0.9f) << test.Name;
+        engine::Object* wall = test.Wall ? &WallBehind(1.6f) : nullptr;
+        target->SetRotation(engine::Euler(0, 180, 0));
+        Seconds(1.2f);
+        ASSERT_GT(stack->Forward().z, 0.9f) << test.Name << ": turned by itself";
+        third->ResetWhenHeldIn();
+        Seconds(0.5f);
+        EXPECT_NEAR(stack->Forward().z, test.Sight, 0.2f) << test.Name;
+        EXPECT_GT(engine::Distance(stack->Position(), target->Position() + Vec3(0, 1.6f, 0)), 1.5f) << test.Name;
+        if (wall) wall->Destroy();
+        director->SetMode(nullptr, true);
+        Frames(1);
+    }
+}
+
 // His back to a wide wall with no room between, the camera turns aside along it until it can stand off him and see
 // him; still looking away from the wall. The turn is the wall's, not the player's: once the wall goes, the view comes
 // back by itself, smoothly, to the one the player had.

@@ -34,6 +34,8 @@ constexpr float kUpright = 0.9f;  ///< the least upward part of the target's up 
 /// faded there, and gone whole from `kGoneNear` in, where his back would fill half the picture.
 constexpr float kSeeThroughNear = 1.2f;
 constexpr float kGoneNear = 0.8f;
+/// Metres more room off his head for which the view he gets up to is reset behind him.
+constexpr float kMoreRoomToGetUpTo = 0.5f;
 
 }  // namespace
 
@@ -115,6 +117,20 @@ void ThirdPersonCameraMode::SnapToTarget() {
     StartAgain();
     // Told of it (a revival), the view is held behind him for a moment as on any activation.
     activateTimeout = kActivateHold;
+}
+
+void ThirdPersonCameraMode::ResetWhenHeldIn() {
+    if (!Target || !config || !CameraStack) return;
+    // Weighed on the walls alone, from where he stands now: the chase point still trails the body he got up from.
+    const engine::Vec3 at = SimulatedTargetPosition();
+    const float distance = config->GetFloat("Distance");
+    const engine::Vec3 forward = Target->Forward();
+    const engine::Vec3 behind = Math::ToCartesian(std::atan2(forward.x, forward.z),
+                                                  config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch);
+    const auto room = [&](const engine::Vec3& dir) {
+        return RoomToSeeHim::Turned(collision.Get(), at, Offset(), GetTargetHeadPos(), dir, distance, 0, true).room;
+    };
+    if (room(behind) > room(Math::ToCartesian(rotX, rotY)) + kMoreRoomToGetUpTo) Reset();
 }
 
 void ThirdPersonCameraMode::StartAgain() {

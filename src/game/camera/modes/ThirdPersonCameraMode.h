@@ -54,6 +54,7 @@ public:
     void Reset() override;
     /// Also taken by itself when the target moves farther in one step than anything but a teleport can.
     void SnapToTarget() override;
+    void ResetWhenHeldIn() override;
     void GameUpdate() override;
     void FixedStepUpdate() override;
     void PostUpdate() override;

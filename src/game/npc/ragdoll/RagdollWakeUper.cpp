@@ -326,6 +326,10 @@ void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bo
                 }
             }
             player->ResetRotation();
+            // Up by a wall that held the view in close over his body, the view is reset behind him as he stands.
+            if (CameraManager* camera = CameraManager::Instance()) {
+                if (CameraMode* mode = camera->GetCurrentCameraMode()) mode->ResetWhenHeldIn();
+            }
             player->SetEnabled(true);
             // A wall he touched in flight before the fall is no wall beside him now.
             if (auto* motor = player->Get<AnimationController>()) motor->ResetCollisionNormal();
