@@ -62,9 +62,9 @@ protected:
         Seconds(2);
     }
 
-    /// The sedan parked by the start; a hero who is out of its sector is taken beside its place until it stands there.
-    void TakeTheSedan(DrivableVehicle*& car) {
-        engine::Object* place = World().Find("Vehicles/Sedan");
+    /// The vehicle parked at `name`; a hero who is out of its sector is taken beside its place until it stands there.
+    void TakeParked(const char* name, DrivableVehicle*& car) {
+        engine::Object* place = World().Find(name);
         ASSERT_NE(place, nullptr);
         auto* parking = place->Get<VehicleParking>();
         if (!parking->Parked()) {
@@ -431,7 +431,7 @@ TEST_F(CameraWallsPlayTest, TurnedRoundToFaceHimTheViewHoldsAndWWalksHimTheWayIt
 TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFacingTheCarsWay) {
     auto* interactions = PlayerInteractionsManager::Instance();
     DrivableVehicle* sedan = nullptr;
-    ASSERT_NO_FATAL_FAILURE(TakeTheSedan(sedan));
+    ASSERT_NO_FATAL_FAILURE(TakeParked("Vehicles/Sedan", sedan));
     DrivableVehicle& car = *sedan;
     ASSERT_NO_FATAL_FAILURE(GetIn(car));
     Press(engine::Key::W);
@@ -479,7 +479,7 @@ TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFa
 TEST_F(CameraWallsPlayTest, ThrownOutOfAMovingCarTheViewFollowsHimTheWayTheCarWent) {
     auto* player = hero->Get<Player>();
     DrivableVehicle* sedan = nullptr;
-    ASSERT_NO_FATAL_FAILURE(TakeTheSedan(sedan));
+    ASSERT_NO_FATAL_FAILURE(TakeParked("Vehicles/Sedan", sedan));
     DrivableVehicle& car = *sedan;
     ASSERT_NO_FATAL_FAILURE(GetIn(car));
     Press(engine::Key::W);
@@ -844,16 +844,9 @@ TEST_F(CameraWallsPlayTest, BackingACarUpSlowlyTheViewStaysBehindIt) {
 // from the wall, which holds it a metre off his head, so it is reset behind him, where there is room.
 TEST_F(CameraWallsPlayTest, GettingUpFromABlastNearAParkedMechTheViewStandsOffHim) {
     auto* player = hero->Get<Player>();
-    engine::Object* place = World().Find("Vehicles/Spider");
-    ASSERT_NE(place, nullptr);
-    auto* parking = place->Get<VehicleParking>();
-    if (!parking->Parked()) {
-        PlayerInteractionsManager::Instance()->TeleportPlayerToPosition(place->Position() - place->Right() * 8.0f,
-                                                                        place->Rotation());
-        WaitFor([&] { return parking->Parked() != nullptr; }, 8);
-    }
-    ASSERT_NE(parking->Parked(), nullptr);
-    DrivableVehicle& mech = *parking->Parked();
+    DrivableVehicle* parked = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeParked("Vehicles/Spider", parked));
+    DrivableVehicle& mech = *parked;
     VehicleStatus& status = *mech.GetVehicleStatus();
     const Vec3 look = engine::Normalized(engine::Flat(Camera().Forward()));
     const Vec3 at = mech.Position();
