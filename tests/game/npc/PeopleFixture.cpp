@@ -54,6 +54,7 @@ void PeopleFixture::SetUp() {
                                      .At = {0, 1, 0.8f},
                                      .Radius = 0.6f},
                                     4));
+    // A person's ragdoll with its water sensor, as the city's has.
     folder.Write("templates/ragdoll.yaml", R"(components:
   Rigidbody: {Mass: 70, Drag: 0.4, AngularDrag: 2}
   CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}
@@ -61,6 +62,11 @@ void PeopleFixture::SetUp() {
   RagdollWakeUper: {WakeUpFromChestAnimLength: 1, WakeUpFromBackAnimationLength: 1}
 children:
   metarig: {position: [0, 0.9, 0], children: {hips: {}}}
+  Drowning:
+    position: [0, 0.9, 0]
+    components:
+      SphereCollider: {Radius: 0.2, IsTrigger: true}
+      CharacterWaterSensor: {DepthForDrowning: 0.5}
 )");
     const auto person = [](const char* faction, const char* temper, const char* smart, const char* weapons) {
         return std::string(

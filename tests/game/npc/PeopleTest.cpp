@@ -1113,20 +1113,6 @@ TEST_F(People, ABodyDrownedFloatsUpToTheSurfaceAndItsRagdollIsDryWhenUsedAgain) 
 /// A body that died on land and is knocked into the sea later floats there as one that drowned does, whatever its
 /// ragdoll was last used for: a fresh one, one a person lay in alive and got up from, or one he was killed in lying.
 TEST_F(People, ACorpseKnockedIntoTheSeaLaterFloatsThereWhateverItsRagdollWasUsedFor) {
-    // The people's ragdoll with its water sensor, as the city's has.
-    folder.Write("templates/ragdoll.yaml", R"(components:
-  Rigidbody: {Mass: 70, Drag: 0.4, AngularDrag: 2}
-  CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}
-  RagdollStatus: {}
-  RagdollWakeUper: {WakeUpFromChestAnimLength: 1, WakeUpFromBackAnimationLength: 1}
-children:
-  metarig: {position: [0, 0.9, 0], children: {hips: {}}}
-  Drowning:
-    position: [0, 0.9, 0]
-    components:
-      SphereCollider: {Radius: 0.2, IsTrigger: true}
-      CharacterWaterSensor: {DepthForDrowning: 0.5}
-)");
     constexpr float kSurface = -1.5f;
     const Vec3 sea{150, kSurface, 0};
     StartStreet(
