@@ -173,6 +173,63 @@ protected:
         made->SetActive(true);
         return made->Get<game::HitEntity>();
     }
+    /// The suited man who waits by the shop door beside the dummy as the game starts.
+    game::HitEntity* Clerk() const {
+        auto* spawner = World().Find("Clerk")->Get<game::ObjectRespawner>();
+        engine::Object* held = spawner->ControlledObject();
+        auto* npc = held ? held->Get<game::BaseNPC>() : nullptr;
+        return npc ? npc->StatusNpc.Get() : nullptr;
+    }
+    /// Another suited man like him, waiting at `at` and facing `facing`, for a fresh try at the same place.
+    game::HitEntity* SuitedMan(const Vec3& at, const engine::Quat& facing) {
+        auto* spawner = World().Find("Clerk")->Get<game::ObjectRespawner>();
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(*spawner->ObjectPrefab, at, facing);
+        made->SetActive(true);
+        auto* npc = made->FindInChildren<game::BaseNPC>();
+        npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
+        return npc->StatusNpc.Get();
+    }
+    /// Puts away a struck man and whatever body of his lies about.
+    void PutAway(game::HitEntity& man) {
+        const Vec3 at = man.Position();
+        game::PoolManager::Instance().ReturnToPool(&man.Owner());
+        for (auto* body : World().FindAllOfType<game::RagdollWakeUper>())
+            if (body->Owner().ActiveInHierarchy() && engine::Distance(body->Position(), at) < 4)
+                game::PoolManager::Instance().ReturnToPool(&body->Owner());
+        Frames(2);
+    }
+    /// The officer and the soldier who stand by the start would take up the fight over a blow at a passer-by.
+    void SendTheGuardsAway() {
+        for (const char* point : {"Officer", "Private"}) {
+            engine::Object* guard = World().Find(point);
+            if (auto* held = guard->Get<game::ObjectRespawner>()->ControlledObject()) held->SetActive(false);
+            guard->SetActive(false);
+        }
+    }
+    /// Degrees between the crosshair's line and the line from the view to the chest of `body`.
+    static float OffTheCrosshair(const game::HitEntity& body) {
+        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        return engine::Angle(ray.Direction, body.Position() + body.NPCShootVectorOffset() - ray.Origin);
+    }
+    /// The crosshair is red on `body`.
+    static bool Marks(const game::HitEntity& body) {
+        const engine::Object* on = game::TargetManager::Instance()->AutoAimTarget.Get();
+        return on && on->FindInParents<game::HitEntity>() == &body;
+    }
+    /// Turns the view with the mouse, a few pixels at a time, until the crosshair passes `body` between `least` and
+    /// `most` degrees off his chest, on the side it starts from; false when it never does.
+    bool CrosshairBeside(const game::HitEntity& body, float least, float most) {
+        for (int turn = 0; turn < 60; ++turn) {
+            const float off = OffTheCrosshair(body);
+            if (off >= least && off <= most) return true;
+            const Vec3 to = body.Position() - engine::Camera::Main()->Owner().Position();
+            // Towards him while too far off, away while too near.
+            const float towards = HeadingTo(to) > 0 ? 1.0f : -1.0f;
+            MoveMouse({off > most ? towards : -towards, 0});
+            Frames(2);
+        }
+        return false;
+    }
     /// Particles alive in the effect at `path` and below it.
     size_t Particles(std::string_view path) const {
         size_t count = 0;
@@ -590,6 +647,57 @@ TEST_F(CombatPlay, TheKickTakesTheFirstBodyThatStoodBeforeHimAndTheNextOnceItHas
     Seconds(0.8f);
     EXPECT_LT(second->Health.Current, secondHealth) << "the second kick lands on the other";
     Screenshot("kicked-the-second");
+}
+
+// The suited man by the shop door at the start, at the hero's right shoulder or a step ahead to his right, the view
+// behind the hero and the crosshair turned with the mouse to pass a few degrees beside the man's chest, not on him:
+// the line meets nobody, and still the clicks of the fists turn the hero onto the man and land.
+TEST_F(CombatPlay, ClickedFistsGoAtTheManTheCrosshairPassesCloseByAtHisShoulderOrAStepAhead) {
+    sparring->Owner().SetActive(false);
+    SendTheGuardsAway();
+    game::HitEntity* man = Clerk();
+    ASSERT_NE(man, nullptr) << "the suited man waits by the shop door";
+    const Vec3 at = man->Position();
+    const engine::Quat facing = man->Rotation();
+    const float yaw = Yaw();
+    struct Case {
+        const char* Name;
+        float Off;      ///< metres from the hero to the man
+        float Bearing;  ///< degrees right of the hero's facing that he stands
+    };
+    const Case cases[] = {{"at-his-shoulder", 0.9f, 84}, {"a-step-ahead-right", 2.0f, 30}};
+    for (const Case& test : cases) {
+        // Facing up the pavement as at the start, the man off his right hand.
+        const Vec3 from = at - engine::Euler(0, yaw + test.Bearing, 0) * engine::kForward * test.Off;
+        hero->Owner().SetPose(engine::WithY(from, hero->Position().y), engine::Euler(0, yaw, 0));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        Seconds(0.5f);
+        LookAlong(hero->Forward());
+        LookAt(1.0f, 1.3f);
+        ASSERT_TRUE(CrosshairBeside(*man, 3.5f, 7.5f)) << test.Name << ": the crosshair never came near the man";
+        Seconds(0.6f);
+        ASSERT_FALSE(Marks(*man)) << test.Name << ": the crosshair is on the man, not beside him";
+        const float off = OffTheCrosshair(*man);
+        const float full = man->Health.Current;
+        int clicks = 0;
+        while (clicks < 3 && man->Health.Current >= full) {
+            Tap(Key::MouseLeft);
+            ++clicks;
+            for (int frame = 0; frame < 40 && man->Health.Current >= full; ++frame) Frames(1);
+        }
+        Screenshot(fmt::format("fists-beside-the-line-{}", test.Name));
+        EXPECT_LT(man->Health.Current, full)
+            << test.Name << ": three clicks, the crosshair " << off << " degrees off him, and not one blow landed";
+        EXPECT_EQ(clicks, 1) << test.Name << ": the first blow lands";
+        const Vec3 toMan = engine::Normalized(engine::Flat(man->Position() - hero->Position()));
+        EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(hero->Forward())), toMan), 0.8f)
+            << test.Name << ": he faces the man";
+        // Struck, he runs off; another waits at the door for the next.
+        Seconds(0.5f);
+        PutAway(*man);
+        man = SuitedMan(at, facing);
+        Seconds(0.5f);
+    }
 }
 
 TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {

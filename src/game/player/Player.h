@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/Event.h"
+#include "engine/core/Geometry.h"
 #include "engine/core/Math.h"
 #include "game/economy/stats/StatsManager.h"
 #include "game/player/AnimationController.h"
@@ -88,6 +89,12 @@ bool SwimsAt(bool inWater, bool flying, float bodyHeight, float waterHeight, flo
 /// square of the excess and the body's mass.
 float FallDamage(float verticalSpeed, float mass);
 
+/// How far, in degrees, a body's point `point` lies off the view's line `view`, seen from the view, when a blow may
+/// still be turned onto it: within `reach` metres of the hero at `hero`, flat, and before him along the view; none
+/// otherwise.
+std::optional<float> OffTheViewsLine(const engine::Ray& view, const engine::Vec3& hero, const engine::Vec3& point,
+                                     float reach);
+
 /// The hero: a human driven by the player's controls. Each physics step it reads them, spends stamina, chooses a
 /// move state and hands one record to the motor, which moves and animates the body.
 class Player : public Human {
@@ -163,8 +170,8 @@ public:
         HitEntity* Body = nullptr;
         engine::Vec3 Point = engine::kZero;
     };
-    /// The living body within a blow's reach of him that the crosshair marks, or its line first meets; none when
-    /// the line meets something else first or nothing near.
+    /// The living body within a blow's reach of him that the crosshair marks, or its line first meets; when the line
+    /// meets no such body, the one he can see that it passes nearest, a few degrees off it at most.
     std::optional<MarkedBody> BodyUnderCrosshair() const;
     AnimationController* Motor() const { return animController.Get(); }
 
@@ -221,6 +228,8 @@ private:
     /// A blow at a body beyond his fist's reach first steps him up to it, the blow held back until he is there;
     /// fills the motor's step and the look for this step.
     void StepToTheBlow(MotorInput& record);
+    /// The living body near the crosshair's line, when the line itself meets none.
+    std::optional<MarkedBody> BodyBesideTheLine(const engine::Ray& view) const;
     void MoveFromCamera();
     /// The move of a walk to a vehicle's door, in place of the stick's.
     void MoveToCarFunction();
