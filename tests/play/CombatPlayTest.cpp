@@ -700,6 +700,63 @@ TEST_F(CombatPlay, ClickedFistsGoAtTheManTheCrosshairPassesCloseByAtHisShoulderO
     }
 }
 
+// By the dummy at the start, stood there first before him, with the suited man a step off his right hand: X with the
+// crosshair on the man, or passing close beside him, turns the hero to the man as the kick winds up, and the kick
+// lands on the man; the dummy, left out of the kick's reach by the turn, is spared.
+TEST_F(CombatPlay, XKicksTheManTheCrosshairMarksBesideTheDummyThatStoodBeforeHimFirst) {
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    SendTheGuardsAway();
+    game::HitEntity* man = Clerk();
+    ASSERT_NE(man, nullptr) << "the suited man waits by the shop door";
+    const Vec3 dummyAt = sparring->Position();
+    const Vec3 manAt = man->Position();
+    const engine::Quat facing = man->Rotation();
+    struct Case {
+        const char* Name;
+        float Least, Most;  ///< degrees off the man's chest the crosshair is turned to
+        bool Red;           ///< the crosshair settles on him
+    };
+    const Case cases[] = {{"on-the-man", 0, 2, true}, {"beside-the-man", 3.5f, 7.5f, false}};
+    for (const Case& test : cases) {
+        // Between the two, the dummy ahead-left, the man ahead-right, facing along the shop front.
+        const Vec3 across = engine::Normalized(engine::Flat(manAt - dummyAt));
+        const Vec3 ahead = engine::Cross(across, engine::kUp);
+        const Vec3 from = dummyAt + across * 0.4f - ahead * 0.8f;
+        hero->Owner().SetPose(engine::WithY(from, hero->Position().y), engine::LookRotation(ahead));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << test.Name << ": no kick before the dummy";
+        ASSERT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), sparring)
+            << test.Name << ": the dummy stood there first, not " << kick->Target()->Owner().Name;
+        if (!man) man = SuitedMan(manAt, facing);
+        Seconds(0.5f);
+        LookAlong(hero->Forward());
+        LookAt(1.2f, 1.3f);
+        if (test.Red) {
+            PlayTest::LookAt(man->Position() + Vec3(0, 1.3f, 0), 1);
+            ASSERT_TRUE(WaitFor([&] { return Marks(*man); }, 1)) << test.Name << ": the crosshair never marked him";
+        } else {
+            ASSERT_TRUE(CrosshairBeside(*man, test.Least, test.Most)) << test.Name << ": never beside him";
+            Seconds(0.6f);
+            ASSERT_FALSE(Marks(*man)) << test.Name << ": the crosshair is on the man";
+        }
+        const float full = man->Health.Current;
+        const float dummyFull = sparring->Health.Current;
+        Tap(Key::X);
+        ASSERT_TRUE(WaitFor([&] { return man->Health.Current < full || sparring->Health.Current < dummyFull; }, 1.5f))
+            << test.Name << ": X kicked nobody";
+        Seconds(0.2f);
+        Screenshot(fmt::format("kick-the-man-{}", test.Name));
+        EXPECT_LT(man->Health.Current, full) << test.Name << ": the kick missed the man";
+        EXPECT_EQ(sparring->Health.Current, dummyFull) << test.Name << ": the kick went at the dummy";
+        // Another man at the door for the next, once the hero stands before the dummy again; and the kick's
+        // cooldown over.
+        PutAway(*man);
+        man = nullptr;
+        Seconds(3);
+    }
+}
+
 TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {
     game::PlayerInfoManager::SetMoney(200);
     // A letter a player may press by chance kills nobody; the developers' key is the keypad's minus.

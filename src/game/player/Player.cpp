@@ -249,6 +249,7 @@ void Player::Resurrect(bool reg) {
     Human::Resurrect(true);
     (void)reg;
     ClearCurrentRagdoll();
+    kickFacing = nullptr;
     StopRoutines();
     MoveToCar = false;
     Owner().SetActive(true);
@@ -406,6 +407,24 @@ std::optional<Player::MarkedBody> Player::BodyBesideTheLine(const engine::Ray& v
     return nearest;
 }
 
+void Player::FaceTheKick(const MarkedBody& body, float seconds) {
+    kickFacing = body.Body;
+    kickFacingAim = body.Point - body.Body->Position();
+    kickFacingLeft = seconds;
+}
+
+void Player::TurnToTheKick() {
+    HitEntity* body = kickFacing.Get();
+    kickFacingLeft -= World().Time().Delta();
+    if (!body || kickFacingLeft < 0 || IsDead() || body->IsDead() || !body->Owner().ActiveInHierarchy()) {
+        kickFacing = nullptr;
+        return;
+    }
+    // Faced as an aimed blow is: the motor turns him to the look point.
+    attackState.Aim = true;
+    lookPos = body->Position() + kickFacingAim;
+}
+
 void Player::OnEnable() {
     Human::OnEnable();
     PlayerEnableEvent.Raise();
@@ -499,6 +518,7 @@ void Player::OnStep() {
     lookPos = Position() + LookVector() * kLookDistance;
     MotorInput record;
     StepToTheBlow(record);
+    TurnToTheKick();
     // No blow or shot is thrown from the water, from a seat or on the walk to one, the turn at its door included.
     const PlayerInteractionsManager* seat = PlayerInteractionsManager::Instance();
     if (MoveToCar || IsSwiming || (seat && (seat->inVehicle || seat->MovePlayerToVehicle()))) {

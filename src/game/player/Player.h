@@ -173,6 +173,8 @@ public:
     /// The living body within a blow's reach of him that the crosshair marks, or its line first meets; when the line
     /// meets no such body, the one he can see that it passes nearest, a few degrees off it at most.
     std::optional<MarkedBody> BodyUnderCrosshair() const;
+    /// For `seconds` he turns to face `body` at `point`, as a kick at it winds up.
+    void FaceTheKick(const MarkedBody& body, float seconds);
     AnimationController* Motor() const { return animController.Get(); }
 
     /// Overrides the controls read in the next steps, for a driver other than the player (nothing does yet).
@@ -230,6 +232,8 @@ private:
     void StepToTheBlow(MotorInput& record);
     /// The living body near the crosshair's line, when the line itself meets none.
     std::optional<MarkedBody> BodyBesideTheLine(const engine::Ray& view) const;
+    /// Holds his facing on the body a kick winds up at, for this step's look.
+    void TurnToTheKick();
     void MoveFromCamera();
     /// The move of a walk to a vehicle's door, in place of the stick's.
     void MoveToCarFunction();
@@ -261,6 +265,9 @@ private:
     std::optional<AttackState> thrownBlow;
     int64_t thrownBlowFrame = 0;
     engine::Vec3 thrownBlowLook = engine::kZero;  ///< where that blow is aimed
+    engine::Ref<HitEntity> kickFacing;            ///< the body a kick on its way turns him to
+    engine::Vec3 kickFacingAim = engine::kZero;   ///< the point of it faced, from its position
+    float kickFacingLeft = 0;                     ///< seconds he still turns to it
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/player/abilities/SuperKick.h"
 
+#include <algorithm>
+
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -119,14 +121,16 @@ void SuperKick::DropTarget() {
     SetInKickState(false);
 }
 
+bool SuperKick::Kickable(int layer) const {
+    return layer == CharacterLayerIndex || layer == SmallDynamicLayerIndex || layer == StreetPropLayerIndex ||
+           layer == BigDynamicLayerIndex;
+}
+
 void SuperKick::OnTriggerStay(engine::Collider& other) {
     if (targetCollider) return;
     if (player && &other.Owner() == &player->Owner()) return;
     // The trigger also meets walls and the street; only what a kick can hurl is a target.
-    const int layer = other.Owner().Layer;
-    if (layer != CharacterLayerIndex && layer != SmallDynamicLayerIndex && layer != StreetPropLayerIndex &&
-        layer != BigDynamicLayerIndex)
-        return;
+    if (!Kickable(other.Owner().Layer)) return;
     targetCollider = other;
     isAbleToKick = true;
 }
@@ -172,8 +176,25 @@ void SuperKick::Kick() {
         animationController->MainAnimator->SetTrigger("DoAbility");
     }
     Start(HitLater());
+    FaceTheMarkedBody();
     CharacterStat& stamina = player->stats.stamina;
     stamina.Set(std::max(stamina.Current - static_cast<float>(staminaForKick), 0.0f));
+}
+
+void SuperKick::FaceTheMarkedBody() {
+    // Deliberately more than the box before him: a man at his side whom the crosshair marks, or passes close by, is
+    // the one the player means to kick, though something else stood in front of him first. He turns to the man as the
+    // kick winds up, so the box comes round onto him; what the turn takes out of the box is dropped as it leaves.
+    Player* hero = player.Get();
+    const auto marked = hero ? hero->BodyUnderCrosshair() : std::nullopt;
+    if (!marked) return;
+    if (engine::Length(engine::Flat(marked->Body->Position() - hero->Position())) > kFaceReach) return;
+    const auto colliders = marked->Body->Owner().FindAllInChildren<engine::Collider>();
+    if (std::ranges::none_of(colliders, [&](const engine::Collider* part) {
+            return !part->IsTrigger() && Kickable(part->Owner().Layer);
+        }))
+        return;
+    hero->FaceTheKick(*marked, TimeOffsetForAnimation);
 }
 
 engine::Routine SuperKick::HitLater() {

@@ -51,6 +51,7 @@ public:
     static constexpr float MaxKickDistance = 5;    ///< metres
     static constexpr float KickCooldown = 3;       ///< seconds between kicks
     static constexpr int kRagdollSearchDepth = 6;  ///< parents climbed from a kicked bone to its ragdoll
+    static constexpr float kFaceReach = 2;         ///< metres within which he turns to the body the crosshair marks
 
     /// A kick is under way; getting into vehicles waits for it. Shared by every kick of the game.
     static bool IsInKickState();
@@ -88,6 +89,10 @@ protected:
 
 private:
     void Kick();
+    /// What a kick can hurl lies on this layer.
+    bool Kickable(int layer) const;
+    /// As the kick winds up, he turns to the body the crosshair marks near him.
+    void FaceTheMarkedBody();
     engine::Routine HitLater();
     void Hit();
     void DropTarget();
