@@ -36,7 +36,6 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/traffic/Autopilot.h"
-#include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficLight.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -786,13 +785,7 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     LookAlong(lady->Position() - hero->Position());
     Screenshot("star");
 
-    // A police car comes as soon as the full streets leave it a place. One car leaves them now, as one driving out
-    // of the active sectors would.
-    for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>())
-        if (driver->IsControlled && driver->Vehicle()) {
-            driver->DestroyVehicle();
-            break;
-        }
+    // A police car comes as soon as the full streets leave it a place, as a car drives out of the active sectors.
     game::Autopilot* police = AwaitPoliceCar(30);
     ASSERT_NE(police, nullptr) << "no police car came in half a minute";
     const auto sinceCrime = [&] { return static_cast<float>(World().Time().Now() - factions.LastCrimeTime()); };
