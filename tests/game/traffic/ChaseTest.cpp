@@ -14,6 +14,7 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/npc/sensors/NPCSensor.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/traffic/Autopilot.h"
@@ -303,6 +304,25 @@ INSTANTIATE_TEST_SUITE_P(Chase, ChaseRoundAWall,
                                          // side would not.
                                          WallAcross{"EndingBesideTheWay", -30, -0.5f, -23}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// An officer a police car lets out sees the hero it stopped for from his door, the car's width off its middle, even
+/// should a knock make him forget his grudge: he stood by his car 20 m off, the hero beyond his sight.
+TEST_F(TrafficFixture, AnOfficerLetOutOfAPoliceCarSeesFromHisDoorTheHeroItStoppedFor) {
+    Start("  - {Point: [0, 0, 0], links: []}\n");
+    engine::Assets& assets = app->Assets();
+    const auto* pilot = assets.Get<engine::Template>("templates/traffic/Autopilot.yaml")->Get<Autopilot>();
+    ASSERT_NE(pilot, nullptr);
+    const auto* seat = assets.Get<engine::Template>("templates/traffic/drivers/police_driver.yaml")->Get<DummyDriver>();
+    ASSERT_TRUE(seat && seat->DriverNPC);
+    engine::Object* officer = PoolManager::Instance().GetFromPool(*seat->DriverNPC);
+    ASSERT_NE(officer, nullptr);
+    BaseControllerNPC* fighter = nullptr;
+    officer->Get<BaseNPC>()->ChangeController(BaseNPC::NPCControllerType::Smart, fighter);
+    ASSERT_NE(fighter, nullptr);
+    const NPCSensor* sight = fighter->FindInChildren<NPCSensor>();
+    ASSERT_NE(sight, nullptr);
+    EXPECT_GE(sight->Get<engine::SphereCollider>()->Radius(), pilot->MaxDistanceToDrop + Autopilot::kDefaultWidth);
+}
 
 /// A red light's stop box across the lane holds up the traffic, not a chase: a car slowed to a stop at the line, on
 /// a turn say, drives on through it.
