@@ -27,6 +27,7 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/SimpleHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/factions/FactionsManager.h"
@@ -37,7 +38,6 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/traffic/Autopilot.h"
-#include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficLight.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -256,6 +256,78 @@ TEST_F(PeoplePlay, WhileTheHeroRidesTheMetroThePeopleRoundAboutGo) {
     EXPECT_TRUE(WaitFor([&] { return Held("Lady") == nullptr; }, 2.5f)) << "she stayed";
     EXPECT_FALSE(lady->Owner().ActiveSelf());
     metro->InMetro = false;
+}
+
+// The hero stands on the pavement. A passer-by coming down it a shoulder's gap beside him walks on past without a
+// pause; one coming straight at him stops a step short rather than shoving into him, and walks on once the hero has
+// stepped aside.
+TEST_F(PeoplePlay, AStandingHeroIsPassedByAWalkerBesideHimAndOneComingAtHimWaitsTillHeStepsAside) {
+    PutHeroAt(Vec3(10.5f, 0.1f, -152), Vec3(10.5f, 0.1f, -140));
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    const Vec3 right = engine::Normalized(engine::Flat(hero->Right()));
+    const auto* elder = World().Find("Elder")->Get<game::ObjectRespawner>();
+    ASSERT_NE(elder, nullptr);
+    // A copy of the elder, walking from 5 m up the pavement to 5 m down it, `aside` metres to the hero's right.
+    const auto comeDown = [&](float aside) -> game::SimpleHumanoidController* {
+        const Vec3 stood = hero->Position();
+        Object* made = game::PoolManager::Instance().GetFromPool(
+            *elder->ObjectPrefab, stood + right * aside + ahead * 5.0f, engine::LookRotation(-ahead));
+        auto* npc = made ? made->Get<game::BaseNPC>() : nullptr;
+        auto* walk = npc ? dynamic_cast<game::SimpleHumanoidController*>(npc->CurrentController()) : nullptr;
+        if (walk) walk->SetMovePoint(stood + right * aside - ahead * 5.0f);
+        return walk;
+    };
+    // How far down the pavement he is, past the point where the hero stands now.
+    const auto past = [&](const game::BaseNPC& walker, const Vec3& stood) {
+        return -engine::Dot(walker.Position() - stood, ahead);
+    };
+
+    game::SimpleHumanoidController* beside = comeDown(0.8f);
+    ASSERT_NE(beside, nullptr);
+    const game::BaseNPC& first = *beside->CurrentControlledNpc();
+    Vec3 stood = hero->Position();
+    bool walking = false;
+    bool paused = false;
+    bool seen = false;
+    const bool by = WaitFor(
+        [&] {
+            paused = paused || (walking && past(first, stood) < 0 && !beside->IsMoving());
+            walking = walking || beside->IsMoving();
+            if (!seen && past(first, stood) > -1.5f) {
+                LookAlong(ahead - right * 0.6f);
+                Screenshot("passing-beside");
+                seen = true;
+            }
+            return past(first, stood) > 2.5f;
+        },
+        12);
+    EXPECT_TRUE(by) << "the passer-by beside him never got past, " << past(first, stood) << " m down";
+    EXPECT_FALSE(paused) << "he paused for a hero standing beside his way";
+    EXPECT_LT(engine::Distance(hero->Position(), stood), 0.1f) << "he pushed the hero";
+    game::PoolManager::Instance().ReturnToPool(&first.Owner());
+
+    game::SimpleHumanoidController* atHim = comeDown(0);
+    ASSERT_NE(atHim, nullptr);
+    const game::BaseNPC& second = *atHim->CurrentControlledNpc();
+    stood = hero->Position();
+    float nearest = engine::kInfinity;
+    for (int i = 0; i < 16; ++i) {
+        Seconds(0.5f);
+        nearest = std::min(nearest, engine::Length(engine::Flat(second.Position() - hero->Position())));
+    }
+    EXPECT_GT(nearest, 0.7f) << "he walked into the hero";
+    EXPECT_LT(nearest, 1.6f) << "he stopped far off";
+    EXPECT_FALSE(atHim->IsMoving());
+    EXPECT_LT(engine::Distance(hero->Position(), stood), 0.1f) << "he pushed the hero";
+    LookAlong(ahead - right * 0.6f);
+    Screenshot("waiting-before-him");
+
+    ASSERT_TRUE(WalkTo([&] { return stood - right * 1.5f; }, 0.3f, 5)) << "the hero steps aside";
+    EXPECT_TRUE(WaitFor([&] { return past(second, stood) > 2.5f; }, 10))
+        << "he stood on once the hero had stepped aside, " << past(second, stood) << " m down";
+    LookAlong(-ahead);
+    Screenshot("walked-on");
+    game::PoolManager::Instance().ReturnToPool(&second.Owner());
 }
 
 TEST_F(PeoplePlay, AHitCivilianFleesAndTheHitIsACrime) {
@@ -924,13 +996,7 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     LookAlong(lady->Position() - hero->Position());
     Screenshot("star");
 
-    // A police car comes as soon as the full streets leave it a place. One car leaves them now, as one driving out
-    // of the active sectors would.
-    for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>())
-        if (driver->IsControlled && driver->Vehicle()) {
-            driver->DestroyVehicle();
-            break;
-        }
+    // A police car comes as soon as the full streets leave it a place, as a car drives out of the active sectors.
     game::Autopilot* police = AwaitPoliceCar(30);
     ASSERT_NE(police, nullptr) << "no police car came in half a minute";
     const auto sinceCrime = [&] { return static_cast<float>(World().Time().Now() - factions.LastCrimeTime()); };

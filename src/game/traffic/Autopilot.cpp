@@ -10,6 +10,7 @@
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Application.h"
@@ -129,6 +130,7 @@ void Autopilot::Describe(engine::Fields<Autopilot>& fields) {
     fields.Add("Triggers", &Autopilot::Triggers);
     fields.Add("NavMeshAgent", &Autopilot::NavMeshAgent);
     fields.Add("DropPassengersBlockingLayer", &Autopilot::DropPassengersBlockingLayer);
+    fields.Add("StraightBlockingLayer", &Autopilot::StraightBlockingLayer);
     fields.Add("IsCopCar", &Autopilot::IsCopCar);
     fields.Add("MaxDistanceToDrop", &Autopilot::MaxDistanceToDrop);
 }
@@ -401,6 +403,26 @@ void Autopilot::StopAgent(bool stop) {
     if (NavMeshAgent && NavMeshAgent->Owner().ActiveInHierarchy()) NavMeshAgent->SetStopped(stop);
 }
 
+bool Autopilot::StraightLineClear(const engine::Vec3& to) const {
+    if (StraightBlockingLayer.Mask == 0 || !rootBody) return true;
+    const VehicleSpecific* specific = drivableVehicle ? drivableVehicle->SpecificTemplate() : nullptr;
+    const float halfWidth = (specific ? specific->MaxWidth : kDefaultWidth) * 0.5f;
+    const engine::Vec3 lift = engine::kUp * kStraightLineLift;
+    const engine::Vec3 from = rootBody->Owner().Position() + lift;
+    const engine::Vec3 along = engine::Flat(to - from);
+    if (engine::SqrLength(along) < 1e-6f) return true;
+    const engine::Vec3 side = engine::Normalized(engine::Cross(along, engine::kUp)) * halfWidth;
+    engine::QueryOptions options;
+    options.Mask = StraightBlockingLayer;
+    options.Triggers = engine::QueryTriggers::Ignore;
+    // Lines along both its sides and its middle: a swept shape would not see a house it already scraped, and the
+    // city's houses are one body a sector.
+    auto& physics = engine::App().State<engine::Physics>();
+    for (const engine::Vec3& offset : {engine::kZero, side, -side})
+        if (physics.Linecast(from + offset, to + lift + offset, options)) return false;
+    return true;
+}
+
 void Autopilot::OnStep() {
     if (!isWorking || !rootBody) return;
     const float step = World().Time().Delta();
@@ -461,7 +483,10 @@ void Autopilot::ChaseStep(float step) {
     } else {
         const engine::Vec3 aim = targetAt + chased->Owner().Forward() * TargetForwardShift;
         engine::Vec3 heading;
-        if (distance > NavigatorToUseDistance) {
+        // Near, it heads straight for him only while nothing of the city stands between: it had driven at a house
+        // he stood behind, backed off and driven at it again, its officer never getting out.
+        const bool byWay = distance > NavigatorToUseDistance || !StraightLineClear(targetAt);
+        if (byWay) {
             SetDestination(aim, 1);
             heading = NavMeshAgent->DesiredVelocity();
             if (engine::SqrLength(engine::Flat(heading)) < 1e-4f) heading = aim - carAt;
@@ -480,9 +505,8 @@ void Autopilot::ChaseStep(float step) {
         // No faster than it can take the turns ahead: it had raced round corners onto the pavement. Turning round
         // has its own pace, which the bound, taking the way behind for a hairpin, held down to a crawl.
         if (!turningRound)
-            desired = std::min(desired, distance > NavigatorToUseDistance
-                                            ? CornerSpeedKmh(carAt, car.Forward(), NavMeshAgent->Path().Corners())
-                                            : CornerSpeedKmh(carAt, car.Forward(), {aim}));
+            desired = std::min(desired, byWay ? CornerSpeedKmh(carAt, car.Forward(), NavMeshAgent->Path().Corners())
+                                              : CornerSpeedKmh(carAt, car.Forward(), {aim}));
         if (engine::Distance(engine::Flat(carAt), engine::Flat(aim)) < CheckChaseDistance) desired = 0;
         // Towards a player who stands still, no faster than it can stop by the time it is near enough to get out.
         if (engine::Length(chased->Velocity()) * kKmh < MaxTargetVelocityToDrop)

@@ -100,12 +100,18 @@ public:
     static constexpr float kBrakeTorquePerThrottle = 5000;
     static constexpr float kDefaultWidth = 2;  ///< of a car without specifics, metres
     static constexpr float kDefaultHeight = 1.5f;
+    /// Metres over the road of the lines a near chaser looks along to whom it chases: over the kerbs, which it
+    /// mounts.
+    static constexpr float kStraightLineLift = 0.6f;
     static constexpr std::array<float, kSensorCount> SensorsExpanders{2, 1, 1, 1, 1};
     static constexpr std::array<float, kSensorCount> SensorsShift{0, 0, 0, 3, 3};
 
     engine::Ref<engine::Object> Triggers;  ///< holds the sensor boxes
     engine::Ref<engine::NavAgent> NavMeshAgent;
     engine::LayerSet DropPassengersBlockingLayer{0};
+    /// What a near chaser does not drive straight through to whom it chases: the houses. It keeps to its way round
+    /// them instead.
+    engine::LayerSet StraightBlockingLayer{0};
     bool DriverExit = false;
     bool DriverWasKilled = false;
     bool IsCopCar = true;
@@ -158,6 +164,8 @@ protected:
     void UpdateSensorLengths();
     float CurrentSpeedKmh() const;
     void StopAgent(bool stop);
+    /// Whether a car-wide way from the car to `to` lies clear of `StraightBlockingLayer`.
+    bool StraightLineClear(const engine::Vec3& to) const;
 
     double lastTimeSetDestination = -1e9;
     std::vector<engine::Ref<engine::Object>> waypoints;
