@@ -278,6 +278,8 @@ void Autopilot::DeInit() {
     waypoints.clear();
     ChangeDropedCopKillEvent();
     instanceDriver = nullptr;
+    // Its officer, out, may keep the slot; this copy's next car takes its own.
+    copSlot.reset();
     DriverExit = false;
     DriverWasKilled = false;
     tactic = Tactic::None;
@@ -302,6 +304,29 @@ void Autopilot::CallOff() {
     Init(Tactic::None, nullptr);
 }
 
+bool Autopilot::TakeUpChaseAgain(engine::Rigidbody& vehicleBody) {
+    if (isWorking) return true;
+    if (DriverExit || DriverWasKilled) return false;
+    const DrivableVehicle* car = vehicleBody.Get<DrivableVehicle>();
+    const DummyDriver* dummy = car ? car->DummyDriver.Get() : nullptr;
+    if (!dummy || !dummy->HaveDriver() || dummy->DriverDead) return false;
+    InitChase(vehicleBody);
+    if (auto* siren = vehicleBody.Owner().FindInChildren<PoliceSiren>()) siren->Init();
+    return isWorking;
+}
+
+void Autopilot::HoldCopSlot() {
+    if (HoldsCopSlot()) return;
+    copSlot = std::make_shared<bool>(true);
+    if (TrafficManager* traffic = TrafficManager::Find()) traffic->TakeCopVehicleSlot();
+}
+
+void Autopilot::FreeCopSlot() {
+    if (!HoldsCopSlot()) return;
+    *copSlot = false;
+    if (TrafficManager* traffic = TrafficManager::Find()) traffic->FreeCopVehicleSlot();
+}
+
 void Autopilot::DropPassangers() {
     DriverExit = true;
     isWorking = false;
@@ -312,7 +337,7 @@ void Autopilot::DropPassangers() {
         DriverWasKilled = dummy->DriverDead;
         TrafficManager* traffic = TrafficManager::Find();
         // A police car's slot goes exactly once: here for a driver found dead, else when the officer is gone.
-        if (DriverWasKilled && IsCopCar && traffic) traffic->FreeCopVehicleSlot();
+        if (DriverWasKilled && IsCopCar) FreeCopSlot();
         const PlayerManager* players = PlayerManager::Instance();
         dummy->InitOutOfVehicle(false, players ? players->Player.Get() : nullptr, false);
         car->OpenVehicleDoor(VehicleDoor::LeftDoor, false);
@@ -323,9 +348,13 @@ void Autopilot::DropPassangers() {
             PoolManager& pool = PoolManager::Instance();
             game::BaseNPC* officerNpc = officer->FindInParents<game::BaseNPC>(true);
             engine::Object& officerRoot = officerNpc ? officerNpc->Owner() : officer->Owner();
+            // The slot is shared, not his alone: a car stood down freed it already.
             if (!DriverWasKilled && IsCopCar && traffic)
-                pool.AddBeforeReturnEvent(
-                    &officerRoot, PoolEvent(traffic, [traffic](engine::Object&) { traffic->FreeCopVehicleSlot(); }));
+                pool.AddBeforeReturnEvent(&officerRoot, PoolEvent(traffic, [traffic, slot = copSlot](engine::Object&) {
+                    if (!slot || !*slot) return;
+                    *slot = false;
+                    traffic->FreeCopVehicleSlot();
+                }));
             engine::Ref<engine::Object> keptOfficer(&officerRoot);
             pool.AddBeforeReturnEvent(&car->Owner(), PoolEvent(this, [this, keptOfficer](engine::Object& copy) {
                 if (keptOfficer && Owner().IsChildOf(copy)) PoolManager::Instance().ReturnToPool(keptOfficer.Get());

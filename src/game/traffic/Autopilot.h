@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -128,6 +129,14 @@ public:
     void StopWorking();
     /// Gives the chase up where the car is: it brakes to a stop with its siren off and nobody gets out.
     void CallOff();
+    /// Takes the chase up again after `CallOff`, siren and all; false when its officer is no longer in to drive.
+    bool TakeUpChaseAgain(engine::Rigidbody& vehicleBody);
+    /// Counts a police slot as this car's (the spawning takes one for it).
+    void HoldCopSlot();
+    /// Frees the police slot the car holds, if it still holds one: whichever of its ends comes first frees it, and
+    /// only that one.
+    void FreeCopSlot();
+    bool HoldsCopSlot() const { return copSlot && *copSlot; }
     virtual void DropPassangers();
     virtual void DropedCopKillEvent();
     virtual void ChangeDropedCopKillEvent();
@@ -191,6 +200,8 @@ protected:
     float stackSteerSign = 0;
     std::array<engine::Ref<engine::BoxCollider>, kSensorCount> sensors;
     engine::Listener<> officerDeath;  ///< on the dropped officer's death
+    /// True while the car's police slot is taken; shared with the officer it let out, whose going frees it then.
+    std::shared_ptr<bool> copSlot;
     engine::Random random;
 };
 
