@@ -157,6 +157,34 @@ protected:
         return done();
     }
 
+    static bool Hurt(const game::BaseNPC& person) {
+        return person.StatusNpc->Health.Current < person.StatusNpc->Health.Max;
+    }
+    /// Two crimes: the hero walks up the pavement from his start and punches the shop's clerk, then `lady`, a
+    /// passer-by further up. Up there he is far from the officer who stands at the crossing south of the start: one
+    /// who sees the hero strike fights him there and then, long before any car could come.
+    void StrikeTheClerkThenALady(game::BaseNPC*& lady) {
+        game::BaseNPC* clerk = Held("Clerk");
+        ASSERT_NE(clerk, nullptr);
+        ASSERT_TRUE(WalkTo([&] { return clerk->Position(); }, 0.9f, 10)) << "the hero walks up to the clerk";
+        ASSERT_TRUE(PunchUntil([&] { return Hurt(*clerk); }, 3)) << "the punch lands";
+        EXPECT_EQ(game::FactionsManager::Instance().Stars(), 0) << "a star for one crime";
+        // Those round the clerk run from his cries; a passer-by further up the pavement, beyond their reach, has not
+        // heard them.
+        lady = PasserBy(Vec3(11, 0.1f, -138), -engine::kForward);
+        ASSERT_NE(lady, nullptr);
+        // Up the outer side of the pavement, clear of the shop fronts that stand out further up.
+        ASSERT_TRUE(WalkTo([] { return Vec3(10.5f, 0.1f, -152); }, 1, 10)) << "the hero walks up the pavement";
+        ASSERT_TRUE(WalkTo([&] { return lady->Position(); }, 0.9f, 10)) << "the hero walks up to the lady";
+        ASSERT_TRUE(PunchUntil([&] { return Hurt(*lady); }, 3)) << "the punch lands";
+    }
+    /// A passer-by of the city's kind, taken from the pool at `at`, facing along `facing`; null if none is left.
+    game::BaseNPC* PasserBy(const Vec3& at, const Vec3& facing) {
+        auto kind = App().Assets().Get<engine::Template>("templates/npc/civilian_2.yaml");
+        Object* passing = game::PoolManager::Instance().GetFromPool(*kind, at, engine::LookRotation(facing));
+        return passing ? passing->Get<game::BaseNPC>() : nullptr;
+    }
+
     /// Flies him, already in the air, with W along the view, the mouse turning it each frame towards `target`, until
     /// he is within `reach` of it or `seconds` pass; whether he got there.
     bool FlyTo(const Vec3& target, float reach, float seconds) {
@@ -959,28 +987,9 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     auto* traffic = World().FindOfType<game::TrafficManager>();
     ASSERT_NE(traffic, nullptr);
     game::FactionsManager& factions = game::FactionsManager::Instance();
-    const auto hurt = [](game::BaseNPC* person) {
-        return person->StatusNpc->Health.Current < person->StatusNpc->Health.Max;
-    };
-    // Up the pavement, far from the officer who stands at the crossing south of the start: one who sees the hero
-    // strike fights him there and then, long before any car could come.
-    game::BaseNPC* clerk = Held("Clerk");
-    ASSERT_NE(clerk, nullptr);
-    ASSERT_TRUE(WalkTo([&] { return clerk->Position(); }, 0.9f, 10)) << "the hero walks up to the clerk";
-    ASSERT_TRUE(PunchUntil([&] { return hurt(clerk); }, 3)) << "the punch lands";
-    EXPECT_EQ(factions.Stars(), 0) << "a star for one crime";
-    // Those round the clerk run from his cries; a passer-by further up the pavement, beyond their reach, has not
-    // heard them.
-    auto kind = App().Assets().Get<engine::Template>("templates/npc/civilian_2.yaml");
-    engine::Object* passing =
-        game::PoolManager::Instance().GetFromPool(*kind, Vec3(11, 0.1f, -138), engine::LookRotation(-engine::kForward));
-    ASSERT_NE(passing, nullptr);
-    game::BaseNPC* lady = passing->Get<game::BaseNPC>();
-    ASSERT_NE(lady, nullptr);
-    // Up the outer side of the pavement, clear of the shop fronts that stand out further up.
-    ASSERT_TRUE(WalkTo([] { return Vec3(10.5f, 0.1f, -152); }, 1, 10)) << "the hero walks up the pavement";
-    ASSERT_TRUE(WalkTo([&] { return lady->Position(); }, 0.9f, 10)) << "the hero walks up to the lady";
-    ASSERT_TRUE(PunchUntil([&] { return hurt(lady); }, 3)) << "the punch lands";
+    game::BaseNPC* lady = nullptr;
+    StrikeTheClerkThenALady(lady);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(factions.Stars(), 1) << "no star for the second crime";
     // The head-up display shows it at once: the first star lit, the next still grey.
     const auto starLit = [&](const char* star) {
@@ -1090,5 +1099,65 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     Screenshot("police-gone");
 }
 
+// The star cools while the police car that came for it stands in the hero's view, its officer out beside it. Two new
+// crimes there, in sight of it, light a star again, and a police car comes for it with its siren, whose officer gets
+// out: a car stood down no longer keeps the place of the next.
+TEST_F(PeoplePlay, TwoNewCrimesInSightOfAPoliceCarThatStoodDownBringAPoliceCarAgain) {
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    game::BaseNPC* lady = nullptr;
+    StrikeTheClerkThenALady(lady);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(factions.Stars(), 1) << "no star for the second crime";
+    game::Autopilot* first = AwaitPoliceCar(30);
+    ASSERT_NE(first, nullptr) << "no police car came in half a minute";
+    const PoliceCame came =
+        FollowPoliceCar(*first, *hero, [&] { LookAlong(first->Vehicle()->Position() - hero->Position()); });
+    game::DrivableVehicle* car = came.car;
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(came.officerOut) << "the officer never got out; the car came within " << came.closest << " m";
+
+    // He keeps the car in view as the star cools, and it stands down where it is.
+    const auto sinceCrime = [&] { return static_cast<float>(World().Time().Now() - factions.LastCrimeTime()); };
+    LookAlong(car->Position() - hero->Position());
+    SecondsUndrawn(std::max(0.0f, 30 - sinceCrime()) + 12);
+    ASSERT_EQ(factions.Stars(), 0) << "the star did not cool";
+    ASSERT_TRUE(player->IsActiveAndEnabled()) << "the officer shot the hero down while the star was lit";
+    ASSERT_TRUE(car->Owner().ActiveInHierarchy()) << "the police car vanished before his eyes";
+    EXPECT_FALSE(first->IsWorking()) << "the car stays on the case with every star grey";
+    Screenshot("stood-down");
+
+    // Two passers-by, one after the other, come down the pavement between him and the car; he strikes each.
+    for (int struck = 0; struck < 2; ++struck) {
+        const Vec3 toCar = engine::Normalized(engine::Flat(car->Position() - hero->Position()));
+        game::BaseNPC* passer = PasserBy(hero->Position() + toCar * 3.0f + Vec3(0, 0.1f, 0), -toCar);
+        ASSERT_NE(passer, nullptr);
+        ASSERT_TRUE(WalkTo([&] { return passer->Position(); }, 0.9f, 10))
+            << "the hero walks up to passer-by " << struck;
+        ASSERT_TRUE(PunchUntil([&] { return Hurt(*passer); }, 3)) << "the punch lands";
+    }
+    EXPECT_EQ(factions.Stars(), 1) << "no star for the two new crimes";
+    LookAlong(car->Position() - hero->Position());
+    Screenshot("star-again");
+
+    game::Autopilot* police = AwaitPoliceCar(40);
+    ASSERT_NE(police, nullptr) << "no police car came for the new star while the one that stood down stayed in view";
+    // Out of his view, the car that stood down would have gone and freed its place anyway.
+    ASSERT_TRUE(car->Owner().ActiveInHierarchy()) << "the stood-down car left his view before the new one came";
+    std::printf("a police car set out %.1f s after the new crimes, %.0f m off, %s\n", sinceCrime(),
+                engine::Distance(police->Vehicle()->Position(), hero->Position()),
+                police == first ? "the one that stood down" : "a new one");
+    const PoliceCame again = FollowPoliceCar(*police, *hero, [&] {
+        LookAlong(police->Vehicle()->Position() - hero->Position());
+        Screenshot("police-again");
+    });
+    ASSERT_NE(again.car, nullptr);
+    EXPECT_TRUE(again.siren) << "no siren";
+    EXPECT_TRUE(again.officerOut) << "the officer never got out; the car came within " << again.closest << " m";
+    if (again.officerOut) {
+        Seconds(3.5f);
+        LookAlong(again.car->Position() - hero->Position());
+        Screenshot("officer-again");
+    }
+}
 }  // namespace
 }  // namespace support
