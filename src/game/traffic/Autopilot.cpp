@@ -490,25 +490,12 @@ void Autopilot::ChaseStep(float step) {
     float steer = 0;
     const bool onGround = !drivableVehicle || drivableVehicle->OnGround;
 
-    if (distance < MaxDistanceToDrop && engine::Length(chased->Velocity()) * kKmh < MaxTargetVelocityToDrop) {
+    const bool targetSlow = engine::Length(chased->Velocity()) * kKmh < MaxTargetVelocityToDrop;
+    if (distance < MaxDistanceToDrop && targetSlow) {
         steer = car.InverseTransformDirection(chased->Owner().Forward()).x;
         ProceedSensors(flags, CurrentSpeedKmh(), throttle, steer, 0);
         // The car's own forward speed, in metres per second: the officers jump out of a car still rolling to a stop.
-        if (speed < DropSpeed && exitBlockTime <= 0) {
-            exitBlockTime = ExitBlockedCheckFreq;
-            engine::Vec3 offset{0};
-            const bool doorBlocked = drivableVehicle && drivableVehicle->IsDoorBlockedOffset(
-                                                            DropPassengersBlockingLayer, &car, offset, true);
-            engine::NavHit hit;
-            // Over every area the officers may walk on, the pavements too, which the car's own way leaves out.
-            const bool endsEarly = NavMeshAgent->SamplePath(kOfficerAreas, kPathSampleDistance, hit);
-            const bool onWater = waterMask != 0 && hit.AreaMask() == static_cast<uint32_t>(waterMask);
-            const bool tank = drivableVehicle && drivableVehicle->GetVehicleType() == VehicleType::Tank;
-            if (!doorBlocked && !endsEarly && !drivableVehicle->DeepInWater && !onWater && !tank) {
-                StopWorking();
-                return;
-            }
-        }
+        if (speed < DropSpeed && LetOutIfFree()) return;
     } else {
         const engine::Vec3 aim = targetAt + chased->Owner().Forward() * TargetForwardShift;
         engine::Vec3 heading;
@@ -538,8 +525,7 @@ void Autopilot::ChaseStep(float step) {
                                               : CornerSpeedKmh(carAt, car.Forward(), {aim}));
         if (engine::Distance(engine::Flat(carAt), engine::Flat(aim)) < CheckChaseDistance) desired = 0;
         // Towards a player who stands still, no faster than it can stop by the time it is near enough to get out.
-        if (engine::Length(chased->Velocity()) * kKmh < MaxTargetVelocityToDrop)
-            desired = std::min(desired, ApproachSpeedKmh(distance - MaxDistanceToDrop * 0.5f));
+        if (targetSlow) desired = std::min(desired, ApproachSpeedKmh(distance - MaxDistanceToDrop * 0.5f));
         ProceedSensors(flags, CurrentSpeedKmh(), throttle, steer, desired);
         // Its way lies behind it: it brakes hard down to the pace it turns round at, or pulls up to it as hard, where
         // the gentle throttle of the chase had let it run on the wrong way for a hundred metres before the turn
@@ -551,6 +537,12 @@ void Autopilot::ChaseStep(float step) {
             else if (speed < 0 || pace < desired)
                 throttle = 1;
         }
+        // Stuck with its nose within the drop distance of him, nothing of the city between, it lets its officers out
+        // where it stands: it had stalled against something a few metres short, backed off and stalled there again,
+        // its siren going and no one getting out. Farther off, or with a house between, it backs off and tries anew.
+        if (isStacked && !byWay && targetSlow && CurrentSpeedKmh() < StackVelocity &&
+            distance - HalfLength() < MaxDistanceToDrop && LetOutIfFree())
+            return;
         if (isStacked) isStacked = ProceedStack(step, stackTimer, stackSteerSign, throttle, steer);
     }
     StopAgent(!onGround);
@@ -559,6 +551,29 @@ void Autopilot::ChaseStep(float step) {
         SteeringFixedUpdate(steer, step);
     }
     if (exitBlockTime > 0) exitBlockTime -= step;
+}
+
+bool Autopilot::LetOutIfFree() {
+    if (exitBlockTime > 0 || !rootBody) return false;
+    exitBlockTime = ExitBlockedCheckFreq;
+    engine::Object& car = rootBody->Owner();
+    engine::Vec3 offset{0};
+    const bool doorBlocked =
+        drivableVehicle && drivableVehicle->IsDoorBlockedOffset(DropPassengersBlockingLayer, &car, offset, true);
+    engine::NavHit hit;
+    // Over every area the officers may walk on, the pavements too, which the car's own way leaves out.
+    const bool endsEarly = NavMeshAgent->SamplePath(kOfficerAreas, kPathSampleDistance, hit);
+    const bool onWater = waterMask != 0 && hit.AreaMask() == static_cast<uint32_t>(waterMask);
+    const bool deep = drivableVehicle && drivableVehicle->DeepInWater;
+    const bool tank = drivableVehicle && drivableVehicle->GetVehicleType() == VehicleType::Tank;
+    if (doorBlocked || endsEarly || deep || onWater || tank) return false;
+    StopWorking();
+    return true;
+}
+
+float Autopilot::HalfLength() const {
+    const VehicleSpecific* specific = drivableVehicle ? drivableVehicle->SpecificTemplate() : nullptr;
+    return (specific ? specific->MaxLength : kDefaultLength) * 0.5f;
 }
 
 void Autopilot::WaypointStep() {

@@ -101,6 +101,7 @@ public:
     static constexpr float kBrakeTorquePerThrottle = 5000;
     static constexpr float kDefaultWidth = 2;  ///< of a car without specifics, metres
     static constexpr float kDefaultHeight = 1.5f;
+    static constexpr float kDefaultLength = 4.2f;
     /// Metres over the road of the lines a near chaser looks along to whom it chases: over the kerbs, which it
     /// mounts.
     static constexpr float kStraightLineLift = 0.6f;
@@ -173,6 +174,10 @@ protected:
     void UpdateSensorLengths();
     float CurrentSpeedKmh() const;
     void StopAgent(bool stop);
+    /// Lets the passengers out where the car stands, unless the driver's door is blocked, their way on foot ends
+    /// early, or there is water or the car is a tank; looks at most every `ExitBlockedCheckFreq` seconds.
+    bool LetOutIfFree();
+    float HalfLength() const;
     /// Whether a car-wide way from the car to `to` lies clear of `StraightBlockingLayer`.
     bool StraightLineClear(const engine::Vec3& to) const;
 

@@ -305,6 +305,58 @@ INSTANTIATE_TEST_SUITE_P(Chase, ChaseRoundAWall,
                                          WallAcross{"EndingBesideTheWay", -30, -0.5f, -23}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// A low wall across the road in front of a near chaser, which it cannot climb: the car stalls against it.
+struct StallShort {
+    const char* name;
+    float wallZ;   ///< its near face; the hero stands at 0, the car comes from the south
+    bool house;    ///< whether the wall is of the city's houses, which hide him
+    bool letsOut;  ///< whether its officer gets out where it stalled
+};
+std::ostream& operator<<(std::ostream& out, const StallShort& stall) {
+    return out << stall.name;
+}
+
+class ChaseStalledShort : public Chase, public testing::WithParamInterface<StallShort> {};
+
+/// A chaser stuck with its nose within the drop distance of a hero who stands, nothing of the city between, lets its
+/// officer out where it stands: it had stalled a few metres short, backed off and stalled there again, its siren on
+/// and no one getting out. Stuck farther off, or behind a house, it backs off and tries again.
+TEST_P(ChaseStalledShort, AChaserStuckJustShortOfTheHeroLetsItsOfficerOutOnlyWhenHeIsNearAndInSight) {
+    const StallShort& stall = GetParam();
+    const support::ExpectedLog crash("Wrong type");  // it hits the wall, and the fixture's sounds hold no crash
+    engine::Object& wall = World().Create("Wall");
+    wall.Layer = engine::LayerNamed("ComplexStaticObject");
+    const engine::Vec3 wallSize{60, 1.2f, 1};
+    wall.SetPosition({0, wallSize.y / 2, stall.wallZ + wallSize.z / 2});
+    wall.Add<engine::BoxCollider>().SetSize(wallSize);
+    if (stall.house) pilot->StraightBlockingLayer = engine::MaskOf(wall.Layer);
+
+    car.Body->Owner().SetPosition({0, 0.2f, -45});
+    pilot->InitChase(*car.Body);
+    ASSERT_TRUE(pilot->IsWorking());
+    const auto distance = [&] { return engine::Length(engine::Flat(car.Body->Owner().Position())); };
+    float closest = distance();
+    for (float waited = 0; waited < 20 && !pilot->DriverExit; waited += 0.1f) {
+        Seconds(0.1f);
+        closest = std::min(closest, distance());
+    }
+    EXPECT_GT(closest, pilot->MaxDistanceToDrop) << "the wall did not hold it off";
+    ASSERT_EQ(pilot->DriverExit, stall.letsOut) << "the car came within " << closest << " m";
+    if (stall.letsOut) {
+        EXPECT_FALSE(pilot->IsWorking());
+        EXPECT_LT(distance(), -stall.wallZ + Autopilot::kDefaultLength) << "it let him out as it backed off";
+    } else {
+        EXPECT_TRUE(pilot->IsWorking()) << "it gave the chase up";
+        EXPECT_TRUE(officer->HaveDriver());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chase, ChaseStalledShort,
+                         testing::Values(StallShort{"NoseWithinReach", -18.5f, false, true},
+                                         StallShort{"FarShort", -24, false, false},
+                                         StallShort{"BehindAHouse", -18.5f, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// An officer a police car lets out sees the hero it stopped for from his door, the car's width off its middle, even
 /// should a knock make him forget his grudge: he stood by his car 20 m off, the hero beyond his sight.
 TEST_F(TrafficFixture, AnOfficerLetOutOfAPoliceCarSeesFromHisDoorTheHeroItStoppedFor) {
