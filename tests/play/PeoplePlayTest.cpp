@@ -1100,8 +1100,8 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
 }
 
 // The star cools while the police car that came for it stands in the hero's view, its officer out beside it. Two new
-// crimes there, in sight of it, light a star again, and a police car comes for it with its siren, whose officer gets
-// out: a car stood down no longer keeps the place of the next.
+// crimes there, in sight of it, light a star again: the officer near by fights him again, and a police car comes for
+// the star with its siren, whose officer gets out: a car stood down no longer keeps the place of the next.
 TEST_F(PeoplePlay, TwoNewCrimesInSightOfAPoliceCarThatStoodDownBringAPoliceCarAgain) {
     game::FactionsManager& factions = game::FactionsManager::Instance();
     game::BaseNPC* lady = nullptr;
@@ -1136,6 +1136,23 @@ TEST_F(PeoplePlay, TwoNewCrimesInSightOfAPoliceCarThatStoodDownBringAPoliceCarAg
         ASSERT_TRUE(PunchUntil([&] { return Hurt(*passer); }, 3)) << "the punch lands";
     }
     EXPECT_EQ(factions.Stars(), 1) << "no star for the two new crimes";
+    // The officer the car let out, back on his quiet ways, hears the blows within a shout and takes the hero on
+    // again. His pistol would kill the hero, who only waits for the new car, before it came: a death clears the
+    // stars and the car turns back.
+    game::BaseNPC* stoodBy = nullptr;
+    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+        if (npc->Owner().ActiveInHierarchy() && first->Officer() && npc->StatusNpc.Get() == first->Officer())
+            stoodBy = npc;
+    if (stoodBy && engine::Distance(stoodBy->Position(), hero->Position()) < game::BaseStatusNPC::AlarmShoutRange - 2) {
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                auto* smart = dynamic_cast<game::SmartHumanoidController*>(stoodBy->CurrentController());
+                return smart && smart->EnemyTarget() == player;
+            },
+            3))
+            << "the officer who stood by saw the blows and let them be";
+    }
+    player->Immortal = true;
     LookAlong(car->Position() - hero->Position());
     Screenshot("star-again");
 
