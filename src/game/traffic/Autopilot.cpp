@@ -118,6 +118,34 @@ float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, cons
     return bound;
 }
 
+engine::Vec3 CornerClearAim(const engine::Vec3& from, const std::vector<engine::Vec3>& corners, float clearance) {
+    constexpr float kSameSpot = 0.5f;
+    // A hairpin's point would go far out; no farther than this many clearances.
+    constexpr float kLeastHalfCosine = 0.4f;
+    const engine::Vec3 at = engine::Flat(from);
+    engine::Vec3 previous = at;
+    // The first is where the way sets out from: the car, brought onto the roads.
+    for (size_t i = 1; i < corners.size(); ++i) {
+        const engine::Vec3 corner = engine::Flat(corners[i]);
+        if (engine::Distance(at, corner) < kSameSpot) continue;
+        if (i > 1 && engine::Distance(engine::Flat(corners[i - 1]), corner) >= kSameSpot)
+            previous = engine::Flat(corners[i - 1]);
+        size_t next = i + 1;
+        while (next < corners.size() && engine::Distance(engine::Flat(corners[next]), corner) < kSameSpot) ++next;
+        if (next == corners.size()) return corners[i];
+        const engine::Vec3 in = engine::Normalized(corner - previous);
+        const engine::Vec3 out = engine::Normalized(engine::Flat(corners[next]) - corner);
+        const engine::Vec3 away = in - out;  // off the inside of the turn, halving it
+        if (engine::SqrLength(away) < 1e-6f) return corners[i];
+        const float halfCosine = std::sqrt(std::max((1 + engine::Dot(in, out)) * 0.5f, 0.0f));
+        const engine::Vec3 aim =
+            corners[i] + engine::Normalized(away) * (clearance / std::max(halfCosine, kLeastHalfCosine));
+        if (engine::Distance(at, engine::Flat(aim)) >= clearance) return aim;
+        previous = corner;
+    }
+    return corners.empty() ? from : corners.back();
+}
+
 float ChaseLaunchSpeedKmh(float cruiseKmh, float currentKmh, float targetSpeedKmh, float roomToStop) {
     const float launch = std::min(cruiseKmh, Autopilot::SpeedLimit);
     if (targetSpeedKmh >= Autopilot::MaxTargetVelocityToDrop) return launch;
@@ -434,8 +462,7 @@ void Autopilot::StopAgent(bool stop) {
 
 bool Autopilot::StraightLineClear(const engine::Vec3& to) const {
     if (StraightBlockingLayer.Mask == 0 || !rootBody) return true;
-    const VehicleSpecific* specific = drivableVehicle ? drivableVehicle->SpecificTemplate() : nullptr;
-    const float halfWidth = (specific ? specific->MaxWidth : kDefaultWidth) * 0.5f;
+    const float halfWidth = HalfWidth();
     const engine::Vec3 lift = engine::kUp * kStraightLineLift;
     const engine::Vec3 from = rootBody->Owner().Position() + lift;
     const engine::Vec3 along = engine::Flat(to - from);
@@ -502,10 +529,15 @@ void Autopilot::ChaseStep(float step) {
         // Near, it heads straight for him only while nothing of the city stands between: it had driven at a house
         // he stood behind, backed off and driven at it again, its officer never getting out.
         const bool byWay = distance > NavigatorToUseDistance || !StraightLineClear(targetAt);
+        engine::NavPath way;
         if (byWay) {
             SetDestination(aim, 1);
+            way = NavMeshAgent->Path();
             heading = NavMeshAgent->DesiredVelocity();
-            if (engine::SqrLength(engine::Flat(heading)) < 1e-4f) heading = aim - carAt;
+            if (engine::SqrLength(engine::Flat(heading)) < 1e-4f)
+                heading = aim - carAt;
+            else if (way.Corners().size() > 1)
+                heading = CornerClearAim(carAt, way.Corners(), HalfWidth() + kCornerMargin) - carAt;
         } else {
             heading = aim - carAt;
         }
@@ -521,7 +553,7 @@ void Autopilot::ChaseStep(float step) {
         // No faster than it can take the turns ahead: it had raced round corners onto the pavement. Turning round
         // has its own pace, which the bound, taking the way behind for a hairpin, held down to a crawl.
         if (!turningRound)
-            desired = std::min(desired, byWay ? CornerSpeedKmh(carAt, car.Forward(), NavMeshAgent->Path().Corners())
+            desired = std::min(desired, byWay ? CornerSpeedKmh(carAt, car.Forward(), way.Corners())
                                               : CornerSpeedKmh(carAt, car.Forward(), {aim}));
         if (engine::Distance(engine::Flat(carAt), engine::Flat(aim)) < CheckChaseDistance) desired = 0;
         // Towards a player who stands still, no faster than it can stop by the time it is near enough to get out.
@@ -569,6 +601,11 @@ bool Autopilot::LetOutIfFree() {
     if (doorBlocked || endsEarly || deep || onWater || tank) return false;
     StopWorking();
     return true;
+}
+
+float Autopilot::HalfWidth() const {
+    const VehicleSpecific* specific = drivableVehicle ? drivableVehicle->SpecificTemplate() : nullptr;
+    return (specific ? specific->MaxWidth : kDefaultWidth) * 0.5f;
 }
 
 float Autopilot::HalfLength() const {

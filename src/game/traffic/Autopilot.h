@@ -58,6 +58,12 @@ float ApproachSpeedKmh(float distance);
 /// turns, in order (a first one at the car itself is skipped). Only turns
 /// within `Autopilot::kCornerLookAhead` metres count; a straight way sets no bound (infinity).
 float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, const std::vector<engine::Vec3>& corners);
+/// Where a chaser following its way steers for, from `from`: the way's next corner (`corners` in order, a first one
+/// at the car itself skipped), moved off the inside of the turn the way makes there so that it passes `clearance`
+/// metres from both legs of the turn. The way hugs the kerb's corner, which a car steered at it with its middle ran
+/// its inner side over, into the trees and posts by the corner. The way's end, and a straight run, are not moved; a
+/// corner whose moved point the car is already within `clearance` of gives way to the next.
+engine::Vec3 CornerClearAim(const engine::Vec3& from, const std::vector<engine::Vec3>& corners, float clearance);
 /// The speed a chase starts at, km/h: the cruise speed, at most the limit, but towards a target slower than
 /// `Autopilot::MaxTargetVelocityToDrop` no faster than a car can stop from within `roomToStop` metres, unless it
 /// already goes faster (`currentKmh`), which it keeps. Launched at its whole cruise speed beside a hero who stands,
@@ -96,6 +102,9 @@ public:
     static constexpr float kCornerGrip = 7;            ///< m/s² sideways a chaser holds through a turn
     static constexpr float kCornerCut = 10;            ///< metres before a turn's corner at which a chaser begins it
     static constexpr float kCornerLookAhead = 80;      ///< metres of the way ahead whose turns it brakes for
+    /// Metres beyond its half-width a chaser keeps off the inner corner of a turn: its back wheels cut inside its
+    /// front ones, and the trees and posts stand a little in from the kerb.
+    static constexpr float kCornerMargin = 1;
     /// Wheel brake, N m, at full opposite throttle: the push along the car alone did not stop a heavy car in time
     /// for its drop, and it slid past the hero.
     static constexpr float kBrakeTorquePerThrottle = 5000;
@@ -177,6 +186,7 @@ protected:
     /// Lets the passengers out where the car stands, unless the driver's door is blocked, their way on foot ends
     /// early, or there is water or the car is a tank; looks at most every `ExitBlockedCheckFreq` seconds.
     bool LetOutIfFree();
+    float HalfWidth() const;
     float HalfLength() const;
     /// Whether a car-wide way from the car to `to` lies clear of `StraightBlockingLayer`.
     bool StraightLineClear(const engine::Vec3& to) const;
