@@ -737,7 +737,22 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItIsDrivenBackTo) 
     };
     const auto never = [] { return false; };
     GetHost().SetDrawing(false);
-    ASSERT_TRUE(driveTo(Vec3(4.5f, 0, -150), 30, 3, 10, never)) << "back onto the avenue";
+    // The crash carries him on up onto the pavement, nose between the hydrant and the car parked at the kerb ahead:
+    // he backs out into the road, the tail swinging towards the avenue, and pulls into its lane before driving on.
+    constexpr float kKerbLane = 7.5f;
+    if (taxi->Position().x > kKerbLane) {
+        Hold(Key::S, true);
+        Hold(Key::A, true);
+        WaitFor([&] { return taxi->Position().x < kKerbLane; }, 6);
+        ReleaseDriving();
+        WaitFor([&] { return std::abs(taxi->Speed()) < 1; }, 3);
+    }
+    ASSERT_LT(taxi->Position().x, kKerbLane)
+        << "he could not back off the pavement; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
+    ASSERT_TRUE(driveTo(Vec3(4.5f, 0, taxi->Position().z + 8), 20, 2, 8, never))
+        << "into the avenue's lane; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
+    ASSERT_TRUE(driveTo(Vec3(4.5f, 0, -150), 30, 3, 10, never))
+        << "back onto the avenue; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
     const bool away = driveTo(Vec3(4.5f, 0, 200), 60, 3, 40, [&] { return !lamp->ActiveSelf(); });
     GetHost().SetDrawing(true);
     ASSERT_TRUE(away && !lamp->ActiveSelf())
