@@ -20,6 +20,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/traffic/Autopilot.h"
+#include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/world/respawn/ObjectRespawner.h"
