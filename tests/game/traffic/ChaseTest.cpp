@@ -14,6 +14,8 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/npc/factions/RelationManager.h"
 #include "game/npc/sensors/NPCSensor.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -32,15 +34,14 @@ namespace {
 class Chase : public TrafficFixture {
 protected:
     void SetUp() override {
+        // His status on his own object, as the city's people have it: an alarm raised by it reaches him.
         folder.Write("templates/walker.yaml", R"(layer: Character
 components:
+  BaseStatusNPC: {Faction: Police}
   BaseNPC:
     Controllers:
       - {ControllerType: Simple, Controller: templates/stand.yaml}
       - {ControllerType: Smart, Controller: templates/fight.yaml}
-    StatusNpc: Status
-children:
-  Status: {components: {BaseStatusNPC: {Faction: Police}}}
 )");
         folder.Write("templates/stand.yaml", "components:\n  SimpleHumanoidController: {}\n");
         folder.Write("templates/fight.yaml", "components:\n  SmartHumanoidController: {}\n");
@@ -180,6 +181,44 @@ TEST_F(Chase, TheOfficersGetOutOfACarStillRollingAtARunButNotOfAFastOne) {
         }
     }
 }
+
+/// An officer let out close to the hero takes him on as he steps from his door while a star is lit; should the police
+/// stand down while he is still climbing out, he steps out to his quiet ways instead, the hero no target of his.
+class ChaseStandDown : public Chase, public testing::WithParamInterface<bool> {};
+
+TEST_P(ChaseStandDown, AnOfficerClimbingOutAsThePoliceStandDownStepsOutQuiet) {
+    const bool standDown = GetParam();
+    World().Create("Rules").Add<FactionsManager>().m_RelationManager =
+        app->Assets().Get<RelationManager>("data/factions/relations.yaml");
+    FactionsManager& factions = FactionsManager::Instance();
+    Seconds(0.05f);
+    // Two crimes light a star; with none since the police last stood down, none is lit.
+    if (!standDown)
+        for (int crime = 0; crime < 2; ++crime) factions.CommitedACrime();
+    ASSERT_EQ(factions.Stars() > 0, !standDown);
+    car.Body->Owner().SetPosition({0, 0.2f, -15});
+    pilot->InitChase(*car.Body);
+    car.Body->SetVelocity(car.Body->Owner().Forward() * 7.0f);
+    Seconds(0.05f);
+    ASSERT_TRUE(pilot->DriverExit);
+    Seconds(1);
+    if (standDown) traffic->StandDownPolice();
+    Seconds(2.5f);
+    const auto people = World().FindAllOfType<BaseNPC>();
+    ASSERT_EQ(people.size(), 1U);
+    const BaseNPC& out = *people[0];
+    EXPECT_FALSE(out.Owner().IsChildOf(car.Body->Owner())) << "still in the car";
+    const auto* fighter = dynamic_cast<SmartHumanoidController*>(out.CurrentController());
+    const bool fights = fighter && std::ranges::find(fighter->PersonalTargets(), engine::Ref<HitEntity>(player)) !=
+                                       fighter->PersonalTargets().end();
+    EXPECT_EQ(fights, !standDown);
+    if (standDown) {
+        EXPECT_NE(out.CurrentControllerType(), BaseNPC::NPCControllerType::Smart);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chase, ChaseStandDown, testing::Bool(),
+                         [](const auto& info) { return info.param ? "StoodDown" : "StarLit"; });
 
 TEST_F(Chase, FarOffTheCarKeepsChasing) {
     player->Owner().SetPosition({0, 0, 200});
