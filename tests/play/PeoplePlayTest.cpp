@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -877,13 +878,43 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItIsDrivenBackTo) 
         << "into the avenue's lane; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
     ASSERT_TRUE(driveTo(Vec3(4.5f, 0, -150), 30, 3, 10, never))
         << "back onto the avenue; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
-    const bool away = driveTo(Vec3(4.5f, 0, 200), 60, 3, 40, [&] { return !lamp->ActiveSelf(); });
+    // Along a lane of the avenue, its line `lane` metres east of the middle, to `toZ`: a look 25 m ahead along the
+    // line keeps the taxi in its lane, where an aim at the avenue's far end let it wander onto the pavement.
+    const auto laneTo = [&](float lane, float toZ, float speed, float seconds, const std::function<bool()>& done) {
+        const bool reached = WaitFor(
+            [&] {
+                if (done()) return true;
+                const float z = taxi->Position().z;
+                if (std::abs(toZ - z) < 3) return true;
+                DriveTowards(*taxi, Vec3(lane, 0, toZ > z ? std::min(z + 25, toZ) : std::max(z - 25, toZ)), speed);
+                return false;
+            },
+            seconds);
+        ReleaseDriving();
+        return reached;
+    };
+    const bool away = laneTo(4.5f, 200, 60, 40, [&] { return !lamp->ActiveSelf(); });
     GetHost().SetDrawing(true);
     ASSERT_TRUE(away && !lamp->ActiveSelf())
         << "its sector stayed on; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
     std::printf("the post's sector went off %.0f m from it\n", engine::Distance(taxi->Position(), standing));
-    // Round across the avenue, slowly, and back down its far side to the post.
+    // Round, slowly, where a street crosses the avenue: between its crossings a raised strip runs down its middle,
+    // which the taxi does not climb. Then back down its far side to the post.
     stop();
+    constexpr float kCrossings[] = {-40, 40, 120, 200};  // the middles of the streets across it, north of the post
+    constexpr float kOpenAcross = 5;                     // metres either side of a crossing's middle to turn in
+    float crossing = kCrossings[std::size(kCrossings) - 1];
+    for (const float z : kCrossings) {
+        if (z + kOpenAcross > taxi->Position().z) {
+            crossing = z;
+            break;
+        }
+    }
+    if (taxi->Position().z < crossing - kOpenAcross) {
+        ASSERT_TRUE(laneTo(4.5f, crossing - 3, 30, 15, never))
+            << "to the crossing; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
+        stop();
+    }
     ASSERT_TRUE(driveTo(Vec3(-4.5f, 0, taxi->Position().z + 5), 15, 4, 10, never))
         << "he could not turn; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
     const Vec3 back{-4.5f, 0, standing.z + 16};
@@ -896,7 +927,7 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItIsDrivenBackTo) 
         10))
         << "he could not turn; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
     GetHost().SetDrawing(false);
-    const bool returned = driveTo(back, 45, 4, 40, never);
+    const bool returned = laneTo(back.x, back.z, 45, 40, never);
     GetHost().SetDrawing(true);
     ASSERT_TRUE(returned) << "he did not drive back; the taxi got to " << taxi->Position().x << ", "
                           << taxi->Position().z;
