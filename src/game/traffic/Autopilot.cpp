@@ -88,7 +88,8 @@ float ApproachSpeedKmh(float distance) {
     return std::sqrt(2 * Autopilot::kApproachDeceleration * std::max(distance, 0.0f)) * 3.6f;
 }
 
-float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, const std::vector<engine::Vec3>& corners) {
+float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, const std::vector<engine::Vec3>& corners,
+                     float cut) {
     constexpr float kSameSpot = 0.5f;
     float bound = std::numeric_limits<float>::infinity();
     engine::Vec3 at = engine::Flat(from);
@@ -101,13 +102,15 @@ float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, cons
         const float length = engine::Distance(at, next);
         if (length < kSameSpot) continue;
         const engine::Vec3 out = (next - at) / length;
-        // The turn at `at`: rounded from `kCornerCut` before its corner, its radius shrinks as it sharpens.
-        const float turn = std::acos(std::clamp(engine::Dot(in, out), -1.0f, 1.0f));
-        const float halfTan = std::tan(std::min(turn, 3.0f) * 0.5f);
-        if (halfTan > 1e-3f) {
-            const float radius = Autopilot::kCornerCut / halfTan;
+        // The turn at `at`, begun `cut` before its corner: the widest arc from there that comes out of it no farther
+        // than `kCornerRunWide` beyond the line it goes on along.
+        const float cosine = std::clamp(engine::Dot(in, out), -1.0f, 1.0f);
+        const float sine = std::sqrt(std::max(1 - cosine * cosine, 0.0f));
+        if (1 - cosine > 1e-6f) {
+            const float radius = (cut * sine + Autopilot::kCornerRunWide) / (1 - cosine);
             const float through = Autopilot::kCornerGrip * radius;  // the square of the speed held through it, m²/s²
-            const float before = std::sqrt(through + 2 * Autopilot::kApproachDeceleration * travelled);
+            const float room = std::max(travelled - cut, 0.0f);     // to where the turn begins
+            const float before = std::sqrt(through + 2 * Autopilot::kApproachDeceleration * room);
             bound = std::min(bound, before * 3.6f);
         }
         travelled += length;
@@ -530,6 +533,7 @@ void Autopilot::ChaseStep(float step) {
         // he stood behind, backed off and driven at it again, its officer never getting out.
         const bool byWay = distance > NavigatorToUseDistance || !StraightLineClear(targetAt);
         engine::NavPath way;
+        const float clearance = HalfWidth() + kCornerMargin;
         if (byWay) {
             SetDestination(aim, 1);
             way = NavMeshAgent->Path();
@@ -537,7 +541,7 @@ void Autopilot::ChaseStep(float step) {
             if (engine::SqrLength(engine::Flat(heading)) < 1e-4f)
                 heading = aim - carAt;
             else if (way.Corners().size() > 1)
-                heading = CornerClearAim(carAt, way.Corners(), HalfWidth() + kCornerMargin) - carAt;
+                heading = CornerClearAim(carAt, way.Corners(), clearance) - carAt;
         } else {
             heading = aim - carAt;
         }
@@ -552,9 +556,13 @@ void Autopilot::ChaseStep(float step) {
         }
         // No faster than it can take the turns ahead: it had raced round corners onto the pavement. Turning round
         // has its own pace, which the bound, taking the way behind for a hairpin, held down to a crawl.
+        // On its way it turns only once within its clearance of the point off each corner, where it is handed on to
+        // the next: braking for turns begun ten metres sooner, it came into a corner at 48 km/h, ran wide across the
+        // far lane onto the parked cars and stuck there. Heading straight for whom it chases, it has no kerb's corner
+        // to keep off and rounds its turn as a driver does.
         if (!turningRound)
-            desired = std::min(desired, byWay ? CornerSpeedKmh(carAt, car.Forward(), way.Corners())
-                                              : CornerSpeedKmh(carAt, car.Forward(), {aim}));
+            desired = std::min(desired, byWay ? CornerSpeedKmh(carAt, car.Forward(), way.Corners(), clearance)
+                                              : CornerSpeedKmh(carAt, car.Forward(), {aim}, kCornerCut));
         if (engine::Distance(engine::Flat(carAt), engine::Flat(aim)) < CheckChaseDistance) desired = 0;
         // Towards a player who stands still, no faster than it can stop by the time it is near enough to get out.
         if (targetSlow) desired = std::min(desired, ApproachSpeedKmh(distance - MaxDistanceToDrop * 0.5f));

@@ -55,9 +55,11 @@ float ApproachSpeedKmh(float distance);
 /// The fastest a chaser may go now, km/h, to take each turn of the way ahead at a speed it holds through the turn,
 /// braking at `Autopilot::kApproachDeceleration` before it: a chaser that did not slow for them left the road at
 /// the first corner of a chase. `from` is where the car is and `forward` its heading; `corners` are where the way
-/// turns, in order (a first one at the car itself is skipped). Only turns
-/// within `Autopilot::kCornerLookAhead` metres count; a straight way sets no bound (infinity).
-float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, const std::vector<engine::Vec3>& corners);
+/// turns, in order (a first one at the car itself is skipped). Each turn is begun `cut` metres before its corner and
+/// may run `Autopilot::kCornerRunWide` wide of the way out of it: the later it begins, the slower it is taken. Only
+/// turns within `Autopilot::kCornerLookAhead` metres count; a straight way sets no bound (infinity).
+float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, const std::vector<engine::Vec3>& corners,
+                     float cut);
 /// Where a chaser following its way steers for, from `from`: the way's next corner (`corners` in order, a first one
 /// at the car itself skipped), moved off the inside of the turn the way makes there so that it passes `clearance`
 /// metres from both legs of the turn. The way hugs the kerb's corner, which a car steered at it with its middle ran
@@ -100,8 +102,12 @@ public:
     static constexpr float kSensorPeriod = 0.5f;
     static constexpr float kApproachDeceleration = 4;  ///< m/s² a chaser plans to brake at near a still player
     static constexpr float kCornerGrip = 7;            ///< m/s² sideways a chaser holds through a turn
-    static constexpr float kCornerCut = 10;            ///< metres before a turn's corner at which a chaser begins it
-    static constexpr float kCornerLookAhead = 80;      ///< metres of the way ahead whose turns it brakes for
+    /// Metres before a turn's corner at which a chaser heading straight for whom it chases begins it.
+    static constexpr float kCornerCut = 10;
+    /// Metres a chaser may run wide of its line out of a turn: past that, on a street with cars parked along it,
+    /// it ran onto them.
+    static constexpr float kCornerRunWide = 1;
+    static constexpr float kCornerLookAhead = 80;  ///< metres of the way ahead whose turns it brakes for
     /// Metres beyond its half-width a chaser keeps off the inner corner of a turn: its back wheels cut inside its
     /// front ones, and the trees and posts stand a little in from the kerb.
     static constexpr float kCornerMargin = 1;

@@ -169,26 +169,64 @@ TEST(ChaseDriving, AChaseStartsNoFasterThanTheCarCanStopByAPlayerWhoStands) {
 TEST(ChaseDriving, AChaserSlowsForASharpTurnAheadTheMoreTheSharperAndTheNearer) {
     using engine::Vec3;
     const Vec3 north{0, 0, 1};
+    constexpr float kCut = Autopilot::kCornerCut;
     const auto turnAt = [&](float ahead, float degrees) {
         const float a = degrees * 3.14159265f / 180;
         const Vec3 corner{0, 0, ahead};
         return std::vector<Vec3>{Vec3{0, 0, 0}, corner, corner + Vec3{std::sin(a), 0, std::cos(a)} * 40.0f};
     };
-    EXPECT_EQ(CornerSpeedKmh({0, 0, 0}, north, {{0, 0, 0}, {0, 0, 60}}), std::numeric_limits<float>::infinity())
+    EXPECT_EQ(CornerSpeedKmh({0, 0, 0}, north, {{0, 0, 0}, {0, 0, 60}}, kCut), std::numeric_limits<float>::infinity())
         << "a straight road sets no bound";
-    const float rightAngleHere = CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 90));
+    const float rightAngleHere = CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 90), kCut);
     EXPECT_GT(rightAngleHere, 20);
     EXPECT_LT(rightAngleHere, 40) << "a street corner is taken as a driver takes it";
-    EXPECT_LT(CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 150)), rightAngleHere) << "sharper is slower";
-    EXPECT_GT(CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 20)), 70) << "a bend in the road hardly slows it";
-    const float farther = CornerSpeedKmh({0, 0, 0}, north, turnAt(40, 90));
+    EXPECT_LT(CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 150), kCut), rightAngleHere) << "sharper is slower";
+    EXPECT_GT(CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 20), kCut), 70) << "a bend in the road hardly slows it";
+    const float farther = CornerSpeedKmh({0, 0, 0}, north, turnAt(40, 90), kCut);
     EXPECT_GT(farther, rightAngleHere);
     EXPECT_LT(farther, 100) << "a corner 40 m off is braked for already";
-    EXPECT_EQ(CornerSpeedKmh({0, 0, 0}, north, turnAt(Autopilot::kCornerLookAhead + 20, 90)),
+    EXPECT_EQ(CornerSpeedKmh({0, 0, 0}, north, turnAt(Autopilot::kCornerLookAhead + 20, 90), kCut),
               std::numeric_limits<float>::infinity())
         << "beyond the look-ahead";
     // Heading away from the way it must go is as a sharp turn where it stands.
-    EXPECT_LT(CornerSpeedKmh({0, 0, 0}, Vec3{1, 0, 0}, {{0, 0, 30}}), 35);
+    EXPECT_LT(CornerSpeedKmh({0, 0, 0}, Vec3{1, 0, 0}, {{0, 0, 30}}, kCut), 35);
+}
+
+// Held at the bound, a car turning on the tightest arc its grip allows, from where it begins the turn, comes out no
+// farther than it may run wide of the way on: braking for a turn begun ten metres before a corner it only began two
+// metres before, a police car swung across the far lane onto the cars parked along it.
+TEST(ChaseDriving, AChaserTakesATurnBegunLateNoWiderThanItMayRun) {
+    using engine::Vec3;
+    struct Case {
+        const char* what;
+        float degrees, cut;
+    };
+    for (const Case& c : {Case{"a bend begun late", 30, 2.25f}, Case{"onto the avenue begun late", 45, 2.25f},
+                          Case{"a street corner begun late", 90, 2.25f}, Case{"a sharp turn begun late", 120, 2.25f},
+                          Case{"a street corner begun early", 90, 10}, Case{"a bend begun early", 30, 10}}) {
+        SCOPED_TRACE(c.what);
+        const float a = c.degrees * 3.14159265f / 180;
+        const Vec3 corner{0, 0, 1};
+        const Vec3 out{std::sin(a), 0, std::cos(a)};
+        const float kmh = CornerSpeedKmh({0, 0, 0}, {0, 0, 1}, {{0, 0, 0}, corner, corner + out * 40.0f}, c.cut);
+        const float radius = std::pow(kmh / 3.6f, 2.0f) / Autopilot::kCornerGrip;
+        // The arc leaves the way in `cut` before the corner and turns about a centre off to the right.
+        const Vec3 centre = corner - Vec3{0, 0, c.cut} + Vec3{radius, 0, 0};
+        const Vec3 inward{out.z, 0, -out.x};  // from the way on towards the centre's side
+        const float wide = radius - engine::Dot(centre - corner, inward);
+        EXPECT_LE(wide, Autopilot::kCornerRunWide + 0.01f);
+        EXPECT_GE(wide, Autopilot::kCornerRunWide - 0.01f) << "and is not held slower than it need be";
+        if (c.cut < Autopilot::kCornerCut) {
+            const float early =
+                CornerSpeedKmh({0, 0, 0}, {0, 0, 1}, {{0, 0, 0}, corner, corner + out * 40.0f}, Autopilot::kCornerCut);
+            EXPECT_LT(kmh, early * 0.8f) << "a turn begun later is taken slower";
+        }
+    }
+    // The car comes into the late corner on its way at a pace it can turn at, not the 48 km/h it had.
+    const Vec3 corner{0, 0, 1};
+    EXPECT_LT(
+        CornerSpeedKmh({0, 0, 0}, {0, 0, 1}, {{0, 0, 0}, corner, corner + Vec3{0.7071f, 0, 0.7071f} * 40.0f}, 2.25f),
+        30);
 }
 
 // A chaser on its way steers for a point off the inside of each turn, as far from both its legs as the clearance
