@@ -2739,13 +2739,19 @@ TEST_F(VehiclesPlayTest, LetGoTheCarRollsToAStopStraightOnAndStands) {
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->Motor()->AnimOnGround(); }, 5));
 
     // A car of the traffic, its driver hauled out: one with the road clear ahead of it for the run, not one standing
-    // in a queue at the lights.
-    constexpr float kRun = 60;  // metres the three seconds of W and the roll after them take, at the most
+    // in a queue at the lights. It heads along its street, not across a crossing on its turn, and its whole width
+    // finds the way clear, kerb-high and up: a line down its middle had let one driven askew at the corner's tree.
+    constexpr float kRun = 60;              // metres the three seconds of W and the roll after them take, at the most
+    constexpr float kAlongStreet = 0.998f;  // the cosine, at least, between its heading and its street's
+    constexpr float kHalfWidth = 0.9f;      // metres, a car's
+    constexpr float kOverKerbs = 0.2f;      // metres its sweep keeps above the kerbs' tops
     const auto clearAhead = [&](DrivableVehicle& car) {
-        const Vec3 from = car.Position() + engine::kUp * 0.8f + car.Forward() * 3.0f;
+        const Vec3 ahead = engine::Flat(car.Forward());
+        if (std::max(std::abs(ahead.x), std::abs(ahead.z)) < kAlongStreet * engine::Length(ahead)) return false;
+        const Vec3 from = car.Position() + engine::kUp * (0.1f + kOverKerbs + kHalfWidth) + ahead * 3.0f;
         return !engine::App()
                     .State<engine::Physics>()
-                    .Raycast({from, car.Forward()}, kRun, {engine::kAllLayers, engine::QueryTriggers::Ignore})
+                    .SphereCast({from, ahead}, kHalfWidth, kRun, {engine::kAllLayers, engine::QueryTriggers::Ignore})
                     .has_value();
     };
     TrafficDriver* driver = TrafficCar([&](TrafficDriver&, DrivableVehicle& car) { return clearAhead(car); });
