@@ -133,6 +133,31 @@ protected:
 
     std::string_view State() const { return hero->Get<engine::Animator>()->CurrentStateName(); }
 
+    /// On a roof 11.6 m above the sidewalk, six metres short of its low south parapet; the street beyond is open, so
+    /// there is no wall ahead of him to cling to on the way down. He runs at the parapet, vaults onto it, runs off it
+    /// and falls, and the landing throws him into his ragdoll.
+    void RunOffTheRoof() {
+        PutHeroAt({98.4f, kRoof, -181}, 180);
+        Seconds(0.5f);
+        const Key south = KeyToward(engine::kBack);
+        Press(south);
+        ASSERT_TRUE(WaitFor([&] { return hero->Position().z < kParapet + 1.5f; }, 4)) << "he ran to the parapet";
+        Tap(Key::Space);
+        ASSERT_TRUE(WaitFor([&] { return hero->Position().y > kRoof + 0.5f; }, 2)) << "and up onto it";
+        Screenshot("on-the-parapet");
+        ASSERT_TRUE(WaitFor([&] { return hero->Position().y < kRoof - 2; }, 3)) << "and off it";
+        Release(south);
+        Screenshot("falling");
+        auto* motor = hero->Get<game::AnimationController>();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                EXPECT_NE(motor->CurAnimState(), game::AnimState::WallClimb) << "nothing ahead to cling to";
+                return player->CurrentRagdoll() != nullptr;
+            },
+            3))
+            << "the landing threw him down";
+    }
+
     /// Beside HeroStart, on the sidewalk east of the avenue, in the lane between the sparring dummy and the shops.
     static constexpr Vec3 kStart{12.3f, 0.1f, -176};
     static constexpr float kRoof = 11.7f;       ///< the roof south of the alley at x = 98
@@ -147,29 +172,8 @@ TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
     auto* superLanding = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItem>();
     ASSERT_FALSE(game::StuffManager::Instance()->AlreadyEquiped(*superLanding));
     ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
-    // On a roof 11.6 m above the sidewalk, six metres short of its low south parapet; the street beyond is open, so
-    // there is no wall ahead of him to cling to on the way down. He runs at the parapet, vaults onto it, runs off it
-    // and falls.
-    PutHeroAt({98.4f, kRoof, -181}, 180);
-    Seconds(0.5f);
     const float health = player->Health.Current;
-    const Key south = KeyToward(engine::kBack);
-    Press(south);
-    ASSERT_TRUE(WaitFor([&] { return hero->Position().z < kParapet + 1.5f; }, 4)) << "he ran to the parapet";
-    Tap(Key::Space);
-    ASSERT_TRUE(WaitFor([&] { return hero->Position().y > kRoof + 0.5f; }, 2)) << "and up onto it";
-    Screenshot("on-the-parapet");
-    ASSERT_TRUE(WaitFor([&] { return hero->Position().y < kRoof - 2; }, 3)) << "and off it";
-    Release(south);
-    Screenshot("falling");
-    auto* motor = hero->Get<game::AnimationController>();
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            EXPECT_NE(motor->CurAnimState(), game::AnimState::WallClimb) << "nothing ahead to cling to";
-            return player->CurrentRagdoll() != nullptr;
-        },
-        3))
-        << "the landing threw him down";
+    ASSERT_NO_FATAL_FAILURE(RunOffTheRoof());
     engine::Object* ragdoll = player->CurrentRagdoll();
     EXPECT_FALSE(hero->ActiveSelf());
     EXPECT_LT(player->Health.Current, health) << "the landing hurt";
