@@ -1011,5 +1011,31 @@ TEST_F(CameraWallsPlayTest, WalkingAlongAShopFrontAtAFewFramesASecondTheViewStay
     EXPECT_GT(nearest, 3) << "metres from the camera to his head at the nearest, " << where;
 }
 
+// Punching the dummy at the start, click after click, the view holds its framing: each blow took it in half a metre
+// and narrowed it by a fifth, and out again, so that it bobbed with every punch.
+TEST_F(CameraWallsPlayTest, PunchingTheDummyClickAfterClickTheViewHoldsItsFraming) {
+    engine::Object* dummy = World().Find("Sparring");
+    ASSERT_NE(dummy, nullptr);
+    // A step before it, facing it, as a player walks up to it from the start.
+    Place(engine::WithY(dummy->Position() - engine::kForward * 1.3f, hero->Position().y), 0);
+    float nearest = engine::kInfinity, farthest = 0, narrowest = engine::kInfinity, widest = 0;
+    for (int blow = 0; blow < 6; ++blow) {
+        Press(engine::Key::MouseLeft);
+        Frames(2);
+        Release(engine::Key::MouseLeft);
+        for (int frame = 0; frame < 24; ++frame) {
+            Frames(1);
+            const float toHead = engine::Distance(Camera().Position(), head->Position());
+            nearest = std::min(nearest, toHead);
+            farthest = std::max(farthest, toHead);
+            narrowest = std::min(narrowest, Camera().fieldOfView());
+            widest = std::max(widest, Camera().fieldOfView());
+            if (blow == 2 && frame % 8 == 0) Screenshot(fmt::format("punching-{}", frame));
+        }
+    }
+    EXPECT_LT(farthest - nearest, 0.15f) << "metres the camera went in and out, from " << nearest << " to " << farthest;
+    EXPECT_LT(widest - narrowest, 1) << "degrees the view narrowed, from " << widest << " to " << narrowest;
+}
+
 }  // namespace
 }  // namespace game
