@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/effects/LineRenderer.h"
 #include "engine/render/effects/ParticleSystem.h"
@@ -703,6 +704,45 @@ TEST_F(CombatPlay, ClickedFistsGoAtTheManTheCrosshairPassesCloseByAtHisShoulderO
 // By the dummy at the start, stood there first before him, with the suited man a step off his right hand: X with the
 // crosshair on the man, or passing close beside him, turns the hero to the man as the kick winds up, and the kick
 // lands on the man; the dummy, left out of the kick's reach by the turn, is spared.
+// A man he has struck flees past him towards the view, and the crosshair's line, from the view over his shoulder,
+// meets the man behind him before it passes the hero: the next click is thrown ahead, along the view, and never
+// turns him round onto the man at his back.
+TEST_F(CombatPlay, AClickOfTheFistsNeverTurnsHimRoundOntoAManBetweenHimAndTheView) {
+    sparring->Owner().SetActive(false);
+    SendTheGuardsAway();
+    game::HitEntity* clerk = Clerk();
+    ASSERT_NE(clerk, nullptr) << "the suited man waits by the shop door";
+    const engine::Quat facing = clerk->Rotation();
+    PutAway(*clerk);
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    Seconds(0.5f);
+    LookAlong(hero->Forward());
+    LookAt(1.0f, 1.3f);
+    Seconds(0.5f);
+    // On the crosshair's line a metre and a bit behind him, where it passes at his chest's height or above.
+    const Vec3 behind = OnTheLine(-1.3f);
+    game::HitEntity* man = SuitedMan(engine::WithY(behind, hero->Position().y), facing);
+    ASSERT_NE(man, nullptr);
+    Seconds(0.5f);
+    const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+    bool metHim = false;
+    for (const engine::RaycastHit& hit : App().State<engine::Physics>().RaycastAll(
+             ray, engine::Distance(ray.Origin, hero->Position()), {.Triggers = engine::QueryTriggers::Ignore}))
+        metHim = metHim || hit.Collider->Owner().FindInParents<game::HitEntity>() == man;
+    ASSERT_TRUE(metHim) << "the crosshair's line passes the man behind him by";
+    const float yaw = Yaw();
+    const float full = man->Health.Current;
+    float turned = 0;
+    Tap(Key::MouseLeft);
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        turned = std::max(turned, Turned(yaw, Yaw()));
+    }
+    Screenshot("click-with-a-man-behind");
+    EXPECT_LT(turned, 30) << "degrees he turned round towards the man behind him";
+    EXPECT_EQ(man->Health.Current, full) << "the blow went at the man behind him";
+}
+
 TEST_F(CombatPlay, XKicksTheManTheCrosshairMarksBesideTheDummyThatStoodBeforeHimFirst) {
     auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
     kick->SetEnabled(true);

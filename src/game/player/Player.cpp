@@ -336,21 +336,27 @@ engine::Vec3 Player::LookVector() const {
 std::optional<Player::MarkedBody> Player::BodyUnderCrosshair() const {
     const TargetManager* aiming = TargetManager::Instance();
     if (!aiming) return std::nullopt;
+    const engine::Ray ray = aiming->GetCameraScreenPointToRay();
+    // What the line passes between the view and him is behind him: a blow never turns him round onto it, as onto a
+    // man he struck fleeing past him towards the view, and it shields nobody before him.
+    const auto beforeHim = [&](const engine::Vec3& point) {
+        return engine::Dot(engine::Flat(point - Position()), engine::Flat(ray.Direction)) > 0;
+    };
     // The body the crosshair has settled on, marked red; else the first thing on its line.
     if (const engine::Object* marked = aiming->AutoAimTarget.Get()) {
         auto* body = marked->FindInParents<HitEntity>();
         const engine::Vec3 at = marked->Position() + aiming->TargetLocalOffset();
-        if (body && !body->IsDead() && engine::Distance(engine::Flat(at), engine::Flat(Position())) <= kBlowReach)
+        if (body && !body->IsDead() && beforeHim(at) &&
+            engine::Distance(engine::Flat(at), engine::Flat(Position())) <= kBlowReach)
             return MarkedBody{body, at};
     }
-    const engine::Ray ray = aiming->GetCameraScreenPointToRay();
     const float reach = engine::Distance(ray.Origin, Position()) + kBlowReach;
     auto hits =
         engine::App().State<engine::Physics>().RaycastAll(ray, reach, {.Triggers = engine::QueryTriggers::Ignore});
     std::ranges::sort(hits, {}, &engine::RaycastHit::Distance);
     for (const engine::RaycastHit& hit : hits) {
         const engine::Object& met = hit.Collider->Owner();
-        if (&met == &Owner() || met.IsChildOf(Owner())) continue;
+        if (&met == &Owner() || met.IsChildOf(Owner()) || !beforeHim(hit.Point)) continue;
         // The first thing the line meets: a wall or a tree before the man shields him.
         auto* body = met.FindInParents<HitEntity>();
         if (!body || body->IsDead()) break;
