@@ -457,6 +457,32 @@ protected:
         Seconds(1);
     }
 
+    /// Wears the super landing and its shockwave, each in a free passive slot as the shop's slot dialog puts them;
+    /// the shockwave, to take off again, or none when there was no slot.
+    game::GameItemSuperLanding* WearTheShockwaveLanding() {
+        auto* superLanding = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItemAbility>();
+        auto* shockwave = World().Find("Catalogue/Abilities/ShockLanding")->Get<game::GameItemSuperLanding>();
+        const auto& passive = game::PlayerAbilityManager::PasiveAbilities();
+        for (game::GameItemAbility* item : {superLanding, static_cast<game::GameItemAbility*>(shockwave)}) {
+            const auto free = std::ranges::find_if(passive, [](const auto& slot) { return !slot; });
+            if (free == passive.end()) {
+                ADD_FAILURE() << "a passive slot to wear it in";
+                return nullptr;
+            }
+            game::StuffManager::Instance()->EquipAbility(*item, static_cast<int>(free - passive.begin()));
+        }
+        return shockwave;
+    }
+    /// A loose 20 kg crate, a metre each way, standing on `foot`: what a landing burst shows by shoving it.
+    engine::Object& CrateOn(const Vec3& foot) {
+        engine::Object& crate = World().Create("Crate");
+        crate.Layer = engine::LayerNamed("BigDynamic");
+        crate.SetPosition(foot + Vec3(0, 0.5f, 0));
+        crate.Add<engine::BoxCollider>().SetSize({1, 1, 1});
+        crate.Add<engine::Rigidbody>().SetMass(20);
+        return crate;
+    }
+
     std::optional<std::pair<Vec3, engine::RaycastHit>> UnderTheShedsEave();
     void ClimbTheShedsGableEnd(Vec3& out, engine::RaycastHit& gable);
 
@@ -1205,15 +1231,9 @@ TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsK
 }
 
 TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHim) {
-    // Worn beside the super landing, each in a free passive slot, as the shop's slot dialog puts them.
-    auto* superLanding = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItemAbility>();
-    auto* shockwave = World().Find("Catalogue/Abilities/ShockLanding")->Get<game::GameItemSuperLanding>();
-    const auto& passive = game::PlayerAbilityManager::PasiveAbilities();
-    for (game::GameItemAbility* item : {superLanding, static_cast<game::GameItemAbility*>(shockwave)}) {
-        const auto free = std::ranges::find_if(passive, [](const auto& slot) { return !slot; });
-        ASSERT_NE(free, passive.end()) << "a passive slot to wear it in";
-        game::StuffManager::Instance()->EquipAbility(*item, static_cast<int>(free - passive.begin()));
-    }
+    // Worn beside the super landing.
+    game::GameItemSuperLanding* shockwave = WearTheShockwaveLanding();
+    ASSERT_NE(shockwave, nullptr);
     ASSERT_TRUE(game::SuperLandingAbility::IsEnabled());
     ASSERT_TRUE(player->UseSuperLandingExplosion);
 
@@ -1238,12 +1258,7 @@ TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHi
     }
     ASSERT_NE(side, engine::kZero) << "room beside the dummy";
     const Vec3 landing = dummy->Position() + side;
-    engine::Object& crate = World().Create("Crate");
-    crate.Layer = engine::LayerNamed("BigDynamic");
-    crate.SetPosition(landing + side + Vec3(0, 0.5f, 0));
-    crate.Add<engine::BoxCollider>().SetSize({1, 1, 1});
-    auto& body = crate.Add<engine::Rigidbody>();
-    body.SetMass(20);
+    engine::Object& crate = CrateOn(landing + side);
     Seconds(0.5f);
     hero->SetPosition(landing + Vec3(0, 8, 0));
     hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
@@ -1271,14 +1286,7 @@ TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHi
 // does; the burst goes off when he comes down with force, as from eight metres up. Crates on the pavement, each beside
 // where he comes down, show a burst: one shoves a 20 kg crate 2.5 m from him some 0.2 m.
 TEST_F(PowersInTheCity, WithTheShockwaveWornAHopOrADropOffABenchIsQuietAndAFallOfEightMetresBursts) {
-    auto* superLanding = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItemAbility>();
-    auto* shockwave = World().Find("Catalogue/Abilities/ShockLanding")->Get<game::GameItemSuperLanding>();
-    const auto& passive = game::PlayerAbilityManager::PasiveAbilities();
-    for (game::GameItemAbility* item : {superLanding, static_cast<game::GameItemAbility*>(shockwave)}) {
-        const auto free = std::ranges::find_if(passive, [](const auto& slot) { return !slot; });
-        ASSERT_NE(free, passive.end()) << "a passive slot to wear it in";
-        game::StuffManager::Instance()->EquipAbility(*item, static_cast<int>(free - passive.begin()));
-    }
+    ASSERT_NE(WearTheShockwaveLanding(), nullptr);
     ASSERT_TRUE(player->UseSuperLandingExplosion);
     const auto state = [&] { return hero->Get<engine::Animator>()->CurrentStateName(); };
 
@@ -1316,12 +1324,7 @@ TEST_F(PowersInTheCity, WithTheShockwaveWornAHopOrADropOffABenchIsQuietAndAFallO
     for (const Vec3& spot : {from + along * 2.5f, at + way * 1.5f + along * 2.5f, from - way * 2.0f + along * 2.5f}) {
         const auto below = physics.Raycast({spot + Vec3(0, 3, 0), engine::kDown}, 4, solid);
         ASSERT_TRUE(below && std::abs(below->Point.y - street) < 0.1f) << "open pavement for a crate";
-        engine::Object& crate = World().Create("Crate");
-        crate.Layer = engine::LayerNamed("BigDynamic");
-        crate.SetPosition(engine::WithY(spot, street + 0.5f));
-        crate.Add<engine::BoxCollider>().SetSize({1, 1, 1});
-        crate.Add<engine::Rigidbody>().SetMass(20);
-        crates.emplace_back(&crate, engine::kZero);
+        crates.emplace_back(&CrateOn(engine::WithY(spot, street)), engine::kZero);
     }
     Seconds(0.5f);
     for (auto& [crate, rest] : crates) rest = crate->Position();
