@@ -618,8 +618,8 @@ TEST_F(CombatPlay, AKickWhileAimingIsSeenAtOnceAndLandsOnTheDummyBeforeHim) {
     EXPECT_EQ(animator.CurrentStateName(), "Grounded") << "the kick and the aim over, he stands";
 }
 
-// Two dummies stand in the kick's reach before him: the one that stood there first takes the kick, the other is not
-// touched; once the first has gone, the other is the kick's.
+// Two dummies stand in the kick's reach before him, the crosshair on neither: the one that stood there first takes
+// the kick, the other is not touched; once the first has gone, the other is the kick's.
 TEST_F(CombatPlay, TheKickTakesTheFirstBodyThatStoodBeforeHimAndTheNextOnceItHasGone) {
     auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
     kick->SetEnabled(true);
@@ -630,7 +630,12 @@ TEST_F(CombatPlay, TheKickTakesTheFirstBodyThatStoodBeforeHimAndTheNextOnceItHas
     ASSERT_TRUE(WaitFor([&] { return kick->Target() != nullptr; }, 2)) << "the dummy before him is in reach";
     game::HitEntity* second = Dummy(hero->Position() + ahead * 1.2f + right * 0.25f);
     ASSERT_NE(second, nullptr);
+    // The view as the game starts marks the other red, and a body the crosshair marks is the kick's once the box
+    // holds it; turned up over them both, the crosshair leaves the choice to the box.
+    LookAt(3, 5);
     Seconds(0.5f);
+    ASSERT_FALSE(hero->BodyUnderCrosshair())
+        << "the crosshair marks " << hero->BodyUnderCrosshair()->Body->Owner().Name;
     ASSERT_TRUE(kick->KickConditions());
     EXPECT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), first) << "the first there is the target";
     const float firstHealth = first->Health.Current;
@@ -701,9 +706,6 @@ TEST_F(CombatPlay, ClickedFistsGoAtTheManTheCrosshairPassesCloseByAtHisShoulderO
     }
 }
 
-// By the dummy at the start, stood there first before him, with the suited man a step off his right hand: X with the
-// crosshair on the man, or passing close beside him, turns the hero to the man as the kick winds up, and the kick
-// lands on the man; the dummy, left out of the kick's reach by the turn, is spared.
 // A man he has struck flees past him towards the view, and the crosshair's line, from the view over his shoulder,
 // meets the man behind him before it passes the hero: the next click is thrown ahead, along the view, and never
 // turns him round onto the man at his back.
@@ -743,6 +745,9 @@ TEST_F(CombatPlay, AClickOfTheFistsNeverTurnsHimRoundOntoAManBetweenHimAndTheVie
     EXPECT_EQ(man->Health.Current, full) << "the blow went at the man behind him";
 }
 
+// By the dummy at the start, stood there first before him, with the suited man a step off his right hand: X with the
+// crosshair on the man, or passing close beside him, turns the hero to the man as the kick winds up, and the kick
+// lands on the man; the dummy, left out of the kick's reach by the turn, is spared.
 TEST_F(CombatPlay, XKicksTheManTheCrosshairMarksBesideTheDummyThatStoodBeforeHimFirst) {
     auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
     kick->SetEnabled(true);
@@ -795,6 +800,90 @@ TEST_F(CombatPlay, XKicksTheManTheCrosshairMarksBesideTheDummyThatStoodBeforeHim
         man = nullptr;
         Seconds(3);
     }
+}
+
+// As a player comes to the start: W up the pavement until the dummy stands before him, half a metre off, the suited man
+// by the shop door a step off his right hand. The crosshair turned with the mouse onto the man, red on him, X throws
+// the man and leaves the dummy standing, though the dummy stood in the kick's reach first and the turn to the man
+// keeps it there. With the crosshair on neither, looking up over the dummy, X kicks the dummy that stood before
+// him first, as ever, and spares the man.
+TEST_F(CombatPlay, WalkedUpToTheDummyXThrowsTheManTheCrosshairMarksAtHisSideAndElseTheDummy) {
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    SendTheGuardsAway();
+    auto* man = dynamic_cast<game::HumanoidStatusNPC*>(Clerk());
+    ASSERT_NE(man, nullptr) << "the suited man waits by the shop door";
+    const Vec3 manAt = man->Position();
+    const engine::Quat manFacing = man->Rotation();
+    LookAlong(sparring->Position() - hero->Position());
+    Press(Key::W);
+    const bool came =
+        WaitFor([&] { return engine::Length(engine::Flat(sparring->Position() - hero->Position())) < 0.75f; }, 6);
+    Release(Key::W);
+    ASSERT_TRUE(came) << "he never came up to the dummy";
+    Seconds(1);
+    ASSERT_TRUE(kick->KickConditions()) << "no kick before the dummy";
+    ASSERT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), sparring)
+        << "the dummy stood there first, not " << kick->Target()->Owner().Name;
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    const Vec3 toMan = engine::Flat(man->Position() - hero->Position());
+    std::printf("dummy %.2f m ahead; man %.2f m off, %.0f degrees right of his facing\n",
+                engine::Length(engine::Flat(sparring->Position() - hero->Position())), engine::Length(toMan),
+                engine::SignedAngle(ahead, toMan, engine::kUp));
+    Screenshot("walked-up-to-the-dummy");
+
+    // Red on the man.
+    PlayTest::LookAt(man->Position() + Vec3(0, 1.3f, 0), 1);
+    ASSERT_TRUE(WaitFor([&] { return Marks(*man); }, 1.5f)) << "the crosshair never marked him";
+    Screenshot("red-on-the-man");
+    float full = man->Health.Current;
+    float dummyFull = sparring->Health.Current;
+    Vec3 before = man->Position();
+    Tap(Key::X);
+    ASSERT_TRUE(WaitFor([&] { return man->Health.Current < full || sparring->Health.Current < dummyFull; }, 1.5f))
+        << "X kicked nobody";
+    Frames(1);
+    // The body that lies where he stood, followed as it flies.
+    std::vector<engine::Object*> bodies;
+    for (auto* body : World().FindAllOfType<game::RagdollWakeUper>())
+        if (body->Owner().ActiveInHierarchy() && engine::Distance(body->Position(), before) < 2)
+            bodies.push_back(&body->Owner());
+    Seconds(0.4f);
+    Screenshot("kicked-the-man");
+    float thrown = 0;
+    for (engine::Object* body : bodies)
+        for (const engine::Rigidbody* part : body->FindAllInChildren<engine::Rigidbody>())
+            thrown = std::max(thrown, engine::Distance(part->Position(), before));
+    std::printf("red on the man: man %.0f -> %.0f, thrown %.2f m; dummy %.0f -> %.0f\n", full, man->Health.Current,
+                thrown, dummyFull, sparring->Health.Current);
+    EXPECT_LT(man->Health.Current, full) << "the kick missed the man";
+    EXPECT_GT(thrown, 1.2f) << "metres the kick threw the man";
+    EXPECT_EQ(sparring->Health.Current, dummyFull) << "the kick went at the dummy";
+
+    // Back where he stood, a fresh man at the door, and the view up over the dummy, on neither.
+    PutAway(*man);
+    hero->Owner().SetRotation(engine::LookRotation(ahead));
+    man = dynamic_cast<game::HumanoidStatusNPC*>(SuitedMan(manAt, manFacing));
+    ASSERT_NE(man, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the kick's cooldown never ended";
+    LookAlong(ahead);
+    LookAt(3, 5);
+    Seconds(0.6f);
+    Screenshot("looking-up");
+    ASSERT_FALSE(hero->BodyUnderCrosshair())
+        << "the crosshair marks " << hero->BodyUnderCrosshair()->Body->Owner().Name;
+    ASSERT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), sparring) << "the dummy before him";
+    full = man->Health.Current;
+    dummyFull = sparring->Health.Current;
+    Tap(Key::X);
+    ASSERT_TRUE(WaitFor([&] { return man->Health.Current < full || sparring->Health.Current < dummyFull; }, 1.5f))
+        << "X kicked nobody";
+    Seconds(0.3f);
+    Screenshot("kicked-the-dummy");
+    std::printf("nothing marked: man %.0f -> %.0f; dummy %.0f -> %.0f\n", full, man->Health.Current, dummyFull,
+                sparring->Health.Current);
+    EXPECT_LT(sparring->Health.Current, dummyFull) << "the kick missed the dummy before him";
+    EXPECT_EQ(man->Health.Current, full) << "the kick went at the man";
 }
 
 TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {

@@ -109,6 +109,7 @@ void SuperKick::Reset() {
     // The target is forgotten too: kept, it would bar every other from being taken while it stood there, and it
     // would never again be offered, the trigger picking only a new one.
     targetCollider = nullptr;
+    meant = nullptr;
     isAbleToKick = false;
     SetInKickState(false);
     if (SuperKickButton) SuperKickButton->SetActive(false);
@@ -127,7 +128,7 @@ bool SuperKick::Kickable(int layer) const {
 }
 
 void SuperKick::OnTriggerStay(engine::Collider& other) {
-    if (targetCollider) return;
+    if (targetCollider && !TakesOver(other)) return;
     if (player && &other.Owner() == &player->Owner()) return;
     // The trigger also meets walls and the street; only what a kick can hurl is a target.
     if (!Kickable(other.Owner().Layer)) return;
@@ -135,11 +136,22 @@ void SuperKick::OnTriggerStay(engine::Collider& other) {
     isAbleToKick = true;
 }
 
+bool SuperKick::TakesOver(const engine::Collider& other) const {
+    // Deliberately more than the first body in the box: the man the kick was turned to is the one the player means,
+    // and once the box holds him he is kicked, though what stood there first, as the dummy at the start a step before
+    // him, stays in the box beside him after the turn.
+    const HitEntity* body = meant.Get();
+    if (!body || other.IsTrigger() || other.Owner().FindInParents<HitEntity>() != body) return false;
+    const engine::Collider* target = targetCollider.Get();
+    return !target || target->Owner().FindInParents<HitEntity>() != body;
+}
+
 void SuperKick::OnTriggerExit(engine::Collider& other) {
     if (targetCollider.Get() == &other) DropTarget();
 }
 
 void SuperKick::OnDisable() {
+    meant = nullptr;
     if (targetCollider) DropTarget();
     // Switched off, the kick no longer shows or hides its button: left up, it would offer a kick that never comes.
     if (SuperKickButton) SuperKickButton->SetActive(false);
@@ -176,6 +188,7 @@ void SuperKick::Kick() {
         animationController->MainAnimator->SetTrigger("DoAbility");
     }
     Start(HitLater());
+    meant = nullptr;
     FaceTheMarkedBody();
     CharacterStat& stamina = player->stats.stamina;
     stamina.Set(std::max(stamina.Current - static_cast<float>(staminaForKick), 0.0f));
@@ -194,6 +207,7 @@ void SuperKick::FaceTheMarkedBody() {
             return !part->IsTrigger() && Kickable(part->Owner().Layer);
         }))
         return;
+    meant = marked->Body;
     hero->FaceTheKick(*marked, TimeOffsetForAnimation);
 }
 
@@ -211,6 +225,7 @@ void SuperKick::Hit() {
     if (animationController && animationController->MainAnimator) {
         animationController->MainAnimator->ResetTrigger("DoAbility");
     }
+    meant = nullptr;
     engine::Collider* target = targetCollider.Get();
     if (!target) return;
     engine::Rigidbody* r = target->AttachedBody();

@@ -93,6 +93,8 @@ private:
     bool Kickable(int layer) const;
     /// As the kick winds up, he turns to the body the crosshair marks near him.
     void FaceTheMarkedBody();
+    /// Whether `other`, staying in the box, is the body the kick was turned to, taking the target over from another.
+    bool TakesOver(const engine::Collider& other) const;
     engine::Routine HitLater();
     void Hit();
     void DropTarget();
@@ -105,6 +107,7 @@ private:
     void PlayKickSound(TypeOfSound sound) const;
 
     engine::Ref<engine::Collider> targetCollider;
+    engine::Ref<HitEntity> meant;  ///< the body the crosshair marked as the kick began, which he turned to
     engine::Vec3 hitPosition = engine::kZero;
     float distance = 0;
     float kickTimer = -1;
