@@ -1332,8 +1332,12 @@ TEST_F(PowersInTheCity, SetOnABenchHeStandsOnItUntilHeWalksOff) {
     }
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
     Screenshot("standing-on-the-bench");
+    LookAlong(engine::Cross(engine::kUp, before.way));
+    Screenshot("standing-on-the-bench-side");
+    EXPECT_TRUE(onTheBench()) << "as the view goes round him";
 
     // On the way he faces, down onto the pavement beyond.
+    LookAlong(before.way);
     Press(Key::W);
     const bool off = WaitFor([&] { return motor->AnimOnGround() && hero->Position().y < before.seat - 0.5f; }, 3);
     Release(Key::W);
