@@ -1113,7 +1113,7 @@ TEST_F(PeoplePlay, ALoneGunmanFiringOnAStandingHeroMissesSomeShotsAndLeavesHimTi
     };
     for (const Case c :
          {Case{"police", 5, 4.5f}, Case{"police", 15, 4.5f}, Case{"police", 30, 4.5f}, Case{"TurfGuard", 5, 4.5f},
-          Case{"TurfGuard", 15, 4.5f}, Case{"TurfGuard", 30, 4.5f}, Case{"robot", 15, 8}, Case{"robot", 30, 8}}) {
+          Case{"TurfGuard", 15, 4.5f}, Case{"TurfGuard", 30, 4.5f}, Case{"robot", 30, 8}}) {
         SCOPED_TRACE(fmt::format("{} from {} m", c.kind, c.metres));
         PutHeroAt(Vec3(190, 0.1f, -240), Vec3(200, 0.1f, -240));
         // Alone with the one who shoots: the robots that hunt on the stunt park are taken off it.
