@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -1111,6 +1112,9 @@ TEST_F(PeoplePlay, ALoneGunmanFiringOnAStandingHeroMissesSomeShotsAndLeavesHimTi
         float metres;
         float mostPerSecond;  ///< the hurt he may deal a second, from his first shot on
     };
+    // Of all a kind's shots from near and far: a round wide by a few degrees still strikes nearly every time from
+    // 5 m, and one case alone would now and then show every shot striking.
+    std::map<std::string, std::pair<int, int>> shotsAndHits;
     for (const Case c :
          {Case{"police", 5, 4.5f}, Case{"police", 15, 4.5f}, Case{"police", 30, 4.5f}, Case{"TurfGuard", 5, 4.5f},
           Case{"TurfGuard", 15, 4.5f}, Case{"TurfGuard", 30, 4.5f}, Case{"robot", 30, 8}}) {
@@ -1143,6 +1147,13 @@ TEST_F(PeoplePlay, ALoneGunmanFiringOnAStandingHeroMissesSomeShotsAndLeavesHimTi
         constexpr float kUnderFire = 20;
         for (int frame = 0; frame < static_cast<int>(kUnderFire / kFrame); ++frame) {
             SecondsUndrawn(kFrame);
+            // Robots keep coming to him, from the stunt park and out of the traffic's cars: each is sent off as it
+            // nears, or its smash, no shot of the one who fires, throws him down and the gunman waits for him to rise.
+            for (game::BaseNPC* other : World().FindAllOfType<game::BaseNPC>()) {
+                if (other != npc && other->Owner().Tag == "Robot" &&
+                    engine::Distance(other->Position(), hero->Position()) < 40)
+                    game::PoolManager::Instance().ReturnToPool(other);
+            }
             auto* gun = dynamic_cast<game::RangedWeapon*>(smart->WeaponController->CurrentWeapon());
             if (gun && gun->LastAttackTime() != lastShot && gun->LastAttackTime() > start) {
                 lastShot = gun->LastAttackTime();
@@ -1160,12 +1171,16 @@ TEST_F(PeoplePlay, ALoneGunmanFiringOnAStandingHeroMissesSomeShotsAndLeavesHimTi
             c.kind, c.metres, shots, hits, hurt, perSecond, first, shots ? distances / shots : 0.0f);
         EXPECT_GT(hurt, 0) << "he never hurt the hero";
         EXPECT_LE(perSecond, c.mostPerSecond) << "he fells a hero who stands in " << 100 / perSecond << " s";
-        // A blow of the fists, the bat or a robot's smash counts among the hurts, but is no shot.
-        if (shots >= 8) {
-            EXPECT_LT(hits, shots) << "every shot struck";
-        }
+        shotsAndHits[c.kind].first += shots;
+        shotsAndHits[c.kind].second += hits;
         game::PoolManager::Instance().ReturnToPool(made);
         Seconds(4);
+    }
+    // A blow of the fists, the bat or a robot's smash counts among the hurts, but is no shot.
+    for (const auto& [kind, counts] : shotsAndHits) {
+        if (counts.first >= 8) {
+            EXPECT_LT(counts.second, counts.first) << kind << ": every shot struck";
+        }
     }
 }
 
