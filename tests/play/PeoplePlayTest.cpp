@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -1100,6 +1101,87 @@ TEST_F(PeoplePlay, ARobotUpCloseSmashesTheGroundAndThrowsTheHero) {
         15);
     EXPECT_FALSE(smashedAgain) << "it smashed at him where he lay";
     EXPECT_EQ(blows, 0) << "it struck him where he lay";
+}
+
+// A lone officer, turf guard or robot that opens fire on a hero who stands still in the open, from near or far, misses
+// some of its shots and leaves him time: alone, an officer or a guard takes half a minute and more to fell him, and a
+// robot a score of seconds, where they once struck with nearly every round and felled him in a dozen.
+TEST_F(PeoplePlay, ALoneGunmanFiringOnAStandingHeroMissesSomeShotsAndLeavesHimTime) {
+    struct Case {
+        const char* kind;
+        float metres;
+        float mostPerSecond;  ///< the hurt he may deal a second, from his first shot on
+    };
+    // Of all a kind's shots from near and far: a round wide by a few degrees still strikes nearly every time from
+    // 5 m, and one case alone would now and then show every shot striking.
+    std::map<std::string, std::pair<int, int>> shotsAndHits;
+    for (const Case c :
+         {Case{"police", 5, 4.5f}, Case{"police", 15, 4.5f}, Case{"police", 30, 4.5f}, Case{"TurfGuard", 5, 4.5f},
+          Case{"TurfGuard", 15, 4.5f}, Case{"TurfGuard", 30, 4.5f}, Case{"robot", 30, 8}}) {
+        SCOPED_TRACE(fmt::format("{} from {} m", c.kind, c.metres));
+        PutHeroAt(Vec3(190, 0.1f, -240), Vec3(200, 0.1f, -240));
+        // Alone with the one who shoots: the robots that hunt on the stunt park are taken off it.
+        for (game::BaseNPC* other : World().FindAllOfType<game::BaseNPC>()) {
+            if (engine::Distance(other->Position(), hero->Position()) < 80)
+                game::PoolManager::Instance().ReturnToPool(other);
+        }
+        auto kind = App().Assets().Get<engine::Template>(fmt::format("templates/npc/{}.yaml", c.kind));
+        const Vec3 at = hero->Position() + Vec3(c.metres, 0, 0);
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(
+            *kind, at, engine::LookRotation(engine::Normalized(engine::Flat(hero->Position() - at))));
+        ASSERT_NE(made, nullptr);
+        auto* npc = made->Get<game::BaseNPC>();
+        npc->OnAlarm(player);
+        auto* smart = dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController());
+        ASSERT_NE(smart, nullptr);
+        int hits = 0, shots = 0;
+        float hurt = 0, distances = 0;
+        double first = -1, lastShot = -1;
+        const double start = World().Time().Now();
+        player->DamageEvent.Add(hero, [&](float dealt, game::HitEntity* by) {
+            if (by != npc->StatusNpc.Get()) return;
+            ++hits;
+            hurt += dealt;
+        });
+        // Twenty seconds under his fire, patched up as he is hurt so that he stands through them.
+        constexpr float kUnderFire = 20;
+        for (int frame = 0; frame < static_cast<int>(kUnderFire / kFrame); ++frame) {
+            SecondsUndrawn(kFrame);
+            // Robots keep coming to him, from the stunt park and out of the traffic's cars: each is sent off as it
+            // nears, or its smash, no shot of the one who fires, throws him down and the gunman waits for him to rise.
+            for (game::BaseNPC* other : World().FindAllOfType<game::BaseNPC>()) {
+                if (other != npc && other->Owner().Tag == "Robot" &&
+                    engine::Distance(other->Position(), hero->Position()) < 40)
+                    game::PoolManager::Instance().ReturnToPool(other);
+            }
+            auto* gun = dynamic_cast<game::RangedWeapon*>(smart->WeaponController->CurrentWeapon());
+            if (gun && gun->LastAttackTime() != lastShot && gun->LastAttackTime() > start) {
+                lastShot = gun->LastAttackTime();
+                ++shots;
+                distances += engine::Distance(npc->Position(), hero->Position());
+                if (first < 0) first = World().Time().Now() - start;
+            }
+            player->Health.Current = player->Health.Max;
+        }
+        player->DamageEvent.RemoveAll(hero);
+        const float perSecond = first >= 0 ? hurt / static_cast<float>(kUnderFire - first) : 0;
+        std::printf(
+            "%s from %.0f m: %d shots, %d hurt him, %.0f hurt (%.1f a second from the first shot, at %.2f s), "
+            "shot from %.1f m\n",
+            c.kind, c.metres, shots, hits, hurt, perSecond, first, shots ? distances / shots : 0.0f);
+        EXPECT_GT(hurt, 0) << "he never hurt the hero";
+        EXPECT_LE(perSecond, c.mostPerSecond) << "he fells a hero who stands in " << 100 / perSecond << " s";
+        shotsAndHits[c.kind].first += shots;
+        shotsAndHits[c.kind].second += hits;
+        game::PoolManager::Instance().ReturnToPool(made);
+        Seconds(4);
+    }
+    // A blow of the fists, the bat or a robot's smash counts among the hurts, but is no shot.
+    for (const auto& [kind, counts] : shotsAndHits) {
+        if (counts.first >= 8) {
+            EXPECT_LT(counts.second, counts.first) << kind << ": every shot struck";
+        }
+    }
 }
 
 TEST_F(PeoplePlay, TheRespawnersStreetPropsAndTrafficLightsOfTheCityAreOnExactlyInTheSectorsRoundTheHero) {
