@@ -26,9 +26,12 @@
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/stuff/StuffHelper.h"
 #include "game/economy/stuff/StuffManager.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -821,6 +824,140 @@ TEST_F(HeroBodyTest, HisCapComesOffUnderACarsRoofAndStaysOnAMotorcycle) {
     };
     ride("Sedan", false);
     ride("Motorcycle", true);
+}
+
+}  // namespace
+}  // namespace support
+
+namespace support {
+namespace {
+
+/// The harbour south of the port: its quay's edge at z -345 runs east of the freighter, with 2.6 m of water and more
+/// below it, the sea's surface 1.6 m under the quay's top.
+class HarbourTest : public HeroBodyTest {
+protected:
+    static constexpr Vec3 kQuayEdge{180, 0.1f, -344.4f};
+    static constexpr float kSurface = -1.5f;
+
+    /// The height of the sea bed, or of whatever static thing is, under `at`.
+    float BedBelow(const Vec3& at) const {
+        const auto hit =
+            App().State<engine::Physics>().Raycast({at, engine::kDown}, 20,
+                                                   {.Mask = engine::MaskOf(engine::LayerNamed("Terrain")) |
+                                                            engine::MaskOf(engine::LayerNamed("SimpleStaticObject")) |
+                                                            engine::MaskOf(engine::LayerNamed("ComplexStaticObject")),
+                                                    .Triggers = engine::QueryTriggers::Ignore});
+        return hit ? hit->Point.y : -1000;
+    }
+
+    /// A clerk such as the city's own, standing at the quay's edge, facing the sea; he only walks.
+    game::HumanoidStatusNPC* ClerkOnTheQuay() {
+        const auto& clerk = World().GetAssets().Get<engine::Template>("templates/npc/civilian_1.yaml");
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(*clerk, kQuayEdge, engine::Euler(0, 180, 0));
+        made->SetActive(true);
+        auto* npc = made->FindInChildren<game::BaseNPC>();
+        npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
+        Frames(2);
+        return dynamic_cast<game::HumanoidStatusNPC*>(npc->StatusNpc.Get());
+    }
+};
+
+TEST_F(HarbourTest, APersonKnockedIntoTheHarbourDrownsAndFloatsThereAndDoesNotGetUpOnTheSeaBed) {
+    // The hero swims a few metres off the quay; the clerk stands at its edge and is knocked over the edge, as a
+    // car that hits him would.
+    PutHeroAt({186, kSurface - 1.6f, -350}, 300);
+    Seconds(3);
+    ASSERT_TRUE(player->IsSwiming);
+    game::HumanoidStatusNPC* clerk = ClerkOnTheQuay();
+    ASSERT_NE(clerk, nullptr);
+    clerk->KnockOver(true, Vec3(0, 150, -400));
+    engine::Object* ragdoll = clerk->CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr);
+    engine::Object& body = ragdoll->Get<engine::Rigidbody>()->Owner();
+    // Half a metre under the surface he drowns at once, before he lies still for long enough to get up.
+    float deepest = body.Position().y;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            deepest = std::min(deepest, body.Position().y);
+            return clerk->IsDead();
+        },
+        4))
+        << "still alive at " << body.Position().y;
+    EXPECT_LT(body.Position().z, kQuayEdge.z - 1) << "he fell in off the quay";
+    EXPECT_FLOAT_EQ(clerk->Health.Current, 0);
+    const auto* floating = body.Get<game::RagdollDrowning>();
+    ASSERT_NE(floating, nullptr) << "nothing holds the body up";
+    EXPECT_TRUE(floating->IsInit());
+    EXPECT_NE(body.Get<game::RagdollMark>(), nullptr) << "it lies as the dead do";
+    // It floats up to just under the surface and stays there, lying as it drowned, never down on the sea bed nor up
+    // on its feet.
+    const auto* status = ragdoll->Get<game::RagdollStatus>();
+    const auto* wakeUper = ragdoll->FindInChildren<game::RagdollWakeUper>(true);
+    bool rose = false;
+    for (int frame = 0; frame < 300; ++frame) {
+        Frames(1);
+        deepest = std::min(deepest, body.Position().y);
+        rose = rose || (wakeUper && wakeUper->CurrentState != game::RagdollState::Ragdolled) || !status->IsDead();
+        if (frame == 120) Screenshot("a-body-floats");
+    }
+    ASSERT_TRUE(ragdoll->ActiveSelf()) << "in sight of the hero, the body stays";
+    EXPECT_NEAR(body.Position().y, kSurface - 0.6f, 0.3f) << "it floats under the surface";
+    EXPECT_GT(deepest, BedBelow(body.Position()) + 1) << "it sank to the sea bed";
+    EXPECT_FALSE(rose) << "it got up under the water";
+}
+
+TEST_F(HarbourTest, TheHeroKnockedIntoTheHarbourComesUpSwimming) {
+    // At the quay's edge, facing the sea, he is knocked over it as a car that hits him would. A swimmer, he does not
+    // drown as a person does, nor gets up on the sea bed: he comes up out of his ragdoll and swims at the surface.
+    PutHeroAt(kQuayEdge, 180);
+    Seconds(3);
+    const float health = player->Health.Current;
+    player->ReplaceOnRagdoll(true, Vec3(0, 30, -90), false);
+    engine::Object* ragdoll = player->CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr);
+    ASSERT_NE(ragdoll->FindInChildren<game::RagdollWakeUper>(true), nullptr) << "he goes down to get up again";
+    engine::Object* hips = ragdoll->Find("metarig/hips");
+    ASSERT_NE(hips, nullptr);
+    float deepest = hips->Position().y;
+    bool shown = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (player->CurrentRagdoll()) {
+                deepest = std::min(deepest, hips->Position().y);
+                if (!shown && hips->Position().y < kSurface) {
+                    Screenshot("the-hero-goes-under");
+                    shown = true;
+                }
+            }
+            return player->IsSwiming;
+        },
+        4))
+        << "not swimming, his hips at " << hips->Position().y << (player->CurrentRagdoll() ? ", in his ragdoll" : "");
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    EXPECT_TRUE(hero->ActiveSelf());
+    EXPECT_FALSE(player->IsDead());
+    EXPECT_LT(hero->Position().z, kQuayEdge.z - 1) << "he fell in off the quay";
+    EXPECT_GT(deepest, BedBelow(hero->Position()) + 1) << "he sank to the sea bed";
+    EXPECT_GT(player->Health.Current, 0.5f * health) << "the water took his health";
+
+    // He treads water, his shoulders at the surface, never down on the sea bed, and does not drown while he has
+    // breath.
+    const engine::Object* shoulder = hero->Find("metarig/hips/spine/chest/shoulder.R");
+    ASSERT_NE(shoulder, nullptr);
+    const float afterFall = player->Health.Current;
+    float lowest = hero->Position().y;
+    for (int frame = 0; frame < 150; ++frame) {
+        Frames(1);
+        lowest = std::min(lowest, hero->Position().y);
+        if (frame == 60) Screenshot("swimming-off-the-quay");
+    }
+    EXPECT_TRUE(player->IsSwiming);
+    EXPECT_FALSE(player->IsDrowning);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    EXPECT_NEAR(shoulder->Position().y, kSurface, 0.25f) << "treading water";
+    EXPECT_GT(lowest, BedBelow(hero->Position()) + 0.5f) << "he stood on the sea bed";
+    EXPECT_GE(player->Health.Current, afterFall - 0.01f) << "he drowns while he has breath";
+    EXPECT_GT(player->Stamina(), 0);
 }
 
 }  // namespace

@@ -451,12 +451,41 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->IsActiveAndEnabled(); }, 6))
         << "the hero did not get out";
-    ASSERT_TRUE(WaitFor(
+    // Each one struck gets up, within moments of the blow.
+    const auto standing = [](game::BaseNPC* person) { return person->Owner().ActiveSelf(); };
+    std::vector<bool> rose(knocked.size(), false);
+    std::vector<bool> up(knocked.size(), false);
+    std::vector<int> downAgain(knocked.size(), 0);
+    const auto watch = [&] {
+        for (std::size_t i = 0; i < knocked.size(); ++i) {
+            const bool now = standing(knocked[i]);
+            downAgain[i] += up[i] && !now;
+            up[i] = now;
+            rose[i] = rose[i] || now;
+        }
+    };
+    const bool allRose = WaitFor(
         [&] {
-            return std::ranges::all_of(knocked, [](game::BaseNPC* person) { return person->Owner().ActiveSelf(); });
+            watch();
+            return std::ranges::all_of(rose, std::identity{});
         },
-        12))
-        << "he never got up";
+        12);
+    for (std::size_t i = 0; i < knocked.size(); ++i)
+        EXPECT_TRUE(rose[i]) << knocked[i]->Owner().Name << " never got up";
+    ASSERT_TRUE(allRose) << "he never got up";
+    // Up, they go for the hero who ran them down, straight at him with the taxi between: its hull knocks a fighter
+    // down again, and one who runs over the other still lying knocks him down anew. So the pair stand together
+    // only once the street has settled.
+    const bool settled = WaitFor(
+        [&] {
+            watch();
+            return std::ranges::all_of(knocked, standing);
+        },
+        30);
+    for (std::size_t i = 0; i < knocked.size(); ++i)
+        EXPECT_TRUE(standing(knocked[i])) << knocked[i]->Owner().Name << " still lies, knocked down again "
+                                          << downAgain[i] << " times after getting up";
+    ASSERT_TRUE(settled) << "the street never settled";
     EXPECT_EQ(Corpses(at), 0);
     EXPECT_NEAR(body->Position().y, 0.1f, 0.4f);
     Seconds(0.5f);

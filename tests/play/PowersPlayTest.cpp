@@ -1680,6 +1680,62 @@ TEST_F(PowersInTheCity, UnderALowCeilingHeStaysCrouchedUntilHeIsOutFromUnderIt) 
     EXPECT_GT(hero->Get<engine::CapsuleCollider>()->Height(), 1.7f);
 }
 
+TEST_F(PowersInTheCity, HeWalksUprightUnderTheLowestThingInTheCityHeCanPassUnder) {
+    // The lowest thing in the city that he can walk under: a billboard on a roof in the east of the city, its
+    // board as high over the roof as he stands, 15 cm thick, on open posts. He walks under it and back upright,
+    // never bent down by it.
+    auto& physics = App().State<engine::Physics>();
+    const Vec3 board{301.5f, 18.3f, -24.5f};
+    const auto over =
+        physics.Raycast({board + Vec3(0, 0.05f, 0), engine::kUp}, 3,
+                        {.Mask = motor->advancedSettings.GroundLayerMask, .Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(over) << "the board is gone";
+    ASSERT_NEAR(over->Point.y - board.y, 1.8f, 0.02f) << "the board has moved";
+    const auto* capsule = hero->Get<engine::CapsuleCollider>();
+    auto& animator = *hero->Get<engine::Animator>();
+    const auto walk = [&](float yaw, float toZ, const char* shot) {
+        bool bent = false, shown = false;
+        float lowest = capsule->Height();
+        const float from = hero->Position().z;
+        const bool passed = WaitFor(
+            [&] {
+                bent = bent || motor->CurAnimState() == game::AnimState::Crouch ||
+                       animator.CurrentStateName() == "Crouched";
+                lowest = std::min(lowest, capsule->Height());
+                if (!shown && std::abs(hero->Position().z - board.z) < 0.1f) {
+                    Screenshot(shot);
+                    shown = true;
+                }
+                return (hero->Position().z - toZ) * (from - toZ) <= 0;
+            },
+            5);
+        EXPECT_TRUE(passed) << "he stopped at z " << hero->Position().z << ", yaw " << yaw;
+        EXPECT_FALSE(bent) << "crouched under the board, yaw " << yaw;
+        EXPECT_GT(lowest, 1.75f) << "yaw " << yaw;
+    };
+    // The key of W, A, S and D that moves him most nearly along `direction`, as the camera now looks.
+    const auto keyToward = [](const Vec3& direction) {
+        const engine::Object& eye = engine::Camera::Main()->Owner();
+        const Vec3 forward = engine::Normalized(engine::Flat(eye.Forward()));
+        const Vec3 right = engine::Normalized(engine::Flat(eye.Right()));
+        const std::pair<Key, Vec3> keys[] = {{Key::W, forward}, {Key::S, -forward}, {Key::D, right}, {Key::A, -right}};
+        return std::ranges::max_element(keys, {}, [&](const auto& key) { return engine::Dot(key.second, direction); })
+            ->first;
+    };
+    // From the roof's middle south under the board, between it and the parapet, and back.
+    PutHeroAt(board + Vec3(0, 0.1f, 2), 180);
+    Key key = keyToward(engine::kBack);
+    Press(key);
+    walk(180, board.z - 0.9f, "under-the-board-going-south");
+    Release(key);
+    Seconds(0.5f);
+    key = keyToward(engine::kForward);
+    Press(key);
+    walk(0, board.z + 1.5f, "under-the-board-going-north");
+    Release(key);
+    EXPECT_NEAR(hero->Position().y, board.y, 0.1f) << "on the roof, not on the board";
+}
+
 TEST_F(PowersInTheCity, ARopeFlightThroughATreesCrownKeepsTheCameraOutOfTheLeavesBehindHim) {
     // From the start, a rope at the building across the road to the west: his way passes through the crown of the
     // street tree on the near kerb, and the camera, blending into the flight's view, must not trail through it.

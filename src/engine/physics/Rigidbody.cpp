@@ -143,11 +143,11 @@ Quat Rigidbody::BodyRotation() const {
 }
 
 void Rigidbody::MovePosition(const Vec3& position) {
-    movePosition = position;
+    if (IsActiveAndEnabled()) movePosition = position;
 }
 
 void Rigidbody::MoveRotation(const Quat& rotation) {
-    moveRotation = rotation;
+    if (IsActiveAndEnabled()) moveRotation = rotation;
 }
 
 void Rigidbody::Add(const Vec3& amount, const Vec3* point, bool torque, ForceMode mode) {
@@ -232,6 +232,9 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
+    // Out of the world its transform is written unseen: a move asked before would undo where it is put meanwhile.
+    movePosition.reset();
+    moveRotation.reset();
     if (Physics* physics = App().FindState<Physics>()) physics->Changed(*this);
 }
 

@@ -66,7 +66,9 @@ public:
     /// the written pose, which the next step starts from.
     Vec3 BodyPosition() const;
     Quat BodyRotation() const;
-    /// A kinematic body sweeps there in the next step, pushing what is in the way; others teleport.
+    /// A kinematic body sweeps there in the next step, pushing what is in the way; others teleport. Out of the world
+    /// there is no next step: a body taken out forgets its move, and one asked of it meanwhile is not made, so that
+    /// it comes back where its object is.
     void MovePosition(const Vec3& position);
     void MoveRotation(const Quat& rotation);
     /// The rotation the body takes in the next step: the one asked for by MoveRotation, else its own.

@@ -62,6 +62,8 @@ public:
     virtual void Initialization(bool setUpHealth, bool registerIManager);
     /// Called while it lies in water deep enough to drown; nothing for a thing that cannot.
     virtual void Drowning(float waterHeight, float drowningDamageCounter);
+    /// Where its body is, as the water that drowns it measures: its own place, or a ragdoll's hips.
+    virtual engine::Vec3 BodyPosition() const { return Position(); }
     /// Only for the dead: full health, alive, registered when asked, then `ResurrectedEvent`.
     virtual void Resurrect(bool registerInManager);
     /// Kills through `OnHit` with twice the health, so armour and immortality still hold.

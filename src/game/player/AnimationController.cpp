@@ -40,6 +40,10 @@ constexpr float kAutoTurnScale = 0.001f;
 constexpr float kHeightChangeSpeed = 4;  ///< metres a second
 constexpr float kCentreChangeSpeed = 2;
 constexpr float kCapsuleTolerance = 0.01f;
+/// Of his radius: the sweep that feels whether a crouched body has room to stand, narrower than the body so that a
+/// wall he leans on is no ceiling.
+constexpr float kStandRoomShare = 0.8f;
+constexpr float kStandRoomLift = 0.1f;   ///< metres over his soles that the sweep starts, clear of a kerb's edge
 constexpr float kAirForwardPush = 0.1f;  ///< metres a second added along the facing in each airborne step
 constexpr float kSmallestStickSpeed = 0.1f;
 /// Upward speed that flight starts with from the ground: with the drag of flight it lifts him about five metres, so
@@ -458,7 +462,9 @@ void AnimationController::UpdateState() {
         const bool flying = InAnyOf(animState, {AnimState::Fly, AnimState::FlyAim});
         if (input.die) {
             animState = AnimState::Death;
-        } else if (!flying && (input.crouch || (animOnGround && PreventStandingInLowHeadroom()))) {
+        } else if (!flying && (input.crouch || (animState == AnimState::Crouch && animOnGround && !RoomToStand()))) {
+            // Crouch comes from the key alone; only a body already crouched is kept down, so that a ceiling lower
+            // than he stands is not stood up into, while nothing he walks under upright ever bends him.
             animState = AnimState::Crouch;
         } else if (aiming) {
             animState = flying ? AnimState::FlyAim : AnimState::MoveAim;
@@ -602,6 +608,17 @@ bool AnimationController::PreventStandingInLowHeadroom() const {
         if (engine::Dot(hit.Normal, Up()) < 0.5f) return true;
     }
     return false;
+}
+
+bool AnimationController::RoomToStand() const {
+    if (!capsule || !rbody) return true;
+    const float radius = capsule->Radius() * kStandRoomShare;
+    const Vec3 feet = rbody->BodyPosition();
+    return engine::App()
+        .State<engine::Physics>()
+        .OverlapCapsule(feet + Up() * (kStandRoomLift + radius), feet + Up() * (originalHeight - radius), radius,
+                        {.Mask = advancedSettings.GroundLayerMask, .Triggers = engine::QueryTriggers::Ignore})
+        .empty();
 }
 
 bool AnimationController::CanJump() const {

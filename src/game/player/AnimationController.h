@@ -278,8 +278,12 @@ private:
     void HandleGroundedVelocities();
     void HandleAirborneVelocities();
     bool CanJump() const;
-    /// Whether something hangs lower over him than his standing height, which keeps him crouched.
+    /// Whether something hangs within his standing height over him. Not called: it took whatever he passes under
+    /// upright, as a billboard at his height on a roof, for a ceiling and bent him under it; `RoomToStand` keeps a
+    /// crouched body down instead.
     bool PreventStandingInLowHeadroom() const;
+    /// Whether nothing solid stands where his body would be upright, so that a crouch may end.
+    bool RoomToStand() const;
     void UpdateAnimator();
     AnimState DefaultState() const { return isSuperFlying ? AnimState::Fly : AnimState::Move; }
 

@@ -42,7 +42,7 @@ void CharacterWaterSensor::OnStep() {
 void CharacterWaterSensor::SlowUpdate() {
     HitEntity* owner = currentHitEntity.Get();
     if (!owner) return;
-    const float height = owner->Position().y;
+    const float height = owner->BodyPosition().y;
     if (DeepEnoughToDrown(height, waterHeight, DepthForDrowning)) {
         owner->Drowning(waterHeight - DepthForDrowning, 1);
     } else {

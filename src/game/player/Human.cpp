@@ -373,13 +373,8 @@ void Human::ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool 
     if (animController) animController->Reset();
 
     if (isDrowning) {
-        engine::Object* hips = ragdoll.Find("metarig/hips");
-        if (!hips) hips = ragdoll.Find("hips");
-        if (hips) {
-            ragdollDrowning = &hips->Add<RagdollDrowning>();
-            const game::SurfaceSensor* sensor = SurfaceSensor();
-            ragdollDrowning->Init(*hips, sensor ? sensor->CurrWaterSurfaceHeight() : hips->Position().y);
-        }
+        const game::SurfaceSensor* sensor = SurfaceSensor();
+        FloatRagdoll(sensor ? sensor->CurrWaterSurfaceHeight() : ragdoll.Position().y);
     }
     if (!canWakeUp) {
         if (DestroyTime > 0) DestroyRagdollTime = World().Time().Now() + DestroyTime;
@@ -398,6 +393,15 @@ void Human::ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool 
         wakeUper = copy->Get<game::RagdollWakeUper>();
     }
     if (wakeUper) wakeUper->Init(Owner(), Health.Max, Health.Current, Defence, Faction);
+}
+
+void Human::FloatRagdoll(float waterHeight) {
+    if (!currentRagdoll) return;
+    engine::Object* hips = currentRagdoll->Find("metarig/hips");
+    if (!hips) hips = currentRagdoll->Find("hips");
+    if (!hips) return;
+    if (!ragdollDrowning) ragdollDrowning = &hips->Add<RagdollDrowning>();
+    ragdollDrowning->Init(*hips, waterHeight);
 }
 
 void Human::ClearCurrentRagdoll() {

@@ -139,6 +139,8 @@ public:
     virtual engine::Object* ReplaceOnRagdoll(bool canWakeUp, bool isDrowning = false);
     virtual engine::Object* ReplaceOnRagdoll(bool canWakeUp, const engine::Vec3& forceVector, bool isDrowning);
     void ClearCurrentRagdoll();
+    /// Floats the ragdoll in use with its hips at `waterHeight`, until it is cleared.
+    void FloatRagdoll(float waterHeight);
     /// Copies positions, rotations and scales of same-named nodes from `model` down onto `ragdoll`, puts each on
     /// `LayerNumber` and gives each bone `velocity`.
     void CopyTransformRecurse(engine::Object& model, engine::Object& ragdoll, const engine::Vec3& velocity) const;

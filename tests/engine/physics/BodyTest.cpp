@@ -301,6 +301,17 @@ TEST_F(PhysicsTest, TheLaterOfAMoveAndATransformWriteWins) {
     ball.MovePosition({2, 0, 0});
     Steps(1);
     EXPECT_THAT(ball.BodyPosition(), support::Near({2, 0, 0})) << "a move asked after the write still goes";
+    // Taken out of the world with a move pending, as a body swapped for its ragdoll is, and put back elsewhere: the
+    // write while it was out is the later word.
+    // A move asked while it is out is none either.
+    ball.MovePosition({3, 0, 0});
+    ball.Owner().SetActive(false);
+    ball.MovePosition({4, 0, 0});
+    Steps(1);
+    ball.Owner().SetPosition({0, 0, 70});
+    ball.Owner().SetActive(true);
+    Steps(1);
+    EXPECT_THAT(ball.BodyPosition(), support::Near({0, 0, 70})) << "put back where it was asked to move";
 }
 
 // Game code that builds a move on the body's pose after writing the transform builds on the written pose, as

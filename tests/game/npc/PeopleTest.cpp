@@ -1065,6 +1065,24 @@ TEST_F(People, ABodyDrownedFloatsUpToTheSurfaceAndItsRagdollIsDryWhenUsedAgain) 
     EXPECT_EQ(corpse->FindInChildren<RagdollDrowning>(true), nullptr) << "a body knocked down on land";
 }
 
+TEST_F(People, OneKnockedDownAndKilledWhereHeLiesLiesOnForHisDestroyTime) {
+    StartStreet();
+    CapPool("ragdoll", 1);
+    const Person walker = Take("civilian", {0, 0, 0});
+    engine::Object* lying = walker.status->ReplaceOnRagdoll(true);
+    ASSERT_NE(lying, nullptr);
+    Steps(5);
+    // Shot where he lies: his ragdoll, whose own wake-up component goes with it, stays as his body.
+    walker.status->OnHit(DamageType::Bullet, nullptr, 500, engine::kZero, engine::kForward);
+    ASSERT_TRUE(walker.status->IsDead());
+    Steps(1);
+    EXPECT_TRUE(Pool().IsInUse(*lying)) << "the body vanished as he died";
+    Steps(4 * 50);
+    EXPECT_TRUE(Pool().IsInUse(*lying));
+    Steps(2 * 50);
+    EXPECT_FALSE(Pool().IsInUse(*lying)) << "gone after its five seconds";
+}
+
 TEST_F(People, APasserByGreetsTheHeroWhoComesUpToHimAndABusyOneDoesNot) {
     StartStreet();
     const Person walker = Take("civilian");

@@ -9,9 +9,11 @@
 #include "engine/scene/World.h"
 #include "game/combat/EntityManager.h"
 #include "game/npc/ragdoll/RagdollDamageReciever.h"
+#include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
+#include "game/player/CharacterWaterSensor.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
 #include "game/player/abilities/RopeDragAbility.h"
@@ -269,6 +271,61 @@ TEST_F(RagdollFixture, TheRopeYanksTheHipsOfTheBoneItHoldsTowardsItsSourceAndLay
     EXPECT_NEAR(hips.y, 30, 1);
     EXPECT_NEAR(hips.z, -6 * RopeDragAbility::ForceScale(10), 1);
     EXPECT_NEAR(engine::Length(chest->Get<engine::Rigidbody>()->Velocity()), 0, 0.01f);
+}
+
+// A ragdoll's root stays where the body was swapped for it; its water sensor measures from the hips, where the body
+// lies. Half a metre under the surface it drowns: the body it stood for dies, and it floats up to that surface.
+TEST_F(RagdollFixture, ARagdollWhoseHipsLieHalfAMetreUnderTheSurfaceDrownsAndFloatsUpThere) {
+    struct Case {
+        float depth;
+        bool drowns;
+    };
+    // Bones apart, so that they stay where they are put.
+    for (auto* box : ragdoll->FindAllInChildren<engine::BoxCollider>()) box->SetSize({0.2f, 0.2f, 0.2f});
+    ragdoll->Find("metarig/hips/spine/chest/neck/head")->Get<engine::SphereCollider>()->SetRadius(0.1f);
+    for (const Case c : {Case{0.4f, false}, Case{0.6f, true}}) {
+        SCOPED_TRACE(c.depth);
+        engine::World& world = app.World();
+        engine::Object& sea = world.Create("Sea");
+        sea.Layer = engine::LayerNamed("Water");
+        sea.SetPosition({0, 2, 0});
+        auto& water = sea.Add<engine::BoxCollider>();
+        water.SetSize({40, 20, 40});
+        water.SetCenter({0, -10, 0});
+        water.SetIsTrigger(true);
+        engine::Object& hips = *ragdoll->Find("metarig/hips");
+        engine::Object& sensorObject = hips.AddChild("Drowning");
+        auto& sphere = sensorObject.Add<engine::SphereCollider>();
+        sphere.SetRadius(0.2f);
+        sphere.SetIsTrigger(true);
+        auto& sensor = sensorObject.Add<CharacterWaterSensor>();
+        sensor.DepthForDrowning = 0.5f;
+        auto& person = world.Create("Person").Add<HitEntity>();
+        person.Health.Setup(100, 100);
+        wakeUper->Init(person.Owner(), 100, 100, Defence{}, Faction::Civilian);
+        // Each case lies down anew: not yet at rest for long enough to get up.
+        status->StopRoutines();
+        status->SetEnabled(false);
+        status->SetEnabled(true);
+        // The root high and dry on the quay, the hips in the water below it.
+        ragdoll->SetPosition({0, 3, 0});
+        hips.SetPosition({0, 2 - c.depth, 0});
+        Run(0.6f);
+        EXPECT_EQ(status->IsDead(), c.drowns);
+        EXPECT_EQ(person.IsDead(), c.drowns);
+        auto* floating = hips.Get<RagdollDrowning>();
+        ASSERT_EQ(floating != nullptr, c.drowns);
+        if (c.drowns) {
+            EXPECT_TRUE(floating->IsInit());
+            EXPECT_FLOAT_EQ(floating->waterHight, 2) << "it floats at the surface, not at the depth it drowned at";
+            EXPECT_EQ(wakeUper->CurrentState, RagdollState::Ragdolled);
+        }
+        sea.Destroy();
+        sensorObject.Destroy();
+        person.Owner().Destroy();
+        if (floating) floating->Destroy();
+        Run(0.1f);
+    }
 }
 
 }  // namespace

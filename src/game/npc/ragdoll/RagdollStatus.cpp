@@ -150,18 +150,49 @@ void RagdollStatus::OnDie() {
     HitEntity* main = wakeUper ? wakeUper->OriginHitEntity() : nullptr;
     if (main) {
         main->KilledByAbillity = KilledByAbillity;
+        const bool hero = dynamic_cast<game::Player*>(main) != nullptr;
         main->Die(LastHitOwner.Get());
+        // A body that outlives its death blow (armour took it, or it cannot die) lies on in its ragdoll alive: a
+        // dead ragdoll would never get it up again. The hero's death goes to his own death sequence, which brings
+        // him back: his ragdoll is done with either way.
+        if ((!hero || main->Immortal) && !main->IsDead()) {
+            SetDead(false);
+            return;
+        }
     }
     if (wakeUper && !dynamic_cast<game::Player*>(main)) wakeUper->DeInitRagdoll(true, true, false);
 }
 
 void RagdollStatus::Drowning(float waterHeight, float /*drowningDamageCounter*/) {
-    if (wakeUper) wakeUper->Drowning(waterHeight);
+    // The body floats up to the surface its sensor is under, not to the depth at which it drowned, where it hung out
+    // of sight.
+    const float surface = WaterSensor ? WaterSensor->CurrWaterSurfaceHeight() : waterHeight;
+    // The hero is a swimmer, who drowns only when he is out of breath: he comes up and swims.
+    if (wakeUper && wakeUper->IsPlayer()) {
+        if (!IsDead()) wakeUper->SwimUp(surface);
+        return;
+    }
+    if (wakeUper) wakeUper->Drowning(surface);
     if (IsDead()) return;
     OnDie();
     for (const auto& body : rigidbodies) {
         if (body) body->SetVelocity(engine::kZero);
     }
+}
+
+engine::Rigidbody* RagdollStatus::HipsBody() const {
+    const engine::Object* hips = Owner().Find("metarig/hips");
+    if (!hips) hips = Owner().Find("hips");
+    // Up from the hips bone to the ragdoll's root, no farther: what the ragdoll is put under is no part of it.
+    for (const engine::Object* at = hips; at && at != &Owner(); at = at->Parent()) {
+        if (auto* body = at->Get<engine::Rigidbody>()) return body;
+    }
+    return Get<engine::Rigidbody>();
+}
+
+engine::Vec3 RagdollStatus::BodyPosition() const {
+    const engine::Rigidbody* body = HipsBody();
+    return body ? body->Owner().Position() : Position();
 }
 
 void RagdollStatus::OnEnable() {

@@ -73,6 +73,10 @@ public:
     void OnHit(DamageType damageType, HitEntity* owner, float damage, const engine::Vec3& hitPos,
                const engine::Vec3& hitVector, float defenceReduction = 0) override;
     void Drowning(float waterHeight, float drowningDamageCounter) override;
+    /// Its hips, where the body lies: the ragdoll's root stays where the body was swapped for it.
+    engine::Vec3 BodyPosition() const override;
+    /// The body that carries the ragdoll: its hips' rigid body, or the one of a ragdoll of one piece.
+    engine::Rigidbody* HipsBody() const;
 
 protected:
     void OnEnable() override;

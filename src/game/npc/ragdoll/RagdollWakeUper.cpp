@@ -31,6 +31,8 @@ constexpr float kGroundRayLift = 1;
 constexpr float kGroundRayLength = 4;
 /// The share of the way back to its rest pose a stuck limb is turned.
 constexpr float kEaseShare = 0.5f;
+/// Metres under his swimming depth a body that swims up out of its ragdoll is put.
+constexpr float kBelowSwimDepth = 0.05f;
 
 double Now() {
     return engine::App().World().Time().Now();
@@ -273,13 +275,34 @@ void RagdollWakeUper::SetupRagdollMark(engine::Object& ragdoll) {
 }
 
 void RagdollWakeUper::Drowning(float waterDepth) {
+    // The hero swims up instead (`SwimUp`); a drowned hero's body is floated by his own death.
     if (IsPlayer()) return;
     CurrentState = RagdollState::Ragdolled;
-    engine::Object* hips = Hips();
-    if (!hips) return;
-    auto* drowning = hips->Get<RagdollDrowning>();
-    if (!drowning) drowning = &hips->Add<RagdollDrowning>();
-    drowning->Init(*hips, waterDepth);
+    // The body that carries the ragdoll floats: the hips of a jointed one, the whole of one of a piece.
+    engine::Rigidbody* body = rdStatus ? rdStatus->HipsBody() : nullptr;
+    if (!body) return;
+    engine::Object& hips = body->Owner();
+    auto* drowning = hips.Get<RagdollDrowning>();
+    if (!drowning) {
+        drowning = &hips.Add<RagdollDrowning>();
+        // The next body laid down in this ragdoll is not floated by it.
+        engine::Object* root = RagdollRoot();
+        if (auto* pool = Instances::Find<PoolManager>(); pool && root && pool->IsInUse(*root)) {
+            pool->AddBeforeReturnEvent(root, {drowning, [drowning](engine::Object&) { drowning->Destroy(); }});
+        }
+    }
+    drowning->Init(hips, waterDepth);
+}
+
+void RagdollWakeUper::SwimUp(float waterHeight) {
+    if (!mainHuman || !mainObject) return;
+    engine::Ref<Human> human = mainHuman;
+    DeInitRagdoll(false, true, true);
+    if (!human) return;
+    // Where his hips lay, a little below the depth at which he swims, so that he swims from his first step there and
+    // is pulled up to it, not left to fall to it from where his hips were.
+    const engine::Vec3 at = human->Position();
+    human->SetPosition({at.x, waterHeight + human->SwimOffset - kBelowSwimDepth, at.z});
 }
 
 void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bool instantly) {
@@ -335,11 +358,12 @@ void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bo
         if (mainHuman) mainHuman->CheckReloadOnWakeUp();
     }
     // The wake-up component goes back to its pool when it came from one; else it stays on the ragdoll for next time.
+    // One that is part of the ragdoll itself is not a copy of its own: a dead body lies on for its destroy time.
     engine::Ref<engine::Object> self = &Owner();
     mainObject = nullptr;
     mainHitEntity = nullptr;
     mainHuman = nullptr;
-    if (pool && self && pool->IsInUse(*self)) pool->ReturnToPool(self.Get());
+    if (pool && self && self.Get() != root && pool->IsInUse(*self)) pool->ReturnToPool(self.Get());
 }
 
 }  // namespace game
