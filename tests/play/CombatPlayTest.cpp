@@ -363,6 +363,128 @@ TEST_F(CombatPlay, ClickedFistsTurnHimOntoTheTargetTheCrosshairMarksAtHisShoulde
     EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(hero->Forward())), toTarget), 0.85f) << "he faces it";
 }
 
+// At the frame rate of a slow phone, 7 a second, the crosshair red on a gangster before him: one click of the fists
+// lands on him. From 2 m he steps in first; from 1 m he throws at once; with another man at the marked one's shoulder,
+// the blow goes at the marked man and spares the other.
+TEST_F(CombatPlay, AtSevenFramesASecondAClickOfTheFistsLandsOnTheManTheCrosshairMarks) {
+    sparring->Owner().SetActive(false);
+    // The officer and the soldier by the start would take up each fight with the gangsters.
+    for (const char* point : {"Officer", "Private"}) {
+        engine::Object* guard = World().Find(point);
+        if (auto* held = guard->Get<game::ObjectRespawner>()->ControlledObject()) held->SetActive(false);
+        guard->SetActive(false);
+    }
+    const Vec3 start = hero->Position();
+    const engine::Quat facing = hero->Rotation();
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    const Vec3 right = engine::Cross(engine::kUp, ahead);
+    const auto slow = [&](int frames) {
+        for (int i = 0; i < frames; ++i) GetHost().Frame(1 / 7.f);
+    };
+    struct Case {
+        const char* Name;
+        float Off;    ///< metres ahead of him that the marked man stands
+        float Other;  ///< metres right of the marked man that another stands; 0 for nobody
+    };
+    const Case cases[] = {{"2m", 2.0f, 0},
+                          {"1m", 1.0f, 0},
+                          {"1.5m-another-right", 1.5f, 0.8f},
+                          {"1m-another-left", 1.0f, -0.8f},
+                          {"2m-another-right", 2.0f, 0.8f}};
+    for (const Case& test : cases) {
+        hero->Owner().SetPose(start, facing);
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        // Whole again after the last pair's bats.
+        hero->Health.Set(hero->Health.Max);
+        Seconds(0.5f);
+        game::HumanoidStatusNPC* man = Gangster(start + ahead * test.Off);
+        ASSERT_NE(man, nullptr);
+        game::HumanoidStatusNPC* other =
+            test.Other != 0 ? Gangster(start + ahead * test.Off + right * test.Other) : nullptr;
+        Seconds(0.3f);
+        PlayTest::LookAt(man->Position() + Vec3(0, 1.3f, 0));
+        LookAt(test.Off, 1.3f);
+        const auto marked = [&] {
+            const engine::Object* on = game::TargetManager::Instance()->AutoAimTarget.Get();
+            return on && on->FindInParents<game::HitEntity>() == man;
+        };
+        // A turn of the mouse at a time, as a player settles the crosshair on him.
+        for (int turn = 0; turn < 20 && !marked(); ++turn) {
+            const Vec3 to = man->Position() - engine::Camera::Main()->Owner().Position();
+            MoveMouse({HeadingTo(to) > 0 ? 2.0f : -2.0f, 0});
+            Frames(3);
+        }
+        ASSERT_TRUE(WaitFor(marked, 1)) << test.Name << ": the crosshair never marked the man";
+        ASSERT_GT(Crosshair().r, 0.9f) << test.Name << ": red over him";
+        const float full = man->Health.Current;
+        const float otherFull = other ? other->Health.Current : 0;
+        Press(Key::MouseLeft);
+        slow(1);
+        Release(Key::MouseLeft);
+        int frames = 0;
+        while (frames < 21 && man->Health.Current >= full) {
+            slow(1);
+            ++frames;
+        }
+        Screenshot(fmt::format("slow-fists-{}", test.Name));
+        const float off = engine::Length(engine::Flat(man->Position() - hero->Position()));
+        EXPECT_LT(man->Health.Current, full)
+            << test.Name << ": one click and the blow missed; he stands " << off << " m from the man";
+        if (other) {
+            EXPECT_EQ(other->Health.Current, otherFull) << test.Name << ": the blow went at the other man";
+        }
+        slow(7);
+        game::PoolManager::Instance().ReturnToPool(&man->Owner());
+        if (other) game::PoolManager::Instance().ReturnToPool(&other->Owner());
+        Seconds(0.5f);
+    }
+}
+
+// At 7 frames a second X kicks the body that stood first before him, here a gangster with the dummy come to his left
+// after him, and the dummy is spared; each kill of the kick is the ability's, whatever is in his hand, and the combo
+// meter says so: the gangster, then the dummy, kicked down with the fists drawn.
+TEST_F(CombatPlay, AtSevenFramesXKicksTheFirstBodyBeforeHimAndItsKillsAreTheAbilitysCombo) {
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    sparring->Owner().SetActive(false);
+    ASSERT_EQ(weapons->CurrentWeapon()->Name, "Fists");
+    const auto slow = [&](float seconds) {
+        for (float t = 0; t < seconds; t += 1 / 7.f) GetHost().Frame(1 / 7.f);
+    };
+    const auto combo = [&] { return World().Find("Interface/Hud/Combo/Text")->Get<engine::Text>()->Content; };
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    const Vec3 right = engine::Cross(engine::kUp, ahead);
+    game::HumanoidStatusNPC* man = Gangster(hero->Position() + ahead * 1.0f);
+    ASSERT_NE(man, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return kick->Target() != nullptr; }, 2)) << "the gangster before him is in reach";
+    game::HitEntity* dummy = Dummy(hero->Position() + ahead * 0.9f - right * 0.45f);
+    ASSERT_NE(dummy, nullptr);
+    slow(0.5f);
+    ASSERT_TRUE(kick->KickConditions());
+    ASSERT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), man) << "the first there is the target";
+    const float dummyFull = dummy->Health.Current;
+    Press(Key::X);
+    slow(1 / 7.f);
+    Release(Key::X);
+    slow(1);
+    Screenshot("slow-kick-the-first");
+    EXPECT_TRUE(man->IsDead()) << "the kick lands on the gangster";
+    EXPECT_EQ(dummy->Health.Current, dummyFull) << "and spares the dummy at his left";
+    EXPECT_EQ(combo(), "X1 COMBO with Ability") << "the kill is the kick's, not the fists'";
+
+    // The dummy, alone before him now, once the kick may be had again.
+    game::PoolManager::Instance().ReturnToPool(&man->Owner());
+    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the dummy, and the kick's cooldown over";
+    ASSERT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), dummy);
+    Press(Key::X);
+    slow(1 / 7.f);
+    Release(Key::X);
+    slow(1);
+    EXPECT_TRUE(dummy->IsDead()) << "the kick puts the dummy down";
+    EXPECT_EQ(combo(), "X2 COMBO with Ability");
+    Screenshot("slow-kick-combo");
+}
+
 // The kick's button is up only while he can kick: before the dummy on foot, never in flight, and back on foot after
 // landing, where X kicks.
 TEST_F(CombatPlay, TheKickButtonShowsBeforeATargetOnFootNeverInFlightAndXKicksAfterALanding) {

@@ -4,7 +4,9 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "PolicePlay.h"
@@ -19,6 +21,8 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/MultiCamera.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/explosions/Explosion.h"
@@ -27,6 +31,7 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/SimpleHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/factions/FactionsManager.h"
@@ -293,6 +298,93 @@ TEST_F(PeoplePlay, AHitCivilianFleesAndTheHitIsACrime) {
     EXPECT_NEAR(lady->Position().y, 0.1f, 0.3f);
     LookAlong(lady->Position() - hero->Position());
     Screenshot("fled");
+}
+
+// A man stands on the pavement beside a street tree, the hero a little beyond his fist's reach along it, the crosshair
+// on the man's chest. One click: the hero steps up to him, past the trunk at his side, and the blow lands from arm's
+// length, not from where he stood into the air, nor with him pressed into the man. Struck, the man reels back from
+// the blow before he runs.
+TEST_F(PeoplePlay, ABlowAtAPasserByBeyondTheFistsReachStepsUpToHimByAStreetTreeAndLands) {
+    auto& physics = App().State<engine::Physics>();
+    const engine::LayerMask slender = engine::MaskOf(engine::LayerNamed("SimpleStaticObject"));
+    const Vec3 start = hero->Position();
+    std::optional<engine::RaycastHit> trunk;
+    for (float bearing = 0; bearing < 360 && !trunk; bearing += 5) {
+        trunk = physics.Raycast({start + engine::kUp * 1.2f, engine::Euler(0, bearing, 0) * engine::kForward}, 30,
+                                {.Mask = slender, .Triggers = engine::QueryTriggers::Ignore});
+    }
+    ASSERT_TRUE(trunk) << "no street tree near the start";
+    // The officer and the soldier who stand by the start would see each blow and fight him from the second on.
+    for (const char* point : {"Officer", "Private"}) {
+        if (game::BaseNPC* guard = Held(point)) guard->Owner().SetActive(false);
+        World().Find(point)->SetActive(false);
+    }
+    auto kind = App().Assets().Get<engine::Template>("templates/npc/civilian_2.yaml");
+    struct Case {
+        float Off;   ///< metres from the hero to the man
+        float Side;  ///< which way along the tree's front the hero stands from him
+    };
+    const Case cases[] = {{1.7f, 1}, {2.1f, 1}, {1.7f, -1}, {2.1f, -1}};
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("{:.1f}m-{}", test.Off, test.Side > 0 ? "right" : "left");
+        const Vec3 out = engine::Normalized(engine::Flat(trunk->Normal));
+        const Vec3 along = engine::Cross(engine::kUp, out) * test.Side;
+        // Half a metre out from the bark, as one waits by a tree; the hero up the pavement from him.
+        const Vec3 man = engine::WithY(trunk->Point + out * 0.55f, start.y);
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(*kind, man, engine::LookRotation(-along));
+        ASSERT_NE(made, nullptr);
+        auto* npc = made->Get<game::BaseNPC>();
+        npc->ChangeController(Type::Simple);
+        // He waits where he stands: taken again from the pool, he would walk back to where he stood last time.
+        auto* waiting = dynamic_cast<game::SimpleHumanoidController*>(npc->CurrentController());
+        ASSERT_NE(waiting, nullptr);
+        waiting->SetMovePoint(man);
+        game::HitEntity* body = npc->StatusNpc.Get();
+        engine::Animator* animator = npc->NPCAnimator.Get();
+        PutHeroAt(man + along * test.Off, man);
+        LookAt(man + Vec3(0, 1.3f, 0));
+        Frames(5);
+        const float full = body->Health.Current;
+        Tap(Key::MouseLeft);
+        float struckFrom = -1;
+        bool flinched = false;
+        for (int frame = 0; frame < 90 && struckFrom < 0; ++frame) {
+            Frames(1);
+            if (body->Health.Current < full)
+                struckFrom = engine::Length(engine::Flat(made->Position() - hero->Position()));
+        }
+        ASSERT_GT(struckFrom, 0) << name << ": one click, and the blow never landed";
+        // A fist reaches a man's front from 1.3 m at the most; stepped into him, the hero would stand under 0.7.
+        EXPECT_LT(struckFrom, 1.35f) << name;
+        EXPECT_GT(struckFrom, 0.8f) << name;
+        EXPECT_LT(engine::Distance(engine::Flat(trunk->Point), engine::Flat(hero->Position())), test.Off + 1)
+            << name << ": held back by the tree";
+        const Vec3 struckAt = made->Position();
+        for (int frame = 0; frame < 10 && !flinched; ++frame) {
+            flinched = animator->IsInState("Flinch");
+            if (!flinched) Frames(1);
+        }
+        EXPECT_TRUE(flinched) << name << ": the struck man does not reel, but " << animator->CurrentStateName();
+        Frames(6);
+        // Seen from the street, time held, with the man and the hero side by side.
+        engine::Object& camera = game::CameraManager::Instance()->CameraStack->Owner();
+        const Vec3 was = camera.Position();
+        const engine::Quat turned = camera.Rotation();
+        World().Time().SetScale(0);
+        const Vec3 middle = (made->Position() + hero->Position()) / 2.0f + engine::kUp * 1.1f;
+        const Vec3 eye = middle + out * 3.2f + engine::kUp * 0.3f;
+        camera.SetPose(eye, engine::LookRotation(engine::Normalized(middle - eye)));
+        Frames(1);
+        Screenshot("struck-" + name);
+        camera.SetPose(was, turned);
+        World().Time().SetScale(1);
+        // He gives a little way from the blow, not into the hero.
+        const Vec3 away = engine::Flat(struckAt - hero->Position());
+        EXPECT_GT(engine::Dot(engine::Flat(made->Position() - struckAt), engine::Normalized(away)), 0.02f) << name;
+        Seconds(0.5f);
+        game::PoolManager::Instance().ReturnToPool(made);
+        Seconds(1);
+    }
 }
 
 TEST_F(PeoplePlay, AnArmedGuardShootsAtRangeAndStrikesUpClose) {

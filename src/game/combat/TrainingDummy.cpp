@@ -86,6 +86,8 @@ void TrainingDummy::OnDie() {
 void TrainingDummy::OnDisable() {
     // Switched off while it was down, it is back up, whole, when it is next switched on.
     if (IsDead()) Resurrect(false);
+    // Up again, its next fall is no longer the kick's that felled it, should fists do it.
+    KilledByAbillity = WeaponNameList::None;
     StandUpright();
     rockSpeed = engine::kZero;
     Pose();
@@ -132,6 +134,7 @@ void TrainingDummy::OnStep() {
                 StandUpright();
                 rockSpeed = -fallAxis * kRiseSway;
                 Resurrect(false);
+                KilledByAbillity = WeaponNameList::None;
             }
             break;
         }

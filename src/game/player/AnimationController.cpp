@@ -56,6 +56,7 @@ constexpr float kTakeOffHeight = 5;      ///< metres over the ground he took off
 constexpr double kTakeOffTime = 0.5;     ///< seconds in which that lift holds against the stick's level push
 constexpr float kStickDeadZone = 0.1f;   ///< stick travel below which flight holds its heading
 constexpr float kAimTurnRate = 10;       ///< share of a smooth aim turn taken each second
+constexpr float kStepArrived = 0.05f;    ///< metres from a blow's step point within which he stands on it
 constexpr float kGlideProbeLift = 0.1f;  ///< metres above the feet that the glide's height probe starts
 /// Seconds before he meets the ground, at the speed he falls, that a glide swings his legs down under him for the
 /// landing: met laid flat, the landing's ragdoll fell on his trailing legs and hurt him again.
@@ -398,6 +399,7 @@ void AnimationController::Reset() {
     DisableRope();
     isAiming = carriesGun = false;
     input.crouch = input.jump = input.die = input.shootRope = false;
+    input.stepTo.reset();
     animOnGround = true;
     animState = DefaultState();
     forwardAmount = turnAmount = strafeAmount = 0;
@@ -479,6 +481,20 @@ void AnimationController::UpdateState() {
 }
 
 void AnimationController::ConvertMoveInput() {
+    // A blow's step: he runs at the point, the strafe's blend carrying him whichever way it lies from his facing.
+    if (input.stepTo && !(input.AttackState.Aim && animOnGround && animState == AnimState::MoveAim))
+        input.stepTo.reset();
+    if (input.stepTo) {
+        const Vec3 way = engine::Flat(*input.stepTo - Position());
+        const float left = engine::Length(way);
+        if (left > kStepArrived) {
+            const Vec3 local = Owner().InverseTransformDirection(way / left);
+            input.inputMove = {local.x, local.z, 0};
+            input.camMove = way / left;
+        } else {
+            input.inputMove = input.camMove = engine::kZero;
+        }
+    }
     if (!input.sprint) {
         input.camMove *= moveToSprintMultiplier;
         input.inputMove *= moveToSprintMultiplier;
@@ -785,7 +801,13 @@ void AnimationController::OnAnimatorMove(engine::Animator& /*animator*/, const V
         }
         // Strafing while aiming moves by the clip as walking does.
         if ((animOnGround || Swimming()) && dt > 0) {
-            const Vec3 moved = Vec3(deltaPosition.x, 0, deltaPosition.z) * (moveSpeedMultiplier / dt);
+            Vec3 moved = Vec3(deltaPosition.x, 0, deltaPosition.z) * (moveSpeedMultiplier / dt);
+            // A blow's step stops on its point, not a stride past it into the man he steps up to.
+            if (input.stepTo) {
+                const float left = engine::Length(engine::Flat(*input.stepTo - Position()));
+                const float speed = engine::Length(moved);
+                if (speed * dt > left) moved *= left / (speed * dt);
+            }
             rbody->SetVelocity(engine::WithY(StoppedByHeavyBodies(moved), rbody->Velocity().y));
         }
     }

@@ -49,6 +49,9 @@ struct MotorInput {
     bool shootRope = false;
     bool fly = false;
     game::AttackState AttackState;
+    /// Where a blow steps him to before it is thrown: while aiming on the ground he walks there, facing what he
+    /// aims at, and stops on it. Set for the step it is asked in alone.
+    std::optional<engine::Vec3> stepTo;
 };
 
 /// The motor's finer settings; turn speeds are degrees a second.

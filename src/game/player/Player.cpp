@@ -53,6 +53,13 @@ namespace {
 
 constexpr float kLookDistance = 100;  ///< metres ahead of the body that it looks at
 constexpr float kBlowReach = 2.5f;    ///< metres from him within which a blow turns him to the body it aims at
+/// Metres from a body that a blow steps him up to: his fist reaches a man's front from 1.3 m at the most.
+constexpr float kBlowStand = 1.1f;
+constexpr float kBlowStandSlack = 0.05f;  ///< metres short of that within which he is there
+/// Metres past `kBlowReach` that a body a blow steps him to may draw off before he gives up the step.
+constexpr float kBlowStepSlack = 1;
+constexpr float kBlowStepTime = 0.8f;  ///< seconds a blow's step may take before the blow is thrown wherever he is
+constexpr float kStickAtRest = 0.1f;   ///< stick travel below which a blow's step is not cut short by the stick
 constexpr float kRegenForwardLimit = 0.5f;
 constexpr float kPercent = 100;
 constexpr double kFallEffectDelay = 5;       ///< seconds after the scene begins before a landing shakes the view
@@ -322,15 +329,15 @@ engine::Vec3 Player::LookVector() const {
     return engine::Dot(look, Forward()) < 0 ? engine::Reflect(look, Forward()) : look;
 }
 
-std::optional<engine::Vec3> Player::BodyUnderCrosshair() const {
+std::optional<Player::MarkedBody> Player::BodyUnderCrosshair() const {
     const TargetManager* aiming = TargetManager::Instance();
     if (!aiming) return std::nullopt;
     // The body the crosshair has settled on, marked red; else the first thing on its line.
     if (const engine::Object* marked = aiming->AutoAimTarget.Get()) {
-        const auto* body = marked->FindInParents<HitEntity>();
+        auto* body = marked->FindInParents<HitEntity>();
         const engine::Vec3 at = marked->Position() + aiming->TargetLocalOffset();
         if (body && !body->IsDead() && engine::Distance(engine::Flat(at), engine::Flat(Position())) <= kBlowReach)
-            return at;
+            return MarkedBody{body, at};
     }
     const engine::Ray ray = aiming->GetCameraScreenPointToRay();
     const float reach = engine::Distance(ray.Origin, Position()) + kBlowReach;
@@ -341,10 +348,10 @@ std::optional<engine::Vec3> Player::BodyUnderCrosshair() const {
         const engine::Object& met = hit.Collider->Owner();
         if (&met == &Owner() || met.IsChildOf(Owner())) continue;
         // The first thing the line meets: a wall or a tree before the man shields him.
-        const auto* body = met.FindInParents<HitEntity>();
+        auto* body = met.FindInParents<HitEntity>();
         if (!body || body->IsDead()) return std::nullopt;
         if (engine::Distance(engine::Flat(hit.Point), engine::Flat(Position())) > kBlowReach) return std::nullopt;
-        return hit.Point;
+        return MarkedBody{body, hit.Point};
     }
     return std::nullopt;
 }
@@ -436,16 +443,17 @@ void Player::OnStep() {
     if (state != before) OnMoveStateChanged(before);
     attackState.Aim = state == MoveState::Aim || state == MoveState::FlyAim;
     lookPos = Position() + LookVector() * kLookDistance;
-    // A blow goes at the body under the crosshair. Close by, the view's line passes him at the shoulder it looks
-    // over, and a blow thrown along it swings past the man the crosshair marks.
-    if (attackState.MeleeAttackState != MeleeAttackState::None) {
-        if (const auto struck = BodyUnderCrosshair()) lookPos = *struck;
-    }
+    MotorInput record;
+    StepToTheBlow(record);
     // No blow or shot is thrown from the water, from a seat or on the walk to one, the turn at its door included.
     const PlayerInteractionsManager* seat = PlayerInteractionsManager::Instance();
-    if (MoveToCar || IsSwiming || (seat && (seat->inVehicle || seat->MovePlayerToVehicle()))) attackState = {};
+    if (MoveToCar || IsSwiming || (seat && (seat->inVehicle || seat->MovePlayerToVehicle()))) {
+        attackState = {};
+        record.stepTo.reset();
+        blowTarget = nullptr;
+        thrownBlow.reset();
+    }
 
-    MotorInput record;
     record.camMove = move;
     record.inputMove = {inputs.moveInput.x, inputs.moveInput.y, 0};
     record.lookPos = lookPos;
@@ -496,8 +504,13 @@ bool Player::UpdateWeaponAttack() {
     }
     auto* melee = dynamic_cast<MeleeWeapon*>(weapon);
     if (!melee || !fire) return false;
-    attackState.MeleeWeaponType = static_cast<int>(melee->MeleeType);
-    attackState.MeleeAttackState = melee->GetMeleeAttackState();
+    ThrowBlow(*melee);
+    return false;
+}
+
+void Player::ThrowBlow(MeleeWeapon& melee) {
+    attackState.MeleeWeaponType = static_cast<int>(melee.MeleeType);
+    attackState.MeleeAttackState = melee.GetMeleeAttackState();
     // A blow, or one held back by the weapon's cooldown, is aimed: he turns to where the view looks.
     if (attackState.MeleeAttackState == MeleeAttackState::Idle) {
         attackState.Aim = true;
@@ -507,7 +520,75 @@ bool Player::UpdateWeaponAttack() {
         if (auto* animator = Get<engine::Animator>())
             animator->SetInt("Melee", static_cast<int>(attackState.MeleeAttackState));
     }
-    return false;
+}
+
+void Player::StepToTheBlow(MotorInput& record) {
+    // The body takes up a blow only when it is next animated, at the end of the frame; a slow frame runs several
+    // steps before that, and a blow asked in one step alone, as the one held for the step is, would be taken back
+    // by the next and never thrown. It is asked again in each step until then.
+    if (thrownBlow && World().Time().FrameCount() == thrownBlowFrame &&
+        attackState.MeleeAttackState == MeleeAttackState::None && !blowTarget) {
+        attackState.MeleeWeaponType = thrownBlow->MeleeWeaponType;
+        attackState.MeleeAttackState = thrownBlow->MeleeAttackState;
+        attackState.Aim = attackState.CanAttack = true;
+        lookPos = thrownBlowLook;
+        return;
+    }
+    thrownBlow.reset();
+    const bool blow = attackState.CanAttack && attackState.MeleeAttackState != MeleeAttackState::None &&
+                      attackState.MeleeAttackState != MeleeAttackState::Idle;
+    const bool stick = engine::Length(inputs.moveInput) > kStickAtRest;
+    // A blow goes at the body under the crosshair. Close by, the view's line passes him at the shoulder it looks
+    // over, and a blow thrown along it swings past the man the crosshair marks.
+    if (attackState.MeleeAttackState != MeleeAttackState::None) {
+        if (const auto struck = BodyUnderCrosshair()) {
+            lookPos = struck->Point;
+            // Out of his fist's reach the blow is held while he steps up to the man: thrown where he stands, it
+            // would fall short, click after click.
+            const float off = engine::Length(engine::Flat(struck->Body->Position() - Position()));
+            if (blow && !stick && off > kBlowStand && !blowTarget) {
+                blowTarget = struck->Body;
+                blowAim = struck->Point - struck->Body->Position();
+                blowStepLeft = kBlowStepTime;
+                const auto* weapons = Get<WeaponController>();
+                blowWeapon = weapons ? dynamic_cast<MeleeWeapon*>(weapons->CurrentWeapon()) : nullptr;
+            }
+        }
+    }
+    HitEntity* target = blowTarget.Get();
+    if (!target) return;
+    auto* weapons = Get<WeaponController>();
+    MeleeWeapon* melee = blowWeapon.Get();
+    const bool armed = melee && weapons && weapons->CurrentWeapon() == melee;
+    const engine::Vec3 way = engine::Flat(target->Position() - Position());
+    const float off = engine::Length(way);
+    blowStepLeft -= World().Time().Delta();
+    // Given up with nothing left to strike or nothing to strike with; thrown when he is there, and where he stands
+    // when the man draws away, the way takes too long, he leaves the ground or the stick is taken up.
+    const bool gone = !armed || IsDead() || target->IsDead() || !target->Owner().ActiveInHierarchy();
+    const bool arrived = off <= kBlowStand + kBlowStandSlack || off > kBlowReach + kBlowStepSlack ||
+                         blowStepLeft <= 0 || !animController->AnimOnGround() || stick;
+    if (gone || arrived) {
+        blowTarget = nullptr;
+        blowWeapon = nullptr;
+        if (!gone) {
+            ThrowBlow(*melee);
+            lookPos = target->Position() + blowAim;
+            if (attackState.CanAttack) {
+                thrownBlow = attackState;
+                thrownBlowFrame = World().Time().FrameCount();
+                thrownBlowLook = lookPos;
+            }
+        }
+        return;
+    }
+    // Meanwhile he faces it, the blow held back, and runs to stand a fist's reach from it.
+    attackState.MeleeWeaponType = static_cast<int>(melee->MeleeType);
+    attackState.MeleeAttackState = MeleeAttackState::None;
+    attackState.Aim = true;
+    attackState.CanAttack = false;
+    lookPos = target->Position() + blowAim;
+    record.stepTo = target->Position() - way / off * kBlowStand;
 }
 
 void Player::ProceedStamina() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/Event.h"
@@ -17,6 +18,8 @@ class CapsuleCollider;
 namespace game {
 
 class DrivableVehicle;
+class HitEntity;
+class MeleeWeapon;
 
 class StatBar;
 
@@ -155,9 +158,14 @@ public:
     bool ToHighToFly() const { return IsFlying() && animController && Position().y > animController->MaxHigh; }
     bool IsSprinting() const { return state == MoveState::Sprint || state == MoveState::FlySprint; }
     engine::Vec3 LookVector() const;
+    /// A body the crosshair marks, and the point of it that it marks.
+    struct MarkedBody {
+        HitEntity* Body = nullptr;
+        engine::Vec3 Point = engine::kZero;
+    };
     /// The living body within a blow's reach of him that the crosshair marks, or its line first meets; none when
     /// the line meets something else first or nothing near.
-    std::optional<engine::Vec3> BodyUnderCrosshair() const;
+    std::optional<MarkedBody> BodyUnderCrosshair() const;
     AnimationController* Motor() const { return animController.Get(); }
 
     /// Overrides the controls read in the next steps, for a driver other than the player (nothing does yet).
@@ -208,6 +216,11 @@ private:
     /// The weapon's part of the step: aiming and the stored shot for a gun, the move for a melee weapon; true
     /// while aiming a gun.
     bool UpdateWeaponAttack();
+    /// Asks the melee weapon in hand for a blow, or for the aim alone while it is not ready.
+    void ThrowBlow(MeleeWeapon& melee);
+    /// A blow at a body beyond his fist's reach first steps him up to it, the blow held back until he is there;
+    /// fills the motor's step and the look for this step.
+    void StepToTheBlow(MotorInput& record);
     void MoveFromCamera();
     /// The move of a walk to a vehicle's door, in place of the stick's.
     void MoveToCarFunction();
@@ -229,6 +242,14 @@ private:
     engine::Ref<StatBar> staminaStatBar;
     engine::Vec3 move = engine::kZero;
     engine::Vec3 lookPos = engine::kZero;
+    engine::Ref<HitEntity> blowTarget;     ///< the body a held blow steps him up to
+    engine::Vec3 blowAim = engine::kZero;  ///< the point of it aimed at, from its position
+    float blowStepLeft = 0;                ///< seconds the step may still take before the blow is thrown
+    engine::Ref<MeleeWeapon> blowWeapon;   ///< what throws the held blow
+    /// The blow thrown at the end of its step, asked again in the frame's later steps, and the frame it was thrown in.
+    std::optional<AttackState> thrownBlow;
+    int64_t thrownBlowFrame = 0;
+    engine::Vec3 thrownBlowLook = engine::kZero;  ///< where that blow is aimed
 };
 
 }  // namespace game

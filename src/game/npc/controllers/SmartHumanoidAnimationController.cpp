@@ -65,6 +65,13 @@ void SmartHumanoidAnimationController::DeInit() {
         controlledAnimator->ApplyRootMotion = true;
         // A driver killed or put away while being pulled out never ends his pose: the next life would stand frozen.
         controlledAnimator->SetBool("ForceGet", false);
+        // Nor is his gait left as it was: a body put away at a run, taken again by a quiet walker, ran off on its
+        // own root motion wherever it faced.
+        controlledAnimator->SetFloat("Forward", 0);
+        controlledAnimator->SetFloat("Turn", 0);
+        controlledAnimator->SetFloat("StrafeDir", 0);
+        controlledAnimator->SetBool("Strafe", false);
+        controlledAnimator->SetBool("IsMoving", false);
     }
     if (mainCollider) mainCollider->SetFriction(ownFriction);
     mainCollider = nullptr;
@@ -73,6 +80,10 @@ void SmartHumanoidAnimationController::DeInit() {
     rbody = nullptr;
     rootTransform = nullptr;
     shooter = nullptr;
+}
+
+bool SmartHumanoidAnimationController::Flinching() const {
+    return controlledAnimator && controlledAnimator->IsInState("Flinch");
 }
 
 bool SmartHumanoidAnimationController::CantMove() const {
@@ -182,10 +193,11 @@ void SmartHumanoidAnimationController::Move(const Input& wanted) {
     // A side step while aiming moves the body though it wants no way of its own, as when a friend blocks the shot.
     const bool sideStep = input.AttackState.Aim && std::abs(strafeAmount) >= kStrafeDeadZone;
     const bool moving = engine::Length(input.CamMove) >= engine::kSmallestFloat || sideStep;
-    SetFriction(moving);
+    const bool reeling = Flinching();
+    SetFriction(moving || reeling);
     if (onGround) {
         velocity.y = 0;
-        if (!moving) velocity.x = velocity.z = 0;
+        if (!moving && !reeling) velocity.x = velocity.z = 0;
     } else {
         const engine::Vec3 wantedAir = input.CamMove * AirSpeed;
         const float t = AirControlFraction(delta);
@@ -229,7 +241,15 @@ void SmartHumanoidAnimationController::Move(const Input& wanted) {
     }
     // Root motion carries the body on the ground; the motor's own velocity covers the air and the stops.
     if (rbody) {
-        if (onGround && moving) {
+        if (onGround && reeling && delta > 0) {
+            // Reeling from a blow he goes where it sent him, at the pace of his stagger, before his own way.
+            engine::Vec3 away = shooter ? engine::Flat(shooter->LastHitVector) : engine::kZero;
+            if (engine::SqrLength(away) < 1e-6f) away = -engine::Flat(rootTransform->Forward());
+            const float pace = engine::Length(engine::Flat(controlledAnimator->DeltaPosition())) / delta;
+            const engine::Vec3 flat = engine::Normalized(away) * std::min(pace, kMaxGroundSpeed);
+            velocity.x = flat.x;
+            velocity.z = flat.z;
+        } else if (onGround && moving) {
             const float speed = std::min(std::max(0.0f, forwardAmount) * MoveSpeedMultiplier, kMaxGroundSpeed);
             engine::Vec3 flat = engine::Flat(rootTransform->Forward()) * speed;
             // Only an aiming body steps sideways, at the side-step clip's pace; walking, it turns to its way instead.

@@ -80,6 +80,8 @@ public:
     void Move(const Input& input);
     /// While the NPC is being pulled out of a vehicle.
     bool CantMove() const;
+    /// While the NPC reels back from a blow.
+    bool Flinching() const;
     void StartInCar(int vehicleType, bool force, bool driverDead);
     void Smash(HitEntity* owner, const std::vector<engine::Object*>& ignored);
     engine::LayerMask GroundMask() const { return GroundLayerMask; }

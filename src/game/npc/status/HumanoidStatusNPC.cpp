@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
@@ -23,6 +24,10 @@ namespace game {
 
 REGISTER_TYPE(HumanoidStatusNPC);
 
+namespace {
+const int kFlinch = engine::Animator::ParameterId("Flinch");
+}  // namespace
+
 void HumanoidStatusNPC::Describe(engine::Fields<HumanoidStatusNPC>& fields) {
     fields.Extends<BaseStatusNPC>();
     fields.Add("WaterSensor", &HumanoidStatusNPC::WaterSensor);
@@ -40,6 +45,8 @@ void HumanoidStatusNPC::OnCreate() {
 void HumanoidStatusNPC::Init() {
     BaseStatusNPC::Init();
     if (WaterSensor) WaterSensor->Init(this);
+    // A blow that landed as the last life ended is not flinched from by the next.
+    if (engine::Animator* animator = baseNpc ? baseNpc->NPCAnimator.Get() : nullptr) animator->ResetTrigger(kFlinch);
 }
 
 void HumanoidStatusNPC::DeInit() {
@@ -54,6 +61,10 @@ void HumanoidStatusNPC::OnHit(DamageType type, HitEntity* owner, float damage, c
         if (FactionsManager* factions = FactionsManager::Find()) factions->PlayerAttackHuman(*this);
     }
     BaseStatusNPC::OnHit(type, owner, damage, hitPoint, hitVector, defenceReduction);
+    // Struck and still on his feet, he reels back from the blow.
+    if (type == DamageType::MeleeHit && LastDamage > 0 && !Immortal && !IsDead() && !LiesAsRagdoll()) {
+        if (engine::Animator* animator = baseNpc ? baseNpc->NPCAnimator.Get() : nullptr) animator->SetTrigger(kFlinch);
+    }
 }
 
 void HumanoidStatusNPC::KnockOver(bool /*byCollision*/, const engine::Vec3& force) {

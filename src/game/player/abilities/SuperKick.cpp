@@ -214,6 +214,9 @@ engine::Vec3 SuperKick::HitPoint() const {
 
 void SuperKick::DealKick(HitEntity& victim) {
     if (!player) return;
+    // A kill of the kick is the ability's, whoever takes it: the training dummy, kicked down with the fists in hand,
+    // was counted to the fists' combo.
+    if (victim.DeadByDamage(kickDamage)) victim.KilledByAbillity = WeaponNameList::Ability;
     victim.OnHit(DamageType::MeleeHit, player.Get(), kickDamage, HitPoint(), player->Forward());
 }
 
