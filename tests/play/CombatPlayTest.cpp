@@ -147,12 +147,21 @@ protected:
         Tap(digit);
         Seconds(0.3f);
     }
+    /// His heading about the vertical, in degrees.
+    float Yaw() const { return engine::EulerAngles(hero->Rotation()).y; }
+    /// How far a heading turned from `from` to `to`, either way round.
+    static float Turned(float from, float to) { return std::abs(std::remainder(to - from, 360.0f)); }
+    /// How far his facing is off the crosshair's line, about the vertical.
+    float OffView() const {
+        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        return std::abs(engine::SignedAngle(engine::Flat(ray.Direction), engine::Flat(hero->Forward()), engine::kUp));
+    }
     /// A red gangster of the city's own, standing at `at` and facing the hero; he only walks.
     game::HumanoidStatusNPC* Gangster(const Vec3& at) {
         auto* rival = World().Find("Rival")->Get<game::ObjectRespawner>();
         engine::Object* made = game::PoolManager::Instance().GetFromPool(*rival->ObjectPrefab, at, hero->Rotation());
         made->SetActive(true);
-        made->SetRotation(engine::Euler(0, engine::EulerAngles(hero->Rotation()).y + 180, 0));
+        made->SetRotation(engine::Euler(0, Yaw() + 180, 0));
         auto* npc = made->FindInChildren<game::BaseNPC>();
         npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
         return dynamic_cast<game::HumanoidStatusNPC*>(npc->StatusNpc.Get());
@@ -203,7 +212,7 @@ protected:
     }
     /// Stands a car still, side-on across the crosshair's line `metres` beyond the hero, its left side to him.
     void SideOnAhead(game::DrivableVehicle& car, float metres) {
-        const float yaw = engine::EulerAngles(hero->Rotation()).y;
+        const float yaw = Yaw();
         car.Owner().SetPose(engine::WithY(Ahead(metres), 0.05f), engine::Euler(0, yaw - 90, 0));
         car.MainRigidbody()->SetVelocity(engine::kZero);
         car.MainRigidbody()->SetAngularVelocity(engine::kZero);
@@ -837,7 +846,7 @@ TEST_F(CombatPlay, TheSparringDummyRocksAtEachHitFallsWhenShotDownAndStandsUpAga
     ASSERT_NE(dummy, nullptr) << "the sparring target is a training dummy";
     Draw(Key::Digit3);
     AimAt(10, 1.1f);
-    dummy->Owner().SetPose(Ahead(10), engine::Euler(0, engine::EulerAngles(hero->Rotation()).y + 180, 0));
+    dummy->Owner().SetPose(Ahead(10), engine::Euler(0, Yaw() + 180, 0));
     Seconds(0.6f);
     const float full = dummy->Health.Max;
     ASSERT_EQ(dummy->Health.Current, full);
@@ -1432,35 +1441,28 @@ TEST_F(CombatPlay, HavingKickedTheDummyOnItsPostHeGetsIntoTheSedanBesideItWithE)
 // view. Aiming, he faces where the crosshair points, the launcher's tube along its line.
 TEST_F(CombatPlay, StandingStillAfterAKickOrAShotHeKeepsHisFacingAndAimingFacesTheCrosshair) {
     auto* motor = hero->Get<game::AnimationController>();
-    const auto yaw = [&] { return engine::EulerAngles(hero->Rotation()).y; };
-    const auto turned = [](float from, float to) { return std::abs(std::remainder(to - from, 360.0f)); };
-    // How far his facing is off the crosshair's line, about the vertical.
-    const auto offView = [&] {
-        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
-        return std::abs(engine::SignedAngle(engine::Flat(ray.Direction), engine::Flat(hero->Forward()), engine::kUp));
-    };
     // Stands still for `seconds` at the frame rate of a slow phone, 8 a second, and says how far he turned meanwhile,
     // and how, half a second at a time.
     std::string trail;
     const auto standStill = [&](float seconds) {
         trail.clear();
-        const float from = yaw();
+        const float from = Yaw();
         float most = 0;
         for (float t = 0; t < seconds; t += 0.5f) {
             for (int i = 0; i < 4; ++i) GetHost().Frame(0.125f);
-            most = std::max(most, turned(from, yaw()));
-            trail += fmt::format(" {:.0f} ({:.0f} off the view, state {})", yaw(), offView(),
+            most = std::max(most, Turned(from, Yaw()));
+            trail += fmt::format(" {:.0f} ({:.0f} off the view, state {})", Yaw(), OffView(),
                                  static_cast<int>(motor->CurAnimState()));
         }
         return most;
     };
     // The view turned a quarter round: standing, he keeps his facing.
-    const float before = yaw();
+    const float before = Yaw();
     MoveMouse({250, 0});
     Frames(2);
     EXPECT_LT(standStill(3), 10) << "after the view's turn:" << trail;
-    EXPECT_LT(turned(before, yaw()), 10) << trail;
-    EXPECT_GT(offView(), 45) << "the view turned";
+    EXPECT_LT(Turned(before, Yaw()), 10) << trail;
+    EXPECT_GT(OffView(), 45) << "the view turned";
     Screenshot("still-after-the-view-turn");
 
     // Walked a little the way the view looks and let go: he stands where the walk left him facing.
@@ -1492,7 +1494,7 @@ TEST_F(CombatPlay, StandingStillAfterAKickOrAShotHeKeepsHisFacingAndAimingFacesT
     ASSERT_EQ(Gun()->Name, "Rocket launcher");
     AimAt(16, 1);
     Seconds(0.5f);
-    EXPECT_LT(offView(), 10) << "aiming, he faces the crosshair";
+    EXPECT_LT(OffView(), 10) << "aiming, he faces the crosshair";
     const engine::Vec2 off = BarrelOffAim(16);
     EXPECT_LT(std::abs(off.x), 6) << "the tube off the crosshair's line, degrees right";
     Screenshot("aiming-the-launcher");
@@ -1504,6 +1506,97 @@ TEST_F(CombatPlay, StandingStillAfterAKickOrAShotHeKeepsHisFacingAndAimingFacesT
     EXPECT_EQ(hero->Health.Current, health) << "his own rocket spares him";
     EXPECT_LT(standStill(6), 10) << "after the shot:" << trail;
     Screenshot("still-after-the-shot");
+}
+
+// At a slow phone's eight frames a second, nothing but the player turns the hero who stands still: not a passer-by
+// brushing his shoulder, not twenty seconds of standing, not a kick. Aiming the launcher then turns him only as far
+// as the view is off his back: he never swings round to it.
+TEST_F(CombatPlay, BrushedByAPasserByHeStandsAndKicksKeepingHisHeadingAndAimsWithoutASwingRound) {
+    auto* motor = hero->Get<game::AnimationController>();
+    const auto slowFrame = [&] { GetHost().Frame(0.125f); };
+    // Stands still for `seconds` at 8 frames a second; how far his heading strayed from `from`, at the most, and a
+    // trail of it a second at a time.
+    std::string trail;
+    const auto standStill = [&](float seconds, float from) {
+        trail.clear();
+        float most = 0;
+        for (int frame = 1; frame <= static_cast<int>(seconds * 8); ++frame) {
+            slowFrame();
+            most = std::max(most, Turned(from, Yaw()));
+            if (frame % 8 == 0)
+                trail += fmt::format(" {:.1f} (state {})", Yaw(), static_cast<int>(motor->CurAnimState()));
+        }
+        return most;
+    };
+    sparring->Owner().SetActive(false);
+    const float heading = Yaw();
+    ASSERT_LT(OffView(), 10) << "he starts with the view at his back";
+
+    // A passer-by comes down the pavement at him and walks past, his shoulder against the hero's right one.
+    const Vec3 right = engine::Flat(hero->Right());
+    const Vec3 ahead = engine::Flat(hero->Forward());
+    const auto* elder = World().Find("Elder")->Get<game::ObjectRespawner>();
+    engine::Object* made = game::PoolManager::Instance().GetFromPool(
+        *elder->ObjectPrefab, hero->Position() + right * 0.45f + ahead * 4.0f, hero->Rotation());
+    made->SetActive(true);
+    made->SetRotation(engine::LookRotation(-ahead));
+    auto* walker = made->FindInChildren<game::BaseNPC>();
+    walker->ChangeController(game::BaseNPC::NPCControllerType::Simple);
+    auto* walk = dynamic_cast<game::SimpleHumanoidController*>(walker->CurrentController());
+    ASSERT_NE(walk, nullptr);
+    walk->SetMovePoint(hero->Position() + right * 0.45f - ahead * 5.0f);
+    const Vec3 stood = hero->Position();
+    float nearest = engine::kInfinity;
+    std::string passing;
+    for (int frame = 0; frame < 8 * 12 && engine::Dot(walker->Position() - stood, ahead) > -2.5f; ++frame) {
+        slowFrame();
+        const float apart = engine::Length(engine::Flat(walker->Position() - hero->Position()));
+        if (apart < 0.7f && nearest >= 0.7f) Screenshot("brushed-by-a-passer-by");
+        nearest = std::min(nearest, apart);
+        if (frame % 4 == 0)
+            passing += fmt::format(" {:.1f}/{:.2f}", Yaw(), engine::Dot(walker->Position() - stood, ahead));
+    }
+    EXPECT_LT(nearest, 0.6f) << "the passer-by brushed him:" << passing;
+    EXPECT_LT(engine::Dot(walker->Position() - stood, ahead), -2) << "and got past him:" << passing;
+    EXPECT_LT(Turned(heading, Yaw()), 5) << "the brush turned him:" << passing;
+    made->SetActive(false);
+
+    // He stands twenty seconds.
+    EXPECT_LT(standStill(20, heading), 5) << "standing:" << trail;
+    EXPECT_LT(OffView(), 5) << "the view is still at his back";
+    Screenshot("twenty-seconds-later");
+
+    // He kicks the dummy before him and stands again.
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    sparring->Owner().SetActive(true);
+    sparring->Owner().SetPosition(engine::WithY(hero->Position() + engine::Flat(hero->Forward()) * 1.3f, 0));
+    for (int frame = 0; frame < 4; ++frame) slowFrame();
+    ASSERT_TRUE(kick->KickConditions()) << "the dummy before him can be kicked";
+    Tap(Key::X);
+    for (int frame = 0; frame < 12; ++frame) slowFrame();
+    EXPECT_LT(sparring->Health.Current, sparring->Health.Max) << "the kick lands";
+    const float kicked = Yaw();
+    EXPECT_LT(standStill(10, kicked), 5) << "after the kick:" << trail;
+    sparring->Owner().SetActive(false);
+
+    // The launcher's aim turns him no farther than the view is off his back.
+    Draw(Key::Digit5);
+    ASSERT_EQ(Gun()->Name, "Rocket launcher");
+    const float before = Yaw();
+    const float off = OffView();
+    Press(Key::MouseRight);
+    float swing = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        slowFrame();
+        swing = std::max(swing, Turned(before, Yaw()));
+    }
+    EXPECT_LT(off, 5) << "before the aim, the view is still at his back";
+    EXPECT_LT(swing, 8) << "aiming swung him round, the view " << off << " degrees off his back";
+    EXPECT_LT(OffView(), 10) << "aiming, he faces the crosshair";
+    EXPECT_LT(Turned(heading, Yaw()), 10) << "all told, he faces as he did";
+    Screenshot("aiming-after-standing");
+    Release(Key::MouseRight);
 }
 
 TEST_F(CombatPlay, TheArmouredCarsRamHurtsAGangsterItDrivesIntoOnlyWhileTheHeroDrivesIt) {

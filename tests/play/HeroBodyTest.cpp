@@ -20,7 +20,9 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
+#include "game/combat/BodyArmorManager.h"
 #include "game/combat/EntityManager.h"
+#include "game/combat/death/PlayerDieManager.h"
 #include "game/combat/explosions/Explosion.h"
 #include "game/economy/items/GameItem.h"
 #include "game/economy/items/GameItemKinds.h"
@@ -28,6 +30,7 @@
 #include "game/economy/stuff/StuffManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
+
 #include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
@@ -131,6 +134,31 @@ protected:
 
     std::string_view State() const { return hero->Get<engine::Animator>()->CurrentStateName(); }
 
+    /// On a roof 11.6 m above the sidewalk, six metres short of its low south parapet; the street beyond is open, so
+    /// there is no wall ahead of him to cling to on the way down. He runs at the parapet, vaults onto it, runs off it
+    /// and falls, and the landing throws him into his ragdoll.
+    void RunOffTheRoof() {
+        PutHeroAt({98.4f, kRoof, -181}, 180);
+        Seconds(0.5f);
+        const Key south = KeyToward(engine::kBack);
+        Press(south);
+        ASSERT_TRUE(WaitFor([&] { return hero->Position().z < kParapet + 1.5f; }, 4)) << "he ran to the parapet";
+        Tap(Key::Space);
+        ASSERT_TRUE(WaitFor([&] { return hero->Position().y > kRoof + 0.5f; }, 2)) << "and up onto it";
+        Screenshot("on-the-parapet");
+        ASSERT_TRUE(WaitFor([&] { return hero->Position().y < kRoof - 2; }, 3)) << "and off it";
+        Release(south);
+        Screenshot("falling");
+        auto* motor = hero->Get<game::AnimationController>();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                EXPECT_NE(motor->CurAnimState(), game::AnimState::WallClimb) << "nothing ahead to cling to";
+                return player->CurrentRagdoll() != nullptr;
+            },
+            3))
+            << "the landing threw him down";
+    }
+
     /// Beside HeroStart, on the sidewalk east of the avenue, in the lane between the sparring dummy and the shops.
     static constexpr Vec3 kStart{12.3f, 0.1f, -176};
     static constexpr float kRoof = 11.7f;       ///< the roof south of the alley at x = 98
@@ -145,29 +173,8 @@ TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
     auto* superLanding = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItem>();
     ASSERT_FALSE(game::StuffManager::Instance()->AlreadyEquiped(*superLanding));
     ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
-    // On a roof 11.6 m above the sidewalk, six metres short of its low south parapet; the street beyond is open, so
-    // there is no wall ahead of him to cling to on the way down. He runs at the parapet, vaults onto it, runs off it
-    // and falls.
-    PutHeroAt({98.4f, kRoof, -181}, 180);
-    Seconds(0.5f);
     const float health = player->Health.Current;
-    const Key south = KeyToward(engine::kBack);
-    Press(south);
-    ASSERT_TRUE(WaitFor([&] { return hero->Position().z < kParapet + 1.5f; }, 4)) << "he ran to the parapet";
-    Tap(Key::Space);
-    ASSERT_TRUE(WaitFor([&] { return hero->Position().y > kRoof + 0.5f; }, 2)) << "and up onto it";
-    Screenshot("on-the-parapet");
-    ASSERT_TRUE(WaitFor([&] { return hero->Position().y < kRoof - 2; }, 3)) << "and off it";
-    Release(south);
-    Screenshot("falling");
-    auto* motor = hero->Get<game::AnimationController>();
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            EXPECT_NE(motor->CurAnimState(), game::AnimState::WallClimb) << "nothing ahead to cling to";
-            return player->CurrentRagdoll() != nullptr;
-        },
-        3))
-        << "the landing threw him down";
+    ASSERT_NO_FATAL_FAILURE(RunOffTheRoof());
     engine::Object* ragdoll = player->CurrentRagdoll();
     EXPECT_FALSE(hero->ActiveSelf());
     EXPECT_LT(player->Health.Current, health) << "the landing hurt";
@@ -302,6 +309,51 @@ TEST_F(HeroBodyTest, BlownOutOfAHighHoverHeDropsLikeAStoneAndTheStreetHurtsHimOn
     Screenshot("up-after-the-high-drop");
     EXPECT_FALSE(player->IsDead());
     made.Destroy();
+}
+
+// In a vest, a hard fall throws him down all the same, and killed as he lies there he dies and comes back at the
+// hospital: the vest that takes his hits on foot does not keep him lying for good.
+TEST_F(HeroBodyTest, InAVestAHardFallThrowsHimDownAndKilledLyingHeComesBackAtTheHospital) {
+    auto* armour = game::BodyArmorManager::Instance();
+    ASSERT_NE(armour, nullptr);
+    const auto& vest = World().GetAssets().Get<engine::Template>("templates/world/pickups/BodyArmor.yaml");
+    game::PoolManager::Instance().GetFromPool(*vest, hero->Position())->SetActive(true);
+    ASSERT_TRUE(WaitFor([&] { return armour->BodyArmor.Current > 0; }, 2)) << "he put on the vest at his feet";
+    Seconds(0.5f);
+    Screenshot("in-a-vest");
+
+    ASSERT_NO_FATAL_FAILURE(RunOffTheRoof());
+    EXPECT_EQ(player->Health.Current, player->Health.Max) << "the vest took the landing";
+    EXPECT_GT(armour->BodyArmor.Current, 0) << "and he wears it still";
+    Seconds(1);
+    engine::Object* hips = player->GetRagdollHips();
+    ASSERT_NE(hips, nullptr);
+    ASSERT_NE(player->CurrentRagdoll(), nullptr) << "he is still lying";
+    const Vec3 lay = hips->Position();
+    Screenshot("lying-in-a-vest");
+
+    // Whichever hospital is nearest where he lay is where he comes back.
+    std::vector<Vec3> hospitals;
+    for (const auto& place : game::PlayerDieManager::Instance()->HospitalRessurectPoint)
+        if (place) hospitals.push_back(place->Position());
+    const int nearest = game::NearestPlace(hospitals, lay, false);
+    ASSERT_GE(nearest, 0) << "the city has a hospital";
+
+    Tap(Key::KeypadMinus);
+    EXPECT_TRUE(player->IsDead()) << "the kill killed him through the vest";
+    Frames(3);
+    Screenshot("killed-lying-in-a-vest");
+    ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && !World().Find("Interface/Screens/Dead"); }, 12))
+        << "he comes back";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "on his feet";
+    EXPECT_TRUE(hero->ActiveSelf());
+    EXPECT_EQ(player->Health.Current, player->Health.Max);
+    EXPECT_LT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(hospitals[nearest])), 3)
+        << "at the hospital nearest where he lay";
+    // With money in hand he is offered an advert for his revival; he declines it and stands at the hospital.
+    if (WaitFor([] { return game::UniversalYesNoPanel::Instance()->IsShown(); }, 2)) Tap(Key::Escape);
+    Seconds(1);
+    Screenshot("revived-after-the-vest");
 }
 
 TEST_F(HeroBodyTest, ThrownByABlastAndKilledLyingHeComesBackAtTheHospitalNearestWhereHeLay) {

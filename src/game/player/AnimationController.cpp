@@ -377,6 +377,7 @@ void AnimationController::Move(const MotorInput& next) {
     ScaleCapsule();
     ApplyExtraTurn();
     CheckGround();
+    LockRotation();
     SetFriction();
     if (!animOnGround && !Swimming()) {
         if (!isSuperFlying) HandleAirborneVelocities();
@@ -599,6 +600,13 @@ void AnimationController::SetFriction() {
     }
     capsule->SetFriction(advancedSettings.zeroFriction);
     rbody->SetRotationLocks(rbody->RotationLocks() | engine::kLockX | engine::kLockZ);
+}
+
+void AnimationController::LockRotation() {
+    // On foot only the clip and the aim turn him. Free about the vertical, a shoulder brushed in passing, a kick or
+    // a blast left him a spin that his friction never quite stopped: he turned on, standing, until he faced the
+    // view, and the next aim swung him round at once. Flight steers him by its own turns.
+    rbody->SetRotationLocks(isSuperFlying ? engine::kLockX | engine::kLockZ : engine::kLockAll);
 }
 
 void AnimationController::HandleGroundedVelocities() {

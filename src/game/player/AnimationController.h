@@ -278,6 +278,8 @@ private:
     void ApplyExtraTurn();
     void CheckGround();
     void SetFriction();
+    /// Which way physics may spin him: on foot not at all, in flight about his height.
+    void LockRotation();
     void HandleGroundedVelocities();
     void HandleAirborneVelocities();
     bool CanJump() const;

@@ -188,6 +188,46 @@ TEST_F(CombatFixture, ABlastThrowsTheHerosRagdollAsOneBodyHoweverHeavyItsBones) 
     EXPECT_THAT(forearm, support::Near(chest, 0.05f * engine::Length(chest)));
 }
 
+TEST_F(CombatFixture, NoShotOfTheGamesThrowsTheHeroFasterThanHeGetsUpFrom) {
+    // A shell that burst on the wall he stood by threw him across the street at 55 m/s, and the house opposite
+    // killed him where the burst itself, a gun's, had not hurt him. Each of the game's shots, burst as its gun bursts
+    // it a hand's width from his side, throws his own ragdoll of 40 kg, but no faster than a house he meets takes a
+    // fifth of his health for (a knock costs its speed).
+    constexpr float kFastest = 20;
+    withShippedContent = true;
+    Start("  Heroes: {components: {PlayerManager: {}}}\n" +
+          HeroObject("Faction: Player, Health: {Max: 100}, Ragdoll: templates/player/HeroRagdoll.yaml") +
+          "    position: [0, 0.9, 0]\n" + Person({.Name = "Gunner", .At = {0, 0.9f, 60}, .Faction = "Police"}));
+    for (const char* shot : {"templates/weapons/Rocket.yaml", "templates/weapons/Grenade.yaml",
+                             "templates/weapons/Mine.yaml", "templates/vehicles/guns/Shell.yaml"}) {
+        SCOPED_TRACE(shot);
+        auto& hero = Get<Human>("Hero");
+        const auto made = World().GetAssets().Get<engine::Template>(shot);
+        engine::Object& flying = World().Instantiate(*made, {0.5f, 0.9f, 0}, engine::kIdentity);
+        auto* projectile = flying.Get<Projectile>();
+        ASSERT_NE(projectile, nullptr);
+        // As a vehicle's gun fires it: its burst hurts nobody, it only throws.
+        projectile->Init(&Get<HitEntity>("Gunner"));
+        projectile->onHit();
+        Play(0.04f);
+        engine::Object* ragdoll = hero.CurrentRagdoll();
+        ASSERT_NE(ragdoll, nullptr) << "the burst throws him";
+        // The body's own speed, its bones' momentum over its mass: the joints pull the bones about among themselves.
+        engine::Vec3 momentum = engine::kZero;
+        float mass = 0;
+        for (const engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>(true)) {
+            momentum += bone->Velocity() * bone->Mass();
+            mass += bone->Mass();
+        }
+        ASSERT_NEAR(mass, 40, 1);
+        const engine::Vec3 body = momentum / mass;
+        EXPECT_LT(body.x, -3) << "away from the burst";
+        EXPECT_LT(engine::Length(body), kFastest);
+        EXPECT_FALSE(hero.IsDead());
+        Restart();
+    }
+}
+
 /// A blast of 100 and 10 m at the origin, a prop that stands until knocked, a corpse lying as a ragdoll of two
 /// damageable bones, and a soldier's body part whose body is the soldier.
 class BlastKindsFixture : public CombatFixture {

@@ -19,6 +19,7 @@
 #include "engine/scene/World.h"
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/effects/Effects.h"
+#include "game/combat/BodyArmorManager.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/death/PlayerDieManager.h"
 #include "game/economy/items/GameItemKinds.h"
@@ -593,6 +594,70 @@ TEST(DeathRagdollTest, KilledLyingWhereHeWasThrownHeIsPutThereAndComesBackAtTheH
     EXPECT_FALSE(hero->IsDead()) << "revived";
     EXPECT_THAT(engine::Flat(hero->Position()), support::Near(engine::Vec3{40, 0, 0}, 0.1f))
         << "at the hospital nearest the ragdoll";
+}
+
+// Lying in his ragdoll, the hero dies with it however he dies and whatever he wears, and comes back at the hospital.
+// A vest would take the whole of the killing hit, as it takes every hit on him on foot.
+TEST(DeathRagdollTest, KilledLyingWithOrWithoutArmourHeDiesAndComesBackAtTheHospital) {
+    struct Case {
+        const char* how;
+        float armour;
+        bool drowned;
+    };
+    const Case cases[] = {{"shot", 0, false}, {"shot in a vest", 60, false}, {"drowned in a vest", 60, true}};
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.how);
+        support::TempFolder folder;
+        folder.Write("templates/Ragdoll.yaml",
+                     "components: {RagdollStatus: {}}\nchildren: {metarig: {children: {hips: {}}}}\n");
+        folder.Write("templates/WakeUper.yaml", "components: {RagdollWakeUper: {}}\n");
+        folder.Write("scenes/Game.yaml", R"(objects:
+  Hospital: {position: [40, 0, 0]}
+  Ground:
+    position: [0, -1, 0]
+    components:
+      BoxCollider: {Size: [200, 2, 200]}
+  Managers:
+    components:
+      PoolManager: {}
+      PlayerManager: {}
+      PlayerInfoManager: {}
+      BodyArmorManager: {BodyArmor: {Name: BodyArmor, Max: 100}}
+      PlayerDieManager: {HospitalRessurectPoint: [/Hospital]}
+)" + HeroObject("Faction: Player, Ragdoll: templates/Ragdoll.yaml, RagdollWakeUper: templates/WakeUper.yaml"));
+        engine::Application app(engine::ApplicationSettings{{folder.Path()}});
+        app.World().LoadScene("Game");
+        const auto steps = [&](int count) {
+            for (int i = 0; i < count; ++i) app.World().Frame(0.02f);
+        };
+        steps(3);
+        auto* hero = app.World().Find("Hero")->Get<Player>();
+        auto* armour = BodyArmorManager::Instance();
+        ASSERT_NE(armour, nullptr);
+        armour->BodyArmor.Set(one.armour);
+        engine::Object* lying = hero->ReplaceOnRagdoll(true);
+        ASSERT_NE(lying, nullptr);
+        auto* status = lying->FindInChildren<RagdollStatus>(true);
+        ASSERT_NE(status, nullptr);
+        steps(2);
+        int deaths = 0;
+        PlayerDieManager::Instance()->PlayerDiedEvent.Add(PlayerDieManager::Instance(),
+                                                          [&deaths](float /*at*/) { ++deaths; });
+
+        if (one.drowned) {
+            status->Drowning(1, 1);
+        } else {
+            status->OnHit(DamageType::Bullet, nullptr, 1000, lying->Position(), engine::kForward);
+        }
+        EXPECT_TRUE(status->IsDead());
+        EXPECT_EQ(deaths, 1) << "the ragdoll died, and he with it";
+        EXPECT_FALSE(EntityManager::Instance().IsLivingRagdoll(status));
+        steps(600);
+        EXPECT_FALSE(hero->IsDead()) << "revived";
+        EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "on his feet";
+        EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max);
+        EXPECT_THAT(engine::Flat(hero->Position()), support::Near(engine::Vec3{40, 0, 0}, 0.1f)) << "at the hospital";
+    }
 }
 
 /// The game scene's managers and a hero, with a second body to swap to and a hospital to come back at.

@@ -151,6 +151,9 @@ void RagdollStatus::OnDie() {
     if (main) {
         main->KilledByAbillity = KilledByAbillity;
         const bool hero = dynamic_cast<game::Player*>(main) != nullptr;
+        // The hero's armour would take the whole of the killing hit, leaving him alive under a ragdoll that is
+        // already dead: he lies for good. With no health left the hit kills him whatever he wears.
+        if (hero && !main->Immortal) main->Health.Set(0);
         main->Die(LastHitOwner.Get());
         // A body that outlives its death blow (armour took it, or it cannot die) lies on in its ragdoll alive: a
         // dead ragdoll would never get it up again. The hero's death goes to his own death sequence, which brings
