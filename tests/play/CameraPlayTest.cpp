@@ -67,9 +67,10 @@ protected:
         }
         return false;
     }
-    engine::Material& HedgeMaterial() const {
-        return *World().Find("HedgeA")->Get<engine::MeshRenderer>()->Materials.front();
-    }
+    engine::Object& Hedge() const { return *World().Find("HedgeA"); }
+    engine::Material& HedgeMaterial() const { return *Hedge().Get<engine::MeshRenderer>()->Materials.front(); }
+    /// The alpha it is drawn with.
+    float HedgeAlpha() const { return TransparencyManager::GetAlpha(Hedge()); }
 
     StandIn* standIn = nullptr;
 };
@@ -159,19 +160,22 @@ TEST_F(CameraPictureTest, AgainstAWallTheViewPullsInAndNeverShowsTheInside) {
     EXPECT_FALSE(InsideSolid(Camera().Position()));
 }
 
+// It fades alone: the other hedge, of the same material, stays whole.
 TEST_F(CameraPictureTest, ASeeThroughHedgeFadesInsteadOfPullingTheCameraInAndRecovers) {
-    ASSERT_FLOAT_EQ(HedgeMaterial().BaseColor.a, 1);
+    ASSERT_FLOAT_EQ(HedgeAlpha(), 1);
     Place({10, 0, -3.5f}, 0);  // the hedge lies between the hero and the camera
-    EXPECT_NEAR(HedgeMaterial().BaseColor.a, 0.5f, 0.05f);
-    EXPECT_EQ(HedgeMaterial().Blend, engine::BlendMode::Blended);
+    EXPECT_NEAR(HedgeAlpha(), 0.5f, 0.05f);
+    EXPECT_FLOAT_EQ(HedgeMaterial().BaseColor.a, 1);
+    EXPECT_EQ(HedgeMaterial().Blend, engine::BlendMode::Opaque);
+    EXPECT_FLOAT_EQ(TransparencyManager::GetAlpha(*World().Find("HedgeB")), 1) << "the other hedge of its material";
     EXPECT_GT(CameraToHero(), 3.3f);
     Screenshot("through-the-hedge");
     Place({10, 0, 3}, 0, 1);
-    EXPECT_NEAR(HedgeMaterial().BaseColor.a, 1, 0.01f);
-    // Once all the way back it is let go, its material as it was.
+    EXPECT_NEAR(HedgeAlpha(), 1, 0.01f);
+    // Once all the way back it is let go, drawn as it was.
     EXPECT_TRUE(WaitFor([&] { return TransparencyManager::Find()->Count() == 0; }, 5));
-    EXPECT_EQ(HedgeMaterial().BaseColor.a, 1);
-    EXPECT_EQ(HedgeMaterial().Blend, engine::BlendMode::Opaque);
+    EXPECT_EQ(HedgeAlpha(), 1);
+    EXPECT_EQ(Hedge().Get<engine::MeshRenderer>()->Alpha(), 1);
 }
 
 TEST_F(CameraPlayTest, SprintingShakesTheViewUntilTheHeroStops) {

@@ -8,6 +8,7 @@
 
 #include "ShopFronts.h"
 #include "engine/animation/Animator.h"
+#include "engine/assets/Assets.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -20,6 +21,8 @@
 #include "game/camera/collision/CameraCollision.h"
 #include "game/camera/collision/TransparencyManager.h"
 #include "game/combat/DamageType.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -164,11 +167,115 @@ TEST_F(CameraWallsPlayTest, WithHisBackToAHouseOrATreeTheViewComesInOverHisShoul
         const bool seeThrough = fading && fading->IsFading(*hero);
         if (seen.toHead < 1) {
             EXPECT_TRUE(seeThrough) << name << ": " << Describe(seen);
+            // Nearer than 0.8 m his back would fill half the picture: he is gone whole.
+            if (seen.toHead < 0.75f) {
+                EXPECT_LT(TransparencyManager::GetAlpha(*hero), 0.05f) << name;
+            }
         } else if (seen.toHead > 1.5f) {
             EXPECT_FALSE(seeThrough) << name << ": " << Describe(seen);
         }
         Screenshot(name);
     }
+}
+
+// His back to the sedan parked by the kerb, close up and a step off, at its side and at its tail: nobody drives it, so
+// it stands in the way as a wall does and the view turns aside along it until it has room to stand off his head,
+// rather than held in against him with his faded body over half the picture. Where it still comes near, he fades
+// out: half at 1.2 m off his head, gone whole from 0.8 m in.
+TEST_F(CameraWallsPlayTest, WithHisBackToAParkedSedanTheViewTurnsAsideAndStandsOffHim) {
+    engine::Object* place = World().Find("Vehicles/Sedan");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    DrivableVehicle& car = *parking->Parked();
+    engine::Object& body = car.Owner();
+    const Vec3 start = hero->Position();
+    struct Case {
+        const char* Name;
+        Vec3 Out;   ///< from the car's middle, in its own axes
+        float Gap;  ///< metres from its side to where he stands
+    };
+    const Case cases[] = {
+        {"side", {1, 0, 0}, 0.3f},
+        {"side", {1, 0, 0}, 0.7f},
+        {"side", {1, 0, 0}, 1.2f},
+        {"tail", {0, 0, -1}, 0.4f},
+    };
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("sedan-{}-{:.1f}", test.Name, test.Gap);
+        const Vec3 out = engine::Normalized(engine::Flat(body.Rotation() * test.Out));
+        // Its face at the height of his hips, found from outside.
+        const Vec3 outside = engine::WithY(body.Position(), start.y + 0.8f) + out * 6.0f;
+        std::optional<engine::RaycastHit> face;
+        for (const engine::RaycastHit& hit :
+             Physics().RaycastAll({outside, -out}, 6, {.Triggers = engine::QueryTriggers::Ignore})) {
+            if (!face && hit.Collider && hit.Collider->Owner().IsChildOf(body)) face = hit;
+        }
+        ASSERT_TRUE(face) << name << ": the ray in never met it";
+        ASSERT_EQ(CameraCollision::Instance()->GetCollisionClass(*face->Collider), CollisionClass::Collision) << name;
+        Place(engine::WithY(face->Point, start.y) + out * test.Gap, std::atan2(out.x, out.z) * engine::kRadToDeg);
+        ASSERT_NE(parking->Parked(), nullptr) << name << ": the car drove off";
+        const Seen seen = Look();
+        Screenshot(name);
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_GT(seen.toHead, 0.8f) << name << ": held in against him, " << Describe(seen);
+        EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+        EXPECT_LT(seen.headShare, 0.4f) << name << ": " << Describe(seen);
+        EXPECT_EQ(Hiding(), "") << name << ": hides him";
+        // As near as it stands, he is as faded.
+        const float alpha = TransparencyManager::GetAlpha(*hero);
+        if (seen.toHead < 1.1f) {
+            EXPECT_LT(alpha, 0.5f) << name << ": " << Describe(seen);
+        } else if (seen.toHead > 1.3f) {
+            EXPECT_FLOAT_EQ(alpha, 1) << name << ": " << Describe(seen);
+        }
+    }
+}
+
+// The camera held in against him, as a tight spot has it, he fades out whole; the gangster before him and the pistol
+// in its crate on the pavement beside him, whose paint is his, stay drawn whole.
+TEST_F(CameraWallsPlayTest, FadedOutWithTheCameraAgainstHimHeFadesAloneAndWhatSharesHisPaintStaysWhole) {
+    const Vec3 out = engine::kForward, side = engine::kRight;
+    const Vec3 at = kOpenStreet;
+    // Held in close, as a wall he cannot turn from would hold it.
+    CameraManager::Instance()->GetCurrentCameraMode()->Configuration()->SetFloat("Default", "Distance", 0.3f);
+    Place(at, 0);
+    const auto& rival = World().GetAssets().Get<engine::Template>("templates/npc/gang_plum_1.yaml");
+    engine::Object* gangster = PoolManager::Instance().GetFromPool(*rival, at + out * 3.5f - side * 0.8f);
+    gangster->SetActive(true);
+    gangster->SetRotation(engine::Euler(0, 180, 0));
+    gangster->FindInChildren<BaseNPC>()->ChangeController(BaseNPC::NPCControllerType::Simple);
+    const auto& crate = World().GetAssets().Get<engine::Template>("templates/world/pickups/PistolCrate.yaml");
+    engine::Object* pickup = PoolManager::Instance().GetFromPool(*crate, at + out * 1.8f + side * 1.2f);
+    pickup->SetActive(true);
+    Seconds(1.5f);
+
+    std::vector<const engine::Material*> paint;
+    for (const engine::Renderer* renderer : hero->FindAllInChildren<engine::Renderer>()) {
+        for (const auto& material : renderer->Materials) paint.push_back(material.get());
+    }
+    // What of them shares his paint, and so faded with him while the fading wrote his materials.
+    std::vector<const engine::Renderer*> sharing;
+    for (const engine::Object* other : {gangster, pickup}) {
+        for (const engine::Renderer* renderer : other->FindAllInChildren<engine::Renderer>()) {
+            const bool shares = std::any_of(renderer->Materials.begin(), renderer->Materials.end(), [&](const auto& m) {
+                return std::find(paint.begin(), paint.end(), m.get()) != paint.end();
+            });
+            if (shares) sharing.push_back(renderer);
+        }
+    }
+    ASSERT_FALSE(sharing.empty()) << "nothing shares his paint";
+    const Seen seen = Look();
+    ASSERT_LT(seen.toHead, 0.75f) << Describe(seen);
+    EXPECT_LT(TransparencyManager::GetAlpha(*hero), 0.05f) << Describe(seen);
+    for (const engine::Renderer* renderer : sharing) {
+        EXPECT_FLOAT_EQ(renderer->Alpha(), 1) << renderer->Owner().Name;
+        for (const auto& material : renderer->Materials) {
+            EXPECT_FLOAT_EQ(material->BaseColor.a, 1) << renderer->Owner().Name << ", " << material->Name;
+        }
+    }
+    EXPECT_TRUE(Camera().WorldToScreenPoint(gangster->Position() + engine::kUp).z > 0) << "the gangster out of view";
+    Screenshot("faded-beside-a-gangster");
 }
 
 // Walked into a shop front and pressed to its glass, the player turns the view round to look out at the street, as
@@ -839,6 +946,40 @@ TEST_F(CameraWallsPlayTest, SprintingAlongThePavementTheViewKeepsCloseBehindWith
     EXPECT_GT(engine::Distance(hero->Position(), start), 15) << "he sprinted on";
     EXPECT_LT(farthest, standing + 2.5f) << "metres from the camera to his head, against " << standing << " standing";
     EXPECT_LT(hidden, 6) << "frames of the sprint he was hidden, last by " << hider;
+}
+
+// An officer standing still just behind his right shoulder, where the view over it passes: the camera looks through
+// him, fading him, and stays where the player put it, neither turned aside from him as from a wall nor come in before
+// him into the hero's head.
+TEST_F(CameraWallsPlayTest, WithAnOfficerStandingAtHisShoulderTheViewLooksThroughHimAndStaysOffTheHero) {
+    const Vec3 at = kOpenStreet;
+    Place(at, 0);
+    const Vec3 before = Camera().Forward();
+    const float standing = engine::Distance(Camera().Position(), head->Position());
+    const auto& police = World().GetAssets().Get<engine::Template>("templates/npc/police.yaml");
+    const Vec3 spot = at - hero->Forward() * 0.6f + hero->Right() * 0.3f;
+    engine::Object* officer = PoolManager::Instance().GetFromPool(*police, spot, hero->Rotation());
+    ASSERT_NE(officer, nullptr);
+    officer->SetActive(true);
+    officer->FindInChildren<BaseNPC>()->ChangeController(BaseNPC::NPCControllerType::Simple);
+    float nearest = standing, widest = 0;
+    bool faded = false;
+    for (int frame = 0; frame < 60 * 2; ++frame) {
+        // He stands: held at his spot, as an officer waiting there would be.
+        officer->SetPosition(spot);
+        if (auto* body = officer->Get<engine::Rigidbody>()) body->SetVelocity(engine::kZero);
+        Frames(1);
+        nearest = std::min(nearest, engine::Distance(Camera().Position(), head->Position()));
+        widest = std::max(widest, std::acos(std::min(1.0f, engine::Dot(before, Camera().Forward()))));
+        faded = faded || TransparencyManager::GetAlpha(*officer) < 0.9f;
+        if (frame == 90) Screenshot("officer-at-his-shoulder");
+    }
+    const Seen seen = Look();
+    EXPECT_GT(nearest, standing - 0.5f) << "came in before him, " << Describe(seen);
+    EXPECT_LT(widest * engine::kRadToDeg, 5) << "degrees turned aside from him";
+    EXPECT_TRUE(seen.headInView) << Describe(seen);
+    EXPECT_TRUE(faded) << "looked through him without fading him";
+    officer->SetActive(false);
 }
 
 }  // namespace

@@ -316,6 +316,8 @@ TEST_F(EconomyPlay, ANewGameFromTheMenuClearsProgressAndKeepsSettingsAndLifetime
     Enter();
     Seconds(1);  // the game's own cover lifts
     PlayerInfoManager& counters = *PlayerInfoManager::Instance();
+    // Only the gangster is shot at: the sparring dummy by the start would take shots meant for him.
+    World().Find("Sparring")->SetActive(false);
     ShootDownAGangster();
     PickUpMoney(400);
     const int earned = PlayerInfoManager::Money();

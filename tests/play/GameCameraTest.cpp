@@ -17,6 +17,7 @@
 #include "game/camera/MultiCamera.h"
 #include "game/camera/UnderwaterEffect.h"
 #include "game/camera/collision/CameraCollision.h"
+#include "game/camera/collision/TransparencyManager.h"
 #include "game/camera/config/Config.h"
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/effects/Effects.h"
@@ -220,17 +221,20 @@ TEST_F(GameCameraTest, RevivedAtTheHospitalTheViewStartsBehindHimAndOutOfItsWall
 TEST_F(GameCameraTest, TheHedgeByTheStartFadesWhileItHidesTheHeroAndRecovers) {
     engine::Object* hedge = World().Find("StartHedge");
     ASSERT_NE(hedge, nullptr);
-    engine::Material& leaves = *hedge->Get<engine::MeshRenderer>()->Materials.front();
-    ASSERT_FLOAT_EQ(leaves.BaseColor.a, 1);
+    const engine::Material& leaves = *hedge->Get<engine::MeshRenderer>()->Materials.front();
+    // The alpha it is drawn with: the fade is the hedge's own, its material is left as it is.
+    const auto alpha = [&] { return TransparencyManager::GetAlpha(*hedge); };
+    ASSERT_FLOAT_EQ(alpha(), 1);
     // Just past the hedge, walking away from it: it lies between him and the camera.
     Place(hedge->Position() + Vec3(0, -hedge->Position().y + 0.1f, 1.6f), 0);
-    EXPECT_NEAR(leaves.BaseColor.a, 0.5f, 0.05f);
+    EXPECT_NEAR(alpha(), 0.5f, 0.05f);
+    EXPECT_FLOAT_EQ(leaves.BaseColor.a, 1);
     EXPECT_GT(CameraToHero(), 3.3f);  // looked through, not pulled in
     Screenshot("through-the-hedge");
     Press(Key::W);
     Seconds(1.5f);
     Release(Key::W);
-    EXPECT_TRUE(WaitFor([&] { return leaves.BaseColor.a == 1; }, 3));
+    EXPECT_TRUE(WaitFor([&] { return alpha() == 1; }, 3));
 }
 
 TEST_F(GameCameraTest, SprintingShakesTheViewAndStoppingStillsIt) {

@@ -247,15 +247,19 @@ TEST_F(RobotsPlay, WithTheRobotsHeldBackOnlyTheGuardsOnTheirTurfFightTheStanding
     hurts.clear();
     LeftAlone(90, World().Time().Now(), "held-back-hospital");
 
-    // At the turf's open north side, he walks onto it with W: a guard fights him.
+    // The block's buildings stand 14 m off the turf's middle. From the yard's north-east corner, just off the turf,
+    // he walks onto it with W: a guard fights him. The corner leaves the camera room behind him.
     const engine::Object* turf = World().Find("Turf");
     ASSERT_NE(turf, nullptr);
     const engine::Vec3 centre = engine::Flat(turf->Position());
-    const engine::Vec3 start = centre + engine::Vec3(0, 0.5f, 21);
+    const engine::Vec3 start = centre + engine::Vec3(12.2f, 0.5f, 12.2f);
     hero->Owner().SetPosition(start);
     hero->Owner().SetRotation(engine::LookRotation(engine::Normalized(engine::Flat(centre - start))));
     hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
     SecondsUndrawn(2);
+    // Set down inside a building, he would be put out of it anywhere round it, maybe on the far side of its walls.
+    ASSERT_LT(engine::Distance(engine::Flat(hero->Owner().Position()), engine::Flat(start)), 0.5f)
+        << "not left where he was set down";
     hurts.clear();
     LookAlong(centre - engine::Flat(hero->Owner().Position()));
     Frames(5);

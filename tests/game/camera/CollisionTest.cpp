@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "CameraRig.h"
 #include "engine/assets/Material.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/MeshRenderer.h"
+#include "engine/scene/Layers.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/collision/TransparencyManager.h"
 #include "game/camera/modes/DeadCameraMode.h"
@@ -265,50 +267,104 @@ TEST_F(CollisionTest, WithNoRoomBehindHimTheViewTurnsAsideAlongTheWall) {
     EXPECT_LT(widest * engine::kRadToDeg, 8) << "degrees in one frame of the way back";
 }
 
-// A passer-by or a car right behind him moves on: it brings the camera in before it, but the view stays the player's,
-// where turned aside it would turn the way he walks and punches with it.
-TEST_F(CollisionTest, WhatMovesRightBehindHimBringsTheCameraInButNeverTurnsTheView) {
+// A car going by right behind him moves on: it brings the camera in before it, but the view stays the player's,
+// where turned aside it would turn the way he walks and punches with it. A car parked there stays: the camera turns
+// aside from it as from a wall, not held in against his head. A person there, standing still as an officer does or
+// walking by, is looked through: the view neither turns from him nor comes into the hero's head before him.
+TEST_F(CollisionTest, WhatGoesByRightBehindHimBringsTheCameraInAndWhatStandsThereTurnsTheView) {
     OverTheShoulder();
-    for (const bool kinematic : {true, false}) {
-        engine::Object& passer = Box({0, 1, -0.3f - 0.25f}, {1.5f, 2, 0.5f}, "Passer");
-        engine::Rigidbody& body = passer.Add<engine::Rigidbody>();
-        body.SetIsKinematic(kinematic);
+    const Vec3 head = target->Position() + Vec3(0, 1.6f, 0);
+    struct Case {
+        const char* Name;
+        Vec3 Velocity;  ///< metres per second
+        bool Asleep;
+        bool Turns;
+        bool Person = false;  ///< built as the city's people are, on a body of their own
+    };
+    const Case cases[] = {
+        {"walking by", {1.2f, 0, 0}, false, false},
+        {"creeping by", {0.35f, 0, 0}, false, false},
+        {"standing", {0, 0, 0}, false, true},
+        {"shuffling", {0.2f, 0, 0}, false, true},
+        {"parked, asleep", {0, 0, 0}, true, true},
+        {"a person standing at his shoulder", {0, 0, 0}, false, false, true},
+        {"a person asleep at his shoulder", {0, 0, 0}, true, false, true},
+        {"a person walking by", {1.2f, 0, 0}, false, false, true},
+    };
+    for (const Case& test : cases) {
+        engine::Object* passer = nullptr;
+        if (test.Person) {
+            // 0.6 m behind his right shoulder, where the view over it passes.
+            passer = &app.World().Create(test.Name);
+            passer->Layer = engine::layers::kCharacter;
+            passer->SetPosition({0.3f, 0, -0.6f});
+            auto& capsule = passer->Add<engine::CapsuleCollider>();
+            capsule.SetRadius(0.3f);
+            capsule.SetHeight(1.8f);
+            capsule.SetCenter({0, 0.9f, 0});
+            passer->Add<TransparentCollision>();
+        } else {
+            // Wide enough to stay behind him for the second it is watched.
+            passer = &Box({0, 1, -0.3f - 0.25f}, {6, 2, 0.5f}, test.Name);
+        }
+        engine::Rigidbody& body = passer->Add<engine::Rigidbody>();
         body.SetUseGravity(false);
+        body.Drag = 0;
+        Frames(1);
+        body.SetVelocity(test.Velocity);
+        if (test.Asleep) body.Sleep();
+        bool turned = false;
+        float nearest = engine::kInfinity;
         for (int frame = 0; frame < 60; ++frame) {
             Frames(1);
-            ASSERT_GT(stack->Forward().z, 0.999f) << "frame " << frame << ", kinematic " << kinematic << ": turned";
+            if (!test.Asleep) body.SetVelocity(test.Velocity);
+            turned = turned || stack->Forward().z < 0.99f;
+            nearest = std::min(nearest, engine::Distance(stack->Position(), head));
         }
-        EXPECT_GT(stack->Position().z, -0.3f) << "in it, kinematic " << kinematic;
-        passer.Destroy();
-        Frames(1);
+        ASSERT_EQ(body.IsSleeping(), test.Asleep) << test.Name;
+        EXPECT_EQ(turned, test.Turns) << test.Name;
+        if (test.Person) {
+            EXPECT_GT(nearest, 3.4f) << test.Name << ": came in before him";
+            EXPECT_TRUE(TransparencyManager::Instance().IsFading(*passer)) << test.Name << ": not looked through";
+        } else {
+            EXPECT_GT(stack->Position().z, -0.3f) << "in it, " << test.Name;
+        }
+        if (test.Turns) {
+            EXPECT_GE(engine::Distance(stack->Position(), head), RoomToSeeHim::kLeast - 0.05f)
+                << test.Name << ": held in against his head";
+        }
+        passer->Destroy();
+        Seconds(1);
     }
 }
 
-// A mode weighing other views asks about the walls alone: a passer-by or a car there lets the view through, a wall
-// does not, and the very next query, the one that places the camera, is stopped by both again.
-TEST_F(CollisionTest, AViewWeighedOnTheFixedWorldAloneLetsWhatMovesThroughAndLeavesTheNextQueryWhole) {
+// A mode weighing other views asks about what stays alone: a passer-by or a car going by there lets the view through,
+// a wall or a parked car does not, and the very next query, the one that places the camera, is stopped by all again.
+TEST_F(CollisionTest, AViewWeighedOnWhatStaysLetsWhatGoesByThroughAndLeavesTheNextQueryWhole) {
     struct Case {
         const char* Name;
-        bool Moves;
+        std::optional<Vec3> Velocity;  ///< on a body, metres per second; none for a wall
         bool FixedWorldOnly;
         bool Pulls;
     };
     const Case cases[] = {
-        {"car, walls alone", true, true, false},
-        {"car, everything", true, false, true},
-        {"wall, walls alone", false, true, true},
-        {"wall, everything", false, false, true},
+        {"car going by, walls alone", Vec3(2, 0, 0), true, false},
+        {"car going by, everything", Vec3(2, 0, 0), false, true},
+        {"parked car, walls alone", Vec3(0, 0, 0), true, true},
+        {"wall, walls alone", std::nullopt, true, true},
+        {"wall, everything", std::nullopt, false, true},
     };
     for (const char* algorithm : {"Simple", "Spherical", "Volumetric"}) {
         Algorithm(algorithm);
         for (const Case& test : cases) {
             engine::Object& wall = WallBehind(2, test.Name);
-            if (test.Moves) {
-                engine::Rigidbody& body = wall.Add<engine::Rigidbody>();
-                body.SetIsKinematic(true);
-                body.SetUseGravity(false);
+            engine::Rigidbody* body = test.Velocity ? &wall.Add<engine::Rigidbody>() : nullptr;
+            if (body) {
+                body->SetUseGravity(false);
+                body->Drag = 0;
             }
             Frames(1);
+            if (body) body->SetVelocity(*test.Velocity);
             const Vec3 camera = collision->AllowedCamera(kHead, kHead, engine::kForward, 4, test.FixedWorldOnly);
             EXPECT_EQ(camera.z > -4 + 1e-3f, test.Pulls) << algorithm << ", " << test.Name << ": z " << camera.z;
             EXPECT_LT(ViewDistance(), 4) << algorithm << ", " << test.Name << ": the query after it";
@@ -342,57 +398,130 @@ protected:
     TransparencyManager& Manager() { return TransparencyManager::Instance(); }
 };
 
+/// The alpha an object is drawn with.
+float Drawn(const engine::Object& obj) {
+    return TransparencyManager::GetAlpha(obj);
+}
+
 TEST_F(TransparencyTest, ACrossedObjectFadesAndComesBackOnceLeftAlone) {
     const auto paint = Paint(0.9f);
     engine::Object& glass = Glass("Glass", paint);
     Cross(0.5f);
-    EXPECT_NEAR(paint->BaseColor.a, 0.5f, 0.01f);
-    EXPECT_EQ(paint->Blend, engine::BlendMode::Blended);
+    EXPECT_NEAR(Drawn(glass), 0.5f, 0.01f);
     EXPECT_TRUE(Manager().IsFading(glass));
     Seconds(0.1f);
-    EXPECT_LT(paint->BaseColor.a, 0.55f);  // a moment without crossing before it turns back
+    EXPECT_LT(Drawn(glass), 0.55f);  // a moment without crossing before it turns back
     Seconds(3);
+    EXPECT_FLOAT_EQ(Drawn(glass), 0.9f);
+    EXPECT_FLOAT_EQ(glass.Get<engine::MeshRenderer>()->Alpha(), 1);
+    EXPECT_EQ(Manager().Count(), 0u);
+    // Its material, which others may share, was never touched.
     EXPECT_FLOAT_EQ(paint->BaseColor.a, 0.9f);
     EXPECT_EQ(paint->Blend, engine::BlendMode::Opaque);
+}
+
+// Materials are shared: the hero's paint is also that of a gang member's pistol. Only what is crossed fades; the
+// other keeps its alpha, drawn whole, the while.
+TEST_F(TransparencyTest, AnObjectSharingTheMaterialOfACrossedOneKeepsItsAlpha) {
+    const auto shared = Paint();
+    engine::Object& crossed = Glass("Crossed", shared);
+    engine::Object& beside = Box({4, 1, 3}, {0.5f, 0.5f, 0.5f}, "Beside");
+    auto& besideRenderer = beside.Add<engine::MeshRenderer>();
+    besideRenderer.Materials = {shared};
+    for (const float alpha : {0.5f, 0.0f}) {
+        for (int frame = 0; frame < 30; ++frame) {
+            // Looked through as glass is, then faded out whole as the hero is.
+            if (alpha == 0) {
+                Manager().UpdateObject(crossed, 0);
+            } else {
+                ViewDistance();
+            }
+            Frames(1);
+        }
+        EXPECT_NEAR(Drawn(crossed), alpha, 0.01f);
+        EXPECT_FLOAT_EQ(Drawn(beside), 1) << "faded with the crossed one to " << alpha;
+        EXPECT_FLOAT_EQ(besideRenderer.Alpha(), 1);
+        EXPECT_FLOAT_EQ(shared->BaseColor.a, 1);
+    }
+    Seconds(3);
+    EXPECT_FLOAT_EQ(Drawn(crossed), 1);
     EXPECT_EQ(Manager().Count(), 0u);
 }
 
-TEST_F(TransparencyTest, ObjectsThatShareAMaterialFadeTogetherAndGiveBackItsOwnAlpha) {
-    const auto shared = Paint();
-    engine::Object& first = Glass("First", shared);
-    Cross(0.5f);
-    ASSERT_NEAR(shared->BaseColor.a, 0.5f, 0.01f);
-    // A second one behind the first is crossed while their material is faded: it must not take 0.5 for the
-    // material's own alpha, or the material would stay see-through.
-    engine::Object& second = Glass("Second", shared);
-    second.SetPosition(second.Position() - engine::Vec3(0, 0, 1));
+// A crossed object and one below it are crossed both, the second while the first has faded their renderer: it must
+// not take the faded alpha for the renderer's own, or the renderer would stay see-through.
+TEST_F(TransparencyTest, ObjectsThatHoldOneRendererGiveBackItsOwnAlpha) {
+    engine::Object& outer = Glass("Outer", Paint());
+    engine::Object& inner = Glass("Inner", Paint());
+    inner.SetParent(&outer);
+    inner.SetPosition(outer.Position() - engine::Vec3(0, 0, 1));
+    outer.Get<engine::Collider>()->SetEnabled(false);
+    for (int frame = 0; frame < 30; ++frame) {
+        Manager().UpdateObject(outer);
+        Frames(1);
+    }
+    ASSERT_NEAR(Drawn(inner), 0.5f, 0.01f);
     Cross(0.2f);
-    EXPECT_TRUE(Manager().IsFading(first));
-    EXPECT_TRUE(Manager().IsFading(second));
+    EXPECT_TRUE(Manager().IsFading(outer));
+    EXPECT_TRUE(Manager().IsFading(inner));
     Seconds(4);
     EXPECT_EQ(Manager().Count(), 0u);
-    EXPECT_FLOAT_EQ(shared->BaseColor.a, 1);
-    EXPECT_EQ(shared->Blend, engine::BlendMode::Opaque);
+    EXPECT_FLOAT_EQ(inner.Get<engine::MeshRenderer>()->Alpha(), 1);
+    EXPECT_FLOAT_EQ(outer.Get<engine::MeshRenderer>()->Alpha(), 1);
 }
 
-TEST_F(TransparencyTest, LeavingTheWorldGivesTheMaterialBack) {
-    const auto paint = Paint();
-    engine::Object& glass = Glass("Glass", paint);
+// What he picks up while faded fades with him; what he lets go of is drawn whole at once, wherever it falls.
+TEST_F(TransparencyTest, ARendererThatComesUnderAFadedObjectFadesAndOneThatLeavesItIsGivenBack) {
+    engine::Object& hero = Box({3, 1, 0}, {0.5f, 2, 0.5f}, "Hero");
+    hero.Add<engine::MeshRenderer>().Materials = {Paint()};
+    engine::Object& pistol = Box({5, 1, 0}, {0.2f, 0.2f, 0.2f}, "Pistol");
+    auto& gun = pistol.Add<engine::MeshRenderer>();
+    gun.Materials = {Paint()};
+    const auto fade = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            Manager().UpdateObject(hero, 0);
+            Frames(1);
+        }
+    };
+    fade(30);
+    ASSERT_NEAR(Drawn(hero), 0, 0.01f);
+    EXPECT_FLOAT_EQ(gun.Alpha(), 1);
+    pistol.SetParent(&hero);
+    fade(2);
+    EXPECT_NEAR(gun.Alpha(), 0, 0.01f) << "picked up";
+    pistol.SetParent(nullptr);
+    fade(1);
+    EXPECT_FLOAT_EQ(gun.Alpha(), 1) << "dropped";
+    EXPECT_NEAR(Drawn(hero), 0, 0.01f);
+    pistol.SetParent(&hero);
+    fade(2);
+    pistol.Destroy();
+    Seconds(3);
+    EXPECT_EQ(Manager().Count(), 0u);
+    EXPECT_FLOAT_EQ(Drawn(hero), 1);
+}
+
+TEST_F(TransparencyTest, LeavingTheWorldGivesTheRendererBack) {
+    engine::Object& glass = Glass("Glass", Paint());
     Cross(0.3f);
-    ASSERT_LT(paint->BaseColor.a, 0.8f);
+    ASSERT_LT(Drawn(glass), 0.8f);
+    engine::Object& pane = Glass("Pane", Paint());
+    pane.SetParent(&glass);
+    Cross(0.1f);
+    ASSERT_LT(Drawn(pane), 0.9f);
+    pane.SetParent(nullptr);
     glass.Destroy();
     Frames(2);
-    EXPECT_FLOAT_EQ(paint->BaseColor.a, 1);
-    EXPECT_EQ(paint->Blend, engine::BlendMode::Opaque);
+    EXPECT_EQ(Manager().Count(), 1u) << "the pane, crossed by itself";
+    Seconds(3);
+    EXPECT_FLOAT_EQ(Drawn(pane), 1);
 
-    const auto other = Paint();
-    Glass("Other", other);
+    engine::Object& other = Glass("Other", Paint());
     Cross(0.3f);
-    ASSERT_LT(other->BaseColor.a, 0.8f);
+    ASSERT_LT(Drawn(other), 0.8f);
     Manager().Owner().Destroy();
     Frames(1);
-    EXPECT_FLOAT_EQ(other->BaseColor.a, 1);
-    EXPECT_EQ(other->Blend, engine::BlendMode::Opaque);
+    EXPECT_FLOAT_EQ(Drawn(other), 1);
 }
 
 TEST_F(TransparencyTest, AnObjectWithoutAMaterialReadsOpaqueAndIsLeftAlone) {
@@ -404,29 +533,65 @@ TEST_F(TransparencyTest, AnObjectWithoutAMaterialReadsOpaqueAndIsLeftAlone) {
     EXPECT_FLOAT_EQ(TransparencyManager::GetAlpha(bare), 1);
 }
 
-// Held in close to the hero, the camera would sit in his head and back: he fades while it is that near, and is
-// drawn whole again once it stands back.
-TEST_F(TransparencyTest, TheHeroFadesWhileTheCameraIsHeldCloseToHisHead) {
+// Held in close to the hero, the camera would sit in his head and back: he fades while it is that near, half at
+// 1.2 m off his head and out whole by 0.8 m, where his back would fill half the picture; he is drawn whole again once
+// it stands back.
+TEST_F(TransparencyTest, TheHeroFadesTheMoreTheCloserTheCameraIsHeldToHisHead) {
     const auto suit = Paint();
     target->Add<engine::MeshRenderer>().Materials = {suit};
     director->SetMode(third, true);
+    // Over his shoulder, so that the distance back brings the camera that near his head.
     third->Configuration()->SetVector3("Default", "TargetOffset", {0.5f, 1.45f, 0});
     const Vec3 head = target->Position() + Vec3(0, 1.6f, 0);
     struct Case {
-        float distance;
-        bool faded;
+        float Back;     ///< the distance asked for
+        float Alpha;    ///< his alpha once settled
+        float OffHead;  ///< metres from the camera to his head, about
     };
-    for (const Case& c : {Case{3.6f, false}, Case{0.6f, true}, Case{3.6f, false}}) {
-        third->Configuration()->SetFloat("Default", "Distance", c.distance);
+    const Case cases[] = {
+        {3.6f, 1, 3.64f},                            // well off: whole
+        {1.0f, 0.41f, 1.13f}, {0.85f, 0.25f, 1.0f},  // halfway between the two
+        {0.4f, 0, 0.66f},                            // nearer than 0.8 m: gone
+        {3.6f, 1, 3.64f},                            // and back
+    };
+    for (const Case& test : cases) {
+        third->Configuration()->SetFloat("Default", "Distance", test.Back);
         Seconds(3);
-        EXPECT_EQ(Manager().IsFading(*target), c.faded)
-            << c.distance << " m back, " << engine::Distance(stack->Position(), head) << " m off his head";
-        if (c.faded) {
-            EXPECT_LT(suit->BaseColor.a, 0.6f) << c.distance;
-        } else {
-            EXPECT_FLOAT_EQ(suit->BaseColor.a, 1) << c.distance;
-        }
+        const float off = engine::Distance(stack->Position(), head);
+        ASSERT_NEAR(off, test.OffHead, 0.02f) << test.Back;
+        EXPECT_EQ(Manager().IsFading(*target), test.Alpha < 1) << test.Back << " m back, " << off << " m off his head";
+        EXPECT_NEAR(Drawn(*target), test.Alpha, 0.02f) << test.Back << " m back, " << off << " m off his head";
     }
+}
+
+// A window crossed while the hero is out of sight fades to its own half, and he stays out: each fades to its own
+// alpha and at its own pace, and neither drags the other along.
+TEST_F(TransparencyTest, ObjectsFadingToTheirOwnAlphasKeepToThem) {
+    const auto suit = Paint();
+    engine::Object& hero = Box({3, 1, 0}, {0.5f, 2, 0.5f}, "Hero");
+    hero.Add<engine::MeshRenderer>().Materials = {suit};
+    const auto paint = Paint(0.9f);
+    const engine::Object& glass = Glass("Glass", paint);
+    float lowest = 1;
+    for (int frame = 0; frame < 60; ++frame) {
+        Manager().UpdateObject(hero, 0);
+        ViewDistance();
+        Frames(1);
+        if (frame > 30) lowest = std::min(lowest, Drawn(glass));
+    }
+    EXPECT_NEAR(Drawn(hero), 0, 0.01f);
+    EXPECT_NEAR(Drawn(glass), 0.5f, 0.01f);
+    EXPECT_GT(lowest, 0.49f) << "the glass dragged below its half";
+    // The hero left alone comes back whole while the glass is still crossed, and the glass stays at its half.
+    for (int frame = 0; frame < 120; ++frame) {
+        ViewDistance();
+        Frames(1);
+        lowest = std::min(lowest, Drawn(glass));
+    }
+    EXPECT_FLOAT_EQ(Drawn(hero), 1);
+    EXPECT_FALSE(Manager().IsFading(hero));
+    EXPECT_NEAR(Drawn(glass), 0.5f, 0.01f);
+    EXPECT_GT(lowest, 0.49f) << "the glass dragged below its half";
 }
 
 }  // namespace

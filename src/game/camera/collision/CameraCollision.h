@@ -46,7 +46,7 @@ public:
 
     /// Where the camera may stand for that look-at point, head, view and distance, as `ProcessCollision` has it, but
     /// with nothing else changed: for a mode that weighs other views before it takes one. `fixedWorldOnly` lets
-    /// through what moves, to weigh the walls alone.
+    /// through what is on its way, a car going by, to weigh the walls alone: a parked car is one.
     engine::Vec3 AllowedCamera(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead,
                                const engine::Vec3& dir, float distance, bool fixedWorldOnly = false);
 

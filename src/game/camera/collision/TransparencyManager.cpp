@@ -1,6 +1,8 @@
 #include "game/camera/collision/TransparencyManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Fields.h"
 #include "engine/render/scene/Renderer.h"
@@ -18,15 +20,18 @@ namespace {
 /// Alphas this close are one to the eye. The spring never quite arrives in floats: it can settle one step short.
 constexpr float kSameAlpha = 1e-4f;
 
-/// The materials of the renderers on and below an object, each once.
-std::vector<std::shared_ptr<engine::Material>> MaterialsOf(const engine::Object& obj) {
-    std::vector<std::shared_ptr<engine::Material>> found;
-    for (engine::Renderer* renderer : obj.FindAllInChildren<engine::Renderer>(true)) {
+std::vector<engine::Renderer*> RenderersOf(const engine::Object& obj) {
+    return obj.FindAllInChildren<engine::Renderer>(true);
+}
+
+/// The first renderer on or below the object that has a material, and that material.
+std::pair<engine::Renderer*, const engine::Material*> FirstPainted(const engine::Object& obj) {
+    for (engine::Renderer* renderer : RenderersOf(obj)) {
         for (const auto& material : renderer->Materials) {
-            if (material && std::find(found.begin(), found.end(), material) == found.end()) found.push_back(material);
+            if (material) return {renderer, material.get()};
         }
     }
-    return found;
+    return {nullptr, nullptr};
 }
 
 }  // namespace
@@ -60,12 +65,8 @@ void TransparencyManager::OnQuit() {
 }
 
 float TransparencyManager::GetAlpha(const engine::Object& obj) {
-    const auto materials = MaterialsOf(obj);
-    return materials.empty() ? 1.0f : materials.front()->BaseColor.a;
-}
-
-void TransparencyManager::SetAlpha(const engine::Object& obj, float alpha) {
-    for (const auto& material : MaterialsOf(obj)) material->BaseColor.a = alpha;
+    const auto [renderer, material] = FirstPainted(obj);
+    return material ? material->BaseColor.a * renderer->Alpha() : 1.0f;
 }
 
 bool TransparencyManager::IsFading(const engine::Object& obj) const {
@@ -74,52 +75,74 @@ bool TransparencyManager::IsFading(const engine::Object& obj) const {
 }
 
 void TransparencyManager::UpdateObject(engine::Object& obj) {
+    Crossed(obj).goal.reset();
+}
+
+void TransparencyManager::UpdateObject(engine::Object& obj, float alpha) {
+    Crossed(obj).goal = alpha;
+}
+
+TransparencyManager::TransObject& TransparencyManager::Crossed(engine::Object& obj) {
     for (TransObject& entry : objects) {
         if (entry.object.Get() == &obj) {
             entry.fadeIn = true;
             entry.fadeoutTimer = 0;
-            return;
+            return entry;
         }
     }
     TransObject& entry = objects.emplace_back();
     entry.object = &obj;
-    entry.materials = MaterialsOf(obj);
-    Hold(entry);
+    // Its own alpha, as it was before anything faded it: another faded object above or below it may hold its
+    // renderer already.
+    if (const auto [renderer, material] = FirstPainted(obj); material) {
+        const auto held = originals.find(engine::Ref<engine::Renderer>(renderer));
+        entry.originalAlpha =
+            material->BaseColor.a * (held != originals.end() ? held->second.alpha : renderer->Alpha());
+    }
+    entry.alpha = entry.originalAlpha;
+    Apply(entry);
+    return entry;
 }
 
-void TransparencyManager::Hold(TransObject& entry) {
-    for (const auto& material : entry.materials) {
-        const auto [at, added] = originals.try_emplace(material.get());
-        Original& original = at->second;
-        if (added) {
-            // The first to fade a material keeps its own look; others that share it find it already faded.
-            original.alpha = material->BaseColor.a;
-            original.blend = material->Blend;
-            if (material->Blend != engine::BlendMode::Additive) material->Blend = engine::BlendMode::Blended;
-        }
-        ++original.users;
+void TransparencyManager::Apply(TransObject& entry) {
+    const std::vector<engine::Renderer*> now = RenderersOf(*entry.object);
+    // A pistol he dropped, or a renderer gone, is let go; one that came under him since (a pistol picked up) fades
+    // with him.
+    std::erase_if(entry.renderers, [&](const engine::Ref<engine::Renderer>& held) {
+        if (held && std::find(now.begin(), now.end(), held.Get()) != now.end()) return false;
+        Release(held);
+        return true;
+    });
+    for (engine::Renderer* renderer : now) {
+        if (std::find(entry.renderers.begin(), entry.renderers.end(), renderer) != entry.renderers.end()) continue;
+        Hold(*renderer);
+        entry.renderers.emplace_back(renderer);
     }
-    entry.originalAlpha = entry.materials.empty() ? 1.0f : originals.at(entry.materials.front().get()).alpha;
+    // Each renderer keeps its part of the object's look: the object's alpha is that of its first.
+    const float share =
+        entry.originalAlpha > 0 ? engine::Clamp01(entry.alpha / entry.originalAlpha) : engine::Clamp01(entry.alpha);
+    for (const engine::Ref<engine::Renderer>& renderer : entry.renderers) {
+        renderer->SetAlpha(originals.at(renderer).alpha * share);
+    }
 }
 
-void TransparencyManager::Release(const TransObject& entry) {
-    for (const auto& material : entry.materials) {
-        const auto found = originals.find(material.get());
-        if (found == originals.end() || --found->second.users > 0) continue;
-        material->BaseColor.a = found->second.alpha;
-        material->Blend = found->second.blend;
-        originals.erase(found);
-    }
+void TransparencyManager::Hold(engine::Renderer& renderer) {
+    const auto [at, added] = originals.try_emplace(engine::Ref<engine::Renderer>(renderer));
+    // The first to fade a renderer keeps its own alpha; another that holds it too finds it faded already.
+    if (added) at->second.alpha = renderer.Alpha();
+    ++at->second.users;
+}
+
+void TransparencyManager::Release(const engine::Ref<engine::Renderer>& renderer) {
+    const auto found = originals.find(renderer);
+    if (found == originals.end() || --found->second.users > 0) return;
+    if (renderer) renderer->SetAlpha(found->second.alpha);
+    originals.erase(found);
 }
 
 void TransparencyManager::RestoreAll() {
-    for (const TransObject& entry : objects) {
-        for (const auto& material : entry.materials) {
-            const auto found = originals.find(material.get());
-            if (found == originals.end()) continue;
-            material->BaseColor.a = found->second.alpha;
-            material->Blend = found->second.blend;
-        }
+    for (const auto& [renderer, original] : originals) {
+        if (renderer) renderer->SetAlpha(original.alpha);
     }
     objects.clear();
     originals.clear();
@@ -129,28 +152,28 @@ void TransparencyManager::OnFrame() {
     const float delta = World().Time().Delta();
     for (auto entry = objects.begin(); entry != objects.end();) {
         if (!entry->object) {
-            Release(*entry);
+            for (const auto& renderer : entry->renderers) Release(renderer);
             entry = objects.erase(entry);
             continue;
         }
         entry->fadeoutTimer += delta;
         if (entry->fadeoutTimer > fadeoutTimerMax) entry->fadeIn = false;
-        const float alpha = GetAlpha(*entry->object);
+        float& velocity = entry->goal ? entry->velocity : fadeVelocity;
         if (entry->fadeIn) {
-            SetAlpha(*entry->object,
-                     engine::SmoothDamp(alpha, TransparencyMax, fadeVelocity, TransparencyFadeIn, delta));
+            entry->alpha = engine::SmoothDamp(entry->alpha, entry->goal.value_or(TransparencyMax), velocity,
+                                              TransparencyFadeIn, delta);
+            Apply(*entry);
             ++entry;
             continue;
         }
-        const float back = engine::SmoothDamp(alpha, entry->originalAlpha, fadeVelocity, TransparencyFadeOut, delta);
-        if (std::abs(back - entry->originalAlpha) < kSameAlpha) {
+        entry->alpha = engine::SmoothDamp(entry->alpha, entry->originalAlpha, velocity, TransparencyFadeOut, delta);
+        if (std::abs(entry->alpha - entry->originalAlpha) < kSameAlpha) {
             // One object is let go a frame; the others wait for the next.
-            SetAlpha(*entry->object, entry->originalAlpha);
-            Release(*entry);
+            for (const auto& renderer : entry->renderers) Release(renderer);
             objects.erase(entry);
             break;
         }
-        SetAlpha(*entry->object, back);
+        Apply(*entry);
         ++entry;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Layers.h"
 #include "game/camera/collision/CameraCollision.h"
@@ -15,6 +16,14 @@ namespace {
 
 engine::Physics& Physics() {
     return engine::App().State<engine::Physics>();
+}
+
+/// Metres per second below which a body stands still to the camera: a parked car, a crate.
+constexpr float kStillSpeed = 0.3f;
+
+/// A body that will be gone from behind him in a moment: awake and on its way.
+bool OnItsWay(const engine::Rigidbody& body) {
+    return !body.IsSleeping() && engine::SqrLength(body.Velocity()) >= kStillSpeed * kStillSpeed;
 }
 
 engine::QueryOptions OverlapOptions() {
@@ -45,8 +54,11 @@ CollisionClass ViewCollision::GetCollisionClass(const engine::Collider& collider
 
 CollisionClass ViewCollision::Classify(const engine::Collider& collider, const std::string& ignoreTag,
                                        const std::string& transparentTag, ViewBlockers blockers) {
-    if (blockers == ViewBlockers::FixedWorld && !collider.IsTrigger() && collider.AttachedBody())
-        return CollisionClass::Ignore;
+    if (blockers == ViewBlockers::FixedWorld && !collider.IsTrigger()) {
+        if (const engine::Rigidbody* body = collider.AttachedBody(); body && OnItsWay(*body)) {
+            return CollisionClass::Ignore;
+        }
+    }
     return GetCollisionClass(collider, ignoreTag, transparentTag);
 }
 

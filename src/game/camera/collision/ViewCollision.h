@@ -26,8 +26,10 @@ enum class CollisionClass {
 
 /// What may stop the camera's view.
 enum class ViewBlockers {
-    All,         ///< everything solid
-    FixedWorld,  ///< the fixed world alone: what moves (a collider on a body: a passer-by, a car) lets it through
+    All,  ///< everything solid
+    /// What stays: the fixed world and bodies at rest, a parked car, a crate. What is on its way, a car driving by,
+    /// lets it through. People never stop the view: they are looked through.
+    FixedWorld,
 };
 
 /// The casts see every layer but the one that ignores casts; overlaps see them all. Triggers are reported too, so

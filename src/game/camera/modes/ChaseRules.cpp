@@ -123,8 +123,8 @@ RoomToSeeHim::View RoomToSeeHim::Find(CameraCollision* collision, const engine::
     // Never more than the distance asked for: a short one is the mode's own choice.
     const float least = std::min(kLeast, distance);
     if (wanted.room >= least - 0.01f) return wanted;
-    // Only the fixed world is a wall to turn from. A passer-by or a car behind him moves on; the camera comes in
-    // before it, and the view stays the player's.
+    // Only what stays is a wall to turn from, a parked car as much as a house. A car going by behind him moves on; the
+    // camera comes in before it, and the view stays the player's.
     if (Turned(collision, base, offset, head, forward, distance, 0, true).room >= least - 0.01f) return wanted;
     View best = wanted;
     // Where no way round has room enough, the view shown now is weighed too: it was the best way a moment ago, and

@@ -50,8 +50,9 @@ struct CollisionFollow {
 
 /// Where a wall stands right behind him, the view turns aside along it, about the vertical and as little as will do,
 /// until the camera has room to stand off his head and see him: there is no seeing him from between him and a shop
-/// window he is pressed to. Where no way round gives that room, the way with the most. Only the fixed world turns
-/// it: what moves, a passer-by or a car, only brings the camera in.
+/// window he is pressed to. Where no way round gives that room, the way with the most. Only what stays turns it,
+/// the fixed world and a car parked: what is on its way, a car going by, only brings the camera in. People, standing
+/// or walking, are looked through and do neither.
 struct RoomToSeeHim {
     static constexpr float kLeast = 0.9f;  ///< metres off his head the camera must be able to stand
 
@@ -68,7 +69,7 @@ struct RoomToSeeHim {
     View Find(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
               const engine::Vec3& head, const engine::Vec3& forward, float distance, float shown = 0);
     /// The view `forward` turned by `turn` radians about the vertical, and what room the collision leaves it; the
-    /// fixed world's alone with `fixedWorldOnly`.
+    /// walls' alone with `fixedWorldOnly`, what stands still among them.
     static View Turned(CameraCollision* collision, const engine::Vec3& base, const engine::Vec3& offset,
                        const engine::Vec3& head, const engine::Vec3& forward, float distance, float turn,
                        bool fixedWorldOnly = false);

@@ -30,8 +30,10 @@ constexpr float kResetRate = 10;
 /// about two.
 constexpr float kTeleportStep = 4;
 constexpr float kUpright = 0.9f;  ///< the least upward part of the target's up that still stands it upright
-/// Metres from his head within which the camera, held in by a wall, sees through him rather than into his body.
+/// Metres from his head within which the camera, held in by a wall, sees through him rather than into his body: half
+/// faded there, and gone whole from `kGoneNear` in, where his back would fill half the picture.
 constexpr float kSeeThroughNear = 1.2f;
+constexpr float kGoneNear = 0.8f;
 
 }  // namespace
 
@@ -289,9 +291,12 @@ void ThirdPersonCameraMode::UpdateDir() {
     } else {
         Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
     }
-    // Held in close, his head and back would fill the view: he fades while the camera is that near.
-    if (engine::Distance(Cam().Position(), GetTargetHeadPos()) < kSeeThroughNear) {
-        TransparencyManager::Instance().UpdateObject(*Target);
+    // Held in close, his head and back would fill the view: he fades while the camera is that near, the more the
+    // nearer.
+    if (const float near = engine::Distance(Cam().Position(), GetTargetHeadPos()); near < kSeeThroughNear) {
+        TransparencyManager& fading = TransparencyManager::Instance();
+        const float share = engine::Clamp01((near - kGoneNear) / (kSeeThroughNear - kGoneNear));
+        fading.UpdateObject(*Target, fading.TransparencyMax * share);
     }
     lastTargetPos = Drawn();
 }
