@@ -30,7 +30,6 @@
 #include "game/economy/stuff/StuffManager.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
-
 #include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
