@@ -38,6 +38,7 @@
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -692,9 +693,9 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     Screenshot("kicked-person");
 
     // Once his foot may kick again, the body where it came to rest is kicked on like any loose thing. He steps up to
-    // its near side: it lies as one long box from its hips, and put down inside it he would shove it away, out of
-    // reach of his foot as it swings.
-    engine::Object* corpse = &hips->Owner();
+    // the near side of its limbs, spread as they fell: put down among them he would shove the body away, out of reach
+    // of his foot as it swings.
+    const engine::Object* corpse = &hips->FindInParents<game::RagdollStatus>()->Owner();
     Seconds(2.5f);
     int still = 0;
     ASSERT_TRUE(WaitFor(
@@ -704,15 +705,17 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
         },
         8))
         << "the body comes to rest";
-    const auto* shape = corpse->Get<engine::Collider>();
-    ASSERT_NE(shape, nullptr);
-    const engine::Bounds lies = shape->WorldBounds();
-    EXPECT_LT(lies.Center().y, stood.y + 1) << "it came to rest on the ground";
-    const Vec3 along = engine::Normalized(engine::Flat(lies.Center() - hero->Position()));
+    engine::Bounds lies;
+    for (const engine::Collider* shape : corpse->FindAllInChildren<engine::Collider>())
+        if (!shape->IsTrigger()) lies.Add(shape->WorldBounds());
+    ASSERT_FALSE(lies.Empty());
+    EXPECT_LT(hips->BodyPosition().y, stood.y + 0.5f) << "it came to rest on the ground";
+    const Vec3 along = engine::Normalized(engine::Flat(hips->BodyPosition() - hero->Position()));
     const float nearSide = std::abs(along.x) * lies.Extents().x + std::abs(along.z) * lies.Extents().z;
     PutHeroAt(engine::WithY(lies.Center() - along * (nearSide + 0.6f), hero->Position().y), YawOf(along));
     ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the body in front can be kicked";
-    ASSERT_EQ(kick->Target() ? &kick->Target()->Owner() : nullptr, corpse);
+    ASSERT_NE(kick->Target(), nullptr);
+    EXPECT_TRUE(kick->Target()->Owner().IsChildOf(*corpse)) << "a bone of the body is what his foot meets";
     Tap(Key::X);
     Seconds(0.6f);
     EXPECT_GT(engine::Dot(hips->Velocity(), along), 3) << "the body is sent on, away from him";

@@ -75,7 +75,7 @@ public:
     void Drowning(float waterHeight, float drowningDamageCounter) override;
     /// Its hips, where the body lies: the ragdoll's root stays where the body was swapped for it.
     engine::Vec3 BodyPosition() const override;
-    /// The body that carries the ragdoll: its hips' rigid body, or the one of a ragdoll of one piece.
+    /// The rigid body of the ragdoll's hips bone.
     engine::Rigidbody* HipsBody() const;
 
 protected:

@@ -278,7 +278,7 @@ void RagdollWakeUper::Drowning(float waterDepth) {
     // The hero swims up instead (`SwimUp`); a drowned hero's body is floated by his own death.
     if (IsPlayer()) return;
     CurrentState = RagdollState::Ragdolled;
-    // The body that carries the ragdoll floats: the hips of a jointed one, the whole of one of a piece.
+    // The hips float, the rest hangs from them.
     engine::Rigidbody* body = rdStatus ? rdStatus->HipsBody() : nullptr;
     if (!body) return;
     engine::Object& hips = body->Owner();
