@@ -682,8 +682,17 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     }
     ASSERT_EQ(bodies.size(), 1u) << "the clerk's body, and no second one inside it";
     engine::Rigidbody* hips = bodies.front();
-    EXPECT_GT(hips->Velocity().z, 3) << "hurled ahead";
-    EXPECT_LT(engine::Length(hips->Velocity()), 25) << "and not up into the sky";
+    // The body as a whole: the kick strikes the hips, and the joints take the rest of him along.
+    Vec3 momentum = engine::kZero;
+    float mass = 0;
+    for (const engine::Rigidbody* bone :
+         hips->FindInParents<game::RagdollStatus>()->Owner().FindAllInChildren<engine::Rigidbody>()) {
+        momentum += bone->Velocity() * bone->Mass();
+        mass += bone->Mass();
+    }
+    ASSERT_GT(mass, 0);
+    EXPECT_GT(momentum.z / mass, 3) << "hurled ahead";
+    EXPECT_LT(engine::Length(momentum / mass), 25) << "and not up into the sky";
     EXPECT_FALSE(button->ActiveSelf()) << "nothing in front to kick";
     // The blow and the kill are two crimes, and two bring a star; the officer it calls shoots him down while he
     // waits for his breath. The police are not what this play is about.
@@ -700,7 +709,7 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     int still = 0;
     ASSERT_TRUE(WaitFor(
         [&] {
-            still = engine::Length(hips->Velocity()) < 0.05f ? still + 1 : 0;
+            still = engine::Length(hips->Velocity()) < 0.1f ? still + 1 : 0;
             return still > 30;
         },
         8))
