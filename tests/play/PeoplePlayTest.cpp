@@ -741,7 +741,6 @@ TEST_F(PeoplePlay, AHeadShotOnALyingPersonCostsFiveTimesABodyShotAndAThrownPerso
         },
         6))
         << "he comes to rest";
-    Screenshot("landed");
     const engine::QueryOptions ground{.Mask = engine::MaskOf(engine::layers::kDefault) |
                                               engine::MaskOf(engine::LayerNamed("Terrain")) |
                                               engine::MaskOf(engine::LayerNamed("SimpleStaticObject")) |
@@ -762,6 +761,12 @@ TEST_F(PeoplePlay, AHeadShotOnALyingPersonCostsFiveTimesABodyShotAndAThrownPerso
         }
     }
     EXPECT_GT(bent, 20) << "his limbs turned on their joints as he fell, not a statue of how he stood";
+    // The hero steps up to look at him, before he gets up.
+    const Vec3 at = engine::WithY(hips->BodyPosition(), 0.1f);
+    hero->SetPosition(at + Vec3(1.3f, 0, -3));
+    hero->SetRotation(engine::LookRotation(engine::Normalized(Vec3(-0.5f, 0, 1))));
+    Seconds(0.5f);
+    Screenshot("landed");
     made.Destroy();
 }
 
