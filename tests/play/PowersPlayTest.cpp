@@ -683,16 +683,18 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     ASSERT_EQ(bodies.size(), 1u) << "the clerk's body, and no second one inside it";
     engine::Rigidbody* hips = bodies.front();
     // The body as a whole: the kick strikes the hips, and the joints take the rest of him along.
-    Vec3 momentum = engine::kZero;
-    float mass = 0;
-    for (const engine::Rigidbody* bone :
-         hips->FindInParents<game::RagdollStatus>()->Owner().FindAllInChildren<engine::Rigidbody>()) {
-        momentum += bone->Velocity() * bone->Mass();
-        mass += bone->Mass();
-    }
-    ASSERT_GT(mass, 0);
-    EXPECT_GT(momentum.z / mass, 3) << "hurled ahead";
-    EXPECT_LT(engine::Length(momentum / mass), 25) << "and not up into the sky";
+    const auto bodyVelocity = [&] {
+        Vec3 momentum = engine::kZero;
+        float mass = 0;
+        for (const engine::Rigidbody* bone :
+             hips->FindInParents<game::RagdollStatus>()->Owner().FindAllInChildren<engine::Rigidbody>()) {
+            momentum += bone->Velocity() * bone->Mass();
+            mass += bone->Mass();
+        }
+        return mass > 0 ? momentum / mass : engine::kZero;
+    };
+    EXPECT_GT(bodyVelocity().z, 3) << "hurled ahead";
+    EXPECT_LT(engine::Length(bodyVelocity()), 25) << "and not up into the sky";
     EXPECT_FALSE(button->ActiveSelf()) << "nothing in front to kick";
     // The blow and the kill are two crimes, and two bring a star; the officer it calls shoots him down while he
     // waits for his breath. The police are not what this play is about.
@@ -727,7 +729,7 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     EXPECT_TRUE(kick->Target()->Owner().IsChildOf(*corpse)) << "a bone of the body is what his foot meets";
     Tap(Key::X);
     Seconds(0.6f);
-    EXPECT_GT(engine::Dot(hips->Velocity(), along), 3) << "the body is sent on, away from him";
+    EXPECT_GT(engine::Dot(bodyVelocity(), along), 3) << "the body is sent on, away from him";
     Seconds(0.3f);
     Screenshot("kicked-body");
 
