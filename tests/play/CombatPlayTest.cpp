@@ -1544,6 +1544,9 @@ TEST_F(CombatPlay, BrushedByAPasserByHeStandsAndKicksKeepingHisHeadingAndAimsWit
     walker->ChangeController(game::BaseNPC::NPCControllerType::Simple);
     auto* walk = dynamic_cast<game::SimpleHumanoidController*>(walker->CurrentController());
     ASSERT_NE(walk, nullptr);
+    // One who does not look where he goes: a walker who sees the hero in his way stops short of him.
+    ASSERT_TRUE(walk->ObstacleSensor);
+    walk->ObstacleSensor->Owner().SetActive(false);
     walk->SetMovePoint(hero->Position() + right * 0.45f - ahead * 5.0f);
     const Vec3 stood = hero->Position();
     float nearest = engine::kInfinity;

@@ -958,12 +958,11 @@ TEST_F(HarbourTest, APersonKnockedIntoTheHarbourDrownsAndFloatsThereAndDoesNotGe
     EXPECT_FALSE(rose) << "it got up under the water";
 }
 
-TEST_F(HarbourTest, TheHeroKnockedIntoTheHarbourComesUpSwimming) {
-    // At the quay's edge, facing the sea, he is knocked over it as a car that hits him would. A swimmer, he does not
-    // drown as a person does, nor gets up on the sea bed: he comes up out of his ragdoll and swims at the surface.
+TEST_F(HarbourTest, TheHeroKnockedIntoTheHarbourDrownsFloatsAndIsBroughtBackOnDryLand) {
+    // At the quay's edge, facing the sea, he is knocked over it as a car that hits him would. His body, like any,
+    // drowns half a metre under and floats there; he is brought back as after any death.
     PutHeroAt(kQuayEdge, 180);
     Seconds(3);
-    const float health = player->Health.Current;
     player->ReplaceOnRagdoll(true, Vec3(0, 30, -90), false);
     engine::Object* ragdoll = player->CurrentRagdoll();
     ASSERT_NE(ragdoll, nullptr);
@@ -974,42 +973,38 @@ TEST_F(HarbourTest, TheHeroKnockedIntoTheHarbourComesUpSwimming) {
     bool shown = false;
     ASSERT_TRUE(WaitFor(
         [&] {
-            if (player->CurrentRagdoll()) {
-                deepest = std::min(deepest, hips->Position().y);
-                if (!shown && hips->Position().y < kSurface) {
-                    Screenshot("the-hero-goes-under");
-                    shown = true;
-                }
+            deepest = std::min(deepest, hips->Position().y);
+            if (!shown && hips->Position().y < kSurface) {
+                Screenshot("the-hero-goes-under");
+                shown = true;
             }
-            return player->IsSwiming;
+            return player->IsDead();
         },
         4))
-        << "not swimming, his hips at " << hips->Position().y << (player->CurrentRagdoll() ? ", in his ragdoll" : "");
-    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
-    EXPECT_TRUE(hero->ActiveSelf());
-    EXPECT_FALSE(player->IsDead());
-    EXPECT_LT(hero->Position().z, kQuayEdge.z - 1) << "he fell in off the quay";
-    EXPECT_GT(deepest, BedBelow(hero->Position()) + 1) << "he sank to the sea bed";
-    EXPECT_GT(player->Health.Current, 0.5f * health) << "the water took his health";
-
-    // He treads water, his shoulders at the surface, never down on the sea bed, and does not drown while he has
-    // breath.
-    const engine::Object* shoulder = hero->Find("metarig/hips/spine/chest/shoulder.R");
-    ASSERT_NE(shoulder, nullptr);
-    const float afterFall = player->Health.Current;
-    float lowest = hero->Position().y;
-    for (int frame = 0; frame < 150; ++frame) {
+        << "still alive at " << hips->Position().y;
+    EXPECT_LT(hips->Position().z, kQuayEdge.z - 1) << "he fell in off the quay";
+    auto* floating = hips->Get<game::RagdollDrowning>();
+    ASSERT_NE(floating, nullptr) << "nothing holds his body up";
+    EXPECT_TRUE(floating->IsInit());
+    // Falling in off the quay as fast as he falls anywhere, his body goes deep before it is held up; it comes up to
+    // float under the surface without lying on the sea bed.
+    for (int frame = 0; frame < 300; ++frame) {
         Frames(1);
-        lowest = std::min(lowest, hero->Position().y);
-        if (frame == 60) Screenshot("swimming-off-the-quay");
+        deepest = std::min(deepest, hips->Position().y);
     }
-    EXPECT_TRUE(player->IsSwiming);
-    EXPECT_FALSE(player->IsDrowning);
+    // Held up at the hips, his jointed body hangs a little deeper than a person's body of a piece.
+    EXPECT_LT(hips->Position().y, kSurface - 0.2f) << "his body floats under the surface";
+    EXPECT_GT(hips->Position().y, kSurface - 1.2f) << "his body floats under the surface";
+    EXPECT_GT(deepest, BedBelow(hips->Position()) + 0.05f) << "he sank to the sea bed";
+    EXPECT_FALSE(hero->ActiveSelf() && hero->Position().y < kSurface) << "he stood up under the water";
+
+    // Brought back, he stands on dry land, on his feet, his drowned body gone.
+    ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && hero->ActiveSelf(); }, 20)) << "he comes back";
+    Seconds(1);
+    EXPECT_FALSE(player->IsInWater);
+    EXPECT_EQ(State(), "Grounded");
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
-    EXPECT_NEAR(shoulder->Position().y, kSurface, 0.25f) << "treading water";
-    EXPECT_GT(lowest, BedBelow(hero->Position()) + 0.5f) << "he stood on the sea bed";
-    EXPECT_GE(player->Health.Current, afterFall - 0.01f) << "he drowns while he has breath";
-    EXPECT_GT(player->Stamina(), 0);
+    Screenshot("brought-back");
 }
 
 }  // namespace

@@ -430,13 +430,8 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     Tap(engine::Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
 
-    // A police car comes with its siren as soon as a car of the full streets leaves it a place, and its officer gets
-    // out to fight the hero where he stands. One leaves now, as one driving out of the sectors would.
-    for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>())
-        if (driver->IsControlled && driver->Vehicle() && driver->Vehicle() != first && driver->Vehicle() != second) {
-            driver->DestroyVehicle();
-            break;
-        }
+    // A police car comes with its siren as soon as a car of the full streets leaves it a place, as one drives out of
+    // the sectors, and its officer gets out to fight the hero where he stands.
     game::Autopilot* police = AwaitPoliceCar(20);
     ASSERT_NE(police, nullptr) << "no police car came";
     const PoliceCame came = FollowPoliceCar(*police, *hero, [&] { Screenshot("police"); });

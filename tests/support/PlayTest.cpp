@@ -135,9 +135,9 @@ float PlayTest::HeadingTo(const engine::Vec3& direction) {
            engine::kRadToDeg;
 }
 
-void PlayTest::TurnUntilAhead(const std::function<float()>& heading) {
+void PlayTest::TurnUntilAhead(const std::function<float()>& heading, float within) {
     float gain = 2;  // pixels a degree; its sign is learnt from the first move
-    for (int i = 0; i < 120 && std::abs(heading()) > 4; ++i) {
+    for (int i = 0; i < 120 && std::abs(heading()) > within; ++i) {
         const float before = heading();
         MoveMouse({std::clamp(before * gain, -60.0f, 60.0f), 0});
         Frames(1);
@@ -149,8 +149,8 @@ void PlayTest::LookAlong(const engine::Vec3& direction) {
     TurnUntilAhead([&] { return HeadingTo(direction); });
 }
 
-void PlayTest::LookAt(const engine::Vec3& point) {
-    TurnUntilAhead([&] { return HeadingTo(point - engine::Camera::Main()->Owner().Position()); });
+void PlayTest::LookAt(const engine::Vec3& point, float within) {
+    TurnUntilAhead([&] { return HeadingTo(point - engine::Camera::Main()->Owner().Position()); }, within);
 }
 
 void PlayTest::LaunchListening(std::string_view scene) {

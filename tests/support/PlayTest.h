@@ -62,8 +62,9 @@ protected:
     /// Turns the camera with the mouse, as a player does, until it looks along `direction` (within 4 degrees), or
     /// 120 frames pass.
     void LookAlong(const engine::Vec3& direction);
-    /// The same toward `point`, seen from where the camera stands as it turns.
-    void LookAt(const engine::Vec3& point);
+    /// The same toward `point`, seen from where the camera stands as it turns; `within` degrees where the crosshair
+    /// must fall on something narrow a few metres off.
+    void LookAt(const engine::Vec3& point, float within = 4);
     /// The mouse to a point and a click there. In play the mouse looks, so Alt frees it first, as a player does.
     void ClickAt(glm::vec2 pixels);
     /// A click on a widget that is on screen, at a fraction of its width and height (its middle by default), then
@@ -92,8 +93,8 @@ protected:
 
 private:
     void Make(std::string_view scene, bool draw);
-    /// Moves the mouse until `heading`, in degrees as `HeadingTo` gives them, is within 4.
-    void TurnUntilAhead(const std::function<float()>& heading);
+    /// Moves the mouse until `heading`, in degrees as `HeadingTo` gives them, is within `within`.
+    void TurnUntilAhead(const std::function<float()>& heading, float within = 4);
 
     std::unique_ptr<engine::Host> host;
     bool drawing = true;

@@ -4,8 +4,10 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
@@ -245,8 +247,11 @@ void TrafficDriver::PassStandingCar(float dt) {
     waitedBehindStanding = 0;
     const int other = PassingLane(line, m_Map->At(toPoint).LineCount);
     if (other == 0) return;
+    const LaneEnds ends = TrafficManager::Instance().CalcTargetPoint(*m_Map, fromPoint, toPoint, other);
+    // A car left across the road, as at a crossing, stands in the next lane too: going round it there, this one
+    // would push it down the street, blind to it while it passes. It waits behind it instead.
+    if (Reaches(*ahead, ends)) return;
     line = other;
-    const LaneEnds ends = TrafficManager::Instance().CalcTargetPoint(*m_Map, fromPoint, toPoint, line);
     startLine = ends.startLine;
     target = ends.endLine;
     passing = ahead;
@@ -256,6 +261,20 @@ void TrafficDriver::PassStandingCar(float dt) {
     // It stopped close behind: backing off first, its nose turning out towards the new lane, it clears the corner.
     stuck = true;
     stuckTimer = kBackOffSeconds;
+}
+
+bool TrafficDriver::Reaches(const DrivableVehicle& car, const LaneEnds& lane) {
+    const engine::Vec3 along = engine::Normalized(engine::Flat(lane.endLine - lane.startLine));
+    // Alongside the car, on the lane's line, at the height of its body.
+    engine::Vec3 abreast = lane.startLine + along * engine::Dot(engine::Flat(car.Position() - lane.startLine), along);
+    abreast.y = car.Position().y + kBodyHeight;
+    engine::QueryOptions options;
+    options.Triggers = engine::QueryTriggers::Ignore;
+    for (engine::Collider* collider : engine::App().State<engine::Physics>().OverlapCapsule(
+             abreast - along * kAbreastLength, abreast + along * kAbreastLength, kPassingHalfWidth, options)) {
+        if (collider->FindInParents<DrivableVehicle>(true) == &car) return true;
+    }
+    return false;
 }
 
 bool TrafficDriver::WaitsForMe(DrivableVehicle& car) const {

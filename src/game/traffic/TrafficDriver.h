@@ -96,6 +96,9 @@ public:
     static constexpr float kBackOffSpeed = 1.5f;    ///< m/s, at most, backing off
     static constexpr float kPassAfterSeconds = 2;   ///< it waits so long behind a car that nobody drives
     static constexpr float kStandingSpeed = 0.5f;   ///< m/s under which a car ahead stands
+    static constexpr float kPassingHalfWidth = 1;   ///< metres off the lane's line a car going round takes up
+    static constexpr float kAbreastLength = 3;      ///< metres before and past a standing car its lane is looked along
+    static constexpr float kBodyHeight = 0.8f;      ///< metres above a car's origin its body is sure to be
 
     engine::Ref<engine::Rigidbody> RootBody;
     engine::Ref<engine::Object> InitialPoint;
@@ -146,6 +149,8 @@ private:
     /// cars standing wherever he gets out, and shoots drivers at the wheel; without this one such car stops the
     /// street behind it for as long as it stands.
     void PassStandingCar(float dt);
+    /// Whether `car` stands in `lane`, so that a car going round it there would run into it.
+    static bool Reaches(const DrivableVehicle& car, const LaneEnds& lane);
     void SlowUpdate();
     engine::Routine CalculateSpeedForwardVehicles(float seconds);
     bool OnGround() const;

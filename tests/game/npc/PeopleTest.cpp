@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/EntityManager.h"
+#include "game/combat/aiming/TargetManager.h"
 #include "game/combat/explosions/Explosion.h"
 #include "game/combat/weapons/MeleeWeapon.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -503,6 +504,50 @@ TEST_F(People, AFighterWhoseShotAFriendBlocksStepsAsideUntilTheLineIsClearThenSh
     EXPECT_LT(victim.status->Health.Current, 100) << "the line was clear, but no shot came";
     const Vec3 toVictim = engine::Flat(victim.object->Position() - thug.object->Position());
     EXPECT_GT(engine::Dot(thug.object->Forward(), engine::Normalized(toVictim)), 0.9f) << "it faces its target";
+}
+
+// A gunman's line to his victim is clear only when nothing that stops a round lies between: a car's bonnet below his
+// eyes stops it as a wall does, the victim's own body does not, nor the car the player sits in, whose seat takes the
+// round.
+TEST_F(People, AShotReachesItsTargetOnlyPastWhatStopsRounds) {
+    StartStreet(
+        "  Bonnet:\n    layer: BigDynamic\n    position: [0, 0.55, 4]\n    components:\n"
+        "      BoxCollider: {Size: [3, 1.1, 1.5]}\n"
+        "  Driven:\n    layer: BigDynamic\n    position: [20, 0.7, 4]\n    components:\n"
+        "      BoxCollider: {Size: [3, 1.4, 1.5]}\n      Rigidbody: {Mass: 1200, IsKinematic: true}\n"
+        "    children:\n      Seated: {tag: Player}\n");
+    const Person victim = Take("civilian", {0, 0, 8});
+    const Person beyond = Take("civilian", {20, 0, 8});
+    Steps(1);
+    const engine::LayerMask rounds =
+        engine::MaskOf(engine::layers::kDefault) | engine::MaskOf(engine::layers::kBigDynamic);
+    const engine::LayerMask ground = engine::MaskOf(engine::layers::kDefault);
+    struct Line {
+        const char* what;
+        Vec3 from, to;
+        HitEntity* target;
+        engine::LayerMask blockers;
+        bool reaches;
+    };
+    const Line lines[] = {
+        {"over the bonnet", {0, 1.3f, 0.4f}, {0, 1.3f, 8}, victim.status, rounds, true},
+        {"into the bonnet, held low", {0, 1.0f, 0.4f}, {0, 1.2f, 8}, victim.status, rounds, false},
+        {"into the bonnet, which the ground's layers leave out",
+         {0, 1.0f, 0.4f},
+         {0, 1.2f, 8},
+         victim.status,
+         ground,
+         true},
+        {"into the victim's own body",
+         {0, 1.2f, 0.4f},
+         {0, 1.2f, 9},
+         victim.status,
+         rounds | engine::MaskOf(engine::layers::kCharacter),
+         true},
+        {"into the car the player sits in", {20, 1.0f, 0.4f}, {20, 1.2f, 8}, beyond.status, rounds, true},
+    };
+    for (const Line& line : lines)
+        EXPECT_EQ(ShotReaches(line.from, line.to, *line.target, line.blockers), line.reaches) << line.what;
 }
 
 // A swing lands on the body it reaches, not on a bystander whose wide sensor it passes through.

@@ -584,16 +584,20 @@ SuperKick& AddKick(engine::Object& body) {
     return kickObject.Add<SuperKick>();
 }
 
-TEST_F(VaultTest, NoKickIsOfferedMidVaultOnlyOnceHeIsOver) {
-    SuperKick& kick = AddKick(*body);
-    // Something to kick at his feet, by the ledge: kept out of the vault's way.
-    engine::Object& crate = app.World().Create("Crate");
+/// Something to kick at his feet, by the ledge, kept out of the vault's way; the hero ready to move, his stamina full.
+void PutACrateByTheLedge(engine::World& world, const SuperKick& kick, Player& player) {
+    engine::Object& crate = world.Create("Crate");
     crate.Layer = kick.BigDynamicLayerIndex;
     crate.SetPosition({0.4f, 0.3f, 0.55f});
     crate.Add<engine::BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
     crate.Add<engine::Rigidbody>().SetIsKinematic(true);
-    player->SetEnabled(true);
-    player->stats.stamina.Setup(100, 100);
+    player.SetEnabled(true);
+    player.stats.stamina.Setup(100, 100);
+}
+
+TEST_F(VaultTest, NoKickIsOfferedMidVaultOnlyOnceHeIsOver) {
+    SuperKick& kick = AddKick(*body);
+    PutACrateByTheLedge(app.World(), kick, *player);
     const auto step = [&](const MotorInput& input) {
         Drive(input);
         Steps(1);
@@ -678,13 +682,7 @@ TEST_F(PowersBodyTest, AKickPlaysItsClipAtOnceFromEveryMoveOnHisFeet) {
 // later, when he is back to standing, with no blow to follow.
 TEST_F(VaultTest, AKickHisBodyNeverBeganIsNotPlayedAfterItsHit) {
     SuperKick& kick = AddKick(*body);
-    engine::Object& crate = app.World().Create("Crate");
-    crate.Layer = kick.BigDynamicLayerIndex;
-    crate.SetPosition({0.4f, 0.3f, 0.55f});
-    crate.Add<engine::BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
-    crate.Add<engine::Rigidbody>().SetIsKinematic(true);
-    player->SetEnabled(true);
-    player->stats.stamina.Setup(100, 100);
+    PutACrateByTheLedge(app.World(), kick, *player);
     engine::Animator& animator = *body->Get<engine::Animator>();
     bool kicked = false;
     const auto steps = [&](int count) {
@@ -741,13 +739,7 @@ TEST_F(VaultTest, TheKicksButtonShowsOnlyWhileItCanKickAndGoesWhenTheKickIsSwitc
     SuperKick& kick = AddKick(*body);
     engine::Object& button = app.World().Create("KickButton");
     kick.SuperKickButton = &button;
-    engine::Object& crate = app.World().Create("Crate");
-    crate.Layer = kick.BigDynamicLayerIndex;
-    crate.SetPosition({0.4f, 0.3f, 0.55f});
-    crate.Add<engine::BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
-    crate.Add<engine::Rigidbody>().SetIsKinematic(true);
-    player->SetEnabled(true);
-    player->stats.stamina.Setup(100, 100);
+    PutACrateByTheLedge(app.World(), kick, *player);
     const auto steps = [&](int count) {
         for (int i = 0; i < count; ++i) {
             Drive(MotorInput{});

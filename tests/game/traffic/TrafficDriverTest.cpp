@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "TrafficFixture.h"
@@ -6,6 +8,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/SimpleHumanoidController.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -225,6 +230,29 @@ TEST_F(TrafficFixture, ACarGoesRoundACarThatStandsUndrivenInItsLaneButQueuesBehi
     EXPECT_EQ(queues.Driver->Line(), 2);
 }
 
+// A car left across the road, over both lanes of one side, cannot be gone round by the next lane: a car that comes
+// up behind it waits there, in its own lane, and does not shove it down the street as it tries to pass.
+TEST_F(TrafficFixture, ACarWaitsBehindACarLeftAcrossBothLanesAndDoesNotShoveIt) {
+    Start(Straight(2));
+    Ground();
+    const LaneEnds kerb = traffic->CalcTargetPoint(*map, 1, 2, 2);
+    const LaneEnds next = traffic->CalcTargetPoint(*map, 1, 2, 1);
+    const engine::Vec3 acrossAt =
+        (kerb.startLine + next.startLine) * 0.5f + engine::kForward * 30.0f - engine::kUp * 0.3f;
+    Car across = MakeCar(acrossAt, engine::kRight);
+    Car comes = MakeCar(kerb.startLine - engine::kUp * 0.3f, engine::kForward);
+    comes.Driver->Init(map, *comes.Body, *comes.Seat, 1, 2, 2);
+    float moved = 0;
+    for (int i = 0; i < 30 * 10; ++i) {
+        Seconds(0.1f);
+        moved = std::max(moved, engine::Distance(across.Body->Owner().Position(), acrossAt));
+    }
+    EXPECT_LT(moved, 0.5f) << "it shoved the car standing across the road";
+    EXPECT_EQ(comes.Driver->Line(), 2) << "it took the next lane, which the car across the road stands in too";
+    EXPECT_LT(comes.Body->Owner().Position().z, acrossAt.z - 2.5f) << "it is in the car across the road";
+    EXPECT_GT(comes.Body->Owner().Position().z, acrossAt.z - 12) << "it did not come up behind it";
+}
+
 // What lies on the road to be picked up, as the money a fallen man drops, is nothing a car waits behind.
 TEST_F(TrafficFixture, ACarDrivesOverAPickupLyingInItsLane) {
     Start(Straight());
@@ -241,6 +269,38 @@ TEST_F(TrafficFixture, ACarDrivesOverAPickupLyingInItsLane) {
     }
     EXPECT_FALSE(blocked) << "it stopped for the notes";
     EXPECT_GT(car.Body->Owner().Position().z, notes.Position().z + 10) << "it stands before the notes";
+}
+
+/// A quiet walker of the city's own, walking north into the flank of a car that stands across his way, stops short
+/// of it, as the traffic's drivers stop for him; once it has driven off he walks on. With nothing before him but his
+/// own body he never stops: he walked into the car and leaned on it for good, and it waited for him.
+TEST_F(TrafficFixture, AWalkerStopsShortOfAStandingCarsFlankAndWalksOnOnceItHasGone) {
+    Start(Straight());
+    Ground();
+    const auto person = app->Assets().Get<engine::Template>("templates/npc/civilian_1.yaml");
+    engine::Object* walker = PoolManager::Instance().GetFromPool(*person, {30, 0, -6}, engine::kIdentity);
+    ASSERT_NE(walker, nullptr);
+    auto* npc = walker->Get<BaseNPC>();
+    ASSERT_NE(npc, nullptr);
+    auto* quiet = dynamic_cast<SimpleHumanoidController*>(npc->CurrentController());
+    ASSERT_NE(quiet, nullptr);
+    ASSERT_NE(quiet->ObstacleSensor.Get(), nullptr) << "the sensor is wired to nothing";
+    Car car = MakeCar({30, 0, 0}, engine::kRight);
+    quiet->SetMovePoint({30, 0, 10});
+    constexpr float kFlank = 0.9f;  // half the car's width
+    constexpr float kBody = 0.3f;   // the walker's own half width
+    float nearest = engine::kInfinity;
+    for (int i = 0; i < 6 * 50; ++i) {
+        Seconds(1.0f / 50);
+        nearest = std::min(nearest, -kFlank - kBody - walker->Position().z);
+    }
+    EXPECT_GT(nearest, 0.2f) << "he walked into the car";
+    EXPECT_LT(nearest, 1.5f) << "he never came up to it";
+    EXPECT_FALSE(quiet->IsMoving());
+
+    car.Body->Owner().SetPosition({30, 0, 100});
+    Seconds(6);
+    EXPECT_GT(walker->Position().z, 5) << "he stood on once the car had gone";
 }
 
 }  // namespace

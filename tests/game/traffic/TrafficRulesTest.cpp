@@ -191,6 +191,48 @@ TEST(ChaseDriving, AChaserSlowsForASharpTurnAheadTheMoreTheSharperAndTheNearer) 
     EXPECT_LT(CornerSpeedKmh({0, 0, 0}, Vec3{1, 0, 0}, {{0, 0, 30}}), 35);
 }
 
+// A chaser on its way steers for a point off the inside of each turn, as far from both its legs as the clearance
+// asked: steered at the corner of the kerb itself, its inner side ran over the pavement into a tree.
+TEST(ChaseDriving, AChaserSteersOffTheInsideOfATurnByItsClearance) {
+    using engine::Vec3;
+    constexpr float kClearance = 2;
+    const Vec3 corner{0, 0, 20};
+    // How far `point` lies out from the line through `a` along `along`, on the side away from `inside`.
+    const auto outFrom = [](const Vec3& point, const Vec3& a, const Vec3& along, const Vec3& inside) {
+        Vec3 normal{along.z, 0, -along.x};
+        if (engine::Dot(normal, inside) > 0) normal = -normal;
+        return engine::Dot(point - a, normal);
+    };
+    struct Case {
+        const char* what;
+        float degrees;  // the turn, right positive
+    };
+    for (const Case& c : {Case{"left round a street corner", -90}, Case{"right round a street corner", 90},
+                          Case{"a bend", 30}, Case{"a sharp bend left", -120}}) {
+        SCOPED_TRACE(c.what);
+        const float a = c.degrees * 3.14159265f / 180;
+        const Vec3 out{std::sin(a), 0, std::cos(a)};
+        const Vec3 aim = CornerClearAim({0, 0, 0}, {{0, 0, 0}, corner, corner + out * 40.0f}, kClearance);
+        // The inside of the turn is the side it turns to.
+        const Vec3 inside = c.degrees > 0 ? Vec3{1, 0, 0} : Vec3{-1, 0, 0};
+        EXPECT_NEAR(outFrom(aim, corner, {0, 0, 1}, inside), kClearance, 0.01f) << "off the leg it comes along";
+        // And the inside of the leg it goes on along is where it came from.
+        EXPECT_NEAR(outFrom(aim, corner, out, Vec3{0, 0, -1}), kClearance, 0.01f) << "off the leg it goes on along";
+    }
+    // A hairpin's point goes out no farther than two and a half clearances.
+    const Vec3 hairpin = CornerClearAim({0, 0, 0}, {{0, 0, 0}, corner, {1, 0, 0}}, kClearance);
+    EXPECT_NEAR(engine::Distance(hairpin, corner), kClearance * 2.5f, 0.01f);
+    EXPECT_GT(hairpin.z, corner.z) << "it goes on past the corner before turning back";
+    // The way's end, and a straight run, are steered for as they are.
+    EXPECT_THAT(CornerClearAim({0, 0, 0}, {{0, 0, 0}, corner}, kClearance), support::Near(corner));
+    EXPECT_THAT(CornerClearAim({0, 0, 0}, {{0, 0, 0}, corner, {0, 0, 50}}, kClearance), support::Near(corner));
+    // At the point off a corner, the way goes on from there to the next turn, and off the inside of that.
+    const Vec3 first = CornerClearAim({0, 0, 0}, {{0, 0, 0}, corner, {20, 0, 20}, {20, 0, 60}}, kClearance);
+    const Vec3 second = CornerClearAim(first, {first, {20, 0, 20}, {20, 0, 60}}, kClearance);
+    EXPECT_GT(second.x, 20 + kClearance * 0.9f);
+    EXPECT_LT(second.z, 20 - kClearance * 0.9f);
+}
+
 TEST(ChaseDriving, AStuckCarBacksOutForTwoSecondsThenDrivesOnTurningAway) {
     constexpr float kStep = 0.02f;
     float stackTimer = Autopilot::StackTimeToAction + kStep;

@@ -16,6 +16,7 @@
 #include "game/combat/DriverStatus.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/aiming/TargetManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/foundation/Instances.h"
 #include "game/foundation/app/GameManager.h"
@@ -468,12 +469,23 @@ void SmartHumanoidController::UpdateEnemyState(float range) {
 
 bool SmartHumanoidController::TargetInSightLine(HitEntity& target) const {
     if (!AnimationController || !currentStatus) return true;
-    const engine::Vec3 from = rootTransform->Position() + currentStatus->NPCShootVectorOffset();
     const engine::Vec3 to = target.Position() + target.NPCShootVectorOffset();
-    auto& physics = engine::App().State<engine::Physics>();
-    const auto hit = physics.Linecast(
-        from, to, {.Mask = AnimationController->GroundMask(), .Triggers = engine::QueryTriggers::Ignore});
+    // A gun sees along its own line, past what stops its rounds: from the eyes a gangster saw the hero over the
+    // bonnet of the car he had just left, stood there and put every round into the car below his gun.
+    const auto* gun = WeaponController ? dynamic_cast<const RangedWeapon*>(WeaponController->CurrentWeapon()) : nullptr;
+    if (const TargetManager* targets = TargetManager::Instance(); gun && gun->Muzzle && targets)
+        return ShotReaches(gun->MuzzlePosition(), to, target,
+                           targets->ShootingLayerMask & ~engine::MaskOf(engine::layers::kCharacter));
+    return ShotReaches(rootTransform->Position() + currentStatus->NPCShootVectorOffset(), to, target,
+                       AnimationController->GroundMask());
+}
+
+bool ShotReaches(const engine::Vec3& from, const engine::Vec3& to, HitEntity& target, engine::LayerMask blockers) {
+    const auto hit = engine::App().State<engine::Physics>().Linecast(
+        from, to, {.Mask = blockers, .Triggers = engine::QueryTriggers::Ignore});
     if (!hit) return true;
+    // The target's own body, a car's hull when the target is the car.
+    if (hit->Collider && hit->Collider->Owner().IsChildOf(target.Owner())) return true;
     // The player's car is a body with the player among its children: it counts as the target in sight.
     if (hit->Body == nullptr) return false;
     for (const auto& child : hit->Body->Owner().Children()) {

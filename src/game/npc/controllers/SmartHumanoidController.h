@@ -34,6 +34,9 @@ bool PassesSightFilter(Relations relation, bool maniac);
 bool ShouldFlee(ActionType type, float health, float maxHealth);
 /// Whether `target` is a person who lies knocked down, whom no blow is struck at.
 bool LiesDown(const HitEntity* target);
+/// Whether a line from `from` to `to` reaches `target`: nothing on `blockers` lies between, or the first thing struck
+/// is the target's own or the vehicle the player sits in.
+bool ShotReaches(const engine::Vec3& from, const engine::Vec3& to, HitEntity& target, engine::LayerMask blockers);
 /// Whether the player's camera shows `body`, whose chest is at `chest`: its chest and its head in front of the
 /// camera, well inside its picture, and neither a person (the hero included, unless it stands right behind him) nor
 /// anything on `blockers` between.

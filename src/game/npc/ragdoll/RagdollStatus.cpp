@@ -165,13 +165,7 @@ void RagdollStatus::OnDie() {
 void RagdollStatus::Drowning(float waterHeight, float /*drowningDamageCounter*/) {
     // The body floats up to the surface its sensor is under, not to the depth at which it drowned, where it hung out
     // of sight.
-    const float surface = WaterSensor ? WaterSensor->CurrWaterSurfaceHeight() : waterHeight;
-    // The hero is a swimmer, who drowns only when he is out of breath: he comes up and swims.
-    if (wakeUper && wakeUper->IsPlayer()) {
-        if (!IsDead()) wakeUper->SwimUp(surface);
-        return;
-    }
-    if (wakeUper) wakeUper->Drowning(surface);
+    if (wakeUper) wakeUper->Drowning(WaterSensor ? WaterSensor->CurrWaterSurfaceHeight() : waterHeight);
     if (IsDead()) return;
     OnDie();
     for (const auto& body : rigidbodies) {

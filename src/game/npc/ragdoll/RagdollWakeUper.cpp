@@ -31,8 +31,6 @@ constexpr float kGroundRayLift = 1;
 constexpr float kGroundRayLength = 4;
 /// The share of the way back to its rest pose a stuck limb is turned.
 constexpr float kEaseShare = 0.5f;
-/// Metres under his swimming depth a body that swims up out of its ragdoll is put.
-constexpr float kBelowSwimDepth = 0.05f;
 
 double Now() {
     return engine::App().World().Time().Now();
@@ -275,8 +273,11 @@ void RagdollWakeUper::SetupRagdollMark(engine::Object& ragdoll) {
 }
 
 void RagdollWakeUper::Drowning(float waterDepth) {
-    // The hero swims up instead (`SwimUp`); a drowned hero's body is floated by his own death.
-    if (IsPlayer()) return;
+    // The hero's body floats as a drowned swimmer's does, and goes with his ragdoll when he is brought back.
+    if (IsPlayer()) {
+        if (mainHuman) mainHuman->FloatRagdoll(waterDepth);
+        return;
+    }
     CurrentState = RagdollState::Ragdolled;
     // The hips float, the rest hangs from them.
     engine::Rigidbody* body = rdStatus ? rdStatus->HipsBody() : nullptr;
@@ -292,17 +293,6 @@ void RagdollWakeUper::Drowning(float waterDepth) {
         }
     }
     drowning->Init(hips, waterDepth);
-}
-
-void RagdollWakeUper::SwimUp(float waterHeight) {
-    if (!mainHuman || !mainObject) return;
-    engine::Ref<Human> human = mainHuman;
-    DeInitRagdoll(false, true, true);
-    if (!human) return;
-    // Where his hips lay, a little below the depth at which he swims, so that he swims from his first step there and
-    // is pulled up to it, not left to fall to it from where his hips were.
-    const engine::Vec3 at = human->Position();
-    human->SetPosition({at.x, waterHeight + human->SwimOffset - kBelowSwimDepth, at.z});
 }
 
 void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bool instantly) {

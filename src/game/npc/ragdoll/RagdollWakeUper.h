@@ -62,9 +62,6 @@ public:
     /// Ends the ragdoll: the body is put where the ragdoll lies and, alive, given back control.
     void DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bool instantly);
     void Drowning(float waterDepth);
-    /// The hero under water deep enough to drown a person: the ragdoll ends at once, and he swims at the surface
-    /// at `waterHeight`, where his hips lay.
-    void SwimUp(float waterHeight);
     bool IsPlayer() const;
     static void SetupRagdollMark(engine::Object& ragdoll);
     void PlaceEntityToRagdollPlace();
