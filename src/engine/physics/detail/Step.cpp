@@ -183,17 +183,12 @@ void Impl::Sweep(BodySlot& body, const btTransform& from) {
     const float length = Length(travel);
     if (length <= kSweepShare * body.Thinnest || body.Parts.empty()) return;
     const Vec3 direction = travel / length;
-    // Jointed bodies do not collide, so the sweep passes through them too: a fast forearm stopped at its own upper
-    // arm would be pulled on by the joint and stopped again every step.
-    std::vector<const BodySlot*> joined;
-    for (const JointSlot* joint : JointList) {
-        if (joint->A == &body && joint->B) joined.push_back(joint->B);
-        if (joint->B == &body && joint->A) joined.push_back(joint->A);
-    }
+    // The bodies of a jointed figure do not collide, so the sweep passes through them too: a fast forearm stopped at
+    // its own upper arm, or at the hips, would be pulled on by the joint and stopped again every step.
     Filter filter;
     filter.Triggers = false;
     filter.Skip = &body;
-    filter.SkipAlso = &joined;
+    filter.SkipFigure = body.Figure;
     float allowed = length;
     Vec3 facing = kZero;  ///< of what stopped it
     for (const ColliderSlot* part : body.Parts) {
