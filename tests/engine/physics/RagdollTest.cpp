@@ -1,3 +1,5 @@
+#include <span>
+
 #include "PhysicsFixture.h"
 #include "engine/physics/Joint.h"
 
@@ -215,6 +217,33 @@ TEST_F(RagdollTest, AJointKeepsItsRestWhenOtherBodiesComeIntoTheWorld) {
     }
     EXPECT_NEAR(Angle(bar.Right(), kRight), 30, 2) << "the hinge took a hanging pose as its rest";
     EXPECT_THAT(bar.Position(), Near(kZero, 0.01f));
+}
+
+TEST_F(RagdollTest, ABlowFarOffALimbsMiddleSpinsItNoFasterThanItsTopSpinAndDoesNotFlingTheBody) {
+    // A hard push at a point a metre off the hips, held to 7 radians a second as every bone is: the spin the push
+    // asks for within its step goes no further, and the joints pass the body nothing of it.
+    World().SetGravity(kZero);
+    Object& root = App().World().Create("ragdoll");
+    const std::vector<Rigidbody*> bones = Ragdoll(root);
+    for (Rigidbody* bone : bones) bone->MaxAngularVelocity = 7;
+    Steps(1);
+    Rigidbody& hips = *bones.front();
+    hips.AddForceAtPosition({0, 0, 20000}, hips.WorldCenterOfMass() + Vec3(0, 1, 0));
+    Steps(1);
+    float mass = 0;
+    Vec3 momentum = kZero;
+    for (const Rigidbody* bone : bones) {
+        mass += bone->Mass();
+        momentum += bone->Velocity() * bone->Mass();
+        EXPECT_LE(Length(bone->AngularVelocity()), 7.01f) << bone->Owner().Name;
+    }
+    // The body goes on at the push's own share, 20000 N for a step over its mass, and no bone of it but the hips
+    // pushed much faster.
+    const Vec3 whole = momentum / mass;
+    EXPECT_THAT(whole, Near({0, 0, 20000 * Time::kStep / mass}, 0.2f));
+    for (const Rigidbody* bone : std::span(bones).subspan(1)) {
+        EXPECT_LT(Distance(bone->Velocity(), whole), 2 * Length(whole)) << bone->Owner().Name << " flung";
+    }
 }
 
 TEST_F(RagdollTest, ARagdollFallsTheSameWhereverItsJointsLieInMemory) {

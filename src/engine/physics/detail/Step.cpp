@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <utility>
@@ -114,12 +115,18 @@ void Impl::Simulate(float step) {
             rigid.setAngularVelocity(btVector3(0, 0, 0));
             rigid.setActivationState(ISLAND_SLEEPING);
         }
+        std::optional<btVector3> pushedSpin;
         if (pushed) {
             rigid.activate(true);
             rigid.applyCentralForce(To(pending.Force));
-            rigid.applyTorque(To(pending.Torque));
             rigid.applyCentralImpulse(To(pending.Impulse));
-            rigid.applyTorqueImpulse(To(pending.AngularImpulse));
+            if (std::isfinite(of.MaxAngularVelocity) && (pending.Torque != kZero || pending.AngularImpulse != kZero)) {
+                pushedSpin =
+                    rigid.getInvInertiaTensorWorld() * (To(pending.Torque) * step + To(pending.AngularImpulse));
+            } else {
+                rigid.applyTorque(To(pending.Torque));
+                rigid.applyTorqueImpulse(To(pending.AngularImpulse));
+            }
             pending = {};
         }
         // A wheel that drives, or whose brake or steering changed since the body last stepped, wakes it: a car let
@@ -141,6 +148,15 @@ void Impl::Simulate(float step) {
         rigid.setLinearVelocity(rigid.getLinearVelocity() * keep);
         rigid.setAngularVelocity(To(
             Unlocked(From(rigid.getAngularVelocity()) * keepSpin, rigid.getWorldTransform().getRotation(), of.locks)));
+        if (pushedSpin) {
+            // A body held to a top speed of spin is held to it before the step too, not only after: a blow far off
+            // a limb's middle would spin it thousands of turns a second within the step, and its joints would throw
+            // the whole body into the sky at that speed.
+            btVector3 spin = rigid.getAngularVelocity() + *pushedSpin;
+            const float most = std::max(of.MaxAngularVelocity, 0.0f);
+            if (spin.length() > most) spin *= most / spin.length();
+            rigid.setAngularVelocity(spin);
+        }
         body->VelocityBefore = swept.value_or(From(rigid.getLinearVelocity()));
         body->SpinBefore = From(rigid.getAngularVelocity());
         if (!body->Wheels.empty()) StepWheels(*body, step);
