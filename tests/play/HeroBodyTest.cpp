@@ -924,7 +924,8 @@ TEST_F(HarbourTest, APersonKnockedIntoTheHarbourDrownsAndFloatsThereAndDoesNotGe
     clerk->KnockOver(true, Vec3(0, 150, -400));
     engine::Object* ragdoll = clerk->CurrentRagdoll();
     ASSERT_NE(ragdoll, nullptr);
-    engine::Object& body = ragdoll->Get<engine::Rigidbody>()->Owner();
+    ASSERT_NE(clerk->RagdollHipsBody(), nullptr);
+    engine::Object& body = clerk->RagdollHipsBody()->Owner();  // his hips, which float
     // Half a metre under the surface he drowns at once, before he lies still for long enough to get up.
     float deepest = body.Position().y;
     ASSERT_TRUE(WaitFor(

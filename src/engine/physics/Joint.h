@@ -7,9 +7,10 @@ namespace engine {
 
 class Rigidbody;
 
-/// Ties the body of its object to another body, or to the world when there is none. The joined bodies do not
-/// collide with each other. Its frame is taken from the poses at the moment both bodies enter the world, so a
-/// ragdoll posed while inactive keeps its pose as the joints' rest.
+/// Ties the body of its object to another body, or to the world when there is none. Bodies joined, directly or
+/// through others, do not collide with each other: a ragdoll's limbs pressed against its trunk would hold its joints
+/// stretched. Its frame is taken from the poses at the moment both bodies enter the world, so a ragdoll posed while
+/// inactive keeps its pose as the joints' rest, and keeps that rest until one of them leaves the world.
 class Joint : public Component {
 public:
     static void Describe(Fields<Joint>& fields);

@@ -221,6 +221,8 @@ void Physics::Forget(WheelCollider& wheel) {
     }
 }
 void Physics::Changed(Joint& joint) {
+    // Made anew from the poses as they are now.
+    if (const auto found = impl->Joints.find(&joint); found != impl->Joints.end()) found->second->Rested.reset();
     impl->DirtyJoints.emplace_back(joint);
 }
 void Physics::Forget(Joint& joint) {

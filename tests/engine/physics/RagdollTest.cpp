@@ -1,3 +1,5 @@
+#include <span>
+
 #include "PhysicsFixture.h"
 #include "engine/physics/Joint.h"
 
@@ -161,6 +163,86 @@ TEST_F(RagdollTest, AHingeStopsAtItsLimits) {
         EXPECT_LT(bar.Right().y, 0);
         EXPECT_THAT(bar.Position(), Near(kZero, 0.01f));  // held at the hinge
         bar.Destroy();
+    }
+}
+
+TEST_F(RagdollTest, ABodyLyingWithItsLimbsAgainstItsTrunkStaysJoined) {
+    // Each arm turned in across the body, its forearm deep in the trunk, which it is not joined to: the figure's
+    // bodies do not push one another apart, which would leave its joints pulled open where it lies.
+    for (const float turn : {35.0f, 60.0f, 90.0f}) {
+        app.reset();
+        app = std::make_unique<Application>(ApplicationSettings{{folder.Path()}});
+        Ground();
+        Object& root = App().World().Create("ragdoll");
+        root.SetPosition({0, 0.6f, 0});
+        root.SetRotation(AngleAxis(80, kRight));
+        const std::vector<Rigidbody*> bones = Ragdoll(root);
+        for (Rigidbody* arm : {bones[3], bones[7]}) {
+            Object& upperArm = arm->Owner();
+            upperArm.SetLocalRotation(AngleAxis(upperArm.LocalPosition().x > 0 ? -turn : turn, kForward));
+        }
+        // Each bone's place in the frame of the bone it hangs from.
+        const auto reach = [](const Rigidbody& bone) {
+            const Object* up = bone.Owner().Parent();
+            return Inverse(up->Rotation()) * (bone.Owner().Position() - up->Position());
+        };
+        std::vector<Vec3> made;
+        for (const Rigidbody* bone : bones) made.push_back(reach(*bone));
+        Seconds(4);
+        EXPECT_LT(FastestOver(bones, 1), kAtRest) << "arms turned in " << turn;
+        for (size_t i = 1; i < bones.size(); ++i) {
+            EXPECT_LT(Distance(reach(*bones[i]), made[i]), 0.003f)
+                << bones[i]->Owner().Name << " pulled from its joint, arms turned in " << turn;
+        }
+    }
+}
+
+TEST_F(RagdollTest, AJointKeepsItsRestWhenOtherBodiesComeIntoTheWorld) {
+    // A bar on a hinge hangs at its lower limit, 30 degrees down. Bodies coming into the world later must not make
+    // the hinge again from where the bar hangs, which would let it drop 30 degrees further each time.
+    Object& bar = App().World().Create("bar");
+    bar.Add<BoxCollider>().SetCenter({1, 0, 0});
+    bar.Get<BoxCollider>()->SetSize({2, 0.1f, 0.1f});
+    bar.Add<Rigidbody>().SetMass(5);
+    auto& hinge = bar.Add<HingeJoint>();
+    hinge.Axis = kForward;
+    hinge.UseLimits = true;
+    hinge.MinAngle = -30;
+    hinge.MaxAngle = 10;
+    Seconds(2);
+    ASSERT_NEAR(Angle(bar.Right(), kRight), 30, 2);
+    for (int i = 0; i < 3; ++i) {
+        Ball({10.0f + 2 * static_cast<float>(i), 5, 0});
+        Seconds(1);
+    }
+    EXPECT_NEAR(Angle(bar.Right(), kRight), 30, 2) << "the hinge took a hanging pose as its rest";
+    EXPECT_THAT(bar.Position(), Near(kZero, 0.01f));
+}
+
+TEST_F(RagdollTest, ABlowFarOffALimbsMiddleSpinsItNoFasterThanItsTopSpinAndDoesNotFlingTheBody) {
+    // A hard push at a point a metre off the hips, held to 7 radians a second as every bone is: the spin the push
+    // asks for within its step goes no further, and the joints pass the body nothing of it.
+    World().SetGravity(kZero);
+    Object& root = App().World().Create("ragdoll");
+    const std::vector<Rigidbody*> bones = Ragdoll(root);
+    for (Rigidbody* bone : bones) bone->MaxAngularVelocity = 7;
+    Steps(1);
+    Rigidbody& hips = *bones.front();
+    hips.AddForceAtPosition({0, 0, 20000}, hips.WorldCenterOfMass() + Vec3(0, 1, 0));
+    Steps(1);
+    float mass = 0;
+    Vec3 momentum = kZero;
+    for (const Rigidbody* bone : bones) {
+        mass += bone->Mass();
+        momentum += bone->Velocity() * bone->Mass();
+        EXPECT_LE(Length(bone->AngularVelocity()), 7.01f) << bone->Owner().Name;
+    }
+    // The body goes on at the push's own share, 20000 N for a step over its mass, and no bone of it but the hips
+    // pushed much faster.
+    const Vec3 whole = momentum / mass;
+    EXPECT_THAT(whole, Near({0, 0, 20000 * Time::kStep / mass}, 0.2f));
+    for (const Rigidbody* bone : std::span(bones).subspan(1)) {
+        EXPECT_LT(Distance(bone->Velocity(), whole), 2 * Length(whole)) << bone->Owner().Name << " flung";
     }
 }
 

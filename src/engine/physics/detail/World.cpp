@@ -108,6 +108,7 @@ btCollisionAlgorithm* ThinBoxOnTriangle::CreateCollisionAlgorithm(btCollisionAlg
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
     const Holder* first = world.HolderOf(a);
     const Holder* second = world.HolderOf(b);
+    if (first->Body && second->Body && first->Body->Figure && first->Body->Figure == second->Body->Figure) return false;
     if (first->Trigger || second->Trigger) {
         // Triggers meet what sleeps and what is static too; a pair that is still as it was needs no new look.
         const auto still = [&](const Holder& holder) {
@@ -126,6 +127,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
         static_cast<const Holder*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
     if (!first || !second) return false;
     if (first->Body && first->Body == second->Body) return false;
+    if (first->Body && second->Body && first->Body->Figure && first->Body->Figure == second->Body->Figure) return false;
     if (!first->Trigger && !second->Trigger && !first->Dynamic && !second->Dynamic) return false;
     return (first->Layers & second->Meets) != 0;
 }
@@ -232,6 +234,7 @@ void Impl::Sync() {
     for (const Ref<Joint>& dirty : std::exchange(DirtyJoints, {})) {
         if (Joint* joint = dirty.Get()) SyncJoint(*joint);
     }
+    if (FiguresDirty) CountFigures();
     for (auto& [key, sector] : Sectors) {
         if (!sector->Dirty) continue;
         sector->Dirty = false;
@@ -274,7 +277,10 @@ BodySlot* Impl::EnsureBody(Rigidbody& body) {
         for (Collider* collider : object.GetAll<Collider>()) DirtyColliders.emplace_back(collider);
         for (WheelCollider* wheel : object.GetAll<WheelCollider>()) DirtyWheels.emplace_back(wheel);
     });
-    for (JointSlot* jointSlot : JointList) DirtyJoints.emplace_back(jointSlot->Of);
+    // The joints waiting for it, and its own. Those already made stay as they are.
+    for (JointSlot* jointSlot : JointList) {
+        if (!jointSlot->Constraint) DirtyJoints.emplace_back(jointSlot->Of);
+    }
     for (Joint* joint : slot.Owner->GetAll<Joint>()) DirtyJoints.emplace_back(joint);
     return &slot;
 }
@@ -288,7 +294,9 @@ void Impl::DropBody(const Rigidbody* body) {
             if (jointSlot->Constraint) World->removeConstraint(jointSlot->Constraint.get());
             jointSlot->Constraint.reset();
             jointSlot->A = jointSlot->B = nullptr;
+            jointSlot->Rested.reset();
             DirtyJoints.emplace_back(jointSlot->Of);
+            FiguresDirty = true;
         }
     }
     // Its colliders become static, or parts of a body further up.
@@ -550,6 +558,10 @@ void Impl::Rebuild(BodySlot& body) {
     rigid.setDeactivationTime(0);
     body.Frame.Touched = Step + 1;
     for (ColliderSlot* trigger : body.Triggers) MovePart(*trigger);
+    // Its joints hold it by its centre of mass, which may have moved: they are made again, at the rest they had.
+    for (JointSlot* jointSlot : JointList) {
+        if (jointSlot->A == &body || jointSlot->B == &body) DirtyJoints.emplace_back(jointSlot->Of);
+    }
 }
 
 void Impl::Teleport(BodySlot& body) {
@@ -618,6 +630,7 @@ void Impl::SyncJoint(Joint& joint) {
     if (slot.Constraint) World->removeConstraint(slot.Constraint.get());
     slot.Constraint.reset();
     slot.A = slot.B = nullptr;
+    FiguresDirty = true;
     if (!Live(&joint)) return;
     Rigidbody* own = joint.Owner().Get<Rigidbody>();
     Rigidbody* other = joint.ConnectedBody.Get();
@@ -630,34 +643,43 @@ void Impl::SyncJoint(Joint& joint) {
         if (found == Bodies.end() || !found->second->InWorld) return;
         a = found->second.get();
     }
-    // The joint's frame in the world: its axis first, then the object's up made square to it.
-    const Object& at = joint.Owner();
-    const Vec3 axis = Normalized(at.TransformDirection(joint.Axis));
-    Vec3 second = ProjectOnPlane(at.Up(), axis);
-    if (SqrLength(second) < 1e-6f) second = ProjectOnPlane(at.Forward(), axis);
-    second = Normalized(second);
-    const Vec3 third = Cross(axis, second);
-    const Vec3 origin = at.TransformPoint(joint.Anchor);
-    const auto frameWith = [&](const Vec3& x, const Vec3& y, const Vec3& z) {
-        btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
-        return btTransform(basis, To(origin));
+    auto* hinge = dynamic_cast<HingeJoint*>(&joint);
+    auto* cone = dynamic_cast<ConeTwistJoint*>(&joint);
+    if (!hinge && !cone) return;
+    const uint64_t idA = a ? a->Id : 0;
+    if (!slot.Rested || slot.Rested->A != idA || slot.Rested->B != b->Id) {
+        // The joint's frame in the world: its axis first, then the object's up made square to it.
+        const Object& at = joint.Owner();
+        const Vec3 axis = Normalized(at.TransformDirection(joint.Axis));
+        Vec3 second = ProjectOnPlane(at.Up(), axis);
+        if (SqrLength(second) < 1e-6f) second = ProjectOnPlane(at.Forward(), axis);
+        second = Normalized(second);
+        const Vec3 third = Cross(axis, second);
+        const auto frameWith = [&](const Vec3& x, const Vec3& y, const Vec3& z) {
+            btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+            return btTransform(basis, To(at.TransformPoint(joint.Anchor)));
+        };
+        // Bullet's hinge turns about the frame's z.
+        const btTransform world = hinge ? frameWith(second, third, axis) : frameWith(axis, second, third);
+        const btTransform objectA = a ? PoseOf(*a->Owner) : btTransform::getIdentity();
+        slot.Rested = JointSlot::Rest{idA, b->Id, objectA.inverse() * world, PoseOf(*b->Owner).inverse() * world};
+    }
+    // In each body's own frame, which Bullet keeps at its centre of mass.
+    const auto inBody = [](const BodySlot* body, const btTransform& inObject) {
+        return body ? btTransform(btQuaternion::getIdentity(), To(-body->Com)) * inObject : inObject;
     };
+    const btTransform frameA = inBody(a, slot.Rested->InA);
+    const btTransform frameB = inBody(b, slot.Rested->InB);
     btRigidBody& rigidA = a ? *a->Rigid : btTypedConstraint::getFixedBody();
-    const btTransform inverseA = a ? a->Rigid->getWorldTransform().inverse() : btTransform::getIdentity();
-    const btTransform inverseB = b->Rigid->getWorldTransform().inverse();
-    if (auto* hinge = dynamic_cast<HingeJoint*>(&joint)) {
-        // Bullet's hinge turns about the frame's z, and counts the other way round.
-        const btTransform world = frameWith(second, third, axis);
-        auto made = std::make_unique<btHingeConstraint>(rigidA, *b->Rigid, inverseA * world, inverseB * world);
+    if (hinge) {
+        // Bullet's hinge counts the other way round.
+        auto made = std::make_unique<btHingeConstraint>(rigidA, *b->Rigid, frameA, frameB);
         if (hinge->UseLimits) made->setLimit(-hinge->MaxAngle * kDegToRad, -hinge->MinAngle * kDegToRad);
         slot.Constraint = std::move(made);
-    } else if (auto* cone = dynamic_cast<ConeTwistJoint*>(&joint)) {
-        const btTransform world = frameWith(axis, second, third);
-        auto made = std::make_unique<btConeTwistConstraint>(rigidA, *b->Rigid, inverseA * world, inverseB * world);
+    } else {
+        auto made = std::make_unique<btConeTwistConstraint>(rigidA, *b->Rigid, frameA, frameB);
         made->setLimit(cone->SwingLimit1 * kDegToRad, cone->SwingLimit2 * kDegToRad, cone->TwistLimit * kDegToRad);
         slot.Constraint = std::move(made);
-    } else {
-        return;
     }
     World->addConstraint(slot.Constraint.get(), true);
     slot.A = a;
@@ -670,6 +692,26 @@ void Impl::DropJoint(const Joint* joint) {
     if (found->second->Constraint) World->removeConstraint(found->second->Constraint.get());
     std::erase(JointList, found->second.get());
     Joints.erase(found);
+    FiguresDirty = true;
+}
+
+void Impl::CountFigures() {
+    FiguresDirty = false;
+    // Each body points at another of its figure, up to the one that stands for it.
+    std::unordered_map<BodySlot*, BodySlot*> up;
+    const auto top = [&](BodySlot* body) {
+        while (up[body] != body) body = up[body] = up[up[body]];
+        return body;
+    };
+    for (const JointSlot* joint : JointList) {
+        if (!joint->Constraint || !joint->A || !joint->B) continue;
+        up.try_emplace(joint->A, joint->A);
+        up.try_emplace(joint->B, joint->B);
+        BodySlot* first = top(joint->A);
+        BodySlot* second = top(joint->B);
+        if (first != second) up[second] = first;
+    }
+    for (BodySlot* body : BodyList) body->Figure = up.contains(body) ? top(body)->Id : 0;
 }
 
 }  // namespace engine::detail

@@ -100,6 +100,9 @@ struct BodySlot {
     bool MassDirty = true;
     bool InWorld = false;
     bool Placed = false;  ///< its object was put somewhere by game code since the body was last placed from it
+    /// The bodies joined to it, directly or through others, share this (the id of one of them), and do not meet one
+    /// another; 0 for a body joined to none.
+    uint64_t Figure = 0;
 };
 
 struct JointSlot {
@@ -108,6 +111,14 @@ struct JointSlot {
     std::unique_ptr<btTypedConstraint> Constraint;
     BodySlot* A = nullptr;
     BodySlot* B = nullptr;
+    /// The joint's frame in each body's object, as it was made from the poses of the two bodies when they entered
+    /// the world (by their ids; 0 for the world). Made again for other reasons, the joint keeps this rest: made anew
+    /// from the present poses, a limb lying stretched or bent would take that as its rest, and its limits with it.
+    struct Rest {
+        uint64_t A = 0, B = 0;
+        btTransform InA, InB;
+    };
+    std::optional<Rest> Rested;
 };
 
 struct Watch {
@@ -148,7 +159,7 @@ struct Filter {
     LayerMask Mask = kAllLayers;
     bool Triggers = true;
     const BodySlot* Skip = nullptr;
-    const std::vector<const BodySlot*>* SkipAlso = nullptr;  ///< bodies it passes through, such as jointed ones
+    uint64_t SkipFigure = 0;  ///< the bodies of this jointed figure are passed through
 };
 
 /// Two sides that touch, by id, and the face of each: a body meets each face of a mesh as a contact of its own.
@@ -195,6 +206,7 @@ struct Impl {
     std::vector<Ref<Rigidbody>> DirtyBodies;
     std::vector<Ref<WheelCollider>> DirtyWheels;
     std::vector<Ref<Joint>> DirtyJoints;
+    bool FiguresDirty = false;  ///< a joint was made or undone since the figures were last counted
 
     struct TriggerState {
         Ref<Collider> Trigger, Other;
@@ -224,6 +236,8 @@ struct Impl {
     void MovePart(ColliderSlot& slot);
     void SyncJoint(Joint& joint);
     void DropJoint(const Joint* joint);
+    /// Counts again which bodies hang together through joints.
+    void CountFigures();
     void WatchObject(Object& object, BodySlot* body, ColliderSlot* collider);
     void Unwatch(Object& object, const BodySlot* body, const ColliderSlot* collider);
     void Forget(uint64_t id);
