@@ -33,6 +33,7 @@ constexpr int kRow = 71;
 constexpr float kSpeed = 10;
 constexpr int kPeople = 20;
 constexpr int kSettling = 150;  ///< steps from the drop until the bodies are timed lying
+constexpr int kLying = 250;     ///< steps from the drop after which a body at rest must be asleep
 
 Vec3 BoxAt(int i) {
     const int row = i / kRow, column = i % kRow;
@@ -287,6 +288,9 @@ void People() {
     std::printf("%d people falling and settling (first %d steps): %.3f ms a step, at worst %.3f\n", kPeople, kSettling,
                 mean, *std::ranges::max_element(falling));
     std::printf("people: %d bodies awake once settled\n", app.State<Physics>().Count().AwakeBodies);
+    for (int i = kSettling; i < kLying; ++i) app.World().Frame(kStep);
+    std::printf("people: %d bodies awake %.0f s after the drop\n", app.State<Physics>().Count().AwakeBodies,
+                kLying * kStep);
     const Timing lying = Measure([&] { app.World().Frame(kStep); });
     std::printf("%d people lying:                 %.3f ms a step (median %.3f), %d bodies awake at the end\n", kPeople,
                 lying.Mean, lying.Median, app.State<Physics>().Count().AwakeBodies);

@@ -221,8 +221,13 @@ void Physics::Forget(WheelCollider& wheel) {
     }
 }
 void Physics::Changed(Joint& joint) {
-    // Made anew from the poses as they are now.
-    if (const auto found = impl->Joints.find(&joint); found != impl->Joints.end()) found->second->Rested.reset();
+    // Coming on for the first time, it stands as it was made: its pose is kept now, before anything moves it, as a
+    // ragdoll is posed before its bodies enter the world.
+    if (joint.IsActiveAndEnabled()) impl->KeepMadePose(joint);
+    impl->DirtyJoints.emplace_back(joint);
+}
+void Physics::Remake(Joint& joint) {
+    impl->SlotOf(joint).Made.reset();
     impl->DirtyJoints.emplace_back(joint);
 }
 void Physics::Forget(Joint& joint) {

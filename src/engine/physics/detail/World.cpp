@@ -26,6 +26,10 @@ constexpr float kSleepAfter = 1;
 /// Turns of a thin box about its first contact with a triangle to find more, while the pair has fewer than the least.
 constexpr int kMultipointTurns = 3;
 constexpr int kMultipointLeast = 3;
+/// How far off its contact a jointed figure's bone rests its weight (metres), resisting its roll and spin there. A limb
+/// is a capsule, which nothing else stops rolling about its length: where it lies, the solver's slight errors turn it
+/// on between its twist limits, never at rest and never asleep.
+constexpr float kFigureRolling = 0.002f;
 /// A box is thin when half of its thinnest side is no more than this (metres).
 constexpr float kThinHalf = 0.1f;
 
@@ -45,6 +49,11 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* a, i
     if (first && second && first->Of && second->Of && first->Life.Alive() && second->Life.Alive()) {
         point.m_combinedFriction = first->Of->Friction() * second->Of->Friction();
         point.m_combinedRestitution = std::max(first->Of->Bounciness(), second->Of->Bounciness());
+    }
+    const auto ofFigure = [](const ColliderSlot* part) { return part && part->Body && part->Body->Figure != 0; };
+    if (ofFigure(first) || ofFigure(second)) {
+        point.m_combinedRollingFriction = kFigureRolling;
+        point.m_combinedSpinningFriction = kFigureRolling;
     }
     return true;
 }
@@ -294,7 +303,6 @@ void Impl::DropBody(const Rigidbody* body) {
             if (jointSlot->Constraint) World->removeConstraint(jointSlot->Constraint.get());
             jointSlot->Constraint.reset();
             jointSlot->A = jointSlot->B = nullptr;
-            jointSlot->Rested.reset();
             DirtyJoints.emplace_back(jointSlot->Of);
             FiguresDirty = true;
         }
@@ -618,7 +626,7 @@ void Impl::MovePart(ColliderSlot& slot) {
     }
 }
 
-void Impl::SyncJoint(Joint& joint) {
+JointSlot& Impl::SlotOf(Joint& joint) {
     auto& held = Joints[&joint];
     if (!held) {
         held = std::make_unique<JointSlot>();
@@ -626,7 +634,20 @@ void Impl::SyncJoint(Joint& joint) {
         held->Life = joint.Life();
         JointList.push_back(held.get());
     }
-    JointSlot& slot = *held;
+    return *held;
+}
+
+void Impl::KeepMadePose(Joint& joint) {
+    JointSlot& slot = SlotOf(joint);
+    const Rigidbody* other = joint.ConnectedBody.Get();
+    // Taken against another body, or the world, it was taken before the joint was given the body it holds.
+    if (slot.Made && slot.MadeWith == other) return;
+    slot.Made = other ? PoseOf(other->Owner()).inverse() * PoseOf(joint.Owner()) : PoseOf(joint.Owner());
+    slot.MadeWith = other;
+}
+
+void Impl::SyncJoint(Joint& joint) {
+    JointSlot& slot = SlotOf(joint);
     if (slot.Constraint) World->removeConstraint(slot.Constraint.get());
     slot.Constraint.reset();
     slot.A = slot.B = nullptr;
@@ -646,30 +667,29 @@ void Impl::SyncJoint(Joint& joint) {
     auto* hinge = dynamic_cast<HingeJoint*>(&joint);
     auto* cone = dynamic_cast<ConeTwistJoint*>(&joint);
     if (!hinge && !cone) return;
-    const uint64_t idA = a ? a->Id : 0;
-    if (!slot.Rested || slot.Rested->A != idA || slot.Rested->B != b->Id) {
-        // The joint's frame in the world: its axis first, then the object's up made square to it.
-        const Object& at = joint.Owner();
-        const Vec3 axis = Normalized(at.TransformDirection(joint.Axis));
-        Vec3 second = ProjectOnPlane(at.Up(), axis);
-        if (SqrLength(second) < 1e-6f) second = ProjectOnPlane(at.Forward(), axis);
-        second = Normalized(second);
-        const Vec3 third = Cross(axis, second);
-        const auto frameWith = [&](const Vec3& x, const Vec3& y, const Vec3& z) {
-            btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
-            return btTransform(basis, To(at.TransformPoint(joint.Anchor)));
-        };
-        // Bullet's hinge turns about the frame's z.
-        const btTransform world = hinge ? frameWith(second, third, axis) : frameWith(axis, second, third);
-        const btTransform objectA = a ? PoseOf(*a->Owner) : btTransform::getIdentity();
-        slot.Rested = JointSlot::Rest{idA, b->Id, objectA.inverse() * world, PoseOf(*b->Owner).inverse() * world};
-    }
+    KeepMadePose(joint);
+    const Object& at = joint.Owner();
+    const btTransform pose = PoseOf(at);
+    // The joint's frame in its object: its axis first, then the object's up made square to it.
+    const Vec3 axis = Normalized(joint.Axis);
+    Vec3 second = ProjectOnPlane(kUp, axis);
+    if (SqrLength(second) < 1e-6f) second = ProjectOnPlane(kForward, axis);
+    second = Normalized(second);
+    const Vec3 third = Cross(axis, second);
+    const auto frameWith = [&](const Vec3& x, const Vec3& y, const Vec3& z) {
+        btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+        return btTransform(basis, pose.inverse() * To(at.TransformPoint(joint.Anchor)));
+    };
+    // Bullet's hinge turns about the frame's z.
+    const btTransform inB = hinge ? frameWith(second, third, axis) : frameWith(axis, second, third);
+    // The same frame in the other body's object, as the two stood when they were made.
+    const btTransform inA = *slot.Made * inB;
     // In each body's own frame, which Bullet keeps at its centre of mass.
     const auto inBody = [](const BodySlot* body, const btTransform& inObject) {
         return body ? btTransform(btQuaternion::getIdentity(), To(-body->Com)) * inObject : inObject;
     };
-    const btTransform frameA = inBody(a, slot.Rested->InA);
-    const btTransform frameB = inBody(b, slot.Rested->InB);
+    const btTransform frameA = inBody(a, inA);
+    const btTransform frameB = inBody(b, inB);
     btRigidBody& rigidA = a ? *a->Rigid : btTypedConstraint::getFixedBody();
     if (hinge) {
         // Bullet's hinge counts the other way round.

@@ -111,14 +111,12 @@ struct JointSlot {
     std::unique_ptr<btTypedConstraint> Constraint;
     BodySlot* A = nullptr;
     BodySlot* B = nullptr;
-    /// The joint's frame in each body's object, as it was made from the poses of the two bodies when they entered
-    /// the world (by their ids; 0 for the world). Made again for other reasons, the joint keeps this rest: made anew
-    /// from the present poses, a limb lying stretched or bent would take that as its rest, and its limits with it.
-    struct Rest {
-        uint64_t A = 0, B = 0;
-        btTransform InA, InB;
-    };
-    std::optional<Rest> Rested;
+    /// Its object's pose in the connected body's object (in the world when there is none), as the two stood when the
+    /// joint first came on: the pose they were made in, which its rest and limits count from. It is kept while they
+    /// leave the world and come back posed otherwise, as a pooled ragdoll posed as the person it stands in for: taken
+    /// from that pose, a knee bent in a stride could never straighten, and a leg raised in a jump would lie raised.
+    std::optional<btTransform> Made;
+    const Rigidbody* MadeWith = nullptr;  ///< the connected body it was taken against
 };
 
 struct Watch {
@@ -234,6 +232,9 @@ struct Impl {
     void Rebuild(BodySlot& body);
     void Teleport(BodySlot& body);
     void MovePart(ColliderSlot& slot);
+    JointSlot& SlotOf(Joint& joint);
+    /// Keeps the pose of a joint's object in its connected body's object, or in the world, unless kept already.
+    void KeepMadePose(Joint& joint);
     void SyncJoint(Joint& joint);
     void DropJoint(const Joint* joint);
     /// Counts again which bodies hang together through joints.
