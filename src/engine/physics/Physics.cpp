@@ -227,7 +227,9 @@ void Physics::Changed(Joint& joint) {
     impl->DirtyJoints.emplace_back(joint);
 }
 void Physics::Remake(Joint& joint) {
-    impl->SlotOf(joint).Made.reset();
+    detail::JointSlot& slot = impl->SlotOf(joint);
+    slot.Made.reset();
+    slot.Entered.reset();
     impl->DirtyJoints.emplace_back(joint);
 }
 void Physics::Forget(Joint& joint) {

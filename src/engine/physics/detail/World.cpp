@@ -682,8 +682,14 @@ void Impl::SyncJoint(Joint& joint) {
     };
     // Bullet's hinge turns about the frame's z.
     const btTransform inB = hinge ? frameWith(second, third, axis) : frameWith(axis, second, third);
-    // The same frame in the other body's object, as the two stood when they were made.
-    const btTransform inA = *slot.Made * inB;
+    // The same frame in the other body's object: turned as the two stood when they were made, at the socket where the
+    // anchor stood as they entered the world.
+    const uint64_t idA = a ? a->Id : 0;
+    if (!slot.Entered || slot.Entered->A != idA || slot.Entered->B != b->Id) {
+        const btTransform objectA = a ? PoseOf(*a->Owner) : btTransform::getIdentity();
+        slot.Entered = JointSlot::Socket{idA, b->Id, objectA.inverse() * (pose * inB.getOrigin())};
+    }
+    const btTransform inA((*slot.Made * inB).getBasis(), slot.Entered->InA);
     // In each body's own frame, which Bullet keeps at its centre of mass.
     const auto inBody = [](const BodySlot* body, const btTransform& inObject) {
         return body ? btTransform(btQuaternion::getIdentity(), To(-body->Com)) * inObject : inObject;

@@ -117,6 +117,14 @@ struct JointSlot {
     /// from that pose, a knee bent in a stride could never straighten, and a leg raised in a jump would lie raised.
     std::optional<btTransform> Made;
     const Rigidbody* MadeWith = nullptr;  ///< the connected body it was taken against
+    /// Where the joint's anchor stood in the other body's object as the two bodies entered the world (by their ids;
+    /// 0 for the world): a limb is held where its posed skeleton put it, as a chest that a bent spine carried off the
+    /// hips, and not pulled back at once to where it was made.
+    struct Socket {
+        uint64_t A = 0, B = 0;
+        btVector3 InA;
+    };
+    std::optional<Socket> Entered;
 };
 
 struct Watch {
