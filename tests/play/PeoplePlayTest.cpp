@@ -22,6 +22,7 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraManager.h"
@@ -38,6 +39,7 @@
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
@@ -116,6 +118,7 @@ protected:
         return found;
     }
     static constexpr float kNear = 15;
+    engine::Physics& Physics() const { return App().State<engine::Physics>(); }
 
     /// Sets the stage: the hero at `at`, looking at `toward`, still, and the camera settled behind him.
     void PutHeroAt(const Vec3& at, const Vec3& toward) {
@@ -754,6 +757,132 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     ASSERT_TRUE(WalkTo([&] { return where; }, 0.3f, 4));
     Frames(5);
     EXPECT_EQ(game::PlayerInfoManager::Money() - money, gained) << "taken once";
+}
+
+// A person lying in his ragdoll is a body of bones: a bullet in his head costs him five times one in his chest, and
+// one thrown by a blast flails and lands with his limbs each their own way, on the ground and joined as he is.
+TEST_F(PeoplePlay, AHeadShotOnALyingPersonCostsFiveTimesABodyShotAndAThrownPersonsLimbsFallLoose) {
+    // An elder and a jogger on the open pavement up the avenue from the start, the hero down it looking at them.
+    // The police are not what this play is about.
+    CallOffThePolice();
+    const Vec3 down(11, 0.1f, -153);
+    PutHeroAt(Vec3(10.2f, 0.1f, -158), down);
+    const auto take = [&](const char* kind, const Vec3& where) {
+        auto made = App().Assets().Get<engine::Template>(std::string("templates/npc/") + kind + ".yaml");
+        Object* person =
+            game::PoolManager::Instance().GetFromPool(*made, where, engine::LookRotation(-engine::kForward));
+        return person ? person->Get<game::BaseNPC>() : nullptr;
+    };
+    game::BaseNPC* elder = take("civilian_3", down);
+    game::BaseNPC* jogger = take("civilian_5", Vec3(11.5f, 0.1f, -147));
+    ASSERT_TRUE(elder && jogger);
+    auto* lying = dynamic_cast<game::HumanoidStatusNPC*>(elder->StatusNpc.Get());
+    auto* thrown = dynamic_cast<game::HumanoidStatusNPC*>(jogger->StatusNpc.Get());
+    ASSERT_TRUE(lying && thrown);
+    Seconds(0.5f);
+
+    // The elder knocked over where he stands, and left to come to rest.
+    lying->KnockOver(false, Vec3(0, 0, 60));
+    Object* body = lying->CurrentRagdoll();
+    ASSERT_NE(body, nullptr);
+    auto* rest = body->FindInChildren<game::RagdollWakeUper>(true);
+    ASSERT_NE(rest, nullptr);
+    Seconds(1.5f);
+    ASSERT_EQ(rest->CurrentState, game::RagdollState::Ragdolled) << "he lies there";
+    // Shot from above, as a round from the roofs strikes him: the first bone of his the ray meets takes it.
+    const auto shoot = [&](const char* bone) {
+        const Object* at = body->Find(std::string("metarig/hips/") + bone);
+        if (!at) return -1.0f;
+        const Vec3 aim = at->Get<engine::Collider>()->WorldBounds().Center();
+        float cost = -1;
+        for (const auto& hit : Physics().RaycastAll({aim + Vec3(0, 2, 0), -engine::kUp}, 3)) {
+            if (!hit.Collider || hit.Collider->IsTrigger() || !hit.Collider->Owner().IsChildOf(*body)) continue;
+            if (&hit.Collider->Owner() != at) break;
+            game::HitEntity* struck = game::StruckEntity(hit.Collider);
+            if (!struck) break;
+            const float before = lying->Health.Current;
+            struck->OnHit(game::DamageType::Bullet, nullptr, 4, hit.Point, -engine::kUp);
+            cost = before - body->Get<game::RagdollStatus>()->Health.Current;
+            break;
+        }
+        return cost;
+    };
+    const float health = body->Get<game::RagdollStatus>()->Health.Current;
+    const float chest = shoot("spine/chest");
+    body->Get<game::RagdollStatus>()->Health.Current = health;
+    const float head = shoot("spine/chest/neck/head");
+    Screenshot("shot-lying");
+    ASSERT_GT(chest, 0) << "the shot at his chest struck his chest";
+    ASSERT_GT(head, 0) << "the shot at his head struck his head";
+    EXPECT_FLOAT_EQ(head, 5 * chest) << "a head shot costs five body shots";
+
+    // The jogger thrown by a blast three metres off: his bones as they stood, then as he lands.
+    const auto holder = [](const engine::Rigidbody& bone) {
+        const Object* up = bone.Owner().Parent();
+        while (up && !up->Get<engine::Rigidbody>()) up = up->Parent();
+        return up;
+    };
+    const auto blast = World().GetAssets().Get<engine::Template>("templates/weapons/Blast.yaml");
+    Object& made = World().Instantiate(*blast, jogger->Position() + Vec3(3, 0.5f, 0), engine::kIdentity);
+    made.Get<game::Explosion>()->Init(nullptr);
+    Object* flung = thrown->CurrentRagdoll();
+    ASSERT_NE(flung, nullptr) << "the blast throws him";
+    const std::vector<engine::Rigidbody*> limbs = flung->FindAllInChildren<engine::Rigidbody>();
+    ASSERT_EQ(limbs.size(), 11u) << "hips, chest, head and two of each limb's halves";
+    struct Joint {
+        Vec3 reach;  ///< the bone's place in its holder's frame
+        engine::Quat turn;
+    };
+    const auto joint = [&](const engine::Rigidbody& bone) {
+        const Object* up = holder(bone);
+        if (!up) return Joint{};
+        const engine::Quat back = engine::Inverse(up->Rotation());
+        return Joint{back * (bone.Owner().Position() - up->Position()), back * bone.Owner().Rotation()};
+    };
+    std::vector<Joint> standing;
+    for (auto* limb : limbs) standing.push_back(joint(*limb));
+    Seconds(0.3f);
+    Screenshot("thrown");
+    engine::Rigidbody* hips = thrown->RagdollHipsBody();
+    ASSERT_NE(hips, nullptr);
+    // The hero steps up to see where he falls.
+    hero->SetPosition(engine::WithY(hips->BodyPosition(), 0.1f) + Vec3(2, 0, -4));
+    hero->SetRotation(engine::LookRotation(engine::Normalized(engine::Flat(Vec3(-2, 0, 4)))));
+    int still = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            still = engine::Length(hips->Velocity()) < 0.1f ? still + 1 : 0;
+            return still > 30;
+        },
+        6))
+        << "he comes to rest";
+    const engine::QueryOptions ground{.Mask = engine::MaskOf(engine::layers::kDefault) |
+                                              engine::MaskOf(engine::LayerNamed("Terrain")) |
+                                              engine::MaskOf(engine::LayerNamed("SimpleStaticObject")) |
+                                              engine::MaskOf(engine::LayerNamed("ComplexStaticObject")),
+                                      .Triggers = engine::QueryTriggers::Ignore};
+    float bent = 0;
+    for (std::size_t i = 0; i < limbs.size(); ++i) {
+        const engine::Rigidbody& limb = *limbs[i];
+        const std::string& name = limb.Owner().Name;
+        if (!holder(limb)) continue;
+        const Joint now = joint(limb);
+        EXPECT_LT(engine::Distance(now.reach, standing[i].reach), 0.05f) << name << " is torn from its joint";
+        bent = std::max(bent, engine::Angle(now.turn, standing[i].turn));
+        // Nothing of him lies through the street.
+        const engine::Bounds shape = limb.Owner().Get<engine::Collider>()->WorldBounds();
+        if (const auto under = Physics().Raycast({shape.Center() + Vec3(0, 1, 0), -engine::kUp}, 3, ground)) {
+            EXPECT_GT(shape.Min.y, under->Point.y - 0.05f) << name << " lies through the ground";
+        }
+    }
+    EXPECT_GT(bent, 20) << "his limbs turned on their joints as he fell, not a statue of how he stood";
+    // The hero steps up to look at him, before he gets up.
+    const Vec3 at = engine::WithY(hips->BodyPosition(), 0.1f);
+    hero->SetPosition(at + Vec3(1.3f, 0, -3));
+    hero->SetRotation(engine::LookRotation(engine::Normalized(Vec3(-0.5f, 0, 1))));
+    Seconds(0.5f);
+    Screenshot("landed");
+    made.Destroy();
 }
 
 // At the army yard the turret on the guard post turns its barrels after the hero as he walks up to the gate, and

@@ -40,6 +40,7 @@
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -738,8 +739,19 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     }
     ASSERT_EQ(bodies.size(), 1u) << "the clerk's body, and no second one inside it";
     engine::Rigidbody* hips = bodies.front();
-    EXPECT_GT(hips->Velocity().z, 3) << "hurled ahead";
-    EXPECT_LT(engine::Length(hips->Velocity()), 25) << "and not up into the sky";
+    // The body as a whole: the kick strikes the hips, and the joints take the rest of him along.
+    const auto bodyVelocity = [&] {
+        Vec3 momentum = engine::kZero;
+        float mass = 0;
+        for (const engine::Rigidbody* bone :
+             hips->FindInParents<game::RagdollStatus>()->Owner().FindAllInChildren<engine::Rigidbody>()) {
+            momentum += bone->Velocity() * bone->Mass();
+            mass += bone->Mass();
+        }
+        return mass > 0 ? momentum / mass : engine::kZero;
+    };
+    EXPECT_GT(bodyVelocity().z, 3) << "hurled ahead";
+    EXPECT_LT(engine::Length(bodyVelocity()), 25) << "and not up into the sky";
     EXPECT_FALSE(button->ActiveSelf()) << "nothing in front to kick";
     // The blow and the kill are two crimes, and two bring a star; the officer it calls shoots him down while he
     // waits for his breath. The police are not what this play is about.
@@ -749,30 +761,32 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     Screenshot("kicked-person");
 
     // Once his foot may kick again, the body where it came to rest is kicked on like any loose thing. He steps up to
-    // its near side: it lies as one long box from its hips, and put down inside it he would shove it away, out of
-    // reach of his foot as it swings.
-    engine::Object* corpse = &hips->Owner();
+    // the near side of its limbs, spread as they fell: put down among them he would shove the body away, out of reach
+    // of his foot as it swings.
+    const engine::Object* corpse = &hips->FindInParents<game::RagdollStatus>()->Owner();
     Seconds(2.5f);
     int still = 0;
     ASSERT_TRUE(WaitFor(
         [&] {
-            still = engine::Length(hips->Velocity()) < 0.05f ? still + 1 : 0;
+            still = engine::Length(hips->Velocity()) < 0.1f ? still + 1 : 0;
             return still > 30;
         },
         8))
         << "the body comes to rest";
-    const auto* shape = corpse->Get<engine::Collider>();
-    ASSERT_NE(shape, nullptr);
-    const engine::Bounds lies = shape->WorldBounds();
-    EXPECT_LT(lies.Center().y, stood.y + 1) << "it came to rest on the ground";
-    const Vec3 along = engine::Normalized(engine::Flat(lies.Center() - hero->Position()));
+    engine::Bounds lies;
+    for (const engine::Collider* shape : corpse->FindAllInChildren<engine::Collider>())
+        if (!shape->IsTrigger()) lies.Add(shape->WorldBounds());
+    ASSERT_FALSE(lies.Empty());
+    EXPECT_LT(hips->BodyPosition().y, stood.y + 0.5f) << "it came to rest on the ground";
+    const Vec3 along = engine::Normalized(engine::Flat(hips->BodyPosition() - hero->Position()));
     const float nearSide = std::abs(along.x) * lies.Extents().x + std::abs(along.z) * lies.Extents().z;
     PutHeroAt(engine::WithY(lies.Center() - along * (nearSide + 0.6f), hero->Position().y), YawOf(along));
     ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the body in front can be kicked";
-    ASSERT_EQ(kick->Target() ? &kick->Target()->Owner() : nullptr, corpse);
+    ASSERT_NE(kick->Target(), nullptr);
+    EXPECT_TRUE(kick->Target()->Owner().IsChildOf(*corpse)) << "a bone of the body is what his foot meets";
     Tap(Key::X);
     Seconds(0.6f);
-    EXPECT_GT(engine::Dot(hips->Velocity(), along), 3) << "the body is sent on, away from him";
+    EXPECT_GT(engine::Dot(bodyVelocity(), along), 3) << "the body is sent on, away from him";
     Seconds(0.3f);
     Screenshot("kicked-body");
 

@@ -10,7 +10,6 @@
 #include "engine/scene/Layers.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
-#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/abilities/RopeDragAbility.h"
 
@@ -75,21 +74,13 @@ void RagdollDamageReciever::Drag(const engine::RaycastHit& raycastHit, engine::R
     engine::Object* hips = &Owner();
     for (int depth = 0; hips && hips->Name != "hips" && depth < kHipsSearchDepth; ++depth) hips = hips->Parent();
     auto* body = hips ? hips->Get<engine::Rigidbody>() : nullptr;
-    float pull = kDragMultiplier;
-    if (!body && rigidBody) {
-        // A ragdoll of one piece has no hips of its own: its body is pulled by the hips' share of it, as a person
-        // standing is.
-        hips = &Owner();
-        body = rigidBody.Get();
-        pull *= HumanoidStatusNPC::kHipsMassShare;
-    }
     if (!body) return;
     if (RdStatus && RdStatus->wakeUper && RdStatus->wakeUper->CurrentState != RagdollState::Ragdolled) {
         RdStatus->wakeUper->SetRagdollWakeUpStatus(false);
     }
     // The whole body comes by its hips, turned by where on it the rope holds.
     const engine::Vec3 offset = hips->Position() - Owner().Position();
-    RopeDragAbility::Push(*body, pull, pull, offset, raycastHit, source);
+    RopeDragAbility::Push(*body, kDragMultiplier, kDragMultiplier, offset, raycastHit, source);
 }
 
 }  // namespace game
