@@ -934,7 +934,7 @@ TEST_F(PeoplePlay, TheFortsTurretTurnsAfterTheHeroAndItsGateBlocksAreOneSolidMes
 // The hero takes the taxi by the kerb south of his start, backs it down the kerb for a run-up and drives it fast
 // into the lamp post on the kerb ahead, which topples. He drives on up the avenue until the post's sector is put
 // away, turns, and drives back: the post stands in its place again.
-TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItIsDrivenBackTo) {
+TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenHeComesBack) {
     // The baked lamp post on the avenue's kerb south of the start, a few metres before the taxi's nose.
     auto* prop = PropAt({9.35f, 0.1f, -184.42f});
     ASSERT_NE(prop, nullptr);
@@ -973,103 +973,43 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItIsDrivenBackTo) 
     LookAlong(lamp->Position() - hero->Position());
     Screenshot("toppled");
 
-    // On up the avenue, along its lanes, until the post's sector is put away; the long stretches go undrawn.
-    const auto driveTo = [&](const Vec3& to, float speed, float reach, float seconds,
-                             const std::function<bool()>& done) {
-        const bool reached = WaitFor(
-            [&] {
-                if (done()) return true;
-                if (engine::Distance(engine::Flat(taxi->Position()), engine::Flat(to)) < reach) return true;
-                DriveTowards(*taxi, to, speed);
-                return false;
-            },
-            seconds);
-        ReleaseDriving();
-        return reached;
-    };
-    const auto stop = [&] {
-        Press(Key::S);
-        WaitFor([&] { return taxi->Speed() < 3; }, 5);
-        Release(Key::S);
-    };
-    const auto never = [] { return false; };
+    // Out of the taxi and away by air, high over the avenue, until the post's sector is put away, then back: it
+    // stands whole where it stood. Flown, the way there and back does not hang on where the crash left the taxi.
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "he cannot get out of the taxi";
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5)) << "he did not get out";
+    Seconds(1);
+    auto* motor = hero->Get<game::AnimationController>();
+    ASSERT_NE(motor, nullptr);
+    // F once he is on his feet beside the taxi, however long the climb out takes.
+    bool flying = false;
+    for (int press = 0; press < 8 && !flying; ++press) {
+        Tap(Key::F);
+        flying = WaitFor([&] { return motor->IsSuperFlying(); }, 0.5f);
+    }
+    ASSERT_TRUE(flying) << "F did not take him off";
+    constexpr float kHigh = 60;  // over the roofs along the avenue
     GetHost().SetDrawing(false);
-    // The crash carries him on up onto the pavement, nose between the hydrant and the car parked at the kerb ahead:
-    // he backs out into the road, the tail swinging towards the avenue, and pulls into its lane before driving on.
-    constexpr float kKerbLane = 7.5f;
-    if (taxi->Position().x > kKerbLane) {
-        Hold(Key::S, true);
-        Hold(Key::A, true);
-        WaitFor([&] { return taxi->Position().x < kKerbLane; }, 6);
-        ReleaseDriving();
-        WaitFor([&] { return std::abs(taxi->Speed()) < 1; }, 3);
-    }
-    ASSERT_LT(taxi->Position().x, kKerbLane)
-        << "he could not back off the pavement; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
-    ASSERT_TRUE(driveTo(Vec3(4.5f, 0, taxi->Position().z + 8), 20, 2, 8, never))
-        << "into the avenue's lane; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
-    ASSERT_TRUE(driveTo(Vec3(4.5f, 0, -150), 30, 3, 10, never))
-        << "back onto the avenue; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
-    // Along a lane of the avenue, its line `lane` metres east of the middle, to `toZ`: a look 25 m ahead along the
-    // line keeps the taxi in its lane, where an aim at the avenue's far end let it wander onto the pavement.
-    const auto laneTo = [&](float lane, float toZ, float speed, float seconds, const std::function<bool()>& done) {
-        const bool reached = WaitFor(
-            [&] {
-                if (done()) return true;
-                const float z = taxi->Position().z;
-                if (std::abs(toZ - z) < 3) return true;
-                DriveTowards(*taxi, Vec3(lane, 0, toZ > z ? std::min(z + 25, toZ) : std::max(z - 25, toZ)), speed);
-                return false;
-            },
-            seconds);
-        ReleaseDriving();
-        return reached;
-    };
-    const bool away = laneTo(4.5f, 200, 60, 40, [&] { return !lamp->ActiveSelf(); });
+    ASSERT_TRUE(FlyTo(standing + Vec3(0, kHigh, 0), 3, 15))
+        << "he did not rise over the avenue; he got to " << hero->Position().y << " m";
+    const Vec3 far = standing + Vec3(0, kHigh, 260);
+    ASSERT_TRUE(FlyTo(far, 5, 60)) << "he did not fly up the avenue; he stopped "
+                                   << engine::Distance(hero->Position(), far) << " m short";
     GetHost().SetDrawing(true);
-    ASSERT_TRUE(away && !lamp->ActiveSelf())
-        << "its sector stayed on; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
-    std::printf("the post's sector went off %.0f m from it\n", engine::Distance(taxi->Position(), standing));
-    // Round, slowly, where a street crosses the avenue: between its crossings a raised strip runs down its middle,
-    // which the taxi does not climb. Then back down its far side to the post.
-    stop();
-    constexpr float kCrossings[] = {-40, 40, 120, 200};  // the middles of the streets across it, north of the post
-    constexpr float kOpenAcross = 5;                     // metres either side of a crossing's middle to turn in
-    float crossing = kCrossings[std::size(kCrossings) - 1];
-    for (const float z : kCrossings) {
-        if (z + kOpenAcross > taxi->Position().z) {
-            crossing = z;
-            break;
-        }
-    }
-    if (taxi->Position().z < crossing - kOpenAcross) {
-        ASSERT_TRUE(laneTo(4.5f, crossing - 3, 30, 15, never))
-            << "to the crossing; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
-        stop();
-    }
-    ASSERT_TRUE(driveTo(Vec3(-4.5f, 0, taxi->Position().z + 5), 15, 4, 10, never))
-        << "he could not turn; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
-    const Vec3 back{-4.5f, 0, standing.z + 16};
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            DriveTowards(*taxi, back, 15);
-            return engine::Dot(engine::Flat(taxi->Forward()),
-                               engine::Normalized(engine::Flat(back - taxi->Position()))) > 0.95f;
-        },
-        10))
-        << "he could not turn; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
+    ASSERT_TRUE(WaitFor([&] { return !lamp->ActiveSelf(); }, 2))
+        << "its sector stayed on " << engine::Distance(hero->Position(), standing) << " m from it";
     GetHost().SetDrawing(false);
-    const bool returned = laneTo(back.x, back.z, 45, 40, never);
+    const Vec3 over = standing + Vec3(-3, 12, 10);
+    const bool returned = FlyTo(standing + Vec3(0, kHigh, 10), 5, 60) && FlyTo(over, 2, 15);
     GetHost().SetDrawing(true);
-    ASSERT_TRUE(returned) << "he did not drive back; the taxi got to " << taxi->Position().x << ", "
-                          << taxi->Position().z;
-    stop();
+    ASSERT_TRUE(returned) << "he did not fly back; he stopped " << engine::Distance(hero->Position(), over)
+                          << " m from above the post";
     WaitFor([&] { return lamp->ActiveSelf(); }, 1);
     ASSERT_TRUE(lamp->ActiveSelf()) << "its sector never came back";
     EXPECT_FALSE(prop->AlreadyDynamic());
     EXPECT_LT(engine::Distance(lamp->Position(), standing), 0.01f);
     EXPECT_GT(engine::Dot(lamp->Up(), engine::kUp), 0.999f);
-    LookAlong(standing - taxi->Position());
+    LookAlong(standing - hero->Position());
     Screenshot("standing");
 }
 
