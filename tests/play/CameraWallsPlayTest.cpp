@@ -1088,5 +1088,41 @@ TEST_F(CameraWallsPlayTest, FlownUpAShopFrontAtAFewFramesASecondTheViewDoesNotPu
     EXPECT_LT(fovStep, 1.5f) << "degrees the field of view moved in a frame at the most";
 }
 
+// At a few frames a second he takes off from the avenue with W held and the view pitched up: in one frame he rises a
+// metre and the chase camera, held in below the street trees' crowns, stands by his boots with his head two metres off.
+// Whatever part of him the camera is that near, he is drawn see-through in that very frame, not whole.
+TEST_F(CameraWallsPlayTest, TakingOffAtAFewFramesASecondWithTheViewUpHisBootsDoNotFillItWhole) {
+    constexpr float kSlowFrame = 1.0f / 8;
+    constexpr float kNear = 1.2f;  ///< metres within which any part of him fills much of the picture
+    Place(kOpenStreet, 0);
+    const auto* animator = hero->Get<engine::Animator>();
+    const engine::Object* parts[] = {head, animator->Bone("hips"), animator->Bone("foot.L"), animator->Bone("foot.R")};
+    for (const engine::Object* part : parts) ASSERT_NE(part, nullptr);
+    for (int frame = 0; frame < 40; ++frame) {
+        MoveMouse({0, 4});
+        Frames(1);
+    }
+    ASSERT_GT(Camera().Forward().y, 0.3f) << "the view does not pitch up";
+    Seconds(0.5f);
+    Press(engine::Key::W);
+    Tap(engine::Key::F);
+    int near = 0;
+    std::string whole;
+    for (int frame = 0; frame < 16; ++frame) {
+        GetHost().Frame(kSlowFrame);
+        float nearest = 100;
+        for (const engine::Object* part : parts) {
+            nearest = std::min(nearest, engine::Distance(Camera().Position(), part->Position()));
+        }
+        if (nearest >= kNear) continue;
+        ++near;
+        Screenshot(fmt::format("near-{}", frame));
+        if (TransparencyManager::GetAlpha(*hero) > 0.9f) whole += fmt::format(" frame {}: {:.2f} m;", frame, nearest);
+    }
+    Release(engine::Key::W);
+    ASSERT_GT(near, 0) << "the camera never came that near him: nothing was tried";
+    EXPECT_EQ(whole, "") << "drawn whole with the camera at a part of him";
+}
+
 }  // namespace
 }  // namespace game
