@@ -724,7 +724,7 @@ void Player::UpdateMoveState(bool aimWithGun) {
 
 void Player::FollowFlightNearWalls() {
     const double now = World().Time().Now();
-    if (animController->FlyNearWalls()) lastNearWalls = now;
+    if (animController->FlyingAgainstABuilding()) lastNearWalls = now;
     // Flown up or along a front his body meets it and leaves it again every frame or two: the view keeps the set for
     // flying along a building until he has been off it a while, or at a few frames a second it pulls in and out.
     const bool near = animController->FlyNearWalls() || (nearWalls && now - lastNearWalls < kNearWallsHold);
