@@ -21,6 +21,7 @@
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
 #include "game/camera/collision/TransparencyManager.h"
+#include "game/camera/config/Config.h"
 #include "game/combat/DamageType.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
@@ -1040,6 +1041,92 @@ TEST_F(CameraWallsPlayTest, PunchingTheDummyClickAfterClickTheViewHoldsItsFramin
     }
     EXPECT_LT(farthest - nearest, 0.15f) << "metres the camera went in and out, from " << nearest << " to " << farthest;
     EXPECT_LT(widest - narrowest, 1) << "degrees the view narrowed, from " << widest << " to " << narrowest;
+}
+
+// At the few frames a second a slow machine draws, he flies up the shop front at the start with the view pitched up:
+// between two frames he slides up along the front and leaves it, and is let into it again, so the view's set for
+// flying along a building and flight's own take turns every frame or two. Each turn blends on from where the last
+// left off, and the view's distance and field of view move a little from frame to frame instead of jumping between
+// the two sets' own.
+TEST_F(CameraWallsPlayTest, FlownUpAShopFrontAtAFewFramesASecondTheViewDoesNotPumpInAndOut) {
+    constexpr float kSlowFrame = 1.0f / 8;
+    const Vec3 start = hero->Position();
+    const auto wall = Solid(start, hero->Right(), 10);
+    ASSERT_TRUE(wall) << "no shop front at his right at the start";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    auto* motor = hero->Get<AnimationController>();
+    Tap(engine::Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    // Over the awning, a metre off the front and facing it, the view pitched well up.
+    Place(engine::WithY(wall->Point, start.y + 4) + out, std::atan2(-out.x, -out.z) * engine::kRadToDeg);
+    for (int frame = 0; frame < 120 && Camera().Forward().y < 0.6f; ++frame) {
+        MoveMouse({0, 4});
+        Frames(1);
+    }
+    ASSERT_GT(Camera().Forward().y, 0.6f) << "the view does not pitch up";
+    const Config& table = *CameraManager::Instance()->GetCurrentCameraMode()->Configuration();
+    float distance = table.GetFloat("Distance"), fov = Camera().fieldOfView();
+    float distanceStep = 0, fovStep = 0;
+    std::string where;
+    bool alongTheFront = false;
+    Press(engine::Key::W);
+    for (int frame = 0; frame < 24; ++frame) {
+        GetHost().Frame(kSlowFrame);
+        alongTheFront = alongTheFront || table.GetCurrentMode() == "SuperFlyNearWalls";
+        const float nowDistance = table.GetFloat("Distance"), nowFov = Camera().fieldOfView();
+        // Once over the roof's edge he is off the front: only the frames along it count.
+        if (engine::Dot(hero->Position() - wall->Point, out) > 0 && frame > 1) {
+            if (std::abs(nowDistance - distance) > distanceStep) {
+                where = fmt::format("frame {}: {:.2f} m to {:.2f} m in the set '{}'", frame, distance, nowDistance,
+                                    table.GetCurrentMode());
+            }
+            distanceStep = std::max(distanceStep, std::abs(nowDistance - distance));
+            fovStep = std::max(fovStep, std::abs(nowFov - fov));
+        }
+        distance = nowDistance, fov = nowFov;
+        if (frame % 4 == 2) Screenshot(fmt::format("up-the-front-{}", frame));
+    }
+    Release(engine::Key::W);
+    EXPECT_GT(hero->Position().y, start.y + 12) << "he flew up the front";
+    EXPECT_TRUE(alongTheFront) << "the view never took the set for flying along a building";
+    EXPECT_LT(distanceStep, 0.5f) << "metres the view's distance moved in a frame at the most, " << where;
+    EXPECT_LT(fovStep, 1.5f) << "degrees the field of view moved in a frame at the most";
+}
+
+// At a few frames a second he takes off from the avenue with W held and the view pitched up: in one frame he rises a
+// metre and the chase camera, held in below the street trees' crowns, stands by his boots with his head two metres off.
+// Whatever part of him the camera is that near, he is drawn see-through in that very frame, not whole.
+TEST_F(CameraWallsPlayTest, TakingOffAtAFewFramesASecondWithTheViewUpHisBootsDoNotFillItWhole) {
+    constexpr float kSlowFrame = 1.0f / 8;
+    constexpr float kNear = 1.2f;  ///< metres within which any part of him fills much of the picture
+    Place(kOpenStreet, 0);
+    const auto* animator = hero->Get<engine::Animator>();
+    const engine::Object* parts[] = {head, animator->Bone("hips"), animator->Bone("foot.L"), animator->Bone("foot.R")};
+    for (const engine::Object* part : parts) ASSERT_NE(part, nullptr);
+    for (int frame = 0; frame < 40; ++frame) {
+        MoveMouse({0, 4});
+        Frames(1);
+    }
+    ASSERT_GT(Camera().Forward().y, 0.3f) << "the view does not pitch up";
+    Seconds(0.5f);
+    Press(engine::Key::W);
+    Tap(engine::Key::F);
+    int near = 0;
+    std::string whole;
+    for (int frame = 0; frame < 16; ++frame) {
+        GetHost().Frame(kSlowFrame);
+        float nearest = 100;
+        for (const engine::Object* part : parts) {
+            nearest = std::min(nearest, engine::Distance(Camera().Position(), part->Position()));
+        }
+        if (nearest >= kNear) continue;
+        ++near;
+        Screenshot(fmt::format("near-{}", frame));
+        if (TransparencyManager::GetAlpha(*hero) > 0.9f) whole += fmt::format(" frame {}: {:.2f} m;", frame, nearest);
+    }
+    Release(engine::Key::W);
+    ASSERT_GT(near, 0) << "the camera never came that near him: nothing was tried";
+    EXPECT_EQ(whole, "") << "drawn whole with the camera at a part of him";
 }
 
 }  // namespace

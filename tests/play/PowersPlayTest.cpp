@@ -537,7 +537,14 @@ protected:
         Frames(2);
         const engine::Ray after = Crosshair();
         const float perX = std::remainder(YawOf(after.Direction) - YawOf(before.Direction), 360.0f) / 20;
-        const float perY = (PitchOf(after.Direction) - PitchOf(before.Direction)) / 20;
+        float perY = (PitchOf(after.Direction) - PitchOf(before.Direction)) / 20;
+        if (std::abs(perY) < 1e-3f) {
+            // The view is at its pitch limit that way (flying along a building it is held within 50 degrees of level):
+            // learn the pitch the way it can turn.
+            MoveMouse({0, -20});
+            Frames(2);
+            perY = (PitchOf(Crosshair().Direction) - PitchOf(after.Direction)) / -20;
+        }
         if (std::abs(perX) < 1e-3f || std::abs(perY) < 1e-3f) return false;
         for (int frame = 0; frame < 240; ++frame) {
             const engine::Ray ray = Crosshair();

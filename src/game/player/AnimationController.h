@@ -195,6 +195,8 @@ public:
     void ResetCollisionNormal();
     bool CanStartSuperFly() const;
     bool FlyNearWalls() const { return flyNearWalls; }
+    /// Flying against a building now, not only counted so for the first step of a flight.
+    bool FlyingAgainstABuilding() const { return collisionNormal != engine::kZero; }
     bool IsWallClimbing() const { return animState == AnimState::WallClimb; }
     bool hasWall() const { return hasWallNow; }
     void SetHasWall(bool value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
@@ -30,10 +31,34 @@ constexpr float kResetRate = 10;
 /// about two.
 constexpr float kTeleportStep = 4;
 constexpr float kUpright = 0.9f;  ///< the least upward part of the target's up that still stands it upright
-/// Metres from his head within which the camera, held in by a wall, sees through him rather than into his body: half
-/// faded there, and gone whole from `kGoneNear` in, where his back would fill half the picture.
+/// Metres from the nearest part of him within which the camera, held in by a wall, sees through him rather than into
+/// his body: half faded there, and gone whole from `kGoneNear` in, where his back would fill half the picture.
 constexpr float kSeeThroughNear = 1.2f;
 constexpr float kGoneNear = 0.8f;
+
+float DistanceToSegment(const engine::Vec3& point, const engine::Vec3& a, const engine::Vec3& b) {
+    const engine::Vec3 ab = b - a;
+    const float length = engine::Dot(ab, ab);
+    const float t = length > engine::kSmallestFloat ? engine::Clamp01(engine::Dot(point - a, ab) / length) : 0;
+    return engine::Distance(point, a + ab * t);
+}
+
+/// Metres from `eye` to the nearest of his head, trunk and legs. Flown up past a lamp's crown the camera stands by his
+/// boots with his head still two metres off: it is the boot that fills the picture.
+float NearestOfHim(const engine::Object& target, const engine::Vec3& head, const engine::Vec3& eye) {
+    float nearest = engine::Distance(eye, head);
+    const auto* animator = target.Get<engine::Animator>();
+    const engine::Object* hips = animator ? animator->Bone("hips") : nullptr;
+    if (!hips) return nearest;
+    nearest = std::min(nearest, DistanceToSegment(eye, head, hips->Position()));
+    for (const char* foot : {"foot.L", "foot.R"}) {
+        if (const engine::Object* bone = animator->Bone(foot)) {
+            nearest = std::min(nearest, DistanceToSegment(eye, hips->Position(), bone->Position()));
+        }
+    }
+    return nearest;
+}
+
 /// Metres more room off his head for which the view he gets up to is reset behind him.
 constexpr float kMoreRoomToGetUpTo = 0.5f;
 
@@ -100,6 +125,9 @@ void ThirdPersonCameraMode::Init() {
     lastSample = at;
     resetTimeout = 0;
     turnAside = 0;
+    // The fader is there before he first comes near: made at the first crossing, in the frame's last pass, it would
+    // fade nothing until the frame after.
+    TransparencyManager::Instance();
 }
 
 void ThirdPersonCameraMode::OnActivate() {
@@ -307,9 +335,9 @@ void ThirdPersonCameraMode::UpdateDir() {
     } else {
         Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
     }
-    // Held in close, his head and back would fill the view: he fades while the camera is that near, the more the
-    // nearer.
-    if (const float near = engine::Distance(Cam().Position(), GetTargetHeadPos()); near < kSeeThroughNear) {
+    // Held in close, his head, back or legs would fill the view: he fades while the camera is that near, the more
+    // the nearer.
+    if (const float near = NearestOfHim(*Target, GetTargetHeadPos(), Cam().Position()); near < kSeeThroughNear) {
         TransparencyManager& fading = TransparencyManager::Instance();
         const float share = engine::Clamp01((near - kGoneNear) / (kSeeThroughNear - kGoneNear));
         fading.UpdateObject(*Target, fading.TransparencyMax * share);
