@@ -66,6 +66,9 @@ namespace {
 using engine::Key;
 using engine::Vec3;
 
+/// The top of a street bench's seat planks above its foot, as its model has them.
+constexpr float kBenchSeat = 0.475f;
+
 /// Stands in for a person: what the rope's yank reaches, on the body above the collider it holds.
 class Yanked : public engine::Component, public game::IDraggable {
 public:
@@ -1352,6 +1355,7 @@ TEST_F(PowersInTheCity, SetOnABenchHeStandsOnItUntilHeWalksOff) {
         Seconds(0.5f);
     }
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    EXPECT_NEAR(hero->Position().y - at.y, kBenchSeat, 0.04f) << "his feet are not on the planks";
     Screenshot("standing-on-the-bench");
     LookAlong(engine::Cross(engine::kUp, before.way));
     Screenshot("standing-on-the-bench-side");
@@ -2297,8 +2301,8 @@ TEST_F(PowersInTheCity, OnTheStreetAWaistHighLedgeIsVaultedAndAHeadHighOneIsNot)
 }
 
 TEST_F(PowersInTheCity, ABenchOnThePavementIsVaultedOntoAndWalkedOffAgain) {
-    // A bench along the kerb south-east of the start, run at square on with W and Space: he vaults onto it, stands
-    // on it and walks on off it.
+    // A bench along the kerb south-east of the start, run at square on from behind with W and Space: he vaults over
+    // its backrest onto its seat, stands on it and walks on off it.
     engine::Object* bench = World().Find("StreetProps/Bench_33.65_-207.85");
     ASSERT_NE(bench, nullptr);
     const Vec3 at = bench->Position();
@@ -2310,21 +2314,13 @@ TEST_F(PowersInTheCity, ABenchOnThePavementIsVaultedOntoAndWalkedOffAgain) {
     ASSERT_TRUE(top.has_value());
     ASSERT_EQ(&top->Collider->Owner(), bench);
     const float seat = top->Point.y;
-    EXPECT_NEAR(seat - at.y, 0.9f, 0.1f) << "a bench lower than his waist";
-    // Square on to its long side, from whichever side is open pavement.
-    const Vec3 across = engine::Normalized(engine::Flat(bench->Rotation() * engine::kForward));
-    Vec3 way;
-    bool placed = false;
-    for (const float side : {1.0f, -1.0f}) {
-        const Vec3 from = at + across * (2.6f * side);
-        PutHeroAt(from, YawOf(-across * side));
-        if (engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)) < 0.3f) {
-            way = -across * side;
-            placed = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(placed) << "open pavement before the bench";
+    EXPECT_NEAR(seat - at.y, kBenchSeat, 0.03f) << "the seat's top is not at its planks";
+    // Its backrest stands along its back; the pavement there is open.
+    const Vec3 back = engine::Normalized(engine::Flat(bench->Rotation() * engine::kForward));
+    const Vec3 way = -back;
+    PutHeroAt(at + back * 2.6f, YawOf(way));
+    ASSERT_LT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(at + back * 2.6f)), 0.3f)
+        << "open pavement behind the bench";
     const float street = hero->Position().y;
     EXPECT_TRUE(AimAt(hero->Position() + way * 30.0f + Vec3(0, 1.5f, 0)));
     Press(Key::W);

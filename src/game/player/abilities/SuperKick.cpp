@@ -289,7 +289,8 @@ void SuperKick::KickPerson(engine::Rigidbody* r) {
 void SuperKick::KickSmallDynamic(engine::Rigidbody* r) {
     engine::Collider* target = targetCollider.Get();
     auto* prop = r ? r->Owner().Get<PseudoDynamicObject>() : nullptr;
-    if (!prop && target) prop = target->Owner().Get<PseudoDynamicObject>();
+    // A standing prop's other boxes (a bench's backrest) sit on objects of their own under it.
+    if (!prop && target) prop = target->Owner().FindInParents<PseudoDynamicObject>();
     if (prop) {
         prop->ReplaceOnDynamic(engine::kZero, engine::kZero);
         if (engine::Rigidbody* body = prop->OwnRigidbody()) Push(*body, multipliers.PDO);
