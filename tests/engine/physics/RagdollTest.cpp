@@ -147,6 +147,19 @@ protected:
 
     /// The fastest that any bone moves over `seconds`, step by step: a lying body must stay still, not just be
     /// caught at a still moment.
+    /// A 2 m bar out along +x from the world's origin, hinged there about +z within the limits given, in degrees.
+    Object& HingedBar(float low, float high) {
+        Object& bar = App().World().Create("bar");
+        bar.Add<BoxCollider>().SetCenter({1, 0, 0});
+        bar.Get<BoxCollider>()->SetSize({2, 0.1f, 0.1f});
+        bar.Add<Rigidbody>().SetMass(5);
+        auto& hinge = bar.Add<HingeJoint>();
+        hinge.Axis = kForward;
+        hinge.UseLimits = true;
+        hinge.MinAngle = low;
+        hinge.MaxAngle = high;
+        return bar;
+    }
     float FastestOver(const std::vector<Rigidbody*>& bones, float seconds) {
         float fastest = 0;
         for (int step = 0; step < static_cast<int>(seconds / Time::kStep + 0.5f); ++step) {
@@ -299,15 +312,7 @@ TEST_F(RagdollTest, JoinedBonesDoNotCollide) {
 TEST_F(RagdollTest, AHingeStopsAtItsLimits) {
     // Angles count as turns about the axis; a bar out along +x turning about +z goes down at negative angles.
     for (const auto& [low, high, expected] : {std::tuple{-30.0f, 10.0f, 30.0f}, std::tuple{-10.0f, 30.0f, 10.0f}}) {
-        Object& bar = App().World().Create("bar");
-        bar.Add<BoxCollider>().SetCenter({1, 0, 0});
-        bar.Get<BoxCollider>()->SetSize({2, 0.1f, 0.1f});
-        bar.Add<Rigidbody>().SetMass(5);
-        auto& hinge = bar.Add<HingeJoint>();
-        hinge.Axis = kForward;
-        hinge.UseLimits = true;
-        hinge.MinAngle = low;
-        hinge.MaxAngle = high;
+        Object& bar = HingedBar(low, high);
         Seconds(3);
         EXPECT_NEAR(Angle(bar.Right(), kRight), expected, 2);
         EXPECT_LT(bar.Right().y, 0);
@@ -350,15 +355,7 @@ TEST_F(RagdollTest, ABodyLyingWithItsLimbsAgainstItsTrunkStaysJoined) {
 TEST_F(RagdollTest, AJointKeepsItsRestWhenOtherBodiesComeIntoTheWorld) {
     // A bar on a hinge hangs at its lower limit, 30 degrees down. Bodies coming into the world later must not make
     // the hinge again from where the bar hangs, which would let it drop 30 degrees further each time.
-    Object& bar = App().World().Create("bar");
-    bar.Add<BoxCollider>().SetCenter({1, 0, 0});
-    bar.Get<BoxCollider>()->SetSize({2, 0.1f, 0.1f});
-    bar.Add<Rigidbody>().SetMass(5);
-    auto& hinge = bar.Add<HingeJoint>();
-    hinge.Axis = kForward;
-    hinge.UseLimits = true;
-    hinge.MinAngle = -30;
-    hinge.MaxAngle = 10;
+    Object& bar = HingedBar(-30, 10);
     Seconds(2);
     ASSERT_NEAR(Angle(bar.Right(), kRight), 30, 2);
     for (int i = 0; i < 3; ++i) {

@@ -75,6 +75,15 @@ protected:
         thug.npc->ChangeController(Type::Smart);
         return Smart(thug);
     }
+    /// The hero 4 m along x, known to the players' rules as the one the people fight.
+    Player& HeroAtTheRules() {
+        engine::Object& hero = World().Create("Hero");
+        hero.SetPosition({4, 0, 0});
+        auto& player = hero.Add<Player>();
+        player.Faction = Faction::Player;
+        World().Create("Players").Add<PlayerManager>().Player = &player;
+        return player;
+    }
 };
 
 TEST_F(People, ANewPersonStandsQuietAndTheSameControllerIsKeptWhenAskedAgain) {
@@ -292,12 +301,8 @@ TEST_F(People, AGrudgeWhoseCollidersAreOffAsTheHerosAtTheWheelIsStillChosenWhere
 /// him, and aimed at where he sits until then; an NPC gone out of play is dropped, however near.
 TEST_F(People, TheHeroGoneIntoACarIsFoughtOnThroughHisFigureAtTheWheel) {
     StartStreet();
-    engine::Object& hero = World().Create("Hero");
-    hero.SetPosition({4, 0, 0});
-    auto& player = hero.Add<Player>();
-    player.Faction = Faction::Player;
-    engine::Object& rules = World().Create("Players");
-    rules.Add<PlayerManager>().Player = &player;
+    Player& player = HeroAtTheRules();
+    engine::Object& hero = player.Owner();
     engine::Object& car = World().Create("Car");
     car.SetPosition({4, 0, 1});
     engine::Object& seat = World().Create("Seat");
@@ -344,11 +349,8 @@ TEST_F(People, TheHeroGoneIntoACarIsFoughtOnThroughHisFigureAtTheWheel) {
 /// fight.
 TEST_F(People, AGrudgeHeldByTheBodyTheHeroGotUpOutOfIsHisAgain) {
     StartStreet();
-    engine::Object& hero = World().Create("Hero");
-    hero.SetPosition({4, 0, 0});
-    auto& player = hero.Add<Player>();
-    player.Faction = Faction::Player;
-    World().Create("Players").Add<PlayerManager>().Player = &player;
+    Player& player = HeroAtTheRules();
+    engine::Object& hero = player.Owner();
     for (const bool stillShown : {true, false}) {
         SCOPED_TRACE(stillShown ? "the body still lies" : "the body put away");
         engine::Object& lying = World().Create("HeroRagdoll");
