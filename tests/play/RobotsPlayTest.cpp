@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -13,6 +14,9 @@
 #include "game/combat/HitEntity.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/npc/ragdoll/RagdollDamageReciever.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/Transformer.h"
@@ -369,6 +373,106 @@ TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNot
         "newcomer: %.0f s, %zu hurts, %d by people, %d knock-outs, %d robots out at most, %d offers, the "
         "shortest sight of a robot before its blow %.2f s\n",
         World().Time().Now() - play, hurts.size(), byNPCs, knockOuts, robotsMet, offers, shortest);
+}
+
+// A newcomer walks the streets with the robots due twenty seconds in, until one of them has smashed him to the ground
+// and he has got up again. Every loss of his health, on his feet or lying, is a blow somebody dealt, or one knock of
+// his body against the street: flung against the robot that struck him, and the robot the same smash threw, his body
+// lost more than the smash itself to three knocks of his limbs in a twentieth of a second, and he was out before he
+// could see what had happened.
+TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
+    ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
+    ASSERT_NO_FATAL_FAILURE(RobotsWait(20));
+
+    struct Loss {
+        double at = 0;
+        float damage = 0;
+        bool lying = false;
+        bool bySomebody = false;
+        int kind = 0;
+        int lyingDown = 0;  ///< how many times he had been laid down by then
+    };
+    std::vector<Loss> losses;
+    std::vector<const game::RagdollStatus*> heard;
+    int lyingDowns = 0;
+    const engine::Object* lyingIn = nullptr;
+    std::optional<double> smashedAt;
+    bool upAfterSmash = false;
+    hero->DamageEvent.Add(hero, [&](float damage, game::HitEntity* by) {
+        if (damage <= 0 || hero->CurrentRagdoll()) return;
+        losses.push_back({World().Time().Now() - play, damage, false, by != nullptr,
+                          static_cast<int>(hero->LastDamageType), lyingDowns});
+        if (hero->LastDamageType == game::DamageType::Explosion && by && by->Owner().Get<game::HumanoidStatusNPC>() &&
+            by->Owner().Tag == "Robot" && !smashedAt)
+            smashedAt = World().Time().Now();
+    });
+    // His lying body takes the blows and knocks while he lies; its losses are his.
+    const auto watchTheBody = [&] {
+        const engine::Object* ragdoll = hero->CurrentRagdoll();
+        if (ragdoll != lyingIn) {
+            if (ragdoll) ++lyingDowns;
+            if (!ragdoll && smashedAt) upAfterSmash = true;
+            lyingIn = ragdoll;
+        }
+        auto* lying = ragdoll ? ragdoll->FindInChildren<game::RagdollStatus>(true) : nullptr;
+        if (!lying || std::ranges::find(heard, lying) != heard.end()) return;
+        heard.push_back(lying);
+        lying->DamageEvent.Add(lying, [&, lying](float damage, game::HitEntity* by) {
+            if (damage <= 0 || hero->CurrentRagdoll() != &lying->Owner()) return;
+            losses.push_back({World().Time().Now() - play, damage, true, by != nullptr,
+                              static_cast<int>(lying->LastDamageType), lyingDowns});
+        });
+    };
+    const auto playFor = [&](float seconds) {
+        for (float waited = 0; waited < seconds; waited += kFrame) {
+            SecondsUndrawn(kFrame);
+            watchTheBody();
+            if (const auto* dialog = game::UniversalYesNoPanel::Instance(); dialog && dialog->IsShown()) {
+                Frames(1);
+                Tap(engine::Key::Escape);
+                Frames(5);
+            }
+        }
+    };
+    for (int round = 0; round < 40 && World().Time().Now() - play < 200 && !upAfterSmash; ++round) {
+        if (hero->IsDead()) {
+            Screenshot("smash-knocked-out");
+            ASSERT_TRUE(WaitFor([&] { return !hero->IsDead(); }, 12)) << "never came back";
+        }
+        Press(engine::Key::W);
+        playFor(2);
+        Press(engine::Key::Shift);
+        playFor(2);
+        Release(engine::Key::Shift);
+        playFor(2);
+        Release(engine::Key::W);
+        const float turn = (round % 3 == 2 ? 480.0f : 160.0f) * (round % 2 == 0 ? 1 : -1);
+        for (int step = 0; step < 8; ++step) {
+            MoveMouse({turn / 8, 0});
+            Frames(1);
+            watchTheBody();
+        }
+        playFor(1);
+    }
+    Frames(1);
+    Screenshot("smash-after");
+    ASSERT_TRUE(smashedAt.has_value()) << "no robot smashed him in " << World().Time().Now() - play << " s";
+
+    std::map<int, int> knocks;  // knocks by nothing, by the lying-down they came in
+    for (const Loss& loss : losses) {
+        std::printf("smash play: %.2f s lost %.1f, kind %d%s%s\n", loss.at, loss.damage, loss.kind,
+                    loss.lying ? ", lying" : "", loss.bySomebody ? "" : ", by nothing");
+        if (loss.lying && !loss.bySomebody) ++knocks[loss.lyingDown];
+    }
+    for (const auto& [lyingDown, count] : knocks)
+        EXPECT_LE(count, 1) << "lying down for the " << lyingDown << ". time, his body was knocked " << count
+                            << " times by nothing that struck him";
+    float inTheSecond = 0;
+    for (const Loss& loss : losses)
+        if (loss.at >= *smashedAt - play && loss.at < *smashedAt - play + 1 && !loss.bySomebody)
+            inTheSecond += loss.damage;
+    EXPECT_LT(inTheSecond, game::RagdollDamageReciever::kKnockThreshold * 3)
+        << "in the second after the smash he lost " << inTheSecond << " to knocks nobody dealt";
 }
 
 }  // namespace
