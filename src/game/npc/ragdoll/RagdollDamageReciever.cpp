@@ -27,6 +27,11 @@ bool IsWorldLayer(int layer) {
     return layer == terrain || layer == simple || layer == complex || layer == water;
 }
 
+/// A person, standing or lying in a ragdoll of his own.
+bool IsPersonsBody(const engine::Object& other) {
+    return other.Layer == engine::layers::kCharacter || other.FindInParents<RagdollStatus>(true) != nullptr;
+}
+
 }  // namespace
 
 REGISTER_TYPE(RagdollDamageReciever);
@@ -65,6 +70,10 @@ void RagdollDamageReciever::OnContactEnter(const engine::Contact& contact) {
     if (impact < kKnockThreshold) return;
     const bool player = wakeUper && wakeUper->IsPlayer();
     if (player && other.Layer == kPlayerRagdollIgnoredLayer) return;
+    // The people about the hero hurt him by their blows, not by their bodies: flung against the robot whose smash laid
+    // him down, and against the robot the same smash threw, two of his limbs and then a third were charged a knock
+    // each, more than the smash itself, in a twentieth of a second and with nothing to show for it.
+    if (player && IsPersonsBody(other)) return;
     if (IsWorldLayer(other.Layer) && !RdStatus->TakesWorldKnock(impact)) return;
     RdStatus->OnHit(DamageType::Collision, nullptr, impact, contact.Points.front().Point,
                     engine::Normalized(contact.Points.front().Normal), 0);
