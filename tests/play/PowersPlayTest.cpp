@@ -2696,4 +2696,31 @@ TEST_F(PowersInTheCity, FlownOutToSeaHeIsHeldAtTheWorldsEdgeSlidesAlongItAndFlie
     Release(Key::W);
 }
 
+// Flown up thirty metres over the park and let fall with F, he glides down and lands hard: he goes down into his
+// ragdoll as he lands and it stays on the ground, not tossed up off it standing, to crumple only as it comes down.
+TEST_F(PowersInTheCity, DroppedOutOfFlightFromThirtyMetresHeCrumplesWhereHeLands) {
+    const Vec3 park{-161, 0.1f, 9};
+    PutHeroAt(park, 0);
+    Tap(Key::F);
+    Seconds(0.5f);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    PutHeroAt(hero->Position() + Vec3(0, 30, 0), 0);
+    ASSERT_TRUE(motor->IsSuperFlying()) << "hovering high over the park";
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() || player->CurrentRagdoll(); }, 6)) << "he comes down";
+    ASSERT_NE(player->CurrentRagdoll(), nullptr) << "a hard landing knocks him down as he lands";
+    const engine::Object* hips = player->GetRagdollHips();
+    ASSERT_NE(hips, nullptr);
+    const float atTheLanding = hips->Position().y;
+    float highest = atTheLanding;
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        highest = std::max(highest, hips->Position().y);
+        if (frame == 30) Screenshot("half-a-second-after-the-landing");
+    }
+    EXPECT_LT(highest, atTheLanding + 0.3f) << "thrown up off the ground he landed on";
+    EXPECT_LT(hips->Position().y, park.y + 0.6f) << "lying a second and a half after";
+    EXPECT_FALSE(player->IsDead());
+}
+
 }  // namespace support
