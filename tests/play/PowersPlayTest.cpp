@@ -2723,4 +2723,41 @@ TEST_F(PowersInTheCity, DroppedOutOfFlightFromThirtyMetresHeCrumplesWhereHeLands
     EXPECT_FALSE(player->IsDead());
 }
 
+// Jumped at the hospital's glass front under the porch roof that stands out six metres over its doors, and held on
+// to with W: the roof is too deep to climb out round, so he lets go and drops back to the street, rather than
+// climbing on in place under it for as long as W is held.
+TEST_F(PowersInTheCity, ClimbingUnderTheHospitalsPorchRoofHeLetsGoOfTheWall) {
+    engine::Object* place = World().Find("Places/Hospital");
+    ASSERT_NE(place, nullptr);
+    const Vec3 before = place->Position() + Vec3(0, 0, 22.5f);
+    PutHeroAt(before, 0);
+    const auto porch = App().State<engine::Physics>().Raycast({before + Vec3(0, 1, 3), engine::kUp}, 6,
+                                                              {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(porch.has_value()) << "the porch roof over the doors ahead";
+    Press(Key::W);
+    Seconds(0.4f);
+    Tap(Key::Space);
+    const bool clung = WaitFor([&] { return motor->IsWallClimbing(); }, 1.5f);
+    bool letGo = false;
+    float highest = hero->Position().y;
+    if (clung) {
+        Screenshot("clinging-under-the-porch");
+        letGo = WaitFor(
+            [&] {
+                highest = std::max(highest, hero->Position().y);
+                return !motor->IsWallClimbing();
+            },
+            3);
+        Seconds(1);
+    }
+    Screenshot("let-go");
+    Release(Key::W);
+    ASSERT_TRUE(clung) << "he jumped onto the wall";
+    EXPECT_TRUE(letGo) << "still on the wall under the porch roof, climbing in place";
+    EXPECT_LT(highest, porch->Point.y) << "never through the roof";
+    EXPECT_TRUE(motor->AnimOnGround()) << "down on the street again";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    EXPECT_EQ(player->Health.Current, player->Health.Max);
+}
+
 }  // namespace support
