@@ -2760,4 +2760,34 @@ TEST_F(PowersInTheCity, ClimbingUnderTheHospitalsPorchRoofHeLetsGoOfTheWall) {
     EXPECT_EQ(player->Health.Current, player->Health.Max);
 }
 
+// In the sea off the promenade, W held with the view on the bank: he swims at the pace of his strokes, a metre a
+// second, with his back at the surface, and Shift does not slow him.
+TEST_F(PowersInTheCity, InTheSeaOffThePromenadeWTakesHimTowardsTheBankAtThePaceOfHisStrokes) {
+    PutHeroAt(Vec3(405, -1, -100), 270);
+    ASSERT_TRUE(player->IsSwiming) << "swimming out in the sea";
+    Seconds(1);  // the view comes round behind him
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(-30, 0, 0)));
+    const float surface = hero->Position().y;
+    struct Stroke {
+        const char* keys;
+        bool sprint;
+    };
+    for (const Stroke stroke : {Stroke{"W", false}, Stroke{"W and Shift", true}}) {
+        SCOPED_TRACE(stroke.keys);
+        Press(Key::W);
+        if (stroke.sprint) Press(Key::Shift);
+        Seconds(1);  // into his stroke
+        const Vec3 from = hero->Position();
+        Seconds(4);
+        Screenshot(stroke.sprint ? "swimming-with-shift" : "swimming");
+        if (stroke.sprint) Release(Key::Shift);
+        Release(Key::W);
+        EXPECT_TRUE(player->IsSwiming);
+        EXPECT_GT(from.x - hero->Position().x, 3.4f) << "towards the bank, in 4 s";
+        EXPECT_LT(std::abs(hero->Position().z - from.z), 0.5f) << "straight at it";
+        EXPECT_NEAR(hero->Position().y, surface, 0.4f) << "at the surface";
+        Seconds(0.5f);
+    }
+}
+
 }  // namespace support
