@@ -2713,4 +2713,98 @@ TEST_F(PowersInTheCity, FlownOutToSeaHeIsHeldAtTheWorldsEdgeSlidesAlongItAndFlie
     Release(Key::W);
 }
 
+// Flown up thirty metres over the park and let fall with F, he glides down and lands hard: he goes down into his
+// ragdoll as he lands and it stays on the ground, not tossed up off it standing, to crumple only as it comes down.
+TEST_F(PowersInTheCity, DroppedOutOfFlightFromThirtyMetresHeCrumplesWhereHeLands) {
+    const Vec3 park{-161, 0.1f, 9};
+    PutHeroAt(park, 0);
+    Tap(Key::F);
+    Seconds(0.5f);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    PutHeroAt(hero->Position() + Vec3(0, 30, 0), 0);
+    ASSERT_TRUE(motor->IsSuperFlying()) << "hovering high over the park";
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() || player->CurrentRagdoll(); }, 6)) << "he comes down";
+    ASSERT_NE(player->CurrentRagdoll(), nullptr) << "a hard landing knocks him down as he lands";
+    const engine::Object* hips = player->GetRagdollHips();
+    ASSERT_NE(hips, nullptr);
+    const float atTheLanding = hips->Position().y;
+    float highest = atTheLanding;
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        highest = std::max(highest, hips->Position().y);
+        if (frame == 30) Screenshot("half-a-second-after-the-landing");
+    }
+    EXPECT_LT(highest, atTheLanding + 0.3f) << "thrown up off the ground he landed on";
+    EXPECT_LT(hips->Position().y, park.y + 0.6f) << "lying a second and a half after";
+    EXPECT_FALSE(player->IsDead());
+}
+
+// Jumped at the hospital's glass front under the porch roof that stands out six metres over its doors, and held on
+// to with W: the roof is too deep to climb out round, so he lets go and drops back to the street, rather than
+// climbing on in place under it for as long as W is held.
+TEST_F(PowersInTheCity, ClimbingUnderTheHospitalsPorchRoofHeLetsGoOfTheWall) {
+    engine::Object* place = World().Find("Places/Hospital");
+    ASSERT_NE(place, nullptr);
+    const Vec3 before = place->Position() + Vec3(0, 0, 22.5f);
+    PutHeroAt(before, 0);
+    const auto porch = App().State<engine::Physics>().Raycast({before + Vec3(0, 1, 3), engine::kUp}, 6,
+                                                              {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(porch.has_value()) << "the porch roof over the doors ahead";
+    Press(Key::W);
+    Seconds(0.4f);
+    Tap(Key::Space);
+    const bool clung = WaitFor([&] { return motor->IsWallClimbing(); }, 1.5f);
+    bool letGo = false;
+    float highest = hero->Position().y;
+    if (clung) {
+        Screenshot("clinging-under-the-porch");
+        letGo = WaitFor(
+            [&] {
+                highest = std::max(highest, hero->Position().y);
+                return !motor->IsWallClimbing();
+            },
+            3);
+        Seconds(1);
+    }
+    Screenshot("let-go");
+    Release(Key::W);
+    ASSERT_TRUE(clung) << "he jumped onto the wall";
+    EXPECT_TRUE(letGo) << "still on the wall under the porch roof, climbing in place";
+    EXPECT_LT(highest, porch->Point.y) << "never through the roof";
+    EXPECT_TRUE(motor->AnimOnGround()) << "down on the street again";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    EXPECT_EQ(player->Health.Current, player->Health.Max);
+}
+
+// In the sea off the promenade, W held with the view on the bank: he swims at the pace of his strokes, a metre a
+// second, with his back at the surface, and Shift does not slow him.
+TEST_F(PowersInTheCity, InTheSeaOffThePromenadeWTakesHimTowardsTheBankAtThePaceOfHisStrokes) {
+    PutHeroAt(Vec3(405, -1, -100), 270);
+    ASSERT_TRUE(player->IsSwiming) << "swimming out in the sea";
+    Seconds(1);  // the view comes round behind him
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(-30, 0, 0)));
+    const float surface = hero->Position().y;
+    struct Stroke {
+        const char* keys;
+        bool sprint;
+    };
+    for (const Stroke stroke : {Stroke{"W", false}, Stroke{"W and Shift", true}}) {
+        SCOPED_TRACE(stroke.keys);
+        Press(Key::W);
+        if (stroke.sprint) Press(Key::Shift);
+        Seconds(1);  // into his stroke
+        const Vec3 from = hero->Position();
+        Seconds(4);
+        Screenshot(stroke.sprint ? "swimming-with-shift" : "swimming");
+        if (stroke.sprint) Release(Key::Shift);
+        Release(Key::W);
+        EXPECT_TRUE(player->IsSwiming);
+        EXPECT_GT(from.x - hero->Position().x, 3.4f) << "towards the bank, in 4 s";
+        EXPECT_LT(std::abs(hero->Position().z - from.z), 0.5f) << "straight at it";
+        EXPECT_NEAR(hero->Position().y, surface, 0.4f) << "at the surface";
+        Seconds(0.5f);
+    }
+}
+
 }  // namespace support

@@ -861,7 +861,9 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
     const float damage = FallDamage(impact, mass);
     if (damage > 0) {
         const int before = deaths;
-        OnHit(DamageType::Collision, nullptr, damage, Position(), Up(), 0);
+        // The ground stops him where he lands. A blow's direction is the way his ragdoll is thrown, and given his up
+        // it threw him a storey high in the pose he came down in, to crumple only as he fell back a second later.
+        OnHit(DamageType::Collision, nullptr, damage, Position(), engine::kZero, 0);
         // A fatal landing has laid him in the ragdoll of the dead already (or he is revived since): one that gets up
         // must not follow.
         if (deaths == before && !IsDead() && !RDCollInvul()) ReplaceOnRagdoll(true);
