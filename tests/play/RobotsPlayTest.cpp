@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -171,6 +172,27 @@ protected:
         return spawner ? spawner->ControlledObject() : nullptr;
     }
 
+    /// One round of a newcomer's walk about the city: a walk, a sprint and a walk of two seconds each, then a look
+    /// about, now one way, now the other, and every third round right round, as a newcomer takes in the city.
+    /// `playFor` plays on for the seconds given; `eachLookFrame` is called on every frame of the look.
+    void NewcomersRound(int round, const std::function<void(float)>& playFor,
+                        const std::function<void()>& eachLookFrame) {
+        Press(engine::Key::W);
+        playFor(2);
+        Press(engine::Key::Shift);
+        playFor(2);
+        Release(engine::Key::Shift);
+        playFor(2);
+        Release(engine::Key::W);
+        const float turn = (round % 3 == 2 ? 480.0f : 160.0f) * (round % 2 == 0 ? 1 : -1);
+        for (int step = 0; step < 8; ++step) {
+            MoveMouse({turn / 8, 0});
+            Frames(1);
+            eachLookFrame();
+        }
+        playFor(1);
+    }
+
     static constexpr float kTick = 0.1f;
     /// A robot's smash lands about a second after it raises its fists, and it may have run on by then.
     static constexpr double kWindUp = 1;
@@ -320,21 +342,7 @@ TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNot
             WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10);
             Screenshot(fmt::format("newcomer-back-{}", knockOuts));
         }
-        Press(engine::Key::W);
-        playFor(2);
-        Press(engine::Key::Shift);
-        playFor(2);
-        Release(engine::Key::Shift);
-        playFor(2);
-        Release(engine::Key::W);
-        // A look about, now one way, now the other, and sometimes right round, as a newcomer takes in the city.
-        const float turn = (round % 3 == 2 ? 480.0f : 160.0f) * (round % 2 == 0 ? 1 : -1);
-        for (int step = 0; step < 8; ++step) {
-            MoveMouse({turn / 8, 0});
-            Frames(1);
-            NoteWhoIsInPicture();
-        }
-        playFor(1);
+        NewcomersRound(round, playFor, [&] { NoteWhoIsInPicture(); });
         robotsMet = std::max(robotsMet, RobotsOut());
         for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
             if (!robotPictured && npc->Owner().ActiveInHierarchy() && npc->Get<game::Transformer>() &&
@@ -470,21 +478,10 @@ TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
             Screenshot("smash-knocked-out");
             ASSERT_TRUE(WaitFor([&] { return !hero->IsDead(); }, 12)) << "never came back";
         }
-        Press(engine::Key::W);
-        playFor(2);
-        Press(engine::Key::Shift);
-        playFor(2);
-        Release(engine::Key::Shift);
-        playFor(2);
-        Release(engine::Key::W);
-        const float turn = (round % 3 == 2 ? 480.0f : 160.0f) * (round % 2 == 0 ? 1 : -1);
-        for (int step = 0; step < 8; ++step) {
-            MoveMouse({turn / 8, 0});
-            Frames(1);
+        NewcomersRound(round, playFor, [&] {
             watchTheBody();
             noteTheRobots();
-        }
-        playFor(1);
+        });
     }
     Frames(1);
     Screenshot("smash-after");
