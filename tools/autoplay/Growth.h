@@ -24,11 +24,13 @@ struct GrowthRule {
     double Margin;
 };
 
-/// The soak samples every ten game seconds. A city's objects are judged after its first minute, once it has played
-/// two more; the process's memory over the whole run, after the first five minutes (each kind of thing is loaded
-/// the first time it is met) and once ten more have passed.
+/// The soak samples every ten game seconds. A city's objects are judged after its first three minutes, once it has
+/// played three more: its pools go on making copies for the traffic that long (seeds 5 and 6 came into quiet streets
+/// that were still filling, 10,600 to 11,900, at three and four minutes, their memory flat). The process's memory is
+/// judged over the whole run, after the first five minutes (each kind of thing is loaded the first time it is met)
+/// and once ten more have passed.
 constexpr int kGrowthSampleSeconds = 10;
-constexpr GrowthRule kCityGrowth{6, 12, 0.1};
+constexpr GrowthRule kCityGrowth{18, 18, 0.1};
 constexpr GrowthRule kMemoryGrowth{30, 60, 0.1};
 
 inline Growth JudgeGrowth(std::span<const double> samples, const GrowthRule& rule) {
