@@ -45,6 +45,8 @@ TEST(GrowthTest, ALeakFailsHoweverItGrowsAndACityAsItPlaysPasses) {
          Series([](double minute) { return static_cast<int>(minute / 3) % 2 ? 11000 : 10000; }, 0.02), true, false},
         {"memory loading for its first five minutes, then flat", kMemoryGrowth,
          Series([](double minute) { return 250 + 40 * std::min(minute / 5, 1.0); }, 0.02), true, false},
+        {"a heap that steps up a tenth once, 258 to 285 MB at minute 18, then stands", kMemoryGrowth,
+         Series([](double minute) { return minute < 18 ? 258 : 285; }, 0.01), true, false},
         {"10 MB a minute on 300 MB", kMemoryGrowth, Series([](double minute) { return 300 + 10 * minute; }, 0.03), true,
          true},
         {"200 objects a minute on 10,000", kCityGrowth,
