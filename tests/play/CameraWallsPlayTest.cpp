@@ -1124,5 +1124,39 @@ TEST_F(CameraWallsPlayTest, TakingOffAtAFewFramesASecondWithTheViewUpHisBootsDoN
     EXPECT_EQ(whole, "") << "drawn whole with the camera at a part of him";
 }
 
+// At the crossing south of the start he stands with the post of its traffic light behind him, right behind or a
+// little to a side, near and a step farther: the camera stands off the post, never in it, and the post never stands
+// between it and his head.
+TEST_F(CameraWallsPlayTest, WithATrafficLightsPostBehindHimTheViewStandsOffIt) {
+    engine::Object* light = World().Find("TrafficLights/Light_14.10_-192.15");
+    ASSERT_NE(light, nullptr);
+    const Vec3 post = light->Position();
+    // Away from the post towards the street's middle, where he has room to stand.
+    const Vec3 away = engine::Normalized(engine::Flat(Vec3{11.2f, 0, -192.15f} - post));
+    const Vec3 side = engine::Cross(engine::kUp, away);
+    struct Case {
+        float Out;       ///< metres from the post along `away`
+        float Sideways;  ///< metres to his right of the line through the post
+    };
+    const Case cases[] = {{0.8f, 0}, {1.4f, 0}, {1.4f, 0.25f}, {1.4f, -0.25f}, {2.0f, 0.15f}};
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("post-{:.1f}-{:.2f}", test.Out, test.Sideways);
+        Place(post + away * test.Out + side * test.Sideways, std::atan2(away.x, away.z) * engine::kRadToDeg);
+        const Vec3 eye = Camera().Position();
+        // How near the post's axis the camera, and the line from it to his head, come.
+        const float fromAxis = engine::Length(engine::Flat(eye - post));
+        const Vec3 toHead = head->Position() - eye;
+        const float along = engine::Clamp01(engine::Dot(engine::Flat(post - eye), engine::Flat(toHead)) /
+                                            std::max(engine::SqrLength(engine::Flat(toHead)), 1e-6f));
+        const float lineFromAxis = engine::Length(engine::Flat(eye + toHead * along - post));
+        Screenshot(name);
+        EXPECT_GT(fromAxis, 0.25f) << name << ": the camera in or against the post";
+        EXPECT_GT(lineFromAxis, 0.12f) << name << ": the post stands between the camera and his head";
+        const Seen seen = Look();
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+    }
+}
+
 }  // namespace
 }  // namespace game
