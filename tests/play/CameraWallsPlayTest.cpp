@@ -1158,5 +1158,45 @@ TEST_F(CameraWallsPlayTest, WithATrafficLightsPostBehindHimTheViewStandsOffIt) {
     }
 }
 
+// From the hospital's forecourt, beside a pavement tree, a rope shot at the front above its sign lifts him up
+// through the tree's crown: the view stays outside the leaves, below them, and does not come into them at his head,
+// where he would be a ghost and the crown cut open round the lens.
+TEST_F(CameraWallsPlayTest, RopedUpThroughAStreetTreesCrownTheViewStaysOutOfTheLeaves) {
+    constexpr Vec3 kForecourt{-121.5f, 0.1f, -112};  ///< a crown over his right shoulder
+    Place(kForecourt, 0);
+    const auto front = Solid(kForecourt, {0, 0, 1}, 40);
+    ASSERT_TRUE(front) << "no hospital ahead";
+    LookAt(front->Point + engine::kUp * 4.0f);
+    const auto aimed = [&] {
+        const auto hit = Physics().Raycast({Camera().Position(), Camera().Forward()}, 40,
+                                           {.Triggers = engine::QueryTriggers::Ignore});
+        return hit && hit->Point.y > 5.0f;
+    };
+    for (int frame = 0; frame < 60 && !aimed(); ++frame) {
+        MoveMouse({0, 4});
+        Frames(1);
+    }
+    ASSERT_TRUE(aimed()) << "the view does not reach above the sign";
+    Frames(10);
+    const engine::LayerMask leaves = engine::MaskOf(engine::LayerNamed("CameraObstacle"));
+    Tap(engine::Key::Q);
+    // While the view on foot follows him up, before the flight's view takes over.
+    float nearest = 100;
+    bool crossed = false;
+    int frames = 0;
+    for (; frames < 60; ++frames) {
+        Frames(1);
+        if (CameraManager::Instance()->GetCurrentCameraMode()->Type() != game::Type::ThirdPerson) break;
+        if (Physics().Linecast(Camera().Position(), head->Position(), {.Mask = leaves})) crossed = true;
+        const float toHead = engine::Distance(Camera().Position(), head->Position());
+        if (toHead < nearest) {
+            nearest = toHead;
+            Screenshot("nearest");
+        }
+    }
+    ASSERT_TRUE(crossed) << "he never rose through the crown";
+    EXPECT_GT(nearest, 1.2f) << "metres from the camera to his head at the closest, in " << frames << " frames";
+}
+
 }  // namespace
 }  // namespace game
