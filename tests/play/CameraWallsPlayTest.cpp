@@ -475,6 +475,47 @@ TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFa
     Screenshot("out");
 }
 
+// E pressed on the sedan's kerb side with the view behind him, he walks round its nose to the driver's door on the
+// road side: the view goes round with him, so it is never left on the car's far side, looking at him through or over
+// the car, or pressed in between him and its flank with him a ghost.
+TEST_F(CameraWallsPlayTest, WalkingRoundAParkedCarToItsDoorTheViewGoesRoundWithHimOutsideTheCar) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    DrivableVehicle* sedan = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeParked("Vehicles/Sedan", sedan));
+    DrivableVehicle& car = *sedan;
+    engine::Object& body = car.Owner();
+    const Vec3 right = engine::Normalized(engine::Flat(car.Right()));
+    Place(car.Position() + right * 2.2f + car.Forward() * 0.5f, std::atan2(-right.x, -right.z) * engine::kRadToDeg);
+    WaitUncovered(6);
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->MovePlayerToVehicle(); }, 2)) << "E did not start the walk";
+    const auto ofTheCar = [&](const engine::Collider* collider) {
+        return collider && (&collider->Owner() == &body || collider->Owner().IsChildOf(body));
+    };
+    int frames = 0, inside = 0, pressed = 0, behindIt = 0;
+    std::string last;
+    for (; frames < 600 && !interactions->inVehicle; ++frames) {
+        Frames(1);
+        if (CameraManager::Instance()->GetCurrentCameraMode()->Type() != game::Type::ThirdPerson) break;
+        const Seen seen = Look();
+        if (!seen.inside.empty() && inside++ == 0) Screenshot("in-a-solid");
+        const auto near = Physics().OverlapSphere(Camera().Position(), 0.8f);
+        if (TransparencyManager::GetAlpha(*hero) < 0.5f && std::any_of(near.begin(), near.end(), ofTheCar) &&
+            pressed++ == 0) {
+            Screenshot("pressed-to-the-car");
+        }
+        const auto between =
+            Physics().Linecast(Camera().Position(), head->Position(), {.Triggers = engine::QueryTriggers::Ignore});
+        if (between && ofTheCar(between->Collider) && behindIt++ == 0) Screenshot("behind-the-car");
+        if (!seen.inside.empty() || pressed || behindIt) last = Describe(seen);
+        if (frames % 40 == 0) Screenshot(fmt::format("walk-{:03d}", frames));
+    }
+    ASSERT_GT(frames, 60) << "he was seated without a walk";
+    EXPECT_EQ(inside, 0) << "frames of " << frames << " with the camera in a solid, " << last;
+    EXPECT_LT(pressed, 5) << "frames of " << frames << " with him a ghost, the camera against the car";
+    EXPECT_LT(behindIt, 5) << "frames of " << frames << " with the car between the camera and his head";
+}
+
 // Getting out of the sedan at speed throws him out limp: the view follows him out and through his fall, never left
 // behind on an empty road, and it keeps looking the way the car was going, so that when he gets up it is behind him
 // facing that way, not turned round to the car or back the way it came.
