@@ -49,6 +49,7 @@
 #include "game/player/abilities/IDraggable.h"
 #include "game/player/abilities/ObstacleHelper.h"
 #include "game/player/abilities/SuperKick.h"
+#include "game/traffic/TrafficLight.h"
 #include "game/ui/panels/DangerIndicator.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -1184,13 +1185,19 @@ TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsK
     const Vec3 along = engine::Normalized(engine::Cross(face->Normal, engine::kUp));
     // A stretch of the front with no tree by the line he flies, from the camera's place behind him at the sprint's
     // start to past the cruise's sign: beside a crown the camera is held in at his head and the view will not turn.
+    // A traffic light's post at a corner is not a crown: it keeps only the camera off it, the view comes in by it for a
+    // moment as it goes past, and he flies by it.
     const engine::QueryOptions crowns{.Mask = solid.Mask | engine::MaskOf(engine::LayerNamed("CameraObstacle")),
                                       .Triggers = engine::QueryTriggers::Ignore};
+    const auto trafficLight = [](const engine::Object& part) {
+        return part.Get<game::TrafficLight>() || (part.Parent() && part.Parent()->Get<game::TrafficLight>());
+    };
     const auto clear = [&](float shift) {
         for (float s = shift - 16; s < shift + 16; s += 1) {
             const Vec3 line = face->Point + face->Normal * 3.5f + along * s;
             for (const float y : {2.5f, 3.5f, 4.5f})
-                if (!physics.OverlapSphere(engine::WithY(line, start.y + y), 1.5f, crowns).empty()) return false;
+                for (engine::Collider* collider : physics.OverlapSphere(engine::WithY(line, start.y + y), 1.5f, crowns))
+                    if (!trafficLight(collider->Owner())) return false;
         }
         return true;
     };

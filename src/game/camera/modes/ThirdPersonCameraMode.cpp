@@ -61,6 +61,12 @@ float NearestOfHim(const engine::Object& target, const engine::Vec3& head, const
 
 /// Metres more room off his head for which the view he gets up to is reset behind him.
 constexpr float kMoreRoomToGetUpTo = 0.5f;
+/// Seconds a word to swing behind him holds: longer than a frame or a physics step at a few frames a second.
+constexpr float kSwingBehindHold = 0.25f;
+/// Share a second of the way round behind him that the view swings while he is led somewhere.
+constexpr float kSwingBehindRate = 3;
+/// Seconds after the player last turned the view before the swing takes it again.
+constexpr float kSwingAfterTurn = 1;
 
 }  // namespace
 
@@ -159,6 +165,10 @@ void ThirdPersonCameraMode::ResetWhenHeldIn() {
         return RoomToSeeHim::Turned(collision.Get(), at, Offset(), GetTargetHeadPos(), dir, distance, 0, true).room;
     };
     if (room(behind) > room(Math::ToCartesian(rotX, rotY)) + kMoreRoomToGetUpTo) Reset();
+}
+
+void ThirdPersonCameraMode::SwingBehindTarget() {
+    swingBehindTimeout = kSwingBehindHold;
 }
 
 void ThirdPersonCameraMode::StartAgain() {
@@ -302,6 +312,7 @@ void ThirdPersonCameraMode::UpdateDir() {
         const engine::Vec3 forward = Target->Forward();
         rotX = std::atan2(forward.x, forward.z);
     }
+    SwingBehind();
     engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
     UpdateAutoReset(dir);
     const float distance = config->GetFloat("Distance");
@@ -343,6 +354,19 @@ void ThirdPersonCameraMode::UpdateDir() {
         fading.UpdateObject(*Target, fading.TransparencyMax * share);
     }
     lastTargetPos = Drawn();
+}
+
+void ThirdPersonCameraMode::SwingBehind() {
+    if (swingBehindTimeout <= 0) return;
+    swingBehindTimeout -= DeltaTime();
+    // Walked round a car to its door, a view left where the player had it ends up on the car's far side, the car
+    // between it and him, or pressed in between him and the car's flank: it goes round with him instead, unless the
+    // player is turning it himself.
+    if (rotationInputTimeout < kSwingAfterTurn || Target->Up().y <= kUpright) return;
+    const engine::Vec3 forward = Target->Forward();
+    const float part = engine::Clamp01(DeltaTime() * kSwingBehindRate);
+    rotX += std::remainder(std::atan2(forward.x, forward.z) - rotX, 2 * engine::kPi) * part;
+    rotY += (config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch - rotY) * part;
 }
 
 void ThirdPersonCameraMode::UpdateAutoReset(engine::Vec3& dir) {
