@@ -592,6 +592,51 @@ TEST_F(CombatPlay, TheKickButtonShowsBeforeATargetOnFootNeverInFlightAndXKicksAf
     Screenshot("kicked-after-landing");
 }
 
+// The kick's button and X agree: with the dummy a step to his right, out of his foot's reach, the button is down and
+// X does nothing, no clip and no stamina, however often pressed; turned to it, the button is up and X kicks.
+TEST_F(CombatPlay, WithTheDummyBesideHimTheKicksButtonIsDownAndXDoesNothingUntilHeFacesIt) {
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    const engine::Animator& animator = *hero->Get<engine::Animator>();
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    const Vec3 right = engine::Cross(engine::kUp, ahead);
+    sparring->Owner().SetPosition(engine::WithY(hero->Position() + right * 1.5f + ahead * 0.3f, 0));
+    engine::Object* controls = World().Find("UI/Canvas/Game/Controls");
+    ASSERT_NE(controls, nullptr);
+    // The badge the player sees: the kick's button on the screen.
+    const auto badgeUp = [&] {
+        for (engine::Rect* rect : controls->FindAllInChildren<engine::Rect>(true))
+            if (rect->Owner().Name == "Kick" && rect->Owner().ActiveInHierarchy()) return true;
+        return false;
+    };
+    Seconds(0.5f);
+    const float stamina = hero->Stamina();
+    const float health = sparring->Health.Current;
+    for (int press = 0; press < 5; ++press) {
+        EXPECT_FALSE(badgeUp()) << "press " << press << ": nothing before his foot";
+        Tap(Key::X);
+        bool clip = false;
+        for (int frame = 0; frame < 30; ++frame) {
+            Frames(1);
+            clip |= animator.CurrentStateName() == "Kick";
+        }
+        EXPECT_FALSE(clip) << "press " << press << ": X kicked at the air";
+    }
+    EXPECT_EQ(hero->Stamina(), stamina) << "the presses cost stamina";
+    EXPECT_EQ(sparring->Health.Current, health) << "the dummy at his side was kicked";
+    Screenshot("dummy-beside-no-kick");
+
+    hero->Owner().SetRotation(engine::LookRotation(engine::Flat(sparring->Position() - hero->Position())));
+    ASSERT_TRUE(WaitFor(badgeUp, 2)) << "turned to the dummy, the button is up";
+    EXPECT_TRUE(kick->KickConditions());
+    Tap(Key::X);
+    Seconds(0.2f);
+    EXPECT_NEAR(hero->Stamina(), stamina - 50, 1) << "the kick's stamina";
+    Seconds(0.6f);
+    EXPECT_LT(sparring->Health.Current, health) << "and X kicks it";
+    Screenshot("dummy-faced-kicked");
+}
+
 // Aiming the pistol with the right button, he steps and turns about the crosshair; X there kicks as it does standing,
 // the foot seen at once and landing on the dummy before him.
 TEST_F(CombatPlay, AKickWhileAimingIsSeenAtOnceAndLandsOnTheDummyBeforeHim) {
