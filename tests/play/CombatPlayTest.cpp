@@ -752,6 +752,90 @@ TEST_F(CombatPlay, ClickedFistsGoAtTheManTheCrosshairPassesCloseByAtHisShoulderO
     }
 }
 
+// The suited man by the shop door at the hero's shoulder, a little over a metre off his right hand or close at his
+// left: the player turns the view with the mouse until the crosshair passes by the man's head, well off his chest,
+// or is red on him, and one click of the fists turns the hero onto him and lands. By the man's head, the line missed
+// his body and passed more than eight degrees from his chest, and every click was thrown along the shop front.
+TEST_F(CombatPlay, ClickedFistsLandOnTheManAtHisShoulderThatTheCrosshairIsOn) {
+    sparring->Owner().SetActive(false);
+    SendTheGuardsAway();
+    game::HitEntity* man = Clerk();
+    ASSERT_NE(man, nullptr) << "the suited man waits by the shop door";
+    const Vec3 at = man->Position();
+    const engine::Quat facing = man->Rotation();
+    const float yaw = Yaw();
+    // Degrees between the crosshair's line and the man's head.
+    const auto offHisHead = [&] {
+        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        return engine::Angle(ray.Direction, man->Position() + Vec3(0, 1.65f, 0) - ray.Origin);
+    };
+    struct Case {
+        const char* Name;
+        float Off;      ///< metres from the hero to the man
+        float Bearing;  ///< degrees right of the hero's facing that he stands
+        float Heading;  ///< degrees the hero faces off the pavement's way up, so that the man stands by the wall
+        bool Red;       ///< the crosshair turned onto him until red; else until it passes by his head
+    };
+    const Case cases[] = {
+        {"over-the-head-of-the-man-at-his-right", 1.2f, 92, 0, false},
+        {"on-the-man-at-his-left-shoulder", 0.8f, -100, 180, true},
+    };
+    for (const Case& test : cases) {
+        const float heading = yaw + test.Heading;
+        const Vec3 from = at - engine::Euler(0, heading + test.Bearing, 0) * engine::kForward * test.Off;
+        hero->Owner().SetPose(engine::WithY(from, hero->Position().y), engine::Euler(0, heading, 0));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        Seconds(0.5f);
+        LookAlong(hero->Forward());
+        LookAt(1.0f, 1.3f);
+        if (test.Red) {
+            PlayTest::LookAt(man->Position() + Vec3(0, 1.3f, 0), 1);
+        } else {
+            // Some five degrees to the side of him, the line passing a foot over his head, as a player aims at a
+            // man's head a little high: well off his chest, close by his body.
+            const auto aside = [&] {
+                return HeadingTo(man->Position() - engine::Camera::Main()->Owner().Position()) - 5;
+            };
+            for (int turn = 0; turn < 80 && std::abs(aside()) > 0.7f; ++turn) {
+                MoveMouse({std::clamp(aside() * 2, -20.0f, 20.0f), 0});
+                Frames(2);
+            }
+            const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+            LookAt(engine::Dot(engine::Flat(man->Position() - hero->Position()),
+                               engine::Normalized(engine::Flat(ray.Direction))),
+                   1.95f);
+        }
+        const auto there = [&] { return test.Red ? Marks(*man) : offHisHead() < 7.5f && OffTheCrosshair(*man) > 8; };
+        Seconds(0.3f);
+        Screenshot(fmt::format("crosshair-at-his-shoulder-{}", test.Name));
+        ASSERT_TRUE(there()) << test.Name << ": the crosshair never came onto him, " << OffTheCrosshair(*man)
+                             << " degrees off his chest, " << offHisHead() << " off his head";
+        const float head = offHisHead();
+        const float chest = OffTheCrosshair(*man);
+        const Vec3 rel = engine::Flat(man->Position() - hero->Position());
+        const float full = man->Health.Current;
+        int clicks = 0;
+        while (clicks < 3 && man->Health.Current >= full) {
+            Tap(Key::MouseLeft);
+            ++clicks;
+            for (int frame = 0; frame < 40 && man->Health.Current >= full; ++frame) Frames(1);
+        }
+        Screenshot(fmt::format("fists-at-his-shoulder-{}", test.Name));
+        EXPECT_LT(man->Health.Current, full)
+            << test.Name << ": three clicks, the crosshair " << head << " degrees off his head and " << chest
+            << " off his chest, the man " << engine::Length(rel) << " m off, and not one blow landed";
+        EXPECT_EQ(clicks, 1) << test.Name << ": the first blow lands";
+        const Vec3 toMan = engine::Normalized(engine::Flat(man->Position() - hero->Position()));
+        EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(hero->Forward())), toMan), 0.8f)
+            << test.Name << ": he faces the man";
+        // Struck, he runs off; another waits at the door for the next.
+        Seconds(0.5f);
+        PutAway(*man);
+        man = SuitedMan(at, facing);
+        Seconds(0.5f);
+    }
+}
+
 // A man he has struck flees past him towards the view, and the crosshair's line, from the view over his shoulder,
 // meets the man behind him before it passes the hero: the next click is thrown ahead, along the view, and never
 // turns him round onto the man at his back.

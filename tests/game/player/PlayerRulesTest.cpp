@@ -175,31 +175,35 @@ TEST(FallDamageTest, NothingUpToTheThresholdThenTheSquareOfTheExcess) {
 }
 
 // The view 3.5 m behind the hero and over his right shoulder, looking a little down past him: a blow turns onto a
-// body a few degrees off its line only within his reach and before him, never onto one between him and the view.
+// body a few degrees off its line only within his reach and before him or abreast of him, never onto one between him
+// and the view. The degrees are those to the nearest of his upright body, where the line passes his head or his chest.
 TEST(BlowLineTest, ABodyBesideTheViewsLineIsStruckOnlyAFewDegreesOffItWithinReachAndBeforeHim) {
     const engine::Vec3 hero = engine::kZero;
     const engine::Ray view{{0.5f, 2.2f, -3.5f}, engine::Normalized(engine::Vec3(0, -0.15f, 1))};
     constexpr float kReach = 2.5f;
     struct Case {
         const char* Name;
-        engine::Vec3 Chest;
+        engine::Vec3 Feet;
         bool Struck;
+        float Off;  ///< degrees, when struck
     };
     const Case cases[] = {
-        {"at his right shoulder, 7 degrees off", {0.9f, 1.3f, 0.4f}, true},
-        {"a step ahead-right, 6 degrees off", {1.1f, 1.3f, 1.9f}, true},
-        {"on the line two metres ahead", {0.5f, 1.3f, 2.2f}, true},
-        {"just past the slack, 8.1 degrees off", {0.95f, 1.3f, 0.3f}, false},
-        {"a metre beside his shoulder, 12 degrees off", {1.4f, 1.3f, 0.8f}, false},
-        {"at his left hand, across the view", {-0.5f, 1.3f, 0.5f}, false},
-        {"on the line but beyond his reach", {0.5f, 1.2f, 3.1f}, false},
-        {"on the line between him and the view", {0.5f, 1.8f, -1.0f}, false},
+        {"at his right shoulder, the line by his neck", {0.9f, 0, 0.4f}, true, 5.8f},
+        {"a step ahead-right, the line by his chest", {1.1f, 0, 1.9f}, true, 6.3f},
+        {"on the line two metres ahead", {0.5f, 0, 2.2f}, true, 0},
+        // Nine degrees off his chest, and his middle a hand back from the hero's along the view.
+        {"abreast of his shoulder, the line by his head", {0.9f, 0, -0.1f}, true, 6.6f},
+        {"just past the slack beside his neck", {1.1f, 0, 0.4f}, false, 0},
+        {"a metre beside his shoulder", {1.4f, 0, 0.8f}, false, 0},
+        {"at his left hand, across the view", {-0.5f, 0, 0.5f}, false, 0},
+        {"on the line but beyond his reach", {0.5f, 0, 3.1f}, false, 0},
+        {"on the line between him and the view", {0.5f, 0, -1.0f}, false, 0},
     };
     for (const Case& test : cases) {
-        const std::optional<float> off = OffTheViewsLine(view, hero, test.Chest, kReach);
+        const std::optional<float> off = OffTheViewsLine(view, hero, test.Feet, kReach);
         EXPECT_EQ(off.has_value(), test.Struck) << test.Name;
-        if (off) {
-            EXPECT_NEAR(*off, engine::Angle(view.Direction, test.Chest - view.Origin), 1e-3f) << test.Name;
+        if (off && test.Struck) {
+            EXPECT_NEAR(*off, test.Off, 0.15f) << test.Name;
         }
     }
 }
