@@ -932,6 +932,60 @@ TEST_F(CombatPlay, XKicksTheManTheCrosshairMarksBesideTheDummyThatStoodBeforeHim
     }
 }
 
+// The dummy half a metre before him, in his foot's reach, the suited man by the shop door off his right hand and the
+// crosshair red on the man: X turns the hero to the man only when the kick then meets him, and kicks him; the man a
+// little farther, where the foot would miss him after the turn, X kicks the dummy before him. Never does the turn
+// leave the kick with nobody, its stamina spent.
+TEST_F(CombatPlay, XTurnsToTheManTheCrosshairMarksOnlyWithinTheKicksReachAndElseKicksTheDummyBeforeHim) {
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    SendTheGuardsAway();
+    game::HitEntity* man = Clerk();
+    ASSERT_NE(man, nullptr) << "the suited man waits by the shop door";
+    const Vec3 manAt = man->Position();
+    const engine::Quat facing = man->Rotation();
+    const float yaw = Yaw();
+    struct Case {
+        const char* Name;
+        float Off;         ///< metres from the hero to the man, 80 degrees right of his facing
+        bool KicksTheMan;  ///< else the dummy
+    };
+    const Case cases[] = {{"within-reach", 1.45f, true}, {"beyond-reach", 1.9f, false}};
+    // Half a metre before him and a little to his left: once he turns to the man the dummy is out of his reach.
+    for (const Case& test : cases) {
+        if (!man) man = SuitedMan(manAt, facing);
+        const Vec3 from = manAt - engine::Euler(0, yaw + 80, 0) * engine::kForward * test.Off;
+        hero->Owner().SetPose(engine::WithY(from, hero->Position().y), engine::Euler(0, yaw, 0));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        sparring->Owner().SetPosition(
+            engine::WithY(from + hero->Forward() * 0.45f - engine::Cross(engine::kUp, hero->Forward()) * 0.3f, 0));
+        hero->stats.stamina.Set(hero->stats.stamina.Max);
+        ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << test.Name << ": no kick before the dummy";
+        ASSERT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), sparring)
+            << test.Name << ": the dummy stood there first, not " << kick->Target()->Owner().Name;
+        Seconds(0.3f);
+        PlayTest::LookAt(man->Position() + Vec3(0, 1.3f, 0), 1);
+        ASSERT_TRUE(WaitFor([&] { return Marks(*man); }, 1.5f)) << test.Name << ": the crosshair never marked him";
+        const float full = man->Health.Current;
+        const float dummyFull = sparring->Health.Current;
+        const float stamina = hero->Stamina();
+        Tap(Key::X);
+        EXPECT_NEAR(hero->Stamina(), stamina - 50, 1) << test.Name << ": X kicked";
+        const bool kicked =
+            WaitFor([&] { return man->Health.Current < full || sparring->Health.Current < dummyFull; }, 1.5f);
+        Seconds(0.2f);
+        Screenshot(fmt::format("kick-reach-{}", test.Name));
+        ASSERT_TRUE(kicked) << test.Name << ": the kick, its stamina spent, met nobody";
+        EXPECT_EQ(man->Health.Current < full, test.KicksTheMan) << test.Name << ": the man";
+        EXPECT_EQ(sparring->Health.Current < dummyFull, !test.KicksTheMan) << test.Name << ": the dummy";
+        if (man->Health.Current < full) {
+            PutAway(*man);
+            man = nullptr;
+        }
+        Seconds(3);
+    }
+}
+
 // As a player comes to the start: W up the pavement until the dummy stands before him, half a metre off, the suited man
 // by the shop door a step off his right hand. The crosshair turned with the mouse onto the man, red on him, X throws
 // the man and leaves the dummy standing, though the dummy stood in the kick's reach first and the turn to the man

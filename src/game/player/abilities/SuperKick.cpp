@@ -200,15 +200,26 @@ void SuperKick::FaceTheMarkedBody() {
     // kick winds up, so the box comes round onto him; what the turn takes out of the box is dropped as it leaves.
     Player* hero = player.Get();
     const auto marked = hero ? hero->BodyUnderCrosshair() : std::nullopt;
-    if (!marked) return;
-    if (engine::Length(engine::Flat(marked->Body->Position() - hero->Position())) > kFaceReach) return;
-    const auto colliders = marked->Body->Owner().FindAllInChildren<engine::Collider>();
-    if (std::ranges::none_of(colliders, [&](const engine::Collider* part) {
-            return !part->IsTrigger() && Kickable(part->Owner().Layer);
-        }))
-        return;
+    // One the box would not meet once he faced him is left alone: the turn would take from the box what stood in it
+    // and kick the air, the stamina spent.
+    if (!marked || !Reaches(*marked->Body)) return;
     meant = marked->Body;
     hero->FaceTheKick(*marked, TimeOffsetForAnimation);
+}
+
+bool SuperKick::Reaches(const HitEntity& body) const {
+    const Player* hero = player.Get();
+    const auto* box = Get<engine::BoxCollider>();
+    if (!hero || !box) return false;
+    // The far face of the box, before him.
+    const engine::Vec3 tip = box->Center() + engine::Vec3(0, 0, box->Size().z / 2);
+    const float reach = hero->Owner().InverseTransformPoint(Owner().TransformPoint(tip)).z;
+    // Measured from him at the box's height, whichever way he faces now.
+    const engine::Vec3 from = engine::WithY(hero->Position(), Owner().TransformPoint(box->Center()).y);
+    return std::ranges::any_of(body.Owner().FindAllInChildren<engine::Collider>(), [&](const engine::Collider* part) {
+        if (part->IsTrigger() || !Kickable(part->Owner().Layer)) return false;
+        return engine::Length(engine::Flat(part->ClosestPoint(from) - hero->Position())) <= reach;
+    });
 }
 
 engine::Routine SuperKick::HitLater() {
