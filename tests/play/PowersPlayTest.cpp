@@ -850,6 +850,72 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     Screenshot("kicked-car");
 }
 
+// Kicked at a corner, far off its middle, the parked sedan is hurled away and lands wherever it lands; it does not
+// whirl round on the spot, strike the street with its sill and burst beside him, throwing him down with his own kick.
+TEST_F(PowersInTheCity, AParkedCarKickedAtItsCornerIsHurledAwayAndBurstsNowhereNearHim) {
+    auto* item = World().Find("Catalogue/Abilities/Kick")->Get<game::GameItemSuperKick>();
+    const auto& active = game::PlayerAbilityManager::ActiveAbilities();
+    if (std::ranges::find_if(active, [&](const auto& slot) { return slot.Get() == item; }) == active.end()) {
+        const auto free = std::ranges::find_if(active, [](const auto& slot) { return !slot; });
+        ASSERT_NE(free, active.end()) << "an active slot to wear it in";
+        game::StuffManager::Instance()->EquipAbility(*item, static_cast<int>(free - active.begin()));
+    }
+    auto* kick = hero->FindInChildren<game::SuperKick>();
+    game::DrivableVehicle* sedan = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (sedan = Parked("Vehicles/Sedan")) != nullptr; }, 8));
+    engine::Rigidbody* body = nullptr;
+    game::VehicleStatus* status = nullptr;
+    const Vec3 parked = sedan->Position();
+    const engine::Quat parkedTurn = sedan->Rotation();
+    const float carYaw = engine::EulerAngles(parkedTurn).y;
+    struct Corner {
+        const char* name;
+        float across, along, heading;  ///< where he stands off the car's middle, and his heading off the car's
+    };
+    // By the kerb-side rear corner, turned away down the pavement, as a player who walks past the car's tail and
+    // kicks; and the same by its front.
+    const Corner corners[] = {{"rear", 1.45f, -2.0f, 210}, {"front", 1.45f, 2.0f, 330}};
+    for (const Corner& corner : corners) {
+        // Burnt out by the last kick, it is parked anew after a while.
+        ASSERT_TRUE(WaitFor([&] { return (sedan = Parked("Vehicles/Sedan")) != nullptr; }, 12)) << corner.name;
+        body = sedan->MainRigidbody();
+        status = sedan->GetVehicleStatus();
+        sedan->Owner().SetPose(parked, parkedTurn);
+        body->SetVelocity(engine::kZero);
+        body->SetAngularVelocity(engine::kZero);
+        PutHeroAt(parked + sedan->Right() * corner.across + sedan->Forward() * corner.along, carYaw + corner.heading);
+        player->stats.stamina.Set(player->stats.stamina.Max);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const engine::Collider* target = kick->Target();
+                return kick->KickConditions() && target && target->AttachedBody() == body;
+            },
+            4))
+            << corner.name << ": the sedan's corner is before his foot";
+        const float health = player->Health.Current;
+        const float carHealth = status->Health.Current;
+        Tap(Key::X);
+        float fastest = 0, whirl = 0;
+        bool thrown = false, hurt = false;
+        for (float t = 0; t < 1.5f; t += 0.1f) {
+            Seconds(0.1f);
+            // Once burst far off, the car goes back to the pool, whole again for its next use.
+            hurt |= status->Health.Current < carHealth;
+            fastest = std::max(fastest, engine::Length(body->Velocity()));
+            whirl = std::max(whirl, engine::Length(body->AngularVelocity()));
+            thrown |= player->CurrentRagdoll() != nullptr;
+            if (t > 0.75f && t < 0.85f) Screenshot(fmt::format("kicked-car-{}", corner.name));
+        }
+        EXPECT_TRUE(hurt) << corner.name << ": the car takes the kick";
+        EXPECT_GT(fastest, 10) << corner.name << ": and is hurled";
+        // Pushed at its corner it whirled at near 80 radians a second.
+        EXPECT_LT(whirl, 20) << corner.name << ": radians a second it whirled";
+        EXPECT_FALSE(thrown) << corner.name << ": his own kick threw him down";
+        EXPECT_EQ(player->Health.Current, health) << corner.name << ": his own kick hurt him";
+        EXPECT_NE(player->LastDamageType, game::DamageType::Explosion) << corner.name;
+    }
+}
+
 TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
     // A new profile does not wear the heavy landing; worn in a free passive slot, as the shop's slot dialog puts it,
     // it turns his landings heavy.

@@ -334,7 +334,10 @@ void SuperKick::KickBigDynamic(engine::Rigidbody* r) {
     if (auto* vehicle = r->Owner().FindInParents<DrivableVehicle>()) {
         if (VehicleStatus* status = vehicle->GetVehicleStatus()) DealKick(*status);
         const bool motorcycle = vehicle->GetVehicleType() == VehicleType::Motorbike;
-        Push(*r, motorcycle ? multipliers.motorcycle : multipliers.car);
+        // Deliberately at its middle: where the foot strikes, by a corner of a car parked beside him, lies some three
+        // metres along it from its middle, and the push there whirled it at near 80 radians a second, its sill
+        // striking the street within a step, hard enough to wreck it beside him and throw him down with its blast.
+        PushAt(*r, motorcycle ? multipliers.motorcycle : multipliers.car, r->WorldCenterOfMass());
         PlayKickSound(TypeOfSound::KickCar);
         return;
     }
@@ -348,12 +351,16 @@ void SuperKick::PlayKickSound(TypeOfSound sound) const {
 }
 
 void SuperKick::Push(engine::Rigidbody& r, float multiplier) {
+    PushAt(r, multiplier, Position() + engine::kUp);
+}
+
+void SuperKick::PushAt(engine::Rigidbody& r, float multiplier, const engine::Vec3& point) {
     engine::LogInfo("PUSH FORCE = {}", multiplier);
     const float m = IgnoreMass ? r.Mass() : 1;
     const Player* hero = player.Get();
     const engine::Vec3 forward = hero ? hero->Forward() : Forward();
     const engine::Vec3 force = (forward * HorizontalPushForce + engine::kUp * VerticalPushForce) * m * multiplier;
-    r.AddForceAtPosition(force, Position() + engine::kUp);
+    r.AddForceAtPosition(force, point);
     r.AddTorque(-engine::kUp);
     SetInKickState(false);
 }

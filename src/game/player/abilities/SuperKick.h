@@ -74,8 +74,10 @@ public:
     bool KickConditions() const;
     /// Forgets the target and hides the button, as when the hero's body changes.
     void Reset();
-    /// Hurls `r` along the hero's facing and up; ends the kick.
+    /// Hurls `r` along the hero's facing and up, pushed where the foot strikes; ends the kick.
     void Push(engine::Rigidbody& r, float multiplier);
+    /// The same, pushed at `point`.
+    void PushAt(engine::Rigidbody& r, float multiplier, const engine::Vec3& point);
     engine::Collider* Target() const { return targetCollider.Get(); }
 
 protected:
