@@ -529,22 +529,21 @@ private:
                             grown.LateLeast, grown.EarlyMost));
     }
 
+    /// The city's objects and the copies parked in its pools, together: what the pools hand out moves between the
+    /// two, and the city's own count swings by a tenth as the streets fill and empty, but together they are all the
+    /// city has made, which stops growing once its pools hold the most that was out at once. A copy never given
+    /// back, so that the pool makes another, or an object never destroyed, keeps it growing.
     void JudgeTheCity() {
-        const auto judge = [&](const std::vector<double>& samples, std::string_view what) {
-            const Growth grown = JudgeGrowth(samples, kCityWarmUp, kCityJudged, kObjectMargin);
-            if (grown.Grows)
-                Fail(
-                    fmt::format("{} keep growing: {:.0f} at the least of the last third of this city's {:.1f} "
-                                "minutes, over {:.0f} at the most of its first third",
-                                what, grown.LateLeast, static_cast<double>(samples.size() * kSampleFrames) / kMinute,
-                                grown.EarlyMost));
-        };
-        judge(objects, "the objects of the city");
-        // The parked copies rise and fall as things are taken and given back; with the city's they are all the
-        // copies the pools have made, which stop growing at the most that was out at once.
         std::vector<double> made(objects.size());
         for (size_t i = 0; i < objects.size(); ++i) made[i] = objects[i] + parked[i];
-        judge(made, "the objects of the city with the copies parked in its pools");
+        const Growth grown = JudgeGrowth(made, kCityWarmUp, kCityJudged, kObjectMargin);
+        if (grown.Grows)
+            Fail(
+                fmt::format("the objects of the city with the copies parked in its pools keep growing: {:.0f} at the "
+                            "least of the last third of this city's {:.1f} minutes, over {:.0f} at the most of its "
+                            "first third; {:.0f} objects and {:.0f} parked now",
+                            grown.LateLeast, static_cast<double>(made.size() * kSampleFrames) / kMinute,
+                            grown.EarlyMost, objects.back(), parked.back()));
     }
 
     /// A city left: its growth judged as it stood, and the next city's samples start afresh.
