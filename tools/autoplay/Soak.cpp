@@ -72,16 +72,8 @@ constexpr float kStuckMetres = 0.3f;
 constexpr float kMissingAllowed = 5;
 /// Seconds over the game's own allowance for a death or a fall before he counts as unable to act.
 constexpr float kAllowanceMargin = 3;
-/// Growth: a sample every this many frames; per city, the samples before its streets have filled, and the fewest
-/// after that that judge it; how far the least of the last third may stand over the most of the first. Memory is
-/// the process's, judged over the whole run, after the first minutes in which each kind of thing is first loaded.
-constexpr int kSampleFrames = 10 * 60;
-constexpr size_t kCityWarmUp = 6;
-constexpr size_t kCityJudged = 12;
-constexpr double kObjectMargin = 0.1;
-constexpr size_t kMemoryWarmUp = 30;
-constexpr size_t kMemoryJudged = 60;
-constexpr double kMemoryMargin = 0.1;
+/// Growth: a sample every this many frames, judged by the rules `kCityGrowth` and `kMemoryGrowth`.
+constexpr int kSampleFrames = kGrowthSampleSeconds * 60;
 
 /// Walking towards a place: checked this often (frames), he has walked into something if he moved less than this,
 /// and that near a vehicle is near enough to get in.
@@ -522,7 +514,7 @@ private:
             SayGrowth();
         }
         JudgeTheCity();
-        if (const Growth grown = JudgeGrowth(memory, kMemoryWarmUp, kMemoryJudged, kMemoryMargin); grown.Grows)
+        if (const Growth grown = JudgeGrowth(memory, kMemoryGrowth); grown.Grows)
             Fail(
                 fmt::format("the memory keeps growing: {:.0f} MB at the least of the last third of the run, over "
                             "{:.0f} MB at the most of its first third",
@@ -536,7 +528,7 @@ private:
     void JudgeTheCity() {
         std::vector<double> made(objects.size());
         for (size_t i = 0; i < objects.size(); ++i) made[i] = objects[i] + parked[i];
-        const Growth grown = JudgeGrowth(made, kCityWarmUp, kCityJudged, kObjectMargin);
+        const Growth grown = JudgeGrowth(made, kCityGrowth);
         if (grown.Grows)
             Fail(
                 fmt::format("the objects of the city with the copies parked in its pools keep growing: {:.0f} at the "
@@ -550,7 +542,7 @@ private:
     void EndCity() {
         if (!inCity) return;
         inCity = false;
-        if (objects.size() >= kCityWarmUp + kCityJudged) ++citiesJudged;
+        if (objects.size() >= kCityGrowth.WarmUp + kCityGrowth.Least) ++citiesJudged;
         objects.clear();
         parked.clear();
         unable.reset();
