@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cxxabi.h>
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include "Route.h"
 #include "Session.h"
@@ -33,6 +37,8 @@ constexpr int kDrawEvery = 10;
 constexpr float kFill = game::TrafficManager::kAwakeDelay + 8;
 /// Seconds at most for the crowd to reach nine tenths of its limits, before that.
 constexpr float kCrowdFill = 150;
+/// The share of the crowd's limits it must carry on average over its tour for its cost to be the crowd's.
+constexpr double kCrowdCarried = 0.9;
 
 /// One tour's measurements.
 struct Pass {
@@ -46,7 +52,32 @@ struct Pass {
     std::map<std::string, double> Areas;
     Route::Facts Facts;
     Session::Arrival Arrival;
+    /// The traffic's limits during the tour.
+    int MostCars = 0;
+    int MostPeople = 0;
+    /// The tour's own peak resident memory, from the high-water mark reset before it (megabytes; 0 if unknown).
+    double PeakMegabytes = 0;
 };
+
+/// Starts the next peak of resident memory from what is resident now: what the tours before gave back to the
+/// allocator is given back to the system first, so that the next peak is nearly a fresh process's. False where the
+/// system does not allow it.
+bool ResetPeakMemory() {
+    malloc_trim(0);
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";
+    reset.close();
+    return static_cast<bool>(reset);
+}
+
+/// The peak resident memory since the last reset, megabytes.
+double PeakSinceReset() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
 
 double Mean(const std::vector<double>& values) {
     return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
@@ -76,20 +107,17 @@ std::string AreaOf(const engine::Subsystem* subsystem) {
 /// With `arriveOnly`, it stops in the city, before the traffic fills: the arrival alone is timed.
 Pass Play(Session& session, const char* preset, bool draw, int crowd, bool arriveOnly = false) {
     Pass pass;
+    const bool peakKnown = ResetPeakMemory();
     // To the city as the program gets there: every frame drawn, at the wall clock's pace.
     session.SetDrawing(true);
     session.SetWallPace(true);
-    const double start = WallSeconds();
-    session.Launch();
-    const double launched = WallSeconds() - start;
-    const double menu = session.ReachTheMenu();
-    pass.Arrival.MenuSeconds = menu < 0 ? menu : launched + menu;
-    session.Click(fmt::format("Interface/Main/Settings/Presets/{}", preset));
-    session.WaitFor([&] { return !session.Shown("Interface/Waiting/Cover"); }, 6);
-    // The densest streets the settings give.
-    game::QualityManager::SetCountVehiclesStored(kCars);
-    game::QualityManager::SetCountPedestriansStored(kPeople);
-    pass.Arrival.CitySeconds = session.PlayFromTheMenu();
+    pass.Arrival = session.LaunchIntoTheCity([&] {
+        session.Click(fmt::format("Interface/Main/Settings/Presets/{}", preset));
+        session.WaitFor([&] { return !session.Shown("Interface/Waiting/Cover"); }, 6);
+        // The densest streets the settings give.
+        game::QualityManager::SetCountVehiclesStored(kCars);
+        game::QualityManager::SetCountPedestriansStored(kPeople);
+    });
     session.SetWallPace(false);
     if (pass.Arrival.CitySeconds < 0 || arriveOnly) {
         session.Close();
@@ -110,6 +138,8 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd, bool arriv
             },
             kCrowdFill);
     }
+    pass.MostCars = game::TrafficManager::Instance().MaxCountVehicles;
+    pass.MostPeople = game::TrafficManager::Instance().MaxCountPedestrians;
     session.Seconds(kFill);
     session.SetDrawing(draw);
 
@@ -157,6 +187,7 @@ Pass Play(Session& session, const char* preset, bool draw, int crowd, bool arriv
     for (const auto& [subsystem, seconds] : pass.Profile.Subsystems)
         pass.Areas[AreaOf(subsystem)] += seconds * 1000 / played;
     pass.Profile.Subsystems.clear();
+    if (peakKnown) pass.PeakMegabytes = PeakSinceReset();
     session.Close();
     return pass;
 }
@@ -174,7 +205,26 @@ struct Target {
     const char* Key;
     double Value;
     double Goal;
+    /// Why the figure does not measure what its target is of, when it does not; it is reported as not measured.
+    std::string NotMeasured = {};
 };
+
+/// Why the crowd's tour was not of ten times the cars and people, or nothing.
+std::string CrowdShort(const Pass& crowd) {
+    std::vector<std::string> short_;
+    if (crowd.Facts.Cars < crowd.MostCars * kCrowdCarried)
+        short_.push_back(fmt::format("{:.1f} cars of {}", crowd.Facts.Cars, crowd.MostCars));
+    if (crowd.Facts.People < crowd.MostPeople * kCrowdCarried)
+        short_.push_back(fmt::format("{:.1f} people of {}", crowd.Facts.People, crowd.MostPeople));
+    if (short_.empty()) return {};
+    return fmt::format("the crowd carried {} on average, under nine tenths", fmt::join(short_, " and "));
+}
+
+/// The number the threads of the software rasteriser are limited to, as the environment gives it.
+std::string RasteriserThreads() {
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    return threads ? threads : "unset";
+}
 
 }  // namespace
 
@@ -252,18 +302,23 @@ int RunBench(const BenchOptions& options) {
         targets.push_back({"sim_ms_mean", simMean, 1.2});
         targets.push_back({"sim_ms_p99", Quantile(sim.FrameMs, 0.99), 4});
     }
-    if (!crowd.FrameMs.empty()) targets.push_back({"crowd_cost_ratio", Mean(crowd.FrameMs) / simMean, 11});
+    if (!crowd.FrameMs.empty())
+        targets.push_back({"crowd_cost_ratio", Mean(crowd.FrameMs) / simMean, 11, CrowdShort(crowd)});
     if (!low.FrameMs.empty()) targets.push_back({"draw_ms_low", Quantile(low.DrawMs, 0.5), 12});
     if (!high.FrameMs.empty()) targets.push_back({"draw_ms_high", Quantile(high.DrawMs, 0.5), 33});
     if (!low.FrameMs.empty()) targets.push_back({"draw_calls_low", Quantile(low.DrawCalls, 0.5), 150});
-    // The arrival is timed on the first tour played, drawn or not.
-    const Pass& arrived = !high.FrameMs.empty()  ? high
-                          : !sim.FrameMs.empty() ? sim
-                          : !low.FrameMs.empty() ? low
-                                                 : arrival;
-    targets.push_back({"menu_s", arrived.Arrival.MenuSeconds, 1});
-    targets.push_back({"city_s", arrived.Arrival.CitySeconds, 2});
-    targets.push_back({"peak_rss_mb", PeakMegabytes(), 450});
+    // The arrival is timed on the first tour played, drawn or not: the arrival's own, when it was played.
+    const Pass& arrived = wanted("arrival") ? arrival : wanted("high") ? high : !sim.FrameMs.empty() ? sim : low;
+    targets.push_back(
+        {"menu_s", arrived.Arrival.MenuSeconds, 1, arrived.Arrival.MenuSeconds < 0 ? "the menu never came" : ""});
+    targets.push_back(
+        {"city_s", arrived.Arrival.CitySeconds, 2, arrived.Arrival.CitySeconds < 0 ? "the city never came" : ""});
+    // Of each drawn tour on its own; the process's whole peak where the system cannot reset it.
+    double peak = std::max(high.PeakMegabytes, low.PeakMegabytes);
+    const bool perTour = peak > 0;
+    if (!perTour) peak = PeakMegabytes();
+    targets.push_back(
+        {"peak_rss_mb", peak, 450, high.DrawMs.empty() && low.DrawMs.empty() ? "no drawn tour was played" : ""});
     // Each area's share of a simulated frame, in milliseconds.
     const Pass& split = !sim.FrameMs.empty() ? sim : arrived;
     const std::map<std::string, double>& areas = split.Areas;
@@ -271,7 +326,17 @@ int RunBench(const BenchOptions& options) {
 
     if (options.Json) {
         std::string json = "{";
-        for (const Target& target : targets) json += fmt::format("\"{}\": {:.3f}, ", target.Key, target.Value);
+        for (const Target& target : targets) {
+            if (target.NotMeasured.empty())
+                json += fmt::format("\"{}\": {:.3f}, ", target.Key, target.Value);
+            else
+                json += fmt::format("\"{}\": null, \"{}_not_measured\": \"{}\", \"{}_as_played\": {:.3f}, ", target.Key,
+                                    target.Key, target.NotMeasured, target.Key, target.Value);
+        }
+        json += fmt::format("\"peak_rss_mb_high\": {:.3f}, \"peak_rss_mb_low\": {:.3f}, \"peak_rss_per_tour\": {}, ",
+                            high.PeakMegabytes, low.PeakMegabytes, perTour);
+        json += fmt::format("\"cores\": {}, \"lp_num_threads\": \"{}\", ", std::thread::hardware_concurrency(),
+                            RasteriserThreads());
         const auto object = [](const std::map<std::string, double>& split) {
             std::string text = "{";
             for (const auto& [area, ms] : split)
@@ -303,11 +368,17 @@ int RunBench(const BenchOptions& options) {
         fmt::print("{}", json);
         return 0;
     }
+    fmt::print("on {} cores, LP_NUM_THREADS {}\n", std::thread::hardware_concurrency(), RasteriserThreads());
     fmt::print("{:<18} {:>10} {:>10}\n", "", "measured", "target");
     for (const Target& target : targets) {
-        fmt::print("{:<18} {:>10.2f} {:>10.1f}  {}\n", target.Key, target.Value, target.Goal,
-                   target.Value <= target.Goal ? "met" : "MISSED");
+        // Compared as printed, so that a figure shown at its target is met.
+        const double shown = std::round(target.Value * 1000) / 1000;
+        fmt::print("{:<18} {:>10.3f} {:>10.1f}  {}\n", target.Key, target.Value, target.Goal,
+                   !target.NotMeasured.empty() ? "NOT MEASURED: " + target.NotMeasured
+                   : shown <= target.Goal      ? "met"
+                                               : "MISSED");
     }
+    if (!perTour) fmt::print("peak_rss_mb is the whole run's: the peak could not be reset between tours\n");
     fmt::print("\na simulated frame by area, ms{}:\n", crowd.FrameMs.empty() ? "" : "; with the crowd");
     for (const auto& [area, ms] : areas) {
         fmt::print("  {:<16} {:>8.3f}", area, ms);

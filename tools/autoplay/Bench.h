@@ -7,8 +7,8 @@ namespace autoplay {
 
 struct BenchOptions {
     bool Json = false;
-    /// The tours to play, of "high", "sim", "crowd" and "low"; all of them when empty. The figures of a tour not
-    /// played are left out.
+    /// The tours to play, of "arrival", "high", "sim", "crowd" and "low"; all of them when empty. The figures of a
+    /// tour not played are left out.
     std::vector<std::string> Tours;
 };
 

@@ -40,19 +40,9 @@ game::DrivableVehicle* Driven() {
 
 /// The nearest living person within `range`, police first.
 game::BaseNPC* Target(Session& session, const Vec3& from, float range) {
-    game::BaseNPC* best = nullptr;
-    float bestScore = range;
-    for (game::BaseNPC* npc : session.World().FindAllOfType<game::BaseNPC>()) {
-        const game::BaseStatusNPC* status = npc->StatusNpc.Get();
-        if (!status || status->IsDead()) continue;
-        const float distance = engine::Distance(npc->Position(), from);
-        const float score = status->Faction == game::Faction::Police ? distance * 0.5f : distance;
-        if (score < bestScore) {
-            best = npc;
-            bestScore = score;
-        }
-    }
-    return best;
+    return session.NearestPerson(from, range, [](const game::BaseNPC& npc, float distance) {
+        return npc.StatusNpc->Faction == game::Faction::Police ? distance * 0.5f : distance;
+    });
 }
 
 /// A press as a finger gives it, over several physics steps: the hero reads held keys in his steps, and at 60

@@ -13,6 +13,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
@@ -144,8 +146,7 @@ bool Session::Click(std::string_view path, glm::vec2 at) {
                    !Shown("Overlay/Waiting");
         },
         5);
-    engine::Object* widget =
-        path.find('/') == std::string_view::npos ? FirstShownNamed(World(), path) : World().Find(path);
+    engine::Object* widget = Widget(path);
     if (!widget || !widget->ActiveInHierarchy() || !widget->Get<engine::Rect>()) return false;
     const bool captured = App().Input().CursorCaptured();
     if (captured) {
@@ -161,6 +162,10 @@ bool Session::Click(std::string_view path, glm::vec2 at) {
     Frame();
     if (captured) Hold(Key::Alt, false);
     return true;
+}
+
+engine::Object* Session::Widget(std::string_view path) const {
+    return path.find('/') == std::string_view::npos ? FirstShownNamed(World(), path) : World().Find(path);
 }
 
 std::string Session::SceneName() const {
@@ -287,18 +292,40 @@ double Session::PlayFromTheMenu() {
     if (!Click("Interface/Main/Buttons/Play")) return -1;
     const double start = WallSeconds();
     if (!WaitFor([&] { return SceneName() == "Game"; }, 60)) return -1;
+    // The scene comes in at the end of a frame, before its starts and its first step: the next frame runs them
+    // and draws it.
+    Frame();
     return WallSeconds() - start;
 }
 
-Session::Arrival Session::LaunchIntoTheCity() {
+Session::Arrival Session::LaunchIntoTheCity(const std::function<void()>& inTheMenu) {
     Arrival arrival;
     const double start = WallSeconds();
     Launch();
     const double launched = WallSeconds() - start;
     const double menu = ReachTheMenu();
     arrival.MenuSeconds = menu < 0 ? menu : launched + menu;
+    if (menu < 0) return arrival;
+    if (inTheMenu) inTheMenu();
     arrival.CitySeconds = PlayFromTheMenu();
     return arrival;
+}
+
+game::BaseNPC* Session::NearestPerson(const Vec3& from, float range,
+                                      const std::function<float(const game::BaseNPC&, float distance)>& weigh) const {
+    game::BaseNPC* best = nullptr;
+    float bestScore = range;
+    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
+        const game::BaseStatusNPC* status = npc->StatusNpc.Get();
+        if (!status || status->IsDead()) continue;
+        const float distance = engine::Distance(npc->Position(), from);
+        const float score = weigh ? weigh(*npc, distance) : distance;
+        if (score < bestScore) {
+            best = npc;
+            bestScore = score;
+        }
+    }
+    return best;
 }
 
 double WallSeconds() {

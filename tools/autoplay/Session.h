@@ -11,9 +11,13 @@
 #include "engine/input/Key.h"
 #include "engine/runtime/Host.h"
 
-namespace game {
-class Player;
+namespace engine {
+class Object;
 }
+namespace game {
+class BaseNPC;
+class Player;
+}  // namespace game
 
 namespace autoplay {
 
@@ -70,11 +74,16 @@ public:
     // What the player sees.
     std::string SceneName() const;
     bool Shown(std::string_view path) const;
+    /// The widget at a path, or the first one shown of a name, as `Click` finds it.
+    engine::Object* Widget(std::string_view path) const;
     /// An offer or an advert over the game holds it until it is answered: turns the offer down or closes the
     /// advert, as a player on his way would. Whether one was up.
     bool TurnDown();
     game::Player* Hero() const;
     bool InVehicle() const;
+    /// The living person nearest `from`, within `range`, by the distance as `weigh` weighs it (as it is without one).
+    game::BaseNPC* NearestPerson(const engine::Vec3& from, float range,
+                                 const std::function<float(const game::BaseNPC&, float distance)>& weigh = {}) const;
 
     // Steering, as a player's eye and thumb do it.
     /// Moves the mouse a frame's worth towards looking along `yaw` and `pitch` (degrees); whether it is near.
@@ -86,14 +95,16 @@ public:
     /// In a vehicle: holds the keys that steer to a point at about `speed` km/h for a frame.
     bool DriveTowards(const engine::Vec3& target, float reach, float speed);
 
-    /// The settled route from a first start to the city: consent, the device check, the menu's Play; the seconds
-    /// from launch to the menu and from Play to the city.
+    /// The settled route from a first start to the city: consent, the device check, `inTheMenu` (what the player
+    /// does there first), the menu's Play; the seconds from launch to the menu and from Play to the city. Negative
+    /// seconds for a place not reached.
     struct Arrival {
         double MenuSeconds = 0;
-        double CitySeconds = 0;
+        double CitySeconds = -1;
     };
-    Arrival LaunchIntoTheCity();
-    /// From a running menu, Play, until the city is in; the seconds it took, or a negative number.
+    Arrival LaunchIntoTheCity(const std::function<void()>& inTheMenu = {});
+    /// From a running menu, Play, until the city is in and has played and drawn its first frame; the seconds it
+    /// took, or a negative number.
     double PlayFromTheMenu();
     /// From wherever the program is on launch to the menu, answering what it asks, until the menu takes clicks; the
     /// seconds until it first showed, or a negative number.

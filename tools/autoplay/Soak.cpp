@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "Growth.h"
 #include "Session.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
@@ -23,18 +24,24 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "game/combat/DamageType.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/death/PlayerDieManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/combat/weapons/WeaponController.h"
+#include "game/foundation/Instances.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/foundation/quality/QualityManager.h"
+#include "game/foundation/sectors/SectorManager.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/input/panels/ControlsPanelManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
+#include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/npc/status/BaseStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -42,6 +49,7 @@
 #include "game/player/SurfaceSensor.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
+#include "game/world/WorldEdge.h"
 #include "game/world/respawn/StashManager.h"
 
 namespace autoplay {
@@ -51,17 +59,21 @@ using engine::Key;
 using engine::Vec3;
 
 constexpr int kMinute = 60 * 60;  ///< frames
-/// The island lies within 500 m of the origin, the sea round it; past this the hero has left the world.
-constexpr float kWorldEdge = 1200;
+/// The world's edge holds the hero on his feet, in flight or at the wheel at its line each step; a seat or a bone
+/// may stand a little past it. His ragdoll it does not hold: lying, he is out of the world only past the sector
+/// grid's own border, where nothing knows where he is.
+constexpr float kPastTheEdge = 5;
 constexpr float kLowest = -60;
 constexpr float kHighest = 600;
 /// Walks in a row that may move the hero less than this before he counts as unable to move.
 constexpr int kStuckWalks = 8;
 constexpr float kStuckMetres = 0.3f;
-/// Game minutes of samples before growth is judged, and how much growth over that many samples in a row fails.
-constexpr int kGrowthSamples = 5;
-constexpr double kObjectGrowth = 1.2;
-constexpr double kMemoryGrowth = 1.3;
+/// Seconds the hero may be missing from the city: a body swap takes a frame or two.
+constexpr float kMissingAllowed = 5;
+/// Seconds over the game's own allowance for a death or a fall before he counts as unable to act.
+constexpr float kAllowanceMargin = 3;
+/// Growth: a sample every this many frames, judged by the rules `kCityGrowth` and `kMemoryGrowth`.
+constexpr int kSampleFrames = kGrowthSampleSeconds * 60;
 
 /// Walking towards a place: checked this often (frames), he has walked into something if he moved less than this,
 /// and that near a vehicle is near enough to get in.
@@ -228,6 +240,10 @@ public:
             Act();
         }
         session.ReleaseAll();
+        EndCity();
+        if (options.Round && !failure)
+            if (const std::string missed = RoundMissed(); !missed.empty())
+                Fail(fmt::format("the round did not come to {}", missed));
         const uint64_t digest = Digest();
         session.AfterFrame = nullptr;
         if (failure) {
@@ -237,11 +253,11 @@ public:
         fmt::print(
             "soak: seed {}, {:.1f} game minutes, {} frames: {} walks, {} fights, {} powers, {} flights, vehicles "
             "entered {}/{} [{}{}{}], {} deaths [{}], {} pauses, {} settings changed, {} trips to the menu, {} "
-            "restarts; digest {:016x}\n",
+            "restarts; growth judged in {} cities; digest {:016x}\n",
             options.Seed, static_cast<double>(session.FramesPlayed()) / kMinute, session.FramesPlayed(), tally.Walks,
             tally.Fights, tally.Powers, tally.Flights, tally.Entered.size(), std::size(kVehicles),
             fmt::join(tally.Entered, " "), tally.Missed.empty() ? "" : "; missed ", fmt::join(tally.Missed, ", "),
-            tally.Deaths, Causes(), tally.Pauses, tally.Settings, tally.Menus, tally.Restarts, digest);
+            tally.Deaths, Causes(), tally.Pauses, tally.Settings, tally.Menus, tally.Restarts, citiesJudged, digest);
         return 0;
     }
 
@@ -261,14 +277,23 @@ private:
 
     // The checks, after every frame.
     void Check() {
-        if (failure || session.SceneName() != "Game") return;
+        if (failure) return;
+        if (session.SceneName() != "Game") {
+            // Out of the city: the next one is a new city, with its own objects and a hero starting afresh.
+            EndCity();
+            return;
+        }
+        inCity = true;
         // Each city made anew has its own stash, so it is squeezed again every frame.
         if (options.Squeezed)
             if (auto* stash = game::StashManager::Instance()) stash->FrameBudgetUs = 1;
-        if (const game::Player* hero = session.Hero()) {
+        const game::Player* hero = session.Hero();
+        Able(hero);
+        if (failure) return;
+        if (hero) {
             const Vec3 at = hero->Position();
             if (!Finite(at)) return Fail("the hero's position is not finite");
-            if (std::abs(at.x) > kWorldEdge || std::abs(at.z) > kWorldEdge || at.y < kLowest || at.y > kHighest)
+            if (OutOfTheWorld(*hero))
                 return Fail(fmt::format("the hero left the world, at {:.1f}, {:.1f}, {:.1f}", at.x, at.y, at.z));
             if (!std::isfinite(hero->Health.Current)) return Fail("the hero's health is not finite");
             WatchHits(*hero);
@@ -286,7 +311,88 @@ private:
                 if (!Finite(npc->Position()))
                     return Fail(fmt::format("{} is at a place not finite", npc->Owner().Path()));
         }
-        if (session.FramesPlayed() % kMinute == 0) Sample();
+        if (session.FramesPlayed() % kSampleFrames == 0) Sample();
+    }
+
+    /// Past the line the world's edge holds him to, or, lying, past the sector grid; under the sea's floor or over
+    /// the sky.
+    static bool OutOfTheWorld(const game::Player& hero) {
+        const Vec3 at = hero.Position();
+        if (at.y < kLowest || at.y > kHighest) return true;
+        const auto* sectors = game::Instances::Find<game::SectorManager>();
+        if (!sectors) return false;
+        const auto* edge = sectors->Owner().Get<game::WorldEdge>();
+        const float inset = hero.CurrentRagdoll() || !edge ? 0 : edge->Margin - kPastTheEdge;
+        const Vec3 low = sectors->StartPoint() + Vec3(inset, 0, inset);
+        const Vec3 high = sectors->EndPoint() - Vec3(inset, 0, inset);
+        return at.x < low.x || at.z < low.z || at.x > high.x || at.z > high.z;
+    }
+
+    /// What keeps the hero from acting now, and how long the game itself lets that last, in seconds.
+    struct Unable {
+        std::string What;
+        float Allowed = 0;
+    };
+    static std::optional<Unable> WhyUnable(const game::Player* hero) {
+        const game::PlayerDieManager* deaths = game::PlayerDieManager::Instance();
+        if (!hero) return Unable{"is missing from the city", kMissingAllowed};
+        // A death waits for the one under way to end: at most two sequences.
+        if (hero->IsDead()) return Unable{"stays dead", 2 * DeathSequenceSeconds(deaths) + kAllowanceMargin};
+        if (hero->CurrentRagdoll()) return Unable{"stays down in his ragdoll", LyingSeconds(*hero) + kAllowanceMargin};
+        if (deaths && deaths->HoldsControls())
+            return Unable{"has his controls held after a death", DeathSequenceSeconds(deaths) + kAllowanceMargin};
+        return std::nullopt;
+    }
+
+    /// The death sequence from the fall to the black screen's clearing and the report after it, at its slowest.
+    static float DeathSequenceSeconds(const game::PlayerDieManager* deaths) {
+        if (!deaths || deaths->FadeSpeed <= 0) return 0;
+        const float fadeIn = std::ceil(deaths->BlackScreenLevel / deaths->FadeSpeed) * Session::kFrame;
+        const float fadeOut = std::ceil(1 / (2 * deaths->FadeSpeed)) * Session::kFrame;
+        const auto characters = static_cast<float>(deaths->DeadMessage.size());
+        return fadeIn + characters * deaths->TextTypingDelay * 1.5f + deaths->WaitingTime + fadeOut +
+               game::PlayerDieManager::DeadEventDelay;
+    }
+
+    /// How long the game lets the hero lie: past the wait it shakes him free each check, hurting him a little each
+    /// time, so by the time that has taken all his health he has got up or died; then the clip of getting up.
+    static float LyingSeconds(const game::Player& hero) {
+        using game::RagdollStatus, game::RagdollWakeUper;
+        const float shakes = std::ceil(std::max(hero.Health.Max, 0.0f) / RagdollWakeUper::PeriodicDamage);
+        float getUp = 0;
+        if (const engine::Object* ragdoll = hero.CurrentRagdoll())
+            if (const auto* wakeUper = ragdoll->FindInChildren<RagdollWakeUper>(true))
+                getUp = wakeUper->BlendTime +
+                        std::max(wakeUper->WakeUpFromChestAnimLength, wakeUper->WakeUpFromBackAnimationLength);
+        return RagdollWakeUper::ForceWakeupTime + (shakes + 1) * RagdollStatus::CheckWakeUpAbilityPeriod + getUp;
+    }
+
+    /// Fails when the hero has been unable to act, for one reason, longer than the game allows it. A screen over the
+    /// game (a pause, the settings, an offer, an advert) holds the game's clock too, so its frames do not count.
+    void Able(const game::Player* hero) {
+        const std::optional<Unable> why = WhyUnable(hero);
+        if (!why) {
+            unable.reset();
+            return;
+        }
+        if (!unable || unable->What != why->What) {
+            unable = why;
+            unableFrames = 0;
+        }
+        // The allowance of the longest-lived reason, as the hero's health or the ragdoll are only known now.
+        unable->Allowed = std::max(unable->Allowed, why->Allowed);
+        if (ScreenOverTheGame()) return;
+        ++unableFrames;
+        const float seconds = static_cast<float>(unableFrames) * Session::kFrame;
+        if (seconds <= unable->Allowed) return;
+        const Vec3 at = hero ? hero->Position() : engine::kZero;
+        Fail(fmt::format("the hero {} for {:.1f} s, longer than the game allows ({:.1f} s), at {:.1f}, {:.1f}, {:.1f}",
+                         unable->What, seconds, unable->Allowed, at.x, at.y, at.z));
+    }
+
+    bool ScreenOverTheGame() const {
+        return session.Shown("Interface/Screens/Pause/Card") || session.Shown("Interface/Screens/Settings") ||
+               session.Shown(kOffer) || session.Shown(kAdCard);
     }
 
     /// The last hit as an entity records it.
@@ -392,29 +498,54 @@ private:
         return line;
     }
 
-    /// Once a game minute: objects in the city and memory. Growth over every one of several minutes in a row fails.
+    /// Every ten game seconds: the objects of the city and the copies parked in its pools, which are judged per city,
+    /// and the process's memory, judged over the whole run. Growth that does not come back down fails.
     void Sample() {
         const Counted counted = CountObjects(session.World());
         objects.push_back(static_cast<double>(counted.City));
+        parked.push_back(static_cast<double>(counted.Parked));
         memory.push_back(ResidentMegabytes());
-        Say(
-            fmt::format("minute {}: {} objects, {} parked in pools, {:.0f} MB, {} vehicles and {} people about, digest "
-                        "{:016x}",
-                        objects.size(), objects.back(), counted.Parked, memory.back(),
-                        session.World().FindAllOfType<game::DrivableVehicle>().size(),
-                        session.World().FindAllOfType<game::BaseNPC>().size(), Digest()));
-        if (options.Verbose) SayGrowth();
-        const auto growing = [](const std::vector<double>& samples, double factor) {
-            if (samples.size() < kGrowthSamples + 1) return false;
-            const auto last = samples.end() - kGrowthSamples - 1;
-            for (auto it = last; it + 1 != samples.end(); ++it)
-                if (*(it + 1) <= *it) return false;
-            return samples.back() > *last * factor;
-        };
-        if (growing(objects, kObjectGrowth))
-            Fail(fmt::format("the objects keep growing: {} after {} minutes", objects.back(), kGrowthSamples));
-        if (growing(memory, kMemoryGrowth))
-            Fail(fmt::format("the memory keeps growing: {:.0f} MB after {} minutes", memory.back(), kGrowthSamples));
+        if (options.Verbose && session.FramesPlayed() % kMinute == 0) {
+            Say(fmt::format(
+                "minute {}: {} objects, {} parked in pools, {:.0f} MB, {} vehicles and {} people about, digest {:016x}",
+                session.FramesPlayed() / kMinute, objects.back(), parked.back(), memory.back(),
+                session.World().FindAllOfType<game::DrivableVehicle>().size(),
+                session.World().FindAllOfType<game::BaseNPC>().size(), Digest()));
+            SayGrowth();
+        }
+        JudgeTheCity();
+        if (const Growth grown = JudgeGrowth(memory, kMemoryGrowth); grown.Grows)
+            Fail(
+                fmt::format("the memory keeps growing: {:.0f} MB at the least of the last third of the run, over "
+                            "{:.0f} MB at the most of its first third",
+                            grown.LateLeast, grown.EarlyMost));
+    }
+
+    /// The city's objects and the copies parked in its pools, together: what the pools hand out moves between the
+    /// two, and the city's own count swings by a tenth as the streets fill and empty, but together they are all the
+    /// city has made, which stops growing once its pools hold the most that was out at once. A copy never given
+    /// back, so that the pool makes another, or an object never destroyed, keeps it growing.
+    void JudgeTheCity() {
+        std::vector<double> made(objects.size());
+        for (size_t i = 0; i < objects.size(); ++i) made[i] = objects[i] + parked[i];
+        const Growth grown = JudgeGrowth(made, kCityGrowth);
+        if (grown.Grows)
+            Fail(
+                fmt::format("the objects of the city with the copies parked in its pools keep growing: {:.0f} at the "
+                            "least of the last third of this city's {:.1f} minutes, over {:.0f} at the most of its "
+                            "first third; {:.0f} objects and {:.0f} parked now",
+                            grown.LateLeast, static_cast<double>(made.size() * kSampleFrames) / kMinute,
+                            grown.EarlyMost, objects.back(), parked.back()));
+    }
+
+    /// A city left: its growth judged as it stood, and the next city's samples start afresh.
+    void EndCity() {
+        if (!inCity) return;
+        inCity = false;
+        if (objects.size() >= kCityGrowth.WarmUp + kCityGrowth.Least) ++citiesJudged;
+        objects.clear();
+        parked.clear();
+        unable.reset();
     }
 
     /// The roots whose objects grew most since the last minute, to tell a leak from a city filling up.
@@ -491,6 +622,20 @@ private:
         session.Seconds(1);
     }
 
+    /// With `--round`, one of each first: the vehicle last, for its trip may take the rest of a short run.
+    static constexpr std::array<std::string_view, 8> kRound = {"walk",     "fight", "powers",  "death",
+                                                               "settings", "menu",  "restart", "vehicle"};
+
+    /// What the round came to too few times, when it was played.
+    std::string RoundMissed() const {
+        std::vector<std::string_view> missed;
+        for (const auto& [count, what] : {std::pair{tally.Deaths, "a death"}, std::pair{tally.Pauses, "a pause"},
+                                          std::pair{tally.Settings, "a change of settings"},
+                                          std::pair{tally.Menus, "the menu"}, std::pair{tally.Restarts, "a restart"}})
+            if (count == 0) missed.emplace_back(what);
+        return fmt::format("{}", fmt::join(missed, ", "));
+    }
+
     // The player.
     void Act() {
         // A screen over the game is closed first, as a player does before playing on.
@@ -501,6 +646,18 @@ private:
             return;
         }
         if (Answer()) return;
+        if (options.Round && roundAt < kRound.size()) {
+            const std::string_view next = kRound[roundAt++];
+            Say(fmt::format("the round: {}", next));
+            if (next == "walk") return Walk();
+            if (next == "fight") return Fight();
+            if (next == "powers") return Powers();
+            if (next == "death") return Die();
+            if (next == "settings") return Pause(true);
+            if (next == "menu") return ToTheMenu();
+            if (next == "restart") return Restart();
+            return Vehicle();
+        }
         const int roll = Roll(100);
         if (roll < 30) return Walk();
         if (roll < 45) return Fight();
@@ -557,15 +714,8 @@ private:
         const int frames = 90 + Roll(200);
         Say(fmt::format("fight {} frames", frames));
         for (int frame = 0; frame < frames && session.Hero(); ++frame) {
-            const game::BaseNPC* target = nullptr;
-            float nearest = 30;
-            for (const game::BaseNPC* npc : session.World().FindAllOfType<game::BaseNPC>()) {
-                const float distance = engine::Distance(npc->Position(), session.Hero()->Position());
-                if (npc->StatusNpc && !npc->StatusNpc->IsDead() && distance < nearest) {
-                    target = npc;
-                    nearest = distance;
-                }
-            }
+            const game::BaseNPC* target = session.NearestPerson(session.Hero()->Position(), 30);
+            const float nearest = target ? engine::Distance(target->Position(), session.Hero()->Position()) : 30;
             // A blast hurts its shooter too: with a launcher or a grenade he keeps his distance and fires only at
             // someone beyond it.
             const auto* weapons = session.Hero()->Owner().Get<game::WeaponController>();
@@ -1016,7 +1166,8 @@ private:
         if (session.Shown(kAdCard)) Fail("the advert stayed up after Close");
     }
 
-    void Pause() {
+    /// Escape, a while paused, and at times (with `change` always) the settings screen and a change in it.
+    void Pause(bool change = false) {
         Say("pause");
         ++tally.Pauses;
         session.Tap(Key::Escape);
@@ -1026,25 +1177,41 @@ private:
             return;
         }
         session.Seconds(Between(0.5f, 2));
-        if (Roll(2) == 0 && session.Click("Interface/Screens/Pause/Card/Settings")) {
+        if ((change || Roll(2) == 0) && session.Click("Interface/Screens/Pause/Card/Settings")) {
             session.Frames(15);
-            ++tally.Settings;
-            if (Roll(2) == 0) {
-                const char* preset = std::array{"Low", "Mid", "High", "Ultra"}[Roll(4)];
-                Say(fmt::format("settings: {}", preset));
-                session.Click(preset);
-            } else {
-                const char* slider = std::array{"Traffic", "Distance", "Sound", "Music"}[Roll(4)];
-                const float at = Between(0.05f, 0.95f);
-                Say(fmt::format("settings: {} at {:.2f}", slider, at));
-                session.Click(slider, {at, 0.5f});
+            const std::vector<float> before = SettingsNow();
+            // A click may land on the setting as it stands: a change is counted only when one took.
+            for (int tries = 0; tries < (change ? 4 : 1) && SettingsNow() == before; ++tries) {
+                if (Roll(2) == 0) {
+                    const char* preset = std::array{"Low", "Mid", "High", "Ultra"}[Roll(4)];
+                    Say(fmt::format("settings: {}", preset));
+                    session.Click(preset);
+                } else {
+                    const char* slider = kSliders[Roll(std::size(kSliders))];
+                    const float at = Between(0.05f, 0.95f);
+                    Say(fmt::format("settings: {} at {:.2f}", slider, at));
+                    session.Click(slider, {at, 0.5f});
+                }
+                session.Seconds(Between(0.5f, 3));
             }
-            session.Seconds(Between(0.5f, 3));
+            if (SettingsNow() != before) ++tally.Settings;
             session.Tap(Key::Escape);
             session.Frames(15);
         }
         session.Tap(Key::Escape);
         session.Frames(15);
+    }
+
+    static constexpr const char* kSliders[] = {"Traffic", "Distance", "Sound", "Music"};
+    /// The settings as the settings screen shows them: the quality's level and each slider's value.
+    std::vector<float> SettingsNow() const {
+        std::vector<float> now{static_cast<float>(game::QualityManager::QualityLevel())};
+        for (const char* slider : kSliders) {
+            const engine::Object* widget = session.Widget(slider);
+            const auto* bar = widget ? widget->Get<engine::Slider>() : nullptr;
+            now.push_back(bar ? bar->Value : -1);
+        }
+        return now;
     }
 
     void ToTheMenu() {
@@ -1097,7 +1264,12 @@ private:
     std::mt19937_64 random;
     Tally tally;
     std::optional<Failure> failure;
-    std::vector<double> objects, memory;
+    std::vector<double> objects, parked;  ///< of the city now, a sample each `kSampleFrames`
+    std::vector<double> memory;           ///< of the whole run, in the city
+    bool inCity = false;
+    int citiesJudged = 0;          ///< cities played long enough for their growth to be judged
+    std::optional<Unable> unable;  ///< what keeps him from acting, since `unableFrames` frames of play
+    int unableFrames = 0;
     std::map<std::string, int> lastRoots;  ///< at the last minute, for the growth told in verbose runs
     int64_t end = 0;                       ///< the frame to stop at
     int stuckWalks = 0;
@@ -1111,6 +1283,7 @@ private:
     std::string lastDoing;
     bool killKeyPressed = false;  ///< a death now is the one he asked for
     size_t nextVehicle = 0;
+    size_t roundAt = 0;          ///< of `kRound`, the next to play
     int64_t noFlightBefore = 0;  ///< after a take-off that failed, he walks for a while
 };
 

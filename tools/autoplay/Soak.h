@@ -12,6 +12,9 @@ struct SoakOptions {
     /// Gives the game's per-frame time budgets next to nothing, so that a game whose course still hung on the wall
     /// clock would go otherwise than the same seed unsqueezed.
     bool Squeezed = false;
+    /// Plays one of each thing first (a walk, a fight, the powers, a death, a change in the settings, the menu, a
+    /// restart and a vehicle), then at random: a short run still comes to all of them.
+    bool Round = false;
 };
 
 /// A seeded random player: moves, fights, enters every kind of vehicle, dies, pauses, changes settings, leaves for

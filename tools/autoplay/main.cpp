@@ -25,6 +25,7 @@ int main(int argc, char** argv) try {
     soakCommand->add_flag("--draw", soak.Draw, "draw the frames too, at 1280x720");
     soakCommand->add_flag("--verbose", soak.Verbose, "tell each thing it does");
     soakCommand->add_flag("--squeeze", soak.Squeezed, "give the per-frame time budgets a microsecond");
+    soakCommand->add_flag("--round", soak.Round, "play one of each thing first, then at random");
 
     CLI11_PARSE(app, argc, argv);
     if (*benchCommand) return autoplay::RunBench(bench);
