@@ -2671,8 +2671,25 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunIsCarriedAndAime
         EXPECT_GT(along.z, 0.3f) << when << ": forwards, " << along.z;
         EXPECT_LT(along.x, -0.2f) << when << ": across his body, " << along.x;
     };
+    // A launcher rests on his shoulder with both elbows bent under it, the right hand on its grip and the left under
+    // its front: not held out before him at arm's length on straight arms.
+    const auto bentArms = [&](std::string_view when) {
+        if (std::string_view(gun.carry) != "ShoulderCarrying") return;
+        for (const char* side : {"L", "R"}) {
+            const std::string arm = fmt::format("metarig/hips/spine/chest/shoulder.{0}/upper_arm.{0}", side);
+            const engine::Object* upper = hero->Owner().Find(arm);
+            const engine::Object* fore = hero->Owner().Find(fmt::format("{}/forearm.{}", arm, side));
+            const engine::Object* hand = hero->Owner().Find(fmt::format("{0}/forearm.{1}/hand.{1}", arm, side));
+            ASSERT_TRUE(upper && fore && hand);
+            const Vec3 a = engine::Normalized(fore->Position() - upper->Position());
+            const Vec3 b = engine::Normalized(hand->Position() - fore->Position());
+            const float bend = std::acos(std::clamp(engine::Dot(a, b), -1.0f, 1.0f)) * engine::kRadToDeg;
+            EXPECT_GT(bend, 45) << when << ": his " << side << " elbow bent only " << bend << " degrees";
+        }
+    };
     Seconds(0.5f);
     carried("in hand", false);
+    bentArms("in hand");
     Screenshot(std::string("carry-behind-") + gun.name);
     ScreenshotFromTheSide(std::string("carry-side-") + gun.name);
     Press(Key::W);
@@ -2684,6 +2701,7 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunIsCarriedAndAime
     AimAt(12, 1.2f);
     EXPECT_EQ(Pose(), gun.aim);
     held("aiming");
+    bentArms("aiming");
     if (gun.shouldered) {
         // Up at the shoulder, where his eye looks along it, not held low at his chest.
         EXPECT_LT(std::abs(rightHand->Position().y - rightShoulder->Position().y), 0.08f)

@@ -2816,6 +2816,87 @@ TEST_F(PowersInTheCity, DroppedOutOfFlightFromThirtyMetresHeCrumplesWhereHeLands
 // Jumped at the hospital's glass front under the porch roof that stands out six metres over its doors, and held on
 // to with W: the roof is too deep to climb out round, so he lets go and drops back to the street, rather than
 // climbing on in place under it for as long as W is held.
+// F off over a roof at two and at eight metres and over the street at fifteen, as a player lets himself fall: from
+// two he lands on his feet unhurt; from higher he goes down as he touches, his legs giving under him, and lies once
+// until he gets up, never first standing balanced on stiff legs in the pose he fell in, arms out, to topple after.
+TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches) {
+    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
+    PutHeroAt(hero->Position(), 270);
+    const Vec3 street = hero->Position();
+    const auto face = WallWestOf(street);
+    ASSERT_TRUE(face.has_value());
+    const auto roof =
+        App().State<engine::Physics>().Raycast({face->Point - face->Normal * 6.0f + Vec3(0, 200, 0), engine::kDown},
+                                               300, {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(roof.has_value());
+    ASSERT_GT(roof->Point.y, street.y + 15) << "the house across the road has a roof high over the street";
+    const auto hips = [&] { return player->CurrentRagdoll() ? player->GetRagdollHips() : hero->Find("metarig/hips"); };
+
+    struct Drop {
+        const char* what;
+        Vec3 over;     ///< where he hovers, on the ground below him
+        float height;  ///< how high over it
+        bool hard;     ///< whether it knocks him down
+    };
+    for (const Drop& drop : {Drop{"two metres over the roof", roof->Point, 2, false},
+                             Drop{"eight metres over the roof", roof->Point, 8, true},
+                             Drop{"fifteen metres over the street", street, 15, true}}) {
+        SCOPED_TRACE(drop.what);
+        player->Health.Current = player->Health.Max;
+        // Up with F from the street, and set hovering where the drop begins.
+        PutHeroAt(street, 270);
+        Tap(Key::F);
+        ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 2)) << "F takes him up";
+        PutHeroAt(drop.over + Vec3(0, drop.height, 0), 270);
+        Seconds(0.5f);
+        ASSERT_NEAR(hero->Position().y - drop.over.y, drop.height, 0.5f) << "hovering";
+        ASSERT_TRUE(motor->IsSuperFlying());
+
+        Tap(Key::F);
+        int landed = -1, knockedDown = -1, downs = 0;
+        float atTheLanding = 0, highest = 0, ground = 0;
+        std::vector<float> fromTheLanding;  ///< his hips over the ground, frame by frame from the landing
+        std::string record;
+        bool lying = false;
+        // Every frame from the F until he has been up again for a second, or five seconds on his feet.
+        for (int frame = 0, up = 0; frame < 60 * 20 && up < (downs ? 60 : 300); ++frame) {
+            Frames(1);
+            const bool ragdolled = player->CurrentRagdoll() != nullptr;
+            downs += ragdolled && !lying;
+            lying = ragdolled;
+            if (landed < 0 && (motor->AnimOnGround() || ragdolled)) {
+                landed = frame;
+                ground = hero->Position().y;
+                atTheLanding = hips()->Position().y;
+                highest = atTheLanding;
+            }
+            if (ragdolled && knockedDown < 0) knockedDown = frame;
+            // Up to the wake-up's earliest start, a second after.
+            if (landed >= 0 && frame < landed + 55) highest = std::max(highest, hips()->Position().y);
+            if (landed >= 0 && frame <= landed + 30) {
+                fromTheLanding.push_back(hips()->Position().y - ground);
+                record += fmt::format(" {:.2f}", fromTheLanding.back());
+                if (frame == landed + 6) Screenshot(fmt::format("{:.0f}-a-tenth-after", drop.height));
+            }
+            up = landed >= 0 && !ragdolled ? up + 1 : 0;
+        }
+        ASSERT_GE(landed, 0) << "he came down";
+        const float lost = player->Health.Max - player->Health.Current;
+        EXPECT_EQ(downs, drop.hard ? 1 : 0) << "times he went down";
+        if (!drop.hard) {
+            EXPECT_EQ(lost, 0) << "a drop of two metres does not hurt";
+            continue;
+        }
+        EXPECT_GT(lost, 0);
+        EXPECT_LE(knockedDown - landed, 1) << "he goes down as he touches, not a while after";
+        EXPECT_LT(highest, atTheLanding + 0.05f) << "his hips rose after the landing; from it:" << record;
+        // A fifth of a second after he touches, his hips are down by his knees: his legs gave under him.
+        ASSERT_GT(fromTheLanding.size(), 12u);
+        EXPECT_LT(fromTheLanding[12], 0.5f) << "hips over the ground each frame from the landing:" << record;
+        EXPECT_FALSE(player->IsDead());
+    }
+}
+
 TEST_F(PowersInTheCity, ClimbingUnderTheHospitalsPorchRoofHeLetsGoOfTheWall) {
     engine::Object* place = World().Find("Places/Hospital");
     ASSERT_NE(place, nullptr);

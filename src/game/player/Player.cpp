@@ -886,9 +886,11 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
     const float damage = FallDamage(impact, mass);
     if (damage > 0) {
         const int before = deaths;
-        // The ground stops him where he lands. A blow's direction is the way his ragdoll is thrown, and given his up
-        // it threw him a storey high in the pose he came down in, to crumple only as he fell back a second later.
-        OnHit(DamageType::Collision, nullptr, damage, Position(), engine::kZero, 0);
+        // A blow's direction is the way his ragdoll is thrown. Down, the way he fell: his feet are stopped by the
+        // ground and the rest of him comes on, so that his legs give under him as he lands. Given his up it threw him
+        // a storey high, and given none it stood balanced on his stiff legs in the pose he came down in, arms out,
+        // for half a second before it toppled.
+        OnHit(DamageType::Collision, nullptr, damage, Position(), -Up(), 0);
         // A fatal landing has laid him in the ragdoll of the dead already (or he is revived since): one that gets up
         // must not follow.
         if (deaths == before && !IsDead() && !RDCollInvul()) ReplaceOnRagdoll(true);
