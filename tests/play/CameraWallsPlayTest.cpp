@@ -1326,5 +1326,49 @@ TEST_F(CameraWallsPlayTest, CrouchWalkingAlongTheShopFrontPastItsPiersHeIsSeenWh
     }
 }
 
+// Sprinting with Shift and W along the shop front at the start, a step off it, and turning off it onto the road, with A
+// or with the mouse: the view swinging round behind him never comes into his body nor so near that he is a ghost.
+TEST_F(CameraWallsPlayTest, SprintingAlongTheShopFrontAndTurningOffItHeIsSeenWholeNotAGhost) {
+    const Vec3 start = hero->Position();
+    const auto wall = Solid(start, hero->Right(), 10);
+    ASSERT_TRUE(wall) << "no shop front at his right at the start";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    struct Case {
+        const char* Name;
+        float Way;   ///< along the front, one way or the other
+        float Gap;   ///< metres off the glass
+        bool Mouse;  ///< turned with the mouse, else with the key away from the front
+    };
+    const Case cases[] = {
+        {"key", 1, 0.6f, false},
+        {"mouse", 1, 0.6f, true},
+        {"mouse", 1, 1.0f, true},
+        {"key", -1, 0.6f, false},
+    };
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("{}-way{:+.0f}-gap{:.1f}", test.Name, test.Way, test.Gap);
+        const Vec3 way = along * test.Way;
+        Place(engine::WithY(wall->Point, start.y) + out * test.Gap, std::atan2(way.x, way.z) * engine::kRadToDeg);
+        // Away from the front: to his left when it stands at his right.
+        const bool frontAtRight = engine::Dot(engine::Cross(engine::kUp, way), -out) > 0;
+        const engine::Key away = frontAtRight ? engine::Key::A : engine::Key::D;
+        Press(engine::Key::Shift);
+        Press(engine::Key::W);
+        // Turned off the front by half a right angle, out to the road.
+        const Vec3 offIt = engine::Normalized(way + out);
+        const Closeness seen = Watch(name, 3, 1.0f / 60, [&](int frame) {
+            if (frame == 75 && !test.Mouse) Press(away);
+            if (test.Mouse && frame >= 75) MoveMouse({std::clamp(HeadingTo(offIt) * 2, -30.0f, 30.0f), 0});
+        });
+        if (!test.Mouse) Release(away);
+        Release(engine::Key::W);
+        Release(engine::Key::Shift);
+        EXPECT_GT(engine::Dot(hero->Position() - wall->Point, out), test.Gap + 2) << name << ": he never turned off it";
+        ExpectSeenWhole(name, seen);
+        Seconds(1);
+    }
+}
+
 }  // namespace
 }  // namespace game

@@ -133,7 +133,7 @@ RoomToSeeHim::View RoomToSeeHim::Find(CameraCollision* collision, const engine::
     const float enough = std::min(std::max(whole, kLeast), distance);
     // The view wanted will do down to the least room; once turned aside, it comes back only where it has room enough,
     // or it would come back into a place where he is seen from inside his faded body.
-    const float needed = shown != 0 ? enough : least;
+    const float needed = shown != 0 || wholeWanted ? enough : least;
     if (wanted.room >= needed - 0.01f) return wanted;
     // Only what stays is a wall to turn from, a parked car as much as a house. A car going by behind him moves on; the
     // camera comes in before it, and the view stays the player's.

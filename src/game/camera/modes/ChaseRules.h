@@ -84,6 +84,9 @@ struct RoomToSeeHim {
     /// Metres off his head a view turned aside must leave the camera, at least `kLeast`: a mode that fades him out
     /// nearer asks for room enough to see him whole.
     float whole = kLeast;
+    /// The view wanted too must leave `whole`, when a way round has that much: on the move, a pier or a post passes
+    /// behind him in a moment, and a view kept in close for it sees him from inside his faded body.
+    bool wholeWanted = false;
 };
 
 /// How far aside the view stands turned, `current` radians, when the room wants `goal`: out at once when more is

@@ -38,6 +38,8 @@ constexpr float kGoneNear = 0.8f;
 /// Metres off his head that a view turned aside from a wall must leave, so that he is seen whole from it: a view with
 /// less, along a shop front's piers, is one from inside his faded body.
 constexpr float kRoomToSeeHimWhole = 1.5f;
+/// Metres a second above which he is on the move, and the view goes round what comes behind him rather than in close.
+constexpr float kOnTheMove = 1;
 
 float DistanceToSegment(const engine::Vec3& point, const engine::Vec3& a, const engine::Vec3& b) {
     const engine::Vec3 ab = b - a;
@@ -320,6 +322,7 @@ void ThirdPersonCameraMode::UpdateDir() {
     engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
     UpdateAutoReset(dir);
     const float distance = config->GetFloat("Distance");
+    rooms.wholeWanted = targetVelocity > kOnTheMove;
     const RoomToSeeHim::View room =
         rooms.Find(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, distance, turnAside);
     turnAside = EaseTurnAside(turnAside, room.turn, DeltaTime());
