@@ -150,6 +150,52 @@ protected:
         return between->Collider->Owner().Name;
     }
 
+    /// How near the camera came to him over some frames.
+    struct Closeness {
+        int frames = 0;
+        int inHim = 0;                      ///< frames with the lens inside his capsule
+        int ghost = 0;                      ///< frames with him faded to less than half
+        float nearest = engine::kInfinity;  ///< metres from the camera to his head
+        std::string where;                  ///< the nearest frame, told
+        std::string inside;                 ///< frames with the camera in something solid
+    };
+    /// Runs `seconds` of frames `frame` long, `each` before every one, watching how near the camera comes to him; a
+    /// picture every half second, named after `name`.
+    Closeness Watch(const std::string& name, float seconds, float frame, const std::function<void(int)>& each = {}) {
+        const auto* capsule = hero->Get<engine::CapsuleCollider>();
+        Closeness seen;
+        for (float time = 0; time < seconds; time += frame, ++seen.frames) {
+            if (each) each(seen.frames);
+            GetHost().Frame(frame);
+            const Vec3 eye = Camera().Position();
+            // The lens in his capsule: within its radius of the segment between the centres of its two round ends.
+            const Vec3 middle = hero->Position() + hero->Rotation() * capsule->Center();
+            const float reach = std::max(capsule->Height() / 2 - capsule->Radius(), 0.0f);
+            const Vec3 low = middle - engine::kUp * reach, high = middle + engine::kUp * reach;
+            const float up = reach > 0 ? engine::Clamp01(engine::Dot(eye - low, high - low) / (4 * reach * reach)) : 0;
+            if (engine::Distance(eye, low + (high - low) * up) < capsule->Radius()) ++seen.inHim;
+            const float alpha = TransparencyManager::GetAlpha(*hero);
+            if (alpha < 0.5f) ++seen.ghost;
+            const Seen now = Look();
+            if (now.toHead < seen.nearest) {
+                seen.nearest = now.toHead;
+                seen.where = fmt::format("frame {}: {}, his alpha {:.2f}", seen.frames, Describe(now), alpha);
+            }
+            if (!now.inside.empty()) seen.inside += fmt::format(" frame {}: {};", seen.frames, now.inside);
+            if (seen.frames % std::max(1, static_cast<int>(0.5f / frame)) == 0) {
+                Screenshot(fmt::format("{}-{}", name, seen.frames));
+            }
+        }
+        return seen;
+    }
+    /// Never in him nor so near that he is faded to a ghost: he is seen whole.
+    static void ExpectSeenWhole(const std::string& name, const Closeness& seen) {
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_EQ(seen.inHim, 0) << name << ": frames of " << seen.frames << " with the lens inside his body";
+        EXPECT_EQ(seen.ghost, 0) << name << ": frames of " << seen.frames << " with him faded to a ghost";
+        EXPECT_GT(seen.nearest, 1.2f) << name << ": metres from the camera to his head at the nearest, " << seen.where;
+    }
+
     engine::Object* hero = nullptr;
     engine::Object* head = nullptr;
 };
@@ -1242,6 +1288,86 @@ TEST_F(CameraWallsPlayTest, RopedUpThroughAStreetTreesCrownTheViewStaysOutOfTheL
     }
     ASSERT_TRUE(crossed) << "he never rose through the crown";
     EXPECT_GT(nearest, 1.2f) << "metres from the camera to his head at the closest, in " << frames << " frames";
+}
+
+// Crouched with C and walked with W along the shop front at the start, a little off its glass, the way its piers stand
+// out behind him: the view that turns aside from a pier leaves the camera far enough off him to see him whole, never
+// in among his faded body, at sixty frames a second and at the few a slow machine draws.
+TEST_F(CameraWallsPlayTest, CrouchWalkingAlongTheShopFrontPastItsPiersHeIsSeenWholeNotAGhost) {
+    const Vec3 start = hero->Position();
+    const auto wall = Solid(start, hero->Right(), 10);
+    ASSERT_TRUE(wall) << "no shop front at his right at the start";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    struct Case {
+        float Way;    ///< along the front, one way or the other
+        float Gap;    ///< metres off the glass
+        float Frame;  ///< seconds a frame
+    };
+    const Case cases[] = {
+        {1, 0.5f, 1.0f / 60},
+        {1, 0.35f, 1.0f / 60},
+        {1, 0.5f, 1.0f / 8},
+        {-1, 0.5f, 1.0f / 60},
+    };
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("way{:+.0f}-gap{:.2f}-{:.0f}fps", test.Way, test.Gap, 1 / test.Frame);
+        const Vec3 way = along * test.Way;
+        Place(engine::WithY(wall->Point, start.y) + out * test.Gap, std::atan2(way.x, way.z) * engine::kRadToDeg);
+        const Vec3 from = hero->Position();
+        Press(engine::Key::C);
+        Press(engine::Key::W);
+        const Closeness seen = Watch(name, 4, test.Frame);
+        Release(engine::Key::W);
+        Release(engine::Key::C);
+        EXPECT_GT(engine::Distance(hero->Position(), from), 2.5f) << name << ": he crept on";
+        ExpectSeenWhole(name, seen);
+        Seconds(1);
+    }
+}
+
+// Sprinting with Shift and W along the shop front at the start, a step off it, and turning off it onto the road, with A
+// or with the mouse: the view swinging round behind him never comes into his body nor so near that he is a ghost.
+TEST_F(CameraWallsPlayTest, SprintingAlongTheShopFrontAndTurningOffItHeIsSeenWholeNotAGhost) {
+    const Vec3 start = hero->Position();
+    const auto wall = Solid(start, hero->Right(), 10);
+    ASSERT_TRUE(wall) << "no shop front at his right at the start";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    struct Case {
+        const char* Name;
+        float Way;   ///< along the front, one way or the other
+        float Gap;   ///< metres off the glass
+        bool Mouse;  ///< turned with the mouse, else with the key away from the front
+    };
+    const Case cases[] = {
+        {"key", 1, 0.6f, false},
+        {"mouse", 1, 0.6f, true},
+        {"mouse", 1, 1.0f, true},
+        {"key", -1, 0.6f, false},
+    };
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("{}-way{:+.0f}-gap{:.1f}", test.Name, test.Way, test.Gap);
+        const Vec3 way = along * test.Way;
+        Place(engine::WithY(wall->Point, start.y) + out * test.Gap, std::atan2(way.x, way.z) * engine::kRadToDeg);
+        // Away from the front: to his left when it stands at his right.
+        const bool frontAtRight = engine::Dot(engine::Cross(engine::kUp, way), -out) > 0;
+        const engine::Key away = frontAtRight ? engine::Key::A : engine::Key::D;
+        Press(engine::Key::Shift);
+        Press(engine::Key::W);
+        // Turned off the front by half a right angle, out to the road.
+        const Vec3 offIt = engine::Normalized(way + out);
+        const Closeness seen = Watch(name, 3, 1.0f / 60, [&](int frame) {
+            if (frame == 75 && !test.Mouse) Press(away);
+            if (test.Mouse && frame >= 75) MoveMouse({std::clamp(HeadingTo(offIt) * 2, -30.0f, 30.0f), 0});
+        });
+        if (!test.Mouse) Release(away);
+        Release(engine::Key::W);
+        Release(engine::Key::Shift);
+        EXPECT_GT(engine::Dot(hero->Position() - wall->Point, out), test.Gap + 2) << name << ": he never turned off it";
+        ExpectSeenWhole(name, seen);
+        Seconds(1);
+    }
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ constexpr float kUpright = 0.9f;  ///< the least upward part of the target's up 
 /// his body: half faded there, and gone whole from `kGoneNear` in, where his back would fill half the picture.
 constexpr float kSeeThroughNear = 1.2f;
 constexpr float kGoneNear = 0.8f;
+/// Metres off his head that a view turned aside from a wall must leave, so that he is seen whole from it: a view with
+/// less, along a shop front's piers, is one from inside his faded body.
+constexpr float kRoomToSeeHimWhole = 1.5f;
+/// Metres a second above which he is on the move, and the view goes round what comes behind him rather than in close.
+constexpr float kOnTheMove = 1;
 
 float DistanceToSegment(const engine::Vec3& point, const engine::Vec3& a, const engine::Vec3& b) {
     const engine::Vec3 ab = b - a;
@@ -131,6 +136,7 @@ void ThirdPersonCameraMode::Init() {
     lastSample = at;
     resetTimeout = 0;
     turnAside = 0;
+    rooms.whole = kRoomToSeeHimWhole;
     // The fader is there before he first comes near: made at the first crossing, in the frame's last pass, it would
     // fade nothing until the frame after.
     TransparencyManager::Instance();
@@ -316,6 +322,7 @@ void ThirdPersonCameraMode::UpdateDir() {
     engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
     UpdateAutoReset(dir);
     const float distance = config->GetFloat("Distance");
+    rooms.wholeWanted = targetVelocity > kOnTheMove;
     const RoomToSeeHim::View room =
         rooms.Find(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, distance, turnAside);
     turnAside = EaseTurnAside(turnAside, room.turn, DeltaTime());
@@ -324,7 +331,7 @@ void ThirdPersonCameraMode::UpdateDir() {
         shown = RoomToSeeHim::Turned(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, distance, turnAside);
         // On the way back the view never passes through a place with no room to see him: as he steps off a window
         // the eased view still looks back at the glass, where the camera would come into his head.
-        if (shown.room < std::min(RoomToSeeHim::kLeast, distance)) {
+        if (shown.room < std::min(rooms.whole, distance)) {
             turnAside = room.turn;
             shown = room;
         }
@@ -335,9 +342,8 @@ void ThirdPersonCameraMode::UpdateDir() {
         // physics step measured the room along the view of the frame before, turned or not.
         UpdateDistance();
         targetDistance = std::min(targetDistance, shown.distance);
-        const engine::Vec3 placed =
-            RoomToSeeHim::NoNearer(cameraTarget - Cam().Forward() * targetDistance, shown, GetTargetHeadPos(),
-                                   std::min(RoomToSeeHim::kLeast, distance));
+        const engine::Vec3 placed = RoomToSeeHim::NoNearer(cameraTarget - Cam().Forward() * targetDistance, shown,
+                                                           GetTargetHeadPos(), std::min(rooms.whole, distance));
         // The place the room was weighed at lies back from another point than the one the camera looks at, nearer
         // his head: from its own look-at point, over his shoulder, the way there may cross the leaves of a crown he
         // falls through. It comes in before them, as a ray finds them: turned along a shop's glass, a sphere's sweep
