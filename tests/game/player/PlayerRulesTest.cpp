@@ -26,6 +26,7 @@
 #include "game/economy/items/GameItemKinds.h"
 #include "game/foundation/app/GameManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/AnimationController.h"
@@ -663,6 +664,26 @@ TEST(DeathRagdollTest, KilledLyingWhereHeWasThrownHeIsPutThereAndComesBackAtTheH
     EXPECT_FALSE(hero->IsDead()) << "revived";
     EXPECT_THAT(engine::Flat(hero->Position()), support::Near(engine::Vec3{40, 0, 0}, 0.1f))
         << "at the hospital nearest the ragdoll";
+}
+
+// Knocked down, the hero is struck no blow while he lies nor for a moment once he has got up: a robot that smashed him
+// down smashed him again the moment he stood, time after time, and he never stood free to run.
+TEST(DeathRagdollTest, KnockedDownHeIsSparedABlowWhileHeLiesAndAMomentAfterHeGetsUp) {
+    HospitalGround scene("  Hospital: {position: [40, 0, 0]}\n",
+                         "      PlayerDieManager: {HospitalRessurectPoint: [/Hospital]}\n");
+    Player* hero = scene.hero;
+    const auto now = [&] { return scene.app->World().Time().Now(); };
+    EXPECT_FALSE(SparedABlow(hero, now())) << "never knocked down";
+    engine::Object* lying = hero->ReplaceOnRagdoll(true);
+    ASSERT_NE(lying, nullptr);
+    EXPECT_TRUE(SparedABlow(hero, now())) << "lying";
+    EXPECT_TRUE(SparedABlow(lying->FindInChildren<RagdollStatus>(true), now())) << "his lying body";
+    for (int step = 0; step < 1500 && hero->CurrentRagdoll(); ++step) scene.Steps(1);
+    ASSERT_EQ(hero->CurrentRagdoll(), nullptr) << "he never got up";
+    const double rose = now();
+    EXPECT_TRUE(SparedABlow(hero, rose)) << "just up";
+    EXPECT_TRUE(SparedABlow(hero, rose + kRiseGrace - 0.1)) << "a moment after";
+    EXPECT_FALSE(SparedABlow(hero, rose + kRiseGrace + 0.1)) << "up long enough to have got away";
 }
 
 // Lying in his ragdoll, the hero dies with it however he dies and whatever he wears, and comes back at the hospital.
