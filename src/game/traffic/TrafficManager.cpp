@@ -455,8 +455,14 @@ int TrafficManager::SpawnTraffic(int countToSpawn, const std::map<int, std::vect
         const int firstPoint = random.Range(0, count);
         for (int p = 0; p < count; ++p) {
             const int point = list[static_cast<size_t>((firstPoint + p) % count)];
-            const float distance = engine::Distance(points->At(point).Point, viewer);
+            const engine::Vec3& at = points->At(point).Point;
+            const float distance = engine::Distance(at, viewer);
             if (distance <= reach || distance > farthest) continue;
+            // Only where its way leads towards the viewer: a car or a walker set off away from him uses up one of
+            // the few the limits allow out of his sight, while one that comes his way passes by him.
+            const int toward = roads::BestDestinationPoint(*points, point);
+            if (toward >= 0 && engine::Dot(engine::Flat(points->At(toward).Point - at), engine::Flat(viewer - at)) <= 0)
+                continue;
             if ((this->*spawn)(point) && ++spawned >= countToSpawn) return spawned;
         }
     }

@@ -237,6 +237,37 @@ TEST_F(TrafficSpawn, OnFinerSectorsTrafficComesASectorAwayButNoFartherThanTheNex
     }
 }
 
+// With the few cars and walkers a slow device's limits allow, every one counts: each sets off along a way that
+// leads towards the viewer, to pass him by rather than use its place up out of his sight. Round the ring about him
+// half of the ways do.
+TEST_F(TrafficSpawn, CarsAndWalkersSetOffTowardsTheViewer) {
+    Seconds(10.5f);
+    ASSERT_TRUE(traffic->Awaked());
+    const engine::Vec3 viewerAt = engine::Flat(viewer->Position());
+    int cars = 0, walkers = 0;
+    for (int i = 0; i < 120 && (cars < 24 || walkers < 24); ++i) {
+        Seconds(0.25f);
+        for (DrivableVehicle* car : Cars()) {
+            const engine::Vec3 at = engine::Flat(car->Position());
+            EXPECT_GT(engine::Dot(engine::Flat(car->Forward()), viewerAt - at), 0)
+                << "a car set off away from the viewer at " << at.x << ", " << at.z;
+            PoolManager::Instance().ReturnToPool(&car->Owner());
+            ++cars;
+        }
+        for (BaseNPC* walker : World().FindAllOfType<BaseNPC>()) {
+            const auto* path = dynamic_cast<PedestrianHumanoidController*>(walker->CurrentController());
+            ASSERT_TRUE(path && path->CurrentToPoint());
+            const engine::Vec3 at = engine::Flat(walker->Position());
+            EXPECT_GT(engine::Dot(engine::Flat(path->CurrentToPoint()->Point) - at, viewerAt - at), 0)
+                << "a walker set off away from the viewer at " << at.x << ", " << at.z;
+            PoolManager::Instance().ReturnToPool(&walker->Owner());
+            ++walkers;
+        }
+    }
+    EXPECT_GE(cars, 24);
+    EXPECT_GE(walkers, 24);
+}
+
 TEST_F(TrafficSpawn, CarsLeftBehindOutsideTheActiveSectorsGoBackToThePool) {
     traffic->MaxCountPedestrians = 0;
     Seconds(20);
