@@ -950,8 +950,12 @@ TEST_F(StreetsPlayTest, TheHeroWalksUpToACarAtARedLightPullsItsDriverOutAndDrive
         << " m from it";
     ASSERT_TRUE(car->DummyDriver && car->DummyDriver->HaveDriver()) << "the driver left before the hero came";
     Tap(engine::Key::E);
-    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8))
+    // A car queued close behind sends him round by the front to the driver's door, which takes most of the walk's
+    // time; that he walked it all is told by the clip he steps in by.
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, game::PlayerInteractionsManager::kWalkTimeout + 1))
         << "the hero did not get in; he stands " << engine::Distance(hero->Position(), car->Position()) << " m off";
+    // By the door's clip, having walked round to it, rather than seated where the walk gave up on the way.
+    EXPECT_TRUE(car->AnimateGetInOut) << "he never got round to the driver's door";
     EXPECT_TRUE(interactions->forceEnter) << "he got in without pulling anyone out";
     Frames(30);
     Screenshot("pulling-out");
