@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -966,6 +967,74 @@ TEST_F(CameraWallsPlayTest, WithAnOfficerStandingAtHisShoulderTheViewLooksThroug
     EXPECT_TRUE(seen.headInView) << Describe(seen);
     EXPECT_TRUE(faded) << "looked through him without fading him";
     officer->SetActive(false);
+}
+
+// At the few frames a second a slow machine draws, he walks on along the shop front at the start, a step off it, the
+// view turned aside and swinging back behind him as he goes: between two frames it leans into the front, and the
+// camera must not come in for a face that stands ahead of the point it looks at, his back over half the picture.
+TEST_F(CameraWallsPlayTest, WalkingAlongAShopFrontAtAFewFramesASecondTheViewStaysOffHim) {
+    constexpr float kSlowFrame = 1.0f / 8;
+    const auto slowly = [&](float seconds, const std::function<void(int)>& each) {
+        for (int frame = 0; frame < static_cast<int>(seconds / kSlowFrame); ++frame) {
+            GetHost().Frame(kSlowFrame);
+            each(frame);
+        }
+    };
+    const Vec3 start = hero->Position();
+    const auto wall = Solid(start, hero->Right(), 10);
+    ASSERT_TRUE(wall) << "no shop front at his right at the start";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    Vec3 along = engine::Cross(engine::kUp, out);
+    if (engine::Dot(along, hero->Forward()) < 0) along = -along;
+    Place(engine::WithY(wall->Point, start.y) + out * 0.7f, std::atan2(along.x, along.z) * engine::kRadToDeg);
+    Press(engine::Key::W);
+    slowly(2, [](int) {});
+    Release(engine::Key::W);
+    for (int frame = 0; frame < 10; ++frame) {
+        MoveMouse({30, 0});
+        GetHost().Frame(kSlowFrame);
+    }
+    float nearest = engine::kInfinity;
+    std::string where;
+    Press(engine::Key::W);
+    slowly(2, [&](int frame) {
+        const Seen seen = Look();
+        if (seen.toHead < nearest) {
+            nearest = seen.toHead;
+            where = fmt::format("frame {}: {}", frame, Describe(seen));
+        }
+        EXPECT_EQ(seen.inside, "") << "frame " << frame;
+        if (frame % 4 == 2) Screenshot(fmt::format("along-the-front-{}", frame));
+    });
+    Release(engine::Key::W);
+    EXPECT_GT(engine::Distance(hero->Position(), start), 4) << "he walked on";
+    EXPECT_GT(nearest, 3) << "metres from the camera to his head at the nearest, " << where;
+}
+
+// Punching the dummy at the start, click after click, the view holds its framing: each blow took it in half a metre
+// and narrowed it by a fifth, and out again, so that it bobbed with every punch.
+TEST_F(CameraWallsPlayTest, PunchingTheDummyClickAfterClickTheViewHoldsItsFraming) {
+    engine::Object* dummy = World().Find("Sparring");
+    ASSERT_NE(dummy, nullptr);
+    // A step before it, facing it, as a player walks up to it from the start.
+    Place(engine::WithY(dummy->Position() - engine::kForward * 1.3f, hero->Position().y), 0);
+    float nearest = engine::kInfinity, farthest = 0, narrowest = engine::kInfinity, widest = 0;
+    for (int blow = 0; blow < 6; ++blow) {
+        Press(engine::Key::MouseLeft);
+        Frames(2);
+        Release(engine::Key::MouseLeft);
+        for (int frame = 0; frame < 24; ++frame) {
+            Frames(1);
+            const float toHead = engine::Distance(Camera().Position(), head->Position());
+            nearest = std::min(nearest, toHead);
+            farthest = std::max(farthest, toHead);
+            narrowest = std::min(narrowest, Camera().fieldOfView());
+            widest = std::max(widest, Camera().fieldOfView());
+            if (blow == 2 && frame % 8 == 0) Screenshot(fmt::format("punching-{}", frame));
+        }
+    }
+    EXPECT_LT(farthest - nearest, 0.15f) << "metres the camera went in and out, from " << nearest << " to " << farthest;
+    EXPECT_LT(widest - narrowest, 1) << "degrees the view narrowed, from " << widest << " to " << narrowest;
 }
 
 }  // namespace

@@ -1543,6 +1543,9 @@ TEST_F(CombatPlay, BrushedByAPasserByHeStandsAndKicksKeepingHisHeadingAndAimsWit
     ASSERT_NE(walk, nullptr);
     game::BaseNPC* walker = walk->CurrentControlledNpc();
     engine::Object* made = &walker->Owner();
+    // One who does not look where he goes: a walker who sees the hero in his way stops short of him.
+    ASSERT_TRUE(walk->ObstacleSensor);
+    walk->ObstacleSensor->Owner().SetActive(false);
     const Vec3 stood = hero->Position();
     float nearest = engine::kInfinity;
     std::string passing;

@@ -197,13 +197,8 @@ TEST_F(CrimePlay, ARocketKillAndAPistolKillLightTheStarsAndBringThePoliceThenThe
     const double lastCrime = factions.LastCrimeTime();
     const float atCrime = police();
 
-    // A police car of the stars' level comes as soon as the full streets leave it a place; one leaves them now, as
-    // one driving out of the sectors would. There is a car for each star earned, no more.
-    for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>())
-        if (driver->IsControlled && driver->Vehicle()) {
-            driver->DestroyVehicle();
-            break;
-        }
+    // A police car of the stars' level comes as soon as the full streets leave it a place, as a car drives out of
+    // the sectors. There is a car for each star earned, no more.
     game::Autopilot* coming = AwaitPoliceCar(30);
     ASSERT_NE(coming, nullptr) << "no police car came in half a minute";
     hero->Immortal = true;  // the officers' pistols would kill him, and a death clears the stars

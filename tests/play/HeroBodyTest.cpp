@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -135,8 +136,9 @@ protected:
 
     /// On a roof 11.6 m above the sidewalk, six metres short of its low south parapet; the street beyond is open, so
     /// there is no wall ahead of him to cling to on the way down. He runs at the parapet, vaults onto it, runs off it
-    /// and falls, and the landing throws him into his ragdoll.
-    void RunOffTheRoof() {
+    /// and falls, and the landing throws him into his ragdoll. `watch` sees every frame from the top of the parapet
+    /// to the landing.
+    void RunOffTheRoof(const std::function<void()>& watch = [] {}) {
         PutHeroAt({98.4f, kRoof, -181}, 180);
         Seconds(0.5f);
         const Key south = KeyToward(engine::kBack);
@@ -145,12 +147,19 @@ protected:
         Tap(Key::Space);
         ASSERT_TRUE(WaitFor([&] { return hero->Position().y > kRoof + 0.5f; }, 2)) << "and up onto it";
         Screenshot("on-the-parapet");
-        ASSERT_TRUE(WaitFor([&] { return hero->Position().y < kRoof - 2; }, 3)) << "and off it";
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                watch();
+                return hero->Position().y < kRoof - 2;
+            },
+            3))
+            << "and off it";
         Release(south);
         Screenshot("falling");
         auto* motor = hero->Get<game::AnimationController>();
         ASSERT_TRUE(WaitFor(
             [&] {
+                watch();
                 EXPECT_NE(motor->CurAnimState(), game::AnimState::WallClimb) << "nothing ahead to cling to";
                 return player->CurrentRagdoll() != nullptr;
             },
@@ -488,6 +497,84 @@ TEST_F(HeroBodyTest, AFallHurtsByItsHeightALotFromATallRoofLittleFromALowOneAndN
         Seconds(0.5f);
         EXPECT_LE(player->Health.Max - player->Health.Current, damage + 0.01f) << "lying and getting up cost more";
     }
+}
+
+// Off a roof of three storeys he glides, laid out in the glide for much of the way down; a hop on the sidewalk or a
+// jump off a wall of two metres is over too soon for one.
+TEST_F(HeroBodyTest, RunOffAThreeStoreyRoofHeGlidesMuchOfTheWayDownAndOffAHeadHighWallHeOnlyJumps) {
+    auto* motor = hero->Get<game::AnimationController>();
+    auto& physics = App().State<engine::Physics>();
+    const engine::QueryOptions solid{.Mask = ~engine::MaskOf(engine::LayerNamed("Character")),
+                                     .Triggers = engine::QueryTriggers::Ignore};
+    float yaw = 0;
+    const auto open = [&](float heading) {
+        const Vec3 ahead = engine::Euler(0, heading, 0) * engine::kForward;
+        return std::ranges::none_of(std::initializer_list<float>{0.3f, 1, 2.5f, 3.8f}, [&](float y) {
+            return physics.Raycast({kStart + Vec3(0, y, 0), ahead}, 12, solid).has_value();
+        });
+    };
+    while (yaw < 360 && !open(yaw)) yaw += 5;
+    ASSERT_LT(yaw, 360) << "no open way from the start";
+    game::EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(kStart, 60);
+    for (const float wall : {0.0f, 2.0f}) {
+        SCOPED_TRACE(testing::Message() << "a jump from " << wall << " m");
+        if (wall > 0) Block("Wall", kStart + Vec3(0, wall / 2, 0), {2, wall, 2});
+        PutHeroAt(kStart + Vec3(0, wall + 0.05f, 0), yaw);
+        Seconds(0.5f);
+        const Key ahead = KeyToward(engine::Euler(0, yaw, 0) * engine::kForward);
+        Press(ahead);
+        Seconds(0.25f);
+        Tap(Key::Space);
+        bool glided = false;
+        float fastest = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                glided = glided || motor->IsGliding();
+                fastest = std::max(fastest, -hero->Get<engine::Rigidbody>()->Velocity().y);
+                return !motor->AnimOnGround() && (wall == 0 || hero->Position().y < kStart.y + wall - 0.1f);
+            },
+            2))
+            << "he left the top";
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                glided = glided || motor->IsGliding();
+                fastest = std::max(fastest, -hero->Get<engine::Rigidbody>()->Velocity().y);
+                return motor->AnimOnGround();
+            },
+            3))
+            << "and landed";
+        Release(ahead);
+        EXPECT_NEAR(hero->Position().y, kStart.y, 0.2f) << "on the sidewalk";
+        EXPECT_FALSE(glided) << "landing at " << fastest << " m/s";
+        Seconds(0.5f);
+    }
+
+    // Off the roof: once he is below it, each frame until the landing, and the frames laid out in the glide's pose.
+    int falling = 0, inTheGlide = 0;
+    bool halfWay = false, pictured = false;
+    double last = -1;
+    std::string trail;
+    ASSERT_NO_FATAL_FAILURE(RunOffTheRoof([&] {
+        const double now = World().Time().Now();
+        if (now == last || hero->Position().y > kRoof || motor->AnimOnGround() || player->CurrentRagdoll()) return;
+        last = now;
+        const bool gliding = State() == "Glide";
+        ++falling;
+        inTheGlide += gliding ? 1 : 0;
+        if (falling % 6 == 0) trail += fmt::format(" {:.1f}{}", hero->Position().y, gliding ? "g" : "");
+        if (!halfWay && hero->Position().y < kRoof / 2) {
+            halfWay = true;
+            EXPECT_TRUE(gliding) << "half way down he glides, in " << State();
+            Screenshot("gliding-half-way-down");
+        }
+        if (gliding && !pictured && hero->Position().y < kRoof / 3) {
+            pictured = true;
+            Screenshot("gliding-near-the-street");
+        }
+    }));
+    EXPECT_TRUE(halfWay);
+    // From 12 m the fall takes some 1.1 s below the roof; the glide's pose needs 0.4 s to blend in.
+    EXPECT_GT(inTheGlide, falling * 2 / 5) << inTheGlide << " of " << falling << " frames:" << trail;
 }
 
 TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {

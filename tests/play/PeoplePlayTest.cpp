@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,7 +44,6 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/traffic/Autopilot.h"
-#include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficLight.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -161,6 +161,34 @@ protected:
             if (WaitFor(done, 0.5f)) return true;
         }
         return done();
+    }
+
+    static bool Hurt(const game::BaseNPC& person) {
+        return person.StatusNpc->Health.Current < person.StatusNpc->Health.Max;
+    }
+    /// Two crimes: the hero walks up the pavement from his start and punches the shop's clerk, then `lady`, a
+    /// passer-by further up. Up there he is far from the officer who stands at the crossing south of the start: one
+    /// who sees the hero strike fights him there and then, long before any car could come.
+    void StrikeTheClerkThenALady(game::BaseNPC*& lady) {
+        game::BaseNPC* clerk = Held("Clerk");
+        ASSERT_NE(clerk, nullptr);
+        ASSERT_TRUE(WalkTo([&] { return clerk->Position(); }, 0.9f, 10)) << "the hero walks up to the clerk";
+        ASSERT_TRUE(PunchUntil([&] { return Hurt(*clerk); }, 3)) << "the punch lands";
+        EXPECT_EQ(game::FactionsManager::Instance().Stars(), 0) << "a star for one crime";
+        // Those round the clerk run from his cries; a passer-by further up the pavement, beyond their reach, has not
+        // heard them.
+        lady = PasserBy(Vec3(11, 0.1f, -138), -engine::kForward);
+        ASSERT_NE(lady, nullptr);
+        // Up the outer side of the pavement, clear of the shop fronts that stand out further up.
+        ASSERT_TRUE(WalkTo([] { return Vec3(10.5f, 0.1f, -152); }, 1, 10)) << "the hero walks up the pavement";
+        ASSERT_TRUE(WalkTo([&] { return lady->Position(); }, 0.9f, 10)) << "the hero walks up to the lady";
+        ASSERT_TRUE(PunchUntil([&] { return Hurt(*lady); }, 3)) << "the punch lands";
+    }
+    /// A passer-by of the city's kind, taken from the pool at `at`, facing along `facing`; null if none is left.
+    game::BaseNPC* PasserBy(const Vec3& at, const Vec3& facing) {
+        auto kind = App().Assets().Get<engine::Template>("templates/npc/civilian_2.yaml");
+        Object* passing = game::PoolManager::Instance().GetFromPool(*kind, at, engine::LookRotation(facing));
+        return passing ? passing->Get<game::BaseNPC>() : nullptr;
     }
 
     /// Flies him, already in the air, with W along the view, the mouse turning it each frame towards `target`, until
@@ -282,6 +310,78 @@ TEST_F(PeoplePlay, WhileTheHeroRidesTheMetroThePeopleRoundAboutGo) {
     EXPECT_TRUE(WaitFor([&] { return Held("Lady") == nullptr; }, 2.5f)) << "she stayed";
     EXPECT_FALSE(lady->Owner().ActiveSelf());
     metro->InMetro = false;
+}
+
+// The hero stands on the pavement. A passer-by coming down it a shoulder's gap beside him walks on past without a
+// pause; one coming straight at him stops a step short rather than shoving into him, and walks on once the hero has
+// stepped aside.
+TEST_F(PeoplePlay, AStandingHeroIsPassedByAWalkerBesideHimAndOneComingAtHimWaitsTillHeStepsAside) {
+    PutHeroAt(Vec3(10.5f, 0.1f, -152), Vec3(10.5f, 0.1f, -140));
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    const Vec3 right = engine::Normalized(engine::Flat(hero->Right()));
+    const auto* elder = World().Find("Elder")->Get<game::ObjectRespawner>();
+    ASSERT_NE(elder, nullptr);
+    // A copy of the elder, walking from 5 m up the pavement to 5 m down it, `aside` metres to the hero's right.
+    const auto comeDown = [&](float aside) -> game::SimpleHumanoidController* {
+        const Vec3 stood = hero->Position();
+        Object* made = game::PoolManager::Instance().GetFromPool(
+            *elder->ObjectPrefab, stood + right * aside + ahead * 5.0f, engine::LookRotation(-ahead));
+        auto* npc = made ? made->Get<game::BaseNPC>() : nullptr;
+        auto* walk = npc ? dynamic_cast<game::SimpleHumanoidController*>(npc->CurrentController()) : nullptr;
+        if (walk) walk->SetMovePoint(stood + right * aside - ahead * 5.0f);
+        return walk;
+    };
+    // How far down the pavement he is, past the point where the hero stands now.
+    const auto past = [&](const game::BaseNPC& walker, const Vec3& stood) {
+        return -engine::Dot(walker.Position() - stood, ahead);
+    };
+
+    game::SimpleHumanoidController* beside = comeDown(0.8f);
+    ASSERT_NE(beside, nullptr);
+    const game::BaseNPC& first = *beside->CurrentControlledNpc();
+    Vec3 stood = hero->Position();
+    bool walking = false;
+    bool paused = false;
+    bool seen = false;
+    const bool by = WaitFor(
+        [&] {
+            paused = paused || (walking && past(first, stood) < 0 && !beside->IsMoving());
+            walking = walking || beside->IsMoving();
+            if (!seen && past(first, stood) > -1.5f) {
+                LookAlong(ahead - right * 0.6f);
+                Screenshot("passing-beside");
+                seen = true;
+            }
+            return past(first, stood) > 2.5f;
+        },
+        12);
+    EXPECT_TRUE(by) << "the passer-by beside him never got past, " << past(first, stood) << " m down";
+    EXPECT_FALSE(paused) << "he paused for a hero standing beside his way";
+    EXPECT_LT(engine::Distance(hero->Position(), stood), 0.1f) << "he pushed the hero";
+    game::PoolManager::Instance().ReturnToPool(&first.Owner());
+
+    game::SimpleHumanoidController* atHim = comeDown(0);
+    ASSERT_NE(atHim, nullptr);
+    const game::BaseNPC& second = *atHim->CurrentControlledNpc();
+    stood = hero->Position();
+    float nearest = engine::kInfinity;
+    for (int i = 0; i < 16; ++i) {
+        Seconds(0.5f);
+        nearest = std::min(nearest, engine::Length(engine::Flat(second.Position() - hero->Position())));
+    }
+    EXPECT_GT(nearest, 0.7f) << "he walked into the hero";
+    EXPECT_LT(nearest, 1.6f) << "he stopped far off";
+    EXPECT_FALSE(atHim->IsMoving());
+    EXPECT_LT(engine::Distance(hero->Position(), stood), 0.1f) << "he pushed the hero";
+    LookAlong(ahead - right * 0.6f);
+    Screenshot("waiting-before-him");
+
+    ASSERT_TRUE(WalkTo([&] { return stood - right * 1.5f; }, 0.3f, 5)) << "the hero steps aside";
+    EXPECT_TRUE(WaitFor([&] { return past(second, stood) > 2.5f; }, 10))
+        << "he stood on once the hero had stepped aside, " << past(second, stood) << " m down";
+    LookAlong(-ahead);
+    Screenshot("walked-on");
+    game::PoolManager::Instance().ReturnToPool(&second.Owner());
 }
 
 TEST_F(PeoplePlay, AHitCivilianFleesAndTheHitIsACrime) {
@@ -764,14 +864,59 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItIsDrivenBackTo) 
     };
     const auto never = [] { return false; };
     GetHost().SetDrawing(false);
-    ASSERT_TRUE(driveTo(Vec3(4.5f, 0, -150), 30, 3, 10, never)) << "back onto the avenue";
-    const bool away = driveTo(Vec3(4.5f, 0, 200), 60, 3, 40, [&] { return !lamp->ActiveSelf(); });
+    // The crash carries him on up onto the pavement, nose between the hydrant and the car parked at the kerb ahead:
+    // he backs out into the road, the tail swinging towards the avenue, and pulls into its lane before driving on.
+    constexpr float kKerbLane = 7.5f;
+    if (taxi->Position().x > kKerbLane) {
+        Hold(Key::S, true);
+        Hold(Key::A, true);
+        WaitFor([&] { return taxi->Position().x < kKerbLane; }, 6);
+        ReleaseDriving();
+        WaitFor([&] { return std::abs(taxi->Speed()) < 1; }, 3);
+    }
+    ASSERT_LT(taxi->Position().x, kKerbLane)
+        << "he could not back off the pavement; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
+    ASSERT_TRUE(driveTo(Vec3(4.5f, 0, taxi->Position().z + 8), 20, 2, 8, never))
+        << "into the avenue's lane; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
+    ASSERT_TRUE(driveTo(Vec3(4.5f, 0, -150), 30, 3, 10, never))
+        << "back onto the avenue; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
+    // Along a lane of the avenue, its line `lane` metres east of the middle, to `toZ`: a look 25 m ahead along the
+    // line keeps the taxi in its lane, where an aim at the avenue's far end let it wander onto the pavement.
+    const auto laneTo = [&](float lane, float toZ, float speed, float seconds, const std::function<bool()>& done) {
+        const bool reached = WaitFor(
+            [&] {
+                if (done()) return true;
+                const float z = taxi->Position().z;
+                if (std::abs(toZ - z) < 3) return true;
+                DriveTowards(*taxi, Vec3(lane, 0, toZ > z ? std::min(z + 25, toZ) : std::max(z - 25, toZ)), speed);
+                return false;
+            },
+            seconds);
+        ReleaseDriving();
+        return reached;
+    };
+    const bool away = laneTo(4.5f, 200, 60, 40, [&] { return !lamp->ActiveSelf(); });
     GetHost().SetDrawing(true);
     ASSERT_TRUE(away && !lamp->ActiveSelf())
         << "its sector stayed on; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
     std::printf("the post's sector went off %.0f m from it\n", engine::Distance(taxi->Position(), standing));
-    // Round across the avenue, slowly, and back down its far side to the post.
+    // Round, slowly, where a street crosses the avenue: between its crossings a raised strip runs down its middle,
+    // which the taxi does not climb. Then back down its far side to the post.
     stop();
+    constexpr float kCrossings[] = {-40, 40, 120, 200};  // the middles of the streets across it, north of the post
+    constexpr float kOpenAcross = 5;                     // metres either side of a crossing's middle to turn in
+    float crossing = kCrossings[std::size(kCrossings) - 1];
+    for (const float z : kCrossings) {
+        if (z + kOpenAcross > taxi->Position().z) {
+            crossing = z;
+            break;
+        }
+    }
+    if (taxi->Position().z < crossing - kOpenAcross) {
+        ASSERT_TRUE(laneTo(4.5f, crossing - 3, 30, 15, never))
+            << "to the crossing; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
+        stop();
+    }
     ASSERT_TRUE(driveTo(Vec3(-4.5f, 0, taxi->Position().z + 5), 15, 4, 10, never))
         << "he could not turn; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
     const Vec3 back{-4.5f, 0, standing.z + 16};
@@ -784,7 +929,7 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItIsDrivenBackTo) 
         10))
         << "he could not turn; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
     GetHost().SetDrawing(false);
-    const bool returned = driveTo(back, 45, 4, 40, never);
+    const bool returned = laneTo(back.x, back.z, 45, 40, never);
     GetHost().SetDrawing(true);
     ASSERT_TRUE(returned) << "he did not drive back; the taxi got to " << taxi->Position().x << ", "
                           << taxi->Position().z;
@@ -1014,28 +1159,9 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     auto* traffic = World().FindOfType<game::TrafficManager>();
     ASSERT_NE(traffic, nullptr);
     game::FactionsManager& factions = game::FactionsManager::Instance();
-    const auto hurt = [](game::BaseNPC* person) {
-        return person->StatusNpc->Health.Current < person->StatusNpc->Health.Max;
-    };
-    // Up the pavement, far from the officer who stands at the crossing south of the start: one who sees the hero
-    // strike fights him there and then, long before any car could come.
-    game::BaseNPC* clerk = Held("Clerk");
-    ASSERT_NE(clerk, nullptr);
-    ASSERT_TRUE(WalkTo([&] { return clerk->Position(); }, 0.9f, 10)) << "the hero walks up to the clerk";
-    ASSERT_TRUE(PunchUntil([&] { return hurt(clerk); }, 3)) << "the punch lands";
-    EXPECT_EQ(factions.Stars(), 0) << "a star for one crime";
-    // Those round the clerk run from his cries; a passer-by further up the pavement, beyond their reach, has not
-    // heard them.
-    auto kind = App().Assets().Get<engine::Template>("templates/npc/civilian_2.yaml");
-    engine::Object* passing =
-        game::PoolManager::Instance().GetFromPool(*kind, Vec3(11, 0.1f, -138), engine::LookRotation(-engine::kForward));
-    ASSERT_NE(passing, nullptr);
-    game::BaseNPC* lady = passing->Get<game::BaseNPC>();
-    ASSERT_NE(lady, nullptr);
-    // Up the outer side of the pavement, clear of the shop fronts that stand out further up.
-    ASSERT_TRUE(WalkTo([] { return Vec3(10.5f, 0.1f, -152); }, 1, 10)) << "the hero walks up the pavement";
-    ASSERT_TRUE(WalkTo([&] { return lady->Position(); }, 0.9f, 10)) << "the hero walks up to the lady";
-    ASSERT_TRUE(PunchUntil([&] { return hurt(lady); }, 3)) << "the punch lands";
+    game::BaseNPC* lady = nullptr;
+    StrikeTheClerkThenALady(lady);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(factions.Stars(), 1) << "no star for the second crime";
     // The head-up display shows it at once: the first star lit, the next still grey.
     const auto starLit = [&](const char* star) {
@@ -1051,13 +1177,7 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     LookAlong(lady->Position() - hero->Position());
     Screenshot("star");
 
-    // A police car comes as soon as the full streets leave it a place. One car leaves them now, as one driving out
-    // of the active sectors would.
-    for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>())
-        if (driver->IsControlled && driver->Vehicle()) {
-            driver->DestroyVehicle();
-            break;
-        }
+    // A police car comes as soon as the full streets leave it a place, as a car drives out of the active sectors.
     game::Autopilot* police = AwaitPoliceCar(30);
     ASSERT_NE(police, nullptr) << "no police car came in half a minute";
     const auto sinceCrime = [&] { return static_cast<float>(World().Time().Now() - factions.LastCrimeTime()); };
@@ -1151,5 +1271,82 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     Screenshot("police-gone");
 }
 
+// The star cools while the police car that came for it stands in the hero's view, its officer out beside it. Two new
+// crimes there, in sight of it, light a star again: the officer near by fights him again, and a police car comes for
+// the star with its siren, whose officer gets out: a car stood down no longer keeps the place of the next.
+TEST_F(PeoplePlay, TwoNewCrimesInSightOfAPoliceCarThatStoodDownBringAPoliceCarAgain) {
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    game::BaseNPC* lady = nullptr;
+    StrikeTheClerkThenALady(lady);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(factions.Stars(), 1) << "no star for the second crime";
+    game::Autopilot* first = AwaitPoliceCar(30);
+    ASSERT_NE(first, nullptr) << "no police car came in half a minute";
+    const PoliceCame came =
+        FollowPoliceCar(*first, *hero, [&] { LookAlong(first->Vehicle()->Position() - hero->Position()); });
+    game::DrivableVehicle* car = came.car;
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(came.officerOut) << "the officer never got out; the car came within " << came.closest << " m";
+
+    // He keeps the car in view as the star cools, and it stands down where it is.
+    const auto sinceCrime = [&] { return static_cast<float>(World().Time().Now() - factions.LastCrimeTime()); };
+    LookAlong(car->Position() - hero->Position());
+    SecondsUndrawn(std::max(0.0f, 30 - sinceCrime()) + 12);
+    ASSERT_EQ(factions.Stars(), 0) << "the star did not cool";
+    ASSERT_TRUE(player->IsActiveAndEnabled()) << "the officer shot the hero down while the star was lit";
+    ASSERT_TRUE(car->Owner().ActiveInHierarchy()) << "the police car vanished before his eyes";
+    EXPECT_FALSE(first->IsWorking()) << "the car stays on the case with every star grey";
+    Screenshot("stood-down");
+
+    // Two passers-by, one after the other, come down the pavement between him and the car; he strikes each.
+    for (int struck = 0; struck < 2; ++struck) {
+        const Vec3 toCar = engine::Normalized(engine::Flat(car->Position() - hero->Position()));
+        game::BaseNPC* passer = PasserBy(hero->Position() + toCar * 3.0f + Vec3(0, 0.1f, 0), -toCar);
+        ASSERT_NE(passer, nullptr);
+        ASSERT_TRUE(WalkTo([&] { return passer->Position(); }, 0.9f, 10))
+            << "the hero walks up to passer-by " << struck;
+        ASSERT_TRUE(PunchUntil([&] { return Hurt(*passer); }, 3)) << "the punch lands";
+    }
+    EXPECT_EQ(factions.Stars(), 1) << "no star for the two new crimes";
+    // The officer the car let out, back on his quiet ways, hears the blows within a shout and takes the hero on
+    // again. His pistol would kill the hero, who only waits for the new car, before it came: a death clears the
+    // stars and the car turns back.
+    game::BaseNPC* stoodBy = nullptr;
+    for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
+        if (npc->Owner().ActiveInHierarchy() && first->Officer() && npc->StatusNpc.Get() == first->Officer())
+            stoodBy = npc;
+    if (stoodBy && engine::Distance(stoodBy->Position(), hero->Position()) < game::BaseStatusNPC::AlarmShoutRange - 2) {
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                auto* smart = dynamic_cast<game::SmartHumanoidController*>(stoodBy->CurrentController());
+                return smart && smart->EnemyTarget() == player;
+            },
+            3))
+            << "the officer who stood by saw the blows and let them be";
+    }
+    player->Immortal = true;
+    LookAlong(car->Position() - hero->Position());
+    Screenshot("star-again");
+
+    game::Autopilot* police = AwaitPoliceCar(40);
+    ASSERT_NE(police, nullptr) << "no police car came for the new star while the one that stood down stayed in view";
+    // Out of his view, the car that stood down would have gone and freed its place anyway.
+    ASSERT_TRUE(car->Owner().ActiveInHierarchy()) << "the stood-down car left his view before the new one came";
+    std::printf("a police car set out %.1f s after the new crimes, %.0f m off, %s\n", sinceCrime(),
+                engine::Distance(police->Vehicle()->Position(), hero->Position()),
+                police == first ? "the one that stood down" : "a new one");
+    const PoliceCame again = FollowPoliceCar(*police, *hero, [&] {
+        LookAlong(police->Vehicle()->Position() - hero->Position());
+        Screenshot("police-again");
+    });
+    ASSERT_NE(again.car, nullptr);
+    EXPECT_TRUE(again.siren) << "no siren";
+    EXPECT_TRUE(again.officerOut) << "the officer never got out; the car came within " << again.closest << " m";
+    if (again.officerOut) {
+        Seconds(3.5f);
+        LookAlong(again.car->Position() - hero->Position());
+        Screenshot("officer-again");
+    }
+}
 }  // namespace
 }  // namespace support

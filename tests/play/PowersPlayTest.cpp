@@ -26,6 +26,7 @@
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
 #include "game/camera/config/Config.h"
+#include "game/combat/EntityManager.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/effects/ParticleEffects.h"
 #include "game/combat/explosions/Explosion.h"
@@ -454,6 +455,32 @@ protected:
         hero->SetRotation(engine::Euler(0, yaw, 0));
         hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
         Seconds(1);
+    }
+
+    /// Wears the super landing and its shockwave, each in a free passive slot as the shop's slot dialog puts them;
+    /// the shockwave, to take off again, or none when there was no slot.
+    game::GameItemSuperLanding* WearTheShockwaveLanding() {
+        auto* superLanding = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItemAbility>();
+        auto* shockwave = World().Find("Catalogue/Abilities/ShockLanding")->Get<game::GameItemSuperLanding>();
+        const auto& passive = game::PlayerAbilityManager::PasiveAbilities();
+        for (game::GameItemAbility* item : {superLanding, static_cast<game::GameItemAbility*>(shockwave)}) {
+            const auto free = std::ranges::find_if(passive, [](const auto& slot) { return !slot; });
+            if (free == passive.end()) {
+                ADD_FAILURE() << "a passive slot to wear it in";
+                return nullptr;
+            }
+            game::StuffManager::Instance()->EquipAbility(*item, static_cast<int>(free - passive.begin()));
+        }
+        return shockwave;
+    }
+    /// A loose 20 kg crate, a metre each way, standing on `foot`: what a landing burst shows by shoving it.
+    engine::Object& CrateOn(const Vec3& foot) {
+        engine::Object& crate = World().Create("Crate");
+        crate.Layer = engine::LayerNamed("BigDynamic");
+        crate.SetPosition(foot + Vec3(0, 0.5f, 0));
+        crate.Add<engine::BoxCollider>().SetSize({1, 1, 1});
+        crate.Add<engine::Rigidbody>().SetMass(20);
+        return crate;
     }
 
     std::optional<std::pair<Vec3, engine::RaycastHit>> UnderTheShedsEave();
@@ -1204,15 +1231,9 @@ TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsK
 }
 
 TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHim) {
-    // Worn beside the super landing, each in a free passive slot, as the shop's slot dialog puts them.
-    auto* superLanding = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItemAbility>();
-    auto* shockwave = World().Find("Catalogue/Abilities/ShockLanding")->Get<game::GameItemSuperLanding>();
-    const auto& passive = game::PlayerAbilityManager::PasiveAbilities();
-    for (game::GameItemAbility* item : {superLanding, static_cast<game::GameItemAbility*>(shockwave)}) {
-        const auto free = std::ranges::find_if(passive, [](const auto& slot) { return !slot; });
-        ASSERT_NE(free, passive.end()) << "a passive slot to wear it in";
-        game::StuffManager::Instance()->EquipAbility(*item, static_cast<int>(free - passive.begin()));
-    }
+    // Worn beside the super landing.
+    game::GameItemSuperLanding* shockwave = WearTheShockwaveLanding();
+    ASSERT_NE(shockwave, nullptr);
     ASSERT_TRUE(game::SuperLandingAbility::IsEnabled());
     ASSERT_TRUE(player->UseSuperLandingExplosion);
 
@@ -1237,12 +1258,7 @@ TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHi
     }
     ASSERT_NE(side, engine::kZero) << "room beside the dummy";
     const Vec3 landing = dummy->Position() + side;
-    engine::Object& crate = World().Create("Crate");
-    crate.Layer = engine::LayerNamed("BigDynamic");
-    crate.SetPosition(landing + side + Vec3(0, 0.5f, 0));
-    crate.Add<engine::BoxCollider>().SetSize({1, 1, 1});
-    auto& body = crate.Add<engine::Rigidbody>();
-    body.SetMass(20);
+    engine::Object& crate = CrateOn(landing + side);
     Seconds(0.5f);
     hero->SetPosition(landing + Vec3(0, 8, 0));
     hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
@@ -1264,6 +1280,137 @@ TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHi
     game::StuffManager::Instance()->UnequipAbility(*shockwave, true);
     EXPECT_FALSE(player->UseSuperLandingExplosion);
     EXPECT_TRUE(game::SuperLandingAbility::IsEnabled());
+}
+
+// With the shockwave worn, a hop on the pavement, a step off a bench and a jump off a block as high land as any landing
+// does; the burst goes off when he comes down with force, as from eight metres up. Crates on the pavement, each beside
+// where he comes down, show a burst: one shoves a 20 kg crate 2.5 m from him some 0.2 m.
+TEST_F(PowersInTheCity, WithTheShockwaveWornAHopOrADropOffABenchIsQuietAndAFallOfEightMetresBursts) {
+    ASSERT_NE(WearTheShockwaveLanding(), nullptr);
+    ASSERT_TRUE(player->UseSuperLandingExplosion);
+    const auto state = [&] { return hero->Get<engine::Animator>()->CurrentStateName(); };
+
+    // The bench along the kerb south-east of the start, and open pavement square on to its long side.
+    engine::Object* bench = World().Find("StreetProps/Bench_33.65_-207.85");
+    ASSERT_NE(bench, nullptr);
+    const Vec3 at = bench->Position();
+    PutHeroAt(at + Vec3(0, 0, 6), 180);  // its sector comes in round him
+    game::EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(at, 60);
+    auto& physics = App().State<engine::Physics>();
+    const engine::QueryOptions solid{.Triggers = engine::QueryTriggers::Ignore};
+    const auto top = physics.Raycast({at + Vec3(0, 3, 0), -engine::kUp}, 4, solid);
+    ASSERT_TRUE(top.has_value());
+    ASSERT_EQ(&top->Collider->Owner(), bench);
+    const float seat = top->Point.y;
+    const Vec3 across = engine::Normalized(engine::Flat(bench->Rotation() * engine::kForward));
+    const Vec3 along = engine::Cross(engine::kUp, across);
+    Vec3 way, from;
+    bool placed = false;
+    for (const float side : {1.0f, -1.0f}) {
+        from = at + across * (2.6f * side);
+        PutHeroAt(from, YawOf(-across * side));
+        if (engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)) < 0.3f) {
+            way = -across * side;
+            placed = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(placed) << "open pavement before the bench";
+    from = hero->Position();
+    const float street = from.y;
+    // A crate beside his start, one beside where he comes down beyond the bench and one beside where he comes down off
+    // a block behind his start, each on open pavement.
+    std::vector<std::pair<engine::Object*, Vec3>> crates;
+    for (const Vec3& spot : {from + along * 2.5f, at + way * 1.5f + along * 2.5f, from - way * 2.0f + along * 2.5f}) {
+        const auto below = physics.Raycast({spot + Vec3(0, 3, 0), engine::kDown}, 4, solid);
+        ASSERT_TRUE(below && std::abs(below->Point.y - street) < 0.1f) << "open pavement for a crate";
+        crates.emplace_back(&CrateOn(engine::WithY(spot, street)), engine::kZero);
+    }
+    Seconds(0.5f);
+    for (auto& [crate, rest] : crates) rest = crate->Position();
+    const auto shoved = [&] {
+        float most = 0;
+        for (const auto& [crate, rest] : crates) {
+            most = std::max(most, engine::Distance(engine::Flat(crate->Position()), engine::Flat(rest)));
+        }
+        return most;
+    };
+    // Until he stands on the street again after leaving it: the states he passed and his fastest fall.
+    const auto landOnTheStreet = [&](std::string& states, float& fastest) {
+        bool left = false;
+        return WaitFor(
+            [&] {
+                if (!states.ends_with(state())) states += " " + std::string(state());
+                fastest = std::max(fastest, -hero->Get<engine::Rigidbody>()->Velocity().y);
+                left = left || !motor->AnimOnGround();
+                return left && motor->AnimOnGround() && hero->Position().y < street + 0.2f;
+            },
+            4);
+    };
+    ASSERT_TRUE(AimAt(from + way * 30.0f + Vec3(0, 1.5f, 0)));
+
+    struct Case {
+        const char* what;
+        const char* shot;
+        bool ontoTheBench, jumpOff;
+    };
+    for (const Case c :
+         {Case{"a hop", "hop", false, false}, Case{"a step off the bench", "step-off-the-bench", true, false},
+          Case{"a jump off a block as high", "jump-off-a-block", false, true}}) {
+        SCOPED_TRACE(c.what);
+        PutHeroAt(from, YawOf(way));
+        std::string states;
+        float fastest = 0;
+        engine::Object* jumpedFrom = nullptr;
+        if (c.ontoTheBench) {
+            Press(Key::W);
+            Seconds(0.35f);
+            Tap(Key::Space);
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    if (!states.ends_with(state())) states += " " + std::string(state());
+                    return states.find("Vault") != std::string::npos && motor->AnimOnGround() &&
+                           motor->CurAnimState() != game::AnimState::Obstacle && hero->Position().y > seat - 0.15f;
+                },
+                3))
+                << "up onto the bench:" << states;
+        } else if (c.jumpOff) {
+            // Off a block of the bench's height where he starts, away from the bench: standing on a bench's own
+            // seat, he is pushed off it.
+            engine::Object& block = SolidBox("BenchHigh", "SimpleStaticObject", from + Vec3(0, seat - street, 0) * 0.5f,
+                                             {1.2f, seat - street, 1.2f});
+            PutHeroAt(from + Vec3(0, seat - street + 0.05f, 0), YawOf(-way));
+            ASSERT_TRUE(motor->AnimOnGround() && hero->Position().y > seat - 0.15f) << "standing on the block";
+            // The camera looks at the bench: S runs him the other way.
+            Press(Key::S);
+            Tap(Key::Space);
+            jumpedFrom = &block;
+        } else {
+            Tap(Key::Space);
+        }
+        const bool landed = landOnTheStreet(states, fastest);
+        Release(c.jumpOff ? Key::S : Key::W);
+        ASSERT_TRUE(landed) << states;
+        Seconds(0.6f);
+        Screenshot(fmt::format("landed-from-a-{}", c.shot));
+        EXPECT_LT(shoved(), 0.05f) << "no burst, landing at " << fastest << " m/s:" << states;
+        EXPECT_THAT(states, testing::Not(testing::HasSubstr("SuperLanding"))) << fastest << " m/s";
+        EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+        if (jumpedFrom) jumpedFrom->Destroy();
+    }
+
+    // From eight metres over his start he lands with force, and the burst shoves the crate beside him.
+    PutHeroAt(from, YawOf(way));
+    hero->SetPosition(from + Vec3(0, 8, 0));
+    std::string states;
+    float fastest = 0;
+    ASSERT_TRUE(landOnTheStreet(states, fastest)) << states;
+    Seconds(0.1f);
+    EXPECT_EQ(state(), "SuperLanding");
+    Screenshot("burst-from-eight-metres");
+    Seconds(0.4f);
+    EXPECT_GT(shoved(), 0.1f) << "the burst, landing at " << fastest << " m/s";
+    for (const auto& [crate, rest] : crates) crate->Destroy();
 }
 
 TEST_F(PowersInTheCity, FlyingFastStreaksLinesPastTheEdgeOfTheView) {

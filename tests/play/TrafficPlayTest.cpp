@@ -432,13 +432,8 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
     Tap(engine::Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5));
 
-    // A police car comes with its siren as soon as a car of the full streets leaves it a place, and its officer gets
-    // out to fight the hero where he stands. One leaves now, as one driving out of the sectors would.
-    for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>())
-        if (driver->IsControlled && driver->Vehicle() && driver->Vehicle() != first && driver->Vehicle() != second) {
-            driver->DestroyVehicle();
-            break;
-        }
+    // A police car comes with its siren as soon as a car of the full streets leaves it a place, as one drives out of
+    // the sectors, and its officer gets out to fight the hero where he stands.
     game::Autopilot* police = AwaitPoliceCar(20);
     ASSERT_NE(police, nullptr) << "no police car came";
     const PoliceCame came = FollowPoliceCar(*police, *hero, [&] { Screenshot("police"); });
@@ -490,16 +485,34 @@ TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComes
         }
         return nullptr;
     };
-    // One car in three round the turf is the gang's; round a hero who stands still the traffic hardly changes, so it is
-    // cleared every half a minute for the city to send new cars. The robots, who would come for him within the four
-    // minutes and shoot a hero who only stands there down, are kept back meanwhile.
+    // A car is the gang's one time in three only when its way leads into the streets round the turf, and the traffic
+    // comes on 50 to 100 m from the hero, mostly beyond them: for a hero who stands here about one new car in seven
+    // is drawn from the turf's list, one in twenty the gang's. Round a hero who stands still the traffic hardly
+    // changes, so it is cleared every ten seconds for the city to send new cars, except while a gang car that came on
+    // within the last twenty is getting under way. The robots, who would come for him within the four minutes and
+    // shoot a hero who only stands there down, are kept back meanwhile.
+    const auto armedComing = [&] {
+        for (const auto& spawned : traffic->SpawnedVehicles())
+            if (spawned && dynamic_cast<const game::DrivableCarWithGuns*>(spawned.Get()) &&
+                spawned->FindInChildren<game::TrafficDriver>())
+                return true;
+        return false;
+    };
     game::DrivableVehicle* car = nullptr;
+    double armedSince = -1;
+    const double waiting = World().Time().Now();
     for (int i = 0; i < 480 && !(car = armedInTraffic()); ++i) {
-        if (i % 60 == 59) traffic->ClearTraffic();
+        const double now = World().Time().Now();
+        if (!armedComing())
+            armedSince = -1;
+        else if (armedSince < 0)
+            armedSince = now;
+        if (i % 20 == 19 && (armedSince < 0 || now - armedSince > 20)) traffic->ClearTraffic();
         traffic->ResetTransformersSpawnTime();
         SecondsUndrawn(0.5f);
     }
     ASSERT_NE(car, nullptr) << "no armed car came in four minutes of traffic";
+    std::printf("the gang's car drove the lanes after %.0f s of traffic\n", World().Time().Now() - waiting);
     ASSERT_NE(car->GetVehicleStatus(), nullptr);
     EXPECT_EQ(car->GetVehicleStatus()->Faction, game::Faction::Gang);
     // It drives the lanes like any other.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -75,6 +76,7 @@
 #include "game/world/pickups/PickUp.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/props/PseudoDynamicObject.h"
+#include "support/ExpectedLog.h"
 #include "support/PlayTest.h"
 
 namespace game {
@@ -2739,13 +2741,19 @@ TEST_F(VehiclesPlayTest, LetGoTheCarRollsToAStopStraightOnAndStands) {
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle && player->Motor()->AnimOnGround(); }, 5));
 
     // A car of the traffic, its driver hauled out: one with the road clear ahead of it for the run, not one standing
-    // in a queue at the lights.
-    constexpr float kRun = 60;  // metres the three seconds of W and the roll after them take, at the most
+    // in a queue at the lights. It heads along its street, not across a crossing on its turn, and its whole width
+    // finds the way clear, kerb-high and up: a line down its middle had let one driven askew at the corner's tree.
+    constexpr float kRun = 60;              // metres the three seconds of W and the roll after them take, at the most
+    constexpr float kAlongStreet = 0.998f;  // the cosine, at least, between its heading and its street's
+    constexpr float kHalfWidth = 0.9f;      // metres, a car's
+    constexpr float kOverKerbs = 0.2f;      // metres its sweep keeps above the kerbs' tops
     const auto clearAhead = [&](DrivableVehicle& car) {
-        const Vec3 from = car.Position() + engine::kUp * 0.8f + car.Forward() * 3.0f;
+        const Vec3 ahead = engine::Flat(car.Forward());
+        if (std::max(std::abs(ahead.x), std::abs(ahead.z)) < kAlongStreet * engine::Length(ahead)) return false;
+        const Vec3 from = car.Position() + engine::kUp * (0.1f + kOverKerbs + kHalfWidth) + ahead * 3.0f;
         return !engine::App()
                     .State<engine::Physics>()
-                    .Raycast({from, car.Forward()}, kRun, {engine::kAllLayers, engine::QueryTriggers::Ignore})
+                    .SphereCast({from, ahead}, kHalfWidth, kRun, {engine::kAllLayers, engine::QueryTriggers::Ignore})
                     .has_value();
     };
     TrafficDriver* driver = TrafficCar([&](TrafficDriver&, DrivableVehicle& car) { return clearAhead(car); });
@@ -3067,6 +3075,90 @@ TEST_F(VehiclesPlayTest, AtSevenFramesASecondATakenCarHeldOnWGoesStraightPastIts
     EXPECT_GT(engine::Dot(moved, ahead), 5) << "the car did not drive on";
     EXPECT_LT(std::abs(engine::Dot(moved, engine::Cross(engine::kUp, ahead))), 0.3f) << "metres aside";
     EXPECT_LT(engine::Angle(ahead, engine::Flat(car.Forward())), 3) << "degrees turned";
+}
+
+// Standing in a traffic car's lane, the hero makes it stop behind him; E: he walks to its door, throws out the
+// driver and sits. Nothing hurts him on the way, and nothing says he was knocked out.
+TEST_F(VehiclesPlayTest, ACarThatStopsBehindTheHeroIsTakenWithoutAWordOfAKnockOut) {
+    SecondsUndrawn(1);
+    TrafficDriver* driving = TrafficCar([](TrafficDriver& driver, DrivableVehicle& car) {
+        return driver.IsControlled && !driver.RoadBlocked() && car.Speed() >= 10;
+    });
+    ASSERT_NE(driving, nullptr) << "no traffic car on the move with a driver";
+    DrivableVehicle& car = *driving->Vehicle();
+    std::vector<std::string> knockOuts;
+    const engine::LogCapture log([&](engine::LogLevel level, std::string_view line) {
+        if (line.find("knocked out") != std::string_view::npos) knockOuts.emplace_back(line);
+        support::ExpectedLog::Check(level, line);
+    });
+    // Knocked out first, and back at the hospital: the death told then is the only one.
+    Tap(Key::KeypadMinus);
+    ASSERT_TRUE(player->IsDead());
+    ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && !World().Find("Interface/Screens/Dead"); }, 15));
+    Seconds(3);
+    const size_t before = knockOuts.size();
+    EXPECT_EQ(before, 1) << "the knock-out is not told once";
+    // In its lane, a stretch ahead, facing it.
+    hero->SetPosition(car.Position() + engine::Flat(car.Forward()) * 16.0f);
+    hero->SetRotation(engine::LookRotation(-engine::Flat(car.Forward())));
+    const float health = player->Health.Current;
+    ASSERT_TRUE(WaitFor([&] { return car.Speed() < 0.5f; }, 8)) << "the car never stopped for him";
+    Seconds(0.5f);
+    Screenshot("stopped-behind");
+    // He walks up to its bonnet, however far off it stopped, and E there.
+    Press(Key::W);
+    const bool walkedUp = WaitFor(
+        [&] { return engine::Distance(engine::Flat(car.Position()), engine::Flat(hero->Position())) < 4.5f; }, 10);
+    Release(Key::W);
+    ASSERT_TRUE(walkedUp) << "he never reached the car";
+    Frames(10);
+    bool died = false;
+    Tap(Key::E);
+    ASSERT_EQ(interactions->LastDrivableVehicle.Get(), &car) << "E chose another vehicle";
+    for (int frame = 0; frame < 60 * 10 && !interactions->IsPossibleGetOut(); ++frame) {
+        Frames(1);
+        died = died || player->IsDead();
+        if (frame % 60 == 0) Screenshot(fmt::format("taking-{}", frame / 60));
+    }
+    ASSERT_TRUE(interactions->IsPossibleGetOut()) << "he never took the wheel";
+    Seconds(1);
+    died = died || player->IsDead();
+    Screenshot("seated");
+    EXPECT_FALSE(died);
+    EXPECT_GE(player->Health.Current, health) << "something hurt him";
+    EXPECT_EQ(knockOuts.size(), before) << knockOuts.back();
+}
+
+// Held on W from a stand, the hatchback goes straight on while the mouse looks about, right and left, a click held
+// now and then: the mouse turns the view, never the wheels.
+TEST_F(VehiclesPlayTest, LookingAboutWithTheMouseAtTheWheelLeavesTheCarGoingStraight) {
+    DrivableVehicle* car = OnTheAvenue("Hatch");
+    ASSERT_NE(car, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GetIn(*car));
+    Seconds(1);
+    const Vec3 start = car->Position();
+    const Vec3 ahead = engine::Flat(car->Forward());
+    float heading = 0, steered = 0;
+    Press(Key::W);
+    for (int frame = 0; frame < 150; ++frame) {
+        // Sweeps of a second each way, fast enough to swing the view round.
+        MoveMouse({(frame / 30) % 2 == 0 ? 40.0f : -40.0f, frame % 7 == 0 ? 6.0f : 0.0f});
+        if (frame % 40 == 10) Press(Key::MouseLeft);
+        if (frame % 40 == 25) Release(Key::MouseLeft);
+        Frames(1);
+        heading = std::max(heading, std::abs(HeadingTo(ahead)));
+        steered = std::max(steered, std::abs(engine::App().Input().GetAxis("Horizontal")));
+        if (frame == 75) Screenshot("looking-aside");
+    }
+    Release(Key::MouseLeft);
+    Release(Key::W);
+    Screenshot("driven-on");
+    EXPECT_GT(heading, 20) << "the mouse did not turn the view";
+    EXPECT_EQ(steered, 0) << "the mouse reached the steering";
+    const Vec3 moved = car->Position() - start;
+    EXPECT_GT(engine::Dot(moved, ahead), 10) << "the car did not drive on";
+    EXPECT_LT(std::abs(engine::Dot(moved, engine::Cross(engine::kUp, ahead))), 0.3f) << "metres aside";
+    EXPECT_LT(engine::Angle(ahead, engine::Flat(car->Forward())), 2) << "degrees turned";
 }
 
 }  // namespace game

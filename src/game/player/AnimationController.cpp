@@ -400,6 +400,10 @@ void AnimationController::Reset() {
     DisableRope();
     isAiming = carriesGun = false;
     input.crouch = input.jump = input.die = input.shootRope = false;
+    // Nor the stick and sprint of the step before: until the controls drive him again, flight's root-motion pass
+    // would send him on with them, and a hero knocked out of a sprint got up at the sprint's speed.
+    input.camMove = input.inputMove = engine::kZero;
+    input.sprint = false;
     input.stepTo.reset();
     animOnGround = true;
     animState = DefaultState();

@@ -10,6 +10,7 @@
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Application.h"
@@ -87,7 +88,8 @@ float ApproachSpeedKmh(float distance) {
     return std::sqrt(2 * Autopilot::kApproachDeceleration * std::max(distance, 0.0f)) * 3.6f;
 }
 
-float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, const std::vector<engine::Vec3>& corners) {
+float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, const std::vector<engine::Vec3>& corners,
+                     float cut) {
     constexpr float kSameSpot = 0.5f;
     float bound = std::numeric_limits<float>::infinity();
     engine::Vec3 at = engine::Flat(from);
@@ -100,13 +102,15 @@ float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, cons
         const float length = engine::Distance(at, next);
         if (length < kSameSpot) continue;
         const engine::Vec3 out = (next - at) / length;
-        // The turn at `at`: rounded from `kCornerCut` before its corner, its radius shrinks as it sharpens.
-        const float turn = std::acos(std::clamp(engine::Dot(in, out), -1.0f, 1.0f));
-        const float halfTan = std::tan(std::min(turn, 3.0f) * 0.5f);
-        if (halfTan > 1e-3f) {
-            const float radius = Autopilot::kCornerCut / halfTan;
+        // The turn at `at`, begun `cut` before its corner: the widest arc from there that comes out of it no farther
+        // than `kCornerRunWide` beyond the line it goes on along.
+        const float cosine = std::clamp(engine::Dot(in, out), -1.0f, 1.0f);
+        const float sine = std::sqrt(std::max(1 - cosine * cosine, 0.0f));
+        if (1 - cosine > 1e-6f) {
+            const float radius = (cut * sine + Autopilot::kCornerRunWide) / (1 - cosine);
             const float through = Autopilot::kCornerGrip * radius;  // the square of the speed held through it, m²/s²
-            const float before = std::sqrt(through + 2 * Autopilot::kApproachDeceleration * travelled);
+            const float room = std::max(travelled - cut, 0.0f);     // to where the turn begins
+            const float before = std::sqrt(through + 2 * Autopilot::kApproachDeceleration * room);
             bound = std::min(bound, before * 3.6f);
         }
         travelled += length;
@@ -115,6 +119,34 @@ float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, cons
         in = out;
     }
     return bound;
+}
+
+engine::Vec3 CornerClearAim(const engine::Vec3& from, const std::vector<engine::Vec3>& corners, float clearance) {
+    constexpr float kSameSpot = 0.5f;
+    // A hairpin's point would go far out; no farther than this many clearances.
+    constexpr float kLeastHalfCosine = 0.4f;
+    const engine::Vec3 at = engine::Flat(from);
+    engine::Vec3 previous = at;
+    // The first is where the way sets out from: the car, brought onto the roads.
+    for (size_t i = 1; i < corners.size(); ++i) {
+        const engine::Vec3 corner = engine::Flat(corners[i]);
+        if (engine::Distance(at, corner) < kSameSpot) continue;
+        if (i > 1 && engine::Distance(engine::Flat(corners[i - 1]), corner) >= kSameSpot)
+            previous = engine::Flat(corners[i - 1]);
+        size_t next = i + 1;
+        while (next < corners.size() && engine::Distance(engine::Flat(corners[next]), corner) < kSameSpot) ++next;
+        if (next == corners.size()) return corners[i];
+        const engine::Vec3 in = engine::Normalized(corner - previous);
+        const engine::Vec3 out = engine::Normalized(engine::Flat(corners[next]) - corner);
+        const engine::Vec3 away = in - out;  // off the inside of the turn, halving it
+        if (engine::SqrLength(away) < 1e-6f) return corners[i];
+        const float halfCosine = std::sqrt(std::max((1 + engine::Dot(in, out)) * 0.5f, 0.0f));
+        const engine::Vec3 aim =
+            corners[i] + engine::Normalized(away) * (clearance / std::max(halfCosine, kLeastHalfCosine));
+        if (engine::Distance(at, engine::Flat(aim)) >= clearance) return aim;
+        previous = corner;
+    }
+    return corners.empty() ? from : corners.back();
 }
 
 float ChaseLaunchSpeedKmh(float cruiseKmh, float currentKmh, float targetSpeedKmh, float roomToStop) {
@@ -129,6 +161,7 @@ void Autopilot::Describe(engine::Fields<Autopilot>& fields) {
     fields.Add("Triggers", &Autopilot::Triggers);
     fields.Add("NavMeshAgent", &Autopilot::NavMeshAgent);
     fields.Add("DropPassengersBlockingLayer", &Autopilot::DropPassengersBlockingLayer);
+    fields.Add("StraightBlockingLayer", &Autopilot::StraightBlockingLayer);
     fields.Add("IsCopCar", &Autopilot::IsCopCar);
     fields.Add("MaxDistanceToDrop", &Autopilot::MaxDistanceToDrop);
 }
@@ -276,6 +309,8 @@ void Autopilot::DeInit() {
     waypoints.clear();
     ChangeDropedCopKillEvent();
     instanceDriver = nullptr;
+    // Its officer, out, may keep the slot; this copy's next car takes its own.
+    copSlot.reset();
     DriverExit = false;
     DriverWasKilled = false;
     tactic = Tactic::None;
@@ -300,6 +335,29 @@ void Autopilot::CallOff() {
     Init(Tactic::None, nullptr);
 }
 
+bool Autopilot::TakeUpChaseAgain(engine::Rigidbody& vehicleBody) {
+    if (isWorking) return true;
+    if (DriverExit || DriverWasKilled) return false;
+    const DrivableVehicle* car = vehicleBody.Get<DrivableVehicle>();
+    const DummyDriver* dummy = car ? car->DummyDriver.Get() : nullptr;
+    if (!dummy || !dummy->HaveDriver() || dummy->DriverDead) return false;
+    InitChase(vehicleBody);
+    if (auto* siren = vehicleBody.Owner().FindInChildren<PoliceSiren>()) siren->Init();
+    return isWorking;
+}
+
+void Autopilot::HoldCopSlot() {
+    if (HoldsCopSlot()) return;
+    copSlot = std::make_shared<bool>(true);
+    if (TrafficManager* traffic = TrafficManager::Find()) traffic->TakeCopVehicleSlot();
+}
+
+void Autopilot::FreeCopSlot() {
+    if (!HoldsCopSlot()) return;
+    *copSlot = false;
+    if (TrafficManager* traffic = TrafficManager::Find()) traffic->FreeCopVehicleSlot();
+}
+
 void Autopilot::DropPassangers() {
     DriverExit = true;
     isWorking = false;
@@ -310,7 +368,7 @@ void Autopilot::DropPassangers() {
         DriverWasKilled = dummy->DriverDead;
         TrafficManager* traffic = TrafficManager::Find();
         // A police car's slot goes exactly once: here for a driver found dead, else when the officer is gone.
-        if (DriverWasKilled && IsCopCar && traffic) traffic->FreeCopVehicleSlot();
+        if (DriverWasKilled && IsCopCar) FreeCopSlot();
         const PlayerManager* players = PlayerManager::Instance();
         dummy->InitOutOfVehicle(false, players ? players->Player.Get() : nullptr, false);
         car->OpenVehicleDoor(VehicleDoor::LeftDoor, false);
@@ -321,9 +379,13 @@ void Autopilot::DropPassangers() {
             PoolManager& pool = PoolManager::Instance();
             game::BaseNPC* officerNpc = officer->FindInParents<game::BaseNPC>(true);
             engine::Object& officerRoot = officerNpc ? officerNpc->Owner() : officer->Owner();
+            // The slot is shared, not his alone: a car stood down freed it already.
             if (!DriverWasKilled && IsCopCar && traffic)
-                pool.AddBeforeReturnEvent(
-                    &officerRoot, PoolEvent(traffic, [traffic](engine::Object&) { traffic->FreeCopVehicleSlot(); }));
+                pool.AddBeforeReturnEvent(&officerRoot, PoolEvent(traffic, [traffic, slot = copSlot](engine::Object&) {
+                    if (!slot || !*slot) return;
+                    *slot = false;
+                    traffic->FreeCopVehicleSlot();
+                }));
             engine::Ref<engine::Object> keptOfficer(&officerRoot);
             pool.AddBeforeReturnEvent(&car->Owner(), PoolEvent(this, [this, keptOfficer](engine::Object& copy) {
                 if (keptOfficer && Owner().IsChildOf(copy)) PoolManager::Instance().ReturnToPool(keptOfficer.Get());
@@ -401,6 +463,25 @@ void Autopilot::StopAgent(bool stop) {
     if (NavMeshAgent && NavMeshAgent->Owner().ActiveInHierarchy()) NavMeshAgent->SetStopped(stop);
 }
 
+bool Autopilot::StraightLineClear(const engine::Vec3& to) const {
+    if (StraightBlockingLayer.Mask == 0 || !rootBody) return true;
+    const float halfWidth = HalfWidth();
+    const engine::Vec3 lift = engine::kUp * kStraightLineLift;
+    const engine::Vec3 from = rootBody->Owner().Position() + lift;
+    const engine::Vec3 along = engine::Flat(to - from);
+    if (engine::SqrLength(along) < 1e-6f) return true;
+    const engine::Vec3 side = engine::Normalized(engine::Cross(along, engine::kUp)) * halfWidth;
+    engine::QueryOptions options;
+    options.Mask = StraightBlockingLayer;
+    options.Triggers = engine::QueryTriggers::Ignore;
+    // Lines along both its sides and its middle: a swept shape would not see a house it already scraped, and the
+    // city's houses are one body a sector.
+    auto& physics = engine::App().State<engine::Physics>();
+    for (const engine::Vec3& offset : {engine::kZero, side, -side})
+        if (physics.Linecast(from + offset, to + lift + offset, options)) return false;
+    return true;
+}
+
 void Autopilot::OnStep() {
     if (!isWorking || !rootBody) return;
     const float step = World().Time().Delta();
@@ -439,32 +520,28 @@ void Autopilot::ChaseStep(float step) {
     float steer = 0;
     const bool onGround = !drivableVehicle || drivableVehicle->OnGround;
 
-    if (distance < MaxDistanceToDrop && engine::Length(chased->Velocity()) * kKmh < MaxTargetVelocityToDrop) {
+    const bool targetSlow = engine::Length(chased->Velocity()) * kKmh < MaxTargetVelocityToDrop;
+    if (distance < MaxDistanceToDrop && targetSlow) {
         steer = car.InverseTransformDirection(chased->Owner().Forward()).x;
         ProceedSensors(flags, CurrentSpeedKmh(), throttle, steer, 0);
         // The car's own forward speed, in metres per second: the officers jump out of a car still rolling to a stop.
-        if (speed < DropSpeed && exitBlockTime <= 0) {
-            exitBlockTime = ExitBlockedCheckFreq;
-            engine::Vec3 offset{0};
-            const bool doorBlocked = drivableVehicle && drivableVehicle->IsDoorBlockedOffset(
-                                                            DropPassengersBlockingLayer, &car, offset, true);
-            engine::NavHit hit;
-            // Over every area the officers may walk on, the pavements too, which the car's own way leaves out.
-            const bool endsEarly = NavMeshAgent->SamplePath(kOfficerAreas, kPathSampleDistance, hit);
-            const bool onWater = waterMask != 0 && hit.AreaMask() == static_cast<uint32_t>(waterMask);
-            const bool tank = drivableVehicle && drivableVehicle->GetVehicleType() == VehicleType::Tank;
-            if (!doorBlocked && !endsEarly && !drivableVehicle->DeepInWater && !onWater && !tank) {
-                StopWorking();
-                return;
-            }
-        }
+        if (speed < DropSpeed && LetOutIfFree()) return;
     } else {
         const engine::Vec3 aim = targetAt + chased->Owner().Forward() * TargetForwardShift;
         engine::Vec3 heading;
-        if (distance > NavigatorToUseDistance) {
+        // Near, it heads straight for him only while nothing of the city stands between: it had driven at a house
+        // he stood behind, backed off and driven at it again, its officer never getting out.
+        const bool byWay = distance > NavigatorToUseDistance || !StraightLineClear(targetAt);
+        engine::NavPath way;
+        const float clearance = HalfWidth() + kCornerMargin;
+        if (byWay) {
             SetDestination(aim, 1);
+            way = NavMeshAgent->Path();
             heading = NavMeshAgent->DesiredVelocity();
-            if (engine::SqrLength(engine::Flat(heading)) < 1e-4f) heading = aim - carAt;
+            if (engine::SqrLength(engine::Flat(heading)) < 1e-4f)
+                heading = aim - carAt;
+            else if (way.Corners().size() > 1)
+                heading = CornerClearAim(carAt, way.Corners(), clearance) - carAt;
         } else {
             heading = aim - carAt;
         }
@@ -479,14 +556,16 @@ void Autopilot::ChaseStep(float step) {
         }
         // No faster than it can take the turns ahead: it had raced round corners onto the pavement. Turning round
         // has its own pace, which the bound, taking the way behind for a hairpin, held down to a crawl.
+        // On its way it turns only once within its clearance of the point off each corner, where it is handed on to
+        // the next: braking for turns begun ten metres sooner, it came into a corner at 48 km/h, ran wide across the
+        // far lane onto the parked cars and stuck there. Heading straight for whom it chases, it has no kerb's corner
+        // to keep off and rounds its turn as a driver does.
         if (!turningRound)
-            desired = std::min(desired, distance > NavigatorToUseDistance
-                                            ? CornerSpeedKmh(carAt, car.Forward(), NavMeshAgent->Path().Corners())
-                                            : CornerSpeedKmh(carAt, car.Forward(), {aim}));
+            desired = std::min(desired, byWay ? CornerSpeedKmh(carAt, car.Forward(), way.Corners(), clearance)
+                                              : CornerSpeedKmh(carAt, car.Forward(), {aim}, kCornerCut));
         if (engine::Distance(engine::Flat(carAt), engine::Flat(aim)) < CheckChaseDistance) desired = 0;
         // Towards a player who stands still, no faster than it can stop by the time it is near enough to get out.
-        if (engine::Length(chased->Velocity()) * kKmh < MaxTargetVelocityToDrop)
-            desired = std::min(desired, ApproachSpeedKmh(distance - MaxDistanceToDrop * 0.5f));
+        if (targetSlow) desired = std::min(desired, ApproachSpeedKmh(distance - MaxDistanceToDrop * 0.5f));
         ProceedSensors(flags, CurrentSpeedKmh(), throttle, steer, desired);
         // Its way lies behind it: it brakes hard down to the pace it turns round at, or pulls up to it as hard, where
         // the gentle throttle of the chase had let it run on the wrong way for a hundred metres before the turn
@@ -498,6 +577,12 @@ void Autopilot::ChaseStep(float step) {
             else if (speed < 0 || pace < desired)
                 throttle = 1;
         }
+        // Stuck with its nose within the drop distance of him, nothing of the city between, it lets its officers out
+        // where it stands: it had stalled against something a few metres short, backed off and stalled there again,
+        // its siren going and no one getting out. Farther off, or with a house between, it backs off and tries anew.
+        if (isStacked && !byWay && targetSlow && CurrentSpeedKmh() < StackVelocity &&
+            distance - HalfLength() < MaxDistanceToDrop && LetOutIfFree())
+            return;
         if (isStacked) isStacked = ProceedStack(step, stackTimer, stackSteerSign, throttle, steer);
     }
     StopAgent(!onGround);
@@ -506,6 +591,34 @@ void Autopilot::ChaseStep(float step) {
         SteeringFixedUpdate(steer, step);
     }
     if (exitBlockTime > 0) exitBlockTime -= step;
+}
+
+bool Autopilot::LetOutIfFree() {
+    if (exitBlockTime > 0 || !rootBody) return false;
+    exitBlockTime = ExitBlockedCheckFreq;
+    engine::Object& car = rootBody->Owner();
+    engine::Vec3 offset{0};
+    const bool doorBlocked =
+        drivableVehicle && drivableVehicle->IsDoorBlockedOffset(DropPassengersBlockingLayer, &car, offset, true);
+    engine::NavHit hit;
+    // Over every area the officers may walk on, the pavements too, which the car's own way leaves out.
+    const bool endsEarly = NavMeshAgent->SamplePath(kOfficerAreas, kPathSampleDistance, hit);
+    const bool onWater = waterMask != 0 && hit.AreaMask() == static_cast<uint32_t>(waterMask);
+    const bool deep = drivableVehicle && drivableVehicle->DeepInWater;
+    const bool tank = drivableVehicle && drivableVehicle->GetVehicleType() == VehicleType::Tank;
+    if (doorBlocked || endsEarly || deep || onWater || tank) return false;
+    StopWorking();
+    return true;
+}
+
+float Autopilot::HalfWidth() const {
+    const VehicleSpecific* specific = drivableVehicle ? drivableVehicle->SpecificTemplate() : nullptr;
+    return (specific ? specific->MaxWidth : kDefaultWidth) * 0.5f;
+}
+
+float Autopilot::HalfLength() const {
+    const VehicleSpecific* specific = drivableVehicle ? drivableVehicle->SpecificTemplate() : nullptr;
+    return (specific ? specific->MaxLength : kDefaultLength) * 0.5f;
 }
 
 void Autopilot::WaypointStep() {

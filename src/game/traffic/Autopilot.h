@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -54,9 +55,17 @@ float ApproachSpeedKmh(float distance);
 /// The fastest a chaser may go now, km/h, to take each turn of the way ahead at a speed it holds through the turn,
 /// braking at `Autopilot::kApproachDeceleration` before it: a chaser that did not slow for them left the road at
 /// the first corner of a chase. `from` is where the car is and `forward` its heading; `corners` are where the way
-/// turns, in order (a first one at the car itself is skipped). Only turns
-/// within `Autopilot::kCornerLookAhead` metres count; a straight way sets no bound (infinity).
-float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, const std::vector<engine::Vec3>& corners);
+/// turns, in order (a first one at the car itself is skipped). Each turn is begun `cut` metres before its corner and
+/// may run `Autopilot::kCornerRunWide` wide of the way out of it: the later it begins, the slower it is taken. Only
+/// turns within `Autopilot::kCornerLookAhead` metres count; a straight way sets no bound (infinity).
+float CornerSpeedKmh(const engine::Vec3& from, const engine::Vec3& forward, const std::vector<engine::Vec3>& corners,
+                     float cut);
+/// Where a chaser following its way steers for, from `from`: the way's next corner (`corners` in order, a first one
+/// at the car itself skipped), moved off the inside of the turn the way makes there so that it passes `clearance`
+/// metres from both legs of the turn. The way hugs the kerb's corner, which a car steered at it with its middle ran
+/// its inner side over, into the trees and posts by the corner. The way's end, and a straight run, are not moved; a
+/// corner whose moved point the car is already within `clearance` of gives way to the next.
+engine::Vec3 CornerClearAim(const engine::Vec3& from, const std::vector<engine::Vec3>& corners, float clearance);
 /// The speed a chase starts at, km/h: the cruise speed, at most the limit, but towards a target slower than
 /// `Autopilot::MaxTargetVelocityToDrop` no faster than a car can stop from within `roomToStop` metres, unless it
 /// already goes faster (`currentKmh`), which it keeps. Launched at its whole cruise speed beside a hero who stands,
@@ -93,19 +102,33 @@ public:
     static constexpr float kSensorPeriod = 0.5f;
     static constexpr float kApproachDeceleration = 4;  ///< m/s² a chaser plans to brake at near a still player
     static constexpr float kCornerGrip = 7;            ///< m/s² sideways a chaser holds through a turn
-    static constexpr float kCornerCut = 10;            ///< metres before a turn's corner at which a chaser begins it
-    static constexpr float kCornerLookAhead = 80;      ///< metres of the way ahead whose turns it brakes for
+    /// Metres before a turn's corner at which a chaser heading straight for whom it chases begins it.
+    static constexpr float kCornerCut = 10;
+    /// Metres a chaser may run wide of its line out of a turn: past that, on a street with cars parked along it,
+    /// it ran onto them.
+    static constexpr float kCornerRunWide = 1;
+    static constexpr float kCornerLookAhead = 80;  ///< metres of the way ahead whose turns it brakes for
+    /// Metres beyond its half-width a chaser keeps off the inner corner of a turn: its back wheels cut inside its
+    /// front ones, and the trees and posts stand a little in from the kerb.
+    static constexpr float kCornerMargin = 1;
     /// Wheel brake, N m, at full opposite throttle: the push along the car alone did not stop a heavy car in time
     /// for its drop, and it slid past the hero.
     static constexpr float kBrakeTorquePerThrottle = 5000;
     static constexpr float kDefaultWidth = 2;  ///< of a car without specifics, metres
     static constexpr float kDefaultHeight = 1.5f;
+    static constexpr float kDefaultLength = 4.2f;
+    /// Metres over the road of the lines a near chaser looks along to whom it chases: over the kerbs, which it
+    /// mounts.
+    static constexpr float kStraightLineLift = 0.6f;
     static constexpr std::array<float, kSensorCount> SensorsExpanders{2, 1, 1, 1, 1};
     static constexpr std::array<float, kSensorCount> SensorsShift{0, 0, 0, 3, 3};
 
     engine::Ref<engine::Object> Triggers;  ///< holds the sensor boxes
     engine::Ref<engine::NavAgent> NavMeshAgent;
     engine::LayerSet DropPassengersBlockingLayer{0};
+    /// What a near chaser does not drive straight through to whom it chases: the houses. It keeps to its way round
+    /// them instead.
+    engine::LayerSet StraightBlockingLayer{0};
     bool DriverExit = false;
     bool DriverWasKilled = false;
     bool IsCopCar = true;
@@ -122,6 +145,14 @@ public:
     void StopWorking();
     /// Gives the chase up where the car is: it brakes to a stop with its siren off and nobody gets out.
     void CallOff();
+    /// Takes the chase up again after `CallOff`, siren and all; false when its officer is no longer in to drive.
+    bool TakeUpChaseAgain(engine::Rigidbody& vehicleBody);
+    /// Counts a police slot as this car's (the spawning takes one for it).
+    void HoldCopSlot();
+    /// Frees the police slot the car holds, if it still holds one: whichever of its ends comes first frees it, and
+    /// only that one.
+    void FreeCopSlot();
+    bool HoldsCopSlot() const { return copSlot && *copSlot; }
     virtual void DropPassangers();
     virtual void DropedCopKillEvent();
     virtual void ChangeDropedCopKillEvent();
@@ -158,6 +189,13 @@ protected:
     void UpdateSensorLengths();
     float CurrentSpeedKmh() const;
     void StopAgent(bool stop);
+    /// Lets the passengers out where the car stands, unless the driver's door is blocked, their way on foot ends
+    /// early, or there is water or the car is a tank; looks at most every `ExitBlockedCheckFreq` seconds.
+    bool LetOutIfFree();
+    float HalfWidth() const;
+    float HalfLength() const;
+    /// Whether a car-wide way from the car to `to` lies clear of `StraightBlockingLayer`.
+    bool StraightLineClear(const engine::Vec3& to) const;
 
     double lastTimeSetDestination = -1e9;
     std::vector<engine::Ref<engine::Object>> waypoints;
@@ -183,6 +221,8 @@ protected:
     float stackSteerSign = 0;
     std::array<engine::Ref<engine::BoxCollider>, kSensorCount> sensors;
     engine::Listener<> officerDeath;  ///< on the dropped officer's death
+    /// True while the car's police slot is taken; shared with the officer it let out, whose going frees it then.
+    std::shared_ptr<bool> copSlot;
     engine::Random random;
 };
 

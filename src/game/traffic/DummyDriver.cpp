@@ -260,13 +260,19 @@ void DummyDriver::ShowController(BaseNPC& npc, bool show) {
 }
 
 void DummyDriver::Finish(HitEntity* disturber, bool force, BaseNPC* npc) {
-    if (disturber && npc) {
+    // An officer let out for the player takes him on only while the police are after him: the stars may cool while
+    // he climbs out, and the stand-down, which found him still in his seat, left him to shoot the player with every
+    // star grey.
+    FactionsManager* factions = FactionsManager::Find();
+    const bool policeGaveUp = !force && npc && npc->StatusNpc && npc->StatusNpc->Faction == Faction::Police &&
+                              factions && factions->Stars() == 0 && !factions->PoliceOnTheCase();
+    if (disturber && npc && !policeGaveUp) {
         if (npc->StatusNpc) npc->StatusNpc->OnStatusAlarm(disturber);
         if (auto* smart = dynamic_cast<SmartHumanoidController*>(npc->CurrentController()))
             smart->AddPersonalTarget(disturber);
     }
     if (disturber && disturber->Faction == Faction::Player && force)
-        if (FactionsManager* factions = FactionsManager::Find()) factions->CommitedACrime();
+        if (factions) factions->CommitedACrime();
     const engine::Event<> exit = std::exchange(DummyExitEvent, {});
     exit.Raise();
     if (DrivableVehicle* car = localDrivableVehicle.Get()) car->StopVehicle();

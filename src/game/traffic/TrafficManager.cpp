@@ -145,8 +145,31 @@ void TrafficManager::StandDownPolice() {
         if (!pilot || !pilot->IsCopCar || IsPlayersCar(*car) || std::ranges::find(calledOff, car) != calledOff.end())
             continue;
         pilot->CallOff();
+        // Its slot goes now, not when it leaves the player's view: a car parked in sight held it, and new crimes
+        // beside it brought a star but no police car.
+        pilot->FreeCopSlot();
         calledOff.push_back(car);
     }
+}
+
+void TrafficManager::CallBackToTheChase() {
+    if (calledOff.empty()) return;
+    const FactionsManager* factions = FactionsManager::Find();
+    const float relation =
+        factions ? const_cast<FactionsManager*>(factions)->GetPlayerRelationsValue(Faction::Police) : 0;
+    if (relation > kPoliceRelationToSpawn) return;
+    const int allowed = PoliceStars(relation, CopsPerStar).maxCopsVehicle;
+    // A car stood down in sight, its officer still at the wheel, is the first to come: not one from beyond the
+    // corner while it stands by.
+    std::erase_if(calledOff, [&](const engine::Ref<DrivableVehicle>& car) {
+        if (currentCopsVehicleCount >= allowed || !car || !car->Owner().ActiveInHierarchy() || IsPlayersCar(*car))
+            return false;
+        Autopilot* pilot = car->FindInChildren<Autopilot>();
+        engine::Rigidbody* body = car->MainRigidbody();
+        if (!pilot || !body || !pilot->TakeUpChaseAgain(*body)) return false;
+        pilot->HoldCopSlot();
+        return true;
+    });
 }
 
 void TrafficManager::SendCalledOffCarsAway() {
@@ -422,6 +445,7 @@ void TrafficManager::SlowUpdate() {
     currentPedestrianCount = std::max(0, currentPedestrianCount);
     SendCalledOffCarsAway();
     if (!trafficSpawnEnabled) return;
+    CallBackToTheChase();
     if (MaxCountVehicles - currentVehicleCount > 0)
         currentVehicleCount += SpawnTraffic(1, sectorToRoadPoints, &TrafficManager::SpawnVehicle);
     if (MaxCountPedestrians - currentPedestrianCount > 0) {
@@ -601,14 +625,14 @@ bool TrafficManager::SpawnVehicle(int point) {
             pool.AddBeforeReturnEvent(driverObject,
                                       PoolEvent(this, [this](engine::Object&) { --currentTransformersCount; }));
         } else if (Autopilot* autopilot = driverObject->Get<Autopilot>()) {
-            ++currentCopsVehicleCount;
+            autopilot->HoldCopSlot();
             engine::Ref<Autopilot> kept(autopilot);
-            pool.AddBeforeReturnEvent(driverObject, PoolEvent(this, [this, kept](engine::Object&) {
+            pool.AddBeforeReturnEvent(driverObject, PoolEvent(this, [kept](engine::Object&) {
                                           if (!kept || kept->DriverWasKilled) return;
                                           if (kept->DriverExit)
                                               kept->ChangeDropedCopKillEvent();
                                           else
-                                              FreeCopVehicleSlot();
+                                              kept->FreeCopSlot();
                                       }));
         }
     }

@@ -111,7 +111,8 @@ public:
     void CalmDownCops();
     /// The police give the player up: every officer who fights him goes quiet (those standing at their posts in the
     /// city too, who are not the traffic's own), and each police car gives up its chase where it is, to go back to
-    /// the pool once neither it nor its officer is in view. Robots and armed chasers are not the police's to call off.
+    /// the pool once neither it nor its officer is in view. Its police slot is freed at once, so that new crimes bring
+    /// a car. Robots and armed chasers are not the police's to call off.
     void StandDownPolice();
     /// A chosen NPC from the pool at a point, tracked until it goes back; the pedestrian count stays.
     BaseStatusNPC* SpawnConcreteNpcAtPoint(const engine::Template& baseNpc, const engine::Vec3& bestPoint);
@@ -168,6 +169,9 @@ public:
     void SlowUpdate();
     /// The police cars stood down that have left the player's view, with their officers, go back to the pool.
     void SendCalledOffCarsAway();
+    /// With stars again, police cars stood down whose officers are still at the wheel take the chase up again, as
+    /// many as the stars allow; they go before any new car.
+    void CallBackToTheChase();
     /// Whether police cars may spawn now; records the stars and the police car limit.
     bool CheckCopsSpawn();
 

@@ -79,14 +79,32 @@ TEST_F(CollisionTest, EachTestStopsShortOfAWallBehind) {
 
 TEST_F(CollisionTest, ALookAtPointInsideSomethingBringsTheSpheresViewInAndOneBesideAWallAheadDoesNot) {
     Algorithm("Spherical");
-    // Clinging to a wall: its face a tenth of a metre ahead of the look-at point, nothing behind.
-    engine::Object& wall = Box({0, kHead.y, 0.1f + 0.25f}, {10, 5, 0.5f}, "Clung");
-    EXPECT_FLOAT_EQ(ViewDistance(), 4);
-    wall.Destroy();
-    Frames(1);
-    // Deep in a tree's crown, which goes on two metres behind him: every place back there is in the leaves.
-    Box({0, kHead.y, -0.5f}, {3, 3, 3}, "Crown");
-    EXPECT_FLOAT_EQ(ViewDistance(), 0.5f);
+    // The game's sphere: a quarter of a metre round, so the ray that looks where it cannot start begins half a metre
+    // ahead of the look-at point.
+    collision->Table()->SetFloat("Default", "SphereCastRadius", 0.25f);
+    Seconds(0.5f);
+    struct Case {
+        const char* Name;
+        Vec3 Centre, Size;
+        float Distance;
+    };
+    const Case cases[] = {
+        // Clinging to a wall: its face a tenth of a metre ahead of the look-at point, nothing behind.
+        {"clung", {0, kHead.y, 0.1f + 0.25f}, {10, 5, 0.5f}, 4},
+        // Along a shop front, the view leaning into its window: the thin pane stands just ahead of the point, where
+        // the sphere touches it and the ray back starts behind the glass.
+        {"pane", {0, kHead.y, 0.3f + 0.025f}, {10, 5, 0.05f}, 4},
+        // Deep in a tree's crown, which goes on two metres behind him: every place back there is in the leaves.
+        {"deep crown", {0, kHead.y, -0.5f}, {3, 3, 3}, 0.5f},
+        // At the front of a crown that goes on past where the camera would stand.
+        {"crown's edge", {0, kHead.y, 0.2f - 4}, {8, 8, 8}, 0.5f},
+    };
+    for (const Case& test : cases) {
+        engine::Object& box = Box(test.Centre, test.Size, test.Name);
+        EXPECT_FLOAT_EQ(ViewDistance(), test.Distance) << test.Name;
+        box.Destroy();
+        Frames(1);
+    }
 }
 
 // "MinDistance" keeps the camera that far from the head. From a look-at point at the head that is as far behind it;

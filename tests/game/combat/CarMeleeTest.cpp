@@ -7,11 +7,12 @@
 namespace game {
 namespace {
 
-/// A car with a blade on its nose, a gangster who walks into it, and the car's weapons holder, which applies the
-/// blade's first cut as a holder does.
+/// A car with a blade on its nose, a gangster who walks into it with a walker's sensor before him, and the car's
+/// weapons holder, which applies the blade's first cut as a holder does.
 class CarBladeFixture : public CombatFixture {
 protected:
     void SetUp() override {
+        Write("settings/layers.yaml", "CollisionSensor: 16\n");
         Start(R"(  Car:
     components:
       Rigidbody: {IsKinematic: true}
@@ -33,6 +34,13 @@ protected:
       Rigidbody: {IsKinematic: true}
       BoxCollider: {Size: [0.6, 1.8, 0.6], Center: [0, 0.9, 0]}
       HitEntity: {Faction: Gang, Health: {Max: 1000}}
+    children:
+      # What a walker holds before him to stop short of what stands in his way.
+      Ahead:
+        layer: CollisionSensor
+        position: [0, 0.9, -0.6]
+        components:
+          SphereCollider: {Radius: 0.3, IsTrigger: true}
 )");
         blades = &Get<CarMeleeWeapon>("Car/Blades");
         HitAtItsDamage(*blades);
@@ -72,6 +80,46 @@ TEST_F(CarBladeFixture, OneWhoIsCarriedOutOfReachIsDroppedWithoutLeaving) {
     const float health = Gangster().Health.Current;
     Play(1);
     EXPECT_EQ(Gangster().Health.Current, health);
+}
+
+TEST_F(CarBladeFixture, OneMetByTheFarEndOfTheBladeIsCutAgainOncePinnedAtItWithoutHavingLeft) {
+    auto& blade = Get<CarMeleeDamageTrigger>("Car/Blades/Blade");
+    // His front touches the far end of the box while he stands beyond the blade's reach.
+    Gangster().Owner().SetPosition({0, 0, 3.6f});
+    Play(0.04f);
+    ASSERT_EQ(Gangster().Health.Current, 990) << "met by the blade";
+    Play(0.5f);
+    ASSERT_TRUE(blade.Inside().empty()) << "out of reach at the tick";
+    EXPECT_EQ(Gangster().Health.Current, 990);
+    // The car pushes on: still inside the box, now against the blade.
+    Gangster().Owner().SetPosition({0, 0, 2.5f});
+    Play(0.04f);
+    EXPECT_EQ(blade.Inside().size(), 1u) << "pinned, he is among those it cuts";
+    EXPECT_EQ(Gangster().Health.Current, 980);
+    Play(0.5f);
+    EXPECT_EQ(Gangster().Health.Current, 970) << "and is cut at the ticks from then on";
+}
+
+TEST_F(CarBladeFixture, TheSensorBeforeAWalkerNeitherEntersNorTakesHimOutOfTheBlade) {
+    auto& blade = Get<CarMeleeDamageTrigger>("Car/Blades/Blade");
+    engine::Object& gangster = Gangster().Owner();
+    engine::Object& ahead = Find("Gangster/Ahead");
+    // Only his sensor reaches into the blade: nobody there.
+    gangster.SetPosition({0, 0, 4.2f});
+    Play(0.04f);
+    EXPECT_TRUE(blade.Inside().empty());
+    EXPECT_EQ(Gangster().Health.Current, 1000);
+    gangster.SetPosition({0, 0, 2.5f});
+    Play(0.04f);
+    ASSERT_EQ(blade.Inside().size(), 1u);
+    ASSERT_EQ(Gangster().Health.Current, 990);
+    // He turns about: the sensor leaves the blade, his body stays in it.
+    ahead.SetLocalPosition({0, 0.9f, 3});
+    Play(0.04f);
+    EXPECT_EQ(blade.Inside().size(), 1u) << "still pressed against it";
+    EXPECT_EQ(Gangster().Health.Current, 990) << "no fresh first blow for the same body";
+    Play(0.5f);
+    EXPECT_EQ(Gangster().Health.Current, 980) << "cut at the tick";
 }
 
 TEST_F(CarBladeFixture, PuttingTheWeaponAwayStopsTheCutting) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "PeopleFixture.h"
@@ -335,6 +336,37 @@ TEST_F(People, TheHeroGoneIntoACarIsFoughtOnThroughHisFigureAtTheWheel) {
         EXPECT_THAT(listed, testing::Not(testing::Contains(engine::Ref<HitEntity>(&player))));
         EXPECT_THAT(listed, testing::Not(testing::Contains(engine::Ref<HitEntity>(gone.status))));
         EXPECT_EQ(smart->FindNearesEnemyTarget(range), &figure);
+    }
+}
+
+/// The hero knocked down is fought through his body, and once he has got up out of it, or while it lies still
+/// active a moment after, the grudge is his again: a robot that had smashed him down stood by him with nobody to
+/// fight.
+TEST_F(People, AGrudgeHeldByTheBodyTheHeroGotUpOutOfIsHisAgain) {
+    StartStreet();
+    engine::Object& hero = World().Create("Hero");
+    hero.SetPosition({4, 0, 0});
+    auto& player = hero.Add<Player>();
+    player.Faction = Faction::Player;
+    World().Create("Players").Add<PlayerManager>().Player = &player;
+    for (const bool stillShown : {true, false}) {
+        SCOPED_TRACE(stillShown ? "the body still lies" : "the body put away");
+        engine::Object& lying = World().Create("HeroRagdoll");
+        lying.SetPosition({5, 0, 0});
+        auto& body = lying.Add<RagdollStatus>();
+        body.Init(100, 100, Defence{}, &hero, Faction::Player);
+        SmartHumanoidController* smart = Fighter();
+        ASSERT_NE(smart, nullptr);
+        // His grudge passed to the body as he went down, the way the choice hands it on.
+        smart->AddPersonalTarget(&body);
+        // He gets up: the body is no longer a living one.
+        body.DeInit();
+        lying.SetActive(stillShown);
+        float range = 0;
+        smart->FindNearesEnemyTarget(range);
+        EXPECT_THAT(smart->PersonalTargets(), testing::ElementsAre(engine::Ref<HitEntity>(&player)));
+        EXPECT_EQ(smart->FindNearesEnemyTarget(range), &player);
+        lying.Destroy();
     }
 }
 

@@ -379,6 +379,50 @@ TEST_F(PowersBodyTest, GettingUpFromARagdollForgetsTheWallHeTouchedInFlight) {
     EXPECT_FALSE(motor->FlyNearWalls()) << "in open air, no wall is beside him";
 }
 
+TEST_F(PowersBodyTest, KnockedOutOfASprintFlightHeGetsUpHoveringAtRest) {
+    player->SetEnabled(false);
+    motor->UseSuperFly = true;
+    auto* rbody = body->Get<engine::Rigidbody>();
+    body->SetPosition({0, 30, 0});
+    MotorInput sprint;
+    sprint.fly = sprint.sprint = true;
+    sprint.inputMove = {0, 1, 0};
+    sprint.camMove = {0, 0, 1};
+    for (int i = 0; i < 30; ++i) {
+        sprint.lookPos = body->Position() + engine::Vec3{0, 0, 20};
+        motor->Move(sprint);
+        Steps(1);
+    }
+    ASSERT_GT(engine::Length(rbody->Velocity()), 25) << "at a sprint";
+
+    // Knocked down with the keys still held, as the ragdoll swap does it: the body is put away and the motor reset.
+    engine::Object& lying = app.World().Create("Ragdoll");
+    lying.Add<RagdollStatus>();
+    auto& wakeUper = lying.AddChild("metarig").AddChild("hips").AddChild("WakeUper").Add<RagdollWakeUper>();
+    wakeUper.Init(*body, 100, 100, Defence{}, Faction::Player);
+    body->SetActive(false);
+    rbody->SetVelocity(engine::kZero);
+    motor->Reset();
+    Steps(5);
+    lying.SetPosition({0, 1, 0});
+    wakeUper.DeInitRagdoll(false, true, false);
+    ASSERT_TRUE(body->ActiveSelf());
+    player->SetEnabled(false);
+    // Up again with the keys let go: his body moves before the controls drive him, and then with nothing pushed.
+    Steps(1);
+    EXPECT_LT(engine::Length(rbody->Velocity()), 1) << "up again before the controls";
+    MotorInput hover;
+    hover.fly = true;
+    for (int i = 0; i < 5; ++i) {
+        hover.lookPos = body->Position() + engine::Vec3{0, 0, 20};
+        motor->Move(hover);
+        Steps(1);
+    }
+    EXPECT_TRUE(motor->IsSuperFlying()) << "he flies on after getting up";
+    EXPECT_LT(engine::Length(rbody->Velocity()), 1) << "hovering where he got up";
+    EXPECT_LT(engine::Distance(body->Position(), engine::Vec3{0, 1, 0}), 1);
+}
+
 TEST_F(PowersBodyTest, ASpinLeftByABumpDoesNotTurnHimInFlight) {
     // A glancing bump on a wall leaves the body spinning about the vertical; the view stays straight ahead.
     player->SetEnabled(false);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "TrafficFixture.h"
@@ -12,6 +14,9 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/npc/factions/FactionsManager.h"
+#include "game/npc/factions/RelationManager.h"
+#include "game/npc/sensors/NPCSensor.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/traffic/Autopilot.h"
@@ -29,15 +34,14 @@ namespace {
 class Chase : public TrafficFixture {
 protected:
     void SetUp() override {
+        // His status on his own object, as the city's people have it: an alarm raised by it reaches him.
         folder.Write("templates/walker.yaml", R"(layer: Character
 components:
+  BaseStatusNPC: {Faction: Police}
   BaseNPC:
     Controllers:
       - {ControllerType: Simple, Controller: templates/stand.yaml}
       - {ControllerType: Smart, Controller: templates/fight.yaml}
-    StatusNpc: Status
-children:
-  Status: {components: {BaseStatusNPC: {Faction: Police}}}
 )");
         folder.Write("templates/stand.yaml", "components:\n  SimpleHumanoidController: {}\n");
         folder.Write("templates/fight.yaml", "components:\n  SmartHumanoidController: {}\n");
@@ -178,6 +182,44 @@ TEST_F(Chase, TheOfficersGetOutOfACarStillRollingAtARunButNotOfAFastOne) {
     }
 }
 
+/// An officer let out close to the hero takes him on as he steps from his door while a star is lit; should the police
+/// stand down while he is still climbing out, he steps out to his quiet ways instead, the hero no target of his.
+class ChaseStandDown : public Chase, public testing::WithParamInterface<bool> {};
+
+TEST_P(ChaseStandDown, AnOfficerClimbingOutAsThePoliceStandDownStepsOutQuiet) {
+    const bool standDown = GetParam();
+    World().Create("Rules").Add<FactionsManager>().m_RelationManager =
+        app->Assets().Get<RelationManager>("data/factions/relations.yaml");
+    FactionsManager& factions = FactionsManager::Instance();
+    Seconds(0.05f);
+    // Two crimes light a star; with none since the police last stood down, none is lit.
+    if (!standDown)
+        for (int crime = 0; crime < 2; ++crime) factions.CommitedACrime();
+    ASSERT_EQ(factions.Stars() > 0, !standDown);
+    car.Body->Owner().SetPosition({0, 0.2f, -15});
+    pilot->InitChase(*car.Body);
+    car.Body->SetVelocity(car.Body->Owner().Forward() * 7.0f);
+    Seconds(0.05f);
+    ASSERT_TRUE(pilot->DriverExit);
+    Seconds(1);
+    if (standDown) traffic->StandDownPolice();
+    Seconds(2.5f);
+    const auto people = World().FindAllOfType<BaseNPC>();
+    ASSERT_EQ(people.size(), 1U);
+    const BaseNPC& out = *people[0];
+    EXPECT_FALSE(out.Owner().IsChildOf(car.Body->Owner())) << "still in the car";
+    const auto* fighter = dynamic_cast<SmartHumanoidController*>(out.CurrentController());
+    const bool fights = fighter && std::ranges::find(fighter->PersonalTargets(), engine::Ref<HitEntity>(player)) !=
+                                       fighter->PersonalTargets().end();
+    EXPECT_EQ(fights, !standDown);
+    if (standDown) {
+        EXPECT_NE(out.CurrentControllerType(), BaseNPC::NPCControllerType::Smart);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chase, ChaseStandDown, testing::Bool(),
+                         [](const auto& info) { return info.param ? "StoodDown" : "StarLit"; });
+
 TEST_F(Chase, FarOffTheCarKeepsChasing) {
     player->Owner().SetPosition({0, 0, 200});
     pilot->InitChase(*car.Body);
@@ -245,6 +287,132 @@ TEST_F(Chase, ACarFacingAwayTurnsRoundAndClosesIn) {
                   0.7f)
             << "came, but not facing him";
     }
+}
+
+/// A wall between a near chaser and the hero, seen from above: the car stands 29.5 m south of him, facing him.
+struct WallAcross {
+    const char* name;
+    float fromX, toX;  ///< its ends
+    float z;
+};
+std::ostream& operator<<(std::ostream& out, const WallAcross& wall) {
+    return out << wall.name;
+}
+
+class ChaseRoundAWall : public Chase, public testing::WithParamInterface<WallAcross> {};
+
+/// A chaser near the hero heads straight for him only while nothing of the city stands between, not even a corner in
+/// the way of one of its sides: it drives round the wall and lets its officer out on his side, rather than driving at
+/// the wall, backing off and driving at it again.
+TEST_P(ChaseRoundAWall, AWallBetweenANearChaserAndTheHeroIsDrivenRound) {
+    const WallAcross& across = GetParam();
+    const engine::Vec3 wallSize{across.toX - across.fromX, 6, 1};
+    engine::Object& wall = World().Create("Wall");
+    wall.Layer = engine::LayerNamed("ComplexStaticObject");
+    wall.SetPosition({(across.fromX + across.toX) / 2, wallSize.y / 2, across.z});
+    wall.Add<engine::BoxCollider>().SetSize(wallSize);
+    // The way keeps a car's width off the wall, as the city's lanes keep off its houses.
+    engine::NavMeshBuilder builder({.AgentRadius = 2});
+    pilot->NavMeshAgent->Radius = 2;
+    builder.AddBox({0, -0.5f, 0}, {400, 1, 400}, engine::kIdentity);
+    builder.AddBox(wall.Position(), wallSize, engine::kIdentity, engine::NavMeshBuilder::kNotWalkable);
+    app->State<engine::Navigation>().Build(builder);
+    pilot->StraightBlockingLayer = engine::MaskOf(wall.Layer);
+
+    car.Body->Owner().SetPosition({0, 0.2f, -29.5f});
+    pilot->InitChase(*car.Body);
+    ASSERT_TRUE(pilot->IsWorking());
+    car.Body->SetVelocity(engine::kZero);
+    float stood = 0;
+    float longestStand = 0;
+    for (float waited = 0; waited < 30 && !pilot->DriverExit; waited += 0.1f) {
+        Seconds(0.1f);
+        stood = engine::Length(car.Body->Velocity()) < 1 ? stood + 0.1f : 0;
+        longestStand = std::max(longestStand, stood);
+    }
+    const engine::Vec3 at = car.Body->Owner().Position();
+    ASSERT_TRUE(pilot->DriverExit) << "its officer never got out; the car is at " << at.x << ", " << at.z;
+    EXPECT_GT(at.z, across.z + 1) << "it let him out behind the wall";
+    EXPECT_LT(engine::Length(engine::Flat(at)), 20.5f);
+    EXPECT_LT(longestStand, 2) << "it stuck against the wall";
+}
+
+INSTANTIATE_TEST_SUITE_P(Chase, ChaseRoundAWall,
+                         testing::Values(WallAcross{"Across", -15, 15, -19},
+                                         // The line from the car's middle to him passes the wall's end; its left
+                                         // side would not.
+                                         WallAcross{"EndingBesideTheWay", -30, -0.5f, -23}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// A low wall across the road in front of a near chaser, which it cannot climb: the car stalls against it.
+struct StallShort {
+    const char* name;
+    float wallZ;   ///< its near face; the hero stands at 0, the car comes from the south
+    bool house;    ///< whether the wall is of the city's houses, which hide him
+    bool letsOut;  ///< whether its officer gets out where it stalled
+};
+std::ostream& operator<<(std::ostream& out, const StallShort& stall) {
+    return out << stall.name;
+}
+
+class ChaseStalledShort : public Chase, public testing::WithParamInterface<StallShort> {};
+
+/// A chaser stuck with its nose within the drop distance of a hero who stands, nothing of the city between, lets its
+/// officer out where it stands: it had stalled a few metres short, backed off and stalled there again, its siren on
+/// and no one getting out. Stuck farther off, or behind a house, it backs off and tries again.
+TEST_P(ChaseStalledShort, AChaserStuckJustShortOfTheHeroLetsItsOfficerOutOnlyWhenHeIsNearAndInSight) {
+    const StallShort& stall = GetParam();
+    const support::ExpectedLog crash("Wrong type");  // it hits the wall, and the fixture's sounds hold no crash
+    engine::Object& wall = World().Create("Wall");
+    wall.Layer = engine::LayerNamed("ComplexStaticObject");
+    const engine::Vec3 wallSize{60, 1.2f, 1};
+    wall.SetPosition({0, wallSize.y / 2, stall.wallZ + wallSize.z / 2});
+    wall.Add<engine::BoxCollider>().SetSize(wallSize);
+    if (stall.house) pilot->StraightBlockingLayer = engine::MaskOf(wall.Layer);
+
+    car.Body->Owner().SetPosition({0, 0.2f, -45});
+    pilot->InitChase(*car.Body);
+    ASSERT_TRUE(pilot->IsWorking());
+    const auto distance = [&] { return engine::Length(engine::Flat(car.Body->Owner().Position())); };
+    float closest = distance();
+    for (float waited = 0; waited < 20 && !pilot->DriverExit; waited += 0.1f) {
+        Seconds(0.1f);
+        closest = std::min(closest, distance());
+    }
+    EXPECT_GT(closest, pilot->MaxDistanceToDrop) << "the wall did not hold it off";
+    ASSERT_EQ(pilot->DriverExit, stall.letsOut) << "the car came within " << closest << " m";
+    if (stall.letsOut) {
+        EXPECT_FALSE(pilot->IsWorking());
+        EXPECT_LT(distance(), -stall.wallZ + Autopilot::kDefaultLength) << "it let him out as it backed off";
+    } else {
+        EXPECT_TRUE(pilot->IsWorking()) << "it gave the chase up";
+        EXPECT_TRUE(officer->HaveDriver());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chase, ChaseStalledShort,
+                         testing::Values(StallShort{"NoseWithinReach", -18.5f, false, true},
+                                         StallShort{"FarShort", -24, false, false},
+                                         StallShort{"BehindAHouse", -18.5f, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// An officer a police car lets out sees the hero it stopped for from his door, the car's width off its middle, even
+/// should a knock make him forget his grudge: he stood by his car 20 m off, the hero beyond his sight.
+TEST_F(TrafficFixture, AnOfficerLetOutOfAPoliceCarSeesFromHisDoorTheHeroItStoppedFor) {
+    Start("  - {Point: [0, 0, 0], links: []}\n");
+    engine::Assets& assets = app->Assets();
+    const auto* pilot = assets.Get<engine::Template>("templates/traffic/Autopilot.yaml")->Get<Autopilot>();
+    ASSERT_NE(pilot, nullptr);
+    const auto* seat = assets.Get<engine::Template>("templates/traffic/drivers/police_driver.yaml")->Get<DummyDriver>();
+    ASSERT_TRUE(seat && seat->DriverNPC);
+    engine::Object* officer = PoolManager::Instance().GetFromPool(*seat->DriverNPC);
+    ASSERT_NE(officer, nullptr);
+    BaseControllerNPC* fighter = nullptr;
+    officer->Get<BaseNPC>()->ChangeController(BaseNPC::NPCControllerType::Smart, fighter);
+    ASSERT_NE(fighter, nullptr);
+    const NPCSensor* sight = fighter->FindInChildren<NPCSensor>();
+    ASSERT_NE(sight, nullptr);
+    EXPECT_GE(sight->Get<engine::SphereCollider>()->Radius(), pilot->MaxDistanceToDrop + Autopilot::kDefaultWidth);
 }
 
 /// A red light's stop box across the lane holds up the traffic, not a chase: a car slowed to a stop at the line, on

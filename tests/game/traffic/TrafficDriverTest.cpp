@@ -8,6 +8,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/SimpleHumanoidController.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -266,6 +269,38 @@ TEST_F(TrafficFixture, ACarDrivesOverAPickupLyingInItsLane) {
     }
     EXPECT_FALSE(blocked) << "it stopped for the notes";
     EXPECT_GT(car.Body->Owner().Position().z, notes.Position().z + 10) << "it stands before the notes";
+}
+
+/// A quiet walker of the city's own, walking north into the flank of a car that stands across his way, stops short
+/// of it, as the traffic's drivers stop for him; once it has driven off he walks on. With nothing before him but his
+/// own body he never stops: he walked into the car and leaned on it for good, and it waited for him.
+TEST_F(TrafficFixture, AWalkerStopsShortOfAStandingCarsFlankAndWalksOnOnceItHasGone) {
+    Start(Straight());
+    Ground();
+    const auto person = app->Assets().Get<engine::Template>("templates/npc/civilian_1.yaml");
+    engine::Object* walker = PoolManager::Instance().GetFromPool(*person, {30, 0, -6}, engine::kIdentity);
+    ASSERT_NE(walker, nullptr);
+    auto* npc = walker->Get<BaseNPC>();
+    ASSERT_NE(npc, nullptr);
+    auto* quiet = dynamic_cast<SimpleHumanoidController*>(npc->CurrentController());
+    ASSERT_NE(quiet, nullptr);
+    ASSERT_NE(quiet->ObstacleSensor.Get(), nullptr) << "the sensor is wired to nothing";
+    Car car = MakeCar({30, 0, 0}, engine::kRight);
+    quiet->SetMovePoint({30, 0, 10});
+    constexpr float kFlank = 0.9f;  // half the car's width
+    constexpr float kBody = 0.3f;   // the walker's own half width
+    float nearest = engine::kInfinity;
+    for (int i = 0; i < 6 * 50; ++i) {
+        Seconds(1.0f / 50);
+        nearest = std::min(nearest, -kFlank - kBody - walker->Position().z);
+    }
+    EXPECT_GT(nearest, 0.2f) << "he walked into the car";
+    EXPECT_LT(nearest, 1.5f) << "he never came up to it";
+    EXPECT_FALSE(quiet->IsMoving());
+
+    car.Body->Owner().SetPosition({30, 0, 100});
+    Seconds(6);
+    EXPECT_GT(walker->Position().z, 5) << "he stood on once the car had gone";
 }
 
 }  // namespace

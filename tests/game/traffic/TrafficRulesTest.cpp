@@ -169,26 +169,106 @@ TEST(ChaseDriving, AChaseStartsNoFasterThanTheCarCanStopByAPlayerWhoStands) {
 TEST(ChaseDriving, AChaserSlowsForASharpTurnAheadTheMoreTheSharperAndTheNearer) {
     using engine::Vec3;
     const Vec3 north{0, 0, 1};
+    constexpr float kCut = Autopilot::kCornerCut;
     const auto turnAt = [&](float ahead, float degrees) {
         const float a = degrees * 3.14159265f / 180;
         const Vec3 corner{0, 0, ahead};
         return std::vector<Vec3>{Vec3{0, 0, 0}, corner, corner + Vec3{std::sin(a), 0, std::cos(a)} * 40.0f};
     };
-    EXPECT_EQ(CornerSpeedKmh({0, 0, 0}, north, {{0, 0, 0}, {0, 0, 60}}), std::numeric_limits<float>::infinity())
+    EXPECT_EQ(CornerSpeedKmh({0, 0, 0}, north, {{0, 0, 0}, {0, 0, 60}}, kCut), std::numeric_limits<float>::infinity())
         << "a straight road sets no bound";
-    const float rightAngleHere = CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 90));
+    const float rightAngleHere = CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 90), kCut);
     EXPECT_GT(rightAngleHere, 20);
     EXPECT_LT(rightAngleHere, 40) << "a street corner is taken as a driver takes it";
-    EXPECT_LT(CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 150)), rightAngleHere) << "sharper is slower";
-    EXPECT_GT(CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 20)), 70) << "a bend in the road hardly slows it";
-    const float farther = CornerSpeedKmh({0, 0, 0}, north, turnAt(40, 90));
+    EXPECT_LT(CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 150), kCut), rightAngleHere) << "sharper is slower";
+    EXPECT_GT(CornerSpeedKmh({0, 0, 0}, north, turnAt(1, 20), kCut), 70) << "a bend in the road hardly slows it";
+    const float farther = CornerSpeedKmh({0, 0, 0}, north, turnAt(40, 90), kCut);
     EXPECT_GT(farther, rightAngleHere);
     EXPECT_LT(farther, 100) << "a corner 40 m off is braked for already";
-    EXPECT_EQ(CornerSpeedKmh({0, 0, 0}, north, turnAt(Autopilot::kCornerLookAhead + 20, 90)),
+    EXPECT_EQ(CornerSpeedKmh({0, 0, 0}, north, turnAt(Autopilot::kCornerLookAhead + 20, 90), kCut),
               std::numeric_limits<float>::infinity())
         << "beyond the look-ahead";
     // Heading away from the way it must go is as a sharp turn where it stands.
-    EXPECT_LT(CornerSpeedKmh({0, 0, 0}, Vec3{1, 0, 0}, {{0, 0, 30}}), 35);
+    EXPECT_LT(CornerSpeedKmh({0, 0, 0}, Vec3{1, 0, 0}, {{0, 0, 30}}, kCut), 35);
+}
+
+// Held at the bound, a car turning on the tightest arc its grip allows, from where it begins the turn, comes out no
+// farther than it may run wide of the way on: braking for a turn begun ten metres before a corner it only began two
+// metres before, a police car swung across the far lane onto the cars parked along it.
+TEST(ChaseDriving, AChaserTakesATurnBegunLateNoWiderThanItMayRun) {
+    using engine::Vec3;
+    struct Case {
+        const char* what;
+        float degrees, cut;
+    };
+    for (const Case& c : {Case{"a bend begun late", 30, 2.25f}, Case{"onto the avenue begun late", 45, 2.25f},
+                          Case{"a street corner begun late", 90, 2.25f}, Case{"a sharp turn begun late", 120, 2.25f},
+                          Case{"a street corner begun early", 90, 10}, Case{"a bend begun early", 30, 10}}) {
+        SCOPED_TRACE(c.what);
+        const float a = c.degrees * 3.14159265f / 180;
+        const Vec3 corner{0, 0, 1};
+        const Vec3 out{std::sin(a), 0, std::cos(a)};
+        const float kmh = CornerSpeedKmh({0, 0, 0}, {0, 0, 1}, {{0, 0, 0}, corner, corner + out * 40.0f}, c.cut);
+        const float radius = std::pow(kmh / 3.6f, 2.0f) / Autopilot::kCornerGrip;
+        // The arc leaves the way in `cut` before the corner and turns about a centre off to the right.
+        const Vec3 centre = corner - Vec3{0, 0, c.cut} + Vec3{radius, 0, 0};
+        const Vec3 inward{out.z, 0, -out.x};  // from the way on towards the centre's side
+        const float wide = radius - engine::Dot(centre - corner, inward);
+        EXPECT_LE(wide, Autopilot::kCornerRunWide + 0.01f);
+        EXPECT_GE(wide, Autopilot::kCornerRunWide - 0.01f) << "and is not held slower than it need be";
+        if (c.cut < Autopilot::kCornerCut) {
+            const float early =
+                CornerSpeedKmh({0, 0, 0}, {0, 0, 1}, {{0, 0, 0}, corner, corner + out * 40.0f}, Autopilot::kCornerCut);
+            EXPECT_LT(kmh, early * 0.8f) << "a turn begun later is taken slower";
+        }
+    }
+    // The car comes into the late corner on its way at a pace it can turn at, not the 48 km/h it had.
+    const Vec3 corner{0, 0, 1};
+    EXPECT_LT(
+        CornerSpeedKmh({0, 0, 0}, {0, 0, 1}, {{0, 0, 0}, corner, corner + Vec3{0.7071f, 0, 0.7071f} * 40.0f}, 2.25f),
+        30);
+}
+
+// A chaser on its way steers for a point off the inside of each turn, as far from both its legs as the clearance
+// asked: steered at the corner of the kerb itself, its inner side ran over the pavement into a tree.
+TEST(ChaseDriving, AChaserSteersOffTheInsideOfATurnByItsClearance) {
+    using engine::Vec3;
+    constexpr float kClearance = 2;
+    const Vec3 corner{0, 0, 20};
+    // How far `point` lies out from the line through `a` along `along`, on the side away from `inside`.
+    const auto outFrom = [](const Vec3& point, const Vec3& a, const Vec3& along, const Vec3& inside) {
+        Vec3 normal{along.z, 0, -along.x};
+        if (engine::Dot(normal, inside) > 0) normal = -normal;
+        return engine::Dot(point - a, normal);
+    };
+    struct Case {
+        const char* what;
+        float degrees;  // the turn, right positive
+    };
+    for (const Case& c : {Case{"left round a street corner", -90}, Case{"right round a street corner", 90},
+                          Case{"a bend", 30}, Case{"a sharp bend left", -120}}) {
+        SCOPED_TRACE(c.what);
+        const float a = c.degrees * 3.14159265f / 180;
+        const Vec3 out{std::sin(a), 0, std::cos(a)};
+        const Vec3 aim = CornerClearAim({0, 0, 0}, {{0, 0, 0}, corner, corner + out * 40.0f}, kClearance);
+        // The inside of the turn is the side it turns to.
+        const Vec3 inside = c.degrees > 0 ? Vec3{1, 0, 0} : Vec3{-1, 0, 0};
+        EXPECT_NEAR(outFrom(aim, corner, {0, 0, 1}, inside), kClearance, 0.01f) << "off the leg it comes along";
+        // And the inside of the leg it goes on along is where it came from.
+        EXPECT_NEAR(outFrom(aim, corner, out, Vec3{0, 0, -1}), kClearance, 0.01f) << "off the leg it goes on along";
+    }
+    // A hairpin's point goes out no farther than two and a half clearances.
+    const Vec3 hairpin = CornerClearAim({0, 0, 0}, {{0, 0, 0}, corner, {1, 0, 0}}, kClearance);
+    EXPECT_NEAR(engine::Distance(hairpin, corner), kClearance * 2.5f, 0.01f);
+    EXPECT_GT(hairpin.z, corner.z) << "it goes on past the corner before turning back";
+    // The way's end, and a straight run, are steered for as they are.
+    EXPECT_THAT(CornerClearAim({0, 0, 0}, {{0, 0, 0}, corner}, kClearance), support::Near(corner));
+    EXPECT_THAT(CornerClearAim({0, 0, 0}, {{0, 0, 0}, corner, {0, 0, 50}}, kClearance), support::Near(corner));
+    // At the point off a corner, the way goes on from there to the next turn, and off the inside of that.
+    const Vec3 first = CornerClearAim({0, 0, 0}, {{0, 0, 0}, corner, {20, 0, 20}, {20, 0, 60}}, kClearance);
+    const Vec3 second = CornerClearAim(first, {first, {20, 0, 20}, {20, 0, 60}}, kClearance);
+    EXPECT_GT(second.x, 20 + kClearance * 0.9f);
+    EXPECT_LT(second.z, 20 - kClearance * 0.9f);
 }
 
 TEST(ChaseDriving, AStuckCarBacksOutForTwoSecondsThenDrivesOnTurningAway) {

@@ -157,6 +157,42 @@ children:
         hero.SetActive(true);
         players.SetActive(true);
     }
+
+    /// A camera that the game's camera service sees by, which `Watch` keeps a few metres over a car.
+    CameraManager& Eye() {
+        eye = &World().Create("Eye");
+        eye->SetActive(false);
+        auto& stack = eye->Add<MultiCamera>();
+        stack.engineCameras = {&eye->Add<engine::Camera>()};
+        eye->SetActive(true);
+        auto& camera = World().Create("Director").Add<CameraManager>();
+        camera.CameraStack = &stack;
+        return camera;
+    }
+    void Watch(const DrivableVehicle& car, float seconds) {
+        for (float t = 0; t < seconds; t += 0.1f) {
+            if (car.Owner().ActiveInHierarchy()) {
+                const engine::Vec3 over = car.Position() + engine::Vec3(0, 8, 0);
+                eye->SetPosition(over);
+                eye->SetRotation(engine::LookRotation(car.Position() - over, engine::kForward));
+            }
+            Seconds(0.1f);
+        }
+    }
+    void LookAway() { eye->SetRotation(engine::LookRotation(engine::kUp, engine::kForward)); }
+
+    /// Police cars in the streets, and those of them that chase.
+    std::pair<int, int> PoliceCars() const {
+        std::pair<int, int> found{0, 0};
+        for (DrivableVehicle* car : Cars())
+            if (const Autopilot* pilot = car->FindInChildren<Autopilot>()) {
+                ++found.first;
+                found.second += pilot->IsWorking() ? 1 : 0;
+            }
+        return found;
+    }
+
+    engine::Object* eye = nullptr;
 };
 
 TEST_F(TrafficSpawn, NothingComesForTenSecondsThenTheStreetsFillToTheLimitsBeyondTheViewersReach) {
@@ -327,7 +363,8 @@ TEST_F(TrafficSpawn, StarsBringPoliceCarsAndCalmingDownSendsThemAllAwayButThePla
 }
 
 // Called off, the police cars stop where they are, siren silent, and go back to the pool only once out of view: sent
-// back at once, a car vanished before the player's eyes.
+// back at once, a car vanished before the player's eyes. Their slots go at once: held while a car stood in view, new
+// crimes beside it brought no police.
 TEST_F(TrafficSpawn, StoodDownPoliceCarsGiveUpTheChaseWhereTheyAreAndGoOnlyOnceOutOfView) {
     PutHeroInTheMiddle();
     traffic->CopsPerStar = 2;
@@ -343,25 +380,8 @@ TEST_F(TrafficSpawn, StoodDownPoliceCarsGiveUpTheChaseWhereTheyAreAndGoOnlyOnceO
     ASSERT_TRUE(watched && unseen);
     ASSERT_TRUE(watched->IsWorking() && unseen->IsWorking());
 
-    // A camera a few metres over the first car, looking down on it.
-    engine::Object& eye = World().Create("Eye");
-    eye.SetActive(false);
-    auto& stack = eye.Add<MultiCamera>();
-    stack.engineCameras = {&eye.Add<engine::Camera>()};
-    eye.SetActive(true);
-    auto& camera = World().Create("Director").Add<CameraManager>();
-    camera.CameraStack = &stack;
-    const auto watch = [&](float seconds) {
-        for (float t = 0; t < seconds; t += 0.1f) {
-            if (cars[0]->Owner().ActiveInHierarchy()) {
-                const engine::Vec3 over = cars[0]->Position() + engine::Vec3(0, 8, 0);
-                eye.SetPosition(over);
-                eye.SetRotation(engine::LookRotation(cars[0]->Position() - over, engine::kForward));
-            }
-            Seconds(0.1f);
-        }
-    };
-    watch(0.1f);
+    const CameraManager& camera = Eye();
+    Watch(*cars[0], 0.1f);
     ASSERT_TRUE(camera.IsInCameraFrustrum(cars[0]->Position()));
     ASSERT_FALSE(camera.IsInCameraFrustrum(cars[1]->Position()));
 
@@ -369,11 +389,12 @@ TEST_F(TrafficSpawn, StoodDownPoliceCarsGiveUpTheChaseWhereTheyAreAndGoOnlyOnceO
     EXPECT_FALSE(watched->IsWorking());
     EXPECT_FALSE(unseen->IsWorking());
     EXPECT_FALSE(watched->DriverExit) << "nobody gets out of a car called off";
-    watch(1);
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 0) << "a car stood down keeps its slot";
+    Watch(*cars[0], 1);
     EXPECT_FALSE(cars[1]->Owner().ActiveInHierarchy()) << "out of view, it stays";
     EXPECT_TRUE(cars[0]->Owner().ActiveInHierarchy()) << "it vanished in view";
-    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1);
-    watch(5);
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 0) << "freed twice";
+    Watch(*cars[0], 5);
     ASSERT_TRUE(cars[0]->Owner().ActiveInHierarchy()) << "it vanished in view";
     EXPECT_LT(engine::Length(cars[0]->Get<engine::Rigidbody>()->Velocity()), 1) << "it drives on";
     EXPECT_FALSE(watched->IsWorking()) << "it took up the chase again";
@@ -383,11 +404,73 @@ TEST_F(TrafficSpawn, StoodDownPoliceCarsGiveUpTheChaseWhereTheyAreAndGoOnlyOnceO
     }
 
     // The camera turned away, it goes at the next look.
-    eye.SetRotation(engine::LookRotation(engine::kUp, engine::kForward));
+    LookAway();
     Seconds(1);
     EXPECT_FALSE(cars[0]->Owner().ActiveInHierarchy());
-    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 0);
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 0) << "freed twice";
     EXPECT_TRUE(traffic->SpawnedVehicles().empty());
+}
+
+// Stars again after the police stood down: the car standing in view with its officer at the wheel takes the chase up
+// again, and no other comes for that star; one whose officer is out on foot cannot drive, and a new car comes.
+TEST_F(TrafficSpawn, NewCrimesBesideAStoodDownPoliceCarSetItChasingAgainOrBringANewOne) {
+    PutHeroInTheMiddle();
+    traffic->MaxCountVehicles = 2;
+    traffic->MaxCountPedestrians = 0;
+    FactionsManager& factions = FactionsManager::Instance();
+    const auto cool = [&] { factions.ChangePlayerRelations(Faction::Police, Relations::Neutral); };
+    const auto twoCrimes = [&] {
+        factions.CommitedACrime();
+        factions.CommitedACrime();
+    };
+    twoCrimes();
+    Seconds(TrafficManager::kAwakeDelay + 1.5f);
+    ASSERT_EQ(traffic->CurrStarsCount(), 1);
+    ASSERT_EQ(PoliceCars(), std::pair(1, 1));
+    DrivableVehicle* first = nullptr;
+    for (DrivableVehicle* car : Cars())
+        if (car->FindInChildren<Autopilot>()) first = car;
+    Autopilot* pilot = first->FindInChildren<Autopilot>();
+    Eye();
+    Watch(*first, 0.1f);
+
+    cool();
+    traffic->StandDownPolice();
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 0);
+    Watch(*first, 2);
+    EXPECT_EQ(PoliceCars(), std::pair(1, 0)) << "a car came while there were no stars";
+    twoCrimes();
+    Watch(*first, 1);
+    EXPECT_TRUE(pilot->IsWorking()) << "it stands by beside the crimes";
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1);
+    const float before = engine::Distance(first->Position(), viewer->Position());
+    Watch(*first, 4);
+    EXPECT_EQ(PoliceCars(), std::pair(1, 1)) << "the star's one car is the one that was there";
+    EXPECT_LT(engine::Distance(first->Position(), viewer->Position()), before - 10) << "it does not come for him";
+
+    // Out on foot, its officer is stood down with it; the car stays in view, but a new one comes for new crimes.
+    pilot->StopWorking();
+    Watch(*first, 3.5f);
+    ASSERT_TRUE(pilot->DriverExit);
+    const auto officers = World().FindAllOfType<BaseNPC>();
+    ASSERT_EQ(officers.size(), 1U);
+    cool();
+    traffic->StandDownPolice();
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 0) << "the officer on foot keeps the slot";
+    traffic->MaxCountVehicles = 3;
+    twoCrimes();
+    Watch(*first, 2);
+    ASSERT_TRUE(first->Owner().ActiveInHierarchy());
+    EXPECT_FALSE(pilot->IsWorking()) << "it drove off without its officer";
+    EXPECT_EQ(PoliceCars(), std::pair(2, 1)) << "no new car came";
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1);
+    PoolManager::Instance().ReturnToPool(officers[0]);
+    // Nothing more comes, or the car's own copy came back at once as the next.
+    traffic->EnableTrafficSpawn(false);
+    LookAway();
+    Seconds(1);
+    EXPECT_FALSE(first->Owner().ActiveInHierarchy());
+    EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1) << "the stood-down car's slot was freed twice";
 }
 
 TEST_F(TrafficSpawn, APoliceCarsSlotIsFreedOnceWhetherItsOfficerLeftAliveOrDiedInside) {

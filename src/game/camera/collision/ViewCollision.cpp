@@ -20,6 +20,8 @@ engine::Physics& Physics() {
 
 /// Metres per second below which a body stands still to the camera: a parked car, a crate.
 constexpr float kStillSpeed = 0.3f;
+/// Metres round a point within which a collider holds it.
+constexpr float kInside = 0.01f;
 
 /// A body that will be gone from behind him in a moment: awake and on its way.
 bool OnItsWay(const engine::Rigidbody& body) {
@@ -125,6 +127,13 @@ float SphericalCollision::Process(const engine::Vec3& cameraTarget, const engine
     std::vector<engine::RaycastHit> hits = Physics().RaycastAll({cameraTarget + cameraDir * ahead, -cameraDir},
                                                                 ahead + distance + tolerance, CastOptions());
     for (engine::RaycastHit& hit : hits) hit.Distance -= ahead;
+    // What the ray meets before it is back at the target stands ahead of it, not between it and the camera: the shop
+    // front that a view along it leans into, the ray starting beyond its face. It stops the view only when the target
+    // lies inside it, as in a crown.
+    const std::vector<engine::Collider*> holding = Physics().OverlapSphere(cameraTarget, kInside, OverlapOptions());
+    std::erase_if(hits, [&](const engine::RaycastHit& hit) {
+        return hit.Distance < 0 && std::find(holding.begin(), holding.end(), hit.Collider) == holding.end();
+    });
     const float nearest = Nearest(hits, distance, tolerance, blockers);
     if (nearest < distance) return Clamped(nearest, distance);
     // A ray that starts deep in a crown meets none of its faces on the way out. Looked at from where the camera would

@@ -55,33 +55,48 @@ HitEntity* CarMeleeDamageTrigger::VictimOf(const engine::Collider& collider) {
     return victim;
 }
 
-void CarMeleeDamageTrigger::OnTriggerEnter(engine::Collider& other) {
-    // The ram strikes what stands in front of it, not the wide sensors round a fighter: a sight sphere across the
-    // street is no body. The small trigger just ahead of a person is where the blade first meets him.
+bool CarMeleeDamageTrigger::Overlooks(const engine::Collider& other) {
+    // The ram strikes what stands in front of it, not the sensors round a person: a fighter's sight sphere across
+    // the street, or the small one a walker holds before him, is no body. What it does not take in cannot take
+    // anyone out either: the walker's sensor leaving the blade leaves his body pressed against it.
     static const int sensorLayer = engine::LayerNamed("CollisionSensor");
-    if (!DamageTrigger || !DamageTrigger->Enabled() || (other.IsTrigger() && other.Owner().Layer == sensorLayer)) {
-        return;
-    }
-    if (!car) car = FindInParents<HitEntity>(true);
+    return other.IsTrigger() && other.Owner().Layer == sensorLayer;
+}
+
+void CarMeleeDamageTrigger::OnTriggerEnter(engine::Collider& other) {
+    if (!DamageTrigger || !DamageTrigger->Enabled() || Overlooks(other)) return;
+    if (HitEntity* victim = VictimOf(other)) Strike(*victim);
+}
+
+void CarMeleeDamageTrigger::OnTriggerStay(engine::Collider& other) {
+    // One met by the far end of the blade's reach is dropped at the next tick while still out of it; once the car
+    // has pushed on and pins him at the blade, he is struck again although he never left the trigger.
+    if (!DamageTrigger || !DamageTrigger->Enabled() || Overlooks(other)) return;
     HitEntity* victim = VictimOf(other);
-    if (!victim || victim == owner.Get() || victim == car.Get()) return;
-    if (std::ranges::any_of(hitedObjectsList, [&](const engine::Ref<HitEntity>& in) { return in.Get() == victim; }))
+    if (victim && engine::Distance(victim->Position(), DamageTrigger->Position()) <= radius) Strike(*victim);
+}
+
+void CarMeleeDamageTrigger::Strike(HitEntity& victim) {
+    if (!car) car = FindInParents<HitEntity>(true);
+    if (&victim == owner.Get() || &victim == car.Get()) return;
+    if (std::ranges::any_of(hitedObjectsList, [&](const engine::Ref<HitEntity>& in) { return in.Get() == &victim; }))
         return;
     if (DebugLog && GameManager::ShowDebugs()) engine::LogInfo("Boom");
     FactionsManager* factions = FactionsManager::Find();
     if (CheckFriends && owner && factions &&
-        factions->GetRelations(owner->Faction, victim->Faction) == Relations::Friendly)
+        factions->GetRelations(owner->Faction, victim.Faction) == Relations::Friendly)
         return;
     if (CarMeleeWeapon* weapon = parentWeapon.Get()) {
         const engine::Vec3 direction =
-            engine::Normalized(victim->Position() + victim->NPCShootVectorOffset() - Position());
-        weapon->ReportHit(owner.Get(), *victim, Position(), direction);
+            engine::Normalized(victim.Position() + victim.NPCShootVectorOffset() - Position());
+        weapon->ReportHit(owner.Get(), victim, Position(), direction);
         weapon->PlayHitSound(Position());
     }
-    hitedObjectsList.emplace_back(victim);
+    hitedObjectsList.emplace_back(&victim);
 }
 
 void CarMeleeDamageTrigger::OnTriggerExit(engine::Collider& other) {
+    if (Overlooks(other)) return;
     const HitEntity* victim = VictimOf(other);
     std::erase_if(hitedObjectsList, [&](const engine::Ref<HitEntity>& in) { return in.Get() == victim; });
 }

@@ -42,7 +42,12 @@ public:
 
 private:
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
+    /// Lists a victim not yet inside and gives him the blade's first blow, unless he is the car, its driver or a
+    /// friend of his.
+    void Strike(HitEntity& victim);
+    static bool Overlooks(const engine::Collider& other);
     static HitEntity* VictimOf(const engine::Collider& collider);
 
     engine::Ref<HitEntity> owner;

@@ -86,8 +86,11 @@ void SimpleHumanoidController::OnFrame() {
 }
 
 void DummyNPCSensor::OnTriggerStay(engine::Collider& other) {
-    // Another sensor, or the walker's own body, stops nobody.
-    if (other.IsTrigger() || other.Owner().IsChildOf(Owner().Root())) return;
+    // Another sensor, or the walker's own body (the one his controller drives), stops nobody.
+    if (other.IsTrigger()) return;
+    const auto* controller = FindInParents<BaseControllerNPC>(true);
+    const BaseNPC* walker = controller ? controller->CurrentControlledNpc() : nullptr;
+    if (other.Owner().IsChildOf(walker ? walker->Owner() : Owner().Root())) return;
     counter = kBlockTime;
 }
 

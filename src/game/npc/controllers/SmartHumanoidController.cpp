@@ -72,6 +72,14 @@ bool IsBodyOfAnother(const HitEntity* entity) {
     return !(living && body->wakeUper && IsPlayer(body->wakeUper->OriginHitEntity()));
 }
 
+/// The player whose body `entity` is, or was until he got up out of it: a ragdoll, or one of its bones, laid down
+/// for him.
+const Player* PlayerOfBody(const HitEntity* entity) {
+    const RagdollStatus* body = dynamic_cast<const RagdollStatus*>(entity);
+    if (const auto* bone = dynamic_cast<const RagdollDamageReciever*>(entity)) body = bone->RdStatus.Get();
+    return body && body->mainRootObject ? body->mainRootObject->Get<Player>() : nullptr;
+}
+
 /// Whether an entity gone out of play still stands for the player: the hero himself, the figure at the wheel he
 /// drives, or, for a grudge, his knocked-down body.
 bool StandsForThePlayer(const HitEntity* entity, bool personal) {
@@ -280,6 +288,13 @@ HitEntity* SmartHumanoidController::ChooseFrom(std::vector<engine::Ref<HitEntity
         HitEntity* candidate = entry.Get();
         if (candidate == nullptr) continue;
         if (IsBodyOfAnother(candidate)) {
+            // The body the hero has got up out of hands the grudge back to him: dropped alone, it left a robot that
+            // had just smashed him down standing at his side with no one to fight.
+            if (PlayerManager* players = PlayerManager::Instance(); personal && players && PlayerOfBody(candidate)) {
+                if (HitEntity* standIn = players->PlayerAsTarget();
+                    standIn && standIn != candidate && !standIn->IsDead() && !IsBodyOfAnother(standIn))
+                    AddPersonalTarget(standIn);
+            }
             RemoveEverywhere(candidate);
             continue;
         }

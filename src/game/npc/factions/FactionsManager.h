@@ -63,6 +63,8 @@ public:
     void RelationChanged();
 
     double LastCrimeTime() const { return lastCrimeTime; }
+    /// Whether a crime has been committed since the police last stood down.
+    bool PoliceOnTheCase() const { return policeOnTheCase; }
 
     /// Raised once the police have cooled after a crime with no star left lit: whoever still hunts the player for it
     /// gives up.
