@@ -34,10 +34,7 @@ namespace {
 
 constexpr float kSideNudge = 0.5f;
 constexpr float kThrottleGain = 0.2f;
-// Braking, tripled on the way, is held to a fifth; pulling away is not. Held to a fifth too, a police car took ten
-// seconds from a standstill to a run, its siren going, where the traffic about it pulls away at full throttle.
-constexpr float kBrakeLimit = 0.2f;
-constexpr float kPullLimit = 1;
+constexpr float kThrottleLimit = 0.2f;
 constexpr float kClosingDistance = 5;  ///< metres within which a body that does not pull away counts
 constexpr float kReverseShare = 1;     ///< of each two seconds of the manoeuvre, the part spent reversing
 constexpr float kManoeuvreWindow = 2;
@@ -63,7 +60,7 @@ void ProceedSensors(const SensorFlags& sensors, float currentSpeedKmh, float& th
         steer += kSideNudge;
     else if (sensors.rightS && !sensors.leftBlockS)
         steer -= kSideNudge;
-    throttle = std::clamp((desired - currentSpeedKmh) * kThrottleGain, -kBrakeLimit, kPullLimit);
+    throttle = std::clamp((desired - currentSpeedKmh) * kThrottleGain, -kThrottleLimit, kThrottleLimit);
     steer = std::clamp(steer, -1.0f, 1.0f);
 }
 
@@ -497,15 +494,9 @@ void Autopilot::OnStep() {
     }
     if (slowUpdateProc) slowUpdateProc->ProceedOnFixedUpdate(step);
     speed = rootBody->Owner().InverseTransformDirection(rootBody->Velocity()).z;
-    // Stuck is three seconds on end: a car that got going again starts the count anew. Counted over the whole chase,
-    // a police car held a moment at each of a few queues backed off into the car behind it, as often as it pulled away.
-    if (!isStacked) {
-        if (CurrentSpeedKmh() < StackVelocity) {
-            stackTimer += step;
-            if (stackTimer > StackTimeToAction) isStacked = true;
-        } else {
-            stackTimer = 0;
-        }
+    if (CurrentSpeedKmh() < StackVelocity && !isStacked) {
+        stackTimer += step;
+        if (stackTimer > StackTimeToAction) isStacked = true;
     }
     if (tactic == Tactic::Chase)
         ChaseStep(step);

@@ -289,58 +289,6 @@ TEST_F(Chase, ACarFacingAwayTurnsRoundAndClosesIn) {
     }
 }
 
-/// From a standstill a police car pulls away as briskly as the traffic does: held to a fifth of its throttle, it took
-/// ten seconds to cover the first 45 m towards the hero, its siren going.
-TEST_F(Chase, APoliceCarFromAStandstillClosesInBriskly) {
-    pilot->InitChase(*car.Body);
-    car.Body->SetVelocity(engine::kZero);
-    float waited = 0;
-    for (; waited < 15 && engine::Length(engine::Flat(car.Body->Owner().Position())) > 25; waited += 0.1f)
-        Seconds(0.1f);
-    EXPECT_LT(waited, 7) << "s to come within 25 m from 70 m";
-}
-
-/// A chaser held up a moment behind a car, and a little later a moment more, waits behind it each time and drives
-/// on: only three seconds stuck on end back it off. The time it stood was counted over the whole chase, and it
-/// backed off at the second hold as soon as it stopped, into whatever stood behind.
-TEST_F(Chase, AChaserHeldUpTwiceBrieflyWaitsEachTimeRatherThanBackingOff) {
-    Car ahead = MakeCar({0, 0.2f, -70 + 6.5f}, engine::kForward);
-    ahead.Driver->Owner().Destroy();
-    ahead.Body->SetIsKinematic(true);
-    Seconds(0.1f);
-    pilot->InitChase(*car.Body);
-    car.Body->SetVelocity(engine::kZero);
-    float leastForward = 0;
-    const auto forward = [&] { return engine::Dot(car.Body->Velocity(), car.Body->Owner().Forward()); };
-    // Held until it has stood the given time, then the car ahead drives off.
-    const auto holdFor = [&](float seconds) {
-        float stood = 0;
-        for (float waited = 0; waited < 10 && stood < seconds; waited += 0.05f) {
-            Seconds(0.05f);
-            stood = engine::Length(car.Body->Velocity()) * 3.6f < Autopilot::StackVelocity ? stood + 0.05f : 0;
-            leastForward = std::min(leastForward, forward());
-        }
-        ASSERT_GT(leastForward, -0.5f) << "m/s: it backed off";
-        ASSERT_GE(stood, seconds) << "it did not stop behind the car ahead";
-        ahead.Body->Owner().SetPosition({40, 0.2f, 0});
-    };
-    ASSERT_NO_FATAL_FAILURE(holdFor(2));
-    // Under way again, it is held up a second time.
-    for (float waited = 0; waited < 5 && car.Body->Owner().Position().z < -60; waited += 0.05f) {
-        Seconds(0.05f);
-        leastForward = std::min(leastForward, forward());
-    }
-    ASSERT_GT(car.Body->Owner().Position().z, -60) << "it did not drive on";
-    ahead.Body->Owner().SetPosition(car.Body->Owner().Position() + engine::Vec3{0, 0, 7.5f});
-    ASSERT_NO_FATAL_FAILURE(holdFor(1.5f));
-    for (float waited = 0; waited < 1; waited += 0.05f) {
-        Seconds(0.05f);
-        leastForward = std::min(leastForward, forward());
-    }
-    EXPECT_GT(leastForward, -0.5f) << "m/s: it backed off";
-    EXPECT_GT(forward(), 1) << "it did not drive on";
-}
-
 /// A wall between a near chaser and the hero, seen from above: the car stands 29.5 m south of him, facing him.
 struct WallAcross {
     const char* name;

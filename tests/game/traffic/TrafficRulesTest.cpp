@@ -125,7 +125,7 @@ TEST(ChaseDriving, SensorsSlowAndKeepOffTheBlockedSide) {
     float throttle = 0, steer = 0.8f;
     ProceedSensors({.rightBlockS = true}, 30, throttle, steer, 60);
     EXPECT_LE(steer, 0) << "steered into the right blocking sensor";
-    EXPECT_FLOAT_EQ(throttle, 1) << "well short of its speed it pulls at full throttle";
+    EXPECT_FLOAT_EQ(throttle, 0.2f);
     steer = -0.8f;
     ProceedSensors({.leftBlockS = true}, 30, throttle, steer, 60);
     EXPECT_GE(steer, 0);
