@@ -1016,8 +1016,13 @@ TEST_F(CameraWallsPlayTest, WalkingAlongAShopFrontAtAFewFramesASecondTheViewStay
 TEST_F(CameraWallsPlayTest, PunchingTheDummyClickAfterClickTheViewHoldsItsFraming) {
     engine::Object* dummy = World().Find("Sparring");
     ASSERT_NE(dummy, nullptr);
-    // A step before it, facing it, as a player walks up to it from the start.
+    // A step before it, facing it, as a player walks up to it from the start. The first blow steps him in to a fist's
+    // reach of it, the view following him there; the framing is held from then on.
     Place(engine::WithY(dummy->Position() - engine::kForward * 1.3f, hero->Position().y), 0);
+    Press(engine::Key::MouseLeft);
+    Frames(2);
+    Release(engine::Key::MouseLeft);
+    Seconds(1);
     float nearest = engine::kInfinity, farthest = 0, narrowest = engine::kInfinity, widest = 0;
     for (int blow = 0; blow < 6; ++blow) {
         Press(engine::Key::MouseLeft);

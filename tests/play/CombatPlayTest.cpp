@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/effects/LineRenderer.h"
 #include "engine/render/effects/ParticleSystem.h"
@@ -172,6 +173,63 @@ protected:
         engine::Object* made = game::PoolManager::Instance().GetFromPool(sparring->Owner(), at, sparring->Rotation());
         made->SetActive(true);
         return made->Get<game::HitEntity>();
+    }
+    /// The suited man who waits by the shop door beside the dummy as the game starts.
+    game::HitEntity* Clerk() const {
+        auto* spawner = World().Find("Clerk")->Get<game::ObjectRespawner>();
+        engine::Object* held = spawner->ControlledObject();
+        auto* npc = held ? held->Get<game::BaseNPC>() : nullptr;
+        return npc ? npc->StatusNpc.Get() : nullptr;
+    }
+    /// Another suited man like him, waiting at `at` and facing `facing`, for a fresh try at the same place.
+    game::HitEntity* SuitedMan(const Vec3& at, const engine::Quat& facing) {
+        auto* spawner = World().Find("Clerk")->Get<game::ObjectRespawner>();
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(*spawner->ObjectPrefab, at, facing);
+        made->SetActive(true);
+        auto* npc = made->FindInChildren<game::BaseNPC>();
+        npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
+        return npc->StatusNpc.Get();
+    }
+    /// Puts away a struck man and whatever body of his lies about.
+    void PutAway(game::HitEntity& man) {
+        const Vec3 at = man.Position();
+        game::PoolManager::Instance().ReturnToPool(&man.Owner());
+        for (auto* body : World().FindAllOfType<game::RagdollWakeUper>())
+            if (body->Owner().ActiveInHierarchy() && engine::Distance(body->Position(), at) < 4)
+                game::PoolManager::Instance().ReturnToPool(&body->Owner());
+        Frames(2);
+    }
+    /// The officer and the soldier who stand by the start would take up the fight over a blow at a passer-by.
+    void SendTheGuardsAway() {
+        for (const char* point : {"Officer", "Private"}) {
+            engine::Object* guard = World().Find(point);
+            if (auto* held = guard->Get<game::ObjectRespawner>()->ControlledObject()) held->SetActive(false);
+            guard->SetActive(false);
+        }
+    }
+    /// Degrees between the crosshair's line and the line from the view to the chest of `body`.
+    static float OffTheCrosshair(const game::HitEntity& body) {
+        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        return engine::Angle(ray.Direction, body.Position() + body.NPCShootVectorOffset() - ray.Origin);
+    }
+    /// The crosshair is red on `body`.
+    static bool Marks(const game::HitEntity& body) {
+        const engine::Object* on = game::TargetManager::Instance()->AutoAimTarget.Get();
+        return on && on->FindInParents<game::HitEntity>() == &body;
+    }
+    /// Turns the view with the mouse, a few pixels at a time, until the crosshair passes `body` between `least` and
+    /// `most` degrees off his chest, on the side it starts from; false when it never does.
+    bool CrosshairBeside(const game::HitEntity& body, float least, float most) {
+        for (int turn = 0; turn < 60; ++turn) {
+            const float off = OffTheCrosshair(body);
+            if (off >= least && off <= most) return true;
+            const Vec3 to = body.Position() - engine::Camera::Main()->Owner().Position();
+            // Towards him while too far off, away while too near.
+            const float towards = HeadingTo(to) > 0 ? 1.0f : -1.0f;
+            MoveMouse({off > most ? towards : -towards, 0});
+            Frames(2);
+        }
+        return false;
     }
     /// Particles alive in the effect at `path` and below it.
     size_t Particles(std::string_view path) const {
@@ -560,8 +618,8 @@ TEST_F(CombatPlay, AKickWhileAimingIsSeenAtOnceAndLandsOnTheDummyBeforeHim) {
     EXPECT_EQ(animator.CurrentStateName(), "Grounded") << "the kick and the aim over, he stands";
 }
 
-// Two dummies stand in the kick's reach before him: the one that stood there first takes the kick, the other is not
-// touched; once the first has gone, the other is the kick's.
+// Two dummies stand in the kick's reach before him, the crosshair on neither: the one that stood there first takes
+// the kick, the other is not touched; once the first has gone, the other is the kick's.
 TEST_F(CombatPlay, TheKickTakesTheFirstBodyThatStoodBeforeHimAndTheNextOnceItHasGone) {
     auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
     kick->SetEnabled(true);
@@ -572,7 +630,12 @@ TEST_F(CombatPlay, TheKickTakesTheFirstBodyThatStoodBeforeHimAndTheNextOnceItHas
     ASSERT_TRUE(WaitFor([&] { return kick->Target() != nullptr; }, 2)) << "the dummy before him is in reach";
     game::HitEntity* second = Dummy(hero->Position() + ahead * 1.2f + right * 0.25f);
     ASSERT_NE(second, nullptr);
+    // The view as the game starts marks the other red, and a body the crosshair marks is the kick's once the box
+    // holds it; turned up over them both, the crosshair leaves the choice to the box.
+    LookAt(3, 5);
     Seconds(0.5f);
+    ASSERT_FALSE(hero->BodyUnderCrosshair())
+        << "the crosshair marks " << hero->BodyUnderCrosshair()->Body->Owner().Name;
     ASSERT_TRUE(kick->KickConditions());
     EXPECT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), first) << "the first there is the target";
     const float firstHealth = first->Health.Current;
@@ -590,6 +653,237 @@ TEST_F(CombatPlay, TheKickTakesTheFirstBodyThatStoodBeforeHimAndTheNextOnceItHas
     Seconds(0.8f);
     EXPECT_LT(second->Health.Current, secondHealth) << "the second kick lands on the other";
     Screenshot("kicked-the-second");
+}
+
+// The suited man by the shop door at the start, at the hero's right shoulder or a step ahead to his right, the view
+// behind the hero and the crosshair turned with the mouse to pass a few degrees beside the man's chest, not on him:
+// the line meets nobody, and still the clicks of the fists turn the hero onto the man and land.
+TEST_F(CombatPlay, ClickedFistsGoAtTheManTheCrosshairPassesCloseByAtHisShoulderOrAStepAhead) {
+    sparring->Owner().SetActive(false);
+    SendTheGuardsAway();
+    game::HitEntity* man = Clerk();
+    ASSERT_NE(man, nullptr) << "the suited man waits by the shop door";
+    const Vec3 at = man->Position();
+    const engine::Quat facing = man->Rotation();
+    const float yaw = Yaw();
+    struct Case {
+        const char* Name;
+        float Off;      ///< metres from the hero to the man
+        float Bearing;  ///< degrees right of the hero's facing that he stands
+    };
+    const Case cases[] = {{"at-his-shoulder", 0.9f, 84}, {"a-step-ahead-right", 2.0f, 30}};
+    for (const Case& test : cases) {
+        // Facing up the pavement as at the start, the man off his right hand.
+        const Vec3 from = at - engine::Euler(0, yaw + test.Bearing, 0) * engine::kForward * test.Off;
+        hero->Owner().SetPose(engine::WithY(from, hero->Position().y), engine::Euler(0, yaw, 0));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        Seconds(0.5f);
+        LookAlong(hero->Forward());
+        LookAt(1.0f, 1.3f);
+        ASSERT_TRUE(CrosshairBeside(*man, 3.5f, 7.5f)) << test.Name << ": the crosshair never came near the man";
+        Seconds(0.6f);
+        ASSERT_FALSE(Marks(*man)) << test.Name << ": the crosshair is on the man, not beside him";
+        const float off = OffTheCrosshair(*man);
+        const float full = man->Health.Current;
+        int clicks = 0;
+        while (clicks < 3 && man->Health.Current >= full) {
+            Tap(Key::MouseLeft);
+            ++clicks;
+            for (int frame = 0; frame < 40 && man->Health.Current >= full; ++frame) Frames(1);
+        }
+        Screenshot(fmt::format("fists-beside-the-line-{}", test.Name));
+        EXPECT_LT(man->Health.Current, full)
+            << test.Name << ": three clicks, the crosshair " << off << " degrees off him, and not one blow landed";
+        EXPECT_EQ(clicks, 1) << test.Name << ": the first blow lands";
+        const Vec3 toMan = engine::Normalized(engine::Flat(man->Position() - hero->Position()));
+        EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(hero->Forward())), toMan), 0.8f)
+            << test.Name << ": he faces the man";
+        // Struck, he runs off; another waits at the door for the next.
+        Seconds(0.5f);
+        PutAway(*man);
+        man = SuitedMan(at, facing);
+        Seconds(0.5f);
+    }
+}
+
+// A man he has struck flees past him towards the view, and the crosshair's line, from the view over his shoulder,
+// meets the man behind him before it passes the hero: the next click is thrown ahead, along the view, and never
+// turns him round onto the man at his back.
+TEST_F(CombatPlay, AClickOfTheFistsNeverTurnsHimRoundOntoAManBetweenHimAndTheView) {
+    sparring->Owner().SetActive(false);
+    SendTheGuardsAway();
+    game::HitEntity* clerk = Clerk();
+    ASSERT_NE(clerk, nullptr) << "the suited man waits by the shop door";
+    const engine::Quat facing = clerk->Rotation();
+    PutAway(*clerk);
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    Seconds(0.5f);
+    LookAlong(hero->Forward());
+    LookAt(1.0f, 1.3f);
+    Seconds(0.5f);
+    // On the crosshair's line a metre and a bit behind him, where it passes at his chest's height or above.
+    const Vec3 behind = OnTheLine(-1.3f);
+    game::HitEntity* man = SuitedMan(engine::WithY(behind, hero->Position().y), facing);
+    ASSERT_NE(man, nullptr);
+    Seconds(0.5f);
+    const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+    bool metHim = false;
+    for (const engine::RaycastHit& hit : App().State<engine::Physics>().RaycastAll(
+             ray, engine::Distance(ray.Origin, hero->Position()), {.Triggers = engine::QueryTriggers::Ignore}))
+        metHim = metHim || hit.Collider->Owner().FindInParents<game::HitEntity>() == man;
+    ASSERT_TRUE(metHim) << "the crosshair's line passes the man behind him by";
+    const float yaw = Yaw();
+    const float full = man->Health.Current;
+    float turned = 0;
+    Tap(Key::MouseLeft);
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        turned = std::max(turned, Turned(yaw, Yaw()));
+    }
+    Screenshot("click-with-a-man-behind");
+    EXPECT_LT(turned, 30) << "degrees he turned round towards the man behind him";
+    EXPECT_EQ(man->Health.Current, full) << "the blow went at the man behind him";
+}
+
+// By the dummy at the start, stood there first before him, with the suited man a step off his right hand: X with the
+// crosshair on the man, or passing close beside him, turns the hero to the man as the kick winds up, and the kick
+// lands on the man; the dummy, left out of the kick's reach by the turn, is spared.
+TEST_F(CombatPlay, XKicksTheManTheCrosshairMarksBesideTheDummyThatStoodBeforeHimFirst) {
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    SendTheGuardsAway();
+    game::HitEntity* man = Clerk();
+    ASSERT_NE(man, nullptr) << "the suited man waits by the shop door";
+    const Vec3 dummyAt = sparring->Position();
+    const Vec3 manAt = man->Position();
+    const engine::Quat facing = man->Rotation();
+    struct Case {
+        const char* Name;
+        float Least, Most;  ///< degrees off the man's chest the crosshair is turned to
+        bool Red;           ///< the crosshair settles on him
+    };
+    const Case cases[] = {{"on-the-man", 0, 2, true}, {"beside-the-man", 3.5f, 7.5f, false}};
+    for (const Case& test : cases) {
+        // Between the two, the dummy ahead-left, the man ahead-right, facing along the shop front.
+        const Vec3 across = engine::Normalized(engine::Flat(manAt - dummyAt));
+        const Vec3 ahead = engine::Cross(across, engine::kUp);
+        const Vec3 from = dummyAt + across * 0.4f - ahead * 0.8f;
+        hero->Owner().SetPose(engine::WithY(from, hero->Position().y), engine::LookRotation(ahead));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << test.Name << ": no kick before the dummy";
+        ASSERT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), sparring)
+            << test.Name << ": the dummy stood there first, not " << kick->Target()->Owner().Name;
+        if (!man) man = SuitedMan(manAt, facing);
+        Seconds(0.5f);
+        LookAlong(hero->Forward());
+        LookAt(1.2f, 1.3f);
+        if (test.Red) {
+            PlayTest::LookAt(man->Position() + Vec3(0, 1.3f, 0), 1);
+            ASSERT_TRUE(WaitFor([&] { return Marks(*man); }, 1)) << test.Name << ": the crosshair never marked him";
+        } else {
+            ASSERT_TRUE(CrosshairBeside(*man, test.Least, test.Most)) << test.Name << ": never beside him";
+            Seconds(0.6f);
+            ASSERT_FALSE(Marks(*man)) << test.Name << ": the crosshair is on the man";
+        }
+        const float full = man->Health.Current;
+        const float dummyFull = sparring->Health.Current;
+        Tap(Key::X);
+        ASSERT_TRUE(WaitFor([&] { return man->Health.Current < full || sparring->Health.Current < dummyFull; }, 1.5f))
+            << test.Name << ": X kicked nobody";
+        Seconds(0.2f);
+        Screenshot(fmt::format("kick-the-man-{}", test.Name));
+        EXPECT_LT(man->Health.Current, full) << test.Name << ": the kick missed the man";
+        EXPECT_EQ(sparring->Health.Current, dummyFull) << test.Name << ": the kick went at the dummy";
+        // Another man at the door for the next, once the hero stands before the dummy again; and the kick's
+        // cooldown over.
+        PutAway(*man);
+        man = nullptr;
+        Seconds(3);
+    }
+}
+
+// As a player comes to the start: W up the pavement until the dummy stands before him, half a metre off, the suited man
+// by the shop door a step off his right hand. The crosshair turned with the mouse onto the man, red on him, X throws
+// the man and leaves the dummy standing, though the dummy stood in the kick's reach first and the turn to the man
+// keeps it there. With the crosshair on neither, looking up over the dummy, X kicks the dummy that stood before
+// him first, as ever, and spares the man.
+TEST_F(CombatPlay, WalkedUpToTheDummyXThrowsTheManTheCrosshairMarksAtHisSideAndElseTheDummy) {
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    SendTheGuardsAway();
+    auto* man = dynamic_cast<game::HumanoidStatusNPC*>(Clerk());
+    ASSERT_NE(man, nullptr) << "the suited man waits by the shop door";
+    const Vec3 manAt = man->Position();
+    const engine::Quat manFacing = man->Rotation();
+    LookAlong(sparring->Position() - hero->Position());
+    Press(Key::W);
+    const bool came =
+        WaitFor([&] { return engine::Length(engine::Flat(sparring->Position() - hero->Position())) < 0.75f; }, 6);
+    Release(Key::W);
+    ASSERT_TRUE(came) << "he never came up to the dummy";
+    Seconds(1);
+    ASSERT_TRUE(kick->KickConditions()) << "no kick before the dummy";
+    ASSERT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), sparring)
+        << "the dummy stood there first, not " << kick->Target()->Owner().Name;
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    const Vec3 toMan = engine::Flat(man->Position() - hero->Position());
+    std::printf("dummy %.2f m ahead; man %.2f m off, %.0f degrees right of his facing\n",
+                engine::Length(engine::Flat(sparring->Position() - hero->Position())), engine::Length(toMan),
+                engine::SignedAngle(ahead, toMan, engine::kUp));
+    Screenshot("walked-up-to-the-dummy");
+
+    // Red on the man.
+    PlayTest::LookAt(man->Position() + Vec3(0, 1.3f, 0), 1);
+    ASSERT_TRUE(WaitFor([&] { return Marks(*man); }, 1.5f)) << "the crosshair never marked him";
+    Screenshot("red-on-the-man");
+    float full = man->Health.Current;
+    float dummyFull = sparring->Health.Current;
+    Vec3 before = man->Position();
+    Tap(Key::X);
+    ASSERT_TRUE(WaitFor([&] { return man->Health.Current < full || sparring->Health.Current < dummyFull; }, 1.5f))
+        << "X kicked nobody";
+    Frames(1);
+    // The body that lies where he stood, followed as it flies.
+    std::vector<engine::Object*> bodies;
+    for (auto* body : World().FindAllOfType<game::RagdollWakeUper>())
+        if (body->Owner().ActiveInHierarchy() && engine::Distance(body->Position(), before) < 2)
+            bodies.push_back(&body->Owner());
+    Seconds(0.4f);
+    Screenshot("kicked-the-man");
+    float thrown = 0;
+    for (engine::Object* body : bodies)
+        for (const engine::Rigidbody* part : body->FindAllInChildren<engine::Rigidbody>())
+            thrown = std::max(thrown, engine::Distance(part->Position(), before));
+    std::printf("red on the man: man %.0f -> %.0f, thrown %.2f m; dummy %.0f -> %.0f\n", full, man->Health.Current,
+                thrown, dummyFull, sparring->Health.Current);
+    EXPECT_LT(man->Health.Current, full) << "the kick missed the man";
+    EXPECT_GT(thrown, 1.2f) << "metres the kick threw the man";
+    EXPECT_EQ(sparring->Health.Current, dummyFull) << "the kick went at the dummy";
+
+    // Back where he stood, a fresh man at the door, and the view up over the dummy, on neither.
+    PutAway(*man);
+    hero->Owner().SetRotation(engine::LookRotation(ahead));
+    man = dynamic_cast<game::HumanoidStatusNPC*>(SuitedMan(manAt, manFacing));
+    ASSERT_NE(man, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the kick's cooldown never ended";
+    LookAlong(ahead);
+    LookAt(3, 5);
+    Seconds(0.6f);
+    Screenshot("looking-up");
+    ASSERT_FALSE(hero->BodyUnderCrosshair())
+        << "the crosshair marks " << hero->BodyUnderCrosshair()->Body->Owner().Name;
+    ASSERT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), sparring) << "the dummy before him";
+    full = man->Health.Current;
+    dummyFull = sparring->Health.Current;
+    Tap(Key::X);
+    ASSERT_TRUE(WaitFor([&] { return man->Health.Current < full || sparring->Health.Current < dummyFull; }, 1.5f))
+        << "X kicked nobody";
+    Seconds(0.3f);
+    Screenshot("kicked-the-dummy");
+    std::printf("nothing marked: man %.0f -> %.0f; dummy %.0f -> %.0f\n", full, man->Health.Current, dummyFull,
+                sparring->Health.Current);
+    EXPECT_LT(sparring->Health.Current, dummyFull) << "the kick missed the dummy before him";
+    EXPECT_EQ(man->Health.Current, full) << "the kick went at the man";
 }
 
 TEST_F(CombatPlay, TheKillKeyTypesTheMessageAndTheHeroComesBackAtTheHospital) {

@@ -13,6 +13,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
@@ -648,6 +649,44 @@ TEST_F(GamePlay, EscapeClosesOnlyTheTopScreenAndLeavingForTheMenuAsksFirst) {
     Frames(20);
     EXPECT_TRUE(Shown(kMain));
     EXPECT_FALSE(game::GameplayUtils::OnPause());
+}
+
+// The screens' cards are see-through, and the on-screen controls lie under them: the look pad's chip stood in the
+// settings card's top edge beside its auto-aim toggle as if it were one of the card's own. The controls fade out of
+// the way while a screen is up, as the heads-up display does, and come back, to be touched again, when play goes on.
+TEST_F(GamePlay, TheControlsFadeOutUnderTheScreensAndComeBackWithThePlay) {
+    Start("Game", false);
+    Seconds(1);
+    const auto* controls = Find("UI/Canvas/Game")->Get<engine::CanvasGroup>();
+    ASSERT_NE(controls, nullptr);
+    const std::string chip = "UI/Canvas/Game/Controls/Character/OnFoot/LookPad/Key";
+    ASSERT_TRUE(Shown(chip));
+    EXPECT_GT(controls->Alpha, 0.95f);
+
+    Escape();
+    Seconds(0.5f);
+    ASSERT_TRUE(Shown("Interface/Screens/Pause/Card"));
+    EXPECT_EQ(controls->Alpha, 0) << "under the pause";
+    EXPECT_FALSE(controls->BlocksPointers);
+    Click("Interface/Screens/Pause/Card/Settings");
+    Seconds(0.5f);
+    ASSERT_TRUE(Shown("Interface/Screens/Settings/Card"));
+    const engine::Box card = Find("Interface/Screens/Settings/Card")->Get<engine::Rect>()->ScreenBounds();
+    const engine::Box under = Find(chip)->Get<engine::Rect>()->ScreenBounds();
+    EXPECT_TRUE(card.Min.x < under.Max.x && under.Min.x < card.Max.x && card.Min.y < under.Max.y &&
+                under.Min.y < card.Max.y)
+        << "the chip lies under the card";
+    EXPECT_EQ(controls->Alpha, 0) << "under the settings";
+    Screenshot("settings");
+
+    Escape();
+    ASSERT_TRUE(Shown("Interface/Screens/Pause/Card"));
+    Escape();
+    EXPECT_FALSE(game::GameplayUtils::OnPause());
+    Seconds(1);
+    EXPECT_GT(controls->Alpha, 0.95f) << "back with the play";
+    EXPECT_TRUE(controls->BlocksPointers);
+    Screenshot("play");
 }
 
 /// The game scene's screens at the three shapes, in English and Russian.

@@ -457,6 +457,35 @@ protected:
         Seconds(1);
     }
 
+    /// The bench along the kerb south-east of the start, with its sector in round it and no enemy near, and the hero
+    /// on open pavement 2.6 m square on to its long side, facing it.
+    struct BeforeTheBench {
+        engine::Object* bench = nullptr;
+        float seat = 0;  ///< the height of its top
+        Vec3 way;        ///< across the bench, from him to it
+    };
+    void StandBeforeTheBench(BeforeTheBench& before) {
+        engine::Object* bench = World().Find("StreetProps/Bench_33.65_-207.85");
+        ASSERT_NE(bench, nullptr);
+        const Vec3 at = bench->Position();
+        PutHeroAt(at + Vec3(0, 0, 6), 180);  // its sector comes in round him
+        game::EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(at, 60);
+        const auto top = App().State<engine::Physics>().Raycast({at + Vec3(0, 3, 0), -engine::kUp}, 4,
+                                                                {.Triggers = engine::QueryTriggers::Ignore});
+        ASSERT_TRUE(top.has_value());
+        ASSERT_EQ(&top->Collider->Owner(), bench);
+        const Vec3 across = engine::Normalized(engine::Flat(bench->Rotation() * engine::kForward));
+        for (const float side : {1.0f, -1.0f}) {
+            const Vec3 from = at + across * (2.6f * side);
+            PutHeroAt(from, YawOf(-across * side));
+            if (engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)) < 0.3f) {
+                before = {bench, top->Point.y, -across * side};
+                return;
+            }
+        }
+        FAIL() << "open pavement before the bench";
+    }
+
     /// Wears the super landing and its shockwave, each in a free passive slot as the shop's slot dialog puts them;
     /// the shockwave, to take off again, or none when there was no slot.
     game::GameItemSuperLanding* WearTheShockwaveLanding() {
@@ -1282,6 +1311,40 @@ TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHi
     EXPECT_TRUE(game::SuperLandingAbility::IsEnabled());
 }
 
+// The street's benches are stood on as a wall's top is: set down on a bench, he stays up on it, on his feet, without
+// sliding, until he walks off it.
+TEST_F(PowersInTheCity, SetOnABenchHeStandsOnItUntilHeWalksOff) {
+    BeforeTheBench before;
+    ASSERT_NO_FATAL_FAILURE(StandBeforeTheBench(before));
+    const Vec3 at = before.bench->Position();
+    const auto onTheBench = [&] {
+        return motor->AnimOnGround() && hero->Position().y > before.seat - 0.15f &&
+               engine::Distance(engine::Flat(hero->Position()), engine::Flat(at)) < 0.8f;
+    };
+    PutHeroAt(engine::WithY(at, before.seat + 0.05f), YawOf(before.way));
+    const Vec3 stood = hero->Position();
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(onTheBench()) << "at " << hero->Position().x << ", " << hero->Position().y << ", "
+                                  << hero->Position().z << ", on the ground " << motor->AnimOnGround();
+        EXPECT_LT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(stood)), 0.1f) << "he slid";
+        Seconds(0.5f);
+    }
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    Screenshot("standing-on-the-bench");
+    LookAlong(engine::Cross(engine::kUp, before.way));
+    Screenshot("standing-on-the-bench-side");
+    EXPECT_TRUE(onTheBench()) << "as the view goes round him";
+
+    // On the way he faces, down onto the pavement beyond.
+    LookAlong(before.way);
+    Press(Key::W);
+    const bool off = WaitFor([&] { return motor->AnimOnGround() && hero->Position().y < before.seat - 0.5f; }, 3);
+    Release(Key::W);
+    EXPECT_TRUE(off) << "walked off the bench";
+    EXPECT_GT(engine::Dot(hero->Position() - at, before.way), 0.3f) << "beyond it";
+}
+
 // With the shockwave worn, a hop on the pavement, a step off a bench and a jump off a block as high land as any landing
 // does; the burst goes off when he comes down with force, as from eight metres up. Crates on the pavement, each beside
 // where he comes down, show a burst: one shoves a 20 kg crate 2.5 m from him some 0.2 m.
@@ -1290,33 +1353,16 @@ TEST_F(PowersInTheCity, WithTheShockwaveWornAHopOrADropOffABenchIsQuietAndAFallO
     ASSERT_TRUE(player->UseSuperLandingExplosion);
     const auto state = [&] { return hero->Get<engine::Animator>()->CurrentStateName(); };
 
-    // The bench along the kerb south-east of the start, and open pavement square on to its long side.
-    engine::Object* bench = World().Find("StreetProps/Bench_33.65_-207.85");
-    ASSERT_NE(bench, nullptr);
-    const Vec3 at = bench->Position();
-    PutHeroAt(at + Vec3(0, 0, 6), 180);  // its sector comes in round him
-    game::EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(at, 60);
+    BeforeTheBench before;
+    ASSERT_NO_FATAL_FAILURE(StandBeforeTheBench(before));
+    const Vec3 at = before.bench->Position();
+    const float seat = before.seat;
+    const Vec3 way = before.way;
+    const Vec3 along =
+        engine::Cross(engine::kUp, engine::Normalized(engine::Flat(before.bench->Rotation() * engine::kForward)));
     auto& physics = App().State<engine::Physics>();
     const engine::QueryOptions solid{.Triggers = engine::QueryTriggers::Ignore};
-    const auto top = physics.Raycast({at + Vec3(0, 3, 0), -engine::kUp}, 4, solid);
-    ASSERT_TRUE(top.has_value());
-    ASSERT_EQ(&top->Collider->Owner(), bench);
-    const float seat = top->Point.y;
-    const Vec3 across = engine::Normalized(engine::Flat(bench->Rotation() * engine::kForward));
-    const Vec3 along = engine::Cross(engine::kUp, across);
-    Vec3 way, from;
-    bool placed = false;
-    for (const float side : {1.0f, -1.0f}) {
-        from = at + across * (2.6f * side);
-        PutHeroAt(from, YawOf(-across * side));
-        if (engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)) < 0.3f) {
-            way = -across * side;
-            placed = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(placed) << "open pavement before the bench";
-    from = hero->Position();
+    Vec3 from = hero->Position();
     const float street = from.y;
     // A crate beside his start, one beside where he comes down beyond the bench and one beside where he comes down off
     // a block behind his start, each on open pavement.
@@ -1358,7 +1404,8 @@ TEST_F(PowersInTheCity, WithTheShockwaveWornAHopOrADropOffABenchIsQuietAndAFallO
          {Case{"a hop", "hop", false, false}, Case{"a step off the bench", "step-off-the-bench", true, false},
           Case{"a jump off a block as high", "jump-off-a-block", false, true}}) {
         SCOPED_TRACE(c.what);
-        PutHeroAt(from, YawOf(way));
+        // The hop turned from the bench, which Space before it vaults onto, and he would stand on.
+        PutHeroAt(from, YawOf(c.ontoTheBench ? way : -way));
         std::string states;
         float fastest = 0;
         engine::Object* jumpedFrom = nullptr;
@@ -1375,8 +1422,7 @@ TEST_F(PowersInTheCity, WithTheShockwaveWornAHopOrADropOffABenchIsQuietAndAFallO
                 3))
                 << "up onto the bench:" << states;
         } else if (c.jumpOff) {
-            // Off a block of the bench's height where he starts, away from the bench: standing on a bench's own
-            // seat, he is pushed off it.
+            // Off a block of the bench's height where he starts, away from the bench, which he would run into.
             engine::Object& block = SolidBox("BenchHigh", "SimpleStaticObject", from + Vec3(0, seat - street, 0) * 0.5f,
                                              {1.2f, seat - street, 1.2f});
             PutHeroAt(from + Vec3(0, seat - street + 0.05f, 0), YawOf(-way));

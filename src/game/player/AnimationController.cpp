@@ -804,7 +804,10 @@ void AnimationController::OnAnimatorMove(engine::Animator& /*animator*/, const V
         FlyMotion();
     } else {
         if (animState == AnimState::MoveAim) {
-            const Vec3 local = Owner().InverseTransformPoint(lookPos);
+            // Measured from the turn already asked for, which the next step takes: two frames before it, each
+            // measuring from the drawn pose, would each turn him the whole way, and a turn onto a man at his
+            // shoulder would swing him round past the man to face the street behind.
+            const Vec3 local = engine::Inverse(rbody->NextRotation()) * (lookPos - Position());
             float angle = std::atan2(local.x, local.z) * engine::kRadToDeg;
             if (input.smoothAimRotation) angle *= dt * kAimTurnRate;
             Turn(engine::AngleAxis(angle, engine::kUp));

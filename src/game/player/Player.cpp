@@ -37,6 +37,7 @@
 #include "game/foundation/pool/PoolManager.h"
 #include "game/input/panels/Controls.h"
 #include "game/input/panels/ControlsType.h"
+#include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/CharacterSensor.h"
@@ -60,6 +61,8 @@ constexpr float kBlowStandSlack = 0.05f;  ///< metres short of that within which
 constexpr float kBlowStepSlack = 1;
 constexpr float kBlowStepTime = 0.8f;  ///< seconds a blow's step may take before the blow is thrown wherever he is
 constexpr float kStickAtRest = 0.1f;   ///< stick travel below which a blow's step is not cut short by the stick
+/// Degrees off the crosshair's line, seen from the view, within which a blow still goes at a body beside it.
+constexpr float kBlowLineSlack = 8;
 constexpr float kRegenForwardLimit = 0.5f;
 constexpr float kPercent = 100;
 constexpr double kFallEffectDelay = 5;       ///< seconds after the scene begins before a landing shakes the view
@@ -246,6 +249,7 @@ void Player::Resurrect(bool reg) {
     Human::Resurrect(true);
     (void)reg;
     ClearCurrentRagdoll();
+    kickFacing = nullptr;
     StopRoutines();
     MoveToCar = false;
     Owner().SetActive(true);
@@ -332,28 +336,99 @@ engine::Vec3 Player::LookVector() const {
 std::optional<Player::MarkedBody> Player::BodyUnderCrosshair() const {
     const TargetManager* aiming = TargetManager::Instance();
     if (!aiming) return std::nullopt;
+    const engine::Ray ray = aiming->GetCameraScreenPointToRay();
+    // What the line passes between the view and him is behind him: a blow never turns him round onto it, as onto a
+    // man he struck fleeing past him towards the view, and it shields nobody before him.
+    const auto beforeHim = [&](const engine::Vec3& point) {
+        return engine::Dot(engine::Flat(point - Position()), engine::Flat(ray.Direction)) > 0;
+    };
     // The body the crosshair has settled on, marked red; else the first thing on its line.
     if (const engine::Object* marked = aiming->AutoAimTarget.Get()) {
         auto* body = marked->FindInParents<HitEntity>();
         const engine::Vec3 at = marked->Position() + aiming->TargetLocalOffset();
-        if (body && !body->IsDead() && engine::Distance(engine::Flat(at), engine::Flat(Position())) <= kBlowReach)
+        if (body && !body->IsDead() && beforeHim(at) &&
+            engine::Distance(engine::Flat(at), engine::Flat(Position())) <= kBlowReach)
             return MarkedBody{body, at};
     }
-    const engine::Ray ray = aiming->GetCameraScreenPointToRay();
     const float reach = engine::Distance(ray.Origin, Position()) + kBlowReach;
     auto hits =
         engine::App().State<engine::Physics>().RaycastAll(ray, reach, {.Triggers = engine::QueryTriggers::Ignore});
     std::ranges::sort(hits, {}, &engine::RaycastHit::Distance);
     for (const engine::RaycastHit& hit : hits) {
         const engine::Object& met = hit.Collider->Owner();
-        if (&met == &Owner() || met.IsChildOf(Owner())) continue;
+        if (&met == &Owner() || met.IsChildOf(Owner()) || !beforeHim(hit.Point)) continue;
         // The first thing the line meets: a wall or a tree before the man shields him.
         auto* body = met.FindInParents<HitEntity>();
-        if (!body || body->IsDead()) return std::nullopt;
-        if (engine::Distance(engine::Flat(hit.Point), engine::Flat(Position())) > kBlowReach) return std::nullopt;
+        if (!body || body->IsDead()) break;
+        if (engine::Distance(engine::Flat(hit.Point), engine::Flat(Position())) > kBlowReach) break;
         return MarkedBody{body, hit.Point};
     }
-    return std::nullopt;
+    return BodyBesideTheLine(ray);
+}
+
+std::optional<float> OffTheViewsLine(const engine::Ray& view, const engine::Vec3& hero, const engine::Vec3& point,
+                                     float reach) {
+    const engine::Vec3 from = engine::Flat(point - hero);
+    if (engine::Length(from) > reach) return std::nullopt;
+    // Never a body behind him, between him and the view, which the line also passes close by.
+    if (engine::Dot(from, engine::Flat(view.Direction)) <= 0) return std::nullopt;
+    const float off = engine::Angle(view.Direction, point - view.Origin);
+    if (off > kBlowLineSlack) return std::nullopt;
+    return off;
+}
+
+std::optional<Player::MarkedBody> Player::BodyBesideTheLine(const engine::Ray& view) const {
+    // Deliberately more than the crosshair's own line: a man at his shoulder, or a step ahead to the side, lies a few
+    // degrees off it, where the line passes him by however the player turns the view, since the view looks past the
+    // hero's shoulder. The blow goes at the man nearest the line that he can see.
+    auto& physics = engine::App().State<engine::Physics>();
+    const engine::LayerMask people = engine::MaskOf(engine::LayerNamed("Character"));
+    const engine::Vec3 chest = Position() + NPCShootVectorOffset();
+    FactionsManager* factions = FactionsManager::Find();
+    std::optional<MarkedBody> nearest;
+    float nearestOff = 0;
+    for (engine::Collider* collider :
+         physics.OverlapSphere(chest, kBlowReach + 1, {.Mask = people, .Triggers = engine::QueryTriggers::Ignore})) {
+        auto* body = collider->Owner().FindInParents<HitEntity>();
+        if (!body || body == this || body->IsDead() || collider->Owner().IsChildOf(Owner())) continue;
+        if (factions && factions->GetRelations(Faction, body->Faction) == Relations::Friendly) continue;
+        const engine::Vec3 point = body->Position() + body->NPCShootVectorOffset();
+        const std::optional<float> off = OffTheViewsLine(view, Position(), point, kBlowReach);
+        if (!off || (nearest && *off >= nearestOff)) continue;
+        // In clear sight of him: a wall or a tree between them shields the man.
+        const engine::Vec3 way = point - chest;
+        const float length = engine::Length(way);
+        bool shielded = false;
+        for (const engine::RaycastHit& hit :
+             physics.RaycastAll({chest, way / length}, length, {.Triggers = engine::QueryTriggers::Ignore})) {
+            const engine::Object& met = hit.Collider->Owner();
+            if (&met == &Owner() || met.IsChildOf(Owner()) || met.FindInParents<HitEntity>() == body) continue;
+            shielded = true;
+            break;
+        }
+        if (shielded) continue;
+        nearest = MarkedBody{body, point};
+        nearestOff = *off;
+    }
+    return nearest;
+}
+
+void Player::FaceTheKick(const MarkedBody& body, float seconds) {
+    kickFacing = body.Body;
+    kickFacingAim = body.Point - body.Body->Position();
+    kickFacingLeft = seconds;
+}
+
+void Player::TurnToTheKick() {
+    HitEntity* body = kickFacing.Get();
+    kickFacingLeft -= World().Time().Delta();
+    if (!body || kickFacingLeft < 0 || IsDead() || body->IsDead() || !body->Owner().ActiveInHierarchy()) {
+        kickFacing = nullptr;
+        return;
+    }
+    // Faced as an aimed blow is: the motor turns him to the look point.
+    attackState.Aim = true;
+    lookPos = body->Position() + kickFacingAim;
 }
 
 void Player::OnEnable() {
@@ -449,6 +524,7 @@ void Player::OnStep() {
     lookPos = Position() + LookVector() * kLookDistance;
     MotorInput record;
     StepToTheBlow(record);
+    TurnToTheKick();
     // No blow or shot is thrown from the water, from a seat or on the walk to one, the turn at its door included.
     const PlayerInteractionsManager* seat = PlayerInteractionsManager::Instance();
     if (MoveToCar || IsSwiming || (seat && (seat->inVehicle || seat->MovePlayerToVehicle()))) {

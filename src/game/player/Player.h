@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/Event.h"
+#include "engine/core/Geometry.h"
 #include "engine/core/Math.h"
 #include "game/economy/stats/StatsManager.h"
 #include "game/player/AnimationController.h"
@@ -88,6 +89,12 @@ bool SwimsAt(bool inWater, bool flying, float bodyHeight, float waterHeight, flo
 /// square of the excess and the body's mass.
 float FallDamage(float verticalSpeed, float mass);
 
+/// How far, in degrees, a body's point `point` lies off the view's line `view`, seen from the view, when a blow may
+/// still be turned onto it: within `reach` metres of the hero at `hero`, flat, and before him along the view; none
+/// otherwise.
+std::optional<float> OffTheViewsLine(const engine::Ray& view, const engine::Vec3& hero, const engine::Vec3& point,
+                                     float reach);
+
 /// The hero: a human driven by the player's controls. Each physics step it reads them, spends stamina, chooses a
 /// move state and hands one record to the motor, which moves and animates the body.
 class Player : public Human {
@@ -163,9 +170,11 @@ public:
         HitEntity* Body = nullptr;
         engine::Vec3 Point = engine::kZero;
     };
-    /// The living body within a blow's reach of him that the crosshair marks, or its line first meets; none when
-    /// the line meets something else first or nothing near.
+    /// The living body within a blow's reach of him that the crosshair marks, or its line first meets; when the line
+    /// meets no such body, the one he can see that it passes nearest, a few degrees off it at most.
     std::optional<MarkedBody> BodyUnderCrosshair() const;
+    /// For `seconds` he turns to face `body` at `point`, as a kick at it winds up.
+    void FaceTheKick(const MarkedBody& body, float seconds);
     AnimationController* Motor() const { return animController.Get(); }
 
     /// Overrides the controls read in the next steps, for a driver other than the player (nothing does yet).
@@ -221,6 +230,10 @@ private:
     /// A blow at a body beyond his fist's reach first steps him up to it, the blow held back until he is there;
     /// fills the motor's step and the look for this step.
     void StepToTheBlow(MotorInput& record);
+    /// The living body near the crosshair's line, when the line itself meets none.
+    std::optional<MarkedBody> BodyBesideTheLine(const engine::Ray& view) const;
+    /// Holds his facing on the body a kick winds up at, for this step's look.
+    void TurnToTheKick();
     void MoveFromCamera();
     /// The move of a walk to a vehicle's door, in place of the stick's.
     void MoveToCarFunction();
@@ -252,6 +265,9 @@ private:
     std::optional<AttackState> thrownBlow;
     int64_t thrownBlowFrame = 0;
     engine::Vec3 thrownBlowLook = engine::kZero;  ///< where that blow is aimed
+    engine::Ref<HitEntity> kickFacing;            ///< the body a kick on its way turns him to
+    engine::Vec3 kickFacingAim = engine::kZero;   ///< the point of it faced, from its position
+    float kickFacingLeft = 0;                     ///< seconds he still turns to it
 };
 
 }  // namespace game

@@ -212,6 +212,36 @@ TEST(FallDamageTest, NothingUpToTheThresholdThenTheSquareOfTheExcess) {
     EXPECT_FLOAT_EQ(FallDamage(20, 150), 200);
 }
 
+// The view 3.5 m behind the hero and over his right shoulder, looking a little down past him: a blow turns onto a
+// body a few degrees off its line only within his reach and before him, never onto one between him and the view.
+TEST(BlowLineTest, ABodyBesideTheViewsLineIsStruckOnlyAFewDegreesOffItWithinReachAndBeforeHim) {
+    const engine::Vec3 hero = engine::kZero;
+    const engine::Ray view{{0.5f, 2.2f, -3.5f}, engine::Normalized(engine::Vec3(0, -0.15f, 1))};
+    constexpr float kReach = 2.5f;
+    struct Case {
+        const char* Name;
+        engine::Vec3 Chest;
+        bool Struck;
+    };
+    const Case cases[] = {
+        {"at his right shoulder, 7 degrees off", {0.9f, 1.3f, 0.4f}, true},
+        {"a step ahead-right, 6 degrees off", {1.1f, 1.3f, 1.9f}, true},
+        {"on the line two metres ahead", {0.5f, 1.3f, 2.2f}, true},
+        {"just past the slack, 8.1 degrees off", {0.95f, 1.3f, 0.3f}, false},
+        {"a metre beside his shoulder, 12 degrees off", {1.4f, 1.3f, 0.8f}, false},
+        {"at his left hand, across the view", {-0.5f, 1.3f, 0.5f}, false},
+        {"on the line but beyond his reach", {0.5f, 1.2f, 3.1f}, false},
+        {"on the line between him and the view", {0.5f, 1.8f, -1.0f}, false},
+    };
+    for (const Case& test : cases) {
+        const std::optional<float> off = OffTheViewsLine(view, hero, test.Chest, kReach);
+        EXPECT_EQ(off.has_value(), test.Struck) << test.Name;
+        if (off) {
+            EXPECT_NEAR(*off, engine::Angle(view.Direction, test.Chest - view.Origin), 1e-3f) << test.Name;
+        }
+    }
+}
+
 TEST(CollisionStrengthTest, IsDealtAsItsMagnitudeSoThatNoContactHeals) {
     // A strike from behind against the receiver's motion reads negative; it must still knock down and hurt.
     const float strength = CollisionStrength(-8, false, true);

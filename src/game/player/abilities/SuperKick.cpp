@@ -1,5 +1,7 @@
 #include "game/player/abilities/SuperKick.h"
 
+#include <algorithm>
+
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -107,6 +109,7 @@ void SuperKick::Reset() {
     // The target is forgotten too: kept, it would bar every other from being taken while it stood there, and it
     // would never again be offered, the trigger picking only a new one.
     targetCollider = nullptr;
+    meant = nullptr;
     isAbleToKick = false;
     SetInKickState(false);
     if (SuperKickButton) SuperKickButton->SetActive(false);
@@ -119,16 +122,28 @@ void SuperKick::DropTarget() {
     SetInKickState(false);
 }
 
+bool SuperKick::Kickable(int layer) const {
+    return layer == CharacterLayerIndex || layer == SmallDynamicLayerIndex || layer == StreetPropLayerIndex ||
+           layer == BigDynamicLayerIndex;
+}
+
 void SuperKick::OnTriggerStay(engine::Collider& other) {
-    if (targetCollider) return;
+    if (targetCollider && !TakesOver(other)) return;
     if (player && &other.Owner() == &player->Owner()) return;
     // The trigger also meets walls and the street; only what a kick can hurl is a target.
-    const int layer = other.Owner().Layer;
-    if (layer != CharacterLayerIndex && layer != SmallDynamicLayerIndex && layer != StreetPropLayerIndex &&
-        layer != BigDynamicLayerIndex)
-        return;
+    if (!Kickable(other.Owner().Layer)) return;
     targetCollider = other;
     isAbleToKick = true;
+}
+
+bool SuperKick::TakesOver(const engine::Collider& other) const {
+    // Deliberately more than the first body in the box: the man the kick was turned to is the one the player means,
+    // and once the box holds him he is kicked, though what stood there first, as the dummy at the start a step before
+    // him, stays in the box beside him after the turn.
+    const HitEntity* body = meant.Get();
+    if (!body || other.IsTrigger() || other.Owner().FindInParents<HitEntity>() != body) return false;
+    const engine::Collider* target = targetCollider.Get();
+    return !target || target->Owner().FindInParents<HitEntity>() != body;
 }
 
 void SuperKick::OnTriggerExit(engine::Collider& other) {
@@ -136,6 +151,7 @@ void SuperKick::OnTriggerExit(engine::Collider& other) {
 }
 
 void SuperKick::OnDisable() {
+    meant = nullptr;
     if (targetCollider) DropTarget();
     // Switched off, the kick no longer shows or hides its button: left up, it would offer a kick that never comes.
     if (SuperKickButton) SuperKickButton->SetActive(false);
@@ -172,8 +188,27 @@ void SuperKick::Kick() {
         animationController->MainAnimator->SetTrigger("DoAbility");
     }
     Start(HitLater());
+    meant = nullptr;
+    FaceTheMarkedBody();
     CharacterStat& stamina = player->stats.stamina;
     stamina.Set(std::max(stamina.Current - static_cast<float>(staminaForKick), 0.0f));
+}
+
+void SuperKick::FaceTheMarkedBody() {
+    // Deliberately more than the box before him: a man at his side whom the crosshair marks, or passes close by, is
+    // the one the player means to kick, though something else stood in front of him first. He turns to the man as the
+    // kick winds up, so the box comes round onto him; what the turn takes out of the box is dropped as it leaves.
+    Player* hero = player.Get();
+    const auto marked = hero ? hero->BodyUnderCrosshair() : std::nullopt;
+    if (!marked) return;
+    if (engine::Length(engine::Flat(marked->Body->Position() - hero->Position())) > kFaceReach) return;
+    const auto colliders = marked->Body->Owner().FindAllInChildren<engine::Collider>();
+    if (std::ranges::none_of(colliders, [&](const engine::Collider* part) {
+            return !part->IsTrigger() && Kickable(part->Owner().Layer);
+        }))
+        return;
+    meant = marked->Body;
+    hero->FaceTheKick(*marked, TimeOffsetForAnimation);
 }
 
 engine::Routine SuperKick::HitLater() {
@@ -190,6 +225,7 @@ void SuperKick::Hit() {
     if (animationController && animationController->MainAnimator) {
         animationController->MainAnimator->ResetTrigger("DoAbility");
     }
+    meant = nullptr;
     engine::Collider* target = targetCollider.Get();
     if (!target) return;
     engine::Rigidbody* r = target->AttachedBody();

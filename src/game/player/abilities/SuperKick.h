@@ -51,6 +51,7 @@ public:
     static constexpr float MaxKickDistance = 5;    ///< metres
     static constexpr float KickCooldown = 3;       ///< seconds between kicks
     static constexpr int kRagdollSearchDepth = 6;  ///< parents climbed from a kicked bone to its ragdoll
+    static constexpr float kFaceReach = 2;         ///< metres within which he turns to the body the crosshair marks
 
     /// A kick is under way; getting into vehicles waits for it. Shared by every kick of the game.
     static bool IsInKickState();
@@ -88,6 +89,12 @@ protected:
 
 private:
     void Kick();
+    /// What a kick can hurl lies on this layer.
+    bool Kickable(int layer) const;
+    /// As the kick winds up, he turns to the body the crosshair marks near him.
+    void FaceTheMarkedBody();
+    /// Whether `other`, staying in the box, is the body the kick was turned to, taking the target over from another.
+    bool TakesOver(const engine::Collider& other) const;
     engine::Routine HitLater();
     void Hit();
     void DropTarget();
@@ -100,6 +107,7 @@ private:
     void PlayKickSound(TypeOfSound sound) const;
 
     engine::Ref<engine::Collider> targetCollider;
+    engine::Ref<HitEntity> meant;  ///< the body the crosshair marked as the kick began, which he turned to
     engine::Vec3 hitPosition = engine::kZero;
     float distance = 0;
     float kickTimer = -1;
