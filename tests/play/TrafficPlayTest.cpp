@@ -209,7 +209,10 @@ std::optional<float> SideKept(const game::RoadMap& map, const engine::Vec3& at, 
 // each other in a crossing must not wait for ever.
 TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad) {
     ASSERT_TRUE(LaunchWithTraffic());
-    SecondsUndrawn(game::TrafficManager::kAwakeDelay + 20);
+    // Full within twenty seconds of the wake. Looked at only at the twentieth, the count missed the car that had
+    // just driven out of range, whose replacement comes at the next spawn.
+    SecondsUndrawn(game::TrafficManager::kAwakeDelay);
+    for (int i = 0; i < 4 * 20 && traffic->CurrentVehicleCount() < 7; ++i) SecondsUndrawn(0.25f);
     ASSERT_EQ(traffic->CurrentVehicleCount(), 7) << "the streets did not fill";
     // Nothing provokes the cars: the hero stands aside on the pavement, and whoever fights him there neither knocks
     // him into the street nor sends him to the hospital.

@@ -444,7 +444,8 @@ TEST_F(TrafficSpawn, NewCrimesBesideAStoodDownPoliceCarSetItChasingAgainOrBringA
     EXPECT_TRUE(pilot->IsWorking()) << "it stands by beside the crimes";
     EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1);
     const float before = engine::Distance(first->Position(), viewer->Position());
-    Watch(*first, 4);
+    // Sent away when it stood down, it turns round first, at its fifth of throttle.
+    Watch(*first, 8);
     EXPECT_EQ(PoliceCars(), std::pair(1, 1)) << "the star's one car is the one that was there";
     EXPECT_LT(engine::Distance(first->Position(), viewer->Position()), before - 10) << "it does not come for him";
 
