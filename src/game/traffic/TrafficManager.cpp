@@ -446,7 +446,9 @@ void TrafficManager::SlowUpdate() {
     SendCalledOffCarsAway();
     if (!trafficSpawnEnabled) return;
     CallBackToTheChase();
-    if (MaxCountVehicles - currentVehicleCount > 0)
+    // A police car a crime has called does not wait for the full streets to leave it a place: with the traffic
+    // coming the viewer's way and waiting at crossings, none drove out before the star had cooled.
+    if (MaxCountVehicles - currentVehicleCount > 0 || CheckCopsSpawn())
         currentVehicleCount += SpawnTraffic(1, sectorToRoadPoints, &TrafficManager::SpawnVehicle);
     if (MaxCountPedestrians - currentPedestrianCount > 0) {
         const int before = currentPedestrianCount;
