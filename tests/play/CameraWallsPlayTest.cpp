@@ -21,6 +21,7 @@
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
 #include "game/camera/collision/TransparencyManager.h"
+#include "game/camera/config/Config.h"
 #include "game/combat/DamageType.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
@@ -472,6 +473,47 @@ TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFa
     EXPECT_TRUE(seen.headInView) << Describe(seen);
     EXPECT_EQ(seen.inside, "");
     Screenshot("out");
+}
+
+// E pressed on the sedan's kerb side with the view behind him, he walks round its nose to the driver's door on the
+// road side: the view goes round with him, so it is never left on the car's far side, looking at him through or over
+// the car, or pressed in between him and its flank with him a ghost.
+TEST_F(CameraWallsPlayTest, WalkingRoundAParkedCarToItsDoorTheViewGoesRoundWithHimOutsideTheCar) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    DrivableVehicle* sedan = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeParked("Vehicles/Sedan", sedan));
+    DrivableVehicle& car = *sedan;
+    engine::Object& body = car.Owner();
+    const Vec3 right = engine::Normalized(engine::Flat(car.Right()));
+    Place(car.Position() + right * 2.2f + car.Forward() * 0.5f, std::atan2(-right.x, -right.z) * engine::kRadToDeg);
+    WaitUncovered(6);
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->MovePlayerToVehicle(); }, 2)) << "E did not start the walk";
+    const auto ofTheCar = [&](const engine::Collider* collider) {
+        return collider && (&collider->Owner() == &body || collider->Owner().IsChildOf(body));
+    };
+    int frames = 0, inside = 0, pressed = 0, behindIt = 0;
+    std::string last;
+    for (; frames < 600 && !interactions->inVehicle; ++frames) {
+        Frames(1);
+        if (CameraManager::Instance()->GetCurrentCameraMode()->Type() != game::Type::ThirdPerson) break;
+        const Seen seen = Look();
+        if (!seen.inside.empty() && inside++ == 0) Screenshot("in-a-solid");
+        const auto near = Physics().OverlapSphere(Camera().Position(), 0.8f);
+        if (TransparencyManager::GetAlpha(*hero) < 0.5f && std::any_of(near.begin(), near.end(), ofTheCar) &&
+            pressed++ == 0) {
+            Screenshot("pressed-to-the-car");
+        }
+        const auto between =
+            Physics().Linecast(Camera().Position(), head->Position(), {.Triggers = engine::QueryTriggers::Ignore});
+        if (between && ofTheCar(between->Collider) && behindIt++ == 0) Screenshot("behind-the-car");
+        if (!seen.inside.empty() || pressed || behindIt) last = Describe(seen);
+        if (frames % 40 == 0) Screenshot(fmt::format("walk-{:03d}", frames));
+    }
+    ASSERT_GT(frames, 60) << "he was seated without a walk";
+    EXPECT_EQ(inside, 0) << "frames of " << frames << " with the camera in a solid, " << last;
+    EXPECT_LT(pressed, 5) << "frames of " << frames << " with him a ghost, the camera against the car";
+    EXPECT_LT(behindIt, 5) << "frames of " << frames << " with the car between the camera and his head";
 }
 
 // Getting out of the sedan at speed throws him out limp: the view follows him out and through his fall, never left
@@ -1040,6 +1082,166 @@ TEST_F(CameraWallsPlayTest, PunchingTheDummyClickAfterClickTheViewHoldsItsFramin
     }
     EXPECT_LT(farthest - nearest, 0.15f) << "metres the camera went in and out, from " << nearest << " to " << farthest;
     EXPECT_LT(widest - narrowest, 1) << "degrees the view narrowed, from " << widest << " to " << narrowest;
+}
+
+// At the few frames a second a slow machine draws, he flies up the shop front at the start with the view pitched up:
+// between two frames he slides up along the front and leaves it, and is let into it again, so the view's set for
+// flying along a building and flight's own take turns every frame or two. Each turn blends on from where the last
+// left off, and the view's distance and field of view move a little from frame to frame instead of jumping between
+// the two sets' own.
+TEST_F(CameraWallsPlayTest, FlownUpAShopFrontAtAFewFramesASecondTheViewDoesNotPumpInAndOut) {
+    constexpr float kSlowFrame = 1.0f / 8;
+    const Vec3 start = hero->Position();
+    const auto wall = Solid(start, hero->Right(), 10);
+    ASSERT_TRUE(wall) << "no shop front at his right at the start";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    auto* motor = hero->Get<AnimationController>();
+    Tap(engine::Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    // Over the awning, a metre off the front and facing it, the view pitched well up.
+    Place(engine::WithY(wall->Point, start.y + 4) + out, std::atan2(-out.x, -out.z) * engine::kRadToDeg);
+    for (int frame = 0; frame < 120 && Camera().Forward().y < 0.6f; ++frame) {
+        MoveMouse({0, 4});
+        Frames(1);
+    }
+    ASSERT_GT(Camera().Forward().y, 0.6f) << "the view does not pitch up";
+    const Config& table = *CameraManager::Instance()->GetCurrentCameraMode()->Configuration();
+    float distance = table.GetFloat("Distance"), fov = Camera().fieldOfView();
+    float distanceStep = 0, fovStep = 0;
+    std::string where;
+    bool alongTheFront = false;
+    Press(engine::Key::W);
+    for (int frame = 0; frame < 24; ++frame) {
+        GetHost().Frame(kSlowFrame);
+        alongTheFront = alongTheFront || table.GetCurrentMode() == "SuperFlyNearWalls";
+        const float nowDistance = table.GetFloat("Distance"), nowFov = Camera().fieldOfView();
+        // Once over the roof's edge he is off the front: only the frames along it count.
+        if (engine::Dot(hero->Position() - wall->Point, out) > 0 && frame > 1) {
+            if (std::abs(nowDistance - distance) > distanceStep) {
+                where = fmt::format("frame {}: {:.2f} m to {:.2f} m in the set '{}'", frame, distance, nowDistance,
+                                    table.GetCurrentMode());
+            }
+            distanceStep = std::max(distanceStep, std::abs(nowDistance - distance));
+            fovStep = std::max(fovStep, std::abs(nowFov - fov));
+        }
+        distance = nowDistance, fov = nowFov;
+        if (frame % 4 == 2) Screenshot(fmt::format("up-the-front-{}", frame));
+    }
+    Release(engine::Key::W);
+    EXPECT_GT(hero->Position().y, start.y + 12) << "he flew up the front";
+    EXPECT_TRUE(alongTheFront) << "the view never took the set for flying along a building";
+    EXPECT_LT(distanceStep, 0.5f) << "metres the view's distance moved in a frame at the most, " << where;
+    EXPECT_LT(fovStep, 1.5f) << "degrees the field of view moved in a frame at the most";
+}
+
+// At a few frames a second he takes off from the avenue with W held and the view pitched up: in one frame he rises a
+// metre and the chase camera, held in below the street trees' crowns, stands by his boots with his head two metres off.
+// Whatever part of him the camera is that near, he is drawn see-through in that very frame, not whole.
+TEST_F(CameraWallsPlayTest, TakingOffAtAFewFramesASecondWithTheViewUpHisBootsDoNotFillItWhole) {
+    constexpr float kSlowFrame = 1.0f / 8;
+    constexpr float kNear = 1.2f;  ///< metres within which any part of him fills much of the picture
+    Place(kOpenStreet, 0);
+    const auto* animator = hero->Get<engine::Animator>();
+    const engine::Object* parts[] = {head, animator->Bone("hips"), animator->Bone("foot.L"), animator->Bone("foot.R")};
+    for (const engine::Object* part : parts) ASSERT_NE(part, nullptr);
+    for (int frame = 0; frame < 40; ++frame) {
+        MoveMouse({0, 4});
+        Frames(1);
+    }
+    ASSERT_GT(Camera().Forward().y, 0.3f) << "the view does not pitch up";
+    Seconds(0.5f);
+    Press(engine::Key::W);
+    Tap(engine::Key::F);
+    int near = 0;
+    std::string whole;
+    for (int frame = 0; frame < 16; ++frame) {
+        GetHost().Frame(kSlowFrame);
+        float nearest = 100;
+        for (const engine::Object* part : parts) {
+            nearest = std::min(nearest, engine::Distance(Camera().Position(), part->Position()));
+        }
+        if (nearest >= kNear) continue;
+        ++near;
+        Screenshot(fmt::format("near-{}", frame));
+        if (TransparencyManager::GetAlpha(*hero) > 0.9f) whole += fmt::format(" frame {}: {:.2f} m;", frame, nearest);
+    }
+    Release(engine::Key::W);
+    ASSERT_GT(near, 0) << "the camera never came that near him: nothing was tried";
+    EXPECT_EQ(whole, "") << "drawn whole with the camera at a part of him";
+}
+
+// At the crossing south of the start he stands with the post of its traffic light behind him, right behind or a
+// little to a side, near and a step farther: the camera stands off the post, never in it, and the post never stands
+// between it and his head.
+TEST_F(CameraWallsPlayTest, WithATrafficLightsPostBehindHimTheViewStandsOffIt) {
+    engine::Object* light = World().Find("TrafficLights/Light_14.10_-192.15");
+    ASSERT_NE(light, nullptr);
+    const Vec3 post = light->Position();
+    // Away from the post towards the street's middle, where he has room to stand.
+    const Vec3 away = engine::Normalized(engine::Flat(Vec3{11.2f, 0, -192.15f} - post));
+    const Vec3 side = engine::Cross(engine::kUp, away);
+    struct Case {
+        float Out;       ///< metres from the post along `away`
+        float Sideways;  ///< metres to his right of the line through the post
+    };
+    const Case cases[] = {{0.8f, 0}, {1.4f, 0}, {1.4f, 0.25f}, {1.4f, -0.25f}, {2.0f, 0.15f}};
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("post-{:.1f}-{:.2f}", test.Out, test.Sideways);
+        Place(post + away * test.Out + side * test.Sideways, std::atan2(away.x, away.z) * engine::kRadToDeg);
+        const Vec3 eye = Camera().Position();
+        // How near the post's axis the camera, and the line from it to his head, come.
+        const float fromAxis = engine::Length(engine::Flat(eye - post));
+        const Vec3 toHead = head->Position() - eye;
+        const float along = engine::Clamp01(engine::Dot(engine::Flat(post - eye), engine::Flat(toHead)) /
+                                            std::max(engine::SqrLength(engine::Flat(toHead)), 1e-6f));
+        const float lineFromAxis = engine::Length(engine::Flat(eye + toHead * along - post));
+        Screenshot(name);
+        EXPECT_GT(fromAxis, 0.25f) << name << ": the camera in or against the post";
+        EXPECT_GT(lineFromAxis, 0.12f) << name << ": the post stands between the camera and his head";
+        const Seen seen = Look();
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+    }
+}
+
+// From the hospital's forecourt, beside a pavement tree, a rope shot at the front above its sign lifts him up
+// through the tree's crown: the view stays outside the leaves, below them, and does not come into them at his head,
+// where he would be a ghost and the crown cut open round the lens.
+TEST_F(CameraWallsPlayTest, RopedUpThroughAStreetTreesCrownTheViewStaysOutOfTheLeaves) {
+    constexpr Vec3 kForecourt{-121.5f, 0.1f, -112};  ///< a crown over his right shoulder
+    Place(kForecourt, 0);
+    const auto front = Solid(kForecourt, {0, 0, 1}, 40);
+    ASSERT_TRUE(front) << "no hospital ahead";
+    LookAt(front->Point + engine::kUp * 4.0f);
+    const auto aimed = [&] {
+        const auto hit = Physics().Raycast({Camera().Position(), Camera().Forward()}, 40,
+                                           {.Triggers = engine::QueryTriggers::Ignore});
+        return hit && hit->Point.y > 5.0f;
+    };
+    for (int frame = 0; frame < 60 && !aimed(); ++frame) {
+        MoveMouse({0, 4});
+        Frames(1);
+    }
+    ASSERT_TRUE(aimed()) << "the view does not reach above the sign";
+    Frames(10);
+    const engine::LayerMask leaves = engine::MaskOf(engine::LayerNamed("CameraObstacle"));
+    Tap(engine::Key::Q);
+    // While the view on foot follows him up, before the flight's view takes over.
+    float nearest = 100;
+    bool crossed = false;
+    int frames = 0;
+    for (; frames < 60; ++frames) {
+        Frames(1);
+        if (CameraManager::Instance()->GetCurrentCameraMode()->Type() != game::Type::ThirdPerson) break;
+        if (Physics().Linecast(Camera().Position(), head->Position(), {.Mask = leaves})) crossed = true;
+        const float toHead = engine::Distance(Camera().Position(), head->Position());
+        if (toHead < nearest) {
+            nearest = toHead;
+            Screenshot("nearest");
+        }
+    }
+    ASSERT_TRUE(crossed) << "he never rose through the crown";
+    EXPECT_GT(nearest, 1.2f) << "metres from the camera to his head at the closest, in " << frames << " frames";
 }
 
 }  // namespace

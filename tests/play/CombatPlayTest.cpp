@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <span>
 #include <string>
@@ -1991,6 +1992,7 @@ TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenP
     Release(Key::MouseLeft);
     Release(Key::MouseRight);
     ASSERT_LT(Gun()->AmmoInCartridgeCount(), loaded) << "the shot";
+    const double shot = World().Time().Now();
     Frames(2);
     ASSERT_EQ(cop->CurrentControllerType(), game::BaseNPC::NPCControllerType::Smart) << "he heard it and turns";
     auto* fighter = dynamic_cast<game::SmartHumanoidController*>(cop->CurrentController());
@@ -2011,8 +2013,28 @@ TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenP
     bool onlyHisBullets = true, armourFirst = true, armourHit = false;
     float health = hero->Health.Current;
     bool pictured = false;
+    // Alone he takes longer to fell him than the star stays lit after the last crime, his shot (the officer's pistol
+    // is tuned so, to give a wanted hero time to turn on him or get away): it is kept lit, as further crimes would.
+    // It is held a half star above the edge: the cooling takes the police's standing a tenth at a tick, and held at
+    // the edge that first tenth greyed the star and stood the officer down in the same tick, mid-fight, before it
+    // could be put back.
+    const auto keepTheStar = [&] {
+        const float police = factions.GetPlayerRelationsValue(game::Faction::Police);
+        const float held = -1.5f * game::PlayerRelations::OneStarWeight;
+        if (police > held) factions.ChangePlayerRelations(game::Faction::Police, held - police);
+    };
     ASSERT_TRUE(WaitFor(
         [&] {
+            // Death ends the chase: the star is not lit again over his body.
+            if (!hero->IsDead()) keepTheStar();
+            // Kept wanted, he draws more officers, out of the traffic and its cars, in the time the one takes: each is
+            // sent off as he nears, as the play is the lone officer's fire.
+            for (game::BaseNPC* other : World().FindAllOfType<game::BaseNPC>()) {
+                if (other != cop && other->Owner().ActiveInHierarchy() && other->StatusNpc &&
+                    other->StatusNpc->Faction == game::Faction::Police &&
+                    engine::Distance(other->Position(), hero->Position()) < 40)
+                    game::PoolManager::Instance().ReturnToPool(other);
+            }
             if (!armourHit && armour->BodyArmor.Current < armourLeft && armour->BodyArmor.Current > 0)
                 Screenshot("combat-vest-hit");
             armourHit |= armour->BodyArmor.Current < armourLeft;
@@ -2030,14 +2052,18 @@ TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenP
             fired = rounds - pistol->AmmoCount();
             return hero->IsDead();
         },
-        60))
+        // Alone he fells a hero who stands still in forty to fifty seconds: ten rounds for the vest, then some thirty
+        // for his hundred and the health he regains meanwhile, with a reload every twelve.
+        120))
         << "the officer's fire never killed him";
+    std::printf("an officer against the vest and a hundred: %d rounds, down %.1f s after the shot\n", fired,
+                World().Time().Now() - shot);
     EXPECT_TRUE(armourHit) << "his shots drained the vest";
     EXPECT_TRUE(armourFirst) << "and none reached his health while the vest held";
     EXPECT_TRUE(onlyHisBullets) << "nothing but the officer's shots hurt him";
     EXPECT_EQ(hero->LastHitOwner.Get(), officer);
     EXPECT_EQ(hero->LastDamageType, game::DamageType::Bullet) << "shot dead, not beaten";
-    EXPECT_GE(fired, 13) << "eight a round against a hundred, and more for the vest";
+    EXPECT_GE(fired, 30) << "five a round: ten for the vest, twenty for his hundred";
 
     // The dead panel types its message; he comes back at the police station, not the hospital.
     std::string seen;

@@ -332,7 +332,14 @@ TEST_F(CrimePlay, APasserByWoundedThenShotDownHalfAMinuteLaterLightsTheFirstStar
     }
     follow(14);
     ASSERT_FALSE(Dead(*lady));
-    ASSERT_TRUE(ShootDown(*lady, 25, [] {})) << "the shots never killed her, " << health() << " left";
+    // He runs straight at her, as the chase steers, and she may turn a corner as the camera settles and leave him
+    // firing into its wall: then he catches her up once more, as between the shots.
+    bool killed = ShootDown(*lady, 10, [] {});
+    if (!killed && !Dead(*lady)) {
+        follow(2);
+        killed = ShootDown(*lady, 10, [] {});
+    }
+    ASSERT_TRUE(killed) << "the shots never killed her, " << health() << " left";
     Frames(2);
     const double since = World().Time().Now() - firstShot;
     ASSERT_GT(since, 32) << "killed too soon to show it";

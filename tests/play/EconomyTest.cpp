@@ -156,13 +156,14 @@ protected:
         auto* npc = made->FindInChildren<game::BaseNPC>();
         npc->ChangeController(game::BaseNPC::NPCControllerType::Simple);
         game::HitEntity& gangster = *npc->StatusNpc.Get();
+        // A round may knock him over before the last one kills him; he is shot on once he is up again.
         Press(engine::Key::MouseLeft);
         const bool killed = WaitFor(
             [&] {
                 if (!gangster.IsDead()) made->SetPosition(inLine());
                 return gangster.IsDead();
             },
-            6);
+            20);
         Release(engine::Key::MouseLeft);
         ASSERT_TRUE(killed) << "the shots never put him down";
         Frames(2);

@@ -1011,7 +1011,8 @@ TEST_F(HarbourTest, APersonKnockedIntoTheHarbourDrownsAndFloatsThereAndDoesNotGe
     clerk->KnockOver(true, Vec3(0, 150, -400));
     engine::Object* ragdoll = clerk->CurrentRagdoll();
     ASSERT_NE(ragdoll, nullptr);
-    engine::Object& body = ragdoll->Get<engine::Rigidbody>()->Owner();
+    ASSERT_NE(clerk->RagdollHipsBody(), nullptr);
+    engine::Object& body = clerk->RagdollHipsBody()->Owner();  // his hips, which float
     // Half a metre under the surface he drowns at once, before he lies still for long enough to get up.
     float deepest = body.Position().y;
     ASSERT_TRUE(WaitFor(
@@ -1072,15 +1073,24 @@ TEST_F(HarbourTest, TheHeroKnockedIntoTheHarbourDrownsFloatsAndIsBroughtBackOnDr
     auto* floating = hips->Get<game::RagdollDrowning>();
     ASSERT_NE(floating, nullptr) << "nothing holds his body up";
     EXPECT_TRUE(floating->IsInit());
-    // Falling in off the quay as fast as he falls anywhere, his body goes deep before it is held up; it comes up to
-    // float under the surface without lying on the sea bed.
-    for (int frame = 0; frame < 300; ++frame) {
+    // Falling in off the quay as fast as he falls anywhere, his body goes deep before it is held up. It lies in the
+    // water only while the screen goes dark, a third of a second, and is gone once he is brought back: in that time
+    // it comes up from as deep as the fall took it, under the surface, never down on the sea bed. Where it stands as
+    // it goes is no float, only how far it has risen by then.
+    const float drowned = hips->Position().y;
+    float highest = drowned;
+    float last = drowned;
+    int frames = 0;
+    for (; frames < 300 && hips->ActiveInHierarchy(); ++frames) {
         Frames(1);
         deepest = std::min(deepest, hips->Position().y);
+        highest = std::max(highest, hips->Position().y);
+        last = hips->Position().y;
     }
-    // Held up at the hips, his jointed body hangs a little deeper than a person's body of a piece.
-    EXPECT_LT(hips->Position().y, kSurface - 0.2f) << "his body floats under the surface";
-    EXPECT_GT(hips->Position().y, kSurface - 1.2f) << "his body floats under the surface";
+    EXPECT_FALSE(hips->ActiveInHierarchy()) << "his body stays in the water after he is brought back";
+    EXPECT_GT(last, deepest + 0.2f) << "his body is not held up: it rose only from " << deepest << " to " << last
+                                    << " in " << frames << " frames";
+    EXPECT_LT(highest, kSurface) << "his body leapt out of the water";
     EXPECT_GT(deepest, BedBelow(hips->Position()) + 0.05f) << "he sank to the sea bed";
     EXPECT_FALSE(hero->ActiveSelf() && hero->Position().y < kSurface) << "he stood up under the water";
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraManager.h"
@@ -37,6 +39,7 @@
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/controllers/SmartHumanoidWeaponController.h"
 #include "game/npc/factions/FactionsManager.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
@@ -115,6 +118,7 @@ protected:
         return found;
     }
     static constexpr float kNear = 15;
+    engine::Physics& Physics() const { return App().State<engine::Physics>(); }
 
     /// Sets the stage: the hero at `at`, looking at `toward`, still, and the camera settled behind him.
     void PutHeroAt(const Vec3& at, const Vec3& toward) {
@@ -755,6 +759,132 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     EXPECT_EQ(game::PlayerInfoManager::Money() - money, gained) << "taken once";
 }
 
+// A person lying in his ragdoll is a body of bones: a bullet in his head costs him five times one in his chest, and
+// one thrown by a blast flails and lands with his limbs each their own way, on the ground and joined as he is.
+TEST_F(PeoplePlay, AHeadShotOnALyingPersonCostsFiveTimesABodyShotAndAThrownPersonsLimbsFallLoose) {
+    // An elder and a jogger on the open pavement up the avenue from the start, the hero down it looking at them.
+    // The police are not what this play is about.
+    CallOffThePolice();
+    const Vec3 down(11, 0.1f, -153);
+    PutHeroAt(Vec3(10.2f, 0.1f, -158), down);
+    const auto take = [&](const char* kind, const Vec3& where) {
+        auto made = App().Assets().Get<engine::Template>(std::string("templates/npc/") + kind + ".yaml");
+        Object* person =
+            game::PoolManager::Instance().GetFromPool(*made, where, engine::LookRotation(-engine::kForward));
+        return person ? person->Get<game::BaseNPC>() : nullptr;
+    };
+    game::BaseNPC* elder = take("civilian_3", down);
+    game::BaseNPC* jogger = take("civilian_5", Vec3(11.5f, 0.1f, -147));
+    ASSERT_TRUE(elder && jogger);
+    auto* lying = dynamic_cast<game::HumanoidStatusNPC*>(elder->StatusNpc.Get());
+    auto* thrown = dynamic_cast<game::HumanoidStatusNPC*>(jogger->StatusNpc.Get());
+    ASSERT_TRUE(lying && thrown);
+    Seconds(0.5f);
+
+    // The elder knocked over where he stands, and left to come to rest.
+    lying->KnockOver(false, Vec3(0, 0, 60));
+    Object* body = lying->CurrentRagdoll();
+    ASSERT_NE(body, nullptr);
+    auto* rest = body->FindInChildren<game::RagdollWakeUper>(true);
+    ASSERT_NE(rest, nullptr);
+    Seconds(1.5f);
+    ASSERT_EQ(rest->CurrentState, game::RagdollState::Ragdolled) << "he lies there";
+    // Shot from above, as a round from the roofs strikes him: the first bone of his the ray meets takes it.
+    const auto shoot = [&](const char* bone) {
+        const Object* at = body->Find(std::string("metarig/hips/") + bone);
+        if (!at) return -1.0f;
+        const Vec3 aim = at->Get<engine::Collider>()->WorldBounds().Center();
+        float cost = -1;
+        for (const auto& hit : Physics().RaycastAll({aim + Vec3(0, 2, 0), -engine::kUp}, 3)) {
+            if (!hit.Collider || hit.Collider->IsTrigger() || !hit.Collider->Owner().IsChildOf(*body)) continue;
+            if (&hit.Collider->Owner() != at) break;
+            game::HitEntity* struck = game::StruckEntity(hit.Collider);
+            if (!struck) break;
+            const float before = lying->Health.Current;
+            struck->OnHit(game::DamageType::Bullet, nullptr, 4, hit.Point, -engine::kUp);
+            cost = before - body->Get<game::RagdollStatus>()->Health.Current;
+            break;
+        }
+        return cost;
+    };
+    const float health = body->Get<game::RagdollStatus>()->Health.Current;
+    const float chest = shoot("spine/chest");
+    body->Get<game::RagdollStatus>()->Health.Current = health;
+    const float head = shoot("spine/chest/neck/head");
+    Screenshot("shot-lying");
+    ASSERT_GT(chest, 0) << "the shot at his chest struck his chest";
+    ASSERT_GT(head, 0) << "the shot at his head struck his head";
+    EXPECT_FLOAT_EQ(head, 5 * chest) << "a head shot costs five body shots";
+
+    // The jogger thrown by a blast three metres off: his bones as they stood, then as he lands.
+    const auto holder = [](const engine::Rigidbody& bone) {
+        const Object* up = bone.Owner().Parent();
+        while (up && !up->Get<engine::Rigidbody>()) up = up->Parent();
+        return up;
+    };
+    const auto blast = World().GetAssets().Get<engine::Template>("templates/weapons/Blast.yaml");
+    Object& made = World().Instantiate(*blast, jogger->Position() + Vec3(3, 0.5f, 0), engine::kIdentity);
+    made.Get<game::Explosion>()->Init(nullptr);
+    Object* flung = thrown->CurrentRagdoll();
+    ASSERT_NE(flung, nullptr) << "the blast throws him";
+    const std::vector<engine::Rigidbody*> limbs = flung->FindAllInChildren<engine::Rigidbody>();
+    ASSERT_EQ(limbs.size(), 11u) << "hips, chest, head and two of each limb's halves";
+    struct Joint {
+        Vec3 reach;  ///< the bone's place in its holder's frame
+        engine::Quat turn;
+    };
+    const auto joint = [&](const engine::Rigidbody& bone) {
+        const Object* up = holder(bone);
+        if (!up) return Joint{};
+        const engine::Quat back = engine::Inverse(up->Rotation());
+        return Joint{back * (bone.Owner().Position() - up->Position()), back * bone.Owner().Rotation()};
+    };
+    std::vector<Joint> standing;
+    for (auto* limb : limbs) standing.push_back(joint(*limb));
+    Seconds(0.3f);
+    Screenshot("thrown");
+    engine::Rigidbody* hips = thrown->RagdollHipsBody();
+    ASSERT_NE(hips, nullptr);
+    // The hero steps up to see where he falls.
+    hero->SetPosition(engine::WithY(hips->BodyPosition(), 0.1f) + Vec3(2, 0, -4));
+    hero->SetRotation(engine::LookRotation(engine::Normalized(engine::Flat(Vec3(-2, 0, 4)))));
+    int still = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            still = engine::Length(hips->Velocity()) < 0.1f ? still + 1 : 0;
+            return still > 30;
+        },
+        6))
+        << "he comes to rest";
+    const engine::QueryOptions ground{.Mask = engine::MaskOf(engine::layers::kDefault) |
+                                              engine::MaskOf(engine::LayerNamed("Terrain")) |
+                                              engine::MaskOf(engine::LayerNamed("SimpleStaticObject")) |
+                                              engine::MaskOf(engine::LayerNamed("ComplexStaticObject")),
+                                      .Triggers = engine::QueryTriggers::Ignore};
+    float bent = 0;
+    for (std::size_t i = 0; i < limbs.size(); ++i) {
+        const engine::Rigidbody& limb = *limbs[i];
+        const std::string& name = limb.Owner().Name;
+        if (!holder(limb)) continue;
+        const Joint now = joint(limb);
+        EXPECT_LT(engine::Distance(now.reach, standing[i].reach), 0.05f) << name << " is torn from its joint";
+        bent = std::max(bent, engine::Angle(now.turn, standing[i].turn));
+        // Nothing of him lies through the street.
+        const engine::Bounds shape = limb.Owner().Get<engine::Collider>()->WorldBounds();
+        if (const auto under = Physics().Raycast({shape.Center() + Vec3(0, 1, 0), -engine::kUp}, 3, ground)) {
+            EXPECT_GT(shape.Min.y, under->Point.y - 0.05f) << name << " lies through the ground";
+        }
+    }
+    EXPECT_GT(bent, 20) << "his limbs turned on their joints as he fell, not a statue of how he stood";
+    // The hero steps up to look at him, before he gets up.
+    const Vec3 at = engine::WithY(hips->BodyPosition(), 0.1f);
+    hero->SetPosition(at + Vec3(1.3f, 0, -3));
+    hero->SetRotation(engine::LookRotation(engine::Normalized(Vec3(-0.5f, 0, 1))));
+    Seconds(0.5f);
+    Screenshot("landed");
+    made.Destroy();
+}
+
 // At the army yard the turret on the guard post turns its barrels after the hero as he walks up to the gate, and
 // the blocks by the gate stand as one mesh with one collider that he cannot walk through.
 TEST_F(PeoplePlay, TheFortsTurretTurnsAfterTheHeroAndItsGateBlocksAreOneSolidMesh) {
@@ -804,7 +934,7 @@ TEST_F(PeoplePlay, TheFortsTurretTurnsAfterTheHeroAndItsGateBlocksAreOneSolidMes
 // The hero takes the taxi by the kerb south of his start, backs it down the kerb for a run-up and drives it fast
 // into the lamp post on the kerb ahead, which topples. He drives on up the avenue until the post's sector is put
 // away, turns, and drives back: the post stands in its place again.
-TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItIsDrivenBackTo) {
+TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenHeComesBack) {
     // The baked lamp post on the avenue's kerb south of the start, a few metres before the taxi's nose.
     auto* prop = PropAt({9.35f, 0.1f, -184.42f});
     ASSERT_NE(prop, nullptr);
@@ -843,103 +973,43 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenItIsDrivenBackTo) 
     LookAlong(lamp->Position() - hero->Position());
     Screenshot("toppled");
 
-    // On up the avenue, along its lanes, until the post's sector is put away; the long stretches go undrawn.
-    const auto driveTo = [&](const Vec3& to, float speed, float reach, float seconds,
-                             const std::function<bool()>& done) {
-        const bool reached = WaitFor(
-            [&] {
-                if (done()) return true;
-                if (engine::Distance(engine::Flat(taxi->Position()), engine::Flat(to)) < reach) return true;
-                DriveTowards(*taxi, to, speed);
-                return false;
-            },
-            seconds);
-        ReleaseDriving();
-        return reached;
-    };
-    const auto stop = [&] {
-        Press(Key::S);
-        WaitFor([&] { return taxi->Speed() < 3; }, 5);
-        Release(Key::S);
-    };
-    const auto never = [] { return false; };
+    // Out of the taxi and away by air, high over the avenue, until the post's sector is put away, then back: it
+    // stands whole where it stood. Flown, the way there and back does not hang on where the crash left the taxi.
+    ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "he cannot get out of the taxi";
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5)) << "he did not get out";
+    Seconds(1);
+    auto* motor = hero->Get<game::AnimationController>();
+    ASSERT_NE(motor, nullptr);
+    // F once he is on his feet beside the taxi, however long the climb out takes.
+    bool flying = false;
+    for (int press = 0; press < 8 && !flying; ++press) {
+        Tap(Key::F);
+        flying = WaitFor([&] { return motor->IsSuperFlying(); }, 0.5f);
+    }
+    ASSERT_TRUE(flying) << "F did not take him off";
+    constexpr float kHigh = 60;  // over the roofs along the avenue
     GetHost().SetDrawing(false);
-    // The crash carries him on up onto the pavement, nose between the hydrant and the car parked at the kerb ahead:
-    // he backs out into the road, the tail swinging towards the avenue, and pulls into its lane before driving on.
-    constexpr float kKerbLane = 7.5f;
-    if (taxi->Position().x > kKerbLane) {
-        Hold(Key::S, true);
-        Hold(Key::A, true);
-        WaitFor([&] { return taxi->Position().x < kKerbLane; }, 6);
-        ReleaseDriving();
-        WaitFor([&] { return std::abs(taxi->Speed()) < 1; }, 3);
-    }
-    ASSERT_LT(taxi->Position().x, kKerbLane)
-        << "he could not back off the pavement; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
-    ASSERT_TRUE(driveTo(Vec3(4.5f, 0, taxi->Position().z + 8), 20, 2, 8, never))
-        << "into the avenue's lane; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
-    ASSERT_TRUE(driveTo(Vec3(4.5f, 0, -150), 30, 3, 10, never))
-        << "back onto the avenue; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
-    // Along a lane of the avenue, its line `lane` metres east of the middle, to `toZ`: a look 25 m ahead along the
-    // line keeps the taxi in its lane, where an aim at the avenue's far end let it wander onto the pavement.
-    const auto laneTo = [&](float lane, float toZ, float speed, float seconds, const std::function<bool()>& done) {
-        const bool reached = WaitFor(
-            [&] {
-                if (done()) return true;
-                const float z = taxi->Position().z;
-                if (std::abs(toZ - z) < 3) return true;
-                DriveTowards(*taxi, Vec3(lane, 0, toZ > z ? std::min(z + 25, toZ) : std::max(z - 25, toZ)), speed);
-                return false;
-            },
-            seconds);
-        ReleaseDriving();
-        return reached;
-    };
-    const bool away = laneTo(4.5f, 200, 60, 40, [&] { return !lamp->ActiveSelf(); });
+    ASSERT_TRUE(FlyTo(standing + Vec3(0, kHigh, 0), 3, 15))
+        << "he did not rise over the avenue; he got to " << hero->Position().y << " m";
+    const Vec3 far = standing + Vec3(0, kHigh, 260);
+    ASSERT_TRUE(FlyTo(far, 5, 60)) << "he did not fly up the avenue; he stopped "
+                                   << engine::Distance(hero->Position(), far) << " m short";
     GetHost().SetDrawing(true);
-    ASSERT_TRUE(away && !lamp->ActiveSelf())
-        << "its sector stayed on; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
-    std::printf("the post's sector went off %.0f m from it\n", engine::Distance(taxi->Position(), standing));
-    // Round, slowly, where a street crosses the avenue: between its crossings a raised strip runs down its middle,
-    // which the taxi does not climb. Then back down its far side to the post.
-    stop();
-    constexpr float kCrossings[] = {-40, 40, 120, 200};  // the middles of the streets across it, north of the post
-    constexpr float kOpenAcross = 5;                     // metres either side of a crossing's middle to turn in
-    float crossing = kCrossings[std::size(kCrossings) - 1];
-    for (const float z : kCrossings) {
-        if (z + kOpenAcross > taxi->Position().z) {
-            crossing = z;
-            break;
-        }
-    }
-    if (taxi->Position().z < crossing - kOpenAcross) {
-        ASSERT_TRUE(laneTo(4.5f, crossing - 3, 30, 15, never))
-            << "to the crossing; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
-        stop();
-    }
-    ASSERT_TRUE(driveTo(Vec3(-4.5f, 0, taxi->Position().z + 5), 15, 4, 10, never))
-        << "he could not turn; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
-    const Vec3 back{-4.5f, 0, standing.z + 16};
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            DriveTowards(*taxi, back, 15);
-            return engine::Dot(engine::Flat(taxi->Forward()),
-                               engine::Normalized(engine::Flat(back - taxi->Position()))) > 0.95f;
-        },
-        10))
-        << "he could not turn; the taxi got to " << taxi->Position().x << ", " << taxi->Position().z;
+    ASSERT_TRUE(WaitFor([&] { return !lamp->ActiveSelf(); }, 2))
+        << "its sector stayed on " << engine::Distance(hero->Position(), standing) << " m from it";
     GetHost().SetDrawing(false);
-    const bool returned = laneTo(back.x, back.z, 45, 40, never);
+    const Vec3 over = standing + Vec3(-3, 12, 10);
+    const bool returned = FlyTo(standing + Vec3(0, kHigh, 10), 5, 60) && FlyTo(over, 2, 15);
     GetHost().SetDrawing(true);
-    ASSERT_TRUE(returned) << "he did not drive back; the taxi got to " << taxi->Position().x << ", "
-                          << taxi->Position().z;
-    stop();
+    ASSERT_TRUE(returned) << "he did not fly back; he stopped " << engine::Distance(hero->Position(), over)
+                          << " m from above the post";
     WaitFor([&] { return lamp->ActiveSelf(); }, 1);
     ASSERT_TRUE(lamp->ActiveSelf()) << "its sector never came back";
     EXPECT_FALSE(prop->AlreadyDynamic());
     EXPECT_LT(engine::Distance(lamp->Position(), standing), 0.01f);
     EXPECT_GT(engine::Dot(lamp->Up(), engine::kUp), 0.999f);
-    LookAlong(standing - taxi->Position());
+    LookAlong(standing - hero->Position());
     Screenshot("standing");
 }
 
@@ -1100,6 +1170,87 @@ TEST_F(PeoplePlay, ARobotUpCloseSmashesTheGroundAndThrowsTheHero) {
         15);
     EXPECT_FALSE(smashedAgain) << "it smashed at him where he lay";
     EXPECT_EQ(blows, 0) << "it struck him where he lay";
+}
+
+// A lone officer, turf guard or robot that opens fire on a hero who stands still in the open, from near or far, misses
+// some of its shots and leaves him time: alone, an officer or a guard takes half a minute and more to fell him, and a
+// robot a score of seconds, where they once struck with nearly every round and felled him in a dozen.
+TEST_F(PeoplePlay, ALoneGunmanFiringOnAStandingHeroMissesSomeShotsAndLeavesHimTime) {
+    struct Case {
+        const char* kind;
+        float metres;
+        float mostPerSecond;  ///< the hurt he may deal a second, from his first shot on
+    };
+    // Of all a kind's shots from near and far: a round wide by a few degrees still strikes nearly every time from
+    // 5 m, and one case alone would now and then show every shot striking.
+    std::map<std::string, std::pair<int, int>> shotsAndHits;
+    for (const Case c :
+         {Case{"police", 5, 4.5f}, Case{"police", 15, 4.5f}, Case{"police", 30, 4.5f}, Case{"TurfGuard", 5, 4.5f},
+          Case{"TurfGuard", 15, 4.5f}, Case{"TurfGuard", 30, 4.5f}, Case{"robot", 30, 8}}) {
+        SCOPED_TRACE(fmt::format("{} from {} m", c.kind, c.metres));
+        PutHeroAt(Vec3(190, 0.1f, -240), Vec3(200, 0.1f, -240));
+        // Alone with the one who shoots: the robots that hunt on the stunt park are taken off it.
+        for (game::BaseNPC* other : World().FindAllOfType<game::BaseNPC>()) {
+            if (engine::Distance(other->Position(), hero->Position()) < 80)
+                game::PoolManager::Instance().ReturnToPool(other);
+        }
+        auto kind = App().Assets().Get<engine::Template>(fmt::format("templates/npc/{}.yaml", c.kind));
+        const Vec3 at = hero->Position() + Vec3(c.metres, 0, 0);
+        engine::Object* made = game::PoolManager::Instance().GetFromPool(
+            *kind, at, engine::LookRotation(engine::Normalized(engine::Flat(hero->Position() - at))));
+        ASSERT_NE(made, nullptr);
+        auto* npc = made->Get<game::BaseNPC>();
+        npc->OnAlarm(player);
+        auto* smart = dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController());
+        ASSERT_NE(smart, nullptr);
+        int hits = 0, shots = 0;
+        float hurt = 0, distances = 0;
+        double first = -1, lastShot = -1;
+        const double start = World().Time().Now();
+        player->DamageEvent.Add(hero, [&](float dealt, game::HitEntity* by) {
+            if (by != npc->StatusNpc.Get()) return;
+            ++hits;
+            hurt += dealt;
+        });
+        // Twenty seconds under his fire, patched up as he is hurt so that he stands through them.
+        constexpr float kUnderFire = 20;
+        for (int frame = 0; frame < static_cast<int>(kUnderFire / kFrame); ++frame) {
+            SecondsUndrawn(kFrame);
+            // Robots keep coming to him, from the stunt park and out of the traffic's cars: each is sent off as it
+            // nears, or its smash, no shot of the one who fires, throws him down and the gunman waits for him to rise.
+            for (game::BaseNPC* other : World().FindAllOfType<game::BaseNPC>()) {
+                if (other != npc && other->Owner().Tag == "Robot" &&
+                    engine::Distance(other->Position(), hero->Position()) < 40)
+                    game::PoolManager::Instance().ReturnToPool(other);
+            }
+            auto* gun = dynamic_cast<game::RangedWeapon*>(smart->WeaponController->CurrentWeapon());
+            if (gun && gun->LastAttackTime() != lastShot && gun->LastAttackTime() > start) {
+                lastShot = gun->LastAttackTime();
+                ++shots;
+                distances += engine::Distance(npc->Position(), hero->Position());
+                if (first < 0) first = World().Time().Now() - start;
+            }
+            player->Health.Current = player->Health.Max;
+        }
+        player->DamageEvent.RemoveAll(hero);
+        const float perSecond = first >= 0 ? hurt / static_cast<float>(kUnderFire - first) : 0;
+        std::printf(
+            "%s from %.0f m: %d shots, %d hurt him, %.0f hurt (%.1f a second from the first shot, at %.2f s), "
+            "shot from %.1f m\n",
+            c.kind, c.metres, shots, hits, hurt, perSecond, first, shots ? distances / shots : 0.0f);
+        EXPECT_GT(hurt, 0) << "he never hurt the hero";
+        EXPECT_LE(perSecond, c.mostPerSecond) << "he fells a hero who stands in " << 100 / perSecond << " s";
+        shotsAndHits[c.kind].first += shots;
+        shotsAndHits[c.kind].second += hits;
+        game::PoolManager::Instance().ReturnToPool(made);
+        Seconds(4);
+    }
+    // A blow of the fists, the bat or a robot's smash counts among the hurts, but is no shot.
+    for (const auto& [kind, counts] : shotsAndHits) {
+        if (counts.first >= 8) {
+            EXPECT_LT(counts.second, counts.first) << kind << ": every shot struck";
+        }
+    }
 }
 
 TEST_F(PeoplePlay, TheRespawnersStreetPropsAndTrafficLightsOfTheCityAreOnExactlyInTheSectorsRoundTheHero) {

@@ -40,6 +40,7 @@
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -48,6 +49,7 @@
 #include "game/player/abilities/IDraggable.h"
 #include "game/player/abilities/ObstacleHelper.h"
 #include "game/player/abilities/SuperKick.h"
+#include "game/traffic/TrafficLight.h"
 #include "game/ui/panels/DangerIndicator.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -64,6 +66,9 @@ namespace {
 
 using engine::Key;
 using engine::Vec3;
+
+/// The top of a street bench's seat planks above its foot, as its model has them.
+constexpr float kBenchSeat = 0.475f;
 
 /// Stands in for a person: what the rope's yank reaches, on the body above the collider it holds.
 class Yanked : public engine::Component, public game::IDraggable {
@@ -536,7 +541,14 @@ protected:
         Frames(2);
         const engine::Ray after = Crosshair();
         const float perX = std::remainder(YawOf(after.Direction) - YawOf(before.Direction), 360.0f) / 20;
-        const float perY = (PitchOf(after.Direction) - PitchOf(before.Direction)) / 20;
+        float perY = (PitchOf(after.Direction) - PitchOf(before.Direction)) / 20;
+        if (std::abs(perY) < 1e-3f) {
+            // The view is at its pitch limit that way (flying along a building it is held within 50 degrees of level):
+            // learn the pitch the way it can turn.
+            MoveMouse({0, -20});
+            Frames(2);
+            perY = (PitchOf(Crosshair().Direction) - PitchOf(after.Direction)) / -20;
+        }
         if (std::abs(perX) < 1e-3f || std::abs(perY) < 1e-3f) return false;
         for (int frame = 0; frame < 240; ++frame) {
             const engine::Ray ray = Crosshair();
@@ -738,8 +750,19 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     }
     ASSERT_EQ(bodies.size(), 1u) << "the clerk's body, and no second one inside it";
     engine::Rigidbody* hips = bodies.front();
-    EXPECT_GT(hips->Velocity().z, 3) << "hurled ahead";
-    EXPECT_LT(engine::Length(hips->Velocity()), 25) << "and not up into the sky";
+    // The body as a whole: the kick strikes the hips, and the joints take the rest of him along.
+    const auto bodyVelocity = [&] {
+        Vec3 momentum = engine::kZero;
+        float mass = 0;
+        for (const engine::Rigidbody* bone :
+             hips->FindInParents<game::RagdollStatus>()->Owner().FindAllInChildren<engine::Rigidbody>()) {
+            momentum += bone->Velocity() * bone->Mass();
+            mass += bone->Mass();
+        }
+        return mass > 0 ? momentum / mass : engine::kZero;
+    };
+    EXPECT_GT(bodyVelocity().z, 3) << "hurled ahead";
+    EXPECT_LT(engine::Length(bodyVelocity()), 25) << "and not up into the sky";
     EXPECT_FALSE(button->ActiveSelf()) << "nothing in front to kick";
     // The blow and the kill are two crimes, and two bring a star; the officer it calls shoots him down while he
     // waits for his breath. The police are not what this play is about.
@@ -749,30 +772,32 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     Screenshot("kicked-person");
 
     // Once his foot may kick again, the body where it came to rest is kicked on like any loose thing. He steps up to
-    // its near side: it lies as one long box from its hips, and put down inside it he would shove it away, out of
-    // reach of his foot as it swings.
-    engine::Object* corpse = &hips->Owner();
+    // the near side of its limbs, spread as they fell: put down among them he would shove the body away, out of reach
+    // of his foot as it swings.
+    const engine::Object* corpse = &hips->FindInParents<game::RagdollStatus>()->Owner();
     Seconds(2.5f);
     int still = 0;
     ASSERT_TRUE(WaitFor(
         [&] {
-            still = engine::Length(hips->Velocity()) < 0.05f ? still + 1 : 0;
+            still = engine::Length(hips->Velocity()) < 0.1f ? still + 1 : 0;
             return still > 30;
         },
         8))
         << "the body comes to rest";
-    const auto* shape = corpse->Get<engine::Collider>();
-    ASSERT_NE(shape, nullptr);
-    const engine::Bounds lies = shape->WorldBounds();
-    EXPECT_LT(lies.Center().y, stood.y + 1) << "it came to rest on the ground";
-    const Vec3 along = engine::Normalized(engine::Flat(lies.Center() - hero->Position()));
+    engine::Bounds lies;
+    for (const engine::Collider* shape : corpse->FindAllInChildren<engine::Collider>())
+        if (!shape->IsTrigger()) lies.Add(shape->WorldBounds());
+    ASSERT_FALSE(lies.Empty());
+    EXPECT_LT(hips->BodyPosition().y, stood.y + 0.5f) << "it came to rest on the ground";
+    const Vec3 along = engine::Normalized(engine::Flat(hips->BodyPosition() - hero->Position()));
     const float nearSide = std::abs(along.x) * lies.Extents().x + std::abs(along.z) * lies.Extents().z;
     PutHeroAt(engine::WithY(lies.Center() - along * (nearSide + 0.6f), hero->Position().y), YawOf(along));
     ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << "the body in front can be kicked";
-    ASSERT_EQ(kick->Target() ? &kick->Target()->Owner() : nullptr, corpse);
+    ASSERT_NE(kick->Target(), nullptr);
+    EXPECT_TRUE(kick->Target()->Owner().IsChildOf(*corpse)) << "a bone of the body is what his foot meets";
     Tap(Key::X);
     Seconds(0.6f);
-    EXPECT_GT(engine::Dot(hips->Velocity(), along), 3) << "the body is sent on, away from him";
+    EXPECT_GT(engine::Dot(bodyVelocity(), along), 3) << "the body is sent on, away from him";
     Seconds(0.3f);
     Screenshot("kicked-body");
 
@@ -1160,13 +1185,19 @@ TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsK
     const Vec3 along = engine::Normalized(engine::Cross(face->Normal, engine::kUp));
     // A stretch of the front with no tree by the line he flies, from the camera's place behind him at the sprint's
     // start to past the cruise's sign: beside a crown the camera is held in at his head and the view will not turn.
+    // A traffic light's post at a corner is not a crown: it keeps only the camera off it, the view comes in by it for a
+    // moment as it goes past, and he flies by it.
     const engine::QueryOptions crowns{.Mask = solid.Mask | engine::MaskOf(engine::LayerNamed("CameraObstacle")),
                                       .Triggers = engine::QueryTriggers::Ignore};
+    const auto trafficLight = [](const engine::Object& part) {
+        return part.Get<game::TrafficLight>() || (part.Parent() && part.Parent()->Get<game::TrafficLight>());
+    };
     const auto clear = [&](float shift) {
         for (float s = shift - 16; s < shift + 16; s += 1) {
             const Vec3 line = face->Point + face->Normal * 3.5f + along * s;
             for (const float y : {2.5f, 3.5f, 4.5f})
-                if (!physics.OverlapSphere(engine::WithY(line, start.y + y), 1.5f, crowns).empty()) return false;
+                for (engine::Collider* collider : physics.OverlapSphere(engine::WithY(line, start.y + y), 1.5f, crowns))
+                    if (!trafficLight(collider->Owner())) return false;
         }
         return true;
     };
@@ -1331,6 +1362,7 @@ TEST_F(PowersInTheCity, SetOnABenchHeStandsOnItUntilHeWalksOff) {
         Seconds(0.5f);
     }
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    EXPECT_NEAR(hero->Position().y - at.y, kBenchSeat, 0.04f) << "his feet are not on the planks";
     Screenshot("standing-on-the-bench");
     LookAlong(engine::Cross(engine::kUp, before.way));
     Screenshot("standing-on-the-bench-side");
@@ -2276,8 +2308,8 @@ TEST_F(PowersInTheCity, OnTheStreetAWaistHighLedgeIsVaultedAndAHeadHighOneIsNot)
 }
 
 TEST_F(PowersInTheCity, ABenchOnThePavementIsVaultedOntoAndWalkedOffAgain) {
-    // A bench along the kerb south-east of the start, run at square on with W and Space: he vaults onto it, stands
-    // on it and walks on off it.
+    // A bench along the kerb south-east of the start, run at square on from behind with W and Space: he vaults over
+    // its backrest onto its seat, stands on it and walks on off it.
     engine::Object* bench = World().Find("StreetProps/Bench_33.65_-207.85");
     ASSERT_NE(bench, nullptr);
     const Vec3 at = bench->Position();
@@ -2289,21 +2321,13 @@ TEST_F(PowersInTheCity, ABenchOnThePavementIsVaultedOntoAndWalkedOffAgain) {
     ASSERT_TRUE(top.has_value());
     ASSERT_EQ(&top->Collider->Owner(), bench);
     const float seat = top->Point.y;
-    EXPECT_NEAR(seat - at.y, 0.9f, 0.1f) << "a bench lower than his waist";
-    // Square on to its long side, from whichever side is open pavement.
-    const Vec3 across = engine::Normalized(engine::Flat(bench->Rotation() * engine::kForward));
-    Vec3 way;
-    bool placed = false;
-    for (const float side : {1.0f, -1.0f}) {
-        const Vec3 from = at + across * (2.6f * side);
-        PutHeroAt(from, YawOf(-across * side));
-        if (engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)) < 0.3f) {
-            way = -across * side;
-            placed = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(placed) << "open pavement before the bench";
+    EXPECT_NEAR(seat - at.y, kBenchSeat, 0.03f) << "the seat's top is not at its planks";
+    // Its backrest stands along its back; the pavement there is open.
+    const Vec3 back = engine::Normalized(engine::Flat(bench->Rotation() * engine::kForward));
+    const Vec3 way = -back;
+    PutHeroAt(at + back * 2.6f, YawOf(way));
+    ASSERT_LT(engine::Distance(engine::Flat(hero->Position()), engine::Flat(at + back * 2.6f)), 0.3f)
+        << "open pavement behind the bench";
     const float street = hero->Position().y;
     EXPECT_TRUE(AimAt(hero->Position() + way * 30.0f + Vec3(0, 1.5f, 0)));
     Press(Key::W);
@@ -2694,6 +2718,100 @@ TEST_F(PowersInTheCity, FlownOutToSeaHeIsHeldAtTheWorldsEdgeSlidesAlongItAndFlie
     EXPECT_LT(hero->Position().x, atEdge - 30) << "back towards the city";
     Release(Key::Shift);
     Release(Key::W);
+}
+
+// Flown up thirty metres over the park and let fall with F, he glides down and lands hard: he goes down into his
+// ragdoll as he lands and it stays on the ground, not tossed up off it standing, to crumple only as it comes down.
+TEST_F(PowersInTheCity, DroppedOutOfFlightFromThirtyMetresHeCrumplesWhereHeLands) {
+    const Vec3 park{-161, 0.1f, 9};
+    PutHeroAt(park, 0);
+    Tap(Key::F);
+    Seconds(0.5f);
+    ASSERT_TRUE(motor->IsSuperFlying());
+    PutHeroAt(hero->Position() + Vec3(0, 30, 0), 0);
+    ASSERT_TRUE(motor->IsSuperFlying()) << "hovering high over the park";
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() || player->CurrentRagdoll(); }, 6)) << "he comes down";
+    ASSERT_NE(player->CurrentRagdoll(), nullptr) << "a hard landing knocks him down as he lands";
+    const engine::Object* hips = player->GetRagdollHips();
+    ASSERT_NE(hips, nullptr);
+    const float atTheLanding = hips->Position().y;
+    float highest = atTheLanding;
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        highest = std::max(highest, hips->Position().y);
+        if (frame == 30) Screenshot("half-a-second-after-the-landing");
+    }
+    EXPECT_LT(highest, atTheLanding + 0.3f) << "thrown up off the ground he landed on";
+    EXPECT_LT(hips->Position().y, park.y + 0.6f) << "lying a second and a half after";
+    EXPECT_FALSE(player->IsDead());
+}
+
+// Jumped at the hospital's glass front under the porch roof that stands out six metres over its doors, and held on
+// to with W: the roof is too deep to climb out round, so he lets go and drops back to the street, rather than
+// climbing on in place under it for as long as W is held.
+TEST_F(PowersInTheCity, ClimbingUnderTheHospitalsPorchRoofHeLetsGoOfTheWall) {
+    engine::Object* place = World().Find("Places/Hospital");
+    ASSERT_NE(place, nullptr);
+    const Vec3 before = place->Position() + Vec3(0, 0, 22.5f);
+    PutHeroAt(before, 0);
+    const auto porch = App().State<engine::Physics>().Raycast({before + Vec3(0, 1, 3), engine::kUp}, 6,
+                                                              {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(porch.has_value()) << "the porch roof over the doors ahead";
+    Press(Key::W);
+    Seconds(0.4f);
+    Tap(Key::Space);
+    const bool clung = WaitFor([&] { return motor->IsWallClimbing(); }, 1.5f);
+    bool letGo = false;
+    float highest = hero->Position().y;
+    if (clung) {
+        Screenshot("clinging-under-the-porch");
+        letGo = WaitFor(
+            [&] {
+                highest = std::max(highest, hero->Position().y);
+                return !motor->IsWallClimbing();
+            },
+            3);
+        Seconds(1);
+    }
+    Screenshot("let-go");
+    Release(Key::W);
+    ASSERT_TRUE(clung) << "he jumped onto the wall";
+    EXPECT_TRUE(letGo) << "still on the wall under the porch roof, climbing in place";
+    EXPECT_LT(highest, porch->Point.y) << "never through the roof";
+    EXPECT_TRUE(motor->AnimOnGround()) << "down on the street again";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    EXPECT_EQ(player->Health.Current, player->Health.Max);
+}
+
+// In the sea off the promenade, W held with the view on the bank: he swims at the pace of his strokes, a metre a
+// second, with his back at the surface, and Shift does not slow him.
+TEST_F(PowersInTheCity, InTheSeaOffThePromenadeWTakesHimTowardsTheBankAtThePaceOfHisStrokes) {
+    PutHeroAt(Vec3(405, -1, -100), 270);
+    ASSERT_TRUE(player->IsSwiming) << "swimming out in the sea";
+    Seconds(1);  // the view comes round behind him
+    ASSERT_TRUE(AimAt(hero->Position() + Vec3(-30, 0, 0)));
+    const float surface = hero->Position().y;
+    struct Stroke {
+        const char* keys;
+        bool sprint;
+    };
+    for (const Stroke stroke : {Stroke{"W", false}, Stroke{"W and Shift", true}}) {
+        SCOPED_TRACE(stroke.keys);
+        Press(Key::W);
+        if (stroke.sprint) Press(Key::Shift);
+        Seconds(1);  // into his stroke
+        const Vec3 from = hero->Position();
+        Seconds(4);
+        Screenshot(stroke.sprint ? "swimming-with-shift" : "swimming");
+        if (stroke.sprint) Release(Key::Shift);
+        Release(Key::W);
+        EXPECT_TRUE(player->IsSwiming);
+        EXPECT_GT(from.x - hero->Position().x, 3.4f) << "towards the bank, in 4 s";
+        EXPECT_LT(std::abs(hero->Position().z - from.z), 0.5f) << "straight at it";
+        EXPECT_NEAR(hero->Position().y, surface, 0.4f) << "at the surface";
+        Seconds(0.5f);
+    }
 }
 
 }  // namespace support

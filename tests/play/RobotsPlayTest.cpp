@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -8,11 +10,15 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
+#include "engine/render/scene/Renderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
+#include "game/npc/ragdoll/RagdollDamageReciever.h"
+#include "game/npc/ragdoll/RagdollStatus.h"
+#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/Transformer.h"
@@ -166,6 +172,27 @@ protected:
         return spawner ? spawner->ControlledObject() : nullptr;
     }
 
+    /// One round of a newcomer's walk about the city: a walk, a sprint and a walk of two seconds each, then a look
+    /// about, now one way, now the other, and every third round right round, as a newcomer takes in the city.
+    /// `playFor` plays on for the seconds given; `eachLookFrame` is called on every frame of the look.
+    void NewcomersRound(int round, const std::function<void(float)>& playFor,
+                        const std::function<void()>& eachLookFrame) {
+        Press(engine::Key::W);
+        playFor(2);
+        Press(engine::Key::Shift);
+        playFor(2);
+        Release(engine::Key::Shift);
+        playFor(2);
+        Release(engine::Key::W);
+        const float turn = (round % 3 == 2 ? 480.0f : 160.0f) * (round % 2 == 0 ? 1 : -1);
+        for (int step = 0; step < 8; ++step) {
+            MoveMouse({turn / 8, 0});
+            Frames(1);
+            eachLookFrame();
+        }
+        playFor(1);
+    }
+
     static constexpr float kTick = 0.1f;
     /// A robot's smash lands about a second after it raises its fists, and it may have run on by then.
     static constexpr double kWindUp = 1;
@@ -315,21 +342,7 @@ TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNot
             WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 10);
             Screenshot(fmt::format("newcomer-back-{}", knockOuts));
         }
-        Press(engine::Key::W);
-        playFor(2);
-        Press(engine::Key::Shift);
-        playFor(2);
-        Release(engine::Key::Shift);
-        playFor(2);
-        Release(engine::Key::W);
-        // A look about, now one way, now the other, and sometimes right round, as a newcomer takes in the city.
-        const float turn = (round % 3 == 2 ? 480.0f : 160.0f) * (round % 2 == 0 ? 1 : -1);
-        for (int step = 0; step < 8; ++step) {
-            MoveMouse({turn / 8, 0});
-            Frames(1);
-            NoteWhoIsInPicture();
-        }
-        playFor(1);
+        NewcomersRound(round, playFor, [&] { NoteWhoIsInPicture(); });
         robotsMet = std::max(robotsMet, RobotsOut());
         for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
             if (!robotPictured && npc->Owner().ActiveInHierarchy() && npc->Get<game::Transformer>() &&
@@ -369,6 +382,135 @@ TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNot
         "newcomer: %.0f s, %zu hurts, %d by people, %d knock-outs, %d robots out at most, %d offers, the "
         "shortest sight of a robot before its blow %.2f s\n",
         World().Time().Now() - play, hurts.size(), byNPCs, knockOuts, robotsMet, offers, shortest);
+}
+
+// A newcomer walks the streets with the robots due twenty seconds in, until one of them has smashed him to the ground
+// and he has got up again. Every loss of his health, on his feet or lying, is a blow somebody dealt, or one knock of
+// his body against the street: flung against the robot that struck him, and the robot the same smash threw, his body
+// lost more than the smash itself to three knocks of his limbs in a twentieth of a second, and he was out before he
+// could see what had happened. Each robot that hurts him was in his picture, drawn whole and not faded by the camera
+// as it stood before the lens, a moment before.
+TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
+    ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
+    ASSERT_NO_FATAL_FAILURE(RobotsWait(20));
+
+    struct Loss {
+        double at = 0;
+        float damage = 0;
+        bool lying = false;
+        bool bySomebody = false;
+        int kind = 0;
+        int lyingDown = 0;                      ///< how many times he had been laid down by then
+        const engine::Object* robot = nullptr;  ///< the robot that dealt it
+        double sinceSeenWhole = -1;             ///< seconds since that robot was last drawn whole; -1 never
+    };
+    std::vector<Loss> losses;
+    int lyingDowns = 0;
+    // When each robot was last in his picture drawn whole, not faded by the camera as it stood before the lens.
+    std::map<const engine::Object*, double> seenWhole;
+    const auto lost = [&](float damage, bool lying, const game::HitEntity& struck, const game::HitEntity* by) {
+        Loss loss{World().Time().Now() - play,
+                  damage,
+                  lying,
+                  by != nullptr,
+                  static_cast<int>(struck.LastDamageType),
+                  lyingDowns};
+        const engine::Object* body = by ? &by->Owner() : nullptr;
+        while (body && body->Parent() && !body->Get<game::BaseNPC>()) body = body->Parent();
+        if (body && body->Get<game::Transformer>()) {
+            loss.robot = body;
+            if (const auto seen = seenWhole.find(body); seen != seenWhole.end())
+                loss.sinceSeenWhole = loss.at - seen->second;
+        }
+        losses.push_back(loss);
+    };
+    const auto noteTheRobots = [&] {
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
+            if (!npc->Owner().ActiveInHierarchy() || !npc->Get<game::Transformer>() || !InPicture(npc->Position()))
+                continue;
+            float alpha = 1;
+            for (const engine::Renderer* drawn : npc->Owner().FindAllInChildren<engine::Renderer>())
+                alpha = std::min(alpha, drawn->Alpha());
+            if (alpha >= 0.99f) seenWhole[&npc->Owner()] = World().Time().Now() - play;
+        }
+    };
+    std::vector<const game::RagdollStatus*> heard;
+    const engine::Object* lyingIn = nullptr;
+    std::optional<double> smashedAt;
+    bool upAfterSmash = false;
+    hero->DamageEvent.Add(hero, [&](float damage, game::HitEntity* by) {
+        if (damage <= 0 || hero->CurrentRagdoll()) return;
+        lost(damage, false, *hero, by);
+        if (hero->LastDamageType == game::DamageType::Explosion && by && by->Owner().Get<game::HumanoidStatusNPC>() &&
+            by->Owner().Tag == "Robot" && !smashedAt)
+            smashedAt = World().Time().Now();
+    });
+    // His lying body takes the blows and knocks while he lies; its losses are his.
+    const auto watchTheBody = [&] {
+        const engine::Object* ragdoll = hero->CurrentRagdoll();
+        if (ragdoll != lyingIn) {
+            if (ragdoll) ++lyingDowns;
+            if (!ragdoll && smashedAt) upAfterSmash = true;
+            lyingIn = ragdoll;
+        }
+        auto* lying = ragdoll ? ragdoll->FindInChildren<game::RagdollStatus>(true) : nullptr;
+        if (!lying || std::ranges::find(heard, lying) != heard.end()) return;
+        heard.push_back(lying);
+        lying->DamageEvent.Add(lying, [&, lying](float damage, game::HitEntity* by) {
+            if (damage <= 0 || hero->CurrentRagdoll() != &lying->Owner()) return;
+            lost(damage, true, *lying, by);
+        });
+    };
+    const auto playFor = [&](float seconds) {
+        for (float waited = 0; waited < seconds; waited += kFrame) {
+            SecondsUndrawn(kFrame);
+            watchTheBody();
+            noteTheRobots();
+            if (const auto* dialog = game::UniversalYesNoPanel::Instance(); dialog && dialog->IsShown()) {
+                Frames(1);
+                Tap(engine::Key::Escape);
+                Frames(5);
+            }
+        }
+    };
+    for (int round = 0; round < 40 && World().Time().Now() - play < 200 && !upAfterSmash; ++round) {
+        if (hero->IsDead()) {
+            Screenshot("smash-knocked-out");
+            ASSERT_TRUE(WaitFor([&] { return !hero->IsDead(); }, 12)) << "never came back";
+        }
+        NewcomersRound(round, playFor, [&] {
+            watchTheBody();
+            noteTheRobots();
+        });
+    }
+    Frames(1);
+    Screenshot("smash-after");
+
+    std::map<int, int> knocks;  // knocks by nothing, by the lying-down they came in
+    for (const Loss& loss : losses) {
+        std::printf("smash play: %.2f s lost %.1f, kind %d%s%s\n", loss.at, loss.damage, loss.kind,
+                    loss.lying ? ", lying" : "", loss.bySomebody ? "" : ", by nothing");
+        if (loss.lying && !loss.bySomebody) ++knocks[loss.lyingDown];
+    }
+    ASSERT_TRUE(smashedAt.has_value()) << "no robot smashed him in " << World().Time().Now() - play << " s";
+    for (const auto& [lyingDown, count] : knocks)
+        EXPECT_LE(count, 1) << "lying down for the " << lyingDown << ". time, his body was knocked " << count
+                            << " times by nothing that struck him";
+    // A robot strikes once it has been in the picture, whole: a blow in motion as it left it lands within its wind-up.
+    for (const Loss& loss : losses) {
+        if (!loss.robot) continue;
+        const double since = loss.sinceSeenWhole;
+        EXPECT_TRUE(since >= 0 && since <= game::SmartHumanoidController::kSeenFor + kWindUp + kTick)
+            << "hurt " << loss.at << " s in for " << loss.damage << " by a robot "
+            << (since < 0 ? std::string("never drawn whole in his picture")
+                          : fmt::format("last drawn whole {:.2f} s before", since));
+    }
+    float inTheSecond = 0;
+    for (const Loss& loss : losses)
+        if (loss.at >= *smashedAt - play && loss.at < *smashedAt - play + 1 && !loss.bySomebody)
+            inTheSecond += loss.damage;
+    EXPECT_LT(inTheSecond, game::RagdollDamageReciever::kKnockThreshold * 3)
+        << "in the second after the smash he lost " << inTheSecond << " to knocks nobody dealt";
 }
 
 }  // namespace

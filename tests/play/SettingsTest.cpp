@@ -1,18 +1,22 @@
 #include <algorithm>
+#include <set>
 
 #include <gmock/gmock.h>
 
 #include "engine/assets/AudioClip.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Fakes.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/Rendering.h"
+#include "engine/render/scene/SkinnedMeshRenderer.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/audio/BackgroundMusic.h"
 #include "game/foundation/audio/SoundManager.h"
+#include "game/foundation/benchmark/BenchmarkMotion.h"
 #include "game/foundation/localization/LanguageType.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
@@ -82,6 +86,47 @@ TEST_F(SettingsTest, TheFirstStartMeasuresTheDeviceThenTheMenuPlaysAndTheNextSta
     EXPECT_TRUE(In("Menu"));
     EXPECT_TRUE(Music() && Music()->IsPlaying());
     EXPECT_EQ(App().State<engine::Rendering>().QualityLevel(), 9);
+}
+
+TEST_F(SettingsTest, TheBenchmarksPassersByWalkThePavementsApartInTheCitysLooksAndTheirStepsAreHeard) {
+    std::vector<std::string> unheard;
+    const engine::LogCapture capture([&](engine::LogLevel, std::string_view line) {
+        if (line.find("animation event") != std::string::npos) unheard.emplace_back(line);
+    });
+    Launch("Menu");
+    ASSERT_TRUE(WaitFor([&] { return In("PerformanceDetecting"); }, 0.5f));
+    // The avenue's kerbs are 8.5 m either side of its middle and its pavements 5 m wide.
+    const auto onPavement = [](const engine::Vec3& at) {
+        return std::abs(at.x) > 8.5f && std::abs(at.x) < 13.5f && std::abs(at.y - 0.1f) < 0.05f;
+    };
+    std::set<const engine::Mesh*> looks;
+    size_t most = 0;
+    int frames = 0;
+    bool shot = false;
+    while (In("PerformanceDetecting") && frames < 10 * 60) {
+        const std::vector<game::BenchmarkWalker*> walkers = World().FindAllOfType<game::BenchmarkWalker>();
+        most = std::max(most, walkers.size());
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            const engine::Vec3 at = walkers[i]->Owner().Position();
+            ASSERT_TRUE(onPavement(at)) << "a passer-by at " << at.x << ", " << at.y << ", " << at.z;
+            for (size_t j = 0; j < i; ++j) {
+                const engine::Vec3 other = walkers[j]->Owner().Position();
+                ASSERT_GT(engine::Distance(at, other), 0.6f) << "two passers-by inside one another at " << at.x << ", "
+                                                             << at.z << " and " << other.x << ", " << other.z;
+            }
+            for (const auto* body : walkers[i]->Owner().FindAllInChildren<engine::SkinnedMeshRenderer>())
+                looks.insert(body->Mesh.get());
+        }
+        if (walkers.size() >= 12 && !shot) {
+            shot = true;
+            Screenshot("benchmark-crowd");
+        }
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_GE(most, 12u) << "the crowd did not come";
+    EXPECT_GE(looks.size(), 6u) << "passers-by in too few of the city's looks";
+    EXPECT_THAT(unheard, testing::IsEmpty());
 }
 
 TEST_F(SettingsTest, ChoosingLowWaitsThenShortensTheViewAndThinsTheCityAndSurvivesARestart) {

@@ -581,7 +581,11 @@ TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAnd
     }
     ASSERT_NE(guns, nullptr) << "no armoured police car came in two minutes";
     EXPECT_GT(guns->LauncherCount(), 0u);
-    const float full = player->Health.Current;
+    // The turret's own hurt, a shell's burst or strike: the officers' rounds are bullets.
+    float shelled = 0;
+    player->DamageEvent.Add(hero, [&](float dealt, game::HitEntity*) {
+        if (player->LastDamageType == game::DamageType::Explosion) shelled += dealt;
+    });
     bool pictured = false;
     // The turret does not shoot through the trunks, posts and walls it cannot see past: the hero walks out from the
     // pavement towards the car, as a player would, and stops 12 m short of it. Held up by a house's corner or a post
@@ -594,7 +598,7 @@ TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAnd
         [&] {
             // Seen on the frame it comes, whatever step of the walk he is in: a turret's shell can leave him lying
             // and knocked out a frame later, up again at full health far away with the car gone.
-            if (guns->Shots() > 0 && player->Health.Current < full) return true;
+            if (guns->Shots() > 0 && shelled > 0) return true;
             if (!pictured && guns->Shots() > 0) {
                 if (walking) Release(engine::Key::W);
                 walking = false;
@@ -632,8 +636,9 @@ TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAnd
         40);
     if (walking) Release(engine::Key::W);
     if (aside > 0) Release(side);
-    EXPECT_TRUE(fired) << guns->Shots() << " shots, the hero at " << player->Health.Current << " of " << full
-                       << ", the car " << engine::Distance(guns->Position(), hero->Position()) << " m off";
+    player->DamageEvent.RemoveAll(hero);
+    EXPECT_TRUE(fired) << guns->Shots() << " shots, none of which hurt the hero, the car "
+                       << engine::Distance(guns->Position(), hero->Position()) << " m off";
     Screenshot("armoured-after");
 }
 

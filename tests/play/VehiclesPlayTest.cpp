@@ -1060,6 +1060,61 @@ TEST_F(VehiclesPlayTest, TheHeroMountsTheMotorcycleFromTheSideHeStandsOn) {
     Screenshot("jumped-off");
 }
 
+// A rider of the city's at the bars of a motorcycle stopped on the avenue: E from beside it sends the hero to pull
+// him off. Let go by the saddle's side, he is thrown over backwards, hips and chest alike, and within a second and a
+// half his chest lies on the road some six metres back from where he stood, clear of the bike. Pushed at the hips
+// alone, as when the body on his spine went unfound, he went barely half as far.
+TEST_F(VehiclesPlayTest, TakenFromItsRiderTheMotorcycleLeavesHimThrownOnHisBackBehindIt) {
+    DrivableVehicle* parkedBike = OnTheAvenue("Motorcycle");
+    ASSERT_NE(parkedBike, nullptr);
+    DrivableVehicle& bike = *parkedBike;
+    const auto& rider = World().GetAssets().Get<engine::Template>("templates/traffic/drivers/civilian_1_driver.yaml");
+    engine::Object* seated = PoolManager::Instance().GetFromPool(*rider, bike.Position(), bike.Rotation());
+    ASSERT_NE(seated, nullptr);
+    seated->SetParent(&bike.Owner());
+    auto* dummy = seated->Get<DummyDriver>();
+    ASSERT_NE(dummy, nullptr);
+    dummy->InitDriver(bike);
+    ASSERT_TRUE(dummy->HaveDriver());
+    hero->SetPosition(bike.Position() - bike.Right() * 3.0f + bike.Forward() * 1.0f);
+    Frames(10);
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 4)) << "he did not get on";
+    EXPECT_TRUE(interactions->forceEnter);
+    HumanoidStatusNPC* thrown = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (HumanoidStatusNPC* status : World().FindAllOfType<HumanoidStatusNPC>(true))
+                if (status->LiesAsRagdoll()) thrown = status;
+            return thrown != nullptr;
+        },
+        5))
+        << "the rider was never thrown";
+    engine::Object* hips = thrown->GetRagdollHips();
+    ASSERT_NE(hips, nullptr);
+    engine::Object* chest = hips->Find("spine/chest");
+    ASSERT_NE(chest, nullptr);
+    // He is let go at the forced exit's side, the third of its entry points.
+    const auto& sides = bike.VehiclePoints.EnterFromPositions;
+    ASSERT_GE(sides.size(), 3U);
+    const Vec3 stood = sides[2]->Position();
+    const Vec3 back = -engine::Normalized(engine::Flat(bike.Forward()));
+    const auto behind = [&] { return engine::Dot(engine::Flat(chest->Position() - stood), back); };
+    const float road = GroundAt(stood);
+    float farthest = -10;
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        farthest = std::max(farthest, behind());
+        if (frame == 12) Screenshot("thrown-off");
+    }
+    const Vec3 onBike = bike.Owner().InverseTransformPoint(chest->Position());
+    EXPECT_GT(farthest, 4.5f) << "metres his chest went back from where he stood";
+    EXPECT_LT(farthest, 8) << "flung across the avenue";
+    EXPECT_GT(behind(), 4.5f) << "he lies short of where he was thrown";
+    EXPECT_LT(chest->Position().y - road, 0.45f) << "his chest is not down on the road";
+    EXPECT_FALSE(std::abs(onBike.x) < 0.5f && std::abs(onBike.z) < 1.2f) << "he lies under the bike";
+}
+
 /// A building wall to drive into nearly head-on: of those seen from the car in steps of 15 degrees, the farthest
 /// within 18 to 90 m. The car is turned to it on the spot; the point returned is on the wall.
 /// Brings a parked car to the nearest open stretch of street that ends at a wall of the city 18 m to 90 m ahead,

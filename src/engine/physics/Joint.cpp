@@ -18,7 +18,7 @@ void Joint::Describe(Fields<Joint>& fields) {
 }
 
 void Joint::Changed() {
-    if (IsActiveAndEnabled()) App().State<Physics>().Changed(*this);
+    if (IsActiveAndEnabled()) App().State<Physics>().Remake(*this);
 }
 
 void Joint::OnEnable() {

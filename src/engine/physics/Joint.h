@@ -7,9 +7,12 @@ namespace engine {
 
 class Rigidbody;
 
-/// Ties the body of its object to another body, or to the world when there is none. The joined bodies do not
-/// collide with each other. Its frame is taken from the poses at the moment both bodies enter the world, so a
-/// ragdoll posed while inactive keeps its pose as the joints' rest.
+/// Ties the body of its object to another body, or to the world when there is none. Bodies joined, directly or
+/// through others, do not collide with each other: a ragdoll's limbs pressed against its trunk would hold its joints
+/// stretched. Its rest, which its limits count from, is the pose the two stood in when it first came on: a ragdoll made
+/// inactive and posed before it ever came on rests in that pose, and one taken out of the world, posed as the person
+/// it stands in for and put back keeps the rest it was made with. The bodies of a figure roll and spin against a little
+/// resistance where they touch anything, so that a body lying still falls asleep.
 class Joint : public Component {
 public:
     static void Describe(Fields<Joint>& fields);
@@ -18,7 +21,7 @@ public:
     Vec3 Anchor = kZero;  ///< in the object's space
     Vec3 Axis = kRight;   ///< in the object's space
 
-    /// Makes the joint anew from the present poses, after a change of its fields in play.
+    /// Makes the joint anew, its rest taken from the present poses, after a change of its fields in play.
     void Changed();
 
 protected:

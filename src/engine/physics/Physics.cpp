@@ -221,6 +221,15 @@ void Physics::Forget(WheelCollider& wheel) {
     }
 }
 void Physics::Changed(Joint& joint) {
+    // Coming on for the first time, it stands as it was made: its pose is kept now, before anything moves it, as a
+    // ragdoll is posed before its bodies enter the world.
+    if (joint.IsActiveAndEnabled()) impl->KeepMadePose(joint);
+    impl->DirtyJoints.emplace_back(joint);
+}
+void Physics::Remake(Joint& joint) {
+    detail::JointSlot& slot = impl->SlotOf(joint);
+    slot.Made.reset();
+    slot.Entered.reset();
     impl->DirtyJoints.emplace_back(joint);
 }
 void Physics::Forget(Joint& joint) {

@@ -87,6 +87,8 @@ public:
     void Changed(WheelCollider& wheel);
     void Forget(WheelCollider& wheel);
     void Changed(Joint& joint);
+    /// Makes it anew, its rest taken from the poses as they are now.
+    void Remake(Joint& joint);
     void Forget(Joint& joint);
     /// Brings the world up to date with the scene, as every step and query does first.
     void Sync();

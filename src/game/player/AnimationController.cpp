@@ -91,6 +91,7 @@ constexpr float kEaveLift = 0.1f;        ///< metres over the roof that the move
 constexpr float kEaveOutTime = 0.12f;    ///< seconds of each move round the eave: out, up and in
 constexpr float kEaveUpTime = 0.3f;
 constexpr float kEaveInTime = 0.2f;
+constexpr float kLetGoPush = 1;  ///< metres a second off the wall that he drops from, clear of what stood out over him
 
 /// Whether `layer` is a building's or another static thing's, whose face a flyer keeps along. The names are looked up
 /// when asked: the project names these layers as it loads, after this file's constants are made.
@@ -1190,6 +1191,11 @@ void AnimationController::SenseWall() {
             ClimbOverTheEave(*way);
             return;
         }
+        // One too deep to reach round, a porch roof over a doorway, he lets go of rather than climb on in place.
+        if (HeadUnderAnOverhang()) {
+            LetGoOfTheWall();
+            return;
+        }
     }
     if (hasWallNow && !animOnGround && !tweening && !input.jump && ropeState != RopeShootState::FlyStarting) {
         // Both hands go to the wall, however he comes to it: a jump at it or the rope puts his gun away on the way,
@@ -1220,10 +1226,7 @@ std::optional<std::array<Vec3, 3>> AnimationController::WayOverTheEave() const {
     auto& physics = engine::App().State<engine::Physics>();
     const engine::QueryOptions solid{.Mask = climbingSensors->HookLayerMask, .Triggers = engine::QueryTriggers::Ignore};
     const Vec3 head = climbingSensors->TopPoint->Position();
-    // A sweep rather than a ray: a ray sees a roof's upper side only, and an eave is met from under it.
-    if (!physics.SphereCast({head, engine::kUp}, capsule->Radius() * kEaveProbeShare, kEaveHeadroom, solid)) {
-        return std::nullopt;
-    }
+    if (!HeadUnderAnOverhang()) return std::nullopt;
     const Vec3 facing = engine::Normalized(engine::Flat(Forward()));
     if (!NonZero(facing)) return std::nullopt;
     const Vec3 feet = Position();
@@ -1246,6 +1249,17 @@ std::optional<std::array<Vec3, 3>> AnimationController::WayOverTheEave() const {
                                    roof->Point + engine::kUp * kEaveLift};
     }
     return std::nullopt;
+}
+
+bool AnimationController::HeadUnderAnOverhang() const {
+    if (!climbingSensors || !climbingSensors->TopPoint || !capsule) return false;
+    const engine::QueryOptions solid{.Mask = climbingSensors->HookLayerMask, .Triggers = engine::QueryTriggers::Ignore};
+    // A sweep rather than a ray: a ray sees a roof's upper side only, and an eave is met from under it.
+    return engine::App()
+        .State<engine::Physics>()
+        .SphereCast({climbingSensors->TopPoint->Position(), engine::kUp}, capsule->Radius() * kEaveProbeShare,
+                    kEaveHeadroom, solid)
+        .has_value();
 }
 
 void AnimationController::ClimbOverTheEave(const std::array<Vec3, 3>& way) {
@@ -1276,6 +1290,17 @@ void AnimationController::JumpOffTheWall() {
     // He turns his back on the wall: facing it, his drift and glide in the air carried him back to cling again.
     const Vec3 away = engine::Flat(WallNormal);
     if (NonZero(away)) rbody->MoveRotation(engine::LookRotation(engine::Normalized(away), engine::kUp));
+}
+
+void AnimationController::LetGoOfTheWall() {
+    animState = DefaultState();
+    // The sensors rest while he drops clear, or they would put him back on the wall he has just let go of.
+    if (climbingSensors) climbingSensors->DisableSensorsForJumpOffTheWall();
+    SetHasWall(false);
+    rbody->SetUseGravity(true);
+    const Vec3 away = NonZero(WallNormal) ? WallNormal : -engine::Normalized(engine::Flat(Forward()));
+    rbody->SetVelocity(away * kLetGoPush);
+    velocity = rbody->Velocity();
 }
 
 void AnimationController::FaceTheWall(const engine::Contact& contact) {

@@ -195,6 +195,8 @@ public:
     void ResetCollisionNormal();
     bool CanStartSuperFly() const;
     bool FlyNearWalls() const { return flyNearWalls; }
+    /// Flying against a building now, not only counted so for the first step of a flight.
+    bool FlyingAgainstABuilding() const { return collisionNormal != engine::kZero; }
     bool IsWallClimbing() const { return animState == AnimState::WallClimb; }
     bool hasWall() const { return hasWallNow; }
     void SetHasWall(bool value);
@@ -307,8 +309,11 @@ private:
     /// Under an overhang over his head, the way round its edge onto the roof above it: out from the wall, up past
     /// the edge, in onto the roof. None when no roof with room to stand lies within reach over it.
     std::optional<std::array<engine::Vec3, 3>> WayOverTheEave() const;
+    /// Whether an overhang is so close over his head that it stops his climb.
+    bool HeadUnderAnOverhang() const;
     void ClimbOverTheEave(const std::array<engine::Vec3, 3>& way);
     void JumpOffTheWall();
+    void LetGoOfTheWall();
     void FaceTheWall(const engine::Contact& contact);
     // Obstacles.
     void CheckObstacle();

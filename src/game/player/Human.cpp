@@ -302,9 +302,17 @@ void Human::Drag(const engine::RaycastHit& raycastHit, engine::Rigidbody& source
 }
 
 void Human::Swim(float waterHeight) {
-    const engine::Vec3 here = Position();
+    // From where the simulation has him, not from his drawn pose, which trails it: put back there every step, he
+    // lost half of each stroke and swam at half the speed of his arms.
+    engine::Rigidbody* body = mainRigidbody.Get();
+    const engine::Vec3 here = body ? body->BodyPosition() : Position();
     const engine::Vec3 target{here.x, waterHeight + SwimOffset, here.z};
-    SetPosition(engine::Lerp(here, target, std::clamp(SwimLerpMult * World().Time().Delta(), 0.0f, 1.0f)));
+    const engine::Vec3 next = engine::Lerp(here, target, std::clamp(SwimLerpMult * World().Time().Delta(), 0.0f, 1.0f));
+    if (body) {
+        body->MovePosition(next);
+    } else {
+        SetPosition(next);
+    }
     SwitchToFists();
 }
 

@@ -69,7 +69,8 @@ constexpr double kFallEffectDelay = 5;       ///< seconds after the scene begins
 constexpr double kSuperFallEffectDelay = 2;  ///< the same for a super landing
 /// A contact whose normal is at least this much up is ground met from above: within 60 degrees of level.
 constexpr float kGroundNormalUp = 0.5f;
-constexpr float kAimAfterShot = 0.8f;  ///< seconds a gun stays raised after a shot, for the next click to find it up
+constexpr float kAimAfterShot = 0.8f;   ///< seconds a gun stays raised after a shot, for the next click to find it up
+constexpr double kNearWallsHold = 0.5;  ///< seconds off a building's face before the flight view lets its set go
 
 /// A big gun's parts are put away while it is not in use: his hands then have nothing to carry.
 bool PutAway(const RangedWeapon& gun) {
@@ -798,9 +799,15 @@ void Player::UpdateMoveState(bool aimWithGun) {
 }
 
 void Player::FollowFlightNearWalls() {
-    const bool near = animController->FlyNearWalls();
+    const double now = World().Time().Now();
+    if (animController->FlyingAgainstABuilding()) lastNearWalls = now;
+    // Flown up or along a front his body meets it and leaves it again every frame or two: the view keeps the set for
+    // flying along a building until he has been off it a while, or at a few frames a second it pulls in and out.
+    const bool near = animController->FlyNearWalls() || (nearWalls && now - lastNearWalls < kNearWallsHold);
     if (near == nearWalls) return;
     nearWalls = near;
+    // Out of flight the move state has chosen the view already.
+    if (!animController->IsSuperFlying()) return;
     CameraManager* camera = CameraManager::Instance();
     CameraMode* mode = camera ? camera->GetCurrentCameraMode() : nullptr;
     if (!mode) return;
@@ -854,7 +861,9 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
     const float damage = FallDamage(impact, mass);
     if (damage > 0) {
         const int before = deaths;
-        OnHit(DamageType::Collision, nullptr, damage, Position(), Up(), 0);
+        // The ground stops him where he lands. A blow's direction is the way his ragdoll is thrown, and given his up
+        // it threw him a storey high in the pose he came down in, to crumple only as he fell back a second later.
+        OnHit(DamageType::Collision, nullptr, damage, Position(), engine::kZero, 0);
         // A fatal landing has laid him in the ragdoll of the dead already (or he is revived since): one that gets up
         // must not follow.
         if (deaths == before && !IsDead() && !RDCollInvul()) ReplaceOnRagdoll(true);

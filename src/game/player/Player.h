@@ -244,8 +244,9 @@ private:
     bool needToSwitchDefMoveState = false;
     double moveStateSwitchTime = -1000;
     bool jumpCostSubscribed = false;
-    int deaths = 0;          ///< deaths so far, to tell whether a hit killed him though he may be revived already
-    bool nearWalls = false;  ///< the flight camera's set for flying along a building is chosen
+    int deaths = 0;                ///< deaths so far, to tell whether a hit killed him though he may be revived already
+    bool nearWalls = false;        ///< the flight camera's set for flying along a building is chosen
+    double lastNearWalls = -1000;  ///< when he last flew against a building
     bool overHigh = false;
     /// Shift was held, or taken, as he went down in flight: no sprint until it is let go.
     bool sprintHeldThroughFall = false;

@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/CameraMode.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/death/PlayerDieManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -703,6 +704,10 @@ void PlayerInteractionsManager::WalkToDoor(game::Player& player, DrivableVehicle
         return StopWalkingToVehicle();
     }
     walkTimer += dt;
+    // The view goes round the vehicle with him rather than staying on the side he left.
+    if (CameraManager* camera = CameraManager::Instance()) {
+        if (CameraMode* mode = camera->GetCurrentCameraMode()) mode->SwingBehindTarget();
+    }
     const engine::Rigidbody* body = vehicle.MainRigidbody();
     const float speed = body ? engine::Length(body->Velocity()) : 0;
     // A vehicle on the move is followed for as long as it takes; one that stands is boarded after the timeout

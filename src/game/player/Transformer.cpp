@@ -96,6 +96,7 @@ void Transformer::Init(TransformerForm form) {
 }
 
 void Transformer::DeInit() {
+    const bool changed = transformating || currentForm == TransformerForm::Car;
     transformation.Stop();
     transformating = false;
     // Its controller goes back to the pool with it, and must come out of it running.
@@ -112,6 +113,16 @@ void Transformer::DeInit() {
     }
     if (transformationCollider) transformationCollider->Owner().SetActive(false);
     if (transformationModel) transformationModel->SetActive(false);
+    // Put away as it unfolded (the traffic cleared round it, or shot as it came out), a robot went back to the pool
+    // as it was then, its body hidden and held fixed: its next life stood unseen where it was set down and never
+    // moved. It goes back standing as a robot.
+    if (changed && !isPlayer) {
+        if (transformAnimator) transformAnimator->SetBool("Transformating", false);
+        if (robotModel) robotModel->SetActive(true);
+        if (mainAnimator) mainAnimator->SetEnabled(true);
+        if (rb) rb->SetIsKinematic(false);
+        currentForm = TransformerForm::Robot;
+    }
     inited = false;
 }
 

@@ -38,6 +38,22 @@ int ExitEntryPoint(bool forced, bool dead, int entryPointCount) {
     return wanted < entryPointCount ? wanted : kFreeExit;
 }
 
+engine::Rigidbody* SpineBody(engine::Object& hips) {
+    engine::Object* spine = hips.Find("spine");
+    if (!spine) return nullptr;
+    // Nearest first: a bare spine bone hands its push to the chest above it, not to an arm further up the chain.
+    std::vector<engine::Object*> level{spine};
+    while (!level.empty()) {
+        std::vector<engine::Object*> next;
+        for (engine::Object* bone : level) {
+            if (auto* body = bone->Get<engine::Rigidbody>()) return body;
+            for (const auto& child : bone->Children()) next.push_back(child.get());
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
 void CopyTransformRecurse(const engine::Object& ideal, engine::Object& model) {
     model.SetLocalPose(ideal.LocalPosition(), ideal.LocalRotation());
     model.SetLocalScale(ideal.LocalScale());
@@ -216,9 +232,7 @@ engine::Routine DummyDriver::OutOfVehicle(bool force, engine::Ref<HitEntity> dis
                     if (engine::Object* hips = status->GetRagdollHips()) {
                         if (auto* body = hips->Get<engine::Rigidbody>())
                             body->AddForce((up * kThrowLift - forward) * kThrowHipsForce);
-                        if (engine::Object* spine = hips->Find("spine"))
-                            if (auto* body = spine->Get<engine::Rigidbody>())
-                                body->AddForce(-forward * kThrowSpineForce);
+                        if (engine::Rigidbody* body = SpineBody(*hips)) body->AddForce(-forward * kThrowSpineForce);
                     }
                     co_await engine::NextStep();
                 }

@@ -12,7 +12,8 @@
 
 namespace engine {
 class Collider;
-}
+class Rigidbody;
+}  // namespace engine
 
 namespace game {
 
@@ -25,6 +26,10 @@ class BaseNPC;
 /// The entry point a driver gets out at: the first when it leaves of its own will, the third when forced, the
 /// fifth when dead; the first when the car lacks the one asked for. -1 for a car without entry points.
 int ExitEntryPoint(bool forced, bool dead, int entryPointCount);
+
+/// The body that moves the spine of a ragdoll from its `hips`: the spine bone's own, else the nearest one below it
+/// (a jointed body keeps the spine bare and puts the body on the chest). Null when there is none.
+engine::Rigidbody* SpineBody(engine::Object& hips);
 
 /// Copies local position, rotation and scale from `ideal` to `model`, then into each child of `model` that has a
 /// namesake under `ideal`.

@@ -144,6 +144,58 @@ TEST_F(BurstingGunFixture, AShotSetsOffOneBlastWhereItLandsThatSparesItsOwnVehic
     EXPECT_EQ(PoolManager::Instance().GetItemInUse(std::span<Explosion*>(blasts)), 0) << "the blast stays out";
 }
 
+/// A turret's cannon whose shell flies off and bursts on a post with a gangster beside it, eight metres out.
+class ShellGunFixture : public CombatFixture {
+protected:
+    void SetUp() override {
+        Write("templates/Blast.yaml", "components:\n  Explosion: {ExplosionRange: 3, MaxDamage: 1, MaxForce: 0}\n");
+        Write("templates/Shell.yaml",
+              "components:\n  Rigidbody: {Mass: 2, UseGravity: false}\n"
+              "  CapsuleCollider: {Radius: 0.06, Height: 0.5, Axis: 2}\n"
+              "  BallisticProjectile: {ExplosionPrefab: templates/Blast.yaml, ExplosionRange: 3, ExplosionDamage: 40,\n"
+              "                        ExplosionForce: 0, ProjectileDamage: 25, MaxLifeTime: 2}\n");
+        Start(R"(  Car:
+    components:
+      HitEntity: {Faction: Police, Health: {Max: 200}}
+      BoxCollider: {Size: [2, 1, 4]}
+    children:
+      Gun:
+        position: [0, 0, 2.5]
+        components:
+          VehicleLauncher: {AttackDelay: 1, Projectile: templates/Shell.yaml, ProjectileSpeed: 60}
+  Driver:
+    components:
+      HitEntity: {Faction: Police}
+  Post:
+    position: [0, 0, 10.5]
+    components:
+      BoxCollider: {Size: [1, 3, 1]}
+  Gangster:
+    position: [1.2, 0, 10.5]
+    components:
+      HitEntity: {Faction: Gang, Health: {Max: 200}}
+      BoxCollider: {Size: [0.6, 1.8, 0.6]}
+)");
+        gun = &Get<VehicleLauncher>("Car/Gun");
+        gun->Init();
+        gun->Arm(&Get<HitEntity>("Driver"));
+    }
+    VehicleLauncher* gun = nullptr;
+};
+
+// The shell bursts with its own blast: started with no more than its owner it burst for nothing, and an armoured
+// police car's turret put shell after shell at a hero's feet without hurting him.
+TEST_F(ShellGunFixture, AShellBurstsWithTheBlastItsTemplateGivesIt) {
+    HitEntity& gangster = Get<HitEntity>("Gangster");
+    ASSERT_TRUE(gun->Attack(engine::kForward));
+    Play(0.5f);
+    const float lost = 200 - gangster.Health.Current;
+    // The post's face is 7.5 m from the gun; the gangster's nearest side some 0.9 m from the point struck.
+    EXPECT_GT(lost, 20) << "the blast did not reach him, or reached him weakly";
+    EXPECT_LT(lost, 40) << "more than the one blast";
+    EXPECT_FLOAT_EQ(Get<HitEntity>("Car").Health.Current, 200) << "its own vehicle is hurt";
+}
+
 /// A vehicle's gun that heats and carries few rounds, firing into the open sky.
 class VehicleGunFixture : public CombatFixture {
 protected:

@@ -206,7 +206,7 @@ TEST_F(CombatFixture, NoShotOfTheGamesThrowsTheHeroFasterThanHeGetsUpFrom) {
         engine::Object& flying = World().Instantiate(*made, {0.5f, 0.9f, 0}, engine::kIdentity);
         auto* projectile = flying.Get<Projectile>();
         ASSERT_NE(projectile, nullptr);
-        // As a vehicle's gun fires it: its burst hurts nobody, it only throws.
+        // Started with its owner alone, its burst hurts nobody: only the throw is measured.
         projectile->Init(&Get<HitEntity>("Gunner"));
         projectile->onHit();
         Play(0.04f);

@@ -54,19 +54,88 @@ void PeopleFixture::SetUp() {
                                      .At = {0, 1, 0.8f},
                                      .Radius = 0.6f},
                                     4));
-    // A person's ragdoll with its water sensor, as the city's has.
+    // A person's ragdoll as the game's is built: a body on each bone that takes damage, and the thighs, joined, 70 kg
+    // in all, laid out as a person stands, its bones on the layer the game lays them on, and its water sensor on the
+    // hips, as the city's has.
     folder.Write("templates/ragdoll.yaml", R"(components:
-  Rigidbody: {Mass: 70, Drag: 0.4, AngularDrag: 2}
-  CapsuleCollider: {Radius: 0.3, Height: 1.8, Center: [0, 0.9, 0]}
   RagdollStatus: {}
   RagdollWakeUper: {WakeUpFromChestAnimLength: 1, WakeUpFromBackAnimationLength: 1}
 children:
-  metarig: {position: [0, 0.9, 0], children: {hips: {}}}
-  Drowning:
-    position: [0, 0.9, 0]
-    components:
-      SphereCollider: {Radius: 0.2, IsTrigger: true}
-      CharacterWaterSensor: {DepthForDrowning: 0.5}
+  metarig:
+    children:
+      hips:
+        layer: SmallDynamic
+        position: [0, 0.98, 0]
+        components:
+          BoxCollider: {Size: [0.32, 0.22, 0.2], Center: [0, 0.04, 0]}
+          Rigidbody: {Mass: 14, AngularDrag: 0.5}
+        children:
+          Drowning:
+            components:
+              SphereCollider: {Radius: 0.2, IsTrigger: true}
+              CharacterWaterSensor: {DepthForDrowning: 0.5}
+          spine:
+            position: [0, 0.12, 0]
+            children:
+              chest:
+                layer: SmallDynamic
+                position: [0, 0.18, 0]
+                components:
+                  BoxCollider: {Size: [0.36, 0.32, 0.2], Center: [0, 0.1, 0]}
+                  Rigidbody: {Mass: 20, AngularDrag: 0.5}
+                  ConeTwistJoint: {ConnectedBody: ../.., Axis: [0, 1, 0], TwistLimit: 15, SwingLimit1: 30, SwingLimit2: 25}
+                children:
+                  head:
+                    layer: SmallDynamic
+                    position: [0, 0.3, 0]
+                    components:
+                      SphereCollider: {Radius: 0.11, Center: [0, 0.1, 0]}
+                      Rigidbody: {Mass: 5, AngularDrag: 0.5}
+                      ConeTwistJoint: {ConnectedBody: .., Axis: [0, 1, 0], TwistLimit: 30, SwingLimit1: 35, SwingLimit2: 35}
+                  upper_arm.R:
+                    layer: SmallDynamic
+                    position: [0.22, 0.15, 0]
+                    components:
+                      CapsuleCollider: {Radius: 0.05, Height: 0.5, Center: [0, -0.24, 0]}
+                      Rigidbody: {Mass: 4, AngularDrag: 0.5}
+                      ConeTwistJoint: {ConnectedBody: .., Axis: [0, -1, 0], TwistLimit: 30, SwingLimit1: 80, SwingLimit2: 80}
+                  upper_arm.L:
+                    layer: SmallDynamic
+                    position: [-0.22, 0.15, 0]
+                    components:
+                      CapsuleCollider: {Radius: 0.05, Height: 0.5, Center: [0, -0.24, 0]}
+                      Rigidbody: {Mass: 4, AngularDrag: 0.5}
+                      ConeTwistJoint: {ConnectedBody: .., Axis: [0, -1, 0], TwistLimit: 30, SwingLimit1: 80, SwingLimit2: 80}
+          thigh.R:
+            layer: SmallDynamic
+            position: [0.095, -0.05, 0]
+            components:
+              CapsuleCollider: {Radius: 0.07, Height: 0.44, Center: [0, -0.21, 0]}
+              Rigidbody: {Mass: 8, AngularDrag: 0.5}
+              ConeTwistJoint: {ConnectedBody: .., Axis: [0, -1, 0], TwistLimit: 15, SwingLimit1: 60, SwingLimit2: 30}
+            children:
+              shin.R:
+                layer: SmallDynamic
+                position: [0, -0.42, 0]
+                components:
+                  CapsuleCollider: {Radius: 0.055, Height: 0.46, Center: [0, -0.22, 0]}
+                  Rigidbody: {Mass: 3.5, AngularDrag: 0.5}
+                  HingeJoint: {ConnectedBody: .., UseLimits: true, MinAngle: 0, MaxAngle: 130}
+          thigh.L:
+            layer: SmallDynamic
+            position: [-0.095, -0.05, 0]
+            components:
+              CapsuleCollider: {Radius: 0.07, Height: 0.44, Center: [0, -0.21, 0]}
+              Rigidbody: {Mass: 8, AngularDrag: 0.5}
+              ConeTwistJoint: {ConnectedBody: .., Axis: [0, -1, 0], TwistLimit: 15, SwingLimit1: 60, SwingLimit2: 30}
+            children:
+              shin.L:
+                layer: SmallDynamic
+                position: [0, -0.42, 0]
+                components:
+                  CapsuleCollider: {Radius: 0.055, Height: 0.46, Center: [0, -0.22, 0]}
+                  Rigidbody: {Mass: 3.5, AngularDrag: 0.5}
+                  HingeJoint: {ConnectedBody: .., UseLimits: true, MinAngle: 0, MaxAngle: 130}
 )");
     const auto person = [](const char* faction, const char* temper, const char* smart, const char* weapons) {
         return std::string(

@@ -75,6 +75,15 @@ protected:
         thug.npc->ChangeController(Type::Smart);
         return Smart(thug);
     }
+    /// The hero 4 m along x, known to the players' rules as the one the people fight.
+    Player& HeroAtTheRules() {
+        engine::Object& hero = World().Create("Hero");
+        hero.SetPosition({4, 0, 0});
+        auto& player = hero.Add<Player>();
+        player.Faction = Faction::Player;
+        World().Create("Players").Add<PlayerManager>().Player = &player;
+        return player;
+    }
 };
 
 TEST_F(People, ANewPersonStandsQuietAndTheSameControllerIsKeptWhenAskedAgain) {
@@ -292,12 +301,8 @@ TEST_F(People, AGrudgeWhoseCollidersAreOffAsTheHerosAtTheWheelIsStillChosenWhere
 /// him, and aimed at where he sits until then; an NPC gone out of play is dropped, however near.
 TEST_F(People, TheHeroGoneIntoACarIsFoughtOnThroughHisFigureAtTheWheel) {
     StartStreet();
-    engine::Object& hero = World().Create("Hero");
-    hero.SetPosition({4, 0, 0});
-    auto& player = hero.Add<Player>();
-    player.Faction = Faction::Player;
-    engine::Object& rules = World().Create("Players");
-    rules.Add<PlayerManager>().Player = &player;
+    Player& player = HeroAtTheRules();
+    engine::Object& hero = player.Owner();
     engine::Object& car = World().Create("Car");
     car.SetPosition({4, 0, 1});
     engine::Object& seat = World().Create("Seat");
@@ -344,11 +349,8 @@ TEST_F(People, TheHeroGoneIntoACarIsFoughtOnThroughHisFigureAtTheWheel) {
 /// fight.
 TEST_F(People, AGrudgeHeldByTheBodyTheHeroGotUpOutOfIsHisAgain) {
     StartStreet();
-    engine::Object& hero = World().Create("Hero");
-    hero.SetPosition({4, 0, 0});
-    auto& player = hero.Add<Player>();
-    player.Faction = Faction::Player;
-    World().Create("Players").Add<PlayerManager>().Player = &player;
+    Player& player = HeroAtTheRules();
+    engine::Object& hero = player.Owner();
     for (const bool stillShown : {true, false}) {
         SCOPED_TRACE(stillShown ? "the body still lies" : "the body put away");
         engine::Object& lying = World().Create("HeroRagdoll");
@@ -945,7 +947,7 @@ TEST_F(People, TheRopeFellsAPersonWhoTurnsFighterAndIsYankedTowardsThePuller) {
     ASSERT_NE(walker.status->CurrentRagdoll(), nullptr);
     EXPECT_FALSE(walker.object->ActiveSelf());
     Steps(1);
-    const engine::Vec3 flung = walker.status->CurrentRagdoll()->Get<engine::Rigidbody>()->Velocity();
+    const engine::Vec3 flung = walker.status->RagdollHipsBody()->Velocity();
     EXPECT_LT(flung.z, -1) << "towards the puller";
     EXPECT_GT(flung.y, 0) << "and off its feet";
     // The rope's ragdoll is one that gets up again.
@@ -1029,9 +1031,9 @@ TEST_F(People, ACorpseIsThrownByABlastAndItsRagdollReusedAliveIsHurtByOneAgain) 
     ASSERT_NE(corpse, nullptr);
     ASSERT_TRUE(Pool().IsInUse(*corpse));
     Steps(100);  // fallen
-    auto* body = corpse->Get<engine::Rigidbody>();
+    auto* body = corpse->Find("metarig/hips")->Get<engine::Rigidbody>();
     const float before = body->Velocity().x;
-    Blast(World(), corpse->Position() + Vec3(-3, 0.3f, 0));
+    Blast(World(), body->Owner().Position() + Vec3(-3, 0.3f, 0));
     Steps(1);
     EXPECT_GT(body->Velocity().x - before, 2) << "the corpse is thrown away from the blast";
 
@@ -1042,47 +1044,63 @@ TEST_F(People, ACorpseIsThrownByABlastAndItsRagdollReusedAliveIsHurtByOneAgain) 
     ASSERT_EQ(knocked.status->ReplaceOnRagdoll(true), corpse) << "the same ragdoll, reused";
     auto* lying = corpse->Get<RagdollStatus>();
     const float health = lying->Health.Current;
-    Blast(World(), corpse->Position() + Vec3(-3, 0.3f, 0));
+    Blast(World(), body->Owner().Position() + Vec3(-3, 0.3f, 0));
     EXPECT_LT(lying->Health.Current, health) << "a living body lying down is hurt, not only pushed";
 }
 
-TEST_F(People, ABodyOfOnePieceGetsUpOnlyOnceItHasStoppedAndTakesHitsAndTheRopeLying) {
+TEST_F(People, AJointedBodyGetsUpOnlyOnceEveryBoneHasStoppedAndTakesHitsByTheBoneAndTheRopeLying) {
     StartStreet();
     const Person walker = Take("civilian");
     engine::Object* lying = walker.status->ReplaceOnRagdoll(true);
     ASSERT_NE(lying, nullptr);
-    auto* body = lying->Get<engine::Rigidbody>();
     auto* wakeUper = lying->FindInChildren<RagdollWakeUper>(true);
     ASSERT_NE(wakeUper, nullptr);
     EXPECT_FLOAT_EQ(wakeUper->RagDollDestroyTime(), 5) << "the person's own time to lie dead";
-    // Still sliding along the street three seconds on: no check of its rest lets it up.
+    auto* status = lying->Get<RagdollStatus>();
+    std::vector<std::string> bones;
+    for (const auto& reciever : status->damageRecievers) bones.push_back(reciever->Owner().Name);
+    EXPECT_THAT(
+        bones, testing::UnorderedElementsAre("hips", "chest", "head", "upper_arm.L", "upper_arm.R", "shin.L", "shin.R"))
+        << "each bone that takes damage has its receiver, and no other";
+    // Its hips kept sliding along the street three seconds on, the limbs dragged after them: no check of its rest
+    // lets the body up.
+    engine::Rigidbody* hips = walker.status->RagdollHipsBody();
+    ASSERT_EQ(hips, lying->Find("metarig/hips")->Get<engine::Rigidbody>());
     for (int step = 0; step < 150; ++step) {
-        body->SetVelocity({1, body->Velocity().y, 0});
+        hips->SetVelocity({1, hips->Velocity().y, 0});
         Steps(1);
     }
     EXPECT_EQ(wakeUper->CurrentState, RagdollState::Ragdolled) << "got up while still sliding";
     EXPECT_FALSE(walker.object->ActiveSelf());
-    // Its one body takes the hits meant for its bones.
-    auto* status = lying->Get<RagdollStatus>();
-    const float health = status->Health.Current;
-    auto* bone = lying->Get<RagdollDamageReciever>();
-    ASSERT_NE(bone, nullptr);
-    bone->OnHit(DamageType::Bullet, nullptr, 10, lying->Position(), Vec3(1, 0, 0));
-    EXPECT_FLOAT_EQ(status->Health.Current, health - 10);
-    // And the rope yanks it towards whoever pulls, off the ground.
+    // Its bones take the hits meant for them: the head five times over.
+    const auto hit = [&](const char* path) {
+        const float health = status->Health.Current;
+        auto* bone = lying->Find(path)->Get<RagdollDamageReciever>();
+        if (!bone) return -1.0f;
+        bone->OnHit(DamageType::Bullet, nullptr, 4, bone->Owner().Position(), Vec3(1, 0, 0));
+        return health - status->Health.Current;
+    };
+    EXPECT_FLOAT_EQ(hit("metarig/hips/spine/chest"), 4);
+    EXPECT_FLOAT_EQ(hit("metarig/hips/spine/chest/head"), 20);
+    EXPECT_FLOAT_EQ(hit("metarig/hips/thigh.R/shin.R"), 4);
+    // And the rope that holds a shin yanks the whole body by its hips towards whoever pulls, off the ground.
     engine::Object& puller = World().Create("Puller");
-    puller.SetPosition(lying->Position() + Vec3(0, 0, -10));
+    puller.SetPosition(hips->Owner().Position() + Vec3(0, 0, -10));
     auto& pull = puller.Add<engine::Rigidbody>();
     engine::RaycastHit hold;
-    hold.Point = lying->Position();
-    bone->Drag(hold, pull);
+    auto* shin = lying->Find("metarig/hips/thigh.R/shin.R")->Get<RagdollDamageReciever>();
+    ASSERT_NE(shin, nullptr);
+    hold.Point = shin->Owner().Position();
+    shin->Drag(hold, pull);
     Steps(1);
-    EXPECT_LT(body->Velocity().z, -1) << "towards the puller";
-    EXPECT_GT(body->Velocity().y, 0);
+    EXPECT_LT(hips->Velocity().z, -1) << "towards the puller";
+    EXPECT_GT(hips->Velocity().y, 0);
     // Stopped, it gets up.
-    body->SetVelocity(engine::kZero);
-    body->SetAngularVelocity(engine::kZero);
-    Steps(300);
+    for (engine::Rigidbody* bone : lying->FindAllInChildren<engine::Rigidbody>()) {
+        bone->SetVelocity(engine::kZero);
+        bone->SetAngularVelocity(engine::kZero);
+    }
+    Steps(400);
     EXPECT_TRUE(walker.object->ActiveSelf());
 }
 
@@ -1133,7 +1151,7 @@ TEST_F(People, ABodyDrownedFloatsUpToTheSurfaceAndItsRagdollIsDryWhenUsedAgain) 
     EXPECT_TRUE(floating->IsInit());
     EXPECT_FLOAT_EQ(floating->waterHight, 2) << "at the surface of the water it drowned in";
     Steps(50);
-    EXPECT_GT(corpse->Position().y, 1) << "it rose towards the surface";
+    EXPECT_GT(floating->Owner().Position().y, 1) << "its hips rose towards the surface";
 
     Pool().ReturnToPool(corpse);
     Steps(1);
@@ -1158,8 +1176,11 @@ TEST_F(People, ACorpseKnockedIntoTheSeaLaterFloatsThereWhateverItsRagdollWasUsed
             const Person knocked = Take("civilian", {0, 0, 5});
             engine::Object* lying = knocked.status->ReplaceOnRagdoll(true);
             ASSERT_NE(lying, nullptr);
-            lying->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
-            Steps(300);
+            for (engine::Rigidbody* bone : lying->FindAllInChildren<engine::Rigidbody>()) {
+                bone->SetVelocity(engine::kZero);
+                bone->SetAngularVelocity(engine::kZero);
+            }
+            Steps(400);
             ASSERT_TRUE(knocked.object->ActiveSelf()) << "he got up";
             ASSERT_FALSE(Pool().IsInUse(*lying));
             Pool().ReturnToPool(knocked.object);
@@ -1176,17 +1197,20 @@ TEST_F(People, ACorpseKnockedIntoTheSeaLaterFloatsThereWhateverItsRagdollWasUsed
         ASSERT_TRUE(Pool().IsInUse(*corpse));
         Steps(25);
         EXPECT_EQ(corpse->FindInChildren<RagdollDrowning>(true), nullptr) << "afloat on dry land";
-        // Then thrown into the sea, three metres under.
-        auto* body = corpse->Get<engine::Rigidbody>();
-        body->Owner().SetPosition(sea + Vec3(0, -3, 0));
-        body->SetVelocity(engine::kZero);
+        // Then thrown into the sea, its hips three metres under, the limbs carried along as they lie.
+        auto* body = corpse->Find("metarig/hips")->Get<engine::Rigidbody>();
+        corpse->SetPosition(corpse->Position() + sea + Vec3(0, -3, 0) - body->Owner().Position());
+        for (engine::Rigidbody* bone : corpse->FindAllInChildren<engine::Rigidbody>()) {
+            bone->SetVelocity(engine::kZero);
+            bone->SetAngularVelocity(engine::kZero);
+        }
         Steps(50);
         auto* floating = corpse->FindInChildren<RagdollDrowning>(true);
         ASSERT_NE(floating, nullptr) << "nothing holds the body up";
         EXPECT_TRUE(floating->IsInit());
         EXPECT_FLOAT_EQ(floating->waterHight, kSurface) << "it floats at the surface";
         Steps(100);
-        EXPECT_GT(body->Owner().Position().y, kSurface - 1) << "it sank";
+        EXPECT_GT(body->Owner().Position().y, kSurface - 1) << "its hips sank";
         Pool().ReturnToPool(corpse);
         Pool().ReturnToPool(walker.object);
         Steps(1);

@@ -121,6 +121,20 @@ TEST_F(ObstacleWorldTest, ALedgeUnderACeilingIsAPlainJump) {
         << "nothing behind";
 }
 
+// A bench met from behind: the ray meets its backrest, and the top beyond is its seat, lower than the ray. A thin
+// wall with the ground beyond is no vault, however low the ground.
+TEST_F(ObstacleWorldTest, BeyondABackrestTheSeatBelowTheRayIsTheTopAndTheGroundBeyondAWallIsNone) {
+    Box({0, -0.5f, 0}, {20, 1, 20});
+    Box({0, 0.7f, 2.06f}, {1.8f, 0.44f, 0.12f});  // the backrest, from 0.48 m up to 0.92 m
+    Box({0, 0.24f, 2.42f}, {1.8f, 0.48f, 0.6f});  // the seat behind it
+    const Obstacle bench = Probe();
+    EXPECT_EQ(bench.Type, ObstacleType::ObstacleLow);
+    EXPECT_NEAR(bench.WallPoint.y, 0.48f, 1e-3f) << "onto the seat";
+    EXPECT_NEAR(bench.Distance, 2, 1e-3f);
+    EXPECT_EQ(ObstacleHelper::FindObstacle({0, 0, 5}, {0, 0, -1}, 3, 3, engine::kAllLayers).Type, ObstacleType::None)
+        << "the backrest seen from the seat's side, the ground beyond it";
+}
+
 TEST_F(ObstacleWorldTest, ATreesCrownIsNeitherACeilingNorATop) {
     // The leaves are for the camera alone: a ledge under a low crown, and a crown hanging over the edge where the
     // top is probed, leave the vault as it is without them.

@@ -112,6 +112,44 @@ TEST_F(TransformerTest, ACarTheRobotDiedInKeepsNoHoldOnItsHealth) {
     EXPECT_LT(status.Health.Current, status.Health.Max) << "the robot's revival mended its old car";
 }
 
+// A robot put back in the pool as it folds or unfolds (the traffic cleared round it, or shot as it came out) goes
+// back standing as a robot: it came out of the pool again hidden and held fixed, and stood unseen where it was set
+// down.
+TEST_F(TransformerTest, ARobotPutAwayAsItFoldsOrUnfoldsComesBackStandingAndFree) {
+    engine::Object& standing = World().Create("robot model");
+    standing.SetParent(&robot->Owner(), false);
+    engine::Object& folding = World().Create("folding model");
+    folding.SetParent(&robot->Owner(), false);
+    folding.SetActive(false);
+    transformer->robotModel = &standing;
+    transformer->transformationModel = &folding;
+    auto* body = robot->Get<engine::Rigidbody>();
+    for (const bool unfolding : {false, true}) {
+        SCOPED_TRACE(unfolding ? "unfolding out of its car" : "folding into its car");
+        if (unfolding) {
+            transformer->Transform();
+            Seconds(1);
+            ASSERT_EQ(transformer->currentForm, TransformerForm::Car);
+            Seconds(0.5f);  // tries are a second apart
+        }
+        transformer->Transform();
+        Seconds(0.3f);
+        ASSERT_TRUE(transformer->Transformating());
+        ASSERT_TRUE(body->IsKinematic());
+        ASSERT_FALSE(standing.ActiveSelf());
+        transformer->DeInit();
+        Seconds(1);
+        EXPECT_FALSE(transformer->Transformating());
+        EXPECT_EQ(transformer->currentForm, TransformerForm::Robot);
+        EXPECT_EQ(transformer->Car(), nullptr);
+        EXPECT_FALSE(body->IsKinematic()) << "held fixed";
+        EXPECT_TRUE(standing.ActiveSelf()) << "its body hidden";
+        EXPECT_FALSE(folding.ActiveSelf());
+        transformer->Init(TransformerForm::Robot);
+        Seconds(1);  // tries are a second apart
+    }
+}
+
 TEST_F(VehicleTest, ATransformingHeroGoesDownOnlyForGoodAndNeverAsACar) {
     Interactions();  // and with them the player's ragdoll
     player->IsTransformer = true;

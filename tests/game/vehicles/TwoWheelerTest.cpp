@@ -280,6 +280,40 @@ TEST_F(MotorcycleTest, ABikeTakenFromItsRiderKeepsTheHeroOutOfReachForTwoSeconds
     }
 }
 
+// A rider thrown off is pushed back at his hips and along his spine. The spine's push goes to the spine's own body,
+// else to the nearest one above it: in a person's jointed ragdoll the spine is bare and the chest carries the body,
+// which a push looked for on the spine alone never reached.
+TEST_F(MotorcycleTest, AThrownRidersSpinePushGoesToTheNearestBodyOfHisSpine) {
+    folder.Write("templates/test/OwnSpine.yaml",
+                 "children: {metarig: {children: {hips: {children: {spine: {components: {Rigidbody: {}}, children: "
+                 "{chest: {components: {Rigidbody: {}}}}}}}}}}\n");
+    folder.Write("templates/test/ArmFirst.yaml",
+                 "children: {metarig: {children: {hips: {children: {spine: {children: {shoulder: {children: {arm: "
+                 "{components: {Rigidbody: {}}}}}, chest: {components: {Rigidbody: {}}}}}}}}}}\n");
+    folder.Write("templates/test/NoSpine.yaml",
+                 "children: {metarig: {children: {hips: {components: {Rigidbody: {}}}}}}\n");
+    struct Case {
+        const char* ragdoll;
+        const char* pushed;  ///< below the hips; null for none
+    };
+    const Case cases[] = {
+        {"templates/npc/ragdolls/civilian_1_ragdoll.yaml", "spine/chest"},
+        {"templates/test/OwnSpine.yaml", "spine"},
+        {"templates/test/ArmFirst.yaml", "spine/chest"},
+        {"templates/test/NoSpine.yaml", nullptr},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.ragdoll);
+        engine::Object& body = World().Instantiate(*Load(one.ragdoll));
+        engine::Object* hips = body.Find("metarig/hips");
+        ASSERT_NE(hips, nullptr);
+        engine::Object* pushed = one.pushed ? hips->Find(one.pushed) : nullptr;
+        engine::Rigidbody* expected = pushed ? pushed->Get<engine::Rigidbody>() : nullptr;
+        ASSERT_EQ(expected == nullptr, one.pushed == nullptr) << "the template has no body there";
+        EXPECT_EQ(SpineBody(*hips), expected);
+    }
+}
+
 // While the hero is still lifted onto the saddle, the pedals and the jump do nothing; once he sits, W rides off.
 TEST_F(MotorcycleTest, TheBicycleWaitsForItsRiderToSitBeforeItRides) {
     DrivableVehicle& bike = Take(kBicycle);

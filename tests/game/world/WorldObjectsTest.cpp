@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "../combat/CombatFixture.h"
 #include "../npc/PeopleFixture.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
@@ -417,6 +418,7 @@ protected:
 TEST_F(Props, AnImpulseBelowTheThresholdLeavesTheLampAndOneAtItTopplesItWhileTheCarDrivesOn) {
     lamp->HandleCollision(8999, {0, 0, 7.5f}, Named("Car")->Get<engine::Rigidbody>(), {}, {0, 0, 1}, Named("Car"));
     EXPECT_FALSE(lamp->AlreadyDynamic());
+    Steps(1);  // a blow of its own, not one more touch of the first
     lamp->HandleCollision(9000, {0, 0, 7.5f}, Named("Car")->Get<engine::Rigidbody>(), {}, {0, 0, 1}, Named("Car"));
     ASSERT_TRUE(lamp->AlreadyDynamic());
     ASSERT_NE(lamp->OwnRigidbody(), nullptr);
@@ -501,6 +503,75 @@ TEST_F(Props, ACarThatBreaksTheBenchDrivesOnThroughIt) {
     ASSERT_TRUE(bench->IsDead()) << "the blow did not break it";
     EXPECT_GT(car->Velocity().z, 12) << "the car stopped against it";
     EXPECT_GT(car->Owner().Position().z, 9.5f) << "the car never got through";
+}
+
+// A body that meets two of a prop's boxes in one step strikes one blow: its impulses add up, and the harder touch is
+// the damage; a touch in a later step, or by another body, is a blow of its own.
+TEST_F(Props, OneBodyMeetingTwoOfAPropsBoxesInAStepStrikesOneBlow) {
+    engine::Rigidbody* car = Named("Car")->Get<engine::Rigidbody>();
+    lamp->HandleCollision(5000, {0, 0, 7.5f}, car, {}, {0, 0, 1}, Named("Car"));
+    Steps(1);
+    lamp->HandleCollision(5000, {0, 0, 7.5f}, car, {}, {0, 0, 1}, Named("Car"));
+    EXPECT_FALSE(lamp->AlreadyDynamic()) << "two blows of a step each were added up";
+    lamp->HandleCollision(5000, {0, 0, 7.5f}, car, {}, {0, 0, 1}, Named("Car"));
+    EXPECT_TRUE(lamp->AlreadyDynamic()) << "the two boxes' impulses of one blow did not add up";
+
+    const auto health = [&] { return bench->HitEntity->Health.Current; };
+    bench->HandleCollision(100, {0, 0, 4}, car, {}, {0, 0, 1}, Named("Car"));
+    bench->HandleCollision(100, {0, 0, 5}, car, {}, {0, 0, 1}, Named("Car"));
+    bench->HandleCollision(100, {0, 0, 3}, car, {}, {0, 0, 1}, Named("Car"));
+    EXPECT_FLOAT_EQ(health(), 12 - 5) << "one blow, as hard as its hardest touch";
+    Steps(1);
+    bench->HandleCollision(100, {0, 0, 3}, car, {}, {0, 0, 1}, Named("Car"));
+    EXPECT_FLOAT_EQ(health(), 12 - 5 - 3) << "a blow of the next step";
+    engine::Rigidbody* other = lamp->OwnRigidbody();
+    ASSERT_NE(other, nullptr);
+    bench->HandleCollision(100, {0, 0, 2}, other, {}, {0, 0, 1}, &other->Owner());
+    EXPECT_FLOAT_EQ(health(), 12 - 5 - 3 - 2) << "another body's blow";
+}
+
+/// The bench as the game ships it, its seat and its backrest each a box, in the way of a car.
+class ShippedBench : public CombatFixture {
+protected:
+    void SetUp() override {
+        withShippedContent = true;
+        Start(R"(  Bench: {extends: templates/world/props/Bench.yaml}
+  Car:
+    position: [0, 1, -20]
+    components: {Rigidbody: {Mass: 1200}, BoxCollider: {Size: [1.8, 1.4, 4]}}
+)");
+    }
+};
+
+// A car that meets the backrest strikes the bench as one meeting the seat does, and one that meets both boxes at
+// once strikes it once: a bench of one box broke only above about 45 km/h, whichever way it was hit.
+TEST_F(ShippedBench, ACarBreaksItFromAnySideWhenFastAndStrikesItOnceWhenSlow) {
+    struct Case {
+        const char* what;
+        Vec3 from, way;  ///< the car's middle, its nose a metre short of the bench, and the way it goes
+        float speed;
+        bool breaks;
+    };
+    for (const Case& c :
+         {Case{"from behind, into the backrest", {0, 1, 3.32f}, {0, 0, -1}, 16, true},
+          Case{"from behind, over the seat, into the backrest alone", {0, 1.2f, 3.32f}, {0, 0, -1}, 16, true},
+          Case{"from the front, into the seat", {0, 1, -3.3f}, {0, 0, 1}, 16, true},
+          Case{"along it, into both ends", {-2.8f, 1, 0}, {1, 0, 0}, 16, true},
+          Case{"slowly from behind", {0, 1, 3.32f}, {0, 0, -1}, 7, false},
+          Case{"slowly along it", {-2.8f, 1, 0}, {1, 0, 0}, 7, false}}) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        auto& bench = Get<ComplexPseudoDynamicObject>("Bench");
+        auto& car = Get<engine::Rigidbody>("Car");
+        car.Owner().SetPosition(c.from);
+        car.SetVelocity(c.way * c.speed);
+        Play(0.2f);
+        EXPECT_EQ(bench.IsDead(), c.breaks) << "health left " << bench.HitEntity->Health.Current;
+        if (!c.breaks) {
+            EXPECT_GT(bench.HitEntity->Health.Current, 12 - c.speed * 1.05f) << "struck more than once";
+            EXPECT_LT(bench.HitEntity->Health.Current, 12 - c.speed * 0.7f) << "hardly struck";
+        }
+    }
 }
 
 TEST(Turret, ThePitchIsHeldWithinItsLimitsEitherSide) {

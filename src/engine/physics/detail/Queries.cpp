@@ -62,9 +62,7 @@ bool Impl::Passes(const ColliderSlot& part, const Filter& filter) const {
     if (!part.Life.Alive() || !part.Shape) return false;
     if (part.Trigger && !filter.Triggers) return false;
     if (filter.Skip && part.Body == filter.Skip) return false;
-    if (filter.SkipAlso && part.Body && std::ranges::find(*filter.SkipAlso, part.Body) != filter.SkipAlso->end()) {
-        return false;
-    }
+    if (filter.SkipFigure && part.Body && part.Body->Figure == filter.SkipFigure) return false;
     return (filter.Mask & MaskOf(part.Owner->Layer)) != 0;
 }
 

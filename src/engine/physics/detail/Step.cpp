@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <utility>
@@ -114,12 +115,18 @@ void Impl::Simulate(float step) {
             rigid.setAngularVelocity(btVector3(0, 0, 0));
             rigid.setActivationState(ISLAND_SLEEPING);
         }
+        std::optional<btVector3> pushedSpin;
         if (pushed) {
             rigid.activate(true);
             rigid.applyCentralForce(To(pending.Force));
-            rigid.applyTorque(To(pending.Torque));
             rigid.applyCentralImpulse(To(pending.Impulse));
-            rigid.applyTorqueImpulse(To(pending.AngularImpulse));
+            if (std::isfinite(of.MaxAngularVelocity) && (pending.Torque != kZero || pending.AngularImpulse != kZero)) {
+                pushedSpin =
+                    rigid.getInvInertiaTensorWorld() * (To(pending.Torque) * step + To(pending.AngularImpulse));
+            } else {
+                rigid.applyTorque(To(pending.Torque));
+                rigid.applyTorqueImpulse(To(pending.AngularImpulse));
+            }
             pending = {};
         }
         // A wheel that drives, or whose brake or steering changed since the body last stepped, wakes it: a car let
@@ -141,6 +148,15 @@ void Impl::Simulate(float step) {
         rigid.setLinearVelocity(rigid.getLinearVelocity() * keep);
         rigid.setAngularVelocity(To(
             Unlocked(From(rigid.getAngularVelocity()) * keepSpin, rigid.getWorldTransform().getRotation(), of.locks)));
+        if (pushedSpin) {
+            // A body held to a top speed of spin is held to it before the step too, not only after: a blow far off
+            // a limb's middle would spin it thousands of turns a second within the step, and its joints would throw
+            // the whole body into the sky at that speed.
+            btVector3 spin = rigid.getAngularVelocity() + *pushedSpin;
+            const float most = std::max(of.MaxAngularVelocity, 0.0f);
+            if (spin.length() > most) spin *= most / spin.length();
+            rigid.setAngularVelocity(spin);
+        }
         body->VelocityBefore = swept.value_or(From(rigid.getLinearVelocity()));
         body->SpinBefore = From(rigid.getAngularVelocity());
         if (!body->Wheels.empty()) StepWheels(*body, step);
@@ -183,17 +199,12 @@ void Impl::Sweep(BodySlot& body, const btTransform& from) {
     const float length = Length(travel);
     if (length <= kSweepShare * body.Thinnest || body.Parts.empty()) return;
     const Vec3 direction = travel / length;
-    // Jointed bodies do not collide, so the sweep passes through them too: a fast forearm stopped at its own upper
-    // arm would be pulled on by the joint and stopped again every step.
-    std::vector<const BodySlot*> joined;
-    for (const JointSlot* joint : JointList) {
-        if (joint->A == &body && joint->B) joined.push_back(joint->B);
-        if (joint->B == &body && joint->A) joined.push_back(joint->A);
-    }
+    // The bodies of a jointed figure do not collide, so the sweep passes through them too: a fast forearm stopped at
+    // its own upper arm, or at the hips, would be pulled on by the joint and stopped again every step.
     Filter filter;
     filter.Triggers = false;
     filter.Skip = &body;
-    filter.SkipAlso = &joined;
+    filter.SkipFigure = body.Figure;
     float allowed = length;
     Vec3 facing = kZero;  ///< of what stopped it
     for (const ColliderSlot* part : body.Parts) {

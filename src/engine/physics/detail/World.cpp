@@ -26,6 +26,10 @@ constexpr float kSleepAfter = 1;
 /// Turns of a thin box about its first contact with a triangle to find more, while the pair has fewer than the least.
 constexpr int kMultipointTurns = 3;
 constexpr int kMultipointLeast = 3;
+/// How far off its contact a jointed figure's bone rests its weight (metres), resisting its roll and spin there. A limb
+/// is a capsule, which nothing else stops rolling about its length: where it lies, the solver's slight errors turn it
+/// on between its twist limits, never at rest and never asleep.
+constexpr float kFigureRolling = 0.002f;
 /// A box is thin when half of its thinnest side is no more than this (metres).
 constexpr float kThinHalf = 0.1f;
 
@@ -45,6 +49,11 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* a, i
     if (first && second && first->Of && second->Of && first->Life.Alive() && second->Life.Alive()) {
         point.m_combinedFriction = first->Of->Friction() * second->Of->Friction();
         point.m_combinedRestitution = std::max(first->Of->Bounciness(), second->Of->Bounciness());
+    }
+    const auto ofFigure = [](const ColliderSlot* part) { return part && part->Body && part->Body->Figure != 0; };
+    if (ofFigure(first) || ofFigure(second)) {
+        point.m_combinedRollingFriction = kFigureRolling;
+        point.m_combinedSpinningFriction = kFigureRolling;
     }
     return true;
 }
@@ -108,6 +117,7 @@ btCollisionAlgorithm* ThinBoxOnTriangle::CreateCollisionAlgorithm(btCollisionAlg
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
     const Holder* first = world.HolderOf(a);
     const Holder* second = world.HolderOf(b);
+    if (first->Body && second->Body && first->Body->Figure && first->Body->Figure == second->Body->Figure) return false;
     if (first->Trigger || second->Trigger) {
         // Triggers meet what sleeps and what is static too; a pair that is still as it was needs no new look.
         const auto still = [&](const Holder& holder) {
@@ -126,6 +136,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
         static_cast<const Holder*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
     if (!first || !second) return false;
     if (first->Body && first->Body == second->Body) return false;
+    if (first->Body && second->Body && first->Body->Figure && first->Body->Figure == second->Body->Figure) return false;
     if (!first->Trigger && !second->Trigger && !first->Dynamic && !second->Dynamic) return false;
     return (first->Layers & second->Meets) != 0;
 }
@@ -232,6 +243,7 @@ void Impl::Sync() {
     for (const Ref<Joint>& dirty : std::exchange(DirtyJoints, {})) {
         if (Joint* joint = dirty.Get()) SyncJoint(*joint);
     }
+    if (FiguresDirty) CountFigures();
     for (auto& [key, sector] : Sectors) {
         if (!sector->Dirty) continue;
         sector->Dirty = false;
@@ -274,7 +286,10 @@ BodySlot* Impl::EnsureBody(Rigidbody& body) {
         for (Collider* collider : object.GetAll<Collider>()) DirtyColliders.emplace_back(collider);
         for (WheelCollider* wheel : object.GetAll<WheelCollider>()) DirtyWheels.emplace_back(wheel);
     });
-    for (JointSlot* jointSlot : JointList) DirtyJoints.emplace_back(jointSlot->Of);
+    // The joints waiting for it, and its own. Those already made stay as they are.
+    for (JointSlot* jointSlot : JointList) {
+        if (!jointSlot->Constraint) DirtyJoints.emplace_back(jointSlot->Of);
+    }
     for (Joint* joint : slot.Owner->GetAll<Joint>()) DirtyJoints.emplace_back(joint);
     return &slot;
 }
@@ -289,6 +304,7 @@ void Impl::DropBody(const Rigidbody* body) {
             jointSlot->Constraint.reset();
             jointSlot->A = jointSlot->B = nullptr;
             DirtyJoints.emplace_back(jointSlot->Of);
+            FiguresDirty = true;
         }
     }
     // Its colliders become static, or parts of a body further up.
@@ -550,6 +566,10 @@ void Impl::Rebuild(BodySlot& body) {
     rigid.setDeactivationTime(0);
     body.Frame.Touched = Step + 1;
     for (ColliderSlot* trigger : body.Triggers) MovePart(*trigger);
+    // Its joints hold it by its centre of mass, which may have moved: they are made again, at the rest they had.
+    for (JointSlot* jointSlot : JointList) {
+        if (jointSlot->A == &body || jointSlot->B == &body) DirtyJoints.emplace_back(jointSlot->Of);
+    }
 }
 
 void Impl::Teleport(BodySlot& body) {
@@ -606,7 +626,7 @@ void Impl::MovePart(ColliderSlot& slot) {
     }
 }
 
-void Impl::SyncJoint(Joint& joint) {
+JointSlot& Impl::SlotOf(Joint& joint) {
     auto& held = Joints[&joint];
     if (!held) {
         held = std::make_unique<JointSlot>();
@@ -614,10 +634,24 @@ void Impl::SyncJoint(Joint& joint) {
         held->Life = joint.Life();
         JointList.push_back(held.get());
     }
-    JointSlot& slot = *held;
+    return *held;
+}
+
+void Impl::KeepMadePose(Joint& joint) {
+    JointSlot& slot = SlotOf(joint);
+    const Rigidbody* other = joint.ConnectedBody.Get();
+    // Taken against another body, or the world, it was taken before the joint was given the body it holds.
+    if (slot.Made && slot.MadeWith == other) return;
+    slot.Made = other ? PoseOf(other->Owner()).inverse() * PoseOf(joint.Owner()) : PoseOf(joint.Owner());
+    slot.MadeWith = other;
+}
+
+void Impl::SyncJoint(Joint& joint) {
+    JointSlot& slot = SlotOf(joint);
     if (slot.Constraint) World->removeConstraint(slot.Constraint.get());
     slot.Constraint.reset();
     slot.A = slot.B = nullptr;
+    FiguresDirty = true;
     if (!Live(&joint)) return;
     Rigidbody* own = joint.Owner().Get<Rigidbody>();
     Rigidbody* other = joint.ConnectedBody.Get();
@@ -630,34 +664,48 @@ void Impl::SyncJoint(Joint& joint) {
         if (found == Bodies.end() || !found->second->InWorld) return;
         a = found->second.get();
     }
-    // The joint's frame in the world: its axis first, then the object's up made square to it.
+    auto* hinge = dynamic_cast<HingeJoint*>(&joint);
+    auto* cone = dynamic_cast<ConeTwistJoint*>(&joint);
+    if (!hinge && !cone) return;
+    KeepMadePose(joint);
     const Object& at = joint.Owner();
-    const Vec3 axis = Normalized(at.TransformDirection(joint.Axis));
-    Vec3 second = ProjectOnPlane(at.Up(), axis);
-    if (SqrLength(second) < 1e-6f) second = ProjectOnPlane(at.Forward(), axis);
+    const btTransform pose = PoseOf(at);
+    // The joint's frame in its object: its axis first, then the object's up made square to it.
+    const Vec3 axis = Normalized(joint.Axis);
+    Vec3 second = ProjectOnPlane(kUp, axis);
+    if (SqrLength(second) < 1e-6f) second = ProjectOnPlane(kForward, axis);
     second = Normalized(second);
     const Vec3 third = Cross(axis, second);
-    const Vec3 origin = at.TransformPoint(joint.Anchor);
     const auto frameWith = [&](const Vec3& x, const Vec3& y, const Vec3& z) {
         btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
-        return btTransform(basis, To(origin));
+        return btTransform(basis, pose.inverse() * To(at.TransformPoint(joint.Anchor)));
     };
+    // Bullet's hinge turns about the frame's z.
+    const btTransform inB = hinge ? frameWith(second, third, axis) : frameWith(axis, second, third);
+    // The same frame in the other body's object: turned as the two stood when they were made, at the socket where the
+    // anchor stood as they entered the world.
+    const uint64_t idA = a ? a->Id : 0;
+    if (!slot.Entered || slot.Entered->A != idA || slot.Entered->B != b->Id) {
+        const btTransform objectA = a ? PoseOf(*a->Owner) : btTransform::getIdentity();
+        slot.Entered = JointSlot::Socket{idA, b->Id, objectA.inverse() * (pose * inB.getOrigin())};
+    }
+    const btTransform inA((*slot.Made * inB).getBasis(), slot.Entered->InA);
+    // In each body's own frame, which Bullet keeps at its centre of mass.
+    const auto inBody = [](const BodySlot* body, const btTransform& inObject) {
+        return body ? btTransform(btQuaternion::getIdentity(), To(-body->Com)) * inObject : inObject;
+    };
+    const btTransform frameA = inBody(a, inA);
+    const btTransform frameB = inBody(b, inB);
     btRigidBody& rigidA = a ? *a->Rigid : btTypedConstraint::getFixedBody();
-    const btTransform inverseA = a ? a->Rigid->getWorldTransform().inverse() : btTransform::getIdentity();
-    const btTransform inverseB = b->Rigid->getWorldTransform().inverse();
-    if (auto* hinge = dynamic_cast<HingeJoint*>(&joint)) {
-        // Bullet's hinge turns about the frame's z, and counts the other way round.
-        const btTransform world = frameWith(second, third, axis);
-        auto made = std::make_unique<btHingeConstraint>(rigidA, *b->Rigid, inverseA * world, inverseB * world);
+    if (hinge) {
+        // Bullet's hinge counts the other way round.
+        auto made = std::make_unique<btHingeConstraint>(rigidA, *b->Rigid, frameA, frameB);
         if (hinge->UseLimits) made->setLimit(-hinge->MaxAngle * kDegToRad, -hinge->MinAngle * kDegToRad);
         slot.Constraint = std::move(made);
-    } else if (auto* cone = dynamic_cast<ConeTwistJoint*>(&joint)) {
-        const btTransform world = frameWith(axis, second, third);
-        auto made = std::make_unique<btConeTwistConstraint>(rigidA, *b->Rigid, inverseA * world, inverseB * world);
+    } else {
+        auto made = std::make_unique<btConeTwistConstraint>(rigidA, *b->Rigid, frameA, frameB);
         made->setLimit(cone->SwingLimit1 * kDegToRad, cone->SwingLimit2 * kDegToRad, cone->TwistLimit * kDegToRad);
         slot.Constraint = std::move(made);
-    } else {
-        return;
     }
     World->addConstraint(slot.Constraint.get(), true);
     slot.A = a;
@@ -670,6 +718,26 @@ void Impl::DropJoint(const Joint* joint) {
     if (found->second->Constraint) World->removeConstraint(found->second->Constraint.get());
     std::erase(JointList, found->second.get());
     Joints.erase(found);
+    FiguresDirty = true;
+}
+
+void Impl::CountFigures() {
+    FiguresDirty = false;
+    // Each body points at another of its figure, up to the one that stands for it.
+    std::unordered_map<BodySlot*, BodySlot*> up;
+    const auto top = [&](BodySlot* body) {
+        while (up[body] != body) body = up[body] = up[up[body]];
+        return body;
+    };
+    for (const JointSlot* joint : JointList) {
+        if (!joint->Constraint || !joint->A || !joint->B) continue;
+        up.try_emplace(joint->A, joint->A);
+        up.try_emplace(joint->B, joint->B);
+        BodySlot* first = top(joint->A);
+        BodySlot* second = top(joint->B);
+        if (first != second) up[second] = first;
+    }
+    for (BodySlot* body : BodyList) body->Figure = up.contains(body) ? top(body)->Id : 0;
 }
 
 }  // namespace engine::detail

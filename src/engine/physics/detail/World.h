@@ -100,6 +100,9 @@ struct BodySlot {
     bool MassDirty = true;
     bool InWorld = false;
     bool Placed = false;  ///< its object was put somewhere by game code since the body was last placed from it
+    /// The bodies joined to it, directly or through others, share this (the id of one of them), and do not meet one
+    /// another; 0 for a body joined to none.
+    uint64_t Figure = 0;
 };
 
 struct JointSlot {
@@ -108,6 +111,20 @@ struct JointSlot {
     std::unique_ptr<btTypedConstraint> Constraint;
     BodySlot* A = nullptr;
     BodySlot* B = nullptr;
+    /// Its object's pose in the connected body's object (in the world when there is none), as the two stood when the
+    /// joint first came on: the pose they were made in, which its rest and limits count from. It is kept while they
+    /// leave the world and come back posed otherwise, as a pooled ragdoll posed as the person it stands in for: taken
+    /// from that pose, a knee bent in a stride could never straighten, and a leg raised in a jump would lie raised.
+    std::optional<btTransform> Made;
+    const Rigidbody* MadeWith = nullptr;  ///< the connected body it was taken against
+    /// Where the joint's anchor stood in the other body's object as the two bodies entered the world (by their ids;
+    /// 0 for the world): a limb is held where its posed skeleton put it, as a chest that a bent spine carried off the
+    /// hips, and not pulled back at once to where it was made.
+    struct Socket {
+        uint64_t A = 0, B = 0;
+        btVector3 InA;
+    };
+    std::optional<Socket> Entered;
 };
 
 struct Watch {
@@ -148,7 +165,7 @@ struct Filter {
     LayerMask Mask = kAllLayers;
     bool Triggers = true;
     const BodySlot* Skip = nullptr;
-    const std::vector<const BodySlot*>* SkipAlso = nullptr;  ///< bodies it passes through, such as jointed ones
+    uint64_t SkipFigure = 0;  ///< the bodies of this jointed figure are passed through
 };
 
 /// Two sides that touch, by id, and the face of each: a body meets each face of a mesh as a contact of its own.
@@ -195,6 +212,7 @@ struct Impl {
     std::vector<Ref<Rigidbody>> DirtyBodies;
     std::vector<Ref<WheelCollider>> DirtyWheels;
     std::vector<Ref<Joint>> DirtyJoints;
+    bool FiguresDirty = false;  ///< a joint was made or undone since the figures were last counted
 
     struct TriggerState {
         Ref<Collider> Trigger, Other;
@@ -222,8 +240,13 @@ struct Impl {
     void Rebuild(BodySlot& body);
     void Teleport(BodySlot& body);
     void MovePart(ColliderSlot& slot);
+    JointSlot& SlotOf(Joint& joint);
+    /// Keeps the pose of a joint's object in its connected body's object, or in the world, unless kept already.
+    void KeepMadePose(Joint& joint);
     void SyncJoint(Joint& joint);
     void DropJoint(const Joint* joint);
+    /// Counts again which bodies hang together through joints.
+    void CountFigures();
     void WatchObject(Object& object, BodySlot* body, ColliderSlot* collider);
     void Unwatch(Object& object, const BodySlot* body, const ColliderSlot* collider);
     void Forget(uint64_t id);

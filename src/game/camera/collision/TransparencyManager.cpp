@@ -148,7 +148,7 @@ void TransparencyManager::RestoreAll() {
     originals.clear();
 }
 
-void TransparencyManager::OnFrame() {
+void TransparencyManager::OnAfterFrame() {
     const float delta = World().Time().Delta();
     for (auto entry = objects.begin(); entry != objects.end();) {
         if (!entry->object) {
@@ -156,8 +156,11 @@ void TransparencyManager::OnFrame() {
             entry = objects.erase(entry);
             continue;
         }
+        // Crossed since the last frame, it fades in whatever the frame's length: at a few frames a second one frame
+        // outlasts the timer, and what the camera came up against for a frame would never fade at all.
+        const bool crossedSinceLastFrame = entry->fadeoutTimer <= 0;
         entry->fadeoutTimer += delta;
-        if (entry->fadeoutTimer > fadeoutTimerMax) entry->fadeIn = false;
+        if (entry->fadeoutTimer > fadeoutTimerMax && !crossedSinceLastFrame) entry->fadeIn = false;
         float& velocity = entry->goal ? entry->velocity : fadeVelocity;
         if (entry->fadeIn) {
             entry->alpha = engine::SmoothDamp(entry->alpha, entry->goal.value_or(TransparencyMax), velocity,

@@ -45,7 +45,7 @@ protected:
     void OnCreate() override;
     void OnDestroy() override;
     void OnQuit() override;
-    void OnFrame() override;
+    void OnAfterFrame() override;
 
 private:
     struct TransObject {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
 #include "game/camera/MultiCamera.h"
 #include "game/camera/collision/CameraCollision.h"
@@ -30,12 +31,42 @@ constexpr float kResetRate = 10;
 /// about two.
 constexpr float kTeleportStep = 4;
 constexpr float kUpright = 0.9f;  ///< the least upward part of the target's up that still stands it upright
-/// Metres from his head within which the camera, held in by a wall, sees through him rather than into his body: half
-/// faded there, and gone whole from `kGoneNear` in, where his back would fill half the picture.
+/// Metres from the nearest part of him within which the camera, held in by a wall, sees through him rather than into
+/// his body: half faded there, and gone whole from `kGoneNear` in, where his back would fill half the picture.
 constexpr float kSeeThroughNear = 1.2f;
 constexpr float kGoneNear = 0.8f;
+
+float DistanceToSegment(const engine::Vec3& point, const engine::Vec3& a, const engine::Vec3& b) {
+    const engine::Vec3 ab = b - a;
+    const float length = engine::Dot(ab, ab);
+    const float t = length > engine::kSmallestFloat ? engine::Clamp01(engine::Dot(point - a, ab) / length) : 0;
+    return engine::Distance(point, a + ab * t);
+}
+
+/// Metres from `eye` to the nearest of his head, trunk and legs. Flown up past a lamp's crown the camera stands by his
+/// boots with his head still two metres off: it is the boot that fills the picture.
+float NearestOfHim(const engine::Object& target, const engine::Vec3& head, const engine::Vec3& eye) {
+    float nearest = engine::Distance(eye, head);
+    const auto* animator = target.Get<engine::Animator>();
+    const engine::Object* hips = animator ? animator->Bone("hips") : nullptr;
+    if (!hips) return nearest;
+    nearest = std::min(nearest, DistanceToSegment(eye, head, hips->Position()));
+    for (const char* foot : {"foot.L", "foot.R"}) {
+        if (const engine::Object* bone = animator->Bone(foot)) {
+            nearest = std::min(nearest, DistanceToSegment(eye, hips->Position(), bone->Position()));
+        }
+    }
+    return nearest;
+}
+
 /// Metres more room off his head for which the view he gets up to is reset behind him.
 constexpr float kMoreRoomToGetUpTo = 0.5f;
+/// Seconds a word to swing behind him holds: longer than a frame or a physics step at a few frames a second.
+constexpr float kSwingBehindHold = 0.25f;
+/// Share a second of the way round behind him that the view swings while he is led somewhere.
+constexpr float kSwingBehindRate = 3;
+/// Seconds after the player last turned the view before the swing takes it again.
+constexpr float kSwingAfterTurn = 1;
 
 }  // namespace
 
@@ -100,6 +131,9 @@ void ThirdPersonCameraMode::Init() {
     lastSample = at;
     resetTimeout = 0;
     turnAside = 0;
+    // The fader is there before he first comes near: made at the first crossing, in the frame's last pass, it would
+    // fade nothing until the frame after.
+    TransparencyManager::Instance();
 }
 
 void ThirdPersonCameraMode::OnActivate() {
@@ -131,6 +165,10 @@ void ThirdPersonCameraMode::ResetWhenHeldIn() {
         return RoomToSeeHim::Turned(collision.Get(), at, Offset(), GetTargetHeadPos(), dir, distance, 0, true).room;
     };
     if (room(behind) > room(Math::ToCartesian(rotX, rotY)) + kMoreRoomToGetUpTo) Reset();
+}
+
+void ThirdPersonCameraMode::SwingBehindTarget() {
+    swingBehindTimeout = kSwingBehindHold;
 }
 
 void ThirdPersonCameraMode::StartAgain() {
@@ -274,6 +312,7 @@ void ThirdPersonCameraMode::UpdateDir() {
         const engine::Vec3 forward = Target->Forward();
         rotX = std::atan2(forward.x, forward.z);
     }
+    SwingBehind();
     engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
     UpdateAutoReset(dir);
     const float distance = config->GetFloat("Distance");
@@ -307,14 +346,27 @@ void ThirdPersonCameraMode::UpdateDir() {
     } else {
         Cam().SetPosition(cameraTarget - Cam().Forward() * targetDistance);
     }
-    // Held in close, his head and back would fill the view: he fades while the camera is that near, the more the
-    // nearer.
-    if (const float near = engine::Distance(Cam().Position(), GetTargetHeadPos()); near < kSeeThroughNear) {
+    // Held in close, his head, back or legs would fill the view: he fades while the camera is that near, the more
+    // the nearer.
+    if (const float near = NearestOfHim(*Target, GetTargetHeadPos(), Cam().Position()); near < kSeeThroughNear) {
         TransparencyManager& fading = TransparencyManager::Instance();
         const float share = engine::Clamp01((near - kGoneNear) / (kSeeThroughNear - kGoneNear));
         fading.UpdateObject(*Target, fading.TransparencyMax * share);
     }
     lastTargetPos = Drawn();
+}
+
+void ThirdPersonCameraMode::SwingBehind() {
+    if (swingBehindTimeout <= 0) return;
+    swingBehindTimeout -= DeltaTime();
+    // Walked round a car to its door, a view left where the player had it ends up on the car's far side, the car
+    // between it and him, or pressed in between him and the car's flank: it goes round with him instead, unless the
+    // player is turning it himself.
+    if (rotationInputTimeout < kSwingAfterTurn || Target->Up().y <= kUpright) return;
+    const engine::Vec3 forward = Target->Forward();
+    const float part = engine::Clamp01(DeltaTime() * kSwingBehindRate);
+    rotX += std::remainder(std::atan2(forward.x, forward.z) - rotX, 2 * engine::kPi) * part;
+    rotY += (config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch - rotY) * part;
 }
 
 void ThirdPersonCameraMode::UpdateAutoReset(engine::Vec3& dir) {

@@ -66,8 +66,7 @@ Struck Classify(engine::Collider& collider) {
         if (at->Get<PseudoDynamicObject>()) return {ExplodableTypes::PDO, at};
         if (at->Get<BodyPartDamageReciever>()) return {ExplodableTypes::BodyPartDMGReceiver, at};
         if (at->Get<RagdollDamageReciever>()) return {ExplodableTypes::RagdollReciever, at};
-        // A body of one piece carries its ragdoll's status and, once dead, the corpse's mark on one object: the
-        // corpse is thrown about, not hurt.
+        // A corpse's bones lead up to the mark on its hips: the corpse is thrown about, not hurt.
         if (at->Get<RagdollMark>()) return {ExplodableTypes::Ragdoll, at};
         if (auto* entity = at->Get<HitEntity>()) return {ExplodableTypes::HitEntity, at, entity};
     }

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+
+namespace engine {
+class AudioClip;
+}
 
 namespace game {
 
@@ -26,16 +33,27 @@ private:
     engine::Quat startRotation;
 };
 
-/// A passer-by of the benchmark: walks straight on at `Speed`, with its animator's "Forward" to match.
+/// A passer-by of the benchmark: walks straight on at `Speed`, with its animator's "Forward" to match. The
+/// benchmark makes many at a handful of places within a second or two, so each starts at a spot of its own along
+/// its way (up to `Spread` metres on, up to `Sideways` to either side), clear of the others: made at one place,
+/// they would walk as one bunch, inside one another. Its steps sound as the city's people's do.
 class BenchmarkWalker : public engine::Component {
 public:
     float Speed = 1.4f;    ///< metres a second
     float Forward = 0.3f;  ///< the gait, for the animator's blend
+    float Spread = 0;      ///< metres
+    float Sideways = 0;    ///< metres
+    std::vector<std::shared_ptr<engine::AudioClip>> Footsteps;
 
     static void Describe(engine::Fields<BenchmarkWalker>& fields);
 
 private:
+    void OnStart() override;
     void OnFrame() override;
+    /// The animation event of a foot set down.
+    void Footstep();
+
+    size_t nextStep = 0;
 };
 
 }  // namespace game

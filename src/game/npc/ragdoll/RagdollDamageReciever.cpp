@@ -10,7 +10,6 @@
 #include "engine/scene/Layers.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
-#include "game/npc/status/HumanoidStatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/abilities/RopeDragAbility.h"
 
@@ -26,6 +25,11 @@ bool IsWorldLayer(int layer) {
     static const int complex = engine::LayerNamed("ComplexStaticObject");
     static const int water = engine::LayerNamed("Water");
     return layer == terrain || layer == simple || layer == complex || layer == water;
+}
+
+/// A person, standing or lying in a ragdoll of his own.
+bool IsPersonsBody(const engine::Object& other) {
+    return other.Layer == engine::layers::kCharacter || other.FindInParents<RagdollStatus>(true) != nullptr;
 }
 
 }  // namespace
@@ -66,6 +70,10 @@ void RagdollDamageReciever::OnContactEnter(const engine::Contact& contact) {
     if (impact < kKnockThreshold) return;
     const bool player = wakeUper && wakeUper->IsPlayer();
     if (player && other.Layer == kPlayerRagdollIgnoredLayer) return;
+    // The people about the hero hurt him by their blows, not by their bodies: flung against the robot whose smash laid
+    // him down, and against the robot the same smash threw, two of his limbs and then a third were charged a knock
+    // each, more than the smash itself, in a twentieth of a second and with nothing to show for it.
+    if (player && IsPersonsBody(other)) return;
     if (IsWorldLayer(other.Layer) && !RdStatus->TakesWorldKnock(impact)) return;
     RdStatus->OnHit(DamageType::Collision, nullptr, impact, contact.Points.front().Point,
                     engine::Normalized(contact.Points.front().Normal), 0);
@@ -75,21 +83,13 @@ void RagdollDamageReciever::Drag(const engine::RaycastHit& raycastHit, engine::R
     engine::Object* hips = &Owner();
     for (int depth = 0; hips && hips->Name != "hips" && depth < kHipsSearchDepth; ++depth) hips = hips->Parent();
     auto* body = hips ? hips->Get<engine::Rigidbody>() : nullptr;
-    float pull = kDragMultiplier;
-    if (!body && rigidBody) {
-        // A ragdoll of one piece has no hips of its own: its body is pulled by the hips' share of it, as a person
-        // standing is.
-        hips = &Owner();
-        body = rigidBody.Get();
-        pull *= HumanoidStatusNPC::kHipsMassShare;
-    }
     if (!body) return;
     if (RdStatus && RdStatus->wakeUper && RdStatus->wakeUper->CurrentState != RagdollState::Ragdolled) {
         RdStatus->wakeUper->SetRagdollWakeUpStatus(false);
     }
     // The whole body comes by its hips, turned by where on it the rope holds.
     const engine::Vec3 offset = hips->Position() - Owner().Position();
-    RopeDragAbility::Push(*body, pull, pull, offset, raycastHit, source);
+    RopeDragAbility::Push(*body, kDragMultiplier, kDragMultiplier, offset, raycastHit, source);
 }
 
 }  // namespace game

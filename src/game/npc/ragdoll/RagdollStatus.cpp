@@ -48,10 +48,6 @@ void RagdollStatus::Init(float maxHp, float currentHp, const game::Defence& defe
         if (std::ranges::find(SourcedBonesNames, name) == std::end(SourcedBonesNames)) continue;
         BindBone(*body, faction, name == HeadName ? HeadDamageMultiplier : DefaultDamageMultiplier, name == ChestName);
     }
-    // A ragdoll of one piece is all one bone: its body takes the hits, kicks and rope, and its rest is the body's.
-    if (damageRecievers.empty()) {
-        if (auto* body = Get<engine::Rigidbody>()) BindBone(*body, faction, DefaultDamageMultiplier, false);
-    }
     laidDownSpeed = 0;
     for (const auto& body : rigidbodies) laidDownSpeed = std::max(laidDownSpeed, engine::Length(body->Velocity()));
     knockedByTheWorld = false;
@@ -114,7 +110,7 @@ void RagdollStatus::LieAsCorpse() {
 }
 
 void RagdollStatus::Float(float surface) {
-    // The body that carries the ragdoll floats: the hips of a jointed one, the whole of one of a piece.
+    // The hips float, the rest hangs from them.
     engine::Rigidbody* body = HipsBody();
     if (!body) return;
     engine::Object& hips = body->Owner();
@@ -216,11 +212,7 @@ void RagdollStatus::Drowning(float waterHeight, float /*drowningDamageCounter*/)
 engine::Rigidbody* RagdollStatus::HipsBody() const {
     const engine::Object* hips = Owner().Find("metarig/hips");
     if (!hips) hips = Owner().Find("hips");
-    // Up from the hips bone to the ragdoll's root, no farther: what the ragdoll is put under is no part of it.
-    for (const engine::Object* at = hips; at && at != &Owner(); at = at->Parent()) {
-        if (auto* body = at->Get<engine::Rigidbody>()) return body;
-    }
-    return Get<engine::Rigidbody>();
+    return hips ? hips->Get<engine::Rigidbody>() : nullptr;
 }
 
 engine::Vec3 RagdollStatus::BodyPosition() const {

@@ -60,7 +60,7 @@ public:
     /// Lays the ragdoll down as a corpse: nobody gets up in it, and its water sensor drowns this ragdoll itself, so
     /// that a body knocked into the water once dead floats there as one that drowned does.
     void LieAsCorpse();
-    /// Floats the body that carries the ragdoll at the surface height `surface`, until it goes back to its pool.
+    /// Floats the ragdoll by its hips at the surface height `surface`, until it goes back to its pool.
     void Float(float surface);
     /// Every bone gets `force` as a change of velocity, the hit one more.
     void ApplyForce(engine::Rigidbody* bone, const engine::Vec3& force);
@@ -81,7 +81,7 @@ public:
     void Drowning(float waterHeight, float drowningDamageCounter) override;
     /// Its hips, where the body lies: the ragdoll's root stays where the body was swapped for it.
     engine::Vec3 BodyPosition() const override;
-    /// The body that carries the ragdoll: its hips' rigid body, or the one of a ragdoll of one piece.
+    /// The rigid body of the ragdoll's hips bone.
     engine::Rigidbody* HipsBody() const;
 
 protected:

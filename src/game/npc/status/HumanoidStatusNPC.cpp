@@ -90,10 +90,9 @@ void HumanoidStatusNPC::Drag(const engine::RaycastHit& raycastHit, engine::Rigid
         }
     }
     ReplaceOnRagdoll(true);
-    // The hips carry the body of a jointed ragdoll; a body of one piece is moved by the hips' share of its mass.
+    // The hips carry the body; the joints bring the rest along.
     if (engine::Rigidbody* body = RagdollHipsBody()) {
-        const float pull = kRopeDragAcross * RagdollHipsShare();
-        RopeDragAbility::Push(*body, pull, pull, engine::kZero, raycastHit, source);
+        RopeDragAbility::Push(*body, kRopeDragAcross, kRopeDragAcross, engine::kZero, raycastHit, source);
     }
 }
 
@@ -103,13 +102,7 @@ engine::Object* HumanoidStatusNPC::GetRagdollHips() const {
 
 engine::Rigidbody* HumanoidStatusNPC::RagdollHipsBody() const {
     engine::Object* hips = GetRagdollHips();
-    if (engine::Rigidbody* body = hips ? hips->FindInParents<engine::Rigidbody>() : nullptr) return body;
-    return currentRagdoll ? currentRagdoll->Get<engine::Rigidbody>() : nullptr;
-}
-
-float HumanoidStatusNPC::RagdollHipsShare() const {
-    const engine::Object* hips = GetRagdollHips();
-    return hips && hips->Get<engine::Rigidbody>() ? 1 : kHipsMassShare;
+    return hips ? hips->Get<engine::Rigidbody>() : nullptr;
 }
 
 void HumanoidStatusNPC::CopyTransformRecurse(engine::Object& model, engine::Object& ragdoll,
@@ -142,14 +135,18 @@ engine::Object* HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, const engine
     }
     ragdoll->SetPose(Position(), Rotation());
     ragdoll->SetActive(true);
-    if (auto* body = ragdoll->Get<engine::Rigidbody>()) {
-        body->SetVelocity(velocity);
-        // A body that stands on its feet does not fall by itself: it starts to topple the way it was struck.
-        const engine::Vec3 push = engine::SqrLength(engine::Flat(force + velocity)) > 1e-6f
-                                      ? engine::Normalized(engine::Flat(force + velocity))
-                                      : -Forward();
-        body->SetAngularVelocity(engine::Cross(engine::kUp, push) * kTopple);
-        if (engine::SqrLength(force) > 0) body->AddForce(force, engine::ForceMode::Impulse);
+    // A body that stands on its feet does not fall by itself: it starts to topple about them the way it was struck,
+    // each bone as fast as its height above the feet, and then falls loose.
+    const engine::Vec3 push = engine::SqrLength(engine::Flat(force + velocity)) > 1e-6f
+                                  ? engine::Normalized(engine::Flat(force + velocity))
+                                  : -Forward();
+    const engine::Vec3 spin = engine::Cross(engine::kUp, push) * kTopple;
+    for (engine::Rigidbody* bone : ragdoll->FindAllInChildren<engine::Rigidbody>(true)) {
+        bone->SetAngularVelocity(spin);
+        bone->SetVelocity(velocity + engine::Cross(spin, bone->Owner().Position() - Position()));
+    }
+    if (engine::Rigidbody* hips = RagdollHipsBody(); hips && engine::SqrLength(force) > 0) {
+        hips->AddForce(force, engine::ForceMode::Impulse);
     }
     // One that falls in the water floats there while the player can see it.
     if (IsInWater) {

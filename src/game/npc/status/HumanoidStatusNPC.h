@@ -23,7 +23,6 @@ public:
     static constexpr float VelocityReduction = 5;
     static constexpr const char* HipsPath = "metarig/hips";
     static constexpr float kTopple = 2;  ///< radians a second the body starts to fall with
-    static constexpr float kHipsMassShare = 0.15f;
 
     engine::Ref<CharacterWaterSensor> WaterSensor;  ///< looked up among the children when unset
     bool Ragdollable = true;
@@ -46,11 +45,8 @@ public:
     /// it has come to rest. Null when it has no ragdoll, lies as one already, or the pool is full.
     virtual engine::Object* ReplaceOnRagdoll(bool canWakeUp, const engine::Vec3& force = engine::kZero);
     engine::Object* GetRagdollHips() const;
-    /// The body that moves the ragdoll's hips: their own bone's, or the whole ragdoll's when it is one piece.
+    /// The rigid body of the ragdoll's hips bone, which pushes meant for the whole body go to.
     engine::Rigidbody* RagdollHipsBody() const;
-    /// How much of a push meant for the hips bone the hips' body takes: all of it when the bone has its own body;
-    /// for a ragdoll of one piece, the hips' share of the body's mass, as its joints would spread it.
-    float RagdollHipsShare() const;
     engine::Object* CurrentRagdoll() const { return currentRagdoll.Get(); }
     bool LiesAsRagdoll() const { return currentRagdoll.Get() != nullptr; }
 

@@ -11,6 +11,9 @@ namespace {
 constexpr float kFaceRayHeight = 0.5f;  ///< metres above the feet that the face is looked for
 constexpr float kSteepest = 0.2f;       ///< a face leans back less than this (normal · up)
 constexpr float kOverTheEdge = 0.25f;   ///< metres past the face that the top is probed
+/// Metres above the feet that a top may lie, below the face's ray: a bench's seat, beyond the backrest that the ray
+/// meets. Lower down it is the ground beyond a thin wall, not a top to vault onto.
+constexpr float kLowestTop = 0.3f;
 
 /// The nearest solid hit of a ray.
 std::optional<engine::RaycastHit> Nearest(const engine::Ray& ray, float length, engine::LayerMask mask,
@@ -53,7 +56,7 @@ Obstacle ObstacleHelper::FindObstacle(const engine::Vec3& pos, const engine::Vec
     const auto face = Nearest({pos + engine::kUp * kFaceRayHeight, dir}, maxDistance, layerMask, kSteepest);
     if (!face) return {};
     const engine::Vec3 probe = face->Point + dir * kOverTheEdge + engine::kUp * maxHeight;
-    const auto top = Nearest({probe, engine::kDown}, maxHeight, SolidLayers());
+    const auto top = Nearest({probe, engine::kDown}, maxHeight + kFaceRayHeight - kLowestTop, SolidLayers());
     if (!top) return {};
     return {.Type = GetType(pos, top->Point),
             .WallPoint = top->Point,

@@ -25,7 +25,8 @@ public:
     /// Headroom the hero needs on top.
     static constexpr float HeightCharacter = 2;
 
-    /// The face ahead within `maxDistance` (a ray half a metre up along `dir`), then its top within `maxHeight`.
+    /// The face ahead within `maxDistance` (a ray half a metre up along `dir`), then its top, within `maxHeight` above
+    /// the face and no lower than a knee below it.
     static Obstacle FindObstacle(const engine::Vec3& pos, const engine::Vec3& dir, float maxDistance, float maxHeight,
                                  engine::LayerMask layerMask);
     /// By the height of `wall` over `ground`; None when there is no room to stand on top.

@@ -269,30 +269,28 @@ void SuperKick::KickPerson(engine::Rigidbody* r) {
     }
     if (game::BaseNPC* npc = status->BaseNPC()) npc->ChangeController(game::BaseNPC::NPCControllerType::Smart);
     engine::Rigidbody* body = nullptr;
-    float share = 1;
     if (status->DeadByDamage(kickDamage)) {
         status->KilledByAbillity = WeaponNameList::Ability;
         // Laid down dead before the blow: his death finds the body lying, and the person goes back to the pool,
         // forgetting it, so it is taken now. Knocked down after it, a second body would be made inside the first.
         if (status->Ragdollable) status->ReplaceOnRagdoll(false);
         body = status->RagdollHipsBody();
-        share = status->RagdollHipsShare();
         DealKick(*status);
     } else {
         // The blow first, so that the ragdoll lies with the health it leaves.
         DealKick(*status);
         if (status->Ragdollable) status->ReplaceOnRagdoll(true);
         body = status->RagdollHipsBody();
-        share = status->RagdollHipsShare();
     }
-    if (body) Push(*body, multipliers.human * share);
+    if (body) Push(*body, multipliers.human);
     PlayKickSound(TypeOfSound::KickHumen);
 }
 
 void SuperKick::KickSmallDynamic(engine::Rigidbody* r) {
     engine::Collider* target = targetCollider.Get();
     auto* prop = r ? r->Owner().Get<PseudoDynamicObject>() : nullptr;
-    if (!prop && target) prop = target->Owner().Get<PseudoDynamicObject>();
+    // A standing prop's other boxes (a bench's backrest) sit on objects of their own under it.
+    if (!prop && target) prop = target->Owner().FindInParents<PseudoDynamicObject>();
     if (prop) {
         prop->ReplaceOnDynamic(engine::kZero, engine::kZero);
         if (engine::Rigidbody* body = prop->OwnRigidbody()) Push(*body, multipliers.PDO);

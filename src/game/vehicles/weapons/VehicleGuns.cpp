@@ -365,7 +365,9 @@ void VehicleLauncher::Launch(const engine::Vec3& direction) {
     if (auto* body = copy->Get<engine::Rigidbody>()) {
         body->AddForce(base + direction * ProjectileSpeed, engine::ForceMode::VelocityChange);
     }
-    projectile->Init(WeaponOwner.Get());
+    // With its own blast, hit and kind of harm: started with its owner alone a shell bursts for nothing, and a
+    // turret put shell after shell at a hero's feet without hurting him.
+    projectile->Init(WeaponOwner.Get(), -1, -1, projectile->HitDamageType, projectile->DefenceIgnorance);
 }
 
 bool VehicleLauncher::Attack(const engine::Vec3& direction) {

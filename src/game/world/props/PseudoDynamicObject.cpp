@@ -115,12 +115,21 @@ void PseudoDynamicObject::Drag(const engine::RaycastHit& raycastHit, engine::Rig
     if (ownRigidbody) RopeDragAbility::Push(*ownRigidbody, 1, 1, engine::kZero, raycastHit, source);
 }
 
+PseudoDynamicObject::Blow PseudoDynamicObject::AddToBlow(const engine::Rigidbody* by, float impulse, float speed) {
+    const double now = World().Time().Now();
+    if (by == nullptr || blow.By != by || blow.At != now) blow = {by, now, 0, 0};
+    const Blow before = blow;
+    blow.Impulse += impulse;
+    blow.Speed = std::max(blow.Speed, speed);
+    return before;
+}
+
 void PseudoDynamicObject::HandleCollision(float impulse, const engine::Vec3& relativeVelocity,
                                           engine::Rigidbody* otherBody, const engine::Vec3& /*point*/,
                                           const engine::Vec3& /*normal*/, engine::Object* /*other*/) {
     if (alreadyDynamic || IsDead() || otherBody == nullptr) return;
     const float stay = m_Config ? m_Config->StayImpulse : PdoConfiguration{}.StayImpulse;
-    if (impulse < stay) return;
+    if (AddToBlow(otherBody, impulse, 0).Impulse + impulse < stay) return;
     // The prop gives way: the car carries on as if it had met nothing, and the prop starts to fall.
     otherBody->SetVelocity(relativeVelocity);
     ReplaceOnDynamic(engine::kZero, engine::kZero);
@@ -175,8 +184,10 @@ void ComplexPseudoDynamicObject::HandleCollision(float impulse, const engine::Ve
                                                  const engine::Vec3& normal, engine::Object* other) {
     const bool standing = !alreadyDynamic && !IsDead();
     if (HitEntity && !HitEntity->IsDead()) {
-        // A body moving away does no harm; a negative hit would heal the prop.
-        const float damage = std::max(0.0f, engine::Dot(relativeVelocity, normal));
+        // A body moving away does no harm; a negative hit would heal the prop. One that met another of its boxes in
+        // this step deals only what this touch is harder by.
+        const float speed = std::max(0.0f, engine::Dot(relativeVelocity, normal));
+        const float damage = std::max(0.0f, speed - AddToBlow(otherBody, 0, speed).Speed);
         game::HitEntity* attacker = other ? other->FindInChildren<Player>(true) : nullptr;
         HitEntity->OnHit(DamageType::Collision, attacker, damage, point, engine::Normalized(normal), 0);
     }

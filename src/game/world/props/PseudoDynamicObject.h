@@ -75,6 +75,20 @@ protected:
     bool started = false;
     engine::Vec3 initialPosition = engine::kZero;
     engine::Quat initialRotation = engine::kIdentity;
+
+    /// What one body strikes the prop with in a step, over all the prop's boxes: a car that meets a bench's seat and
+    /// backrest at once deals one blow, as it did to a bench of one box.
+    struct Blow {
+        const engine::Rigidbody* By = nullptr;
+        double At = -1;
+        float Impulse = 0;  ///< summed over the boxes met
+        float Speed = 0;    ///< the hardest of them
+    };
+    /// Counts a touch into the blow `by` strikes in this step, and returns the blow as it was before it.
+    Blow AddToBlow(const engine::Rigidbody* by, float impulse, float speed);
+
+private:
+    Blow blow;
 };
 
 /// A prop with health: collisions hurt it, and on death it is swapped for a pooled model of loose parts.
