@@ -446,10 +446,13 @@ void TrafficManager::SlowUpdate() {
     SendCalledOffCarsAway();
     if (!trafficSpawnEnabled) return;
     CallBackToTheChase();
-    // A police car a crime has called does not wait for the full streets to leave it a place: with the traffic
-    // coming the viewer's way and waiting at crossings, none drove out before the star had cooled.
-    if (MaxCountVehicles - currentVehicleCount > 0 || CheckCopsSpawn())
+    // The first police car a crime has called does not wait for the full streets to leave it a place: with the
+    // traffic coming the viewer's way and waiting at crossings, none drove out before the star had cooled. It alone
+    // comes past the limit; a robot car due then, and the police's next cars, wait for a place as every other does.
+    policeOnly = MaxCountVehicles - currentVehicleCount <= 0;
+    if (!policeOnly || (currentCopsVehicleCount == 0 && CheckCopsSpawn()))
         currentVehicleCount += SpawnTraffic(1, sectorToRoadPoints, &TrafficManager::SpawnVehicle);
+    policeOnly = false;
     if (MaxCountPedestrians - currentPedestrianCount > 0) {
         const int before = currentPedestrianCount;
         const int spawned = SpawnTraffic(1, sectorToSidewalkPoints, &TrafficManager::SpawnPedestrian);
@@ -557,6 +560,7 @@ engine::Template* TrafficManager::ChooseVehicle(SpawnKind& kind, const engine::V
         }
         return nullptr;
     };
+    if (policeOnly) return CheckCopsSpawn() ? police() : nullptr;
     if (IsTransformerTime()) {
         const bool copsAllowed = CheckCopsSpawn();
         if (currentTransformersCount < kTransformersLimit) {

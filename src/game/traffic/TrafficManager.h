@@ -225,6 +225,8 @@ private:
     bool awaked = false;
     bool trafficSpawnEnabled = true;
     bool registered = false;
+    /// The streets are full, and only the first police car a crime has called may come past their limit.
+    bool policeOnly = false;
 };
 
 }  // namespace game

@@ -474,6 +474,29 @@ TEST_F(TrafficSpawn, NewCrimesBesideAStoodDownPoliceCarSetItChasingAgainOrBringA
     EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1) << "the stood-down car's slot was freed twice";
 }
 
+// The streets full, the first police car a star calls comes past their limit at once, and it alone: a robot car due at
+// the same time, the police's second car, or any other, waits for a place as ever.
+TEST_F(TrafficSpawn, PastTheFullStreetsLimitOnlyTheFirstPoliceCarAStarCallsComes) {
+    PutHeroInTheMiddle();
+    traffic->CopsPerStar = 2;
+    traffic->MaxCountVehicles = 2;
+    traffic->MaxCountPedestrians = 0;
+    // Robot cars are due from four seconds after the streets have filled.
+    traffic->TransformerSpawnCooldown = TrafficManager::kAwakeDelay + 4;
+    traffic->TransformerVehiclesPrefab = {app->Assets().Get<engine::Template>("templates/car.yaml")};
+    Seconds(TrafficManager::kAwakeDelay + 1.5f);
+    ASSERT_EQ(Cars().size(), 2U);
+    Seconds(4);
+    EXPECT_EQ(Cars().size(), 2U) << "a robot car came into the full streets";
+    FactionsManager& factions = FactionsManager::Instance();
+    factions.CommitedACrime();
+    factions.CommitedACrime();
+    Seconds(3);
+    EXPECT_EQ(PoliceCars(), std::pair(1, 1)) << "no police car came for the star";
+    EXPECT_EQ(Cars().size(), 3U) << "more than the police car came past the limit";
+    EXPECT_EQ(traffic->CurrentVehicleCount(), 3);
+}
+
 TEST_F(TrafficSpawn, APoliceCarsSlotIsFreedOnceWhetherItsOfficerLeftAliveOrDiedInside) {
     traffic->CopsPerStar = 2;
     traffic->MaxCountVehicles = 2;
