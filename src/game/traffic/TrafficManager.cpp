@@ -471,7 +471,9 @@ int TrafficManager::SpawnTraffic(int countToSpawn, const std::map<int, std::vect
     // where whatever came on would walk or drive its time out out of his sight.
     const float reach = grid.DynamicSectorSize();
     const float farthest = reach * kSpawnBandOuter;
-    const auto& points = spawn == &TrafficManager::SpawnVehicle ? m_RoadMapCars : m_RoadMapPedestrian;
+    const bool cars = spawn == &TrafficManager::SpawnVehicle;
+    const auto& points = cars ? m_RoadMapCars : m_RoadMapPedestrian;
+    const float leastCosine = cars ? kTowardsViewerCosine : 0;
     if (!points || currentActiveSectors.empty()) return 0;
     int spawned = 0;
     const int sectorCount = static_cast<int>(currentActiveSectors.size());
@@ -488,9 +490,11 @@ int TrafficManager::SpawnTraffic(int countToSpawn, const std::map<int, std::vect
             const float distance = engine::Distance(at, viewer);
             if (distance <= reach || distance > farthest) continue;
             // Only where its way leads towards the viewer: a car or a walker set off away from him uses up one of
-            // the few the limits allow out of his sight, while one that comes his way passes by him.
+            // the few the limits allow out of his sight, while one that comes his way passes by him. A car's lane
+            // leads well towards him, not nearly across his way.
             const int toward = roads::BestDestinationPoint(*points, point);
-            if (toward >= 0 && engine::Dot(engine::Flat(points->At(toward).Point - at), engine::Flat(viewer - at)) <= 0)
+            if (toward >= 0 && engine::Dot(engine::Normalized(engine::Flat(points->At(toward).Point - at)),
+                                           engine::Normalized(engine::Flat(viewer - at))) <= leastCosine)
                 continue;
             if ((this->*spawn)(point) && ++spawned >= countToSpawn) return spawned;
         }

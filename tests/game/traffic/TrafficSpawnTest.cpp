@@ -285,8 +285,10 @@ TEST_F(TrafficSpawn, CarsAndWalkersSetOffTowardsTheViewer) {
         Seconds(0.25f);
         for (DrivableVehicle* car : Cars()) {
             const engine::Vec3 at = engine::Flat(car->Position());
-            EXPECT_GT(engine::Dot(engine::Flat(car->Forward()), viewerAt - at), 0)
-                << "a car set off away from the viewer at " << at.x << ", " << at.z;
+            // Well towards him: a police car set off nearly across his way crashed at the turn towards him.
+            EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(car->Forward())), engine::Normalized(viewerAt - at)),
+                      TrafficManager::kTowardsViewerCosine)
+                << "a car set off away from the viewer, or across his way, at " << at.x << ", " << at.z;
             PoolManager::Instance().ReturnToPool(&car->Owner());
             ++cars;
         }
