@@ -2146,6 +2146,11 @@ TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenP
         if (npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police && npc->Owner().ActiveInHierarchy())
             cop = npc;
     ASSERT_NE(cop, nullptr) << "the officer on the corner";
+    // The star also sends a police car, whose officer gets out and joins in when it comes his way in time; this is
+    // about the one on the corner.
+    auto* traffic = World().FindOfType<game::TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    traffic->CopsSpawnCooldown = 1e6f;
     // Two crimes behind him: a star.
     game::FactionsManager& factions = game::FactionsManager::Instance();
     factions.CommitedACrime();

@@ -1,3 +1,4 @@
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -130,7 +131,7 @@ TEST(ChooseVehicleTest, TheNearestHeCanEnterWinsAndOneHeFacesBeforeOneBehind) {
 
 // The way to a car's left door from anywhere round it, about a box 2.9 wide and 5.5 long (a sedan's with room to
 // pass): straight when in sight, else by the corner that starts the shorter way round; from inside the box, out of
-// it by the nearest side first.
+// it by the nearest side first, unless he is all but at a corner, which he goes on from.
 TEST(WalkWaypointTest, GoesStraightWhenInSightElseByTheNearerWayRound) {
     using interactions::WalkWaypoint;
     const engine::Vec2 center{0, 0}, half{1.45f, 2.75f}, door{-1.5f, -0.4f};
@@ -147,6 +148,7 @@ TEST(WalkWaypointTest, GoesStraightWhenInSightElseByTheNearerWayRound) {
         {"behind", {0.3f, -5}, {-1.45f, -2.75f}},
         {"inside, by the right side", {1.2f, 0}, {1.5f, 0}},
         {"inside, by the back", {0.2f, -2.6f}, {0.2f, -2.8f}},
+        {"a step inside the front-left corner", {-1.35f, 2.65f}, door},
     };
     for (const auto& [where, from, next] : cases) {
         const engine::Vec2 got = WalkWaypoint(from, door, center, half);
@@ -163,6 +165,42 @@ TEST(WalkWaypointTest, GoesStraightWhenInSightElseByTheNearerWayRound) {
             EXPECT_FALSE(std::abs(on.x) < half.x - 0.05f && std::abs(on.y) < half.y - 0.05f)
                 << "through the box on leg " << legs;
         }
+        at = next;
+        ++legs;
+    }
+    EXPECT_EQ(legs, 3);
+}
+
+// A car queued close behind stands on the back corners of the way round: from the right side, nearer the back, he
+// goes round by the front, and followed from there no leg heads for the closed end. With both ends closed
+// the shorter way is still taken, as there is no other.
+TEST(WalkWaypointTest, GoesRoundTheOtherEndWhenAVehicleStandsOnTheCornersOfTheShorterWay) {
+    using interactions::WalkWaypoint;
+    const engine::Vec2 center{0, 0}, half{1.45f, 2.75f}, door{-1.5f, -0.4f};
+    const std::array<bool, 4> behind{true, true, false, false};
+    const struct {
+        const char* where;
+        engine::Vec2 from, next;
+    } cases[] = {
+        {"right side, nearer the back", {3, -1.5f}, {1.45f, 2.75f}},
+        {"by the closed corner", {1.5f, -2.55f}, {1.45f, 2.75f}},
+        {"behind", {0.3f, -5}, {-1.45f, -2.75f}},
+        {"beside the door", {-3, 0.4f}, door},
+    };
+    for (const auto& [where, from, next] : cases) {
+        const engine::Vec2 got = WalkWaypoint(from, door, center, half, behind);
+        EXPECT_NEAR(got.x, next.x, 1e-3f) << where;
+        EXPECT_NEAR(got.y, next.y, 1e-3f) << where;
+    }
+    const engine::Vec2 both = WalkWaypoint({3, -1.5f}, door, center, half, {true, true, true, true});
+    EXPECT_NEAR(both.x, 1.45f, 1e-3f);
+    EXPECT_NEAR(both.y, -2.75f, 1e-3f);
+    // Walked leg by leg from the right side, nearer the back: by the front corners to the door.
+    engine::Vec2 at{3, -1.5f};
+    int legs = 0;
+    while (engine::Distance(at, door) > 1e-3f && legs < 5) {
+        const engine::Vec2 next = WalkWaypoint(at, door, center, half, behind);
+        EXPECT_GT(next.y, -half.y + 0.1f) << "to the closed end on leg " << legs;
         at = next;
         ++legs;
     }
