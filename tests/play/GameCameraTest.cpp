@@ -39,9 +39,7 @@ constexpr Vec3 kQuay{115, 0.1f, -338};          ///< the port, where the hero co
 class GameCameraTest : public support::PlayTest {
 protected:
     void SetUp() override {
-        Launch("Game");
-        hero = World().Find("Hero");
-        ASSERT_NE(hero, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Game"));
         Seconds(1.5f);
     }
 
@@ -85,8 +83,6 @@ protected:
         }
         return hit;
     }
-
-    engine::Object* hero = nullptr;
 };
 
 TEST_F(GameCameraTest, TheCameraFollowsTheHeroThroughTheCityWithKeysAndMouse) {

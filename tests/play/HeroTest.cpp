@@ -20,11 +20,7 @@ using engine::Vec3;
 class HeroTest : public PlayTest {
 protected:
     void SetUp() override {
-        Launch("Start");
-        hero = World().Find("Hero");
-        ASSERT_NE(hero, nullptr);
-        player = hero->Get<game::Player>();
-        ASSERT_NE(player, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Start"));
         eye = World().Find("Eye");
         ASSERT_NE(eye, nullptr);
         Follow(0.5f);
@@ -59,9 +55,7 @@ protected:
 
     std::string_view State() const { return hero->Get<engine::Animator>()->CurrentStateName(); }
 
-    engine::Object* hero = nullptr;
     engine::Object* eye = nullptr;
-    game::Player* player = nullptr;
 };
 
 TEST_F(HeroTest, WalksRunsCrouchesAndJumpsOverAKerbThroughTheKeys) {
