@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <gmock/gmock.h>
 
@@ -16,6 +17,7 @@
 #include "game/camera/UnderwaterEffect.h"
 #include "game/camera/collision/CameraCollision.h"
 #include "game/camera/collision/TransparencyManager.h"
+#include "game/camera/config/Config.h"
 #include "game/camera/effects/EffectManager.h"
 #include "game/camera/effects/Effects.h"
 #include "game/camera/modes/ThirdPersonCameraMode.h"
@@ -178,30 +180,6 @@ TEST_F(CameraPictureTest, ASeeThroughHedgeFadesInsteadOfPullingTheCameraInAndRec
     EXPECT_EQ(Hedge().Get<engine::MeshRenderer>()->Alpha(), 1);
 }
 
-TEST_F(CameraPlayTest, SprintingShakesTheViewUntilTheHeroStops) {
-    const auto roll = [&] {
-        const float z = engine::EulerAngles(Camera().Rotation()).z;
-        return z > 180 ? z - 360 : z;
-    };
-    EXPECT_NEAR(roll(), 0, 1e-3);
-    Place({0, 0, 0}, 180);
-    Press(Key::W);
-    Press(Key::Shift);
-    Seconds(0.5f);
-    float most = 0;
-    for (int frame = 0; frame < 60; ++frame) {
-        Frames(1);
-        most = std::max(most, std::abs(roll()));
-    }
-    EXPECT_EQ(Table().GetCurrentMode(), "Sprint");
-    EXPECT_GT(most, 0.2f) << "degrees of roll";
-    EXPECT_LT(most, 5);
-    Release(Key::Shift);
-    Release(Key::W);
-    Seconds(0.5f);
-    EXPECT_NEAR(roll(), 0, 1e-3);
-}
-
 TEST_F(CameraPlayTest, AHardLandingDipsTheView) {
     Place({24, 8.05f, 14}, 90, 1.5f);  // on top of the tower, facing east over its edge
     const auto above = [&] { return Camera().Position().y - Hero().Position().y; };
@@ -254,6 +232,61 @@ TEST_F(CameraPictureTest, UnderWaterTheFogTurnsToTheWatersAndBack) {
     EXPECT_FLOAT_EQ(air.FogEnd, clearEnd);
     EXPECT_EQ(Camera().clearFlags(), engine::ClearMode::Sky);
 }
+
+/// Where the view's sprint is played: the playground's stand-in, which only the test moves, shows the camera rig's own
+/// shake; the hero in the city shows it with his own sprint and the game's rig.
+struct SprintStage {
+    const char* scene;
+    const char* body;
+    bool standIn;  ///< the body is walked by the stand-in
+    bool draw;
+    Vec3 at;
+    float yaw;
+};
+
+class SprintShakeTest : public support::PlayTest, public testing::WithParamInterface<SprintStage> {};
+
+TEST_P(SprintShakeTest, SprintingShakesTheViewAndStoppingStillsIt) {
+    const SprintStage& stage = GetParam();
+    Launch(stage.scene, stage.draw);
+    engine::Object* body = World().Find(stage.body);
+    ASSERT_NE(body, nullptr);
+    if (stage.standIn) body->Add<StandIn>();
+    Seconds(1.5f);
+    CameraManager& director = *CameraManager::Instance();
+    const auto roll = [&] {
+        const float z = engine::EulerAngles(director.CameraStack->Rotation()).z;
+        return z > 180 ? z - 360 : z;
+    };
+    // Set down still, with the view settled behind.
+    body->SetPose(stage.at, engine::Euler(0, stage.yaw, 0));
+    body->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    if (stage.standIn) Tap(Key::Space);  // nothing: a jump needs the ground, and presses the director's view behind
+    director.GetCurrentCameraMode()->Reset();
+    Seconds(2);
+    EXPECT_NEAR(roll(), 0, 1e-3);
+    Press(Key::W);
+    Press(Key::Shift);
+    Seconds(0.5f);
+    float most = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        most = std::max(most, std::abs(roll()));
+    }
+    EXPECT_EQ(director.GetCurrentCameraMode()->Configuration()->GetCurrentMode(), "Sprint");
+    EXPECT_GT(most, 0.2f) << "degrees of roll";
+    EXPECT_LT(most, 5);
+    Release(Key::Shift);
+    Release(Key::W);
+    Seconds(0.5f);
+    EXPECT_NEAR(roll(), 0, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, SprintShakeTest,
+                         testing::Values(SprintStage{"Playground", "StandIn", true, false, {0, 0, 0}, 180},
+                                         SprintStage{
+                                             "Game", "Hero", false, true, {11.2f, 0.1f, -160}, 0}),  // up the avenue
+                         [](const testing::TestParamInfo<SprintStage>& info) { return std::string(info.param.scene); });
 
 }  // namespace
 }  // namespace game

@@ -45,9 +45,7 @@ constexpr Vec3 kOpenStreet{11.2f, 0.1f, -160};  ///< on the avenue north of the 
 class CameraWallsPlayTest : public support::PlayTest {
 protected:
     void SetUp() override {
-        Launch("Game");
-        hero = World().Find("Hero");
-        ASSERT_NE(hero, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Game"));
         head = hero->Get<engine::Animator>()->Bone("head");
         ASSERT_NE(head, nullptr);
         Seconds(1.5f);
@@ -196,7 +194,6 @@ protected:
         EXPECT_GT(seen.nearest, 1.2f) << name << ": metres from the camera to his head at the nearest, " << seen.where;
     }
 
-    engine::Object* hero = nullptr;
     engine::Object* head = nullptr;
 };
 
@@ -566,7 +563,6 @@ TEST_F(CameraWallsPlayTest, WalkingRoundAParkedCarToItsDoorTheViewGoesRoundWithH
 // behind on an empty road, and it keeps looking the way the car was going, so that when he gets up it is behind him
 // facing that way, not turned round to the car or back the way it came.
 TEST_F(CameraWallsPlayTest, ThrownOutOfAMovingCarTheViewFollowsHimTheWayTheCarWent) {
-    auto* player = hero->Get<Player>();
     DrivableVehicle* sedan = nullptr;
     ASSERT_NO_FATAL_FAILURE(TakeParked("Vehicles/Sedan", sedan));
     DrivableVehicle& car = *sedan;
@@ -932,7 +928,6 @@ TEST_F(CameraWallsPlayTest, BackingACarUpSlowlyTheViewStaysBehindIt) {
 // The blast throws him beside the base's wall, and he gets up facing it: the view that watched his body looks away
 // from the wall, which holds it a metre off his head, so it is reset behind him, where there is room.
 TEST_F(CameraWallsPlayTest, GettingUpFromABlastNearAParkedMechTheViewStandsOffHim) {
-    auto* player = hero->Get<Player>();
     DrivableVehicle* parked = nullptr;
     ASSERT_NO_FATAL_FAILURE(TakeParked("Vehicles/Spider", parked));
     DrivableVehicle& mech = *parked;

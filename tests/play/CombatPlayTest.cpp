@@ -97,6 +97,18 @@ protected:
         ASSERT_NE(World().Find("QualityCover/Waiting"), nullptr) << "the waiting card's panel";
         ASSERT_TRUE(WaitUncovered(5)) << "the waiting card stays up";
     }
+    game::SuperKick* Kick() const { return hero->Owner().Find("Kick")->Get<game::SuperKick>(); }
+    /// Switches the kick on, as its item bought does, stands the dummy 1.3 m before him in its reach, and kicks it with
+    /// X; `settle` seconds later the kick has landed.
+    void KickTheDummy(float settle) {
+        Kick()->SetEnabled(true);
+        sparring->Owner().SetPosition(engine::WithY(hero->Position() + engine::Flat(hero->Forward()) * 1.3f, 0));
+        Seconds(0.5f);
+        ASSERT_TRUE(Kick()->KickConditions()) << "the dummy before him can be kicked";
+        Tap(Key::X);
+        Seconds(settle);
+        EXPECT_LT(sparring->Health.Current, sparring->Health.Max) << "the kick lands";
+    }
     /// Stands the dummy ten metres down the line of the crosshair.
     void IntoTheCrosshair() {
         const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
@@ -513,7 +525,7 @@ TEST_F(CombatPlay, AtSevenFramesASecondAClickOfTheFistsLandsOnTheManTheCrosshair
 // after him, and the dummy is spared; each kill of the kick is the ability's, whatever is in his hand, and the combo
 // meter says so: the gangster, then the dummy, kicked down with the fists drawn.
 TEST_F(CombatPlay, AtSevenFramesXKicksTheFirstBodyBeforeHimAndItsKillsAreTheAbilitysCombo) {
-    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    auto* kick = Kick();
     kick->SetEnabled(true);
     sparring->Owner().SetActive(false);
     ASSERT_EQ(weapons->CurrentWeapon()->Name, "Fists");
@@ -560,7 +572,7 @@ TEST_F(CombatPlay, TheKickButtonShowsBeforeATargetOnFootNeverInFlightAndXKicksAf
     const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
     game::HitEntity* target = Dummy(hero->Position() + ahead * 1.0f);
     ASSERT_NE(target, nullptr);
-    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    auto* kick = Kick();
     engine::Object* controls = World().Find("UI/Canvas/Game/Controls");
     ASSERT_NE(controls, nullptr);
     const auto kickButtonsShown = [&] {
@@ -640,7 +652,7 @@ TEST_F(CombatPlay, WithTheDummyBesideHimTheKicksButtonIsDownAndXDoesNothingUntil
 // Aiming the pistol with the right button, he steps and turns about the crosshair; X there kicks as it does standing,
 // the foot seen at once and landing on the dummy before him.
 TEST_F(CombatPlay, AKickWhileAimingIsSeenAtOnceAndLandsOnTheDummyBeforeHim) {
-    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    auto* kick = Kick();
     kick->SetEnabled(true);
     const engine::Animator& animator = *hero->Get<engine::Animator>();
     sparring->Owner().SetActive(false);
@@ -667,7 +679,7 @@ TEST_F(CombatPlay, AKickWhileAimingIsSeenAtOnceAndLandsOnTheDummyBeforeHim) {
 // Two dummies stand in the kick's reach before him, the crosshair on neither: the one that stood there first takes
 // the kick, the other is not touched; once the first has gone, the other is the kick's.
 TEST_F(CombatPlay, TheKickTakesTheFirstBodyThatStoodBeforeHimAndTheNextOnceItHasGone) {
-    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    auto* kick = Kick();
     kick->SetEnabled(true);
     const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
     const Vec3 right = engine::Cross(engine::kUp, ahead);
@@ -879,7 +891,7 @@ TEST_F(CombatPlay, AClickOfTheFistsNeverTurnsHimRoundOntoAManBetweenHimAndTheVie
 // crosshair on the man, or passing close beside him, turns the hero to the man as the kick winds up, and the kick
 // lands on the man; the dummy, left out of the kick's reach by the turn, is spared.
 TEST_F(CombatPlay, XKicksTheManTheCrosshairMarksBesideTheDummyThatStoodBeforeHimFirst) {
-    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    auto* kick = Kick();
     kick->SetEnabled(true);
     SendTheGuardsAway();
     game::HitEntity* man = Clerk();
@@ -992,7 +1004,7 @@ TEST_F(CombatPlay, XTurnsToTheManTheCrosshairMarksOnlyWithinTheKicksReachAndElse
 // keeps it there. With the crosshair on neither, looking up over the dummy, X kicks the dummy that stood before
 // him first, as ever, and spares the man.
 TEST_F(CombatPlay, WalkedUpToTheDummyXThrowsTheManTheCrosshairMarksAtHisSideAndElseTheDummy) {
-    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    auto* kick = Kick();
     kick->SetEnabled(true);
     SendTheGuardsAway();
     auto* man = dynamic_cast<game::HumanoidStatusNPC*>(Clerk());
@@ -1899,17 +1911,10 @@ TEST_F(CombatPlay, ThePulsePistolFromTheStreetShootsTheHerosStaminaAndWaitsForIt
 TEST_F(CombatPlay, HavingKickedTheDummyOnItsPostHeGetsIntoTheSedanBesideItWithE) {
     auto* interactions = game::PlayerInteractionsManager::Instance();
     ASSERT_NE(BesideTheParked("Sedan"), nullptr) << "no sedan parked in its place";
-    // The kick's item, bought, switches on the kick in front of him; the dummy stands there, out of the door's way.
-    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
-    kick->SetEnabled(true);
-    sparring->Owner().SetPosition(engine::WithY(hero->Position() + engine::Flat(hero->Forward()) * 1.3f, 0));
-    Seconds(0.5f);
-    ASSERT_TRUE(kick->KickConditions()) << "the dummy before him can be kicked";
-    Tap(Key::X);
-    Seconds(1);
-    EXPECT_LT(sparring->Health.Current, sparring->Health.Max) << "the kick lands";
+    // The dummy he kicks stands in front of him, out of the door's way.
+    ASSERT_NO_FATAL_FAILURE(KickTheDummy(1));
     Screenshot("combat-kicked-dummy");
-    ASSERT_NE(kick->Target(), nullptr) << "the dummy still stands in the kick's reach";
+    ASSERT_NE(Kick()->Target(), nullptr) << "the dummy still stands in the kick's reach";
     Tap(Key::E);
     EXPECT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 6)) << "he gets in";
     Seconds(1);
@@ -1956,14 +1961,7 @@ TEST_F(CombatPlay, StandingStillAfterAKickOrAShotHeKeepsHisFacingAndAimingFacesT
     Screenshot("still-after-the-walk");
 
     // Kicked at the dummy before him.
-    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
-    kick->SetEnabled(true);
-    sparring->Owner().SetPosition(engine::WithY(hero->Position() + engine::Flat(hero->Forward()) * 1.3f, 0));
-    Seconds(0.5f);
-    ASSERT_TRUE(kick->KickConditions()) << "the dummy before him can be kicked";
-    Tap(Key::X);
-    Seconds(1.5f);
-    EXPECT_LT(sparring->Health.Current, sparring->Health.Max) << "the kick lands";
+    ASSERT_NO_FATAL_FAILURE(KickTheDummy(1.5f));
     EXPECT_LT(standStill(6), 10) << "after the kick:" << trail;
     Screenshot("still-after-the-kick");
 
@@ -2046,7 +2044,7 @@ TEST_F(CombatPlay, BrushedByAPasserByHeStandsAndKicksKeepingHisHeadingAndAimsWit
     Screenshot("twenty-seconds-later");
 
     // He kicks the dummy before him and stands again.
-    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    auto* kick = Kick();
     kick->SetEnabled(true);
     sparring->Owner().SetActive(true);
     sparring->Owner().SetPosition(engine::WithY(hero->Position() + engine::Flat(hero->Forward()) * 1.3f, 0));

@@ -37,9 +37,7 @@ using Type = game::BaseNPC::NPCControllerType;
 class CrimePlay : public PolicePlay {
 protected:
     void SetUp() override {
-        Launch("Game");
-        hero = World().Find("Hero")->Get<game::Player>();
-        ASSERT_NE(hero, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Game"));
         // The sparring dummy is a target for trying the weapons, not one of the city's people.
         World().Find("Sparring")->SetActive(false);
         // The default quality's limits, rather than the least a machine without a screen gets, and past the advert
@@ -99,7 +97,7 @@ protected:
                     const Vec3 at = person.Position();
                     const float off = HeadingTo(at - engine::Camera::Main()->Owner().Position());
                     if (std::abs(off) > 1) MoveMouse({std::clamp(off * 1.5f, -30.0f, 30.0f), 0});
-                    const bool far = engine::Length(engine::Flat(at - hero->Position())) > 8;
+                    const bool far = engine::Length(engine::Flat(at - player->Position())) > 8;
                     if (far && !running) Press(Key::W);
                     if (!far && running) Release(Key::W);
                     running = far;
@@ -133,13 +131,11 @@ protected:
         for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
             auto* smart = dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController());
             if (smart && npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police &&
-                smart->EnemyTarget() == hero && engine::Distance(npc->Position(), near) < 25)
+                smart->EnemyTarget() == player && engine::Distance(npc->Position(), near) < 25)
                 return smart;
         }
         return nullptr;
     }
-
-    game::Player* hero = nullptr;
 };
 
 // From the pavement by his start the hero kills the clerk with a rocket: the hit and the kill are two crimes, and the
@@ -162,11 +158,11 @@ TEST_F(CrimePlay, ARocketKillAndAPistolKillLightTheStarsAndBringThePoliceThenThe
     ASSERT_EQ(StarsLit(), 0);
 
     // He stands back down the pavement, clear of the blast, and fires at the clerk's belly.
-    hero->Owner().SetPosition(Vec3(11.2f, 0.1f, -182));
+    hero->SetPosition(Vec3(11.2f, 0.1f, -182));
     Seconds(1);
     Tap(Key::Digit5);
     Seconds(0.5f);
-    ASSERT_EQ(hero->Get<game::WeaponController>()->CurrentWeapon()->Name, "Rocket launcher");
+    ASSERT_EQ(player->Get<game::WeaponController>()->CurrentWeapon()->Name, "Rocket launcher");
     const Vec3 stood = clerk->Position();
     AimAt(stood + Vec3(0, 1, 0));
     Tap(Key::MouseLeft);
@@ -175,7 +171,7 @@ TEST_F(CrimePlay, ARocketKillAndAPistolKillLightTheStarsAndBringThePoliceThenThe
     ASSERT_TRUE(WaitFor([&] { return Dead(*clerk); }, 3)) << "the rocket did not kill the clerk";
     Frames(2);
     Screenshot("rocket-kill");
-    ASSERT_FALSE(hero->IsDead());
+    ASSERT_FALSE(player->IsDead());
     const float afterRocket = police();
     EXPECT_LE(afterRocket, -2) << "the hit and the kill are two crimes";
     expectStarsShown("after the rocket");
@@ -184,7 +180,7 @@ TEST_F(CrimePlay, ARocketKillAndAPistolKillLightTheStarsAndBringThePoliceThenThe
     // The pistol's first shot sends her running; the rest kill her.
     Tap(Key::Digit3);
     Seconds(0.3f);
-    ASSERT_EQ(hero->Get<game::WeaponController>()->CurrentWeapon()->Name, "Pistol");
+    ASSERT_EQ(player->Get<game::WeaponController>()->CurrentWeapon()->Name, "Pistol");
     bool ran = false;
     ASSERT_TRUE(ShootDown(*lady, 15, [&] { ran = ran || lady->CurrentControllerType() == Type::Smart; }))
         << "the shots never killed her";
@@ -201,14 +197,14 @@ TEST_F(CrimePlay, ARocketKillAndAPistolKillLightTheStarsAndBringThePoliceThenThe
     // the sectors. There is a car for each star earned, no more.
     game::Autopilot* coming = AwaitPoliceCar(30);
     ASSERT_NE(coming, nullptr) << "no police car came in half a minute";
-    hero->Immortal = true;  // the officers' pistols would kill him, and a death clears the stars
-    const PoliceCame came = FollowPoliceCar(*coming, hero->Owner(), [&] {
+    player->Immortal = true;  // the officers' pistols would kill him, and a death clears the stars
+    const PoliceCame came = FollowPoliceCar(*coming, *hero, [&] {
         int cars = 0;
         for (game::Autopilot* pilot : World().FindAllOfType<game::Autopilot>())
             cars += pilot->IsWorking() && pilot->IsCopCar;
         // The stars earned by the crimes: half a minute on they begin to cool, but the cars already out stay out.
         EXPECT_LE(cars, static_cast<int>(-atCrime / 2)) << "police at " << police();
-        LookAlong(coming->Vehicle()->Position() - hero->Position());
+        LookAlong(coming->Vehicle()->Position() - player->Position());
         Screenshot("police-coming");
     });
     ASSERT_NE(came.car, nullptr);
@@ -217,7 +213,7 @@ TEST_F(CrimePlay, ARocketKillAndAPistolKillLightTheStarsAndBringThePoliceThenThe
     game::SmartHumanoidController* officer = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (officer = OfficerFighting(came.car->Position())) != nullptr; }, 5))
         << "no officer by the car fights the hero";
-    LookAlong(officer->Owner().Position() - hero->Position());
+    LookAlong(officer->Owner().Position() - player->Position());
     Screenshot("officer");
 
     // For thirty seconds after the last crime the police do not forget; then they do, a tenth of a point a second,
@@ -248,7 +244,7 @@ TEST_F(CrimePlay, AtTwoStarsKeptLitThePoliceTakeAQuarterOfAMinuteToPutDownTheHer
     double firstHurt = -1;
     int byPolice = 0;
     engine::Tracked listener;  // gone before what it counts
-    hero->DamageEvent.Add(&listener, [&](float damage, game::HitEntity* by) {
+    player->DamageEvent.Add(&listener, [&](float damage, game::HitEntity* by) {
         if (damage <= 0 || !by || by->Faction != game::Faction::Police) return;
         ++byPolice;
         if (firstHurt < 0) firstHurt = World().Time().Now();
@@ -272,12 +268,12 @@ TEST_F(CrimePlay, AtTwoStarsKeptLitThePoliceTakeAQuarterOfAMinuteToPutDownTheHer
                 pictured = true;
                 Screenshot("first-police-hit");
             }
-            return hero->IsDead();
+            return player->IsDead();
         },
         120);
     ASSERT_TRUE(firstHurt >= 0) << "no officer hit him in two minutes";
     ASSERT_TRUE(down) << "the police hit him " << byPolice << " times in two minutes, and he still stands with "
-                      << hero->Health.Current;
+                      << player->Health.Current;
     const double out = World().Time().Now();
     Screenshot("put-down-by-the-police");
     EXPECT_GE(out - lit, 15) << "down " << out - lit << " s after the stars lit";
@@ -295,11 +291,11 @@ TEST_F(CrimePlay, APasserByWoundedThenShotDownHalfAMinuteLaterLightsTheFirstStar
     const auto police = [&] { return factions.GetPlayerRelationsValue(game::Faction::Police); };
     game::BaseNPC* lady = Held("Lady");
     ASSERT_NE(lady, nullptr);
-    hero->Owner().SetPosition(lady->Position() + Vec3(0, 0, -6));
+    hero->SetPosition(lady->Position() + Vec3(0, 0, -6));
     Seconds(1);
     Tap(Key::Digit3);
     Seconds(0.3f);
-    ASSERT_EQ(hero->Get<game::WeaponController>()->CurrentWeapon()->Name, "Pistol");
+    ASSERT_EQ(player->Get<game::WeaponController>()->CurrentWeapon()->Name, "Pistol");
     const auto health = [&] { return lady->StatusNpc->Health.Current; };
     const auto woundAgain = [&] {
         const float before = health();
@@ -312,8 +308,8 @@ TEST_F(CrimePlay, APasserByWoundedThenShotDownHalfAMinuteLaterLightsTheFirstStar
         SecondsUndrawn(seconds - 1);
         const Vec3 at = lady->Position();
         const Vec3 way = engine::Normalized(engine::Flat(lady->Owner().Forward()));
-        hero->Owner().SetPosition(at - way * 5.0f + Vec3(0, 0.1f, 0));
-        hero->Owner().SetRotation(engine::LookRotation(way));
+        hero->SetPosition(at - way * 5.0f + Vec3(0, 0.1f, 0));
+        hero->SetRotation(engine::LookRotation(way));
         Seconds(1);
     };
     ASSERT_TRUE(woundAgain()) << "no shot struck her";
@@ -346,7 +342,7 @@ TEST_F(CrimePlay, APasserByWoundedThenShotDownHalfAMinuteLaterLightsTheFirstStar
     EXPECT_LE(police(), -2) << since << " s after the first shot";
     EXPECT_EQ(factions.Stars(), 1);
     EXPECT_EQ(StarsLit(), 1);
-    LookAlong(lady->Position() - hero->Position());
+    LookAlong(lady->Position() - player->Position());
     Screenshot("star");
 }
 

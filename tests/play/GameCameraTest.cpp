@@ -39,9 +39,7 @@ constexpr Vec3 kQuay{115, 0.1f, -338};          ///< the port, where the hero co
 class GameCameraTest : public support::PlayTest {
 protected:
     void SetUp() override {
-        Launch("Game");
-        hero = World().Find("Hero");
-        ASSERT_NE(hero, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Game"));
         Seconds(1.5f);
     }
 
@@ -61,10 +59,6 @@ protected:
 
     float CameraToHero() const { return engine::Distance(Camera().Position(), hero->Position()); }
     engine::Vec2 HeroOnScreen() const { return Vec3(Camera().WorldToScreenPoint(hero->Position() + engine::kUp)); }
-    float Roll() const {
-        const float z = engine::EulerAngles(Camera().Rotation()).z;
-        return z > 180 ? z - 360 : z;
-    }
     /// Whether any collider that stops the camera holds the point.
     bool InsideSolid(const Vec3& point) const { return !SolidAt(point).empty(); }
     /// The name of a collider that stops the camera and holds the point, or nothing.
@@ -85,8 +79,6 @@ protected:
         }
         return hit;
     }
-
-    engine::Object* hero = nullptr;
 };
 
 TEST_F(GameCameraTest, TheCameraFollowsTheHeroThroughTheCityWithKeysAndMouse) {
@@ -235,26 +227,6 @@ TEST_F(GameCameraTest, TheHedgeByTheStartFadesWhileItHidesTheHeroAndRecovers) {
     Seconds(1.5f);
     Release(Key::W);
     EXPECT_TRUE(WaitFor([&] { return alpha() == 1; }, 3));
-}
-
-TEST_F(GameCameraTest, SprintingShakesTheViewAndStoppingStillsIt) {
-    Place(kOpenStreet, 0);
-    EXPECT_NEAR(Roll(), 0, 1e-3);
-    Press(Key::W);
-    Press(Key::Shift);
-    Seconds(0.5f);
-    float most = 0;
-    for (int frame = 0; frame < 60; ++frame) {
-        Frames(1);
-        most = std::max(most, std::abs(Roll()));
-    }
-    EXPECT_EQ(Table().GetCurrentMode(), "Sprint");
-    EXPECT_GT(most, 0.2f) << "degrees of roll";
-    EXPECT_LT(most, 5);
-    Release(Key::Shift);
-    Release(Key::W);
-    Seconds(0.5f);
-    EXPECT_NEAR(Roll(), 0, 1e-3);
 }
 
 TEST_F(GameCameraTest, AHardLandingDipsTheView) {

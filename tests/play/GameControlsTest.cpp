@@ -27,9 +27,7 @@ protected:
     static constexpr Vec2 kFire{1113, 167};  ///< the fire button
 
     void SetUp() override {
-        Launch("Game");
-        hero = World().Find("Hero");
-        ASSERT_NE(hero, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Game"));
         Seconds(1.5f);
     }
 
@@ -39,8 +37,6 @@ protected:
     bool Shown(ControlsType type) const {
         return ControlsPanelManager::Instance()->GetControlPanel(type)->ActiveInHierarchy();
     }
-
-    engine::Object* hero = nullptr;
 };
 
 TEST_F(GameControlsTest, ThreeFingersRunLookAndPunchAtOnce) {

@@ -56,23 +56,12 @@ using engine::Vec3;
 class HeroBodyTest : public PlayTest {
 protected:
     void SetUp() override {
-        Launch("Game");
-        hero = World().Find("Hero");
-        ASSERT_NE(hero, nullptr);
-        player = hero->Get<game::Player>();
-        ASSERT_NE(player, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Game"));
         // The stored quality is applied behind the waiting panel as the scene begins.
         engine::Object* waiting = World().Find("QualityCover/Waiting");
         ASSERT_NE(waiting, nullptr);
         ASSERT_TRUE(WaitFor([&] { return !waiting->Find("Cover")->ActiveSelf(); }, 5));
         Seconds(0.5f);
-    }
-
-    /// Sets the stage: the hero at `at`, facing `yaw` degrees from north, still.
-    void PutHeroAt(const Vec3& at, float yaw) {
-        hero->SetPosition(at);
-        hero->SetRotation(engine::Euler(0, yaw, 0));
-        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
     }
 
     /// A finger on the middle of a widget on screen, and off again.
@@ -171,9 +160,6 @@ protected:
     static constexpr Vec3 kStart{12.3f, 0.1f, -176};
     static constexpr float kRoof = 11.7f;       ///< the roof south of the alley at x = 98
     static constexpr float kParapet = -187.5f;  ///< the inner face of its south parapet, 0.6 m high
-
-    engine::Object* hero = nullptr;
-    game::Player* player = nullptr;
 };
 
 // Walked up against the roof's low parapet until he treads in place at it, W held: Space, tapped or held down with

@@ -1,7 +1,4 @@
-#include <csignal>
-
 #include <gmock/gmock.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/assets/Assets.h"
@@ -30,6 +27,7 @@
 #include "game/ui/feed/InGameLogManager.h"
 #include "game/ui/shell/UIGame.h"
 #include "support/ExpectedLog.h"
+#include "support/KilledWhileWorking.h"
 #include "support/PlayTest.h"
 
 namespace {
@@ -319,29 +317,18 @@ TEST_F(MenuPlay, KilledWhileItSavesTheGameStartsAgainWithEveryCommittedValue) {
     engine::Random random(5);
     constexpr int kKills = 6;
     for (int round = 0; round < kKills; ++round) {
-        int pipes[2];
-        ASSERT_EQ(pipe(pipes), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // The player moves the sound slider over and over; each move is stored before the next begins.
-            close(pipes[0]);
+        // The player moves the sound slider over and over; each move is stored before the next begins.
+        const auto moveTheSlider = [&](int report) {
             Start("Menu", false);
             const std::string track = fmt::format("{}/Sound/Track", kSettings);
             for (int k = 0;; ++k) {
                 Click(track, {SoundAt(k), 0.5f});
-                if (write(pipes[1], &k, sizeof k) != sizeof k) _exit(1);
+                if (write(report, &k, sizeof k) != sizeof k) _exit(1);
             }
-        }
-        close(pipes[1]);
+        };
         int stored = -1;
-        ASSERT_EQ(read(pipes[0], &stored, sizeof stored), sizeof stored) << "the game did not start";
-        usleep(static_cast<useconds_t>(random.Range(0, 400000)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        for (int k = 0; read(pipes[0], &k, sizeof k) == sizeof k;) stored = k;
-        close(pipes[0]);
+        ASSERT_NO_FATAL_FAILURE(support::KilledWhileWorking(moveTheSlider, random.Range(0, 400000), true, stored))
+            << "the game did not start";
 
         Launch("Menu", false);
         Seconds(kQualityCover);

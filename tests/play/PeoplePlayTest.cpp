@@ -74,11 +74,8 @@ using Type = game::BaseNPC::NPCControllerType;
 class PeoplePlay : public PolicePlay {
 protected:
     void SetUp() override {
-        Launch("Game");
-        hero = World().Find("Hero");
-        ASSERT_NE(hero, nullptr);
-        player = hero->Get<game::Player>();
-        ASSERT_NE(player, nullptr);
+        SettleAfterPutting = 1;
+        ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Game"));
         // Past the advert that the scene's start may show.
         SecondsUndrawn(6);
         Frames(1);
@@ -120,13 +117,6 @@ protected:
     static constexpr float kNear = 15;
     engine::Physics& Physics() const { return App().State<engine::Physics>(); }
 
-    /// Sets the stage: the hero at `at`, looking at `toward`, still, and the camera settled behind him.
-    void PutHeroAt(const Vec3& at, const Vec3& toward) {
-        hero->SetPosition(at);
-        hero->SetRotation(engine::LookRotation(engine::Normalized(engine::Flat(toward - at))));
-        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
-        Seconds(1);
-    }
     /// Walks him with the keys and the mouse, as a player would, until he is within `reach` of where `target` says,
     /// or `seconds` pass; whether he got there. He jumps where a kerb stops him.
     bool WalkTo(const std::function<Vec3()>& target, float reach, float seconds) {
@@ -287,8 +277,6 @@ protected:
         for (Key key : {Key::W, Key::A, Key::S, Key::D}) Hold(key, false);
     }
 
-    Object* hero = nullptr;
-    game::Player* player = nullptr;
     bool held[256] = {};
     float perX = 0, perY = 0;  ///< degrees the view turns for a pixel of the mouse, in flight
 };

@@ -88,10 +88,7 @@ public:
 class PowersPlayTest : public PlayTest {
 protected:
     void SetUp() override {
-        Launch("Start");
-        hero = World().Find("Hero");
-        ASSERT_NE(hero, nullptr);
-        player = hero->Get<game::Player>();
+        ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Start"));
         motor = hero->Get<game::AnimationController>();
         eye = World().Find("Eye");
         ASSERT_NE(eye, nullptr);
@@ -124,9 +121,7 @@ protected:
 
     std::string_view State() const { return hero->Get<engine::Animator>()->CurrentStateName(); }
 
-    engine::Object* hero = nullptr;
     engine::Object* eye = nullptr;
-    game::Player* player = nullptr;
     game::AnimationController* motor = nullptr;
 };
 
@@ -442,10 +437,8 @@ TEST_F(PowersPlayTest, TheRopeHandsItsHoldToWhatReactsAndLetsGoOfAnythingElse) {
 class PowersInTheCity : public PlayTest {
 protected:
     void SetUp() override {
-        Launch("Game");
-        hero = World().Find("Hero");
-        ASSERT_NE(hero, nullptr);
-        player = hero->Get<game::Player>();
+        SettleAfterPutting = 1;
+        ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Game"));
         motor = hero->Get<game::AnimationController>();
         // The stored quality is applied behind the waiting cover as the scene begins.
         engine::Object* waiting = World().Find("QualityCover/Waiting");
@@ -453,13 +446,6 @@ protected:
         Seconds(1);
         ASSERT_TRUE(WaitFor([&] { return !waiting->Find("Cover")->ActiveSelf(); }, 10));
         Seconds(0.5f);
-    }
-
-    void PutHeroAt(const Vec3& at, float yaw) {
-        hero->SetPosition(at);
-        hero->SetRotation(engine::Euler(0, yaw, 0));
-        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
-        Seconds(1);
     }
 
     /// The bench along the kerb south-east of the start, with its sector in round it and no enemy near, and the hero
@@ -532,6 +518,45 @@ protected:
             {.Mask = engine::MaskOf(engine::LayerNamed("ComplexStaticObject")),
              .Triggers = engine::QueryTriggers::Ignore});
     }
+
+    /// From now on each blow he takes goes into `blows`, with what dealt it and where he was, for failures to name.
+    void RecordBlows() {
+        player->DamageEvent.Add(hero, [this](float damage, game::HitEntity* by) {
+            const Vec3 at = hero->Position();
+            blows += fmt::format(" {:.1f} ({} by {}) at {:.1f},{:.1f},{:.1f};", damage,
+                                 static_cast<int>(player->LastDamageType), by ? by->Owner().Name : "nothing", at.x,
+                                 at.y, at.z);
+        });
+    }
+    float Lost() const { return player->Health.Max - player->Health.Current; }
+    /// A flight into a face and what the bump may cost him: at his cruising speed it is free and he flies on; at a
+    /// sprint it knocks him out of the air for about his speed.
+    struct IntoAFace {
+        const char* what;
+        bool sprint;
+        float least, most;
+    };
+    static constexpr IntoAFace kIntoAFace[] = {{"at his cruising speed", false, 0, 0}, {"at a sprint", true, 20, 35}};
+    /// Flies him on with W, and Shift for a sprint, until `face` knocks him out of the air or he is within `near`
+    /// metres of it (`seconds` at most), takes the picture `shot` a moment later and lets Shift go, W still held; then
+    /// checks the bump against `flight`.
+    void FlyIntoAFace(const engine::RaycastHit& face, const IntoAFace& flight, float near, float seconds,
+                      std::string_view shot) {
+        Press(Key::W);
+        if (flight.sprint) Press(Key::Shift);
+        const bool met = WaitFor(
+            [&] { return player->CurrentRagdoll() || engine::Dot(hero->Position() - face.Point, face.Normal) < near; },
+            seconds);
+        Seconds(0.3f);
+        Screenshot(shot);
+        if (flight.sprint) Release(Key::Shift);
+        ASSERT_TRUE(met) << "he never reached the face (" << shot << ")";
+        EXPECT_GE(Lost(), flight.least) << blows;
+        EXPECT_LE(Lost(), flight.most) << blows;
+        EXPECT_EQ(player->CurrentRagdoll() != nullptr, flight.sprint) << "knocked out of the air" << blows;
+    }
+    std::string blows;
+
     engine::Ray Crosshair() const { return game::TargetManager::Instance()->GetCameraScreenPointToRay(); }
 
     /// Moves the mouse until the crosshair lies on `point`, learning first which way and how far a pixel turns.
@@ -649,8 +674,6 @@ protected:
         return WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 14) && !player->IsDead();
     }
 
-    engine::Object* hero = nullptr;
-    game::Player* player = nullptr;
     game::AnimationController* motor = nullptr;
 };
 
@@ -1041,14 +1064,7 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
     const Vec3 start = hero->Position();
     const auto face = WallWestOf(start);
     ASSERT_TRUE(face.has_value());
-    // Each blow he takes, by what and where he was, for the failures to name.
-    std::string blows;
-    player->DamageEvent.Add(hero, [&](float damage, game::HitEntity* by) {
-        const Vec3 at = hero->Position();
-        blows +=
-            fmt::format(" {:.1f} ({} by {}) at {:.1f},{:.1f},{:.1f};", damage, static_cast<int>(player->LastDamageType),
-                        by ? by->Owner().Name : "nothing", at.x, at.y, at.z);
-    });
+    RecordBlows();
     const auto under = [&] {
         const auto hit = App().State<engine::Physics>().Raycast({hero->Position() + Vec3(0, 1, 0), engine::kDown}, 5,
                                                                 {.Triggers = engine::QueryTriggers::Ignore});
@@ -1065,7 +1081,6 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
         player->Health.Current = player->Health.Max;
         blows.clear();
     };
-    const auto lost = [&] { return player->Health.Max - player->Health.Current; };
     const auto upAgain = [&] {
         ASSERT_TRUE(WaitFor([&] { return player->IsDead() || !player->CurrentRagdoll(); }, 14)) << "he gets up";
         Seconds(0.5f);
@@ -1078,15 +1093,10 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
     Screenshot("roped-to-the-wall");
     EXPECT_TRUE(motor->IsWallClimbing()) << "he clings";
     EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "not knocked off it";
-    EXPECT_EQ(lost(), 0) << "the rope's arrival is no blow";
+    EXPECT_EQ(Lost(), 0) << "the rope's arrival is no blow";
     EXPECT_GT(hero->Position().y, start.y + 3);
 
-    struct Flight {
-        const char* what;
-        bool sprint;
-        float least, most;  ///< what the bump costs
-    };
-    for (const Flight f : {Flight{"at his cruising speed", false, 0, 0}, Flight{"at a sprint", true, 20, 35}}) {
+    for (const IntoAFace& f : kIntoAFace) {
         SCOPED_TRACE(f.what);
         again();
         ASSERT_FALSE(HasFatalFailure());
@@ -1094,27 +1104,15 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
         Seconds(0.5f);
         ASSERT_TRUE(motor->IsSuperFlying());
         ASSERT_TRUE(AimAt(face->Point + Vec3(0, 3, 0)));
-        Press(Key::W);
-        if (f.sprint) Press(Key::Shift);
-        const bool met = WaitFor(
-            [&] {
-                return player->CurrentRagdoll() || engine::Dot(hero->Position() - face->Point, face->Normal) < 0.6f;
-            },
-            8);
-        Seconds(0.3f);
-        Screenshot(f.sprint ? "sprint-into-the-wall" : "flown-into-the-wall");
-        if (f.sprint) Release(Key::Shift);
+        FlyIntoAFace(*face, f, 0.6f, 8, f.sprint ? "sprint-into-the-wall" : "flown-into-the-wall");
         Release(Key::W);
-        ASSERT_TRUE(met) << "he never reached the wall";
-        EXPECT_GE(lost(), f.least);
-        EXPECT_LE(lost(), f.most);
-        EXPECT_EQ(player->CurrentRagdoll() != nullptr, f.sprint) << "knocked out of the air";
+        ASSERT_FALSE(HasFatalFailure());
         if (f.sprint) {
             Seconds(1.5f);
             Screenshot("knocked-down-at-the-wall");
         }
         upAgain();
-        EXPECT_LE(lost(), 45) << "all told, lying and getting up with it";
+        EXPECT_LE(Lost(), 45) << "all told, lying and getting up with it";
     }
 
     // Out of flight with F two storeys up, a few metres out from the house front.
@@ -1130,12 +1128,12 @@ TEST_F(PowersInTheCity, TheRopeToAWallAndABumpInFlightAreFreeASprintIntoItKnocks
     ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() || player->CurrentRagdoll(); }, 5)) << "he lands";
     Seconds(0.3f);
     Screenshot("dropped-out-of-flight");
-    EXPECT_GE(lost(), 1);
-    EXPECT_LE(lost(), 12) << blows;
+    EXPECT_GE(Lost(), 1);
+    EXPECT_LE(Lost(), 12) << blows;
     EXPECT_FALSE(player->IsDead());
-    const float atTheLanding = lost();
+    const float atTheLanding = Lost();
     upAgain();
-    EXPECT_LE(lost(), atTheLanding + 0.01f) << "lying and getting up cost more";
+    EXPECT_LE(Lost(), atTheLanding + 0.01f) << "lying and getting up cost more";
 }
 
 // Sprint-flown into the house front across the road with W and Shift held on: the wall knocks him out of the air
@@ -1231,14 +1229,7 @@ TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsK
                                      .Triggers = engine::QueryTriggers::Ignore};
     // The middle of the shops' sign boards, which run from 3.35 to 4.15 metres up the ground floor's front.
     constexpr float kSignHeight = 3.75f;
-    std::string blows;
-    player->DamageEvent.Add(hero, [&](float damage, game::HitEntity* by) {
-        const Vec3 at = hero->Position();
-        blows +=
-            fmt::format(" {:.1f} ({} by {}) at {:.1f},{:.1f},{:.1f};", damage, static_cast<int>(player->LastDamageType),
-                        by ? by->Owner().Name : "nothing", at.x, at.y, at.z);
-    });
-    const auto lost = [&] { return player->Health.Max - player->Health.Current; };
+    RecordBlows();
     // What of the city overlaps his body from the knees to the head.
     const auto inside = [&] {
         std::string what;
@@ -1277,12 +1268,7 @@ TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsK
     ASSERT_TRUE(shift.has_value()) << "no stretch of the front without trees by it";
     const Vec3 front = face->Point + along * *shift;
 
-    struct Flight {
-        const char* what;
-        bool sprint;
-        float least, most;  ///< what the bump costs
-    };
-    for (const Flight f : {Flight{"at his cruising speed", false, 0, 0}, Flight{"at a sprint", true, 20, 35}}) {
+    for (const IntoAFace& f : kIntoAFace) {
         SCOPED_TRACE(f.what);
         ASSERT_TRUE(WaitFor([&] { return !player->CurrentRagdoll(); }, 14));
         if (motor->IsSuperFlying()) Tap(Key::F);
@@ -1303,20 +1289,8 @@ TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsK
         ASSERT_TRUE(AimAt(sign));
         player->Health.Current = player->Health.Max;
         blows.clear();
-        Press(Key::W);
-        if (f.sprint) Press(Key::Shift);
-        const bool met = WaitFor(
-            [&] {
-                return player->CurrentRagdoll() || engine::Dot(hero->Position() - face->Point, face->Normal) < 0.9f;
-            },
-            5);
-        Seconds(0.3f);
-        Screenshot(f.sprint ? "sprint-into-the-sign" : "at-the-sign");
-        if (f.sprint) Release(Key::Shift);
-        ASSERT_TRUE(met) << "he never reached the front";
-        EXPECT_GE(lost(), f.least) << blows;
-        EXPECT_LE(lost(), f.most) << blows;
-        EXPECT_EQ(player->CurrentRagdoll() != nullptr, f.sprint) << "knocked out of the air" << blows;
+        FlyIntoAFace(*face, f, 0.9f, 5, f.sprint ? "sprint-into-the-sign" : "at-the-sign");
+        ASSERT_FALSE(HasFatalFailure());
         if (!f.sprint) {
             Seconds(0.7f);
             Screenshot("along-the-front");
@@ -1332,7 +1306,7 @@ TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsK
             Seconds(0.3f);
             Screenshot("dropped-by-the-sign");
             EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "he lands on his feet" << blows;
-            EXPECT_EQ(lost(), 0) << blows;
+            EXPECT_EQ(Lost(), 0) << blows;
         } else {
             Release(Key::W);
             Seconds(1.5f);
@@ -1341,7 +1315,7 @@ TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsK
             Seconds(0.5f);
             Screenshot("up-again-by-the-sign");
             EXPECT_FALSE(player->IsDead());
-            EXPECT_LE(lost(), 45) << "all told, lying and getting up with it:" << blows;
+            EXPECT_LE(Lost(), 45) << "all told, lying and getting up with it:" << blows;
             // Knocked out of the air he is still a flyer: he gets up hovering, and F sets him down.
             EXPECT_TRUE(motor->IsSuperFlying()) << "he flies on after getting up";
             if (motor->IsSuperFlying()) Tap(Key::F);

@@ -22,12 +22,10 @@ private:
 };
 
 TEST_F(StartTest, TheStartSceneShowsTheHeroAliveInTheCity) {
-    Launch("Start");
+    ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Start"));
     ASSERT_NE(World().ActiveScene(), nullptr);
     EXPECT_EQ(World().ActiveScene()->Name(), "Start");
     EXPECT_NE(game::PlayerInfoManager::Instance(), nullptr) << "the first scene makes the player's counters";
-    engine::Object* hero = World().Find("Hero");
-    ASSERT_NE(hero, nullptr);
     engine::Object* hand = hero->Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R");
     ASSERT_NE(hand, nullptr);
 

@@ -46,12 +46,12 @@ using game::TrafficLightColor;
 class TrafficPlayTest : public PolicePlay {
 protected:
     /// The city as it ships, its traffic at the default quality's seven cars rather than the least that a machine
-    /// without a screen gets. Whether it has both the traffic and the hero, which `traffic` and `hero` then hold.
+    /// without a screen gets. Whether it has both the traffic and the hero, which `traffic`, `hero` and `player` then
+    /// hold.
     [[nodiscard]] bool LaunchWithTraffic() {
-        Launch("Game");
+        LaunchWithHero("Game");
         traffic = World().FindOfType<game::TrafficManager>();
-        hero = World().Find("Hero");
-        if (!traffic || !hero) return false;
+        if (!traffic || HasFatalFailure()) return false;
         SecondsUndrawn(1);
         traffic->ChangeTrafficDensity(7);
         return true;
@@ -68,7 +68,6 @@ protected:
     }
 
     game::TrafficManager* traffic = nullptr;
-    engine::Object* hero = nullptr;
 };
 
 TEST_F(TrafficPlayTest, TheCrossingsChangeInTurnsAndTheTrafficWakesAfterTenSeconds) {
@@ -383,11 +382,9 @@ game::DrivableVehicle* StopATrafficCarBy(engine::World& world, engine::Object& h
 }
 
 TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarWhoseOfficerFightsThenCoolsDown) {
-    Launch("Game");
+    ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Game"));
     traffic = World().FindOfType<game::TrafficManager>();
     ASSERT_NE(traffic, nullptr);
-    hero = World().Find("Hero");
-    ASSERT_NE(hero, nullptr);
     auto* interactions = game::PlayerInteractionsManager::Instance();
     game::FactionsManager& factions = game::FactionsManager::Instance();
     // The default quality's limits, rather than the least that a machine without a screen gets: the cars the hero
@@ -471,7 +468,6 @@ TEST_F(TrafficPlayTest, TheHeroPullsDriversOutAndTheSecondCrimeBringsAPoliceCarW
 // the turf's north-east corner.
 TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComesNear) {
     ASSERT_TRUE(LaunchWithTraffic());
-    game::Player* player = hero->Get<game::Player>();
     hero->SetPosition({150.3f, 0.5f, -149.9f});
     hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
     SecondsUndrawn(game::TrafficManager::kAwakeDelay);
@@ -553,7 +549,6 @@ TEST_F(TrafficPlayTest, AGangsArmedCarDrivesTheLanesAndTurnsOnTheHeroWhenHeComes
 // At four stars the police send armoured cars: one that chases the hero turns its roof turret on him and fires.
 TEST_F(TrafficPlayTest, AnArmouredPoliceCarAtFourStarsTurnsItsTurretOnTheHeroAndFires) {
     ASSERT_TRUE(LaunchWithTraffic());
-    game::Player* player = hero->Get<game::Player>();
     game::FactionsManager& factions = game::FactionsManager::Instance();
     const auto wanted = [&] {
         // Held at four stars: each crime keeps the police from cooling down.
@@ -650,7 +645,6 @@ TEST_F(TrafficPlayTest, ARobotsCarChasesTheHeroAndUnfoldsIntoTheRobotWhoFightsHi
     // as it wakes.
     ASSERT_FALSE(traffic->Awaked());
     traffic->TransformerSpawnCooldown = 90;
-    game::Player* player = hero->Get<game::Player>();
     EXPECT_EQ(traffic->CurrentTransformersCount(), 0);
     game::TransformerAutopilot* pilot = nullptr;
     const auto find = [&] {
@@ -851,10 +845,8 @@ TEST_F(TrafficPlayTest, CarsQueueAtARedLightOneBehindTheOtherAndLeaveOnGreen) {
 }
 
 TEST_F(TrafficPlayTest, ADriverPulledOutOfHisCarGoesDownOnAKneeThenGetsUpAndGetsAway) {
-    Launch("Game");
+    ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Game"));
     SecondsUndrawn(game::TrafficManager::kAwakeDelay + 8);
-    engine::Object* hero = World().Find("Hero");
-    ASSERT_NE(hero, nullptr);
     auto* interactions = game::PlayerInteractionsManager::Instance();
     game::DrivableVehicle* car = StopATrafficCarBy(World(), *hero);
     ASSERT_NE(car, nullptr);

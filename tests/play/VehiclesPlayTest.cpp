@@ -69,7 +69,7 @@
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/controllers/CarController.h"
-#include "game/vehicles/controllers/TankController.h"
+#include "game/vehicles/controllers/MechController.h"
 #include "game/vehicles/controllers/VehicleController.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
 #include "game/world/StaticColliders.h"
@@ -105,7 +105,7 @@ float GroundAt(const Vec3& at, float reach = 3) {
 class VehiclesPlayTest : public support::PlayTest {
 protected:
     void SetUp() override {
-        Launch("Game");
+        ASSERT_NO_FATAL_FAILURE(LaunchWithHero("Game"));
         // Until the game scene carries the city's colliders and the hero's own body, the test lays the one and
         // walks the other with the stand-in.
         if (!World().FindOfType<StaticColliders>()) {
@@ -115,10 +115,7 @@ protected:
                 "Colliders");
             World().Instantiate(*colliders);
         }
-        hero = World().Find("Hero");
-        ASSERT_NE(hero, nullptr);
         if (!hero->Get<AnimationController>()) hero->Add<StandIn>();
-        player = hero->Get<Player>();
         interactions = PlayerInteractionsManager::Instance();
         ASSERT_NE(interactions, nullptr);
         Seconds(1);
@@ -444,8 +441,6 @@ protected:
     }
 
     std::shared_ptr<engine::Template> colliders;
-    engine::Object* hero = nullptr;
-    Player* player = nullptr;
     PlayerInteractionsManager* interactions = nullptr;
     bool held[256] = {};
 };

@@ -14,12 +14,14 @@
 #include "engine/audio/Mixer.h"
 #include "engine/input/InputEvent.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Fakes.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
+#include "game/player/Player.h"
 
 namespace support {
 
@@ -45,6 +47,28 @@ void PlayTest::Make(std::string_view scene, bool draw) {
 
 void PlayTest::Launch(std::string_view scene, bool draw) {
     Make(scene, draw);
+}
+
+void PlayTest::LaunchWithHero(std::string_view scene, bool draw) {
+    Launch(scene, draw);
+    hero = World().Find("Hero");
+    ASSERT_NE(hero, nullptr) << "no hero in the scene " << SceneName();
+    player = hero->Get<game::Player>();
+    ASSERT_NE(player, nullptr) << "the hero has no Player";
+}
+
+void PlayTest::PutHeroAt(const engine::Vec3& at, float yaw) {
+    hero->SetPosition(at);
+    hero->SetRotation(engine::Euler(0, yaw, 0));
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    Seconds(SettleAfterPutting);
+}
+
+void PlayTest::PutHeroAt(const engine::Vec3& at, const engine::Vec3& toward) {
+    hero->SetPosition(at);
+    hero->SetRotation(engine::LookRotation(engine::Normalized(engine::Flat(toward - at))));
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    Seconds(SettleAfterPutting);
 }
 
 void PlayTest::Restart(std::string_view scene) {

@@ -13,6 +13,10 @@
 #include "engine/scene/World.h"
 #include "support/TempFolder.h"
 
+namespace game {
+class Player;
+}  // namespace game
+
 namespace support {
 
 /// Plays the real content headless, with a fixed seed, a fake clock and a fresh save folder. A test may set the stage
@@ -23,6 +27,9 @@ protected:
 
     /// Starts in a scene, the content's first by default, and runs one frame so that it is in.
     void Launch(std::string_view scene = {}, bool draw = true);
+    /// Starts in a scene that has the hero, as `Launch` does, and finds him: `hero` and `player` hold him then, and the
+    /// test fails when he or his rules are missing.
+    void LaunchWithHero(std::string_view scene, bool draw = true);
     /// Starts in a scene with its sound mixed into memory and the music and the interface's sounds turned down, so
     /// that the world's are heard alone, and lets it settle for a moment.
     void LaunchListening(std::string_view scene);
@@ -75,6 +82,11 @@ protected:
     void Lift(int finger, glm::vec2 where);
     void Focus(bool focused);
 
+    /// Sets the stage: the hero at `at`, facing `yaw` degrees from north, still; then `SettleAfterPutting` is played.
+    void PutHeroAt(const engine::Vec3& at, float yaw);
+    /// The same facing `toward`, about the vertical.
+    void PutHeroAt(const engine::Vec3& at, const engine::Vec3& toward);
+
     /// A solid box put on the stage on `layer`, drawn in paving stone, so that pictures show what the hero meets.
     engine::Object& SolidBox(std::string name, std::string_view layer, const engine::Vec3& centre,
                              const engine::Vec3& size);
@@ -90,6 +102,11 @@ protected:
     /// Set before `Launch`, the game's sound is mixed into memory, where `App().State<engine::Audio>().TakeMix()`
     /// hears it; otherwise it goes to the machine's device.
     bool Listening = false;
+    /// The hero's object and his rules, once `LaunchWithHero` has found them.
+    engine::Object* hero = nullptr;
+    game::Player* player = nullptr;
+    /// Seconds played after `PutHeroAt`, for the camera to come round behind him; none unless a fixture sets it.
+    float SettleAfterPutting = 0;
 
 private:
     void Make(std::string_view scene, bool draw);

@@ -12,7 +12,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "game/foundation/timers/SlowUpdateProc.h"
-#include "game/input/panels/ControlsType.h"
+#include "game/vehicles/VehicleType.h"
 
 namespace engine {
 class Renderer;

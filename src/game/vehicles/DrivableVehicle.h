@@ -10,9 +10,9 @@
 #include "engine/scene/Template.h"
 #include "game/foundation/pool/IInitable.h"
 #include "game/foundation/timers/SlowUpdateProc.h"
-#include "game/input/panels/ControlsType.h"
 #include "game/player/abilities/IDraggable.h"
 #include "game/vehicles/VehicleList.h"
+#include "game/vehicles/VehicleType.h"
 
 namespace engine {
 class NavObstacle;

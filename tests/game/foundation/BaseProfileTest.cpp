@@ -1,7 +1,4 @@
-#include <csignal>
-
 #include <gmock/gmock.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/core/Fields.h"
@@ -11,6 +8,7 @@
 #include "game/foundation/save/BaseProfile.h"
 #include "game/foundation/save/StoredConversion.h"
 #include "support/ExpectedLog.h"
+#include "support/KilledWhileWorking.h"
 #include "support/TempFolder.h"
 
 namespace game {
@@ -201,21 +199,8 @@ TEST(BaseProfileSaving, KilledAtAnyMomentTheGameStartsAgainWithEveryCommittedVal
     int committed = 0;
     constexpr int kKills = 25;
     for (int round = 0; round < kKills; ++round) {
-        int pipes[2];
-        ASSERT_EQ(pipe(pipes), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipes[0]);
-            SaveForEver(file, pipes[1]);
-        }
-        close(pipes[1]);
-        usleep(static_cast<useconds_t>(random.Range(2000, 30000)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        for (int reported = 0; read(pipes[0], &reported, sizeof reported) == sizeof reported;) committed = reported;
-        close(pipes[0]);
+        ASSERT_NO_FATAL_FAILURE(support::KilledWhileWorking([&](int report) { SaveForEver(file, report); },
+                                                            random.Range(2000, 30000), false, committed));
 
         engine::ApplicationSettings settings;
         const auto store = std::make_shared<engine::Preferences>(file);

@@ -23,6 +23,7 @@
 #include "game/vehicles/MechAnimationController.h"
 #include "game/vehicles/controllers/CarController.h"
 #include "game/vehicles/controllers/HelicopterController.h"
+#include "game/vehicles/controllers/MechController.h"
 #include "game/vehicles/controllers/TankController.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
 

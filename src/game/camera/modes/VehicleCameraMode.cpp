@@ -19,8 +19,6 @@ REGISTER_TYPE(FlyCameraMode);
 
 namespace {
 
-constexpr float kActivateHold = 1;
-constexpr float kResetHold = 0.1f;
 constexpr float kKilometresPerHour = 3.6f;  ///< per metre a second
 constexpr float kKeepFollowing = 0.1f;      ///< of the threshold speed, down to which the view keeps following
 constexpr float kInputGone = 0.1f;          ///< seconds after the stick's last input that count as still turning
@@ -136,17 +134,6 @@ void VehicleCameraMode::Init() {
     resetTimeout = 0;
     waterSurface = kNoWater;
     stepped = false;
-}
-
-void VehicleCameraMode::OnActivate() {
-    CameraMode::OnActivate();
-    if (config) config->SetCameraMode(DefaultConfiguration);
-    targetVelocity = engine::kZero;
-    activateTimeout = kActivateHold;
-}
-
-void VehicleCameraMode::Reset() {
-    activateTimeout = kActivateHold;
 }
 
 void VehicleCameraMode::FixedStepUpdate() {
@@ -322,17 +309,6 @@ void FlyCameraMode::Init() {
     velocityFilter = PositionFilter(10, 1);
     velocityFilter.Reset(engine::kZero);
     resetTimeout = 0;
-}
-
-void FlyCameraMode::OnActivate() {
-    CameraMode::OnActivate();
-    if (config) config->SetCameraMode(DefaultConfiguration);
-    targetVelocity = engine::kZero;
-    activateTimeout = kActivateHold;
-}
-
-void FlyCameraMode::Reset() {
-    activateTimeout = kActivateHold;
 }
 
 bool FlyCameraMode::Chases() const {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/camera/CameraMode.h"
 #include "game/camera/config/Config.h"
+#include "game/camera/modes/ChaseCameraMode.h"
 #include "game/camera/modes/ChaseRules.h"
 #include "game/input/InputFilter.h"
 
@@ -20,7 +20,7 @@ protected:
 /// moving averages, and after the frame puts the camera there (between the last two steps, as bodies are drawn).
 /// It turns with the right stick, pulls back with speed, and some time after the stick is let go turns to the way
 /// the vehicle goes once it goes fast enough, at a rising rate.
-class VehicleCameraMode : public CameraMode {
+class VehicleCameraMode : public ChaseCameraMode {
 public:
     bool LerpFromLastPos = true;
     bool dbgRing = false;
@@ -31,8 +31,6 @@ public:
 
     game::Type Type() const override { return game::Type::ThirdPersonVehicle; }
     void Init() override;
-    void OnActivate() override;
-    void Reset() override;
     void FixedStepUpdate() override;
     void PostUpdate() override;
     /// Until its first step the look-at point is the vehicle's own origin, down in its floor or at the road: the
@@ -68,7 +66,6 @@ private:
     float rotationInputTimeout = 0;
     float rotX = 0;
     float rotY = 0;
-    engine::Vec3 targetVelocity{0};
     CollisionFollow follow;
     RoomToSeeHim room;
     float rollbackDistance = 0;
@@ -77,7 +74,6 @@ private:
     engine::Vec3 lastTargetPos{0};
     engine::Vec3 lastVehiclePos{0};  ///< where the vehicle itself was a step ago, which its speed is measured from
     engine::Vec3 springVelocity{0};
-    float activateTimeout = 0;
     float resetTimeout = 0;
     PositionFilter camPositionFilter{2, 0};
     PositionFilter camDirectionFilter{2, 0};
@@ -102,7 +98,7 @@ protected:
 /// Follows the hero on the rope and gliding: the third-person chase, with the turn from the right stick, a pull-back
 /// with speed, and, once the stick is let go, a turn towards the flight's climb or dive and, when fast enough, its
 /// heading, at a rate that grows each frame. Its table is built afresh at every activation.
-class FlyCameraMode : public CameraMode {
+class FlyCameraMode : public ChaseCameraMode {
 public:
     bool LerpFromLastPos = true;
     bool dbgRing = false;
@@ -111,8 +107,6 @@ public:
 
     game::Type Type() const override { return game::Type::Fly; }
     void Init() override;
-    void OnActivate() override;
-    void Reset() override;
     void GameUpdate() override;
     void FixedStepUpdate() override;
     void PostUpdate() override;
@@ -137,14 +131,12 @@ private:
     float rotationInputTimeout = 0;
     float rotX = 0;
     float rotY = 0;
-    engine::Vec3 targetVelocity{0};
     CollisionFollow follow;
     float rollbackDistance = 0;
     engine::Vec3 targetPos{0};
     engine::Vec3 lastTargetPos{0};
     engine::Vec3 stepTargetPos{0};
     engine::Vec3 springVelocity{0};
-    float activateTimeout = 0;
     float resetTimeout = 0;
     PositionFilter targetFilter{10, 1};
     PositionFilter velocityFilter{10, 1};

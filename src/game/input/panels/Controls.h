@@ -3,8 +3,12 @@
 #include <string_view>
 
 #include "game/input/panels/ControlsType.h"
+#include "game/vehicles/VehicleType.h"
 
 namespace game {
+
+/// The layout a vehicle kind drives with; `None` for the kinds that keep whatever is shown.
+ControlsType ControlsForVehicle(VehicleType vehicle);
 
 /// The front of the named virtual axes and buttons, which the on-screen controls and the keys write, and the switch
 /// of the on-screen control layout.

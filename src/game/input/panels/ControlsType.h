@@ -20,22 +20,4 @@ enum class ControlsType {
     CharacterIndoor = 13,
 };
 
-/// The kinds of drivable vehicle, which choose a driving controller, a control layout and a camera. Boats and planes
-/// have no vehicle of their own.
-enum class VehicleType {
-    None = -1,
-    Car = 0,
-    Any = 1,
-    Motorbike = 2,
-    Bicycle = 3,
-    Tank = 4,
-    Copter = 5,
-    Boat = 6,
-    Plane = 7,
-    Mech = 8,
-};
-
-/// The layout a vehicle kind drives with; `None` for the kinds that keep whatever is shown.
-ControlsType ControlsForVehicle(VehicleType vehicle);
-
 }  // namespace game

@@ -4,7 +4,8 @@
 
 namespace game {
 
-/// The panel that shows what a completed quest paid. The game screen holds it so that quests can reach it.
+/// The panel that shows what a completed quest paid, for the game screen to hold once there are quests; no content
+/// holds it yet.
 class QwestCompleteViewController : public engine::Component {
 public:
     static void Describe(engine::Fields<QwestCompleteViewController>& fields);

@@ -35,7 +35,7 @@ public:
     engine::Ref<engine::Slider> ProgeressBar;
     engine::Ref<engine::Slider> HpBar;
     engine::Ref<engine::Object> WaitingPanel;  ///< shown before an interstitial advert
-    /// The results of achievements and quests, reached through the game screen.
+    /// The results of achievements and quests, reached through the game screen; no content sets them yet.
     engine::Ref<AchievmentCompleteViewController> achievmentUI;
     engine::Ref<QwestCompleteViewController> questCompleteUI;
     engine::Ref<AchievementPanel> achievementPanel;  ///< the achievement toast, closed as the game resumes

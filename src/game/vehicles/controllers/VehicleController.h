@@ -6,7 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "game/camera/CameraMode.h"
-#include "game/input/panels/ControlsType.h"
+#include "game/vehicles/VehicleType.h"
 
 namespace engine {
 class AudioSource;

@@ -35,7 +35,7 @@
 #include "game/vehicles/DrivableTank.h"
 #include "game/vehicles/MechAnimationController.h"
 #include "game/vehicles/VehicleStatus.h"
-#include "game/vehicles/controllers/TankController.h"
+#include "game/vehicles/controllers/MechController.h"
 #include "game/vehicles/weapons/CarWeaponController.h"
 
 namespace game {

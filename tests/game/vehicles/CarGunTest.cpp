@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "CombatFixture.h"
+#include "../combat/CombatFixture.h"
 #include "game/combat/HitEntity.h"
 #include "game/combat/explosions/Explosion.h"
 #include "game/combat/projectiles/Projectile.h"

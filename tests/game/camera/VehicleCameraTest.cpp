@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-#include "VehicleFixture.h"
+#include "../vehicles/VehicleFixture.h"
 #include "engine/core/Geometry.h"
 #include "game/camera/collision/CameraCollision.h"
 #include "game/camera/collision/ViewCollision.h"

@@ -1,4 +1,4 @@
-#include "VehicleFixture.h"
+#include "../vehicles/VehicleFixture.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/weapons/MeleeWeapon.h"
