@@ -220,6 +220,17 @@ protected:
             guard->SetActive(false);
         }
     }
+    /// Clicks the fists at most three times, each given 40 frames to land, until `body` has less than `full`
+    /// health; how many clicks it took.
+    int ClickUntilHurt(const game::HitEntity& body, float full) {
+        int clicks = 0;
+        while (clicks < 3 && body.Health.Current >= full) {
+            Tap(Key::MouseLeft);
+            ++clicks;
+            for (int frame = 0; frame < 40 && body.Health.Current >= full; ++frame) Frames(1);
+        }
+        return clicks;
+    }
     /// Degrees between the crosshair's line and the line from the view to the chest of `body`.
     static float OffTheCrosshair(const game::HitEntity& body) {
         const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
@@ -743,12 +754,7 @@ TEST_F(CombatPlay, ClickedFistsGoAtTheManTheCrosshairPassesCloseByAtHisShoulderO
         ASSERT_FALSE(Marks(*man)) << test.Name << ": the crosshair is on the man, not beside him";
         const float off = OffTheCrosshair(*man);
         const float full = man->Health.Current;
-        int clicks = 0;
-        while (clicks < 3 && man->Health.Current >= full) {
-            Tap(Key::MouseLeft);
-            ++clicks;
-            for (int frame = 0; frame < 40 && man->Health.Current >= full; ++frame) Frames(1);
-        }
+        const int clicks = ClickUntilHurt(*man, full);
         Screenshot(fmt::format("fists-beside-the-line-{}", test.Name));
         EXPECT_LT(man->Health.Current, full)
             << test.Name << ": three clicks, the crosshair " << off << " degrees off him, and not one blow landed";
@@ -826,12 +832,7 @@ TEST_F(CombatPlay, ClickedFistsLandOnTheManAtHisShoulderThatTheCrosshairIsOn) {
         const float chest = OffTheCrosshair(*man);
         const Vec3 rel = engine::Flat(man->Position() - hero->Position());
         const float full = man->Health.Current;
-        int clicks = 0;
-        while (clicks < 3 && man->Health.Current >= full) {
-            Tap(Key::MouseLeft);
-            ++clicks;
-            for (int frame = 0; frame < 40 && man->Health.Current >= full; ++frame) Frames(1);
-        }
+        const int clicks = ClickUntilHurt(*man, full);
         Screenshot(fmt::format("fists-at-his-shoulder-{}", test.Name));
         EXPECT_LT(man->Health.Current, full)
             << test.Name << ": three clicks, the crosshair " << head << " degrees off his head and " << chest

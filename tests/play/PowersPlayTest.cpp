@@ -477,6 +477,15 @@ protected:
         FAIL() << "open pavement before the bench";
     }
 
+    /// Wears the kick in a free active slot, as the shop's slot dialog puts it, unless he wears it already.
+    void WearTheKick() {
+        auto* item = World().Find("Catalogue/Abilities/Kick")->Get<game::GameItemSuperKick>();
+        const auto& active = game::PlayerAbilityManager::ActiveAbilities();
+        if (std::ranges::find_if(active, [&](const auto& slot) { return slot.Get() == item; }) != active.end()) return;
+        const auto free = std::ranges::find_if(active, [](const auto& slot) { return !slot; });
+        ASSERT_NE(free, active.end()) << "an active slot to wear it in";
+        game::StuffManager::Instance()->EquipAbility(*item, static_cast<int>(free - active.begin()));
+    }
     /// Wears the super landing and its shockwave, each in a free passive slot as the shop's slot dialog puts them;
     /// the shockwave, to take off again, or none when there was no slot.
     game::GameItemSuperLanding* WearTheShockwaveLanding() {
@@ -739,13 +748,7 @@ TEST_F(PowersInTheCity, TheRopeYanksAPasserByAHydrantAndAParkedCar) {
 
 TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     // Worn in a free active slot, as the shop's slot dialog puts it: its button shows and X kicks.
-    auto* item = World().Find("Catalogue/Abilities/Kick")->Get<game::GameItemSuperKick>();
-    const auto& active = game::PlayerAbilityManager::ActiveAbilities();
-    if (std::ranges::find_if(active, [&](const auto& slot) { return slot.Get() == item; }) == active.end()) {
-        const auto free = std::ranges::find_if(active, [](const auto& slot) { return !slot; });
-        ASSERT_NE(free, active.end()) << "an active slot to wear it in";
-        game::StuffManager::Instance()->EquipAbility(*item, static_cast<int>(free - active.begin()));
-    }
+    ASSERT_NO_FATAL_FAILURE(WearTheKick());
     ASSERT_TRUE(WaitFor([&] { return Person("Clerk") != nullptr; }, 8));
     game::HumanoidStatusNPC* clerk = Person("Clerk");
     auto* kick = hero->FindInChildren<game::SuperKick>();
@@ -876,13 +879,7 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
 // Kicked at a corner, far off its middle, the parked sedan is hurled away and lands wherever it lands; it does not
 // whirl round on the spot, strike the street with its sill and burst beside him, throwing him down with his own kick.
 TEST_F(PowersInTheCity, AParkedCarKickedAtItsCornerIsHurledAwayAndBurstsNowhereNearHim) {
-    auto* item = World().Find("Catalogue/Abilities/Kick")->Get<game::GameItemSuperKick>();
-    const auto& active = game::PlayerAbilityManager::ActiveAbilities();
-    if (std::ranges::find_if(active, [&](const auto& slot) { return slot.Get() == item; }) == active.end()) {
-        const auto free = std::ranges::find_if(active, [](const auto& slot) { return !slot; });
-        ASSERT_NE(free, active.end()) << "an active slot to wear it in";
-        game::StuffManager::Instance()->EquipAbility(*item, static_cast<int>(free - active.begin()));
-    }
+    ASSERT_NO_FATAL_FAILURE(WearTheKick());
     auto* kick = hero->FindInChildren<game::SuperKick>();
     game::DrivableVehicle* sedan = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (sedan = Parked("Vehicles/Sedan")) != nullptr; }, 8));
