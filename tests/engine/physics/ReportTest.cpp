@@ -251,6 +251,72 @@ TEST_F(ReportTest, ABodyTheSweepStopsAtAWallMeetsItAtTheSpeedItCameIn) {
     }
 }
 
+TEST_F(ReportTest, ABodyTheSweepStopsAtAThinPostIsHeardToStrikeItWithTheBlowOfItsSpeed) {
+    // A slim post stops the sweep well short of a step's end, and a round one short of touching it at all: the stop
+    // itself is the blow, which the post hears once, at the speed the crate came in and with the impulse that took
+    // that speed away. A prop reads the impulse to give way.
+    World().SetGravity(kZero);
+    struct Post {
+        bool Round;
+        float Off;  ///< how far to the side of the crate's middle it stands
+    };
+    for (const Post& post : {Post{false, 0}, Post{true, 0}, Post{true, 0.3f}}) {
+        const std::string name = std::string(post.Round ? "round" : "square") + " post " + std::to_string(post.Off);
+        Object& standing = App().World().Create("post");
+        standing.SetPosition({post.Off, 0, 10});
+        if (post.Round) {
+            auto& shape = standing.Add<CapsuleCollider>();
+            shape.SetRadius(0.1f);
+            shape.SetHeight(4);
+        } else {
+            standing.Add<BoxCollider>().SetSize({0.2f, 4, 0.2f});
+        }
+        standing.Add<Listener>();
+        Rigidbody& crate = Crate({0, 0, 0}, {1, 0.5f, 1}, 10);
+        crate.SetVelocity({0, 0, 60});  // 1 m a step, twice the crate's height
+        Seconds(0.5f);
+        // Struck off its middle, it spins and glances off to the side; never through.
+        const Vec3 at = crate.Owner().Position();
+        EXPECT_TRUE(at.z < 10 || std::abs(at.x - post.Off) > 0.6f) << name << ": it went through, to " << at.x;
+        const auto& heard = standing.Get<Listener>()->Contacts;
+        ASSERT_EQ(heard.size(), 1U) << name;
+        EXPECT_EQ(heard.front().OtherBody, &crate) << name;
+        EXPECT_NEAR(heard.front().ApproachSpeed(), 60, 1) << name;
+        // All of its 600 N s head on; off to the side the post's face is slanted, and less of it goes into the post.
+        const float blow = Length(heard.front().Impulse);
+        if (post.Off == 0) {
+            EXPECT_NEAR(blow, 600, 30) << name;
+        } else {
+            EXPECT_THAT(blow, testing::AllOf(testing::Gt(300), testing::Lt(600))) << name;
+        }
+        standing.Destroy();
+        crate.Owner().Destroy();
+        Steps(1);
+    }
+}
+
+TEST_F(ReportTest, ABodyTheSweepStopsAtAFreeBodyPushesItOnAndBothHearTheBlow) {
+    // A car swept into a light crate does not stop dead against it as against a wall: the crate takes its share of
+    // the blow and the two go on at one speed, the car still short of passing through it.
+    World().SetGravity(kZero);
+    Rigidbody& box = Crate({0, 0, 10}, {1, 1, 0.2f}, 10);
+    box.Owner().Add<Listener>();
+    Rigidbody& car = Crate({0, 0, 0}, {1, 0.5f, 1}, 30);
+    car.Owner().Add<Listener>();
+    car.SetVelocity({0, 0, 60});
+    Seconds(0.3f);
+    EXPECT_LT(car.Owner().Position().z, box.Owner().Position().z) << "the car went through the crate";
+    // Shared by mass, the crate goes on at three quarters of the speed it was hit with, and faster than the car.
+    EXPECT_NEAR(box.Velocity().z, 45, 3);
+    EXPECT_NEAR(car.Velocity().z, 45, 3);
+    const auto& heard = box.Owner().Get<Listener>()->Contacts;
+    ASSERT_EQ(heard.size(), 1U);
+    EXPECT_EQ(heard.front().OtherBody, &car);
+    EXPECT_NEAR(heard.front().ApproachSpeed(), 60, 1);
+    EXPECT_NEAR(Length(heard.front().Impulse), 450, 30);  // what set the crate going at 45 m/s
+    EXPECT_EQ(car.Owner().Get<Listener>()->Contacts.size(), 1U);
+}
+
 // A car that turns into someone strikes him with its nose, which swings faster than its middle moves: a plank
 // spinning in place hits a post with its end at the speed of the end.
 TEST_F(ReportTest, AContactsApproachIsTheSpeedOfThePointsThatMeet) {
