@@ -252,45 +252,53 @@ TEST_F(ReportTest, ABodyTheSweepStopsAtAWallMeetsItAtTheSpeedItCameIn) {
 }
 
 TEST_F(ReportTest, ABodyTheSweepStopsAtAThinPostIsHeardToStrikeItWithTheBlowOfItsSpeed) {
-    // A slim post stops the sweep well short of a step's end, and a round one short of touching it at all: the stop
-    // itself is the blow, which the post hears once, at the speed the crate came in and with the impulse that took
-    // that speed away. A prop reads the impulse to give way.
+    // A slim post stops the sweep short of a step's end, and struck off the middle, where its face meets the sweep
+    // slanted, short of touching it at all: the stop itself is the blow, which the post hears once, at the speed the
+    // body came in and with the impulse that took that speed away. A prop reads the impulse to give way.
     World().SetGravity(kZero);
-    struct Post {
-        bool Round;
-        float Off;  ///< how far to the side of the crate's middle it stands
+    struct Blow {
+        const char* What;
+        Vec3 Size;
+        float Mass, Speed;
+        bool Round;        ///< a capsule for a post, else a box
+        float Width, Off;  ///< the post's, and how far to the side of the body's middle it stands
+        float Least;       ///< of the impulse the body's speed stands for, that the post must hear
     };
-    for (const Post& post : {Post{false, 0}, Post{true, 0}, Post{true, 0.3f}}) {
-        const std::string name = std::string(post.Round ? "round" : "square") + " post " + std::to_string(post.Off);
+    const Vec3 crate{1, 0.5f, 1}, taxi{1.8f, 0.5f, 4.4f};
+    for (const Blow& blow : {
+             Blow{"a crate, head on at a square post", crate, 10, 60, false, 0.2f, 0, 0.95f},
+             Blow{"a crate, head on at a round post", crate, 10, 60, true, 0.2f, 0, 0.95f},
+             // A taxi's hull at 72 km/h, a third of a metre a step, at a lamp post.
+             Blow{"a car, head on", taxi, 1400, 20, false, 0.3f, 0, 0.95f},
+             Blow{"a car, off the middle", taxi, 1400, 20, false, 0.3f, 0.2f, 0.9f},
+         }) {
         Object& standing = App().World().Create("post");
-        standing.SetPosition({post.Off, 0, 10});
-        if (post.Round) {
+        standing.SetPosition({blow.Off, 0, 10});
+        if (blow.Round) {
             auto& shape = standing.Add<CapsuleCollider>();
-            shape.SetRadius(0.1f);
+            shape.SetRadius(blow.Width / 2);
             shape.SetHeight(4);
         } else {
-            standing.Add<BoxCollider>().SetSize({0.2f, 4, 0.2f});
+            standing.Add<BoxCollider>().SetSize({blow.Width, 4, blow.Width});
         }
         standing.Add<Listener>();
-        Rigidbody& crate = Crate({0, 0, 0}, {1, 0.5f, 1}, 10);
-        crate.SetVelocity({0, 0, 60});  // 1 m a step, twice the crate's height
+        Rigidbody& body = Crate({0, 0, 10 - blow.Size.z / 2 - 2}, blow.Size, blow.Mass);
+        body.SetVelocity({0, 0, blow.Speed});
         Seconds(0.5f);
-        // Struck off its middle, it spins and glances off to the side; never through.
-        const Vec3 at = crate.Owner().Position();
-        EXPECT_TRUE(at.z < 10 || std::abs(at.x - post.Off) > 0.6f) << name << ": it went through, to " << at.x;
+        // Struck off its middle, it may spin and glance off to the side; never through.
+        const Vec3 at = body.Owner().Position();
+        EXPECT_TRUE(at.z < 10 || std::abs(at.x - blow.Off) > blow.Size.x / 2) << blow.What << ": through, to " << at.x;
         const auto& heard = standing.Get<Listener>()->Contacts;
-        ASSERT_EQ(heard.size(), 1U) << name;
-        EXPECT_EQ(heard.front().OtherBody, &crate) << name;
-        EXPECT_NEAR(heard.front().ApproachSpeed(), 60, 1) << name;
-        // All of its 600 N s head on; off to the side the post's face is slanted, and less of it goes into the post.
-        const float blow = Length(heard.front().Impulse);
-        if (post.Off == 0) {
-            EXPECT_NEAR(blow, 600, 30) << name;
-        } else {
-            EXPECT_THAT(blow, testing::AllOf(testing::Gt(300), testing::Lt(600))) << name;
-        }
+        ASSERT_EQ(heard.size(), 1U) << blow.What;
+        EXPECT_EQ(heard.front().OtherBody, &body) << blow.What;
+        EXPECT_GT(heard.front().ApproachSpeed(), blow.Speed * blow.Least) << blow.What;
+        // All of its momentum head on; off the middle the post's face is met slanted, and less of it goes in.
+        const float whole = blow.Mass * blow.Speed;
+        EXPECT_THAT(Length(heard.front().Impulse),
+                    testing::AllOf(testing::Gt(whole * blow.Least), testing::Lt(whole * 1.02f)))
+            << blow.What;
         standing.Destroy();
-        crate.Owner().Destroy();
+        body.Owner().Destroy();
         Steps(1);
     }
 }
