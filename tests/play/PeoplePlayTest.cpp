@@ -980,9 +980,13 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenHeComesBack) {
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5)) << "he did not get out";
     Seconds(1);
+    Screenshot("out");
     auto* motor = hero->Get<game::AnimationController>();
     ASSERT_NE(motor, nullptr);
-    // F once he is on his feet beside the taxi, however long the climb out takes.
+    // F once he is on his feet beside the taxi, however long the climb out takes: the felled post lying over the
+    // taxi may knock him down as he steps out, and then he gets up first.
+    ASSERT_TRUE(WaitFor([&] { return !player->CurrentRagdoll() && motor->AnimOnGround(); }, 15))
+        << "he never stood beside the taxi";
     bool flying = false;
     for (int press = 0; press < 8 && !flying; ++press) {
         Tap(Key::F);
