@@ -970,11 +970,11 @@ TEST_F(LandingTest, ALandingCostsWhatItsSpeedSaysOnceWhereverTheLastStepLeftHimA
     }
 }
 
-TEST_F(LandingTest, TheRopesFlightEndsUnhurtAtTheWallAndWithABlowAtASignStandingOutInItsWay) {
+TEST_F(LandingTest, TheRopesFlightEndsUnhurtAtTheWallAndWithABlowThatLeavesHimUpAtASignInItsWay) {
     // From the top of a post 4 m up to a house front 10 m ahead, the rope's end at his height, pulled at some 25 m/s as
     // the hero's own rope pulls: at the wall, or where a sign standing out of the front meets him on the way there.
     // At the wall the flight's end is his arrival, not a blow. The sign's underside is no face to cling to: it ends the
-    // flight, and he strikes it as any body strikes what it runs into, knocked down by a blow of his speed.
+    // flight, and he strikes it, hurt by a blow of his speed; but a blow in the rope's flight never knocks him down.
     engine::Object& post = app->World().Create("Post");
     post.SetPosition({0, 2, 0});
     post.Add<engine::BoxCollider>().SetSize({1, 4, 1});
@@ -1024,7 +1024,7 @@ TEST_F(LandingTest, TheRopesFlightEndsUnhurtAtTheWallAndWithABlowAtASignStanding
             const float loss = hero->Health.Max - hero->Health.Current;
             EXPECT_GE(loss, hero->OnCollisionKnockingTreshold) << "he struck the sign";
             EXPECT_LE(loss, fastest + 1) << "more than the blow of his speed";
-            EXPECT_NE(hero->CurrentRagdoll(), nullptr) << "a blow at 25 m/s knocks him down";
+            EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "knocked down by a blow in the rope's flight";
         } else {
             EXPECT_EQ(hero->Health.Current, hero->Health.Max) << "the arrival hurt him";
             EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "knocked down";
