@@ -1033,10 +1033,11 @@ TEST_F(LandingTest, ALandingCostsWhatItsSpeedSaysOnceWhereverTheLastStepLeftHimA
     }
 }
 
-TEST_F(LandingTest, TheRopesFlightEndsUnhurtAtTheWallOrAtASignStandingOutInItsWay) {
+TEST_F(LandingTest, TheRopesFlightEndsUnhurtAtTheWallAndWithABlowThatLeavesHimUpAtASignInItsWay) {
     // From the top of a post 4 m up to a house front 10 m ahead, the rope's end at his height, pulled at some 25 m/s as
     // the hero's own rope pulls: at the wall, or where a sign standing out of the front meets him on the way there.
-    // The flight's end is his arrival, not a blow.
+    // At the wall the flight's end is his arrival, not a blow. The sign's underside is no face to cling to: it ends the
+    // flight, and he strikes it, hurt by a blow of his speed; but a blow in the rope's flight never knocks him down.
     engine::Object& post = app->World().Create("Post");
     post.SetPosition({0, 2, 0});
     post.Add<engine::BoxCollider>().SetSize({1, 4, 1});
@@ -1082,8 +1083,15 @@ TEST_F(LandingTest, TheRopesFlightEndsUnhurtAtTheWallOrAtASignStandingOutInItsWa
         EXPECT_GT(fastest, 15) << "flown fast";
         EXPECT_GT(hero->Owner().Position().z, sign ? 2 : 8) << "as far as he got";
         Steps(25);
-        EXPECT_EQ(hero->Health.Current, hero->Health.Max) << "the arrival hurt him";
-        EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "knocked down";
+        if (sign) {
+            const float loss = hero->Health.Max - hero->Health.Current;
+            EXPECT_GE(loss, hero->OnCollisionKnockingTreshold) << "he struck the sign";
+            EXPECT_LE(loss, fastest + 1) << "more than the blow of his speed";
+            EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "knocked down by a blow in the rope's flight";
+        } else {
+            EXPECT_EQ(hero->Health.Current, hero->Health.Max) << "the arrival hurt him";
+            EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "knocked down";
+        }
         if (board) board->Destroy();
     }
 }
