@@ -1166,6 +1166,10 @@ TEST_F(PowersInTheCity, SprintFlownIntoAHouseFrontWithTheKeysHeldOnHeIsKnockedDo
         << "he never reached the wall";
     Seconds(1);
     Screenshot("knocked-down-at-the-wall");
+    // Lying there, the view is turned along the front: flown straight back into the wall at his cruise he would
+    // strike it as hard as the least blow that knocks him down, and the play is about the sprint he fell with.
+    const Vec3 alongFront = engine::Normalized(engine::Cross(face->Normal, engine::kUp));
+    AimAt(face->Point + face->Normal * 4.0f + alongFront * 40.0f + Vec3(0, 3, 0));
     ASSERT_TRUE(WaitFor(
         [&] {
             count();
@@ -1173,8 +1177,8 @@ TEST_F(PowersInTheCity, SprintFlownIntoAHouseFrontWithTheKeysHeldOnHeIsKnockedDo
         },
         14))
         << "he gets up";
-    // Up, with both keys held all the while: he flies back to the wall and along it. The first frame up shows the
-    // move state and speed he fell with, before his first step.
+    // Up, with both keys held all the while: he flies on along the front. The first frame up shows the move state and
+    // speed he fell with, before his first step.
     bool sprinted = false;
     float fastest = 0;
     for (int frame = 0; frame < 240; ++frame) {
