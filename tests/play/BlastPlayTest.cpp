@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include <fmt/format.h>
@@ -17,6 +19,7 @@
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/explosions/Explosion.h"
+#include "game/combat/projectiles/Projectile.h"
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
@@ -46,7 +49,9 @@ protected:
         LaunchListening("Game");
         hero = game::PlayerManager::Instance()->Player.Get();
         ASSERT_NE(hero, nullptr);
-        World().Find("Sparring")->SetActive(false);
+        sparring = World().Find("Sparring");
+        ASSERT_NE(sparring, nullptr);
+        sparring->SetActive(false);
         Tap(Key::Digit5);
         Seconds(0.3f);
         auto* gun = dynamic_cast<game::RangedWeapon*>(hero->Get<game::WeaponController>()->CurrentWeapon());
@@ -118,7 +123,10 @@ protected:
         Release(Key::MouseRight);
     }
 
+    /// The speed a burst's template means to throw a person close by at, m/s.
+    static constexpr float kCloseThrow = 12.5f;
     game::Player* hero = nullptr;
+    engine::Object* sparring = nullptr;
 };
 
 TEST_F(BlastPlay, ARocketIsHeardThrowsAGangsterRollsACarAndLeavesNoFireBehind) {
@@ -179,6 +187,88 @@ TEST_F(BlastPlay, ARocketFiredAtAGangsterBurstsOnHimAndThrowsHim) {
     Seconds(0.15f);
     Screenshot("rocket-on-gangster");
     EXPECT_TRUE(gangster->CurrentRagdoll() != nullptr || gangster->IsDead()) << "he is thrown or killed";
+}
+
+// Fired from the shoulder without aiming, the rocket leaves the launcher's mouth for the point under the crosshair:
+// with the dummy a few steps before him and 1.5 m off the crosshair's line it flies by on that line and bursts on the
+// street beyond. With the dummy straight before him, half a metre off the line that passes over his right shoulder
+// and so under the crosshair, it bursts on the dummy 3 m from him, and he is thrown down no faster than the burst's
+// template means to throw one close by.
+TEST_F(BlastPlay, HisRocketFliesFromTheLaunchersMouthToTheCrosshairAndABurstCloseByThrowsHimAsItMeans) {
+    engine::Object* dummy = sparring;
+    auto* gun = dynamic_cast<game::RangedWeapon*>(hero->Get<game::WeaponController>()->CurrentWeapon());
+    ASSERT_NE(gun, nullptr);
+    for (const float aside : {1.0f, 0.0f}) {
+        SCOPED_TRACE(fmt::format("the dummy moved {} m off the line", aside));
+        const Vec3 ahead = engine::Normalized(engine::Flat(hero->Rotation() * engine::kForward));
+        dummy->SetPosition(engine::WithY(engine::Flat(hero->Position()) + ahead * 3.0f, hero->Position().y - 0.05f));
+        dummy->SetActive(true);
+        const engine::Ray line = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        // How far a point is from the crosshair's line.
+        const auto offTheLine = [&](const Vec3& point) {
+            const Vec3 to = point - line.Origin;
+            return engine::Length(to - line.Direction * engine::Dot(to, line.Direction));
+        };
+        const Vec3 middle = dummy->Position() + Vec3(0, 1, 0);
+        const Vec3 to = middle - line.Origin;
+        const Vec3 off = engine::Normalized(engine::Flat(to - line.Direction * engine::Dot(to, line.Direction)));
+        dummy->SetPosition(dummy->Position() + off * aside);
+        Seconds(1);
+        const Vec3 stood = hero->Position();
+        std::printf("rocket: the crosshair's line passes %.2f m from the dummy's middle\n",
+                    offTheLine(dummy->Position() + Vec3(0, 1, 0)));
+
+        Tap(Key::MouseLeft);
+        const game::BallisticProjectile* rocket = nullptr;
+        Vec3 mouth = engine::kZero;
+        WaitFor(
+            [&] {
+                for (auto* flying : World().FindAllOfType<game::BallisticProjectile>())
+                    if (flying->Owner().ActiveInHierarchy()) rocket = flying;
+                mouth = gun->MuzzlePosition();
+                return rocket != nullptr;
+            },
+            0.5f);
+        ASSERT_NE(rocket, nullptr) << "no rocket flew";
+        const Vec3 from = rocket->Position();
+        const Vec3 heading = engine::Normalized(rocket->Owner().Get<engine::Rigidbody>()->Velocity());
+        ASSERT_TRUE(WaitFor([&] { return FiresInUse() > 0; }, 2)) << "the rocket never burst";
+        const Vec3 where = BurstAt(World()).value_or(Vec3(1e6f));
+        const float onDummy = engine::Length(engine::Flat(where - dummy->Position()));
+        std::printf(
+            "rocket: starts %.2f m from the launcher's mouth; bursts %.1f m from the hero, %.1f m from the "
+            "dummy\n",
+            engine::Distance(from, mouth), engine::Length(engine::Flat(where - stood)), onDummy);
+        EXPECT_LT(engine::Distance(from, mouth), 0.5f) << "the rocket starts away from the launcher's mouth";
+        Seconds(0.1f);
+        Screenshot(fmt::format("own-rocket-burst-{}", aside));
+        if (aside > 0) {
+            // Where its line would be 20 m beyond the hero: by the crosshair's line.
+            const float beyond = engine::Dot(hero->Position() - from, heading) + 20;
+            const float astray = offTheLine(from + heading * beyond);
+            std::printf("rocket: 20 m on, %.2f m off the crosshair's line\n", astray);
+            EXPECT_LT(astray, 0.5f) << "it flies off the crosshair's line";
+            EXPECT_GT(onDummy, 3) << "it burst on the dummy clear of the line";
+            EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "its burst out on the street threw him";
+            WaitFor([&] { return FiresInUse() == 0; }, 5);
+            continue;
+        }
+        EXPECT_LT(onDummy, 1.5f) << "it missed the dummy in its line";
+        float fastest = 0;
+        const bool up = WaitFor(
+            [&] {
+                if (engine::Object* ragdoll = hero->CurrentRagdoll())
+                    if (const auto* hips = ragdoll->Find("metarig/hips"))
+                        fastest = std::max(fastest, engine::Length(hips->Get<engine::Rigidbody>()->Velocity()));
+                return hero->IsDead() || !hero->CurrentRagdoll();
+            },
+            14);
+        ASSERT_TRUE(up && !hero->IsDead()) << "he never got up";
+        const float thrown = engine::Length(engine::Flat(hero->Position() - stood));
+        std::printf("rocket: thrown at %.1f m/s, %.1f m\n", fastest, thrown);
+        Screenshot("own-rocket-up");
+        EXPECT_LT(fastest, kCloseThrow) << "his own rocket's burst 2 m off threw him harder than it means to";
+    }
 }
 
 TEST_F(BlastPlay, AVestPickedUpIsWornAtOnceInANewGameAndWhenTheArmourRanOutShowsTheBarFull) {

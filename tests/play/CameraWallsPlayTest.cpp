@@ -148,6 +148,52 @@ protected:
         return between->Collider->Owner().Name;
     }
 
+    /// How near the camera came to him over some frames.
+    struct Closeness {
+        int frames = 0;
+        int inHim = 0;                      ///< frames with the lens inside his capsule
+        int ghost = 0;                      ///< frames with him faded to less than half
+        float nearest = engine::kInfinity;  ///< metres from the camera to his head
+        std::string where;                  ///< the nearest frame, told
+        std::string inside;                 ///< frames with the camera in something solid
+    };
+    /// Runs `seconds` of frames `frame` long, `each` before every one, watching how near the camera comes to him; a
+    /// picture every half second, named after `name`.
+    Closeness Watch(const std::string& name, float seconds, float frame, const std::function<void(int)>& each = {}) {
+        const auto* capsule = hero->Get<engine::CapsuleCollider>();
+        Closeness seen;
+        for (float time = 0; time < seconds; time += frame, ++seen.frames) {
+            if (each) each(seen.frames);
+            GetHost().Frame(frame);
+            const Vec3 eye = Camera().Position();
+            // The lens in his capsule: within its radius of the segment between the centres of its two round ends.
+            const Vec3 middle = hero->Position() + hero->Rotation() * capsule->Center();
+            const float reach = std::max(capsule->Height() / 2 - capsule->Radius(), 0.0f);
+            const Vec3 low = middle - engine::kUp * reach, high = middle + engine::kUp * reach;
+            const float up = reach > 0 ? engine::Clamp01(engine::Dot(eye - low, high - low) / (4 * reach * reach)) : 0;
+            if (engine::Distance(eye, low + (high - low) * up) < capsule->Radius()) ++seen.inHim;
+            const float alpha = TransparencyManager::GetAlpha(*hero);
+            if (alpha < 0.5f) ++seen.ghost;
+            const Seen now = Look();
+            if (now.toHead < seen.nearest) {
+                seen.nearest = now.toHead;
+                seen.where = fmt::format("frame {}: {}, his alpha {:.2f}", seen.frames, Describe(now), alpha);
+            }
+            if (!now.inside.empty()) seen.inside += fmt::format(" frame {}: {};", seen.frames, now.inside);
+            if (seen.frames % std::max(1, static_cast<int>(0.5f / frame)) == 0) {
+                Screenshot(fmt::format("{}-{}", name, seen.frames));
+            }
+        }
+        return seen;
+    }
+    /// Never in him nor so near that he is faded to a ghost: he is seen whole.
+    static void ExpectSeenWhole(const std::string& name, const Closeness& seen) {
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_EQ(seen.inHim, 0) << name << ": frames of " << seen.frames << " with the lens inside his body";
+        EXPECT_EQ(seen.ghost, 0) << name << ": frames of " << seen.frames << " with him faded to a ghost";
+        EXPECT_GT(seen.nearest, 1.2f) << name << ": metres from the camera to his head at the nearest, " << seen.where;
+    }
+
     engine::Object* head = nullptr;
 };
 
@@ -470,6 +516,47 @@ TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFa
     EXPECT_TRUE(seen.headInView) << Describe(seen);
     EXPECT_EQ(seen.inside, "");
     Screenshot("out");
+}
+
+// E pressed on the sedan's kerb side with the view behind him, he walks round its nose to the driver's door on the
+// road side: the view goes round with him, so it is never left on the car's far side, looking at him through or over
+// the car, or pressed in between him and its flank with him a ghost.
+TEST_F(CameraWallsPlayTest, WalkingRoundAParkedCarToItsDoorTheViewGoesRoundWithHimOutsideTheCar) {
+    auto* interactions = PlayerInteractionsManager::Instance();
+    DrivableVehicle* sedan = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeParked("Vehicles/Sedan", sedan));
+    DrivableVehicle& car = *sedan;
+    engine::Object& body = car.Owner();
+    const Vec3 right = engine::Normalized(engine::Flat(car.Right()));
+    Place(car.Position() + right * 2.2f + car.Forward() * 0.5f, std::atan2(-right.x, -right.z) * engine::kRadToDeg);
+    WaitUncovered(6);
+    Tap(engine::Key::E);
+    ASSERT_TRUE(WaitFor([&] { return interactions->MovePlayerToVehicle(); }, 2)) << "E did not start the walk";
+    const auto ofTheCar = [&](const engine::Collider* collider) {
+        return collider && (&collider->Owner() == &body || collider->Owner().IsChildOf(body));
+    };
+    int frames = 0, inside = 0, pressed = 0, behindIt = 0;
+    std::string last;
+    for (; frames < 600 && !interactions->inVehicle; ++frames) {
+        Frames(1);
+        if (CameraManager::Instance()->GetCurrentCameraMode()->Type() != game::Type::ThirdPerson) break;
+        const Seen seen = Look();
+        if (!seen.inside.empty() && inside++ == 0) Screenshot("in-a-solid");
+        const auto near = Physics().OverlapSphere(Camera().Position(), 0.8f);
+        if (TransparencyManager::GetAlpha(*hero) < 0.5f && std::any_of(near.begin(), near.end(), ofTheCar) &&
+            pressed++ == 0) {
+            Screenshot("pressed-to-the-car");
+        }
+        const auto between =
+            Physics().Linecast(Camera().Position(), head->Position(), {.Triggers = engine::QueryTriggers::Ignore});
+        if (between && ofTheCar(between->Collider) && behindIt++ == 0) Screenshot("behind-the-car");
+        if (!seen.inside.empty() || pressed || behindIt) last = Describe(seen);
+        if (frames % 40 == 0) Screenshot(fmt::format("walk-{:03d}", frames));
+    }
+    ASSERT_GT(frames, 60) << "he was seated without a walk";
+    EXPECT_EQ(inside, 0) << "frames of " << frames << " with the camera in a solid, " << last;
+    EXPECT_LT(pressed, 5) << "frames of " << frames << " with him a ghost, the camera against the car";
+    EXPECT_LT(behindIt, 5) << "frames of " << frames << " with the car between the camera and his head";
 }
 
 // Getting out of the sedan at speed throws him out limp: the view follows him out and through his fall, never left
@@ -1122,6 +1209,160 @@ TEST_F(CameraWallsPlayTest, TakingOffAtAFewFramesASecondWithTheViewUpHisBootsDoN
     Release(engine::Key::W);
     ASSERT_GT(near, 0) << "the camera never came that near him: nothing was tried";
     EXPECT_EQ(whole, "") << "drawn whole with the camera at a part of him";
+}
+
+// At the crossing south of the start he stands with the post of its traffic light behind him, right behind or a
+// little to a side, near and a step farther: the camera stands off the post, never in it, and the post never stands
+// between it and his head.
+TEST_F(CameraWallsPlayTest, WithATrafficLightsPostBehindHimTheViewStandsOffIt) {
+    engine::Object* light = World().Find("TrafficLights/Light_14.10_-192.15");
+    ASSERT_NE(light, nullptr);
+    const Vec3 post = light->Position();
+    // Away from the post towards the street's middle, where he has room to stand.
+    const Vec3 away = engine::Normalized(engine::Flat(Vec3{11.2f, 0, -192.15f} - post));
+    const Vec3 side = engine::Cross(engine::kUp, away);
+    struct Case {
+        float Out;       ///< metres from the post along `away`
+        float Sideways;  ///< metres to his right of the line through the post
+    };
+    const Case cases[] = {{0.8f, 0}, {1.4f, 0}, {1.4f, 0.25f}, {1.4f, -0.25f}, {2.0f, 0.15f}};
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("post-{:.1f}-{:.2f}", test.Out, test.Sideways);
+        Place(post + away * test.Out + side * test.Sideways, std::atan2(away.x, away.z) * engine::kRadToDeg);
+        const Vec3 eye = Camera().Position();
+        // How near the post's axis the camera, and the line from it to his head, come.
+        const float fromAxis = engine::Length(engine::Flat(eye - post));
+        const Vec3 toHead = head->Position() - eye;
+        const float along = engine::Clamp01(engine::Dot(engine::Flat(post - eye), engine::Flat(toHead)) /
+                                            std::max(engine::SqrLength(engine::Flat(toHead)), 1e-6f));
+        const float lineFromAxis = engine::Length(engine::Flat(eye + toHead * along - post));
+        Screenshot(name);
+        EXPECT_GT(fromAxis, 0.25f) << name << ": the camera in or against the post";
+        EXPECT_GT(lineFromAxis, 0.12f) << name << ": the post stands between the camera and his head";
+        const Seen seen = Look();
+        EXPECT_EQ(seen.inside, "") << name;
+        EXPECT_TRUE(seen.headInView) << name << ": " << Describe(seen);
+    }
+}
+
+// From the hospital's forecourt, beside a pavement tree, a rope shot at the front above its sign lifts him up
+// through the tree's crown: the view stays outside the leaves, below them, and does not come into them at his head,
+// where he would be a ghost and the crown cut open round the lens.
+TEST_F(CameraWallsPlayTest, RopedUpThroughAStreetTreesCrownTheViewStaysOutOfTheLeaves) {
+    constexpr Vec3 kForecourt{-121.5f, 0.1f, -112};  ///< a crown over his right shoulder
+    Place(kForecourt, 0);
+    const auto front = Solid(kForecourt, {0, 0, 1}, 40);
+    ASSERT_TRUE(front) << "no hospital ahead";
+    LookAt(front->Point + engine::kUp * 4.0f);
+    const auto aimed = [&] {
+        const auto hit = Physics().Raycast({Camera().Position(), Camera().Forward()}, 40,
+                                           {.Triggers = engine::QueryTriggers::Ignore});
+        return hit && hit->Point.y > 5.0f;
+    };
+    for (int frame = 0; frame < 60 && !aimed(); ++frame) {
+        MoveMouse({0, 4});
+        Frames(1);
+    }
+    ASSERT_TRUE(aimed()) << "the view does not reach above the sign";
+    Frames(10);
+    const engine::LayerMask leaves = engine::MaskOf(engine::LayerNamed("CameraObstacle"));
+    Tap(engine::Key::Q);
+    // While the view on foot follows him up, before the flight's view takes over.
+    float nearest = 100;
+    bool crossed = false;
+    int frames = 0;
+    for (; frames < 60; ++frames) {
+        Frames(1);
+        if (CameraManager::Instance()->GetCurrentCameraMode()->Type() != game::Type::ThirdPerson) break;
+        if (Physics().Linecast(Camera().Position(), head->Position(), {.Mask = leaves})) crossed = true;
+        const float toHead = engine::Distance(Camera().Position(), head->Position());
+        if (toHead < nearest) {
+            nearest = toHead;
+            Screenshot("nearest");
+        }
+    }
+    ASSERT_TRUE(crossed) << "he never rose through the crown";
+    EXPECT_GT(nearest, 1.2f) << "metres from the camera to his head at the closest, in " << frames << " frames";
+}
+
+// Crouched with C and walked with W along the shop front at the start, a little off its glass, the way its piers stand
+// out behind him: the view that turns aside from a pier leaves the camera far enough off him to see him whole, never
+// in among his faded body, at sixty frames a second and at the few a slow machine draws.
+TEST_F(CameraWallsPlayTest, CrouchWalkingAlongTheShopFrontPastItsPiersHeIsSeenWholeNotAGhost) {
+    const Vec3 start = hero->Position();
+    const auto wall = Solid(start, hero->Right(), 10);
+    ASSERT_TRUE(wall) << "no shop front at his right at the start";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    struct Case {
+        float Way;    ///< along the front, one way or the other
+        float Gap;    ///< metres off the glass
+        float Frame;  ///< seconds a frame
+    };
+    const Case cases[] = {
+        {1, 0.5f, 1.0f / 60},
+        {1, 0.35f, 1.0f / 60},
+        {1, 0.5f, 1.0f / 8},
+        {-1, 0.5f, 1.0f / 60},
+    };
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("way{:+.0f}-gap{:.2f}-{:.0f}fps", test.Way, test.Gap, 1 / test.Frame);
+        const Vec3 way = along * test.Way;
+        Place(engine::WithY(wall->Point, start.y) + out * test.Gap, std::atan2(way.x, way.z) * engine::kRadToDeg);
+        const Vec3 from = hero->Position();
+        Press(engine::Key::C);
+        Press(engine::Key::W);
+        const Closeness seen = Watch(name, 4, test.Frame);
+        Release(engine::Key::W);
+        Release(engine::Key::C);
+        EXPECT_GT(engine::Distance(hero->Position(), from), 2.5f) << name << ": he crept on";
+        ExpectSeenWhole(name, seen);
+        Seconds(1);
+    }
+}
+
+// Sprinting with Shift and W along the shop front at the start, a step off it, and turning off it onto the road, with A
+// or with the mouse: the view swinging round behind him never comes into his body nor so near that he is a ghost.
+TEST_F(CameraWallsPlayTest, SprintingAlongTheShopFrontAndTurningOffItHeIsSeenWholeNotAGhost) {
+    const Vec3 start = hero->Position();
+    const auto wall = Solid(start, hero->Right(), 10);
+    ASSERT_TRUE(wall) << "no shop front at his right at the start";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    struct Case {
+        const char* Name;
+        float Way;   ///< along the front, one way or the other
+        float Gap;   ///< metres off the glass
+        bool Mouse;  ///< turned with the mouse, else with the key away from the front
+    };
+    const Case cases[] = {
+        {"key", 1, 0.6f, false},
+        {"mouse", 1, 0.6f, true},
+        {"mouse", 1, 1.0f, true},
+        {"key", -1, 0.6f, false},
+    };
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("{}-way{:+.0f}-gap{:.1f}", test.Name, test.Way, test.Gap);
+        const Vec3 way = along * test.Way;
+        Place(engine::WithY(wall->Point, start.y) + out * test.Gap, std::atan2(way.x, way.z) * engine::kRadToDeg);
+        // Away from the front: to his left when it stands at his right.
+        const bool frontAtRight = engine::Dot(engine::Cross(engine::kUp, way), -out) > 0;
+        const engine::Key away = frontAtRight ? engine::Key::A : engine::Key::D;
+        Press(engine::Key::Shift);
+        Press(engine::Key::W);
+        // Turned off the front by half a right angle, out to the road.
+        const Vec3 offIt = engine::Normalized(way + out);
+        const Closeness seen = Watch(name, 3, 1.0f / 60, [&](int frame) {
+            if (frame == 75 && !test.Mouse) Press(away);
+            if (test.Mouse && frame >= 75) MoveMouse({std::clamp(HeadingTo(offIt) * 2, -30.0f, 30.0f), 0});
+        });
+        if (!test.Mouse) Release(away);
+        Release(engine::Key::W);
+        Release(engine::Key::Shift);
+        EXPECT_GT(engine::Dot(hero->Position() - wall->Point, out), test.Gap + 2) << name << ": he never turned off it";
+        ExpectSeenWhole(name, seen);
+        Seconds(1);
+    }
 }
 
 }  // namespace

@@ -220,6 +220,17 @@ protected:
             guard->SetActive(false);
         }
     }
+    /// Clicks the fists at most three times, each given 40 frames to land, until `body` has less than `full`
+    /// health; how many clicks it took.
+    int ClickUntilHurt(const game::HitEntity& body, float full) {
+        int clicks = 0;
+        while (clicks < 3 && body.Health.Current >= full) {
+            Tap(Key::MouseLeft);
+            ++clicks;
+            for (int frame = 0; frame < 40 && body.Health.Current >= full; ++frame) Frames(1);
+        }
+        return clicks;
+    }
     /// Degrees between the crosshair's line and the line from the view to the chest of `body`.
     static float OffTheCrosshair(const game::HitEntity& body) {
         const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
@@ -604,6 +615,51 @@ TEST_F(CombatPlay, TheKickButtonShowsBeforeATargetOnFootNeverInFlightAndXKicksAf
     Screenshot("kicked-after-landing");
 }
 
+// The kick's button and X agree: with the dummy a step to his right, out of his foot's reach, the button is down and
+// X does nothing, no clip and no stamina, however often pressed; turned to it, the button is up and X kicks.
+TEST_F(CombatPlay, WithTheDummyBesideHimTheKicksButtonIsDownAndXDoesNothingUntilHeFacesIt) {
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    const engine::Animator& animator = *hero->Get<engine::Animator>();
+    const Vec3 ahead = engine::Normalized(engine::Flat(hero->Forward()));
+    const Vec3 right = engine::Cross(engine::kUp, ahead);
+    sparring->Owner().SetPosition(engine::WithY(hero->Position() + right * 1.5f + ahead * 0.3f, 0));
+    engine::Object* controls = World().Find("UI/Canvas/Game/Controls");
+    ASSERT_NE(controls, nullptr);
+    // The badge the player sees: the kick's button on the screen.
+    const auto badgeUp = [&] {
+        for (engine::Rect* rect : controls->FindAllInChildren<engine::Rect>(true))
+            if (rect->Owner().Name == "Kick" && rect->Owner().ActiveInHierarchy()) return true;
+        return false;
+    };
+    Seconds(0.5f);
+    const float stamina = hero->Stamina();
+    const float health = sparring->Health.Current;
+    for (int press = 0; press < 5; ++press) {
+        EXPECT_FALSE(badgeUp()) << "press " << press << ": nothing before his foot";
+        Tap(Key::X);
+        bool clip = false;
+        for (int frame = 0; frame < 30; ++frame) {
+            Frames(1);
+            clip |= animator.CurrentStateName() == "Kick";
+        }
+        EXPECT_FALSE(clip) << "press " << press << ": X kicked at the air";
+    }
+    EXPECT_EQ(hero->Stamina(), stamina) << "the presses cost stamina";
+    EXPECT_EQ(sparring->Health.Current, health) << "the dummy at his side was kicked";
+    Screenshot("dummy-beside-no-kick");
+
+    hero->Owner().SetRotation(engine::LookRotation(engine::Flat(sparring->Position() - hero->Position())));
+    ASSERT_TRUE(WaitFor(badgeUp, 2)) << "turned to the dummy, the button is up";
+    EXPECT_TRUE(kick->KickConditions());
+    Tap(Key::X);
+    Seconds(0.2f);
+    EXPECT_NEAR(hero->Stamina(), stamina - 50, 1) << "the kick's stamina";
+    Seconds(0.6f);
+    EXPECT_LT(sparring->Health.Current, health) << "and X kicks it";
+    Screenshot("dummy-faced-kicked");
+}
+
 // Aiming the pistol with the right button, he steps and turns about the crosshair; X there kicks as it does standing,
 // the foot seen at once and landing on the dummy before him.
 TEST_F(CombatPlay, AKickWhileAimingIsSeenAtOnceAndLandsOnTheDummyBeforeHim) {
@@ -698,15 +754,89 @@ TEST_F(CombatPlay, ClickedFistsGoAtTheManTheCrosshairPassesCloseByAtHisShoulderO
         ASSERT_FALSE(Marks(*man)) << test.Name << ": the crosshair is on the man, not beside him";
         const float off = OffTheCrosshair(*man);
         const float full = man->Health.Current;
-        int clicks = 0;
-        while (clicks < 3 && man->Health.Current >= full) {
-            Tap(Key::MouseLeft);
-            ++clicks;
-            for (int frame = 0; frame < 40 && man->Health.Current >= full; ++frame) Frames(1);
-        }
+        const int clicks = ClickUntilHurt(*man, full);
         Screenshot(fmt::format("fists-beside-the-line-{}", test.Name));
         EXPECT_LT(man->Health.Current, full)
             << test.Name << ": three clicks, the crosshair " << off << " degrees off him, and not one blow landed";
+        EXPECT_EQ(clicks, 1) << test.Name << ": the first blow lands";
+        const Vec3 toMan = engine::Normalized(engine::Flat(man->Position() - hero->Position()));
+        EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(hero->Forward())), toMan), 0.8f)
+            << test.Name << ": he faces the man";
+        // Struck, he runs off; another waits at the door for the next.
+        Seconds(0.5f);
+        PutAway(*man);
+        man = SuitedMan(at, facing);
+        Seconds(0.5f);
+    }
+}
+
+// The suited man by the shop door at the hero's shoulder, a little over a metre off his right hand or close at his
+// left: the player turns the view with the mouse until the crosshair passes by the man's head, well off his chest,
+// or is red on him, and one click of the fists turns the hero onto him and lands. By the man's head, the line missed
+// his body and passed more than eight degrees from his chest, and every click was thrown along the shop front.
+TEST_F(CombatPlay, ClickedFistsLandOnTheManAtHisShoulderThatTheCrosshairIsOn) {
+    sparring->Owner().SetActive(false);
+    SendTheGuardsAway();
+    game::HitEntity* man = Clerk();
+    ASSERT_NE(man, nullptr) << "the suited man waits by the shop door";
+    const Vec3 at = man->Position();
+    const engine::Quat facing = man->Rotation();
+    const float yaw = Yaw();
+    // Degrees between the crosshair's line and the man's head.
+    const auto offHisHead = [&] {
+        const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+        return engine::Angle(ray.Direction, man->Position() + Vec3(0, 1.65f, 0) - ray.Origin);
+    };
+    struct Case {
+        const char* Name;
+        float Off;      ///< metres from the hero to the man
+        float Bearing;  ///< degrees right of the hero's facing that he stands
+        float Heading;  ///< degrees the hero faces off the pavement's way up, so that the man stands by the wall
+        bool Red;       ///< the crosshair turned onto him until red; else until it passes by his head
+    };
+    const Case cases[] = {
+        {"over-the-head-of-the-man-at-his-right", 1.2f, 92, 0, false},
+        {"on-the-man-at-his-left-shoulder", 0.8f, -100, 180, true},
+    };
+    for (const Case& test : cases) {
+        const float heading = yaw + test.Heading;
+        const Vec3 from = at - engine::Euler(0, heading + test.Bearing, 0) * engine::kForward * test.Off;
+        hero->Owner().SetPose(engine::WithY(from, hero->Position().y), engine::Euler(0, heading, 0));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        Seconds(0.5f);
+        LookAlong(hero->Forward());
+        LookAt(1.0f, 1.3f);
+        if (test.Red) {
+            PlayTest::LookAt(man->Position() + Vec3(0, 1.3f, 0), 1);
+        } else {
+            // Some five degrees to the side of him, the line passing a foot over his head, as a player aims at a
+            // man's head a little high: well off his chest, close by his body.
+            const auto aside = [&] {
+                return HeadingTo(man->Position() - engine::Camera::Main()->Owner().Position()) - 5;
+            };
+            for (int turn = 0; turn < 80 && std::abs(aside()) > 0.7f; ++turn) {
+                MoveMouse({std::clamp(aside() * 2, -20.0f, 20.0f), 0});
+                Frames(2);
+            }
+            const engine::Ray ray = game::TargetManager::Instance()->GetCameraScreenPointToRay();
+            LookAt(engine::Dot(engine::Flat(man->Position() - hero->Position()),
+                               engine::Normalized(engine::Flat(ray.Direction))),
+                   1.95f);
+        }
+        const auto there = [&] { return test.Red ? Marks(*man) : offHisHead() < 7.5f && OffTheCrosshair(*man) > 8; };
+        Seconds(0.3f);
+        Screenshot(fmt::format("crosshair-at-his-shoulder-{}", test.Name));
+        ASSERT_TRUE(there()) << test.Name << ": the crosshair never came onto him, " << OffTheCrosshair(*man)
+                             << " degrees off his chest, " << offHisHead() << " off his head";
+        const float head = offHisHead();
+        const float chest = OffTheCrosshair(*man);
+        const Vec3 rel = engine::Flat(man->Position() - hero->Position());
+        const float full = man->Health.Current;
+        const int clicks = ClickUntilHurt(*man, full);
+        Screenshot(fmt::format("fists-at-his-shoulder-{}", test.Name));
+        EXPECT_LT(man->Health.Current, full)
+            << test.Name << ": three clicks, the crosshair " << head << " degrees off his head and " << chest
+            << " off his chest, the man " << engine::Length(rel) << " m off, and not one blow landed";
         EXPECT_EQ(clicks, 1) << test.Name << ": the first blow lands";
         const Vec3 toMan = engine::Normalized(engine::Flat(man->Position() - hero->Position()));
         EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(hero->Forward())), toMan), 0.8f)
@@ -811,6 +941,60 @@ TEST_F(CombatPlay, XKicksTheManTheCrosshairMarksBesideTheDummyThatStoodBeforeHim
         // cooldown over.
         PutAway(*man);
         man = nullptr;
+        Seconds(3);
+    }
+}
+
+// The dummy half a metre before him, in his foot's reach, the suited man by the shop door off his right hand and the
+// crosshair red on the man: X turns the hero to the man only when the kick then meets him, and kicks him; the man a
+// little farther, where the foot would miss him after the turn, X kicks the dummy before him. Never does the turn
+// leave the kick with nobody, its stamina spent.
+TEST_F(CombatPlay, XTurnsToTheManTheCrosshairMarksOnlyWithinTheKicksReachAndElseKicksTheDummyBeforeHim) {
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    kick->SetEnabled(true);
+    SendTheGuardsAway();
+    game::HitEntity* man = Clerk();
+    ASSERT_NE(man, nullptr) << "the suited man waits by the shop door";
+    const Vec3 manAt = man->Position();
+    const engine::Quat facing = man->Rotation();
+    const float yaw = Yaw();
+    struct Case {
+        const char* Name;
+        float Off;         ///< metres from the hero to the man, 80 degrees right of his facing
+        bool KicksTheMan;  ///< else the dummy
+    };
+    const Case cases[] = {{"within-reach", 1.45f, true}, {"beyond-reach", 1.9f, false}};
+    // Half a metre before him and a little to his left: once he turns to the man the dummy is out of his reach.
+    for (const Case& test : cases) {
+        if (!man) man = SuitedMan(manAt, facing);
+        const Vec3 from = manAt - engine::Euler(0, yaw + 80, 0) * engine::kForward * test.Off;
+        hero->Owner().SetPose(engine::WithY(from, hero->Position().y), engine::Euler(0, yaw, 0));
+        hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+        sparring->Owner().SetPosition(
+            engine::WithY(from + hero->Forward() * 0.45f - engine::Cross(engine::kUp, hero->Forward()) * 0.3f, 0));
+        hero->stats.stamina.Set(hero->stats.stamina.Max);
+        ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 4)) << test.Name << ": no kick before the dummy";
+        ASSERT_EQ(kick->Target()->Owner().FindInParents<game::HitEntity>(), sparring)
+            << test.Name << ": the dummy stood there first, not " << kick->Target()->Owner().Name;
+        Seconds(0.3f);
+        PlayTest::LookAt(man->Position() + Vec3(0, 1.3f, 0), 1);
+        ASSERT_TRUE(WaitFor([&] { return Marks(*man); }, 1.5f)) << test.Name << ": the crosshair never marked him";
+        const float full = man->Health.Current;
+        const float dummyFull = sparring->Health.Current;
+        const float stamina = hero->Stamina();
+        Tap(Key::X);
+        EXPECT_NEAR(hero->Stamina(), stamina - 50, 1) << test.Name << ": X kicked";
+        const bool kicked =
+            WaitFor([&] { return man->Health.Current < full || sparring->Health.Current < dummyFull; }, 1.5f);
+        Seconds(0.2f);
+        Screenshot(fmt::format("kick-reach-{}", test.Name));
+        ASSERT_TRUE(kicked) << test.Name << ": the kick, its stamina spent, met nobody";
+        EXPECT_EQ(man->Health.Current < full, test.KicksTheMan) << test.Name << ": the man";
+        EXPECT_EQ(sparring->Health.Current < dummyFull, !test.KicksTheMan) << test.Name << ": the dummy";
+        if (man->Health.Current < full) {
+            PutAway(*man);
+            man = nullptr;
+        }
         Seconds(3);
     }
 }
@@ -1961,6 +2145,11 @@ TEST_F(CombatPlay, WantedTheHeroFiresInTheOfficersHearingAndIsShotDeadByHimThenP
         if (npc->StatusNpc && npc->StatusNpc->Faction == game::Faction::Police && npc->Owner().ActiveInHierarchy())
             cop = npc;
     ASSERT_NE(cop, nullptr) << "the officer on the corner";
+    // The star also sends a police car, whose officer gets out and joins in when it comes his way in time; this is
+    // about the one on the corner.
+    auto* traffic = World().FindOfType<game::TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    traffic->CopsSpawnCooldown = 1e6f;
     // Two crimes behind him: a star.
     game::FactionsManager& factions = game::FactionsManager::Instance();
     factions.CommitedACrime();
@@ -2486,8 +2675,25 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunIsCarriedAndAime
         EXPECT_GT(along.z, 0.3f) << when << ": forwards, " << along.z;
         EXPECT_LT(along.x, -0.2f) << when << ": across his body, " << along.x;
     };
+    // A launcher rests on his shoulder with both elbows bent under it, the right hand on its grip and the left under
+    // its front: not held out before him at arm's length on straight arms.
+    const auto bentArms = [&](std::string_view when) {
+        if (std::string_view(gun.carry) != "ShoulderCarrying") return;
+        for (const char* side : {"L", "R"}) {
+            const std::string arm = fmt::format("metarig/hips/spine/chest/shoulder.{0}/upper_arm.{0}", side);
+            const engine::Object* upper = hero->Owner().Find(arm);
+            const engine::Object* fore = hero->Owner().Find(fmt::format("{}/forearm.{}", arm, side));
+            const engine::Object* hand = hero->Owner().Find(fmt::format("{0}/forearm.{1}/hand.{1}", arm, side));
+            ASSERT_TRUE(upper && fore && hand);
+            const Vec3 a = engine::Normalized(fore->Position() - upper->Position());
+            const Vec3 b = engine::Normalized(hand->Position() - fore->Position());
+            const float bend = std::acos(std::clamp(engine::Dot(a, b), -1.0f, 1.0f)) * engine::kRadToDeg;
+            EXPECT_GT(bend, 45) << when << ": his " << side << " elbow bent only " << bend << " degrees";
+        }
+    };
     Seconds(0.5f);
     carried("in hand", false);
+    bentArms("in hand");
     Screenshot(std::string("carry-behind-") + gun.name);
     ScreenshotFromTheSide(std::string("carry-side-") + gun.name);
     Press(Key::W);
@@ -2499,6 +2705,7 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunIsCarriedAndAime
     AimAt(12, 1.2f);
     EXPECT_EQ(Pose(), gun.aim);
     held("aiming");
+    bentArms("aiming");
     if (gun.shouldered) {
         // Up at the shoulder, where his eye looks along it, not held low at his chest.
         EXPECT_LT(std::abs(rightHand->Position().y - rightShoulder->Position().y), 0.08f)

@@ -7,6 +7,8 @@
 #include "game/camera/MultiCamera.h"
 #include "game/input/InputManager.h"
 #include "game/input/panels/ControlsPanelManager.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/DrivableVehicle.h"
 #include "support/PlayTest.h"
 
 namespace game {
@@ -123,6 +125,35 @@ TEST_F(GameControlsTest, NothingStaysHeldWhenHeGetsIntoACarOrTheWindowLosesFocus
     Focus(true);
     Frames(2);
     EXPECT_EQ(Input().GetAxis("Vertical"), 0);
+}
+
+TEST_F(GameControlsTest, TheDrivingControlsComeUpAtTheDoorNotOnTheWalkRoundTheCar) {
+    // Beside the parked sedan's nose, facing it: E sends him round to the driver's door.
+    hero->SetPose({9.3f, 0.1f, -168}, engine::Euler(0, -90, 0));
+    hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
+    Seconds(1);
+    Tap(Key::E);
+    auto* interactions = PlayerInteractionsManager::Instance();
+    ASSERT_TRUE(WaitFor([&] { return interactions->MovePlayerToVehicle(); }, 1)) << "he did not set off for the door";
+    float walked = 0;
+    const Vec3 from = hero->Position();
+    // All the way round, his own controls stay on screen.
+    while (interactions->MovePlayerToVehicle() && walked < 14) {
+        ASSERT_TRUE(Shown(ControlsType::Character)) << "the driving controls came up " << walked << " s into the walk";
+        ASSERT_FALSE(Shown(ControlsType::Car)) << walked << " s into the walk";
+        Frames(1);
+        walked += kFrame;
+    }
+    ASSERT_FALSE(interactions->MovePlayerToVehicle()) << "he never reached the door";
+    EXPECT_GT(engine::Distance(hero->Position(), from), 2) << "the walk went round the car";
+    // At the door they change over, as his hand goes to it.
+    EXPECT_TRUE(Shown(ControlsType::Car));
+    const DrivableVehicle* car = interactions->LastDrivableVehicle.Get();
+    ASSERT_NE(car, nullptr);
+    const engine::Object* door = car->VehiclePoints.EnterPoint(0);
+    ASSERT_NE(door, nullptr);
+    EXPECT_LT(engine::Length(engine::Flat(door->Position() - hero->Position())), 0.3f) << "not at the driver's door";
+    Screenshot("at-the-door");
 }
 
 }  // namespace

@@ -162,6 +162,41 @@ protected:
     static constexpr float kParapet = -187.5f;  ///< the inner face of its south parapet, 0.6 m high
 };
 
+// Walked up against the roof's low parapet until he treads in place at it, W held: Space, tapped or held down with
+// W, vaults him onto it (and on over the edge), where W alone only treads against it.
+TEST_F(HeroBodyTest, PressedAgainstALowParapetSpaceVaultsHimOntoIt) {
+    auto* motor = hero->Get<game::AnimationController>();
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "Space held with W" : "Space tapped");
+        PutHeroAt({98.4f, kRoof, kParapet + 0.9f}, 180);
+        Seconds(0.7f);
+        const Key south = KeyToward(engine::kBack);
+        Press(south);
+        Seconds(1);
+        EXPECT_LT(hero->Position().y, kRoof + 0.1f) << "W alone climbed it";
+        ASSERT_GT(hero->Position().z, kParapet) << "through the parapet";
+        EXPECT_LT(hero->Position().z, kParapet + 0.5f) << "not up against it";
+        if (held) {
+            Press(Key::Space);
+        } else {
+            Tap(Key::Space);
+        }
+        bool vaulted = false;
+        float highest = hero->Position().y;
+        for (int frame = 0; frame < 90; ++frame) {
+            Frames(1);
+            vaulted |= motor->CurAnimState() == game::AnimState::Obstacle;
+            highest = std::max(highest, hero->Position().y);
+        }
+        if (held) Release(Key::Space);
+        Release(south);
+        EXPECT_TRUE(vaulted) << "a plain hop in place";
+        EXPECT_GT(highest, kRoof + 0.55f) << "never up on the parapet";
+        EXPECT_LT(hero->Position().z, kParapet) << "still on the roof";
+        Screenshot(held ? "over-the-parapet-held" : "over-the-parapet-tapped");
+    }
+}
+
 TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
     // A new hero has the ordinary landing that hurts: the super landing is bought, not worn from the start.
     auto* superLanding = World().Find("Catalogue/Abilities/SuperLanding")->Get<game::GameItem>();

@@ -257,12 +257,13 @@ protected:
         WaitFor([&] { return std::abs(car.Speed()) < 1; }, 3);
         backed = back();
     }
-    /// Holds the keys that steer towards `target` and keep `speed` km/h, for one frame.
-    void DriveTowards(game::DrivableVehicle& car, const Vec3& target, float speed) {
+    /// Holds the keys that steer towards `target` and keep `speed` km/h, for one frame; it steers once the target is
+    /// `slack` degrees off the nose.
+    void DriveTowards(game::DrivableVehicle& car, const Vec3& target, float speed, float slack = 4) {
         const Vec3 to = engine::Flat(target - car.Position());
         const float angle = engine::SignedAngle(engine::Flat(car.Forward()), to, engine::kUp);
-        Hold(Key::D, angle > 4);
-        Hold(Key::A, angle < -4);
+        Hold(Key::D, angle > slack);
+        Hold(Key::A, angle < -slack);
         Hold(Key::W, car.Speed() < speed);
         Hold(Key::S, car.Speed() > speed + 6);
         Frames(1);
@@ -967,9 +968,13 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenHeComesBack) {
     Tap(Key::E);
     ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 5)) << "he did not get out";
     Seconds(1);
+    Screenshot("out");
     auto* motor = hero->Get<game::AnimationController>();
     ASSERT_NE(motor, nullptr);
-    // F once he is on his feet beside the taxi, however long the climb out takes.
+    // F once he is on his feet beside the taxi, however long the climb out takes: the felled post lying over the
+    // taxi may knock him down as he steps out, and then he gets up first.
+    ASSERT_TRUE(WaitFor([&] { return !player->CurrentRagdoll() && motor->AnimOnGround(); }, 15))
+        << "he never stood beside the taxi";
     bool flying = false;
     for (int press = 0; press < 8 && !flying; ++press) {
         Tap(Key::F);
@@ -999,6 +1004,49 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenHeComesBack) {
     EXPECT_GT(engine::Dot(lamp->Up(), engine::kUp), 0.999f);
     LookAlong(standing - hero->Position());
     Screenshot("standing");
+}
+
+// Backed far down the kerb's lane for a long run-up, the taxi is driven at 70 km/h straight at the post and meets it
+// nose on, moving further in a step than half its height: the crash is a blow like a slower one, so the post falls
+// and the taxi goes on through where it stood, rather than stopping dead before a post still standing.
+TEST_F(PeoplePlay, ATaxiDrivenHeadOnIntoALampPostAtSeventyFellsItAndGoesOnThrough) {
+    auto* prop = PropAt({9.35f, 0.1f, -184.42f});
+    ASSERT_NE(prop, nullptr);
+    Object* lamp = &prop->Owner();
+    const Vec3 standing = lamp->Position();
+    game::DrivableVehicle* taxi = nullptr;
+    float backed = 0;
+    ASSERT_NO_FATAL_FAILURE(TakeTheTaxiDownTheKerb(30, taxi, backed));
+    ASSERT_GT(backed, 25) << "he could not back down the kerb";
+    float impact = 0;
+    WaitFor(
+        [&] {
+            if (prop->AlreadyDynamic()) return true;
+            DriveTowards(*taxi, standing, 70, 1);
+            impact = taxi->Speed();
+            return false;
+        },
+        10);
+    ReleaseDriving();
+    ASSERT_TRUE(prop->AlreadyDynamic()) << "the post stands; the taxi got to " << taxi->Position().x << ", "
+                                        << taxi->Position().z << " at " << taxi->Speed() << " km/h";
+    EXPECT_GT(impact, 60) << "km/h";
+    // Head on: the post meets the middle of the taxi's nose.
+    const Vec3 heading = engine::Normalized(engine::Flat(taxi->Forward()));
+    const Vec3 ahead = engine::Flat(standing - taxi->Position());
+    const float off = engine::Length(ahead - heading * engine::Dot(ahead, heading));
+    std::printf("impact %.1f km/h, %.2f m off the middle\n", impact, off);
+    EXPECT_LT(off, 0.25f) << "m off the nose's middle";
+    Frames(5);
+    EXPECT_GT(taxi->Speed(), impact * 0.7f) << "km/h: the taxi stopped at the post";
+    Screenshot("through");
+    Press(Key::S);
+    const bool fell = WaitFor([&] { return engine::Dot(lamp->Up(), engine::kUp) < 0.9f; }, 3);
+    Release(Key::S);
+    EXPECT_TRUE(fell) << "it did not fall";
+    EXPECT_GT(engine::Distance(lamp->Position(), standing), 0.5f) << "it did not fall";
+    Seconds(0.5f);
+    Screenshot("felled");
 }
 
 TEST_F(PeoplePlay, ACollectibleOnARoofPaysAndStaysGoneAfterARestart) {

@@ -49,6 +49,7 @@
 #include "game/player/abilities/IDraggable.h"
 #include "game/player/abilities/ObstacleHelper.h"
 #include "game/player/abilities/SuperKick.h"
+#include "game/traffic/TrafficLight.h"
 #include "game/ui/panels/DangerIndicator.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -476,6 +477,15 @@ protected:
         FAIL() << "open pavement before the bench";
     }
 
+    /// Wears the kick in a free active slot, as the shop's slot dialog puts it, unless he wears it already.
+    void WearTheKick() {
+        auto* item = World().Find("Catalogue/Abilities/Kick")->Get<game::GameItemSuperKick>();
+        const auto& active = game::PlayerAbilityManager::ActiveAbilities();
+        if (std::ranges::find_if(active, [&](const auto& slot) { return slot.Get() == item; }) != active.end()) return;
+        const auto free = std::ranges::find_if(active, [](const auto& slot) { return !slot; });
+        ASSERT_NE(free, active.end()) << "an active slot to wear it in";
+        game::StuffManager::Instance()->EquipAbility(*item, static_cast<int>(free - active.begin()));
+    }
     /// Wears the super landing and its shockwave, each in a free passive slot as the shop's slot dialog puts them;
     /// the shockwave, to take off again, or none when there was no slot.
     game::GameItemSuperLanding* WearTheShockwaveLanding() {
@@ -738,13 +748,7 @@ TEST_F(PowersInTheCity, TheRopeYanksAPasserByAHydrantAndAParkedCar) {
 
 TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     // Worn in a free active slot, as the shop's slot dialog puts it: its button shows and X kicks.
-    auto* item = World().Find("Catalogue/Abilities/Kick")->Get<game::GameItemSuperKick>();
-    const auto& active = game::PlayerAbilityManager::ActiveAbilities();
-    if (std::ranges::find_if(active, [&](const auto& slot) { return slot.Get() == item; }) == active.end()) {
-        const auto free = std::ranges::find_if(active, [](const auto& slot) { return !slot; });
-        ASSERT_NE(free, active.end()) << "an active slot to wear it in";
-        game::StuffManager::Instance()->EquipAbility(*item, static_cast<int>(free - active.begin()));
-    }
+    ASSERT_NO_FATAL_FAILURE(WearTheKick());
     ASSERT_TRUE(WaitFor([&] { return Person("Clerk") != nullptr; }, 8));
     game::HumanoidStatusNPC* clerk = Person("Clerk");
     auto* kick = hero->FindInChildren<game::SuperKick>();
@@ -870,6 +874,66 @@ TEST_F(PowersInTheCity, AKickHurlsAPasserByAndShovesAParkedCar) {
     EXPECT_FALSE(game::SuperKick::IsInKickState());
     Seconds(0.3f);
     Screenshot("kicked-car");
+}
+
+// Kicked at a corner, far off its middle, the parked sedan is hurled away and lands wherever it lands; it does not
+// whirl round on the spot, strike the street with its sill and burst beside him, throwing him down with his own kick.
+TEST_F(PowersInTheCity, AParkedCarKickedAtItsCornerIsHurledAwayAndBurstsNowhereNearHim) {
+    ASSERT_NO_FATAL_FAILURE(WearTheKick());
+    auto* kick = hero->FindInChildren<game::SuperKick>();
+    game::DrivableVehicle* sedan = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (sedan = Parked("Vehicles/Sedan")) != nullptr; }, 8));
+    engine::Rigidbody* body = nullptr;
+    game::VehicleStatus* status = nullptr;
+    const Vec3 parked = sedan->Position();
+    const engine::Quat parkedTurn = sedan->Rotation();
+    const float carYaw = engine::EulerAngles(parkedTurn).y;
+    struct Corner {
+        const char* name;
+        float across, along, heading;  ///< where he stands off the car's middle, and his heading off the car's
+    };
+    // By the kerb-side rear corner, turned away down the pavement, as a player who walks past the car's tail and
+    // kicks; and the same by its front.
+    const Corner corners[] = {{"rear", 1.45f, -2.0f, 210}, {"front", 1.45f, 2.0f, 330}};
+    for (const Corner& corner : corners) {
+        // Burnt out by the last kick, it is parked anew after a while.
+        ASSERT_TRUE(WaitFor([&] { return (sedan = Parked("Vehicles/Sedan")) != nullptr; }, 12)) << corner.name;
+        body = sedan->MainRigidbody();
+        status = sedan->GetVehicleStatus();
+        sedan->Owner().SetPose(parked, parkedTurn);
+        body->SetVelocity(engine::kZero);
+        body->SetAngularVelocity(engine::kZero);
+        PutHeroAt(parked + sedan->Right() * corner.across + sedan->Forward() * corner.along, carYaw + corner.heading);
+        player->stats.stamina.Set(player->stats.stamina.Max);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const engine::Collider* target = kick->Target();
+                return kick->KickConditions() && target && target->AttachedBody() == body;
+            },
+            4))
+            << corner.name << ": the sedan's corner is before his foot";
+        const float health = player->Health.Current;
+        const float carHealth = status->Health.Current;
+        Tap(Key::X);
+        float fastest = 0, whirl = 0;
+        bool thrown = false, hurt = false;
+        for (float t = 0; t < 1.5f; t += 0.1f) {
+            Seconds(0.1f);
+            // Once burst far off, the car goes back to the pool, whole again for its next use.
+            hurt |= status->Health.Current < carHealth;
+            fastest = std::max(fastest, engine::Length(body->Velocity()));
+            whirl = std::max(whirl, engine::Length(body->AngularVelocity()));
+            thrown |= player->CurrentRagdoll() != nullptr;
+            if (t > 0.75f && t < 0.85f) Screenshot(fmt::format("kicked-car-{}", corner.name));
+        }
+        EXPECT_TRUE(hurt) << corner.name << ": the car takes the kick";
+        EXPECT_GT(fastest, 10) << corner.name << ": and is hurled";
+        // Pushed at its corner it whirled at near 80 radians a second.
+        EXPECT_LT(whirl, 20) << corner.name << ": radians a second it whirled";
+        EXPECT_FALSE(thrown) << corner.name << ": his own kick threw him down";
+        EXPECT_EQ(player->Health.Current, health) << corner.name << ": his own kick hurt him";
+        EXPECT_NE(player->LastDamageType, game::DamageType::Explosion) << corner.name;
+    }
 }
 
 TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
@@ -1102,6 +1166,10 @@ TEST_F(PowersInTheCity, SprintFlownIntoAHouseFrontWithTheKeysHeldOnHeIsKnockedDo
         << "he never reached the wall";
     Seconds(1);
     Screenshot("knocked-down-at-the-wall");
+    // Lying there, the view is turned along the front: flown straight back into the wall at his cruise he would
+    // strike it as hard as the least blow that knocks him down, and the play is about the sprint he fell with.
+    const Vec3 alongFront = engine::Normalized(engine::Cross(face->Normal, engine::kUp));
+    AimAt(face->Point + face->Normal * 4.0f + alongFront * 40.0f + Vec3(0, 3, 0));
     ASSERT_TRUE(WaitFor(
         [&] {
             count();
@@ -1109,8 +1177,8 @@ TEST_F(PowersInTheCity, SprintFlownIntoAHouseFrontWithTheKeysHeldOnHeIsKnockedDo
         },
         14))
         << "he gets up";
-    // Up, with both keys held all the while: he flies back to the wall and along it. The first frame up shows the
-    // move state and speed he fell with, before his first step.
+    // Up, with both keys held all the while: he flies on along the front. The first frame up shows the move state and
+    // speed he fell with, before his first step.
     bool sprinted = false;
     float fastest = 0;
     for (int frame = 0; frame < 240; ++frame) {
@@ -1175,13 +1243,19 @@ TEST_F(PowersInTheCity, FlownLowAlongAStreetIntoAShopSignHeBumpsItAtCruiseAndIsK
     const Vec3 along = engine::Normalized(engine::Cross(face->Normal, engine::kUp));
     // A stretch of the front with no tree by the line he flies, from the camera's place behind him at the sprint's
     // start to past the cruise's sign: beside a crown the camera is held in at his head and the view will not turn.
+    // A traffic light's post at a corner is not a crown: it keeps only the camera off it, the view comes in by it for a
+    // moment as it goes past, and he flies by it.
     const engine::QueryOptions crowns{.Mask = solid.Mask | engine::MaskOf(engine::LayerNamed("CameraObstacle")),
                                       .Triggers = engine::QueryTriggers::Ignore};
+    const auto trafficLight = [](const engine::Object& part) {
+        return part.Get<game::TrafficLight>() || (part.Parent() && part.Parent()->Get<game::TrafficLight>());
+    };
     const auto clear = [&](float shift) {
         for (float s = shift - 16; s < shift + 16; s += 1) {
             const Vec3 line = face->Point + face->Normal * 3.5f + along * s;
             for (const float y : {2.5f, 3.5f, 4.5f})
-                if (!physics.OverlapSphere(engine::WithY(line, start.y + y), 1.5f, crowns).empty()) return false;
+                for (engine::Collider* collider : physics.OverlapSphere(engine::WithY(line, start.y + y), 1.5f, crowns))
+                    if (!trafficLight(collider->Owner())) return false;
         }
         return true;
     };
@@ -2717,6 +2791,87 @@ TEST_F(PowersInTheCity, DroppedOutOfFlightFromThirtyMetresHeCrumplesWhereHeLands
 // Jumped at the hospital's glass front under the porch roof that stands out six metres over its doors, and held on
 // to with W: the roof is too deep to climb out round, so he lets go and drops back to the street, rather than
 // climbing on in place under it for as long as W is held.
+// F off over a roof at two and at eight metres and over the street at fifteen, as a player lets himself fall: from
+// two he lands on his feet unhurt; from higher he goes down as he touches, his legs giving under him, and lies once
+// until he gets up, never first standing balanced on stiff legs in the pose he fell in, arms out, to topple after.
+TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches) {
+    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
+    PutHeroAt(hero->Position(), 270);
+    const Vec3 street = hero->Position();
+    const auto face = WallWestOf(street);
+    ASSERT_TRUE(face.has_value());
+    const auto roof =
+        App().State<engine::Physics>().Raycast({face->Point - face->Normal * 6.0f + Vec3(0, 200, 0), engine::kDown},
+                                               300, {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(roof.has_value());
+    ASSERT_GT(roof->Point.y, street.y + 15) << "the house across the road has a roof high over the street";
+    const auto hips = [&] { return player->CurrentRagdoll() ? player->GetRagdollHips() : hero->Find("metarig/hips"); };
+
+    struct Drop {
+        const char* what;
+        Vec3 over;     ///< where he hovers, on the ground below him
+        float height;  ///< how high over it
+        bool hard;     ///< whether it knocks him down
+    };
+    for (const Drop& drop : {Drop{"two metres over the roof", roof->Point, 2, false},
+                             Drop{"eight metres over the roof", roof->Point, 8, true},
+                             Drop{"fifteen metres over the street", street, 15, true}}) {
+        SCOPED_TRACE(drop.what);
+        player->Health.Current = player->Health.Max;
+        // Up with F from the street, and set hovering where the drop begins.
+        PutHeroAt(street, 270);
+        Tap(Key::F);
+        ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 2)) << "F takes him up";
+        PutHeroAt(drop.over + Vec3(0, drop.height, 0), 270);
+        Seconds(0.5f);
+        ASSERT_NEAR(hero->Position().y - drop.over.y, drop.height, 0.5f) << "hovering";
+        ASSERT_TRUE(motor->IsSuperFlying());
+
+        Tap(Key::F);
+        int landed = -1, knockedDown = -1, downs = 0;
+        float atTheLanding = 0, highest = 0, ground = 0;
+        std::vector<float> fromTheLanding;  ///< his hips over the ground, frame by frame from the landing
+        std::string record;
+        bool lying = false;
+        // Every frame from the F until he has been up again for a second, or five seconds on his feet.
+        for (int frame = 0, up = 0; frame < 60 * 20 && up < (downs ? 60 : 300); ++frame) {
+            Frames(1);
+            const bool ragdolled = player->CurrentRagdoll() != nullptr;
+            downs += ragdolled && !lying;
+            lying = ragdolled;
+            if (landed < 0 && (motor->AnimOnGround() || ragdolled)) {
+                landed = frame;
+                ground = hero->Position().y;
+                atTheLanding = hips()->Position().y;
+                highest = atTheLanding;
+            }
+            if (ragdolled && knockedDown < 0) knockedDown = frame;
+            // Up to the wake-up's earliest start, a second after.
+            if (landed >= 0 && frame < landed + 55) highest = std::max(highest, hips()->Position().y);
+            if (landed >= 0 && frame <= landed + 30) {
+                fromTheLanding.push_back(hips()->Position().y - ground);
+                record += fmt::format(" {:.2f}", fromTheLanding.back());
+                if (frame == landed + 6) Screenshot(fmt::format("{:.0f}-a-tenth-after", drop.height));
+            }
+            up = landed >= 0 && !ragdolled ? up + 1 : 0;
+        }
+        ASSERT_GE(landed, 0) << "he came down";
+        const float lost = player->Health.Max - player->Health.Current;
+        EXPECT_EQ(downs, drop.hard ? 1 : 0) << "times he went down";
+        if (!drop.hard) {
+            EXPECT_EQ(lost, 0) << "a drop of two metres does not hurt";
+            continue;
+        }
+        EXPECT_GT(lost, 0);
+        EXPECT_LE(knockedDown - landed, 1) << "he goes down as he touches, not a while after";
+        EXPECT_LT(highest, atTheLanding + 0.05f) << "his hips rose after the landing; from it:" << record;
+        // A fifth of a second after he touches, his hips are down by his knees: his legs gave under him.
+        ASSERT_GT(fromTheLanding.size(), 12u);
+        EXPECT_LT(fromTheLanding[12], 0.5f) << "hips over the ground each frame from the landing:" << record;
+        EXPECT_FALSE(player->IsDead());
+    }
+}
+
 TEST_F(PowersInTheCity, ClimbingUnderTheHospitalsPorchRoofHeLetsGoOfTheWall) {
     engine::Object* place = World().Find("Places/Hospital");
     ASSERT_NE(place, nullptr);

@@ -85,7 +85,8 @@ protected:
         bool robot = false;
         bool inPicture = false;
         double at = 0;
-        int kind = 0;                        ///< of damage
+        int kind = 0;  ///< of damage
+        float damage = 0;
         double sinceInPicture = -1;          ///< seconds since the one who did it was last in the picture; -1 never
         double stretch = 0;                  ///< seconds it had been in the picture until then, gaps of a moment aside
         engine::Vec3 where = engine::kZero;  ///< in the picture: shares of its width and height, and depth
@@ -96,6 +97,7 @@ protected:
             Hurt hurt;
             hurt.at = World().Time().Now();
             hurt.kind = static_cast<int>(player.LastDamageType);
+            hurt.damage = damage;
             if (attacker) {
                 hurt.by = attacker->Owner().Name;
                 const engine::Object* body = &attacker->Owner();
@@ -193,9 +195,142 @@ protected:
         playFor(1);
     }
 
+    /// The robots' first wave met as a newcomer meets it, one who only stands and looks about and one who walks and
+    /// sprints: for a minute from the first robot's blow, every time he is laid down is followed, by what, how far he
+    /// is thrown, how long he lies, and what strikes him lying and as he rises. A smash throws him a few metres, not
+    /// across the street, and once up he has a moment on his feet to run or take off before a robot lays him down
+    /// again: thrown some twenty metres to get up among them and be smashed down again, a newcomer went down four times
+    /// in a minute and was out without once standing free.
+    void MeetTheFirstWave(bool runs) {
+        ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
+        ASSERT_NO_FATAL_FAILURE(RobotsWait(20));
+
+        struct Fall {
+            double at = 0;
+            std::string cause;  ///< the hurt that laid him down
+            bool smash = false;
+            engine::Vec3 from = engine::kZero;
+            engine::Vec3 upAt = engine::kZero;
+            float fastest = 0;  ///< the hips' speed in the first half second
+            double lay = -1;    ///< seconds until he stood again; -1 never
+            int hitsLying = 0;
+        };
+        std::vector<Fall> falls;
+        double roseAt = -engine::kInfinity;
+        std::vector<std::string> soonAfterRising;  ///< what laid him down again within the grace
+        const engine::Object* lyingIn = nullptr;
+        engine::Vec3 stood = hero->Owner().Position();
+        std::optional<double> firstBlow;
+        int robotsMet = 0;
+        size_t seenHurts = 0;
+        std::vector<game::RagdollStatus*> heard;
+        bool out = false;
+        const auto follow = [&] {
+            const double now = World().Time().Now();
+            for (; seenHurts < hurts.size(); ++seenHurts) {
+                const Hurt& hurt = hurts[seenHurts];
+                if (hurt.robot && !firstBlow) firstBlow = hurt.at;
+            }
+            engine::Object* ragdoll = hero->CurrentRagdoll();
+            const engine::Object* hips = ragdoll ? ragdoll->Find("metarig/hips") : nullptr;
+            if (ragdoll && ragdoll != lyingIn) {
+                Fall fall;
+                fall.at = now - play;
+                fall.from = stood;
+                if (!hurts.empty() && now - hurts.back().at < 0.2) {
+                    const Hurt& last = hurts.back();
+                    fall.smash = last.robot && last.kind == static_cast<int>(game::DamageType::Explosion);
+                    fall.cause = fmt::format("{} (kind {})", last.by, last.kind);
+                } else {
+                    fall.cause = "nothing that struck him";
+                }
+                if (now - roseAt < kRiseGrace && firstBlow) soonAfterRising.push_back(fall.cause);
+                falls.push_back(fall);
+                // His lying body takes what strikes him while he lies.
+                auto* status = ragdoll->FindInChildren<game::RagdollStatus>(true);
+                if (status && std::ranges::find(heard, status) == heard.end()) {
+                    heard.push_back(status);
+                    status->DamageEvent.Add(status, [&, status](float damage, game::HitEntity* by) {
+                        if (damage > 0 && by && hero->CurrentRagdoll() == &status->Owner() && !falls.empty())
+                            ++falls.back().hitsLying;
+                    });
+                }
+            }
+            if (ragdoll && hips && !falls.empty() && now - play - falls.back().at < 0.5) {
+                if (const auto* body = hips->Get<engine::Rigidbody>())
+                    falls.back().fastest = std::max(falls.back().fastest, engine::Length(body->Velocity()));
+            }
+            if (!ragdoll && lyingIn && !falls.empty() && !hero->IsDead()) {
+                falls.back().lay = now - play - falls.back().at;
+                falls.back().upAt = hero->Owner().Position();
+                roseAt = now;
+            }
+            if (!ragdoll && !hero->IsDead()) stood = hero->Owner().Position();
+            lyingIn = ragdoll;
+            if (hero->IsDead()) out = true;
+        };
+        const auto playFor = [&](float seconds) {
+            for (float waited = 0; waited < seconds && !out; waited += kFrame) {
+                SecondsUndrawn(kFrame);
+                follow();
+                if (const auto* dialog = game::UniversalYesNoPanel::Instance(); dialog && dialog->IsShown()) {
+                    Frames(1);
+                    Tap(engine::Key::Escape);
+                    Frames(5);
+                }
+            }
+        };
+        for (int round = 0; round < 60 && !out && World().Time().Now() - play < 200 &&
+                            (!firstBlow || World().Time().Now() - *firstBlow < 60);
+             ++round) {
+            if (runs) {
+                NewcomersRound(round, playFor, follow);
+            } else {
+                // He stands and turns the view a little, now one way, now the other, as one waits and looks about.
+                playFor(3);
+                for (int step = 0; step < 8 && !out; ++step) {
+                    MoveMouse({(round % 2 == 0 ? 1 : -1) * 90.0f / 8, 0});
+                    Frames(1);
+                    follow();
+                }
+            }
+            robotsMet = std::max(robotsMet, RobotsOut());
+        }
+        Frames(1);
+        Screenshot(runs ? "first-wave-running" : "first-wave-standing");
+
+        ASSERT_TRUE(firstBlow.has_value()) << "no robot struck him in " << World().Time().Now() - play << " s";
+        int smashes = 0;
+        for (const Fall& fall : falls) {
+            const float thrown = engine::Distance(engine::Flat(fall.from), engine::Flat(fall.upAt));
+            std::printf(
+                "first wave (%s): %.1f s down by %s, hips at %.1f m/s, lay %.1f s, thrown %.1f m, %d hurts lying\n",
+                runs ? "running" : "standing", fall.at, fall.cause.c_str(), fall.fastest, fall.lay,
+                fall.lay >= 0 ? thrown : -1.0f, fall.hitsLying);
+            if (!fall.smash) continue;
+            ++smashes;
+            if (fall.lay >= 0) {
+                EXPECT_LE(thrown, kMostSmashThrow) << "a smash " << fall.at << " s in threw him " << thrown << " m";
+            }
+        }
+        std::printf("first wave (%s): %d robots out at most, %zu falls, %d by a smash, %s, %zu hurts\n",
+                    runs ? "running" : "standing", robotsMet, falls.size(), smashes,
+                    out ? fmt::format("out {:.0f} s after the first blow", World().Time().Now() - *firstBlow).c_str()
+                        : "never out",
+                    hurts.size());
+        for (const Hurt& hurt : hurts)
+            std::printf("first wave (%s): %.1f s hurt %.1f of kind %d by %s\n", runs ? "running" : "standing",
+                        hurt.at - play, hurt.damage, hurt.kind, hurt.by.c_str());
+        for (const std::string& cause : soonAfterRising)
+            ADD_FAILURE() << "laid down again within " << kRiseGrace << " s of getting up, by " << cause;
+    }
+
     static constexpr float kTick = 0.1f;
     /// A robot's smash lands about a second after it raises its fists, and it may have run on by then.
     static constexpr double kWindUp = 1;
+    /// The farthest a robot's smash may throw him, metres, and the moment he has on his feet after getting up.
+    static constexpr float kMostSmashThrow = 6;
+    static constexpr double kRiseGrace = 2.5;
     double play = 0;
     game::Player* hero = nullptr;
     std::vector<Hurt> hurts;
@@ -511,6 +646,17 @@ TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
             inTheSecond += loss.damage;
     EXPECT_LT(inTheSecond, game::RagdollDamageReciever::kKnockThreshold * 3)
         << "in the second after the smash he lost " << inTheSecond << " to knocks nobody dealt";
+}
+
+// A newcomer who stands and looks about meets the robots' first wave: a smash throws him a few metres, and once up
+// he has a moment on his feet before a robot lays him down again.
+TEST_F(RobotsPlay, TheFirstWaveThrowsAStandingNewcomerAFewMetresAndLetsHimUp) {
+    MeetTheFirstWave(false);
+}
+
+// The same for a newcomer who walks and sprints the streets about the start.
+TEST_F(RobotsPlay, TheFirstWaveThrowsARunningNewcomerAFewMetresAndLetsHimUp) {
+    MeetTheFirstWave(true);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "PolicePlay.h"
 #include "engine/animation/Animator.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/World.h"
@@ -206,7 +208,10 @@ std::optional<float> SideKept(const game::RoadMap& map, const engine::Vec3& at, 
 // each other in a crossing must not wait for ever.
 TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad) {
     ASSERT_TRUE(LaunchWithTraffic());
-    SecondsUndrawn(game::TrafficManager::kAwakeDelay + 20);
+    // Full within twenty seconds of the wake. Looked at only at the twentieth, the count missed the car that had
+    // just driven out of range, whose replacement comes at the next spawn.
+    SecondsUndrawn(game::TrafficManager::kAwakeDelay);
+    for (int i = 0; i < 4 * 20 && traffic->CurrentVehicleCount() < 7; ++i) SecondsUndrawn(0.25f);
     ASSERT_EQ(traffic->CurrentVehicleCount(), 7) << "the streets did not fill";
     // Nothing provokes the cars: the hero stands aside on the pavement, and whoever fights him there neither knocks
     // him into the street nor sends him to the hospital.
@@ -958,8 +963,12 @@ TEST_F(StreetsPlayTest, TheHeroWalksUpToACarAtARedLightPullsItsDriverOutAndDrive
         << " m from it";
     ASSERT_TRUE(car->DummyDriver && car->DummyDriver->HaveDriver()) << "the driver left before the hero came";
     Tap(engine::Key::E);
-    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8))
+    // A car queued close behind sends him round by the front to the driver's door, which takes most of the walk's
+    // time; that he walked it all is told by the clip he steps in by.
+    ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, game::PlayerInteractionsManager::kWalkTimeout + 1))
         << "the hero did not get in; he stands " << engine::Distance(hero->Position(), car->Position()) << " m off";
+    // By the door's clip, having walked round to it, rather than seated where the walk gave up on the way.
+    EXPECT_TRUE(car->AnimateGetInOut) << "he never got round to the driver's door";
     EXPECT_TRUE(interactions->forceEnter) << "he got in without pulling anyone out";
     Frames(30);
     Screenshot("pulling-out");
@@ -1143,6 +1152,96 @@ TEST_F(StreetsPlayTest, WhereverTheHeroWalksTheStreetsHavePeopleAndCars) {
         EXPECT_GE(withCars * 3, samples) << district.name << ": no car in sight for most of his walk";
     }
 }
+
+/// A fresh start's streets, at a Traffic setting: 0 for the fresh start's own (the least, as the device check or a
+/// machine without a screen leaves it), else the slider's value.
+class FreshStreets : public TrafficPlayTest, public testing::WithParamInterface<int> {};
+
+// The hero stands where the game starts him, on the avenue, for a minute after the traffic wakes: the streets fill to
+// the limits within twenty seconds, and a car and a walker are in sight of him most of the time, at the least of the
+// settings too. Three of each that came on anywhere round him, half of them going away, left the avenue empty.
+TEST_P(FreshStreets, AtEveryTrafficSettingCarsAndPeopleComeByTheHeroAtTheStart) {
+    Launch("Game");
+    traffic = World().FindOfType<game::TrafficManager>();
+    hero = World().Find("Hero");
+    ASSERT_TRUE(traffic && hero);
+    SecondsUndrawn(4);  // the quality settings' own start
+    if (const int setting = GetParam(); setting > 0) {
+        // As the slider sets them.
+        game::QualityManager::SetCustomQualitySettings(true);
+        game::QualityManager::SetCountPedestrians(setting);
+        game::QualityManager::SetCountVehicles(setting);
+        ASSERT_EQ(traffic->MaxCountPedestrians, setting);
+    } else {
+        ASSERT_EQ(traffic->MaxCountVehicles, game::QualityManager::MinCountVehicles);
+        ASSERT_EQ(traffic->MaxCountPedestrians, game::QualityManager::MinCountPedestrians);
+    }
+    engine::Physics& physics = App().State<engine::Physics>();
+    const engine::LayerMask walls =
+        engine::MaskOf(engine::LayerNamed("ComplexStaticObject")) | engine::MaskOf(engine::LayerNamed("Terrain"));
+    // In sight: within 70 m of his eyes, nothing built between.
+    const auto inSight = [&](const engine::Vec3& at) {
+        constexpr float kSight = 70;
+        const engine::Vec3 eye = hero->Position() + engine::Vec3(0, 1.7f, 0);
+        const engine::Vec3 body = at + engine::Vec3(0, 1, 0);
+        return engine::Distance(eye, body) <= kSight &&
+               !physics.Linecast(eye, body, {.Mask = walls, .Triggers = engine::QueryTriggers::Ignore});
+    };
+    const auto countInSight = [&](const auto& spawned) {
+        int seen = 0;
+        for (const auto& one : spawned) seen += one && one->Owner().ActiveInHierarchy() && inSight(one->Position());
+        return seen;
+    };
+    for (int i = 0; i < 4 * 20 && !traffic->Awaked(); ++i) SecondsUndrawn(0.25f);
+    ASSERT_TRUE(traffic->Awaked());
+    const double woke = World().Time().Now();
+    const auto full = [&] {
+        return traffic->CurrentVehicleCount() == traffic->MaxCountVehicles &&
+               traffic->CurrentPedestrianCount() == traffic->MaxCountPedestrians;
+    };
+    for (int i = 0; i < 4 * 20 && !full(); ++i) SecondsUndrawn(0.25f);
+    ASSERT_TRUE(full()) << traffic->CurrentVehicleCount() << " of " << traffic->MaxCountVehicles << " cars and "
+                        << traffic->CurrentPedestrianCount() << " of " << traffic->MaxCountPedestrians
+                        << " walkers twenty seconds after the wake";
+    const double filled = World().Time().Now() - woke;
+    SecondsUndrawn(static_cast<float>(std::max(0.0, 5 - filled)));
+    constexpr int kSeconds = 60;
+    int withCars = 0, withWalkers = 0, cars = 0, walkers = 0;
+    for (int second = 0; second < kSeconds; ++second) {
+        SecondsUndrawn(1);
+        const int carsSeen = countInSight(traffic->SpawnedVehicles());
+        const int walkersSeen = countInSight(traffic->SpawnedNpcs());
+        withCars += carsSeen > 0, withWalkers += walkersSeen > 0;
+        cars += carsSeen, walkers += walkersSeen;
+        if (second == 20 || second == 40) {
+            // A look at the nearest of what he can see.
+            const engine::Object* nearest = nullptr;
+            const auto consider = [&](const auto& spawned) {
+                for (const auto& one : spawned)
+                    if (one && one->Owner().ActiveInHierarchy() && inSight(one->Position()) &&
+                        (!nearest || engine::Distance(one->Position(), hero->Position()) <
+                                         engine::Distance(nearest->Position(), hero->Position())))
+                        nearest = &one->Owner();
+            };
+            if (second == 20) consider(traffic->SpawnedVehicles());
+            if (second == 40) consider(traffic->SpawnedNpcs());
+            if (nearest) LookAt(nearest->Position());
+            Frames(1);
+            Screenshot(
+                fmt::format("fresh-streets-{}-{}", traffic->MaxCountPedestrians, second == 20 ? "car" : "walker"));
+        }
+    }
+    std::printf(
+        "at %d cars and %d walkers: full %.1f s after the wake; in sight of him a car %d s and a walker %d s "
+        "of %d (%.1f and %.1f on average)\n",
+        traffic->MaxCountVehicles, traffic->MaxCountPedestrians, filled, withCars, withWalkers, kSeconds,
+        static_cast<float>(cars) / kSeconds, static_cast<float>(walkers) / kSeconds);
+    EXPECT_GE(withCars * 2, kSeconds) << "no car in sight of him for most of the minute";
+    EXPECT_GE(withWalkers * 2, kSeconds) << "nobody in sight of him for most of the minute";
+}
+INSTANTIATE_TEST_SUITE_P(Traffic, FreshStreets, testing::Values(0, 8, 13), [](const testing::TestParamInfo<int>& info) {
+    return info.param == 0 ? std::string("FreshStart") : "Slider" + std::to_string(info.param);
+});
 
 }  // namespace
 }  // namespace support

@@ -320,8 +320,11 @@ protected:
             if (traffic) traffic->ResetTransformersSpawnTime();
             return light->CurrentTrafficLight() == TrafficLightColor::Green;
         };
-        ASSERT_TRUE(WaitFor([&] { return !green(); }, light->CycleTime())) << "the light ahead never left green";
-        ASSERT_TRUE(WaitFor(green, light->CycleTime())) << "the light ahead never turned green";
+        // A light's whole period is twice its cycle time (red, yellow twice, green), and after its green the red
+        // comes between: a red longer than the green takes more than one cycle time to come round.
+        const float period = 2 * light->CycleTime();
+        ASSERT_TRUE(WaitFor([&] { return !green(); }, period)) << "the light ahead never left green";
+        ASSERT_TRUE(WaitFor(green, period)) << "the light ahead never turned green";
         Seconds(2);
     }
 

@@ -62,6 +62,9 @@ public:
     /// The target has got up where it fell. A chase mode whose view watched it lying, held in there by a wall, is
     /// reset behind it as an activation holds it when that view has more room to stand off it; any other view stays.
     virtual void ResetWhenHeldIn() {}
+    /// The target is led somewhere on its own (walked to a car's door): a chase mode swings its view round behind
+    /// it as it goes, for as long as it is told so every frame or step.
+    virtual void SwingBehindTarget() {}
     /// Whether the view was started again since the director last asked; asking clears it.
     bool TakeSnap() { return std::exchange(snapped, false); }
     virtual void GameUpdate();

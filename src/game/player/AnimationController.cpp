@@ -443,6 +443,9 @@ bool AnimationController::NeedSpeedCheckInCurrentState() const {
 
 bool AnimationController::NeedCollisionCheckInCurrentState() const {
     if (ropeIsActive || gliding) return false;
+    // The motor hears a contact before the body does: one that ended the rope's flight has put the rope away by
+    // the time the body weighs its blow, which still struck him in flight.
+    if (ropeEndedByContactAt == World().Time().Now()) return false;
     return !(IsSuperFlying() && RDCollInvulOnFly);
 }
 
@@ -1084,6 +1087,7 @@ void AnimationController::OnContactStay(const engine::Contact& contact) {
         const engine::ContactPoint& first = contact.Points.front();
         target.Point = first.Point;
         target.Normal = first.Normal;
+        ropeEndedByContactAt = World().Time().Now();
         if (IsClimbAngle(first.Normal, climbDotParameter)) {
             FinishRope();
         } else {

@@ -387,6 +387,8 @@ private:
 
     RopeShootState ropeState = RopeShootState::Default;
     bool ropeIsActive = false;
+    /// When a contact last ended the rope's flight: the blow of that same contact still belongs to the flight.
+    double ropeEndedByContactAt = -1;
     engine::RaycastHit target;
     engine::Ref<engine::Object> targetObject;  ///< the object the rope holds, as the hit's pointers may die
     engine::Vec3 movingTargetOffset = engine::kZero;

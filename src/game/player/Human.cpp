@@ -427,6 +427,7 @@ void Human::ClearCurrentRagdoll() {
         currentRagdoll->SetActive(false);
     }
     currentRagdoll = nullptr;
+    roseAt = World().Time().Now();
 }
 
 void Human::CopyTransformRecurse(engine::Object& model, engine::Object& ragdoll, const engine::Vec3& velocity) const {

@@ -107,6 +107,8 @@ public:
 
     engine::Rigidbody* MainRigidbody() const { return mainRigidbody.Get(); }
     engine::Object* CurrentRagdoll() const { return currentRagdoll.Get(); }
+    /// When his ragdoll was last cleared and he stood again, in game time; never, before.
+    double RoseAt() const { return roseAt; }
     engine::Object* GetHips() const;
     engine::Object* GetMetarig() const;
     engine::Object* GetRagdollHips() const;
@@ -182,6 +184,7 @@ protected:
     engine::Ref<game::WeaponController> weaponController;
     engine::Ref<engine::AudioSource> audioSource;
     engine::Ref<engine::Object> currentRagdoll;
+    double roseAt = -engine::kInfinity;
     engine::Ref<engine::Object> specificRagdoll;
     engine::Ref<RagdollDrowning> ragdollDrowning;
     AttackState attackState;

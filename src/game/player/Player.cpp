@@ -63,6 +63,12 @@ constexpr float kBlowStepTime = 0.8f;  ///< seconds a blow's step may take befor
 constexpr float kStickAtRest = 0.1f;   ///< stick travel below which a blow's step is not cut short by the stick
 /// Degrees off the crosshair's line, seen from the view, within which a blow still goes at a body beside it.
 constexpr float kBlowLineSlack = 8;
+/// Metres of a man's body either side of his middle: one abreast of the hero, his middle a little back from the
+/// hero's along the view, still stands at his shoulder, not behind him.
+constexpr float kHalfBreadth = 0.3f;
+/// Heights over his feet between which a man's upright body stands, where the crosshair is taken to be on him.
+constexpr float kBodyLow = 0.4f;
+constexpr float kBodyHigh = 1.7f;
 constexpr float kRegenForwardLimit = 0.5f;
 constexpr float kPercent = 100;
 constexpr double kFallEffectDelay = 5;       ///< seconds after the scene begins before a landing shakes the view
@@ -339,15 +345,18 @@ std::optional<Player::MarkedBody> Player::BodyUnderCrosshair() const {
     if (!aiming) return std::nullopt;
     const engine::Ray ray = aiming->GetCameraScreenPointToRay();
     // What the line passes between the view and him is behind him: a blow never turns him round onto it, as onto a
-    // man he struck fleeing past him towards the view, and it shields nobody before him.
-    const auto beforeHim = [&](const engine::Vec3& point) {
-        return engine::Dot(engine::Flat(point - Position()), engine::Flat(ray.Direction)) > 0;
+    // man he struck fleeing past him towards the view, and it shields nobody before him. A man is judged by his
+    // middle, not by where the line meets his near side, which faces the view: one at his shoulder, a hair back from
+    // him along the view, is beside him.
+    const auto beforeHim = [&](const engine::Vec3& point, float breadth) {
+        return engine::Dot(engine::Flat(point - Position()), engine::Normalized(engine::Flat(ray.Direction))) >
+               -breadth;
     };
     // The body the crosshair has settled on, marked red; else the first thing on its line.
     if (const engine::Object* marked = aiming->AutoAimTarget.Get()) {
         auto* body = marked->FindInParents<HitEntity>();
         const engine::Vec3 at = marked->Position() + aiming->TargetLocalOffset();
-        if (body && !body->IsDead() && beforeHim(at) &&
+        if (body && !body->IsDead() && beforeHim(body->Position(), kHalfBreadth) &&
             engine::Distance(engine::Flat(at), engine::Flat(Position())) <= kBlowReach)
             return MarkedBody{body, at};
     }
@@ -357,9 +366,10 @@ std::optional<Player::MarkedBody> Player::BodyUnderCrosshair() const {
     std::ranges::sort(hits, {}, &engine::RaycastHit::Distance);
     for (const engine::RaycastHit& hit : hits) {
         const engine::Object& met = hit.Collider->Owner();
-        if (&met == &Owner() || met.IsChildOf(Owner()) || !beforeHim(hit.Point)) continue;
-        // The first thing the line meets: a wall or a tree before the man shields him.
+        if (&met == &Owner() || met.IsChildOf(Owner())) continue;
         auto* body = met.FindInParents<HitEntity>();
+        if (body ? !beforeHim(body->Position(), kHalfBreadth) : !beforeHim(hit.Point, 0)) continue;
+        // The first thing the line meets: a wall or a tree before the man shields him.
         if (!body || body->IsDead()) break;
         if (engine::Distance(engine::Flat(hit.Point), engine::Flat(Position())) > kBlowReach) break;
         return MarkedBody{body, hit.Point};
@@ -367,13 +377,28 @@ std::optional<Player::MarkedBody> Player::BodyUnderCrosshair() const {
     return BodyBesideTheLine(ray);
 }
 
-std::optional<float> OffTheViewsLine(const engine::Ray& view, const engine::Vec3& hero, const engine::Vec3& point,
+std::optional<float> OffTheViewsLine(const engine::Ray& view, const engine::Vec3& hero, const engine::Vec3& feet,
                                      float reach) {
-    const engine::Vec3 from = engine::Flat(point - hero);
+    const engine::Vec3 from = engine::Flat(feet - hero);
     if (engine::Length(from) > reach) return std::nullopt;
-    // Never a body behind him, between him and the view, which the line also passes close by.
-    if (engine::Dot(from, engine::Flat(view.Direction)) <= 0) return std::nullopt;
-    const float off = engine::Angle(view.Direction, point - view.Origin);
+    // Never a body behind him, between him and the view, which the line also passes close by; one at his shoulder,
+    // abreast of him, is not behind him though his middle lies a little back along the view.
+    if (engine::Dot(from, engine::Normalized(engine::Flat(view.Direction))) <= -kHalfBreadth) return std::nullopt;
+    // Measured to the nearest of his upright body, from his knees to his head: the crosshair on his head or at his
+    // hip is on him, however far that lies from his chest.
+    const engine::Vec3 low = feet + engine::kUp * kBodyLow;
+    const engine::Vec3 up = engine::kUp * (kBodyHigh - kBodyLow);
+    // Where the view's line passes the upright line nearest: solved for the height along the body.
+    const engine::Vec3 across = low - view.Origin;
+    const float along = engine::Dot(view.Direction, up);
+    const float square = engine::Dot(up, up);
+    const float tilt = square - along * along;
+    float share = 0.5f;
+    if (tilt > 1e-6f) {
+        share = (along * engine::Dot(view.Direction, across) - engine::Dot(up, across)) / tilt;
+    }
+    const engine::Vec3 nearest = low + up * std::clamp(share, 0.0f, 1.0f);
+    const float off = engine::Angle(view.Direction, nearest - view.Origin);
     if (off > kBlowLineSlack) return std::nullopt;
     return off;
 }
@@ -394,7 +419,7 @@ std::optional<Player::MarkedBody> Player::BodyBesideTheLine(const engine::Ray& v
         if (!body || body == this || body->IsDead() || collider->Owner().IsChildOf(Owner())) continue;
         if (factions && factions->GetRelations(Faction, body->Faction) == Relations::Friendly) continue;
         const engine::Vec3 point = body->Position() + body->NPCShootVectorOffset();
-        const std::optional<float> off = OffTheViewsLine(view, Position(), point, kBlowReach);
+        const std::optional<float> off = OffTheViewsLine(view, Position(), body->Position(), kBlowReach);
         if (!off || (nearest && *off >= nearestOff)) continue;
         // In clear sight of him: a wall or a tree between them shields the man.
         const engine::Vec3 way = point - chest;
@@ -861,9 +886,11 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
     const float damage = FallDamage(impact, mass);
     if (damage > 0) {
         const int before = deaths;
-        // The ground stops him where he lands. A blow's direction is the way his ragdoll is thrown, and given his up
-        // it threw him a storey high in the pose he came down in, to crumple only as he fell back a second later.
-        OnHit(DamageType::Collision, nullptr, damage, Position(), engine::kZero, 0);
+        // A blow's direction is the way his ragdoll is thrown. Down, the way he fell: his feet are stopped by the
+        // ground and the rest of him comes on, so that his legs give under him as he lands. Given his up it threw him
+        // a storey high, and given none it stood balanced on his stiff legs in the pose he came down in, arms out,
+        // for half a second before it toppled.
+        OnHit(DamageType::Collision, nullptr, damage, Position(), -Up(), 0);
         // A fatal landing has laid him in the ragdoll of the dead already (or he is revived since): one that gets up
         // must not follow.
         if (deaths == before && !IsDead() && !RDCollInvul()) ReplaceOnRagdoll(true);

@@ -89,10 +89,10 @@ bool SwimsAt(bool inWater, bool flying, float bodyHeight, float waterHeight, flo
 /// square of the excess and the body's mass.
 float FallDamage(float verticalSpeed, float mass);
 
-/// How far, in degrees, a body's point `point` lies off the view's line `view`, seen from the view, when a blow may
-/// still be turned onto it: within `reach` metres of the hero at `hero`, flat, and before him along the view; none
-/// otherwise.
-std::optional<float> OffTheViewsLine(const engine::Ray& view, const engine::Vec3& hero, const engine::Vec3& point,
+/// How far, in degrees, a man standing at `feet` lies off the view's line `view`, seen from the view and measured to
+/// the nearest of his upright body, when a blow may still be turned onto him: within `reach` metres of the hero at
+/// `hero`, flat, and before him along the view or abreast of him; none otherwise.
+std::optional<float> OffTheViewsLine(const engine::Ray& view, const engine::Vec3& hero, const engine::Vec3& feet,
                                      float reach);
 
 /// The hero: a human driven by the player's controls. Each physics step it reads them, spends stamina, chooses a

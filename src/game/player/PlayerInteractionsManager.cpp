@@ -1,6 +1,7 @@
 #include "game/player/PlayerInteractionsManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -18,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/CameraMode.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/death/PlayerDieManager.h"
 #include "game/combat/weapons/RangedWeapon.h"
@@ -134,7 +136,20 @@ bool CrossesBox(engine::Vec2 a, engine::Vec2 b, engine::Vec2 center, engine::Vec
 
 }  // namespace
 
-engine::Vec2 WalkWaypoint(engine::Vec2 from, engine::Vec2 door, engine::Vec2 center, engine::Vec2 half) {
+engine::Vec2 WalkWaypoint(engine::Vec2 from, engine::Vec2 door, engine::Vec2 center, engine::Vec2 half,
+                          const std::array<bool, 4>& closed) {
+    // The corners in order round the rectangle; each way round goes corner to corner until the door is in sight.
+    const engine::Vec2 corners[4] = {center + engine::Vec2{-half.x, -half.y}, center + engine::Vec2{half.x, -half.y},
+                                     center + half, center + engine::Vec2{-half.x, half.y}};
+    // Nearly at a corner counts as there, a step over its edges too: the way on is planned from it. Sent out by an
+    // edge there, he was turned back and forth on the spot.
+    constexpr float kAtCorner = 0.25f;
+    for (const engine::Vec2& corner : corners) {
+        if (engine::Distance(from, corner) < kAtCorner) {
+            from = corner;
+            break;
+        }
+    }
     const engine::Vec2 inside = from - center;
     if (std::abs(inside.x) < half.x && std::abs(inside.y) < half.y) {
         // Out by the nearest edge first, a little beyond it.
@@ -149,38 +164,36 @@ engine::Vec2 WalkWaypoint(engine::Vec2 from, engine::Vec2 door, engine::Vec2 cen
         }
         return out;
     }
-    // The corners in order round the rectangle; each way round goes corner to corner until the door is in sight.
-    const engine::Vec2 corners[4] = {center + engine::Vec2{-half.x, -half.y}, center + engine::Vec2{half.x, -half.y},
-                                     center + half, center + engine::Vec2{-half.x, half.y}};
-    // Nearly at a corner counts as there: the way on is planned from it.
-    constexpr float kAtCorner = 0.25f;
-    for (const engine::Vec2& corner : corners) {
-        if (engine::Distance(from, corner) < kAtCorner) {
-            from = corner;
-            break;
-        }
-    }
     if (!CrossesBox(from, door, center, half)) return door;
+    // A way by a closed corner is taken only when every way is closed.
     float shortest = std::numeric_limits<float>::infinity();
+    float shortestOpen = shortest;
     engine::Vec2 next = door;
+    engine::Vec2 nextOpen = door;
     for (int first = 0; first < 4; ++first) {
         if (engine::Distance(from, corners[first]) < 1e-3f || CrossesBox(from, corners[first], center, half)) continue;
         for (const int step : {1, 3}) {
             float length = engine::Distance(from, corners[first]);
             int at = first;
+            bool open = !closed[static_cast<size_t>(first)];
             for (int turns = 0; turns < 4 && CrossesBox(corners[at], door, center, half); ++turns) {
                 const int to = (at + step) % 4;
                 length += engine::Distance(corners[at], corners[to]);
                 at = to;
+                open = open && !closed[static_cast<size_t>(to)];
             }
             length += engine::Distance(corners[at], door);
             if (length < shortest) {
                 shortest = length;
                 next = corners[first];
             }
+            if (open && length < shortestOpen) {
+                shortestOpen = length;
+                nextOpen = corners[first];
+            }
         }
     }
-    return next;
+    return std::isfinite(shortestOpen) ? nextOpen : next;
 }
 
 int ChooseVehicle(const std::vector<float>& distances, const std::vector<bool>& enterable,
@@ -618,10 +631,28 @@ engine::Vec3 PlayerInteractionsManager::WalkToVehicleMove(const engine::Vec3& fr
     const float doorOut = std::max(std::abs(target.x - center.x) - half.x, std::abs(target.y - center.y) - half.y);
     constexpr float kDoorMargin = 0.1f;
     half += std::clamp(doorOut - kDoorMargin, 0.0f, kClearance);
-    const engine::Vec2 next = interactions::WalkWaypoint(Seen(frame, from), target, center, half);
+    // A corner of the way round that another vehicle stands on or next to, as one queued close behind at a light,
+    // closes the way by it: walked round, that one would turn him back at every step. He goes round the other end
+    // instead. The ways round the two need a passage between them, not a hair.
+    constexpr float kLookAround = 12;
+    constexpr float kPassage = 0.5f;
+    std::array<bool, 4> closed{};
+    const engine::Vec2 corners[4] = {center + engine::Vec2{-half.x, -half.y}, center + engine::Vec2{half.x, -half.y},
+                                     center + half, center + engine::Vec2{-half.x, half.y}};
+    for (DrivableVehicle* other : DrivableVehicle::Made()) {
+        if (other == vehicle || !other->Owner().ActiveInHierarchy()) continue;
+        if (engine::Distance(engine::Flat(other->Position()), engine::Flat(from)) > kLookAround) continue;
+        const auto [middle, size] = Footprint(*other);
+        for (size_t c = 0; c < 4; ++c) {
+            const engine::Vec2 on = Seen(other->Owner(), frame.TransformPoint({corners[c].x, 0, corners[c].y}));
+            const engine::Vec2 off = on - middle;
+            const engine::Vec2 reach = size + kClearance + kPassage;
+            if (std::abs(off.x) < reach.x && std::abs(off.y) < reach.y) closed[c] = true;
+        }
+    }
+    const engine::Vec2 next = interactions::WalkWaypoint(Seen(frame, from), target, center, half, closed);
     engine::Vec3 goal = frame.TransformPoint({next.x, 0, next.y});
     // Another vehicle standing across that leg is walked round the same way, the nearest first.
-    constexpr float kLookAround = 12;
     float nearest = engine::kInfinity;
     engine::Vec3 detour = goal;
     for (DrivableVehicle* other : DrivableVehicle::Made()) {
@@ -673,6 +704,10 @@ void PlayerInteractionsManager::WalkToDoor(game::Player& player, DrivableVehicle
         return StopWalkingToVehicle();
     }
     walkTimer += dt;
+    // The view goes round the vehicle with him rather than staying on the side he left.
+    if (CameraManager* camera = CameraManager::Instance()) {
+        if (CameraMode* mode = camera->GetCurrentCameraMode()) mode->SwingBehindTarget();
+    }
     const engine::Rigidbody* body = vehicle.MainRigidbody();
     const float speed = body ? engine::Length(body->Velocity()) : 0;
     // A vehicle on the move is followed for as long as it takes; one that stands is boarded after the timeout

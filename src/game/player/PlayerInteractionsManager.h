@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,8 +78,10 @@ engine::Vec3 SideToSaddle(const engine::Vec3& side, const engine::Vec3& seat, fl
 /// The next point to head for on foot from `from` to `door` round a vehicle whose footprint is the rectangle of half
 /// extents `half` about `center`, all in the vehicle's frame seen from above (x across, y ahead): the door itself when
 /// the straight way passes clear of the rectangle, else the corner that begins the shorter way round it. From inside
-/// the rectangle, the nearest point of its edge.
-engine::Vec2 WalkWaypoint(engine::Vec2 from, engine::Vec2 door, engine::Vec2 center, engine::Vec2 half);
+/// the rectangle, the nearest point of its edge. A way round by a corner `closed` marks (in the order -x-y, +x-y,
+/// +x+y, -x+y) is taken only when every way is closed.
+engine::Vec2 WalkWaypoint(engine::Vec2 from, engine::Vec2 door, engine::Vec2 center, engine::Vec2 half,
+                          const std::array<bool, 4>& closed = {});
 
 /// Which nearby vehicle the get-in button means: of those nearer than `maxDistance` that can be entered, the
 /// nearest, one he faces counting up to `kFacingBonus` metres nearer (`facing`: the cosine between his facing and

@@ -26,6 +26,19 @@ float SignOf(float value) {
     return value < 0 ? -1.0f : 1.0f;
 }
 
+/// The distance in the plane from `point` to the segment from `a` to `b`.
+float ToSegment(const engine::Vec3& point, const engine::Vec3& a, const engine::Vec3& b) {
+    const engine::Vec3 ab = engine::Flat(b - a);
+    const float sqrLength = engine::SqrLength(ab);
+    const float t = sqrLength > 0 ? std::clamp(engine::Dot(engine::Flat(point - a), ab) / sqrLength, 0.0f, 1.0f) : 0;
+    return engine::Length(engine::Flat(point - a) - ab * t);
+}
+
+/// Twice the signed area of the triangle a, b, c in the plane: which side of a to b the point c lies on.
+float Turn(const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& c) {
+    return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+}
+
 }  // namespace
 
 REGISTER_TYPE(TrafficDriver);
@@ -71,6 +84,43 @@ DriveCommand Throttle(float desiredSpeed, float speed) {
 
 bool SameWay(const engine::Vec3& forward, const engine::Vec3& otherForward) {
     return engine::Dot(forward, otherForward) >= TrafficDriver::kSameWayCosine;
+}
+
+namespace {
+
+bool SegmentsMeet(const engine::Vec3& from, const engine::Vec3& to, const engine::Vec3& otherFrom,
+                  const engine::Vec3& otherTo, float clearance) {
+    const float d1 = Turn(otherFrom, otherTo, from), d2 = Turn(otherFrom, otherTo, to);
+    const float d3 = Turn(from, to, otherFrom), d4 = Turn(from, to, otherTo);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+    return std::min({ToSegment(from, otherFrom, otherTo), ToSegment(to, otherFrom, otherTo),
+                     ToSegment(otherFrom, from, to), ToSegment(otherTo, from, to)}) < clearance;
+}
+
+}  // namespace
+
+CrossingWay WayAcross(const engine::Vec3& laneStart, const engine::Vec3& laneEnd, const engine::Vec3& nextStart,
+                      const engine::Vec3& nextEnd, float pastNextStart) {
+    const engine::Vec3 in = engine::Normalized(engine::Flat(laneEnd - laneStart));
+    const engine::Vec3 out = engine::Normalized(engine::Flat(nextEnd - nextStart));
+    const engine::Vec3 last = nextStart + out * pastNextStart;
+    // Where the two lane lines meet: laneEnd + in * a = nextStart + out * b.
+    const float across = in.x * out.z - in.z * out.x;
+    engine::Vec3 corner = laneEnd;
+    if (std::fabs(across) > 0.2f) {
+        const engine::Vec3 gap = engine::Flat(nextStart - laneEnd);
+        const float a = (gap.x * out.z - gap.z * out.x) / across;
+        // Only ahead of the lane's end and short of the next start's far side; else the lines meet nowhere near.
+        if (a > 0 && a < engine::Length(gap) + pastNextStart) corner = laneEnd + in * a;
+    }
+    return {laneEnd, corner, last};
+}
+
+bool WaysMeet(const CrossingWay& way, const CrossingWay& otherWay, float clearance) {
+    for (size_t i = 0; i + 1 < way.size(); ++i)
+        for (size_t j = 0; j + 1 < otherWay.size(); ++j)
+            if (SegmentsMeet(way[i], way[i + 1], otherWay[j], otherWay[j + 1], clearance)) return true;
+    return false;
 }
 
 int PassingLane(int line, int lineCount) {
@@ -124,6 +174,11 @@ void TrafficDriver::Init(std::shared_ptr<RoadMap> map, engine::Rigidbody& rb, en
     const LaneEnds ends = TrafficManager::Instance().CalcTargetPoint(*m_Map, fromPoint, toPoint, line);
     startLine = ends.startLine;
     target = ends.endLine;
+    nextChosen = false;
+    cameFrom = -1;
+    cameLine = 0;
+    waitsToCross = false;
+    crossingWaitedFor = nullptr;
 
     drivableVehicle = rb.Get<DrivableVehicle>();
     wheels.clear();
@@ -179,6 +234,8 @@ void TrafficDriver::DeInit() {
     InitialPoint = nullptr;
     drivableVehicle = nullptr;
     blockingVehicle = nullptr;
+    crossingWaitedFor = nullptr;
+    waitsToCross = false;
     wheels.clear();
     steeringWheels.clear();
     m_Map = nullptr;
@@ -210,7 +267,7 @@ bool TrafficDriver::OnGround() const {
 float TrafficDriver::CalcCurrentCruiseVel() const {
     if (!m_Map || toPoint < 0 || !RootBody) return 0;
     const RoadMapPoint& next = m_Map->At(toPoint);
-    return CurrentCruiseVelocity(roadBlocked || heldForHero, cruiseVel,
+    return CurrentCruiseVelocity(roadBlocked || heldForHero || waitsToCross, cruiseVel,
                                  engine::Distance(RootBody->Owner().Position(), next.Point), next.SpeedLimit);
 }
 
@@ -280,8 +337,62 @@ bool TrafficDriver::Reaches(const DrivableVehicle& car, const LaneEnds& lane) {
 bool TrafficDriver::WaitsForMe(DrivableVehicle& car) const {
     const TrafficDriver* other = car.FindInChildren<TrafficDriver>();
     if (other == nullptr || other == this || !other->IsControlled || !other->RootBody) return false;
+    // It waits at its lane's end for this one to come through the crossing.
+    if (other->waitsToCross && other->crossingWaitedFor.Get() == drivableVehicle.Get()) return true;
     if (other->BlockingVehicle() != drivableVehicle.Get()) return false;
     return GoesFirst(initTime, RootBody->Owner().Position(), other->initTime, other->RootBody->Owner().Position());
+}
+
+void TrafficDriver::ChooseNextRoute() {
+    nextFromPoint = fromPoint;
+    nextToPoint = toPoint;
+    nextLine = line;
+    TrafficManager::Instance().GetNextRoute(*m_Map, nextFromPoint, nextToPoint, nextLine);
+    nextChosen = true;
+}
+
+bool TrafficDriver::InCrossing() const {
+    if (cameFrom < 0 || !RootBody || !m_Map || m_Map->At(fromPoint).links.size() <= 2) return false;
+    const engine::Vec3 along = engine::Normalized(engine::Flat(target - startLine));
+    return engine::Dot(engine::Flat(RootBody->Owner().Position() - startLine), along) < kCrossingClearedPast;
+}
+
+DrivableVehicle* TrafficDriver::CrossingTakenBy() const {
+    const TrafficManager& traffic = TrafficManager::Instance();
+    const LaneEnds next = traffic.CalcTargetPoint(*m_Map, nextFromPoint, nextToPoint, nextLine);
+    const CrossingWay mine = WayAcross(startLine, target, next.startLine, next.endLine, kCrossingClearedPast);
+    const engine::Vec3 at = RootBody->Owner().Position();
+    const engine::Vec3 along = engine::Normalized(engine::Flat(target - startLine));
+    for (const TrafficDriver* other : World().FindAllOfType<TrafficDriver>()) {
+        if (other == this || !other->IsControlled || !other->RootBody || other->m_Map != m_Map) continue;
+        if (other->fromPoint == fromPoint && other->toPoint == toPoint && other->line != line) {
+            // Its turn is not known until it comes up to the crossing.
+            if (!other->nextChosen) continue;
+            // Ahead in the other lane, it goes in first and this one waits if it would turn across its way. Level
+            // with it, the one that turns waits for the one going straight on, whose lane it would cut across; of
+            // two that turn, the inner lane waits.
+            const float ahead = engine::Dot(engine::Flat(other->RootBody->Owner().Position() - at), along);
+            if (ahead < -kAbreastLength) continue;
+            const LaneEnds otherNext =
+                traffic.CalcTargetPoint(*m_Map, other->nextFromPoint, other->nextToPoint, other->nextLine);
+            const CrossingWay otherWay = WayAcross(other->startLine, other->target, otherNext.startLine,
+                                                   otherNext.endLine, kCrossingClearedPast);
+            if (ahead <= kAbreastLength) {
+                const bool turns = mine[1] != mine[0], otherTurns = otherWay[1] != otherWay[0];
+                if (turns == otherTurns ? other->line < line : !turns) continue;
+            }
+            if (WaysMeet(mine, otherWay, kCrossingClearance)) return other->drivableVehicle.Get();
+            continue;
+        }
+        if (other->fromPoint != toPoint || !other->InCrossing()) continue;
+        // The one ahead in its own lane: its look-ahead box keeps it behind that one.
+        if (other->cameFrom == fromPoint && other->cameLine == line) continue;
+        // The rest of its way, from where it is, and the whole of it, for the corner it may not have gone round yet.
+        const CrossingWay rest{other->RootBody->Owner().Position(), other->way[2], other->way[2]};
+        if (WaysMeet(mine, other->way, kCrossingClearance) || WaysMeet(mine, rest, kCrossingClearance))
+            return other->drivableVehicle.Get();
+    }
+    return nullptr;
 }
 
 engine::Routine TrafficDriver::CalculateSpeedForwardVehicles(float seconds) {
@@ -333,11 +444,30 @@ void TrafficDriver::OnFrame() {
     }
 
     PassStandingCar(dt);
-    if (engine::Distance(car.Position(), target) < kNextPointDistance) {
+    // Before a crossing it looks ahead as far as its box does from where a red light holds it, so that it waits there,
+    // off the walkers' crossing; stopping late, it may stand past the lane's end, where it goes on from as well.
+    const bool crossing = m_Map->At(toPoint).links.size() > 2;
+    const float toEnd = engine::Distance(car.Position(), target);
+    const bool pastEnd =
+        crossing && engine::Dot(engine::Flat(car.Position() - target), engine::Flat(target - startLine)) > 0;
+    const float lookAhead = kCrossingHoldBack + std::max(std::fabs(speed) * CollideTriggerSpeedCoef, MinTriggerSize);
+    // Once it waits it goes on waiting, though it has slowed and its look ahead shrunk, until the way is clear.
+    const bool nearCrossing = crossing && (toEnd < lookAhead || pastEnd || waitsToCross);
+    if (nearCrossing && !nextChosen) ChooseNextRoute();
+    crossingWaitedFor = nearCrossing ? CrossingTakenBy() : nullptr;
+    waitsToCross = crossingWaitedFor.Get() != nullptr;
+    if (!waitsToCross && (toEnd < kNextPointDistance || pastEnd)) {
         // Round what stood in its lane by now, or it would never see that car again.
         passing = nullptr;
-        TrafficManager::Instance().GetNextRoute(*m_Map, fromPoint, toPoint, line);
+        cameFrom = fromPoint;
+        cameLine = line;
+        if (!nextChosen) ChooseNextRoute();
+        fromPoint = nextFromPoint;
+        toPoint = nextToPoint;
+        line = nextLine;
+        nextChosen = false;
         const LaneEnds ends = TrafficManager::Instance().CalcTargetPoint(*m_Map, fromPoint, toPoint, line);
+        way = WayAcross(startLine, target, ends.startLine, ends.endLine, kCrossingClearedPast);
         startLine = ends.startLine;
         target = ends.endLine;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,16 @@ struct DriveCommand {
 /// whether the first goes on while the second waits: the one that came into the city first, or, spawned at the same
 /// moment, the one further west. Without it both would wait for ever.
 bool GoesFirst(double initTime, const engine::Vec3& position, double otherInitTime, const engine::Vec3& otherPosition);
+
+/// A car's way across a crossing: from the end of its lane, on along that lane's line to where the line of its next
+/// lane meets it (a turn goes round that corner), to a little past the start of the next lane. Straight on, the
+/// corner is the lane's end.
+using CrossingWay = std::array<engine::Vec3, 3>;
+CrossingWay WayAcross(const engine::Vec3& laneStart, const engine::Vec3& laneEnd, const engine::Vec3& nextStart,
+                      const engine::Vec3& nextEnd, float pastNextStart);
+/// Whether two ways across a crossing come within `clearance` metres of one another in the plane, so that cars
+/// taking them at once would meet.
+bool WaysMeet(const CrossingWay& way, const CrossingWay& otherWay, float clearance);
 
 /// The lane a car takes to go round what stands in its own: the next one out, or from the kerb lane the one
 /// inside it; 0 on a road of one lane each way.
@@ -99,6 +110,13 @@ public:
     static constexpr float kPassingHalfWidth = 1;   ///< metres off the lane's line a car going round takes up
     static constexpr float kAbreastLength = 3;      ///< metres before and past a standing car its lane is looked along
     static constexpr float kBodyHeight = 0.8f;      ///< metres above a car's origin its body is sure to be
+    /// Metres between the ways of two cars in a crossing below which they would touch: a car's width and a little.
+    static constexpr float kCrossingClearance = 2.5f;
+    /// Metres past the start of its next lane a car's rear clears the crossing it came through.
+    static constexpr float kCrossingClearedPast = 2.5f;
+    /// Metres short of its lane's end a car's middle stands where a red light holds it, its nose before the walkers'
+    /// crossing.
+    static constexpr float kCrossingHoldBack = 7;
 
     engine::Ref<engine::Rigidbody> RootBody;
     engine::Ref<engine::Object> InitialPoint;
@@ -125,6 +143,8 @@ public:
     void DestroyVehicle();
 
     bool RoadBlocked() const { return roadBlocked; }
+    /// Whether it waits at the end of its lane for a car in the crossing ahead whose way its own would cross.
+    bool WaitsToCross() const { return waitsToCross; }
     float CruiseVel() const { return cruiseVel; }
     int Line() const { return line; }
     const engine::Vec3& Target() const { return target; }
@@ -151,6 +171,17 @@ private:
     void PassStandingCar(float dt);
     /// Whether `car` stands in `lane`, so that a car going round it there would run into it.
     static bool Reaches(const DrivableVehicle& car, const LaneEnds& lane);
+    /// Whether it is in the crossing it last entered: past the end of the lane before, and its rear not yet past the
+    /// start of the lane it turned into.
+    bool InCrossing() const;
+    /// A car whose way this one's, from the lane's end to the start of its next lane, would cross: one already in
+    /// the crossing at the end of its lane, or one going in first from the other lane beside or ahead; null when
+    /// there is none. Such a car goes first, and this one waits for it there: two that went in at once, abreast or
+    /// from two sides, would turn into one another.
+    DrivableVehicle* CrossingTakenBy() const;
+    /// The segment after the current one and the lane on it: chosen as the car comes up to a crossing, so that its
+    /// way across is known before it goes in, else at the lane's end.
+    void ChooseNextRoute();
     void SlowUpdate();
     engine::Routine CalculateSpeedForwardVehicles(float seconds);
     bool OnGround() const;
@@ -161,7 +192,16 @@ private:
     engine::Vec3 target{0};
     engine::Vec3 startLine{0};
     int line = 1;
-    float cruiseVel = 20;  ///< km/h
+    int nextFromPoint = -1;  ///< the segment after this one, and its lane
+    int nextToPoint = -1;
+    int nextLine = 1;
+    bool nextChosen = false;
+    int cameFrom = -1;  ///< the start of the segment before, and its lane: where it came into the crossing from
+    int cameLine = 0;
+    bool waitsToCross = false;
+    CrossingWay way{};                               ///< its way across the crossing it last went into
+    engine::Ref<DrivableVehicle> crossingWaitedFor;  ///< the car in the crossing it waits for
+    float cruiseVel = 20;                            ///< km/h
     engine::Ref<DrivableVehicle> drivableVehicle;
     std::vector<engine::Ref<engine::WheelCollider>> wheels;
     std::vector<engine::Ref<engine::WheelCollider>> steeringWheels;

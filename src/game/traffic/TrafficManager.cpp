@@ -446,8 +446,13 @@ void TrafficManager::SlowUpdate() {
     SendCalledOffCarsAway();
     if (!trafficSpawnEnabled) return;
     CallBackToTheChase();
-    if (MaxCountVehicles - currentVehicleCount > 0)
+    // The first police car a crime has called does not wait for the full streets to leave it a place: with the
+    // traffic coming the viewer's way and waiting at crossings, none drove out before the star had cooled. It alone
+    // comes past the limit; a robot car due then, and the police's next cars, wait for a place as every other does.
+    policeOnly = MaxCountVehicles - currentVehicleCount <= 0;
+    if (!policeOnly || (currentCopsVehicleCount == 0 && CheckCopsSpawn()))
         currentVehicleCount += SpawnTraffic(1, sectorToRoadPoints, &TrafficManager::SpawnVehicle);
+    policeOnly = false;
     if (MaxCountPedestrians - currentPedestrianCount > 0) {
         const int before = currentPedestrianCount;
         const int spawned = SpawnTraffic(1, sectorToSidewalkPoints, &TrafficManager::SpawnPedestrian);
@@ -466,7 +471,9 @@ int TrafficManager::SpawnTraffic(int countToSpawn, const std::map<int, std::vect
     // where whatever came on would walk or drive its time out out of his sight.
     const float reach = grid.DynamicSectorSize();
     const float farthest = reach * kSpawnBandOuter;
-    const auto& points = spawn == &TrafficManager::SpawnVehicle ? m_RoadMapCars : m_RoadMapPedestrian;
+    const bool cars = spawn == &TrafficManager::SpawnVehicle;
+    const auto& points = cars ? m_RoadMapCars : m_RoadMapPedestrian;
+    const float leastCosine = cars ? kTowardsViewerCosine : 0;
     if (!points || currentActiveSectors.empty()) return 0;
     int spawned = 0;
     const int sectorCount = static_cast<int>(currentActiveSectors.size());
@@ -479,8 +486,16 @@ int TrafficManager::SpawnTraffic(int countToSpawn, const std::map<int, std::vect
         const int firstPoint = random.Range(0, count);
         for (int p = 0; p < count; ++p) {
             const int point = list[static_cast<size_t>((firstPoint + p) % count)];
-            const float distance = engine::Distance(points->At(point).Point, viewer);
+            const engine::Vec3& at = points->At(point).Point;
+            const float distance = engine::Distance(at, viewer);
             if (distance <= reach || distance > farthest) continue;
+            // Only where its way leads towards the viewer: a car or a walker set off away from him uses up one of
+            // the few the limits allow out of his sight, while one that comes his way passes by him. A car's lane
+            // leads well towards him, not nearly across his way.
+            const int toward = roads::BestDestinationPoint(*points, point);
+            if (toward >= 0 && engine::Dot(engine::Normalized(engine::Flat(points->At(toward).Point - at)),
+                                           engine::Normalized(engine::Flat(viewer - at))) <= leastCosine)
+                continue;
             if ((this->*spawn)(point) && ++spawned >= countToSpawn) return spawned;
         }
     }
@@ -549,6 +564,7 @@ engine::Template* TrafficManager::ChooseVehicle(SpawnKind& kind, const engine::V
         }
         return nullptr;
     };
+    if (policeOnly) return CheckCopsSpawn() ? police() : nullptr;
     if (IsTransformerTime()) {
         const bool copsAllowed = CheckCopsSpawn();
         if (currentTransformersCount < kTransformersLimit) {

@@ -54,6 +54,9 @@ public:
     /// sectors reaches farther, and what came on out there would drive its time out unseen, leaving the streets
     /// round the hero thinner than the limits say.
     static constexpr float kSpawnBandOuter = 2;
+    /// A car comes on only where its lane leads within 60 degrees of the way to the viewer. A police car is launched
+    /// at its cruise: set off across his way, it met the turn towards him at speed and crashed within 20 m.
+    static constexpr float kTowardsViewerCosine = 0.5f;
     static constexpr float NodesMaxDistance = 50;        ///< the longest baked segment
     static constexpr float kPoliceRelationToSpawn = -2;  ///< police cars come at this relation or below
     static constexpr float kDefaultClearance = 3;        ///< metres kept free round a car of unknown length
@@ -225,6 +228,8 @@ private:
     bool awaked = false;
     bool trafficSpawnEnabled = true;
     bool registered = false;
+    /// The streets are full, and only the first police car a crime has called may come past their limit.
+    bool policeOnly = false;
 };
 
 }  // namespace game

@@ -251,6 +251,80 @@ TEST_F(ReportTest, ABodyTheSweepStopsAtAWallMeetsItAtTheSpeedItCameIn) {
     }
 }
 
+TEST_F(ReportTest, ABodyTheSweepStopsAtAThinPostIsHeardToStrikeItWithTheBlowOfItsSpeed) {
+    // A slim post stops the sweep short of a step's end, and struck off the middle, where its face meets the sweep
+    // slanted, short of touching it at all: the stop itself is the blow, which the post hears once, at the speed the
+    // body came in and with the impulse that took that speed away. A prop reads the impulse to give way.
+    World().SetGravity(kZero);
+    struct Blow {
+        const char* What;
+        Vec3 Size;
+        float Mass, Speed;
+        bool Round;        ///< a capsule for a post, else a box
+        float Width, Off;  ///< the post's, and how far to the side of the body's middle it stands
+        float Least;       ///< of the impulse the body's speed stands for, that the post must hear
+    };
+    const Vec3 crate{1, 0.5f, 1}, taxi{1.8f, 0.5f, 4.4f};
+    for (const Blow& blow : {
+             Blow{"a crate, head on at a square post", crate, 10, 60, false, 0.2f, 0, 0.95f},
+             Blow{"a crate, head on at a round post", crate, 10, 60, true, 0.2f, 0, 0.95f},
+             // A taxi's hull at 72 km/h, a third of a metre a step, at a lamp post.
+             Blow{"a car, head on", taxi, 1400, 20, false, 0.3f, 0, 0.95f},
+             Blow{"a car, off the middle", taxi, 1400, 20, false, 0.3f, 0.2f, 0.9f},
+         }) {
+        Object& standing = App().World().Create("post");
+        standing.SetPosition({blow.Off, 0, 10});
+        if (blow.Round) {
+            auto& shape = standing.Add<CapsuleCollider>();
+            shape.SetRadius(blow.Width / 2);
+            shape.SetHeight(4);
+        } else {
+            standing.Add<BoxCollider>().SetSize({blow.Width, 4, blow.Width});
+        }
+        standing.Add<Listener>();
+        Rigidbody& body = Crate({0, 0, 10 - blow.Size.z / 2 - 2}, blow.Size, blow.Mass);
+        body.SetVelocity({0, 0, blow.Speed});
+        Seconds(0.5f);
+        // Struck off its middle, it may spin and glance off to the side; never through.
+        const Vec3 at = body.Owner().Position();
+        EXPECT_TRUE(at.z < 10 || std::abs(at.x - blow.Off) > blow.Size.x / 2) << blow.What << ": through, to " << at.x;
+        const auto& heard = standing.Get<Listener>()->Contacts;
+        ASSERT_EQ(heard.size(), 1U) << blow.What;
+        EXPECT_EQ(heard.front().OtherBody, &body) << blow.What;
+        EXPECT_GT(heard.front().ApproachSpeed(), blow.Speed * blow.Least) << blow.What;
+        // All of its momentum head on; off the middle the post's face is met slanted, and less of it goes in.
+        const float whole = blow.Mass * blow.Speed;
+        EXPECT_THAT(Length(heard.front().Impulse),
+                    testing::AllOf(testing::Gt(whole * blow.Least), testing::Lt(whole * 1.02f)))
+            << blow.What;
+        standing.Destroy();
+        body.Owner().Destroy();
+        Steps(1);
+    }
+}
+
+TEST_F(ReportTest, ABodyTheSweepStopsAtAFreeBodyPushesItOnAndBothHearTheBlow) {
+    // A car swept into a light crate does not stop dead against it as against a wall: the crate takes its share of
+    // the blow and the two go on at one speed, the car still short of passing through it.
+    World().SetGravity(kZero);
+    Rigidbody& box = Crate({0, 0, 10}, {1, 1, 0.2f}, 10);
+    box.Owner().Add<Listener>();
+    Rigidbody& car = Crate({0, 0, 0}, {1, 0.5f, 1}, 30);
+    car.Owner().Add<Listener>();
+    car.SetVelocity({0, 0, 60});
+    Seconds(0.3f);
+    EXPECT_LT(car.Owner().Position().z, box.Owner().Position().z) << "the car went through the crate";
+    // Shared by mass, the crate goes on at three quarters of the speed it was hit with, and faster than the car.
+    EXPECT_NEAR(box.Velocity().z, 45, 3);
+    EXPECT_NEAR(car.Velocity().z, 45, 3);
+    const auto& heard = box.Owner().Get<Listener>()->Contacts;
+    ASSERT_EQ(heard.size(), 1U);
+    EXPECT_EQ(heard.front().OtherBody, &car);
+    EXPECT_NEAR(heard.front().ApproachSpeed(), 60, 1);
+    EXPECT_NEAR(Length(heard.front().Impulse), 450, 30);  // what set the crate going at 45 m/s
+    EXPECT_EQ(car.Owner().Get<Listener>()->Contacts.size(), 1U);
+}
+
 // A car that turns into someone strikes him with its nose, which swings faster than its middle moves: a plank
 // spinning in place hits a post with its end at the speed of the end.
 TEST_F(ReportTest, AContactsApproachIsTheSpeedOfThePointsThatMeet) {

@@ -932,6 +932,27 @@ TEST_F(People, ANamedThingThePlayerHurtsIsACrimeAndItsTemplateIsFoundByName) {
     EXPECT_LT(FactionsManager::Instance().GetPlayerRelationsValue(Faction::Police), before);
 }
 
+TEST_F(People, TheHerosOwnBodyKnockingSomeoneDownIsNoCrimeOfHis) {
+    StartStreet("  Hero: {components: {Player: {Faction: Player}}, children: {Body: {}}}\n");
+    const Person walker = Take("civilian", {0, 0, 0});
+    Steps(5);
+    engine::Object* body = Named("Body");
+    ASSERT_NE(body, nullptr);
+    FactionsManager& factions = FactionsManager::Instance();
+    const float before = factions.GetPlayerRelationsValue(Faction::Police);
+    // Sprinting or flying into a person: down he goes, but nobody drove into him.
+    walker.status->OnCollision({0, 0, -12}, {0, 0, -1}, {0, 1, 0.3f}, body);
+    EXPECT_FALSE(walker.object->ActiveSelf()) << "knocked down all the same";
+    EXPECT_EQ(walker.status->LastHitOwner.Get(), nullptr);
+    EXPECT_FLOAT_EQ(factions.GetPlayerRelationsValue(Faction::Police), before);
+    Steps(300);
+    ASSERT_TRUE(walker.object->ActiveSelf());
+    // Nor is a blow hard enough to kill.
+    walker.status->OnCollision({0, 0, -300}, {0, 0, -1}, {0, 1, 0.3f}, body);
+    EXPECT_TRUE(walker.status->IsDead());
+    EXPECT_FLOAT_EQ(factions.GetPlayerRelationsValue(Faction::Police), before);
+}
+
 TEST_F(People, TheRopeFellsAPersonWhoTurnsFighterAndIsYankedTowardsThePuller) {
     StartStreet();
     const Person walker = Take("civilian", {0, 0, 10});

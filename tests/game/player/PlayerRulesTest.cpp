@@ -1,3 +1,4 @@
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "game/economy/items/GameItemKinds.h"
 #include "game/foundation/app/GameManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/AnimationController.h"
@@ -129,7 +131,7 @@ TEST(ChooseVehicleTest, TheNearestHeCanEnterWinsAndOneHeFacesBeforeOneBehind) {
 
 // The way to a car's left door from anywhere round it, about a box 2.9 wide and 5.5 long (a sedan's with room to
 // pass): straight when in sight, else by the corner that starts the shorter way round; from inside the box, out of
-// it by the nearest side first.
+// it by the nearest side first, unless he is all but at a corner, which he goes on from.
 TEST(WalkWaypointTest, GoesStraightWhenInSightElseByTheNearerWayRound) {
     using interactions::WalkWaypoint;
     const engine::Vec2 center{0, 0}, half{1.45f, 2.75f}, door{-1.5f, -0.4f};
@@ -146,6 +148,7 @@ TEST(WalkWaypointTest, GoesStraightWhenInSightElseByTheNearerWayRound) {
         {"behind", {0.3f, -5}, {-1.45f, -2.75f}},
         {"inside, by the right side", {1.2f, 0}, {1.5f, 0}},
         {"inside, by the back", {0.2f, -2.6f}, {0.2f, -2.8f}},
+        {"a step inside the front-left corner", {-1.35f, 2.65f}, door},
     };
     for (const auto& [where, from, next] : cases) {
         const engine::Vec2 got = WalkWaypoint(from, door, center, half);
@@ -168,6 +171,42 @@ TEST(WalkWaypointTest, GoesStraightWhenInSightElseByTheNearerWayRound) {
     EXPECT_EQ(legs, 3);
 }
 
+// A car queued close behind stands on the back corners of the way round: from the right side, nearer the back, he
+// goes round by the front, and followed from there no leg heads for the closed end. With both ends closed
+// the shorter way is still taken, as there is no other.
+TEST(WalkWaypointTest, GoesRoundTheOtherEndWhenAVehicleStandsOnTheCornersOfTheShorterWay) {
+    using interactions::WalkWaypoint;
+    const engine::Vec2 center{0, 0}, half{1.45f, 2.75f}, door{-1.5f, -0.4f};
+    const std::array<bool, 4> behind{true, true, false, false};
+    const struct {
+        const char* where;
+        engine::Vec2 from, next;
+    } cases[] = {
+        {"right side, nearer the back", {3, -1.5f}, {1.45f, 2.75f}},
+        {"by the closed corner", {1.5f, -2.55f}, {1.45f, 2.75f}},
+        {"behind", {0.3f, -5}, {-1.45f, -2.75f}},
+        {"beside the door", {-3, 0.4f}, door},
+    };
+    for (const auto& [where, from, next] : cases) {
+        const engine::Vec2 got = WalkWaypoint(from, door, center, half, behind);
+        EXPECT_NEAR(got.x, next.x, 1e-3f) << where;
+        EXPECT_NEAR(got.y, next.y, 1e-3f) << where;
+    }
+    const engine::Vec2 both = WalkWaypoint({3, -1.5f}, door, center, half, {true, true, true, true});
+    EXPECT_NEAR(both.x, 1.45f, 1e-3f);
+    EXPECT_NEAR(both.y, -2.75f, 1e-3f);
+    // Walked leg by leg from the right side, nearer the back: by the front corners to the door.
+    engine::Vec2 at{3, -1.5f};
+    int legs = 0;
+    while (engine::Distance(at, door) > 1e-3f && legs < 5) {
+        const engine::Vec2 next = WalkWaypoint(at, door, center, half, behind);
+        EXPECT_GT(next.y, -half.y + 0.1f) << "to the closed end on leg " << legs;
+        at = next;
+        ++legs;
+    }
+    EXPECT_EQ(legs, 3);
+}
+
 TEST(FallDamageTest, NothingUpToTheThresholdThenTheSquareOfTheExcess) {
     EXPECT_EQ(FallDamage(-10, 75), 0);
     EXPECT_FLOAT_EQ(FallDamage(-20, 75), 100);
@@ -175,31 +214,35 @@ TEST(FallDamageTest, NothingUpToTheThresholdThenTheSquareOfTheExcess) {
 }
 
 // The view 3.5 m behind the hero and over his right shoulder, looking a little down past him: a blow turns onto a
-// body a few degrees off its line only within his reach and before him, never onto one between him and the view.
+// body a few degrees off its line only within his reach and before him or abreast of him, never onto one between him
+// and the view. The degrees are those to the nearest of his upright body, where the line passes his head or his chest.
 TEST(BlowLineTest, ABodyBesideTheViewsLineIsStruckOnlyAFewDegreesOffItWithinReachAndBeforeHim) {
     const engine::Vec3 hero = engine::kZero;
     const engine::Ray view{{0.5f, 2.2f, -3.5f}, engine::Normalized(engine::Vec3(0, -0.15f, 1))};
     constexpr float kReach = 2.5f;
     struct Case {
         const char* Name;
-        engine::Vec3 Chest;
+        engine::Vec3 Feet;
         bool Struck;
+        float Off;  ///< degrees, when struck
     };
     const Case cases[] = {
-        {"at his right shoulder, 7 degrees off", {0.9f, 1.3f, 0.4f}, true},
-        {"a step ahead-right, 6 degrees off", {1.1f, 1.3f, 1.9f}, true},
-        {"on the line two metres ahead", {0.5f, 1.3f, 2.2f}, true},
-        {"just past the slack, 8.1 degrees off", {0.95f, 1.3f, 0.3f}, false},
-        {"a metre beside his shoulder, 12 degrees off", {1.4f, 1.3f, 0.8f}, false},
-        {"at his left hand, across the view", {-0.5f, 1.3f, 0.5f}, false},
-        {"on the line but beyond his reach", {0.5f, 1.2f, 3.1f}, false},
-        {"on the line between him and the view", {0.5f, 1.8f, -1.0f}, false},
+        {"at his right shoulder, the line by his neck", {0.9f, 0, 0.4f}, true, 5.8f},
+        {"a step ahead-right, the line by his chest", {1.1f, 0, 1.9f}, true, 6.3f},
+        {"on the line two metres ahead", {0.5f, 0, 2.2f}, true, 0},
+        // Nine degrees off his chest, and his middle a hand back from the hero's along the view.
+        {"abreast of his shoulder, the line by his head", {0.9f, 0, -0.1f}, true, 6.6f},
+        {"just past the slack beside his neck", {1.1f, 0, 0.4f}, false, 0},
+        {"a metre beside his shoulder", {1.4f, 0, 0.8f}, false, 0},
+        {"at his left hand, across the view", {-0.5f, 0, 0.5f}, false, 0},
+        {"on the line but beyond his reach", {0.5f, 0, 3.1f}, false, 0},
+        {"on the line between him and the view", {0.5f, 0, -1.0f}, false, 0},
     };
     for (const Case& test : cases) {
-        const std::optional<float> off = OffTheViewsLine(view, hero, test.Chest, kReach);
+        const std::optional<float> off = OffTheViewsLine(view, hero, test.Feet, kReach);
         EXPECT_EQ(off.has_value(), test.Struck) << test.Name;
-        if (off) {
-            EXPECT_NEAR(*off, engine::Angle(view.Direction, test.Chest - view.Origin), 1e-3f) << test.Name;
+        if (off && test.Struck) {
+            EXPECT_NEAR(*off, test.Off, 0.15f) << test.Name;
         }
     }
 }
@@ -661,6 +704,26 @@ TEST(DeathRagdollTest, KilledLyingWhereHeWasThrownHeIsPutThereAndComesBackAtTheH
         << "at the hospital nearest the ragdoll";
 }
 
+// Knocked down, the hero is struck no blow while he lies nor for a moment once he has got up: a robot that smashed him
+// down smashed him again the moment he stood, time after time, and he never stood free to run.
+TEST(DeathRagdollTest, KnockedDownHeIsSparedABlowWhileHeLiesAndAMomentAfterHeGetsUp) {
+    HospitalGround scene("  Hospital: {position: [40, 0, 0]}\n",
+                         "      PlayerDieManager: {HospitalRessurectPoint: [/Hospital]}\n");
+    Player* hero = scene.hero;
+    const auto now = [&] { return scene.app->World().Time().Now(); };
+    EXPECT_FALSE(SparedABlow(hero, now())) << "never knocked down";
+    engine::Object* lying = hero->ReplaceOnRagdoll(true);
+    ASSERT_NE(lying, nullptr);
+    EXPECT_TRUE(SparedABlow(hero, now())) << "lying";
+    EXPECT_TRUE(SparedABlow(lying->FindInChildren<RagdollStatus>(true), now())) << "his lying body";
+    for (int step = 0; step < 1500 && hero->CurrentRagdoll(); ++step) scene.Steps(1);
+    ASSERT_EQ(hero->CurrentRagdoll(), nullptr) << "he never got up";
+    const double rose = now();
+    EXPECT_TRUE(SparedABlow(hero, rose)) << "just up";
+    EXPECT_TRUE(SparedABlow(hero, rose + kRiseGrace - 0.1)) << "a moment after";
+    EXPECT_FALSE(SparedABlow(hero, rose + kRiseGrace + 0.1)) << "up long enough to have got away";
+}
+
 // Lying in his ragdoll, the hero dies with it however he dies and whatever he wears, and comes back at the hospital.
 // A vest would take the whole of the killing hit, as it takes every hit on him on foot.
 TEST(DeathRagdollTest, KilledLyingWithOrWithoutArmourHeDiesAndComesBackAtTheHospital) {
@@ -970,10 +1033,11 @@ TEST_F(LandingTest, ALandingCostsWhatItsSpeedSaysOnceWhereverTheLastStepLeftHimA
     }
 }
 
-TEST_F(LandingTest, TheRopesFlightEndsUnhurtAtTheWallOrAtASignStandingOutInItsWay) {
+TEST_F(LandingTest, TheRopesFlightEndsUnhurtAtTheWallAndWithABlowThatLeavesHimUpAtASignInItsWay) {
     // From the top of a post 4 m up to a house front 10 m ahead, the rope's end at his height, pulled at some 25 m/s as
     // the hero's own rope pulls: at the wall, or where a sign standing out of the front meets him on the way there.
-    // The flight's end is his arrival, not a blow.
+    // At the wall the flight's end is his arrival, not a blow. The sign's underside is no face to cling to: it ends the
+    // flight, and he strikes it, hurt by a blow of his speed; but a blow in the rope's flight never knocks him down.
     engine::Object& post = app->World().Create("Post");
     post.SetPosition({0, 2, 0});
     post.Add<engine::BoxCollider>().SetSize({1, 4, 1});
@@ -1019,8 +1083,15 @@ TEST_F(LandingTest, TheRopesFlightEndsUnhurtAtTheWallOrAtASignStandingOutInItsWa
         EXPECT_GT(fastest, 15) << "flown fast";
         EXPECT_GT(hero->Owner().Position().z, sign ? 2 : 8) << "as far as he got";
         Steps(25);
-        EXPECT_EQ(hero->Health.Current, hero->Health.Max) << "the arrival hurt him";
-        EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "knocked down";
+        if (sign) {
+            const float loss = hero->Health.Max - hero->Health.Current;
+            EXPECT_GE(loss, hero->OnCollisionKnockingTreshold) << "he struck the sign";
+            EXPECT_LE(loss, fastest + 1) << "more than the blow of his speed";
+            EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "knocked down by a blow in the rope's flight";
+        } else {
+            EXPECT_EQ(hero->Health.Current, hero->Health.Max) << "the arrival hurt him";
+            EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "knocked down";
+        }
         if (board) board->Destroy();
     }
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -10,6 +11,7 @@
 #include "engine/scene/Template.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/npc/BaseNPC.h"
+#include "game/npc/controllers/PedestrianHumanoidController.h"
 #include "game/npc/controllers/SimpleHumanoidController.h"
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
@@ -302,6 +304,113 @@ TEST_F(TrafficFixture, AWalkerStopsShortOfAStandingCarsFlankAndWalksOnOnceItHasG
     Seconds(6);
     EXPECT_GT(walker->Position().z, 5) << "he stood on once the car had gone";
 }
+
+/// Walkers crossing a street from its south kerb (A) to its north kerb (B), 12 m over, each at his own crossing, five
+/// rows of five 20 m apart. The pavements lead on east from both kerbs (B to C, A to D). A car stands across the middle
+/// of each crossing until the walker has stood before it for `carFor` seconds; the cars drive off one physics step
+/// apart, so that one walker or another takes his next way the moment he may walk again. A walker keeps to the
+/// crossing and the pavements: he walked off from wherever he stood straight at the end of his next leg, diagonally
+/// over the road, and at the start he set off at once for the far pavement's end rather than over the crossing.
+struct CrossingCase {
+    const char* name;
+    float carFor;  ///< seconds the car stands there; 0: no car
+    bool turnsBack;
+};
+class WalkerOnACrossing : public TrafficFixture, public testing::WithParamInterface<CrossingCase> {};
+
+TEST_P(WalkerOnACrossing, KeepsToItAndThePavements) {
+    const CrossingCase& c = GetParam();
+    constexpr int kCrossings = 25;
+    constexpr float kSpacing = 20, kAcross = 12, kAlong = 10;
+    std::string points;
+    for (int i = 0; i < kCrossings; ++i) {
+        // Five rows of five, round the viewer.
+        const int row = i / 5, column = i % 5;
+        const float x = static_cast<float>(column) * kSpacing - 50, z = static_cast<float>(row) * 25 - 60;
+        const int a = i * 4;
+        const auto point = [&](float px, float pz, std::initializer_list<int> links) {
+            points += "  - {Point: [" + std::to_string(px) + ", 0, " + std::to_string(pz) + "], links: [";
+            for (const int link : links) points += "{index: " + std::to_string(link) + "}, ";
+            points += "]}\n";
+        };
+        point(x, z, {a + 1, a + 3});              // A
+        point(x, z + kAcross, {a, a + 2});        // B
+        point(x + kAlong, z + kAcross, {a + 1});  // C
+        point(x + kAlong, z, {a});                // D
+    }
+    Start(points);
+    Ground();
+    const auto person = app->Assets().Get<engine::Template>("templates/npc/civilian_1.yaml");
+    std::vector<engine::Object*> walkers;
+    std::vector<Car> cars;
+    for (int i = 0; i < kCrossings; ++i) {
+        const int a = i * 4;
+        const engine::Vec3 start = traffic->CalcTargetSidewalkPoint(*map, a, a + 1, 1).startLine;
+        engine::Object* walker = PoolManager::Instance().GetFromPool(*person, start, engine::kIdentity);
+        ASSERT_NE(walker, nullptr);
+        BaseControllerNPC* controller = nullptr;
+        walker->Get<BaseNPC>()->ChangeController(BaseNPC::NPCControllerType::Pedestrian, controller);
+        auto* walk = dynamic_cast<PedestrianHumanoidController*>(controller);
+        ASSERT_NE(walk, nullptr);
+        walk->InitPedestrianPath(map.get(), &map->At(a), &map->At(a + 1), 1);
+        walkers.push_back(walker);
+        if (c.carFor > 0) cars.push_back(MakeCar(map->At(a).Point + engine::Vec3(0, 0, kAcross / 2), engine::kRight));
+    }
+    // The farthest any walker got from the crossing and the pavements; whether each came back to the kerb he set off
+    // from, and whether he got over and on along the far pavement.
+    float farthest = 0;
+    engine::Vec3 farthestAt{0};
+    std::vector<bool> back(kCrossings, false);
+    std::vector<bool> over(kCrossings, false);
+    const auto off = [&](int i, const engine::Vec3& at) {
+        const engine::Vec3 a = map->At(i * 4).Point, b = map->At(i * 4 + 1).Point;
+        const engine::Vec3 legs[][2] = {{a, b}, {b, map->At(i * 4 + 2).Point}, {a, map->At(i * 4 + 3).Point}};
+        float nearest = engine::kInfinity;
+        for (const auto& leg : legs) {
+            const engine::Vec3 along = engine::Flat(leg[1] - leg[0]);
+            const float t =
+                std::clamp(engine::Dot(engine::Flat(at - leg[0]), along) / engine::Dot(along, along), 0.0f, 1.0f);
+            nearest = std::min(nearest, engine::Length(engine::Flat(at - leg[0]) - along * t));
+        }
+        return nearest;
+    };
+    constexpr float kStep = 1.0f / 50;
+    constexpr float kComesUp = 2;  // seconds he walks before he can have come up to the car
+    std::vector<int> stoodSteps(cars.size(), 0);
+    for (int step = 0; step * kStep < 30; ++step) {
+        Seconds(kStep);
+        for (int i = 0; i < static_cast<int>(cars.size()); ++i) {
+            const auto* walk =
+                dynamic_cast<const SimpleHumanoidController*>(walkers[i]->Get<BaseNPC>()->CurrentController());
+            if (step * kStep > kComesUp && walk && !walk->IsMoving()) ++stoodSteps[i];
+            if (stoodSteps[i] == static_cast<int>(c.carFor / kStep) + i)
+                cars[i].Body->Owner().SetPosition({static_cast<float>(i) * 8 - 100, 0, 300});
+        }
+        for (int i = 0; i < kCrossings; ++i) {
+            const engine::Vec3 at = walkers[i]->Position();
+            if (const float away = off(i, at); away > farthest) {
+                farthest = away;
+                farthestAt = at;
+            }
+            const engine::Vec3 a = map->At(i * 4).Point;
+            if (step * kStep > kComesUp && at.z < a.z + 1.5f) back[i] = true;
+            if (at.z > a.z + kAcross - 1.5f && at.x > a.x + 3) over[i] = true;
+        }
+    }
+    EXPECT_LT(farthest, 1) << "a walker strayed onto the road at " << farthestAt.x << ", " << farthestAt.z;
+    for (int i = 0; i < kCrossings; ++i) {
+        EXPECT_EQ(back[i], c.turnsBack) << "walker " << i << (c.turnsBack ? " never went" : " went") << " back";
+        EXPECT_EQ(over[i], !c.turnsBack) << "walker " << i << (c.turnsBack ? " went on" : " never went on")
+                                         << " over the crossing and along the far pavement";
+    }
+}
+
+// Standing more than 4 s he turns back; less, he walks on over the crossing.
+INSTANTIATE_TEST_SUITE_P(TrafficFixture, WalkerOnACrossing,
+                         testing::Values(CrossingCase{"NothingInHisWay", 0, false},
+                                         CrossingCase{"PastACarThatStoodThereAMoment", 1.5f, false},
+                                         CrossingCase{"BackFromACarThatStoodThereLong", 8, true}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace game

@@ -121,6 +121,55 @@ TEST(TrafficDriving, ACarOffItsLaneSteersBackHarderAndSlower) {
     EXPECT_NEAR(alignment, plain * 0.5f, 1e-4f);
 }
 
+/// A car's way across a four-way crossing at the origin, as the city's lanes lie there: it comes in along lane
+/// `lane` from `from` and leaves along lane `outLane` towards `to` (each of 'N', 'E', 'S', 'W').
+CrossingWay Across(char from, int lane, char to, int outLane) {
+    // Travel out towards a side, and the right hand of that travel.
+    const auto away = [](char side) {
+        switch (side) {
+            case 'N': return engine::Vec3(0, 0, 1);
+            case 'E': return engine::Vec3(1, 0, 0);
+            case 'S': return engine::Vec3(0, 0, -1);
+            default: return engine::Vec3(-1, 0, 0);
+        }
+    };
+    const auto right = [](const engine::Vec3& travel) { return engine::Vec3(travel.z, 0, -travel.x); };
+    const engine::Vec3 in = -away(from), out = away(to);
+    // Lanes come in 3.3 m and 6.3 m right of the middle and end 7 m short of it; they leave 1.8 m and 4.8 m right.
+    const engine::Vec3 laneEnd = -in * 7.0f + right(in) * (0.3f + 3.0f * static_cast<float>(lane));
+    const engine::Vec3 nextStart = out * 7.0f + right(out) * (-1.2f + 3.0f * static_cast<float>(outLane));
+    return WayAcross(laneEnd - in * 40.0f, laneEnd, nextStart, nextStart + out * 40.0f,
+                     TrafficDriver::kCrossingClearedPast);
+}
+
+// Of two cars in a crossing at once, the later waits where their ways meet: turns across one another, abreast or
+// from opposite sides, as well as straight across. Opposite left turns pass 5 m apart cutting the corners, but a car
+// goes round the corner and they met nose to nose in the middle.
+TEST(TrafficDriving, TwoWaysAcrossACrossingMeetWhereOneCrossesTheOther) {
+    struct Case {
+        const char* what;
+        CrossingWay way, other;
+        bool meet;
+    };
+    const Case cases[] = {
+        {"opposite left turns", Across('S', 1, 'W', 2), Across('N', 2, 'E', 2), true},
+        {"abreast, the inner turning right across the outer", Across('S', 1, 'E', 2), Across('S', 2, 'N', 2), true},
+        {"a left turn across the way straight on from ahead", Across('S', 1, 'W', 1), Across('N', 1, 'S', 1), true},
+        {"from the right straight across", Across('S', 1, 'N', 1), Across('E', 1, 'W', 1), true},
+        {"opposite right turns", Across('S', 2, 'E', 2), Across('N', 2, 'W', 2), false},
+        {"abreast, both straight on", Across('S', 1, 'N', 1), Across('S', 2, 'N', 2), false},
+        {"opposite ways straight on", Across('S', 1, 'N', 1), Across('N', 1, 'S', 1), false},
+        {"a right turn and the way straight on from ahead", Across('S', 2, 'E', 2), Across('N', 1, 'S', 1), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WaysMeet(c.way, c.other, TrafficDriver::kCrossingClearance), c.meet) << c.what;
+        EXPECT_EQ(WaysMeet(c.other, c.way, TrafficDriver::kCrossingClearance), c.meet) << c.what << ", the other way";
+    }
+    // A turn goes round the corner where the two lanes' lines meet; straight on there is none.
+    EXPECT_THAT(Across('S', 1, 'W', 2)[1], support::Near(engine::Vec3(3.3f, 0, 4.8f)));
+    EXPECT_THAT(Across('S', 1, 'N', 1)[1], support::Near(engine::Vec3(3.3f, 0, -7)));
+}
+
 TEST(ChaseDriving, SensorsSlowAndKeepOffTheBlockedSide) {
     float throttle = 0, steer = 0.8f;
     ProceedSensors({.rightBlockS = true}, 30, throttle, steer, 60);

@@ -273,6 +273,39 @@ TEST_F(TrafficSpawn, OnFinerSectorsTrafficComesASectorAwayButNoFartherThanTheNex
     }
 }
 
+// With the few cars and walkers a slow device's limits allow, every one counts: each sets off along a way that
+// leads towards the viewer, to pass him by rather than use its place up out of his sight. Round the ring about him
+// half of the ways do.
+TEST_F(TrafficSpawn, CarsAndWalkersSetOffTowardsTheViewer) {
+    Seconds(10.5f);
+    ASSERT_TRUE(traffic->Awaked());
+    const engine::Vec3 viewerAt = engine::Flat(viewer->Position());
+    int cars = 0, walkers = 0;
+    for (int i = 0; i < 120 && (cars < 24 || walkers < 24); ++i) {
+        Seconds(0.25f);
+        for (DrivableVehicle* car : Cars()) {
+            const engine::Vec3 at = engine::Flat(car->Position());
+            // Well towards him: a police car set off nearly across his way crashed at the turn towards him.
+            EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(car->Forward())), engine::Normalized(viewerAt - at)),
+                      TrafficManager::kTowardsViewerCosine)
+                << "a car set off away from the viewer, or across his way, at " << at.x << ", " << at.z;
+            PoolManager::Instance().ReturnToPool(&car->Owner());
+            ++cars;
+        }
+        for (BaseNPC* walker : World().FindAllOfType<BaseNPC>()) {
+            const auto* path = dynamic_cast<PedestrianHumanoidController*>(walker->CurrentController());
+            ASSERT_TRUE(path && path->CurrentToPoint());
+            const engine::Vec3 at = engine::Flat(walker->Position());
+            EXPECT_GT(engine::Dot(engine::Flat(path->CurrentToPoint()->Point) - at, viewerAt - at), 0)
+                << "a walker set off away from the viewer at " << at.x << ", " << at.z;
+            PoolManager::Instance().ReturnToPool(&walker->Owner());
+            ++walkers;
+        }
+    }
+    EXPECT_GE(cars, 24);
+    EXPECT_GE(walkers, 24);
+}
+
 TEST_F(TrafficSpawn, CarsLeftBehindOutsideTheActiveSectorsGoBackToThePool) {
     traffic->MaxCountPedestrians = 0;
     Seconds(20);
@@ -413,7 +446,8 @@ TEST_F(TrafficSpawn, NewCrimesBesideAStoodDownPoliceCarSetItChasingAgainOrBringA
     EXPECT_TRUE(pilot->IsWorking()) << "it stands by beside the crimes";
     EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1);
     const float before = engine::Distance(first->Position(), viewer->Position());
-    Watch(*first, 4);
+    // Sent away when it stood down, it turns round first, at its fifth of throttle.
+    Watch(*first, 8);
     EXPECT_EQ(PoliceCars(), std::pair(1, 1)) << "the star's one car is the one that was there";
     EXPECT_LT(engine::Distance(first->Position(), viewer->Position()), before - 10) << "it does not come for him";
 
@@ -440,6 +474,29 @@ TEST_F(TrafficSpawn, NewCrimesBesideAStoodDownPoliceCarSetItChasingAgainOrBringA
     Seconds(1);
     EXPECT_FALSE(first->Owner().ActiveInHierarchy());
     EXPECT_EQ(traffic->CurrentCopsVehicleCount(), 1) << "the stood-down car's slot was freed twice";
+}
+
+// The streets full, the first police car a star calls comes past their limit at once, and it alone: a robot car due at
+// the same time, the police's second car, or any other, waits for a place as ever.
+TEST_F(TrafficSpawn, PastTheFullStreetsLimitOnlyTheFirstPoliceCarAStarCallsComes) {
+    PutHeroInTheMiddle();
+    traffic->CopsPerStar = 2;
+    traffic->MaxCountVehicles = 2;
+    traffic->MaxCountPedestrians = 0;
+    // Robot cars are due from four seconds after the streets have filled.
+    traffic->TransformerSpawnCooldown = TrafficManager::kAwakeDelay + 4;
+    traffic->TransformerVehiclesPrefab = {app->Assets().Get<engine::Template>("templates/car.yaml")};
+    Seconds(TrafficManager::kAwakeDelay + 1.5f);
+    ASSERT_EQ(Cars().size(), 2U);
+    Seconds(4);
+    EXPECT_EQ(Cars().size(), 2U) << "a robot car came into the full streets";
+    FactionsManager& factions = FactionsManager::Instance();
+    factions.CommitedACrime();
+    factions.CommitedACrime();
+    Seconds(3);
+    EXPECT_EQ(PoliceCars(), std::pair(1, 1)) << "no police car came for the star";
+    EXPECT_EQ(Cars().size(), 3U) << "more than the police car came past the limit";
+    EXPECT_EQ(traffic->CurrentVehicleCount(), 3);
 }
 
 TEST_F(TrafficSpawn, APoliceCarsSlotIsFreedOnceWhetherItsOfficerLeftAliveOrDiedInside) {

@@ -56,6 +56,18 @@ struct Touching : btCollisionWorld::ContactResultCallback {
     }
 };
 
+/// The nearest hit of a convex cast, and which triangle of a mesh it met: a contact with a mesh is told apart by its
+/// face.
+struct ClosestTriangle : btCollisionWorld::ClosestConvexResultCallback {
+    using ClosestConvexResultCallback::ClosestConvexResultCallback;
+    int Triangle = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        // Bullet hands over only hits nearer than the nearest so far.
+        Triangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+};
+
 }  // namespace
 
 bool Impl::Passes(const ColliderSlot& part, const Filter& filter) const {
@@ -142,13 +154,14 @@ std::vector<Hit> Impl::Cast(const Vec3& origin, const Vec3& direction, float dis
                 hit.Point = origin + unit * hit.Distance;
                 hit.Normal = Normalized(From(result.m_hitNormalWorld));
             } else {
-                btCollisionWorld::ClosestConvexResultCallback result(from, to);
+                ClosestTriangle result(from, to);
                 btCollisionWorld::objectQuerySingle(&sphere, start, finish, holder->Object.get(),
                                                     part.Shape->Shape.get(), pose, result, 0);
                 if (!result.hasHit()) return;
                 hit.Distance = result.m_closestHitFraction * distance;
                 hit.Point = From(result.m_hitPointWorld);
                 hit.Normal = Normalized(From(result.m_hitNormalWorld));
+                hit.Triangle = result.Triangle;
             }
             if (Dot(hit.Normal, unit) > 0) hit.Normal = -hit.Normal;
             hits.push_back(hit);

@@ -50,8 +50,6 @@ void Impl::Simulate(float step) {
     std::vector<std::pair<BodySlot*, btTransform>> starts;
     for (BodySlot* body : BodyList) {
         if (!body->InWorld) continue;
-        // Only the step right after a sweep's stop meets the surface at the speed the sweep took away.
-        const std::optional<Vec3> swept = std::exchange(body->SweptVelocity, std::nullopt);
         Rigidbody& of = *body->Of;
         btRigidBody& rigid = *body->Rigid;
         Rigidbody::Pending& pending = of.pending;
@@ -157,7 +155,7 @@ void Impl::Simulate(float step) {
             if (spin.length() > most) spin *= most / spin.length();
             rigid.setAngularVelocity(spin);
         }
-        body->VelocityBefore = swept.value_or(From(rigid.getLinearVelocity()));
+        body->VelocityBefore = From(rigid.getLinearVelocity());
         body->SpinBefore = From(rigid.getAngularVelocity());
         if (!body->Wheels.empty()) StepWheels(*body, step);
         starts.emplace_back(body, rigid.getWorldTransform());
@@ -165,6 +163,7 @@ void Impl::Simulate(float step) {
 
     World->stepSimulation(step, 0, step);
 
+    for (BodySlot* body : BodyList) body->Swept.reset();
     for (auto& [body, from] : starts) {
         Sweep(*body, from);
         btRigidBody& rigid = *body->Rigid;
@@ -206,8 +205,8 @@ void Impl::Sweep(BodySlot& body, const btTransform& from) {
     filter.Skip = &body;
     filter.SkipFigure = body.Figure;
     float allowed = length;
-    Vec3 facing = kZero;  ///< of what stopped it
-    for (const ColliderSlot* part : body.Parts) {
+    BodySlot::Stop stop;
+    for (ColliderSlot* part : body.Parts) {
         btVector3 low, high;
         part->Shape->Shape->getAabb(btTransform::getIdentity(), low, high);
         const Vec3 half = From(high - low) / 2.0f;
@@ -235,7 +234,8 @@ void Impl::Sweep(BodySlot& body, const btTransform& from) {
             const float gap = hit.Distance * approach + core - reachTowards(-hit.Normal);
             if (const float here = std::max(0.0f, (gap - kSweepSkin) / approach); here < allowed) {
                 allowed = here;
-                facing = hit.Normal;
+                stop.Own = part;
+                stop.Met = hit;
             }
         }
     }
@@ -245,12 +245,25 @@ void Impl::Sweep(BodySlot& body, const btTransform& from) {
     rigid.setWorldTransform(stopped);
     rigid.setInterpolationWorldTransform(stopped);
     // Its speed into the surface goes here, or the joint of a limb stopped at the ground pulls it on and the sweep
-    // stops it again, step after step, at full speed. The next step's contact is still met at that speed.
+    // stops it again, step after step, at full speed. A free body it met takes its share of the blow, as the solver
+    // would have given it: the two go on at one speed along the normal, and a car pushes on the crate it hits.
+    const Vec3 facing = stop.Met.Normal;
+    BodySlot* other = stop.Met.Part->Body;
+    const bool free = other && other->InWorld && !other->Of->kinematic && other->Rigid->getInvMass() > 0;
     const Vec3 velocity = From(rigid.getLinearVelocity());
-    if (const float into = Dot(velocity, facing); into < 0) {
-        rigid.setLinearVelocity(To(velocity - facing * into));
-        body.SweptVelocity = velocity;
+    const Vec3 otherVelocity = free ? From(other->Rigid->getLinearVelocity()) : kZero;
+    if (const float into = Dot(velocity - otherVelocity, facing); into < 0 && rigid.getInvMass() > 0) {
+        const float mass = 1 / rigid.getInvMass();
+        const float share = free ? 1 / (1 + mass * other->Rigid->getInvMass()) : 1.0f;
+        stop.Impulse = -into * mass * share;
+        rigid.setLinearVelocity(To(velocity + facing * (stop.Impulse / mass)));
+        if (free) {
+            other->Rigid->activate(true);
+            other->Rigid->setLinearVelocity(To(otherVelocity - facing * (stop.Impulse * other->Rigid->getInvMass())));
+        }
     }
+    // The manifolds of this step were found before it got there: what stopped it hears of the blow from the report.
+    body.Swept = stop;
     World->updateSingleAabb(&rigid);
 }
 
@@ -348,6 +361,23 @@ struct Outgoing {
 void Impl::Report() {
     std::map<std::pair<uint64_t, uint64_t>, std::pair<ColliderSlot*, ColliderSlot*>> overlaps;
     std::map<ContactKey, Touch> touches;
+    // The touch of a pair of faces, begun at the first point where they meet: the end of a turning body strikes faster
+    // than its middle moves.
+    const auto touchAt = [&touches](const ContactKey& key, const Side& sideA, const Side& sideB, ColliderSlot& b,
+                                    const Vec3& meet) -> Touch& {
+        auto [entry, made] = touches.try_emplace(key);
+        Touch& touch = entry->second;
+        if (made) {
+            touch.A = sideA;
+            touch.B = sideB;
+            touch.ForA.Other = b.Of;
+            touch.ForA.OtherBody = sideB.Body ? sideB.Body->Of : nullptr;
+            touch.ForA.RelativeVelocity = VelocityAt(sideB.Body, meet) - VelocityAt(sideA.Body, meet);
+            touch.Awake =
+                (sideA.Body && sideA.Body->Rigid->isActive()) || (sideB.Body && sideB.Body->Rigid->isActive());
+        }
+        return touch;
+    };
     const int manifolds = Dispatch.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* manifold = Dispatch.getManifoldByIndexInternal(i);
@@ -374,26 +404,35 @@ void Impl::Report() {
                 std::swap(faceA, faceB);
                 flip = true;
             }
-            auto [entry, made] = touches.try_emplace({sideA.Id, sideB.Id, faceA, faceB});
-            Touch& touch = entry->second;
-            if (made) {
-                touch.A = sideA;
-                touch.B = sideB;
-                touch.ForA.Other = b->Of;
-                touch.ForA.OtherBody = sideB.Body ? sideB.Body->Of : nullptr;
-                // At the first point where they meet: the end of a turning body strikes faster than its middle
-                // moves.
-                const Vec3 meet = From(point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
-                touch.ForA.RelativeVelocity = VelocityAt(sideB.Body, meet) - VelocityAt(sideA.Body, meet);
-                touch.Awake =
-                    (sideA.Body && sideA.Body->Rigid->isActive()) || (sideB.Body && sideB.Body->Rigid->isActive());
-            }
             // Bullet's normal points from its second object into its first.
             const Vec3 normal = From(point.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
             const Vec3 at = From(point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
+            Touch& touch = touchAt({sideA.Id, sideB.Id, faceA, faceB}, sideA, sideB, *b, at);
             touch.ForA.Points.push_back({at, normal, point.getDistance(), a->Of, b->Of});
             touch.ForA.Impulse += normal * point.getAppliedImpulse();
         }
+    }
+    // A body the sweep stopped met what stopped it in this step, with the impulse the sweep gave it; no manifold
+    // holds that yet. Reported with the rest, the blow is heard as a solver's would be, at the speed it came in.
+    for (BodySlot* body : BodyList) {
+        if (!body->InWorld || !body->Swept) continue;
+        const BodySlot::Stop& stop = *body->Swept;
+        ColliderSlot* a = stop.Own;
+        ColliderSlot* b = stop.Met.Part;
+        if (!a->Life.Alive() || !b->Life.Alive()) continue;
+        Side sideA = SideOf(*a), sideB = SideOf(*b);
+        int faceA = 0, faceB = FaceAt(*b, stop.Met.Triangle);
+        Vec3 normal = stop.Met.Normal;  // out of what it met, into the body
+        if (sideA.Id > sideB.Id) {
+            std::swap(sideA, sideB);
+            std::swap(a, b);
+            std::swap(faceA, faceB);
+            normal = -normal;
+        }
+        Touch& touch = touchAt({sideA.Id, sideB.Id, faceA, faceB}, sideA, sideB, *b, stop.Met.Point);
+        touch.Awake = true;
+        touch.ForA.Points.push_back({stop.Met.Point, normal, 0, a->Of, b->Of});
+        touch.ForA.Impulse += normal * stop.Impulse;
     }
 
     std::vector<Outgoing> out;

@@ -65,6 +65,7 @@ struct Hit {
     ColliderSlot* Part = nullptr;
     Vec3 Point{0}, Normal{0};
     float Distance = 0;
+    int Triangle = -1;  ///< of a mesh, as Bullet numbers them, where a sphere cast met one
 };
 
 struct BodySlot {
@@ -84,9 +85,14 @@ struct BodySlot {
     btTransform Previous, Current;  ///< the last two stepped poses of the object, for drawing between them
     bool Interpolating = false;
     Vec3 VelocityBefore = kZero;
-    /// Its velocity as a sweep stopped it at a surface, before the sweep took the speed into that surface away: the
-    /// contact of the next step is met at it.
-    std::optional<Vec3> SweptVelocity;
+    /// Where this step's sweep stopped it, and the impulse that took its speed into what it met: reported as the
+    /// contact it is, since the manifolds of the step were found before it got there.
+    struct Stop {
+        ColliderSlot* Own = nullptr;
+        struct Hit Met;
+        float Impulse = 0;
+    };
+    std::optional<Stop> Swept;
     Vec3 SpinBefore = kZero;  ///< radians a second, with `VelocityBefore`: a turning body's corners move faster
     /// What its wheels stood on when last looked for, after a step so that the game reads the present.
     struct Ground {

@@ -137,12 +137,15 @@ float SphericalCollision::Process(const engine::Vec3& cameraTarget, const engine
     const float nearest = Nearest(hits, distance, tolerance, blockers);
     if (nearest < distance) return Clamped(nearest, distance);
     // A ray that starts deep in a crown meets none of its faces on the way out. Looked at from where the camera would
-    // stand, something solid lies between it and the look-at point, so the point is inside it: every place back there
-    // is in it too, and the view comes in as close as the hero allows.
+    // stand, something solid lies between it and the look-at point, so the point is inside it. Inside a wall every
+    // place back there is in it too, and the view comes in as close as the hero allows. Leaves are another thing: the
+    // camera that met the crown's face from its place stands outside it, where it may stay while he passes through,
+    // and not in the leaves at his head.
+    static const int leaves = engine::LayerNamed("CameraObstacle");
     const engine::Vec3 camera = cameraTarget - cameraDir * distance;
     for (const engine::RaycastHit& hit : Physics().RaycastAll({camera, cameraDir}, distance, CastOptions())) {
         if (hit.Collider && Classify(*hit.Collider, ignoreTag, transparentTag, blockers) == CollisionClass::Collision)
-            return Clamped(0, distance);
+            return hit.Collider->Owner().Layer == leaves ? distance : Clamped(0, distance);
     }
     return distance;
 }

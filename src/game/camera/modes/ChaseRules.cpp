@@ -130,10 +130,14 @@ RoomToSeeHim::View RoomToSeeHim::Find(CameraCollision* collision, const engine::
     const View wanted = look(0);
     // Never more than the distance asked for: a short one is the mode's own choice.
     const float least = std::min(kLeast, distance);
-    if (wanted.room >= least - 0.01f) return wanted;
+    const float enough = std::min(std::max(whole, kLeast), distance);
+    // The view wanted will do down to the least room; once turned aside, it comes back only where it has room enough,
+    // or it would come back into a place where he is seen from inside his faded body.
+    const float needed = shown != 0 || wholeWanted ? enough : least;
+    if (wanted.room >= needed - 0.01f) return wanted;
     // Only what stays is a wall to turn from, a parked car as much as a house. A car going by behind him moves on; the
     // camera comes in before it, and the view stays the player's.
-    if (Turned(collision, base, offset, head, forward, distance, 0, true).room >= least - 0.01f) return wanted;
+    if (Turned(collision, base, offset, head, forward, distance, 0, true).room >= needed - 0.01f) return wanted;
     View best = wanted;
     // Where no way round has room enough, the view shown now is weighed too: it was the best way a moment ago, and
     // dropping it for the view wanted would bring the camera into his head.
@@ -144,14 +148,14 @@ RoomToSeeHim::View RoomToSeeHim::Find(CameraCollision* collision, const engine::
     for (float turn = kRoomStep; turn <= kRoomFarthest; turn += kRoomStep) {
         for (const float way : {side, -side}) {
             const View seen = look(way * turn);
-            if (seen.room >= least) {
+            if (seen.room >= enough) {
                 // Back towards the view wanted while there is still room, so that it turns no more than it must.
                 float inside = turn - kRoomStep, found = turn;
                 View kept = seen;
                 for (int i = 0; i < kRoomRefinements; ++i) {
                     const float middle = (inside + found) / 2;
                     const View between = look(way * middle);
-                    if (between.room >= least) {
+                    if (between.room >= enough) {
                         found = middle;
                         kept = between;
                     } else {

@@ -54,7 +54,7 @@ struct CollisionFollow {
 /// the fixed world and a car parked: what is on its way, a car going by, only brings the camera in. People, standing
 /// or walking, are looked through and do neither.
 struct RoomToSeeHim {
-    static constexpr float kLeast = 0.9f;  ///< metres off his head the camera must be able to stand
+    static constexpr float kLeast = 0.9f;  ///< metres off his head the camera must be able to stand in the view wanted
 
     struct View {
         engine::Vec3 forward;  ///< the view's direction, turned or not
@@ -81,6 +81,12 @@ struct RoomToSeeHim {
     static engine::Vec3 NoNearer(const engine::Vec3& placed, const View& shown, const engine::Vec3& head, float least);
 
     float side = 1;  ///< the way it last turned, tried first so that it does not swap sides in a narrow place
+    /// Metres off his head a view turned aside must leave the camera, at least `kLeast`: a mode that fades him out
+    /// nearer asks for room enough to see him whole.
+    float whole = kLeast;
+    /// The view wanted too must leave `whole`, when a way round has that much: on the move, a pier or a post passes
+    /// behind him in a moment, and a view kept in close for it sees him from inside his faded body.
+    bool wholeWanted = false;
 };
 
 /// How far aside the view stands turned, `current` radians, when the room wants `goal`: out at once when more is

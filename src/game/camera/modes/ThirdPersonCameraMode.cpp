@@ -35,6 +35,11 @@ constexpr float kUpright = 0.9f;  ///< the least upward part of the target's up 
 /// his body: half faded there, and gone whole from `kGoneNear` in, where his back would fill half the picture.
 constexpr float kSeeThroughNear = 1.2f;
 constexpr float kGoneNear = 0.8f;
+/// Metres off his head that a view turned aside from a wall must leave, so that he is seen whole from it: a view with
+/// less, along a shop front's piers, is one from inside his faded body.
+constexpr float kRoomToSeeHimWhole = 1.5f;
+/// Metres a second above which he is on the move, and the view goes round what comes behind him rather than in close.
+constexpr float kOnTheMove = 1;
 
 float DistanceToSegment(const engine::Vec3& point, const engine::Vec3& a, const engine::Vec3& b) {
     const engine::Vec3 ab = b - a;
@@ -61,6 +66,12 @@ float NearestOfHim(const engine::Object& target, const engine::Vec3& head, const
 
 /// Metres more room off his head for which the view he gets up to is reset behind him.
 constexpr float kMoreRoomToGetUpTo = 0.5f;
+/// Seconds a word to swing behind him holds: longer than a frame or a physics step at a few frames a second.
+constexpr float kSwingBehindHold = 0.25f;
+/// Share a second of the way round behind him that the view swings while he is led somewhere.
+constexpr float kSwingBehindRate = 3;
+/// Seconds after the player last turned the view before the swing takes it again.
+constexpr float kSwingAfterTurn = 1;
 
 }  // namespace
 
@@ -125,6 +136,7 @@ void ThirdPersonCameraMode::Init() {
     lastSample = at;
     resetTimeout = 0;
     turnAside = 0;
+    rooms.whole = kRoomToSeeHimWhole;
     // The fader is there before he first comes near: made at the first crossing, in the frame's last pass, it would
     // fade nothing until the frame after.
     TransparencyManager::Instance();
@@ -159,6 +171,10 @@ void ThirdPersonCameraMode::ResetWhenHeldIn() {
         return RoomToSeeHim::Turned(collision.Get(), at, Offset(), GetTargetHeadPos(), dir, distance, 0, true).room;
     };
     if (room(behind) > room(Math::ToCartesian(rotX, rotY)) + kMoreRoomToGetUpTo) Reset();
+}
+
+void ThirdPersonCameraMode::SwingBehindTarget() {
+    swingBehindTimeout = kSwingBehindHold;
 }
 
 void ThirdPersonCameraMode::StartAgain() {
@@ -302,9 +318,11 @@ void ThirdPersonCameraMode::UpdateDir() {
         const engine::Vec3 forward = Target->Forward();
         rotX = std::atan2(forward.x, forward.z);
     }
+    SwingBehind();
     engine::Vec3 dir = Math::ToCartesian(rotX, rotY);
     UpdateAutoReset(dir);
     const float distance = config->GetFloat("Distance");
+    rooms.wholeWanted = targetVelocity > kOnTheMove;
     const RoomToSeeHim::View room =
         rooms.Find(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, distance, turnAside);
     turnAside = EaseTurnAside(turnAside, room.turn, DeltaTime());
@@ -313,7 +331,7 @@ void ThirdPersonCameraMode::UpdateDir() {
         shown = RoomToSeeHim::Turned(collision.Get(), Drawn(), Offset(), GetTargetHeadPos(), dir, distance, turnAside);
         // On the way back the view never passes through a place with no room to see him: as he steps off a window
         // the eased view still looks back at the glass, where the camera would come into his head.
-        if (shown.room < std::min(RoomToSeeHim::kLeast, distance)) {
+        if (shown.room < std::min(rooms.whole, distance)) {
             turnAside = room.turn;
             shown = room;
         }
@@ -324,9 +342,8 @@ void ThirdPersonCameraMode::UpdateDir() {
         // physics step measured the room along the view of the frame before, turned or not.
         UpdateDistance();
         targetDistance = std::min(targetDistance, shown.distance);
-        const engine::Vec3 placed =
-            RoomToSeeHim::NoNearer(cameraTarget - Cam().Forward() * targetDistance, shown, GetTargetHeadPos(),
-                                   std::min(RoomToSeeHim::kLeast, distance));
+        const engine::Vec3 placed = RoomToSeeHim::NoNearer(cameraTarget - Cam().Forward() * targetDistance, shown,
+                                                           GetTargetHeadPos(), std::min(rooms.whole, distance));
         // The place the room was weighed at lies back from another point than the one the camera looks at, nearer
         // his head: from its own look-at point, over his shoulder, the way there may cross the leaves of a crown he
         // falls through. It comes in before them, as a ray finds them: turned along a shop's glass, a sphere's sweep
@@ -343,6 +360,19 @@ void ThirdPersonCameraMode::UpdateDir() {
         fading.UpdateObject(*Target, fading.TransparencyMax * share);
     }
     lastTargetPos = Drawn();
+}
+
+void ThirdPersonCameraMode::SwingBehind() {
+    if (swingBehindTimeout <= 0) return;
+    swingBehindTimeout -= DeltaTime();
+    // Walked round a car to its door, a view left where the player had it ends up on the car's far side, the car
+    // between it and him, or pressed in between him and the car's flank: it goes round with him instead, unless the
+    // player is turning it himself.
+    if (rotationInputTimeout < kSwingAfterTurn || Target->Up().y <= kUpright) return;
+    const engine::Vec3 forward = Target->Forward();
+    const float part = engine::Clamp01(DeltaTime() * kSwingBehindRate);
+    rotX += std::remainder(std::atan2(forward.x, forward.z) - rotX, 2 * engine::kPi) * part;
+    rotY += (config->GetFloat("DefaultYRotation") * Math::kDegreesToPitch - rotY) * part;
 }
 
 void ThirdPersonCameraMode::UpdateAutoReset(engine::Vec3& dir) {

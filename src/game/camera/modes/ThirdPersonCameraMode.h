@@ -55,6 +55,7 @@ public:
     /// Also taken by itself when the target moves farther in one step than anything but a teleport can.
     void SnapToTarget() override;
     void ResetWhenHeldIn() override;
+    void SwingBehindTarget() override;
     void GameUpdate() override;
     void FixedStepUpdate() override;
     void PostUpdate() override;
@@ -77,6 +78,7 @@ protected:
     void UpdateFOV();
     void UpdateDir();
     void UpdateAutoReset(engine::Vec3& dir);
+    void SwingBehind();
     engine::Vec3 GetOffsetPos() const;
     /// `camera` brought in along the line from the look-at point until a ray from that point meets nothing solid.
     engine::Vec3 InSightOfTheLookAt(const engine::Vec3& camera) const;
@@ -108,6 +110,7 @@ private:
     engine::Vec3 springVelocity{0};
     float activateTimeout = 0;
     float resetTimeout = 0;
+    float swingBehindTimeout = 0;  ///< seconds left of the swing round behind the target it was last told of
     PositionFilter targetFilter{10, 1};
     float currentAutoAimDuration = 0;
     bool currentAutoAimPerformed = false;

@@ -30,7 +30,10 @@ protected:
     void OnCreate() override;
     void OnStep() override;
     void SlowUpdate();
-    void RecalcMovePoint();
+    /// `offTheLeg`: the route moved on before he got to his move point, so he first walks to the new leg's start.
+    void RecalcMovePoint(bool offTheLeg = false);
+    /// He has not walked to the start of his leg yet.
+    bool Approaching() const { return cameFromPoint != nullptr; }
 
     std::optional<SlowUpdateProc> slowUpdateProc;
     const RoadMapPoint* currentFromPoint = nullptr;
@@ -38,6 +41,9 @@ protected:
     RoadMap* m_Map = nullptr;
     int currentLine = 1;
     float stayingTime = 0;
+    /// While he walks to the start of his leg (`MovePoint`): the point before the leg's, and the leg's end.
+    const RoadMapPoint* cameFromPoint = nullptr;
+    engine::Vec3 legEnd = engine::kZero;
 };
 
 }  // namespace game

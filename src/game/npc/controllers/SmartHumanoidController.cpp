@@ -601,8 +601,9 @@ void SmartHumanoidController::OnFrame() {
     Owner().SetLocalPose(engine::kZero, engine::kIdentity);
     currentAttackState = WeaponController ? WeaponController->UpdateAttackState(attackEnemy) : AttackState{};
     // No blow, nor a robot's smash, for a foe who lies knocked down: each would throw him down again before he
-    // could rise, for as long as he lived. He is struck again once he is up.
-    if (currentAttackState.MeleeAttackState != MeleeAttackState::None && LiesDown(enemyTarget.Get())) {
+    // could rise, for as long as he lived. He is struck again a moment after he is up.
+    if (currentAttackState.MeleeAttackState != MeleeAttackState::None &&
+        SparedABlow(enemyTarget.Get(), World().Time().Now())) {
         currentAttackState.MeleeAttackState = MeleeAttackState::None;
         currentAttackState.CanAttack = false;
     }
@@ -615,6 +616,12 @@ bool LiesDown(const HitEntity* target) {
     if (dynamic_cast<const RagdollStatus*>(target) || dynamic_cast<const RagdollDamageReciever*>(target)) return true;
     const auto* human = dynamic_cast<const Human*>(target);
     return human != nullptr && human->CurrentRagdoll() != nullptr;
+}
+
+bool SparedABlow(const HitEntity* target, double now) {
+    if (LiesDown(target)) return true;
+    const auto* human = dynamic_cast<const Human*>(target);
+    return human != nullptr && now - human->RoseAt() < kRiseGrace;
 }
 
 bool ShownToThePlayer(const engine::Object& body, const engine::Vec3& chest, engine::LayerMask blockers) {

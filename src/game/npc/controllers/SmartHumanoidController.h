@@ -34,6 +34,12 @@ bool PassesSightFilter(Relations relation, bool maniac);
 bool ShouldFlee(ActionType type, float health, float maxHealth);
 /// Whether `target` is a person who lies knocked down, whom no blow is struck at.
 bool LiesDown(const HitEntity* target);
+/// Seconds a person who got up after being knocked down has on his feet before a blow is struck at him again: thrown
+/// down and struck again the moment he stood, a hero among robots was smashed down time after time without once
+/// standing free to run or take off.
+inline constexpr double kRiseGrace = 3;
+/// Whether `target` lies knocked down or got up less than `kRiseGrace` ago at `now`: no blow is struck at him.
+bool SparedABlow(const HitEntity* target, double now);
 /// Whether a line from `from` to `to` reaches `target`: nothing on `blockers` lies between, or the first thing struck
 /// is the target's own or the vehicle the player sits in.
 bool ShotReaches(const engine::Vec3& from, const engine::Vec3& to, HitEntity& target, engine::LayerMask blockers);

@@ -183,9 +183,10 @@ void BaseStatusNPC::OnCollision(const engine::Vec3& relativeVelocity, const engi
 
 HitEntity* BaseStatusNPC::FindCollisionDriver(engine::Object* other) {
     if (other == nullptr) return nullptr;
-    // The driver of the vehicle that struck; a body that runs into the NPC by itself strikes on its own account.
-    if (auto* vehicle = other->FindInParents<VehicleStatus>()) return vehicle->GetVehicleDriver();
-    return other->FindInParents<Player>();
+    // The driver of the vehicle that struck, or nobody: the hero's own body sprinting or flying into someone knocks
+    // him down without it being the hero's crime.
+    auto* vehicle = other->FindInParents<VehicleStatus>();
+    return vehicle ? vehicle->GetVehicleDriver() : nullptr;
 }
 
 void BaseStatusNPC::KnockOver(bool /*byCollision*/, const engine::Vec3& /*force*/) {}

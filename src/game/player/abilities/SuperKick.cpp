@@ -200,15 +200,26 @@ void SuperKick::FaceTheMarkedBody() {
     // kick winds up, so the box comes round onto him; what the turn takes out of the box is dropped as it leaves.
     Player* hero = player.Get();
     const auto marked = hero ? hero->BodyUnderCrosshair() : std::nullopt;
-    if (!marked) return;
-    if (engine::Length(engine::Flat(marked->Body->Position() - hero->Position())) > kFaceReach) return;
-    const auto colliders = marked->Body->Owner().FindAllInChildren<engine::Collider>();
-    if (std::ranges::none_of(colliders, [&](const engine::Collider* part) {
-            return !part->IsTrigger() && Kickable(part->Owner().Layer);
-        }))
-        return;
+    // One the box would not meet once he faced him is left alone: the turn would take from the box what stood in it
+    // and kick the air, the stamina spent.
+    if (!marked || !Reaches(*marked->Body)) return;
     meant = marked->Body;
     hero->FaceTheKick(*marked, TimeOffsetForAnimation);
+}
+
+bool SuperKick::Reaches(const HitEntity& body) const {
+    const Player* hero = player.Get();
+    const auto* box = Get<engine::BoxCollider>();
+    if (!hero || !box) return false;
+    // The far face of the box, before him.
+    const engine::Vec3 tip = box->Center() + engine::Vec3(0, 0, box->Size().z / 2);
+    const float reach = hero->Owner().InverseTransformPoint(Owner().TransformPoint(tip)).z;
+    // Measured from him at the box's height, whichever way he faces now.
+    const engine::Vec3 from = engine::WithY(hero->Position(), Owner().TransformPoint(box->Center()).y);
+    return std::ranges::any_of(body.Owner().FindAllInChildren<engine::Collider>(), [&](const engine::Collider* part) {
+        if (part->IsTrigger() || !Kickable(part->Owner().Layer)) return false;
+        return engine::Length(engine::Flat(part->ClosestPoint(from) - hero->Position())) <= reach;
+    });
 }
 
 engine::Routine SuperKick::HitLater() {
@@ -323,7 +334,10 @@ void SuperKick::KickBigDynamic(engine::Rigidbody* r) {
     if (auto* vehicle = r->Owner().FindInParents<DrivableVehicle>()) {
         if (VehicleStatus* status = vehicle->GetVehicleStatus()) DealKick(*status);
         const bool motorcycle = vehicle->GetVehicleType() == VehicleType::Motorbike;
-        Push(*r, motorcycle ? multipliers.motorcycle : multipliers.car);
+        // Deliberately at its middle: where the foot strikes, by a corner of a car parked beside him, lies some three
+        // metres along it from its middle, and the push there whirled it at near 80 radians a second, its sill
+        // striking the street within a step, hard enough to wreck it beside him and throw him down with its blast.
+        PushAt(*r, motorcycle ? multipliers.motorcycle : multipliers.car, r->WorldCenterOfMass());
         PlayKickSound(TypeOfSound::KickCar);
         return;
     }
@@ -337,12 +351,16 @@ void SuperKick::PlayKickSound(TypeOfSound sound) const {
 }
 
 void SuperKick::Push(engine::Rigidbody& r, float multiplier) {
+    PushAt(r, multiplier, Position() + engine::kUp);
+}
+
+void SuperKick::PushAt(engine::Rigidbody& r, float multiplier, const engine::Vec3& point) {
     engine::LogInfo("PUSH FORCE = {}", multiplier);
     const float m = IgnoreMass ? r.Mass() : 1;
     const Player* hero = player.Get();
     const engine::Vec3 forward = hero ? hero->Forward() : Forward();
     const engine::Vec3 force = (forward * HorizontalPushForce + engine::kUp * VerticalPushForce) * m * multiplier;
-    r.AddForceAtPosition(force, Position() + engine::kUp);
+    r.AddForceAtPosition(force, point);
     r.AddTorque(-engine::kUp);
     SetInKickState(false);
 }

@@ -51,7 +51,6 @@ public:
     static constexpr float MaxKickDistance = 5;    ///< metres
     static constexpr float KickCooldown = 3;       ///< seconds between kicks
     static constexpr int kRagdollSearchDepth = 6;  ///< parents climbed from a kicked bone to its ragdoll
-    static constexpr float kFaceReach = 2;         ///< metres within which he turns to the body the crosshair marks
 
     /// A kick is under way; getting into vehicles waits for it. Shared by every kick of the game.
     static bool IsInKickState();
@@ -75,8 +74,10 @@ public:
     bool KickConditions() const;
     /// Forgets the target and hides the button, as when the hero's body changes.
     void Reset();
-    /// Hurls `r` along the hero's facing and up; ends the kick.
+    /// Hurls `r` along the hero's facing and up, pushed where the foot strikes; ends the kick.
     void Push(engine::Rigidbody& r, float multiplier);
+    /// The same, pushed at `point`.
+    void PushAt(engine::Rigidbody& r, float multiplier, const engine::Vec3& point);
     engine::Collider* Target() const { return targetCollider.Get(); }
 
 protected:
@@ -91,8 +92,10 @@ private:
     void Kick();
     /// What a kick can hurl lies on this layer.
     bool Kickable(int layer) const;
-    /// As the kick winds up, he turns to the body the crosshair marks near him.
+    /// As the kick winds up, he turns to the body the crosshair marks near him, when his foot reaches it.
     void FaceTheMarkedBody();
+    /// Whether the box, turned onto `body`, meets it: some part of it lies no farther from him than the box reaches.
+    bool Reaches(const HitEntity& body) const;
     /// Whether `other`, staying in the box, is the body the kick was turned to, taking the target over from another.
     bool TakesOver(const engine::Collider& other) const;
     engine::Routine HitLater();
