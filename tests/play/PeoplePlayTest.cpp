@@ -695,41 +695,93 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     // body would stop his shots.
     ASSERT_TRUE(WalkTo([&] { return taxi->Position() + taxi->Forward() * 3.5f; }, 0.8f, 5)) << "past the taxi";
     // The hero draws his pistol (3) and, the left button held, runs after him keeping him in the middle of the
-    // view with the mouse; the aim's assist does the rest, as it does for a player.
+    // view with the mouse; the aim's assist does the rest, as it does for a player. Knocked down again (the pair
+    // go for the hero, and one may run over the other), he lies where he fell and the hero looks down at him and
+    // shoots, stepping back off him if he lies at his feet.
     const int money = game::PlayerInfoManager::Money();
     Tap(Key::Digit3);
     Seconds(0.3f);
+    const auto view = [] { return engine::Camera::Main()->Owner().Forward(); };
+    const auto pitchOf = [](const Vec3& d) {
+        return std::asin(std::clamp(engine::Normalized(d).y, -1.0f, 1.0f)) * engine::kRadToDeg;
+    };
+    // Which way and how far a pixel of the mouse tilts the view, learnt once.
+    const float level = pitchOf(view());
+    MoveMouse({0, 10});
+    Frames(2);
+    const float perY = (pitchOf(view()) - level) / 10;
+    ASSERT_GT(std::abs(perY), 1e-3f) << "the mouse does not tilt the view";
+    // What lies in the street and what lies there to be picked up, as it was the frame before he died: the body and
+    // the money his death leaves are what is new after it. A passer-by the held fire brings down on the way lies
+    // and drops his own, which are none of his.
+    const auto lyingBodies = [&] {
+        std::set<Object*> found;
+        for (auto* one : World().FindAllOfType<game::RagdollWakeUper>())
+            if (one->Owner().ActiveInHierarchy()) found.insert(&one->Owner());
+        return found;
+    };
+    const auto moneyAbout = [&] {
+        std::set<game::MoneyPickup*> found;
+        for (auto* one : World().FindAllOfType<game::MoneyPickup>())
+            if (one->Owner().ActiveInHierarchy()) found.insert(one);
+        return found;
+    };
+    std::set<Object*> lyingBefore;
+    std::set<game::MoneyPickup*> moneyBefore;
+    Object* layIn = nullptr;  // the body he lay in, knocked down, the frame before he died
     Vec3 fell = body->Position();
     Press(Key::MouseLeft);
-    bool running = false;
     int aimed = 0;
     const bool killed = WaitFor(
         [&] {
-            if (!status->IsDead() && body->ActiveSelf()) {
-                fell = body->Position();
-                // The crosshair's ray starts at the camera, over the hero's shoulder.
-                const float off = HeadingTo(fell - engine::Camera::Main()->Owner().Position());
-                if (std::abs(off) > 1) MoveMouse({std::clamp(off * 1.5f, -30.0f, 30.0f), 0});
-                const bool far = engine::Length(engine::Flat(fell - hero->Position())) > 8;
-                if (far && !running) Press(Key::W);
-                if (!far && running) Release(Key::W);
-                running = far;
-            }
+            if (status->IsDead()) return true;
             if (++aimed == 60) Screenshot("firing");
-            return status->IsDead();
+            lyingBefore = lyingBodies();
+            moneyBefore = moneyAbout();
+            layIn = status->CurrentRagdoll();
+            const bool up = body->ActiveSelf();
+            const engine::Object* hips = status->GetRagdollHips();
+            fell = up ? body->Position() : hips ? hips->Position() : fell;
+            // The crosshair's ray starts at the camera, over the hero's shoulder: at his chest, or at the body lying.
+            const Vec3 aim = (up ? fell + Vec3(0, 1.2f, 0) : fell) - engine::Camera::Main()->Owner().Position();
+            const float off = HeadingTo(aim);
+            const float tilt = pitchOf(aim) - pitchOf(view());
+            MoveMouse({std::abs(off) > 1 ? std::clamp(off * 1.5f, -30.0f, 30.0f) : 0,
+                       std::abs(tilt) > 1 ? std::clamp(0.5f * tilt / perY, -20.0f, 20.0f) : 0});
+            const float away = engine::Length(engine::Flat(fell - hero->Position()));
+            Hold(Key::W, up && away > 8);
+            Hold(Key::S, !up && away < 3);
+            return false;
         },
         12);
-    if (running) Release(Key::W);
+    Hold(Key::W, false);
+    Hold(Key::S, false);
     Release(Key::MouseLeft);
-    ASSERT_TRUE(killed) << "the shots never killed him";
-    EXPECT_EQ(Corpses(fell), 1);
-    std::vector<game::MoneyPickup*> drops = MoneyNear(fell);
-    ASSERT_EQ(drops.size(), 1u);
+    ASSERT_TRUE(killed) << "the shots never killed him; he " << (body->ActiveSelf() ? "stands" : "lies") << " "
+                        << engine::Distance(fell, hero->Position()) << " m from the hero";
+    const std::set<Object*> lying = lyingBodies();
+    std::vector<Object*> newBodies;
+    std::ranges::set_difference(lying, lyingBefore, std::back_inserter(newBodies));
+    const std::set<game::MoneyPickup*> moneyNow = moneyAbout();
+    std::vector<game::MoneyPickup*> drops;
+    std::ranges::set_difference(moneyNow, moneyBefore, std::back_inserter(drops));
+    // One body for one kill: the one he lay in, now a corpse, or the one he fell into, and no second.
+    EXPECT_EQ(newBodies.size() + (layIn && lying.contains(layIn) ? 1 : 0), 1u)
+        << (layIn ? "he lay knocked down as he died" : "he stood as he died");
+    ASSERT_EQ(drops.size(), 1u) << "his death dropped no money or more than once";
     game::MoneyPickup* drop = drops.front();
     const Vec3 where = drop->Position();
     Frames(30);
     Screenshot("corpse");
-    const bool reached = WalkTo([&] { return where; }, 0.3f, 6);
+    // Onto the money until he takes it: it may lie at the foot of a shop front, where walking on into the wall he
+    // would jump and climb it.
+    Vec3 tookAt = hero->Position();
+    const bool reached = WalkTo(
+        [&] {
+            if (drop->Owner().ActiveInHierarchy()) return where;
+            return tookAt = hero->Position();
+        },
+        0.3f, 6);
     Screenshot("to-the-money");
     ASSERT_TRUE(reached) << "the hero walks onto the money: he stopped " << engine::Distance(hero->Position(), where)
                          << " m off, at " << player->Health.Current << " health, "
@@ -738,12 +790,16 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
                              : player->IsActiveAndEnabled()                        ? "on his feet"
                                                                                    : "knocked out");
     Frames(5);
-    const int gained = game::PlayerInfoManager::Money() - money;
-    EXPECT_THAT(gained, testing::AllOf(testing::Ge(80), testing::Le(132)));  // a VIP earns up to 10 % more
     EXPECT_FALSE(drop->Owner().ActiveInHierarchy());
-    // Off along the pavement and back: east of it stand the shop fronts.
-    ASSERT_TRUE(WalkTo([&] { return where + Vec3(0, 0, 3); }, 0.5f, 4));
-    ASSERT_TRUE(WalkTo([&] { return where; }, 0.3f, 4));
+    // A passer-by's money that lay on his way pays too, as much again.
+    const int alsoTaken = static_cast<int>(std::ranges::count_if(
+        moneyNow, [&](game::MoneyPickup* other) { return other != drop && !other->Owner().ActiveInHierarchy(); }));
+    const int gained = game::PlayerInfoManager::Money() - money;
+    // a VIP earns up to 10 % more
+    EXPECT_THAT(gained, testing::AllOf(testing::Ge(80 * (1 + alsoTaken)), testing::Le(132 * (1 + alsoTaken))));
+    // Off along the pavement and back to where he took it.
+    ASSERT_TRUE(WalkTo([&] { return tookAt + Vec3(0, 0, 3); }, 0.5f, 4));
+    ASSERT_TRUE(WalkTo([&] { return tookAt; }, 0.3f, 4));
     Frames(5);
     EXPECT_EQ(game::PlayerInfoManager::Money() - money, gained) << "taken once";
 }
