@@ -331,6 +331,8 @@ protected:
     /// The farthest a robot's smash may throw him, metres, and the moment he has on his feet after getting up.
     static constexpr float kMostSmashThrow = 6;
     static constexpr double kRiseGrace = 2.5;
+    /// How near a robot on foot comes before the newcomer of the smash play stops to face it, metres.
+    static constexpr float kFacesWithin = 15;
     double play = 0;
     game::Player* hero = nullptr;
     std::vector<Hurt> hurts;
@@ -519,12 +521,12 @@ TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNot
         World().Time().Now() - play, hurts.size(), byNPCs, knockOuts, robotsMet, offers, shortest);
 }
 
-// A newcomer walks the streets with the robots due twenty seconds in, until one of them has smashed him to the ground
-// and he has got up again. Every loss of his health, on his feet or lying, is a blow somebody dealt, or one knock of
-// his body against the street: flung against the robot that struck him, and the robot the same smash threw, his body
-// lost more than the smash itself to three knocks of his limbs in a twentieth of a second, and he was out before he
-// could see what had happened. Each robot that hurts him was in his picture, drawn whole and not faded by the camera
-// as it stood before the lens, a moment before.
+// A newcomer walks the streets with the robots due twenty seconds in, stops to face one that comes near, until one of
+// them has smashed him to the ground and he has got up again. Every loss of his health, on his feet or lying, is a blow
+// somebody dealt, or one knock of his body against the street: flung against the robot that struck him, and the robot
+// the same smash threw, his body lost more than the smash itself to three knocks of his limbs in a twentieth of a
+// second, and he was out before he could see what had happened. Each robot that hurts him was in his picture, drawn
+// whole and not faded by the camera as it stood before the lens, a moment before.
 TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
     ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
     ASSERT_NO_FATAL_FAILURE(RobotsWait(20));
@@ -538,6 +540,7 @@ TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
         int lyingDown = 0;                      ///< how many times he had been laid down by then
         const engine::Object* robot = nullptr;  ///< the robot that dealt it
         double sinceSeenWhole = -1;             ///< seconds since that robot was last drawn whole; -1 never
+        std::string by;                         ///< who dealt it
     };
     std::vector<Loss> losses;
     int lyingDowns = 0;
@@ -551,6 +554,7 @@ TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
                   static_cast<int>(struck.LastDamageType),
                   lyingDowns};
         const engine::Object* body = by ? &by->Owner() : nullptr;
+        if (by) loss.by = fmt::format("{} ({})", by->Owner().Name, by->Owner().Tag);
         while (body && body->Parent() && !body->Get<game::BaseNPC>()) body = body->Parent();
         if (body && body->Get<game::Transformer>()) {
             loss.robot = body;
@@ -608,12 +612,46 @@ TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
             }
         }
     };
-    for (int round = 0; round < 40 && World().Time().Now() - play < 200 && !upAfterSmash; ++round) {
+    // The robot on foot nearest him within `kFacesWithin`, if any.
+    const auto nearestRobot = [&]() -> const engine::Object* {
+        const engine::Object* nearest = nullptr;
+        float best = kFacesWithin;
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
+            if (!npc->Owner().ActiveInHierarchy() || !npc->Get<game::Transformer>() ||
+                (npc->StatusNpc && npc->StatusNpc->IsDead()))
+                continue;
+            const float away = engine::Distance(engine::Flat(npc->Position()), engine::Flat(hero->Owner().Position()));
+            if (away < best) {
+                best = away;
+                nearest = &npc->Owner();
+            }
+        }
+        return nearest;
+    };
+    int facings = 0;
+    for (int round = 0; World().Time().Now() - play < 200 && !upAfterSmash;) {
         if (hero->IsDead()) {
             Screenshot("smash-knocked-out");
             ASSERT_TRUE(WaitFor([&] { return !hero->IsDead(); }, 12)) << "never came back";
         }
-        NewcomersRound(round, playFor, [&] {
+        // A robot come for him, he stops and turns to face it, as a newcomer does who wonders what it is, and stands
+        // while it comes up: walking and sprinting on, he ran past robots that then fought him at his back with
+        // guns and fists, a gang member in the way of their smash, for a minute and a half without one.
+        if (const engine::Object* robot = nearestRobot(); robot && !hero->CurrentRagdoll()) {
+            if (facings++ == 0) Screenshot("smash-a-robot-comes");
+            float gain = 2;  // pixels a degree; its sign is learnt from the first move
+            for (int step = 0; step < 30 && !hero->CurrentRagdoll(); ++step) {
+                const float before = HeadingTo(robot->Position() - hero->Owner().Position());
+                if (std::abs(before) < 5) break;
+                MoveMouse({std::clamp(before * gain, -60.0f, 60.0f), 0});
+                playFor(kFrame);
+                if (std::abs(HeadingTo(robot->Position() - hero->Owner().Position())) > std::abs(before) + 0.5f)
+                    gain = -gain;
+            }
+            playFor(1);
+            continue;
+        }
+        NewcomersRound(round++, playFor, [&] {
             watchTheBody();
             noteTheRobots();
         });
@@ -623,8 +661,9 @@ TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
 
     std::map<int, int> knocks;  // knocks by nothing, by the lying-down they came in
     for (const Loss& loss : losses) {
-        std::printf("smash play: %.2f s lost %.1f, kind %d%s%s\n", loss.at, loss.damage, loss.kind,
-                    loss.lying ? ", lying" : "", loss.bySomebody ? "" : ", by nothing");
+        std::printf("smash play: %.2f s lost %.1f, kind %d%s by %s%s, last seen whole %.2f s before\n", loss.at,
+                    loss.damage, loss.kind, loss.lying ? ", lying" : "", loss.bySomebody ? loss.by.c_str() : "nothing",
+                    loss.robot ? ", a robot" : "", loss.sinceSeenWhole);
         if (loss.lying && !loss.bySomebody) ++knocks[loss.lyingDown];
     }
     ASSERT_TRUE(smashedAt.has_value()) << "no robot smashed him in " << World().Time().Now() - play << " s";

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/combat/DriverStatus.h"
@@ -453,8 +454,8 @@ TEST_F(People, AnArmedEnemyShootsAtRangeAndStrikesWithItsBatUpClose) {
 }
 
 // A fighter that waits to be seen shoots only while the player's camera shows it: never from behind the camera, not
-// after a mere glimpse, and no longer than a moment once the camera turns away. Its victim is held in place, so that
-// only the camera decides.
+// after a mere glimpse, not while the camera fades it as a body before its lens, and no longer than a moment once the
+// camera turns away. Its victim is held in place, so that only the camera decides.
 TEST_F(People, AFighterThatWaitsToBeSeenShootsOnlyOnceNoticedAndStopsWhenTheCameraTurnsAway) {
     StartStreet("  Eye: {tag: MainCamera, position: [0, 1.6, -6], components: {Camera: {}}}\n");
     app->Input().SetScreenSize({1280, 720});
@@ -466,11 +467,17 @@ TEST_F(People, AFighterThatWaitsToBeSeenShootsOnlyOnceNoticedAndStopsWhenTheCame
         const char* what;
         float lookingFor;  ///< seconds the camera shows the fighter, from the alarm
         float shotAfter;   ///< the victim is first hurt after this many seconds; 0 never
+        float alpha = 1;   ///< how the camera draws it: below 1, faded see-through
     };
-    for (const Look& look : {Look{"behind the camera", 0, 0}, Look{"a glimpse as the camera swings past", 0.6f, 0},
-                             Look{"in the picture", 6, game::SmartHumanoidController::kNoticedAfter}}) {
+    for (const Look& look :
+         {Look{"behind the camera", 0, 0}, Look{"a glimpse as the camera swings past", 0.6f, 0},
+          Look{"in the picture", 6, game::SmartHumanoidController::kNoticedAfter},
+          Look{"in the picture, faded", 6, 0, 0.4f}, Look{"in the picture, barely faded", 6, 0, 0.9f}}) {
         eye->SetRotation(away);
         const Person lurker = Take("lurker");
+        auto* drawn = lurker.object->Get<engine::MeshRenderer>();
+        if (!drawn) drawn = &lurker.object->Add<engine::MeshRenderer>();
+        drawn->SetAlpha(look.alpha);
         const Person victim = Take("civilian", {0, 0, 8});
         lurker.npc->OnAlarm(victim.status);
         float firstHurt = 0;
@@ -487,6 +494,7 @@ TEST_F(People, AFighterThatWaitsToBeSeenShootsOnlyOnceNoticedAndStopsWhenTheCame
             EXPECT_GE(firstHurt, look.shotAfter) << look.what << ": shot before it could be noticed";
             EXPECT_GT(firstHurt, 0) << look.what << ": never shot";
         }
+        drawn->SetAlpha(1);
         Pool().ReturnToPool(lurker.object);
         Pool().ReturnToPool(victim.object);
     }

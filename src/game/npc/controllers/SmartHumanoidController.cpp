@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/Camera.h"
+#include "engine/render/scene/Renderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
@@ -628,6 +629,10 @@ bool ShownToThePlayer(const engine::Object& body, const engine::Vec3& chest, eng
     const engine::Camera* camera = engine::Camera::Main();
     if (camera == nullptr) return true;
     const engine::Vec3 eye = camera->Owner().Position();
+    // Faded by the camera as it stands before the lens or beside it, it is a see-through shape, not a body he can
+    // have noticed: a robot counted seen so smashed a newcomer with nothing of it in his picture but that.
+    for (const engine::Renderer* drawn : body.FindAllInChildren<engine::Renderer>())
+        if (drawn->Alpha() < kShownWhole) return false;
     auto& physics = engine::App().State<engine::Physics>();
     // Its chest and its head, each in the picture and in the clear. People stand in the way too, the hero first of
     // all: the camera looks over his shoulder, and a body far off hides wholly behind his head. The cast is fattened

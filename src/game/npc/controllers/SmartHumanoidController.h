@@ -43,15 +43,16 @@ bool SparedABlow(const HitEntity* target, double now);
 /// Whether a line from `from` to `to` reaches `target`: nothing on `blockers` lies between, or the first thing struck
 /// is the target's own or the vehicle the player sits in.
 bool ShotReaches(const engine::Vec3& from, const engine::Vec3& to, HitEntity& target, engine::LayerMask blockers);
-/// Whether the player's camera shows `body`, whose chest is at `chest`: its chest and its head in front of the
-/// camera, well inside its picture, and neither a person (the hero included, unless it stands right behind him) nor
-/// anything on `blockers` between.
+/// Whether the player's camera shows `body`, whose chest is at `chest`: drawn whole, not faded by the camera, its
+/// chest and its head in front of the camera, well inside its picture, and neither a person (the hero included, unless
+/// it stands right behind him) nor anything on `blockers` between.
 /// With no camera nobody looks, and everything counts as shown.
 bool ShownToThePlayer(const engine::Object& body, const engine::Vec3& chest, engine::LayerMask blockers);
 inline constexpr float kShownHeadAboveChest = 0.6f;
 inline constexpr float kShownCastRadius = 0.25f;
 inline constexpr float kShownMargin = 0.1f;        ///< of the picture's width and height
 inline constexpr float kShownRoundTheHero = 2.5f;  ///< metres behind the hero within which a body shows round him
+inline constexpr float kShownWhole = 0.99f;        ///< the least alpha of a body drawn whole, not faded
 
 /// The fighting brain of a humanoid. Three target lists (personal grudges, hostiles its sensors see, secondary
 /// sightings), the nearest valid target chosen twice a second, then a chase on the navigation mesh, a shot or a blow
