@@ -284,6 +284,10 @@ protected:
         if (!traffic) return nullptr;
         traffic->ChangeTrafficDensity(7);
         SecondsUndrawn(TrafficManager::kAwakeDelay + 8);
+        return TrafficCarNow(fits);
+    }
+    /// The driver of the first car of the traffic as it now drives, with a figure at the wheel, that `fits`, or null.
+    TrafficDriver* TrafficCarNow(const std::function<bool(TrafficDriver&, DrivableVehicle&)>& fits) {
         for (TrafficDriver* driver : World().FindAllOfType<TrafficDriver>()) {
             DrivableVehicle* car = driver->Vehicle();
             if (car && car->GetVehicleType() == VehicleType::Car && car->DummyDriver &&
@@ -371,6 +375,7 @@ protected:
         // The button shows the kind of vehicle it would take.
         ExpectIcon(interactions->m_EnterButtonIcon.Get(), car, "the get-in button");
         Tap(Key::E);
+        ASSERT_EQ(interactions->LastDrivableVehicle.Get(), &car) << "E chose another vehicle";
         const Walk walk = WatchWalk();
         if (walk.door) ExpectWalkedTo(walk, walk.door->Position());
         ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 5))
@@ -2809,8 +2814,20 @@ TEST_F(VehiclesPlayTest, LetGoTheCarRollsToAStopStraightOnAndStands) {
                     .SphereCast({from, ahead}, kHalfWidth, kRun, {engine::kAllLayers, engine::QueryTriggers::Ignore})
                     .has_value();
     };
-    TrafficDriver* driver = TrafficCar([&](TrafficDriver&, DrivableVehicle& car) { return clearAhead(car); });
-    ASSERT_NE(driver, nullptr) << "no traffic car with a driver and the road clear ahead";
+    // Nor does another car stand by its driver's door, where he is put to get in: E takes the one nearest him, and
+    // one halted beside it at the lights was taken in its place.
+    const auto clearBeside = [&](DrivableVehicle& car) {
+        const Vec3 spot = car.Position() - car.Right() * 3.0f + car.Forward() * 0.4f;
+        for (DrivableVehicle* other : DrivableVehicle::Made()) {
+            if (other != &car && other->Owner().ActiveInHierarchy() &&
+                other->DistanceToBody(spot) < PlayerInteractionsManager::kGetInReach)
+                return false;
+        }
+        return true;
+    };
+    TrafficDriver* driver =
+        TrafficCar([&](TrafficDriver&, DrivableVehicle& car) { return clearAhead(car) && clearBeside(car); });
+    ASSERT_NE(driver, nullptr) << "no traffic car with a driver, the road clear ahead and nobody by its door";
     DrivableVehicle* taken = driver->Vehicle();
     // It stops, as at the lights; E by its door hauls its driver out.
     driver->DisableControll();
@@ -3134,11 +3151,6 @@ TEST_F(VehiclesPlayTest, AtSevenFramesASecondATakenCarHeldOnWGoesStraightPastIts
 // driver and sits. Nothing hurts him on the way, and nothing says he was knocked out.
 TEST_F(VehiclesPlayTest, ACarThatStopsBehindTheHeroIsTakenWithoutAWordOfAKnockOut) {
     SecondsUndrawn(1);
-    TrafficDriver* driving = TrafficCar([](TrafficDriver& driver, DrivableVehicle& car) {
-        return driver.IsControlled && !driver.RoadBlocked() && car.Speed() >= 10;
-    });
-    ASSERT_NE(driving, nullptr) << "no traffic car on the move with a driver";
-    DrivableVehicle& car = *driving->Vehicle();
     std::vector<std::string> knockOuts;
     const engine::LogCapture log([&](engine::LogLevel level, std::string_view line) {
         if (line.find("knocked out") != std::string_view::npos) knockOuts.emplace_back(line);
@@ -3149,10 +3161,30 @@ TEST_F(VehiclesPlayTest, ACarThatStopsBehindTheHeroIsTakenWithoutAWordOfAKnockOu
     ASSERT_TRUE(player->IsDead());
     ASSERT_TRUE(WaitFor([&] { return !player->IsDead() && !World().Find("Interface/Screens/Dead"); }, 15));
     Seconds(3);
+    // The car is one of the city round the hospital: one picked before would be put away, out of his sight, while he
+    // was away. It drives straight along its lane, whose end lies well past where he will stand, so that he stands
+    // in that lane and not on the pavement beyond a corner it is rounding.
+    constexpr float kAhead = 16;  // metres from the car to where he stands
+    const auto fits = [](TrafficDriver& driver, DrivableVehicle& car) {
+        if (!driver.IsControlled || driver.RoadBlocked() || car.Speed() < 10) return false;
+        const Vec3 lane = engine::Flat(driver.Target() - driver.StartLine());
+        if (engine::Length(lane) < 1) return false;
+        const Vec3 along = engine::Normalized(lane);
+        return engine::Dot(engine::Normalized(engine::Flat(car.Forward())), along) > 0.998f &&
+               engine::Dot(driver.Target() - car.Position(), along) > kAhead + 8;
+    };
+    TrafficDriver* driving = TrafficCar(fits);
+    // Looked for a while: at a given moment every car in sight may be at a corner or a light.
+    for (int look = 0; look < 80 && !driving; ++look) {
+        SecondsUndrawn(0.25f);
+        driving = TrafficCarNow(fits);
+    }
+    ASSERT_NE(driving, nullptr) << "no traffic car on the move with a driver, along a straight of its lane";
+    DrivableVehicle& car = *driving->Vehicle();
     const size_t before = knockOuts.size();
     EXPECT_EQ(before, 1) << "the knock-out is not told once";
     // In its lane, a stretch ahead, facing it.
-    hero->SetPosition(car.Position() + engine::Flat(car.Forward()) * 16.0f);
+    hero->SetPosition(car.Position() + engine::Flat(car.Forward()) * kAhead);
     hero->SetRotation(engine::LookRotation(-engine::Flat(car.Forward())));
     const float health = player->Health.Current;
     ASSERT_TRUE(WaitFor([&] { return car.Speed() < 0.5f; }, 8)) << "the car never stopped for him";
@@ -3165,6 +3197,7 @@ TEST_F(VehiclesPlayTest, ACarThatStopsBehindTheHeroIsTakenWithoutAWordOfAKnockOu
     Release(Key::W);
     ASSERT_TRUE(walkedUp) << "he never reached the car";
     Frames(10);
+    Screenshot("walked-up");
     bool died = false;
     Tap(Key::E);
     ASSERT_EQ(interactions->LastDrivableVehicle.Get(), &car) << "E chose another vehicle";
