@@ -677,6 +677,52 @@ TEST_F(HeroBodyTest, AnExhaustedSwimmerDrownsAndFloats) {
     Screenshot("back-at-the-port");
 }
 
+// Swum out into the harbour off the slipway, he turns and swims back on the stick at a hero's stroke, some 2.5 m/s,
+// and walks out up the slipway onto the dry quay with most of his breath: swimming costs 2 a second of his 100.
+TEST_F(HeroBodyTest, OutInTheHarbourHeSwimsBackToTheSlipwayAndWalksOutWithBreathLeft) {
+    PutHeroAt({35, 0.1f, -341}, 180);
+    Seconds(0.5f);
+    const Key south = KeyToward(engine::kBack);
+    Press(south);
+    ASSERT_TRUE(WaitFor([&] { return player->IsSwiming; }, 20)) << "he walked into the sea until he swam";
+    Seconds(4);
+    Release(south);
+    ASSERT_TRUE(player->IsSwiming);
+    const Vec3 out = hero->Position();
+    Seconds(0.5f);
+
+    const float breath = player->Stamina();
+    const Key north = KeyToward(engine::kForward);
+    Press(north);
+    Seconds(1);  // turned about and into the stroke
+    const Vec3 from = hero->Position();
+    bool swam = true;
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        swam = swam && player->IsSwiming;
+    }
+    ASSERT_TRUE(swam) << "still in deep water";
+    const float stroke = engine::Distance(engine::Flat(hero->Position()), engine::Flat(from)) / 2;
+    EXPECT_THAT(stroke, testing::AllOf(testing::Gt(2.0f), testing::Lt(3.0f))) << "metres a second";
+    EXPECT_EQ(State(), "Swimming");
+    Screenshot("swimming-back");
+    ASSERT_TRUE(
+        WaitFor([&] { return !player->IsInWater && hero->Get<game::AnimationController>()->AnimOnGround(); }, 20))
+        << "he reached the slipway and walked out of the sea, " << engine::Distance(hero->Position(), out)
+        << " m from where he turned";
+    const float ashore = hero->Position().y;
+    Seconds(1.5f);  // on up the slipway
+    Release(north);
+    Seconds(0.5f);
+    EXPECT_FALSE(player->IsSwiming);
+    EXPECT_FALSE(player->IsInWater);
+    EXPECT_FALSE(player->IsDrowning);
+    EXPECT_EQ(State(), "Grounded");
+    EXPECT_GT(hero->Position().y, ashore + 0.3f) << "walking up the slipway, out of the sea";
+    EXPECT_GT(player->Stamina(), breath / 2) << "of " << breath << " when he turned";
+    Screenshot("out-on-the-slipway");
+}
+
 }  // namespace
 }  // namespace support
 

@@ -2788,12 +2788,10 @@ TEST_F(PowersInTheCity, DroppedOutOfFlightFromThirtyMetresHeCrumplesWhereHeLands
     EXPECT_FALSE(player->IsDead());
 }
 
-// Jumped at the hospital's glass front under the porch roof that stands out six metres over its doors, and held on
-// to with W: the roof is too deep to climb out round, so he lets go and drops back to the street, rather than
-// climbing on in place under it for as long as W is held.
-// F off over a roof at two and at eight metres and over the street at fifteen, as a player lets himself fall: from
-// two he lands on his feet unhurt; from higher he goes down as he touches, his legs giving under him, and lies once
-// until he gets up, never first standing balanced on stiff legs in the pose he fell in, arms out, to topple after.
+// F off over a roof at two to eight metres and over the street at fifteen, as a player lets himself fall: from two
+// or three he lands on his feet unhurt; from six or higher he goes down as he touches, his legs giving under him, and
+// lies once until he gets up, never first standing balanced on stiff legs in the pose he fell in, arms out, to topple
+// after. Five metres lands him at about the speed that begins to hurt, and so either way, but never in between.
 TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches) {
     ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
     PutHeroAt(hero->Position(), 270);
@@ -2807,15 +2805,19 @@ TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches)
     ASSERT_GT(roof->Point.y, street.y + 15) << "the house across the road has a roof high over the street";
     const auto hips = [&] { return player->CurrentRagdoll() ? player->GetRagdollHips() : hero->Find("metarig/hips"); };
 
+    enum class Lands { OnHisFeet, Down, EitherWay };
     struct Drop {
         const char* what;
         Vec3 over;     ///< where he hovers, on the ground below him
         float height;  ///< how high over it
-        bool hard;     ///< whether it knocks him down
+        Lands lands;
     };
-    for (const Drop& drop : {Drop{"two metres over the roof", roof->Point, 2, false},
-                             Drop{"eight metres over the roof", roof->Point, 8, true},
-                             Drop{"fifteen metres over the street", street, 15, true}}) {
+    for (const Drop& drop : {Drop{"two metres over the roof", roof->Point, 2, Lands::OnHisFeet},
+                             Drop{"three metres over the roof", roof->Point, 3, Lands::OnHisFeet},
+                             Drop{"five metres over the roof", roof->Point, 5, Lands::EitherWay},
+                             Drop{"six metres over the roof", roof->Point, 6, Lands::Down},
+                             Drop{"eight metres over the roof", roof->Point, 8, Lands::Down},
+                             Drop{"fifteen metres over the street", street, 15, Lands::Down}}) {
         SCOPED_TRACE(drop.what);
         player->Health.Current = player->Health.Max;
         // Up with F from the street, and set hovering where the drop begins.
@@ -2857,9 +2859,12 @@ TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches)
         }
         ASSERT_GE(landed, 0) << "he came down";
         const float lost = player->Health.Max - player->Health.Current;
-        EXPECT_EQ(downs, drop.hard ? 1 : 0) << "times he went down";
-        if (!drop.hard) {
-            EXPECT_EQ(lost, 0) << "a drop of two metres does not hurt";
+        if (drop.lands != Lands::EitherWay) {
+            EXPECT_EQ(downs, drop.lands == Lands::Down ? 1 : 0) << "times he went down";
+        }
+        EXPECT_LE(downs, 1) << "times he went down";
+        if (downs == 0) {
+            EXPECT_EQ(lost, 0) << "a landing that leaves him on his feet does not hurt";
             continue;
         }
         EXPECT_GT(lost, 0);
@@ -2872,6 +2877,9 @@ TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches)
     }
 }
 
+// Jumped at the hospital's glass front under the porch roof that stands out six metres over its doors, and held on
+// to with W: the roof is too deep to climb out round, so he lets go and drops back to the street, rather than
+// climbing on in place under it for as long as W is held.
 TEST_F(PowersInTheCity, ClimbingUnderTheHospitalsPorchRoofHeLetsGoOfTheWall) {
     engine::Object* place = World().Find("Places/Hospital");
     ASSERT_NE(place, nullptr);

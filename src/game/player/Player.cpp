@@ -136,6 +136,12 @@ float FallDamage(float verticalSpeed, float mass) {
     return engine::Square(speed - Player::FallVelocityTreshhold) * mass / Player::kFallMassScale;
 }
 
+const float Player::kLandingKnockDownSpeed = 4;
+
+float LandingStartSpeed(float damage) {
+    return std::max(engine::Length(RagdollStartVelocity(engine::kUp, damage)), Player::kLandingKnockDownSpeed);
+}
+
 void Player::Describe(engine::Fields<Player>& fields) {
     fields.Extends<Human>();
     fields.Add("StaminaPerSprint", &Player::StaminaPerSprint);
@@ -893,7 +899,20 @@ void Player::OnFallImpact(const engine::Vec3& velocity) {
         OnHit(DamageType::Collision, nullptr, damage, Position(), -Up(), 0);
         // A fatal landing has laid him in the ragdoll of the dead already (or he is revived since): one that gets up
         // must not follow.
-        if (deaths == before && !IsDead() && !RDCollInvul()) ReplaceOnRagdoll(true);
+        if (deaths == before && !IsDead() && !RDCollInvul()) {
+            // A blow's start is a fifth of its damage, next to nothing for a landing just past the threshold (from
+            // five or six metres): the body then stood on its legs in the pose it came down in and sank only half a
+            // second later. Whatever knocks him down throws him down at a run's pace at least, and on the way he
+            // was carried (a glide's), so that he goes as he lands, over his knees rather than kneeling up on them.
+            const engine::Vec3 carried = engine::Flat(Owner().TransformDirection(velocity));
+            if (engine::Object* ragdoll = ReplaceOnRagdoll(true)) {
+                const float down = LandingStartSpeed(damage);
+                for (engine::Rigidbody* part : ragdoll->FindAllInChildren<engine::Rigidbody>()) {
+                    const engine::Vec3 v = part->Velocity();
+                    part->SetVelocity({v.x + carried.x, std::min(v.y, -down), v.z + carried.z});
+                }
+            }
+        }
     }
     // The camera dips on every hard landing, but not as the body settles when the scene begins.
     if (impact > FallVelocityTreshhold && World().Time().SinceSceneLoad() > kFallEffectDelay) {

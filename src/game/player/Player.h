@@ -88,6 +88,9 @@ bool SwimsAt(bool inWater, bool flying, float bodyHeight, float waterHeight, flo
 /// Health taken by a landing at `verticalSpeed` (metres a second): none up to the threshold, then growing with the
 /// square of the excess and the body's mass.
 float FallDamage(float verticalSpeed, float mass);
+/// How fast, downward, a landing that knocks him down throws his body: the blow's own start (its damage, to the cap,
+/// a fifth) but never less than `Player::kLandingKnockDownSpeed`.
+float LandingStartSpeed(float damage);
 
 /// How far, in degrees, a man standing at `feet` lies off the view's line `view`, seen from the view and measured to
 /// the nearest of his upright body, when a blow may still be turned onto him: within `reach` metres of the hero at
@@ -100,6 +103,8 @@ std::optional<float> OffTheViewsLine(const engine::Ray& view, const engine::Vec3
 class Player : public Human {
 public:
     static constexpr float FallVelocityTreshhold = 10;
+    /// Metres a second down that a landing which knocks him down throws him at least.
+    static const float kLandingKnockDownSpeed;
     static constexpr float StaminaRefillDelayTimeout = 1.5f;
     static constexpr float kFallMassScale = 75;
     static constexpr float kWalkFactor = 0.5f;

@@ -213,6 +213,17 @@ TEST(FallDamageTest, NothingUpToTheThresholdThenTheSquareOfTheExcess) {
     EXPECT_FLOAT_EQ(FallDamage(20, 150), 200);
 }
 
+// A landing just past the threshold does next to no harm, yet the body it knocks down is thrown down at a floor's
+// speed; past it the blow's own start counts, to its cap.
+TEST(FallDamageTest, ALandingThatKnocksHimDownThrowsHimDownAtLeastAtItsFloor) {
+    for (const auto& [damage, speed] : {std::pair{0.1f, Player::kLandingKnockDownSpeed},
+                                        {5.0f, Player::kLandingKnockDownSpeed},
+                                        {25.0f, 5.0f},
+                                        {100.0f, 7.0f}}) {
+        EXPECT_FLOAT_EQ(LandingStartSpeed(damage), speed) << "damage " << damage;
+    }
+}
+
 // The view 3.5 m behind the hero and over his right shoulder, looking a little down past him: a blow turns onto a
 // body a few degrees off its line only within his reach and before him or abreast of him, never onto one between him
 // and the view. The degrees are those to the nearest of his upright body, where the line passes his head or his chest.
