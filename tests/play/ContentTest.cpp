@@ -9,6 +9,7 @@
 #include "game/foundation/localization/LocalizationFileManager.h"
 #include "game/foundation/localization/LocalizationUtils.h"
 #include "game/foundation/localization/LocalizedText.h"
+#include "game/ui/feed/MessageType.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -123,6 +124,18 @@ TEST_F(ContentTest, EveryTemplateLoadsAndMakesACopyThatLives) {
             ADD_FAILURE() << error.what();
         }
     }
+    ExpectEveryShownTextTranslated();
+}
+
+// A feed line that the tables lack is worded by its kind's format, so every format with words of its own is in each
+// table: without "+{0}" a collectible's progress line was shown as it came and noted as missing.
+TEST_F(ContentTest, EveryFeedFormatWithWordsOfItsOwnIsInEachTable) {
+    Launch({}, false);
+    for (int kind = 0; kind <= static_cast<int>(game::MessageType::VehicleOnFire); ++kind) {
+        const std::string format(game::MessageFormat(static_cast<game::MessageType>(kind)));
+        if (format != "{0}") shownKeys.emplace(format, "the feed");
+    }
+    ASSERT_TRUE(shownKeys.contains("+{0}"));
     ExpectEveryShownTextTranslated();
 }
 

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,54 @@ TEST_F(HeroBodyTest, AHardFallThrowsHimIntoHisRagdollWhichGetsUpAgain) {
     Release(away);
     EXPECT_GT(engine::Distance(hero->Position(), from), 2);
     EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(), "Grounded");
+}
+
+// Knocked down on open sidewalk, now onto his back, now onto his chest, he gets up where he lay facing the way his
+// body lay: from his back he sits up and rises towards his feet, from his chest he pushes up towards his head, and
+// the view that watched him lying sees him stand as it saw him lie, never turned about to face it.
+TEST_F(HeroBodyTest, KnockedDownHeGetsUpFacingTheWayHeLayFromHisBackTowardsHisFeetFromHisChestTowardsHisHead) {
+    std::set<bool> sides;  ///< on his chest, or on his back, each seen once at least
+    const std::pair<float, float> knocks[] = {{0, 1}, {180, 1}, {90, -1}, {270, -1}};
+    int knock = 0;
+    for (const auto& [yaw, push] : knocks) {
+        ++knock;
+        SCOPED_TRACE(fmt::format("facing {} deg, pushed {}", yaw, push > 0 ? "ahead" : "back"));
+        PutHeroAt(kStart, yaw);
+        Seconds(1);
+        // A shove at the hips, as a car that hits him gives: from behind he goes down on his chest, from the front
+        // on his back.
+        player->ReplaceOnRagdoll(true, (hero->Forward() * 40.0f + Vec3(0, 10, 0)) * push, false);
+        engine::Object* ragdoll = player->CurrentRagdoll();
+        ASSERT_NE(ragdoll, nullptr);
+        auto* wakeUper = ragdoll->FindInChildren<game::RagdollWakeUper>(true);
+        ASSERT_NE(wakeUper, nullptr);
+        engine::Object* hips = ragdoll->Find("metarig/hips");
+        engine::Object* head = ragdoll->Find("metarig/hips/spine/chest/neck/head");
+        ASSERT_TRUE(hips && head);
+        Vec3 feetToHead = engine::kZero;
+        bool onChest = false;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if (wakeUper->CurrentState != game::RagdollState::Ragdolled) return true;
+                feetToHead = engine::Flat(head->Position() - hips->Position());
+                onChest = hips->Forward().y <= 0;
+                return false;
+            },
+            12))
+            << "the body never came to rest";
+        ASSERT_GT(engine::Length(feetToHead), 0.2f) << "he lay curled up, no way along him to face";
+        sides.insert(onChest);
+        Screenshot(fmt::format("{}-lying-on-his-{}", knock, onChest ? "chest" : "back"));
+        ASSERT_TRUE(WaitFor([&] { return player->CurrentRagdoll() == nullptr; }, 6)) << "he gets up";
+        const Vec3 way = engine::Normalized(onChest ? feetToHead : -feetToHead);
+        const Vec3 facing = engine::Normalized(engine::Flat(hero->Forward()));
+        const float off = std::acos(std::clamp(engine::Dot(way, facing), -1.0f, 1.0f)) * engine::kRadToDeg;
+        EXPECT_LT(off, 45) << "up from his " << (onChest ? "chest" : "back") << ", he faces " << off
+                           << " deg off the way he lay";
+        Seconds(0.5f);
+        Screenshot(fmt::format("{}-up", knock));
+    }
+    EXPECT_EQ(sides.size(), 2u) << "he fell onto one side only";
 }
 
 // Dropped out of a hover twelve metres over the sidewalk, he lands hard and lies; he gets up once, and stays up:

@@ -16,6 +16,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Enum.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -49,6 +50,7 @@
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/TrafficLight.h"
 #include "game/traffic/TrafficManager.h"
+#include "game/ui/feed/InGameLogManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
 #include "game/world/metro/MetroManager.h"
@@ -58,6 +60,7 @@
 #include "game/world/props/PseudoDynamicObject.h"
 #include "game/world/respawn/CollectionPickUpsManager.h"
 #include "game/world/respawn/ObjectRespawner.h"
+#include "support/ExpectedLog.h"
 #include "support/PlayTest.h"
 
 namespace support {
@@ -1115,6 +1118,12 @@ TEST_F(PeoplePlay, ACollectibleOnARoofPaysAndStaysGoneAfterARestart) {
     ASSERT_NE(bottle, nullptr);
     const int money = game::PlayerInfoManager::Money();
     const Vec3 spot = bottle->Position();
+    // What the tables are found to lack on the way, as the log notes it.
+    std::vector<std::string> untranslated;
+    const engine::LogCapture log([&](engine::LogLevel level, std::string_view line) {
+        if (line.find("Not found translation") != std::string_view::npos) untranslated.emplace_back(line);
+        ExpectedLog::Check(level, line);
+    });
     // From his start the hero takes off with F and flies up with W and the view, back over the avenue, clear of the
     // house fronts beside him, then across the roofs to the bottle on the spire.
     auto* motor = hero->Get<game::AnimationController>();
@@ -1137,6 +1146,18 @@ TEST_F(PeoplePlay, ACollectibleOnARoofPaysAndStaysGoneAfterARestart) {
     EXPECT_LE(game::PlayerInfoManager::Money() - money, 2200) << "paid more than once";
     EXPECT_EQ(collections->LastMessage(), "You have collected 1 / 4 of Bottle");
     EXPECT_EQ(collections->Collected(game::CollectionTypes::Bottle), 1);
+    // The feed tells him so, in words the tables have.
+    const std::string progress = "+You have collected 1 / 4 of Bottle";
+    const bool told = WaitFor(
+        [&] {
+            for (const auto& line : game::InGameLogManager::Instance().Shown())
+                if (line && line->Get<engine::Text>()->Content == progress) return true;
+            return false;
+        },
+        3);
+    EXPECT_TRUE(told) << "the feed did not say " << progress;
+    Screenshot("told");
+    EXPECT_THAT(untranslated, testing::IsEmpty());
     // F again and he drops onto the roof, where nothing lies any more.
     Tap(Key::F);
     ASSERT_TRUE(WaitFor([&] { return !motor->IsSuperFlying(); }, 1));

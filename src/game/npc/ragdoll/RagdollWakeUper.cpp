@@ -148,11 +148,11 @@ void RagdollWakeUper::SetRagdollWakeUpStatus(bool wakeUp) {
         rdHipPosition = hips->Position();
         rdHeadPosition = head ? head->Position() : rdHipPosition + engine::kUp;
         rdFeetPosition = toeL && toeR ? (toeL->Position() + toeR->Position()) * 0.5f : rdHipPosition - engine::kUp;
-        const bool onChest = hips->Forward().y <= 0;
-        currentReplaceTime = onChest ? WakeUpFromChestAnimLength : WakeUpFromBackAnimationLength;
+        fromChest = hips->Forward().y <= 0;
+        currentReplaceTime = fromChest ? WakeUpFromChestAnimLength : WakeUpFromBackAnimationLength;
         if (anim) {
             anim->Rebind();
-            anim->SetBool(onChest ? kFromChest : kFromBack, true);
+            anim->SetBool(fromChest ? kFromChest : kFromBack, true);
         }
     }
     knockdownTime = Now();
@@ -230,7 +230,10 @@ void RagdollWakeUper::OnAfterFrame() {
             found = true;
         }
         const engine::Vec3 lying = engine::Flat(rdFeetPosition - rdHeadPosition);
-        const engine::Vec3 clip = engine::Flat(root->Rotation() * engine::Vec3{0, 0, -1});
+        // The two clips start lying their own ways, on the back with the feet ahead of the root and on the chest
+        // with the head, and each rises facing ahead: up from the back he faces where his feet lay, up from the
+        // chest where his head did.
+        const engine::Vec3 clip = engine::Flat(root->Rotation() * engine::Vec3{0, 0, fromChest ? -1.0f : 1.0f});
         if (engine::Length(lying) > 0 && engine::Length(clip) > 0) {
             const float turn = std::atan2(lying.x, lying.z) - std::atan2(clip.x, clip.z);
             root->SetRotation(engine::AngleAxis(turn * engine::kRadToDeg, engine::kUp) * root->Rotation());

@@ -95,6 +95,7 @@ private:
     double knockdownTime = 0;
     double resistTime = 0;
     bool settled = false;
+    bool fromChest = false;  ///< the get-up begun is the one from the chest
     engine::RoutineHandle ending;
 };
 
