@@ -925,8 +925,8 @@ TEST_F(CameraWallsPlayTest, BackingACarUpSlowlyTheViewStaysBehindIt) {
 
 // Thrown by a parked mech's blast, his ragdoll comes to rest and he gets up: the camera stands off him again, at the
 // distance it keeps on foot, not left against his head at the near distance it held over his lying body.
-// The blast throws him beside the base's wall, and he gets up facing it: the view that watched his body looks away
-// from the wall, which holds it a metre off his head, so it is reset behind him, where there is room.
+// The blast throws him beside the base's wall; he gets up facing the way his feet lay, here away from it, with the
+// wall 1.4 m behind his head: the view stands as far off him as that allows, not nearer.
 TEST_F(CameraWallsPlayTest, GettingUpFromABlastNearAParkedMechTheViewStandsOffHim) {
     DrivableVehicle* parked = nullptr;
     ASSERT_NO_FATAL_FAILURE(TakeParked("Vehicles/Spider", parked));
@@ -950,8 +950,17 @@ TEST_F(CameraWallsPlayTest, GettingUpFromABlastNearAParkedMechTheViewStandsOffHi
     EXPECT_EQ(up.inside, "");
     EXPECT_TRUE(up.headInView) << Describe(up);
     EXPECT_FALSE(up.headOverMiddle) << Describe(up);
-    EXPECT_GT(up.toHead, before.toHead * 0.7f)
-        << "metres to his head, up again, against " << before.toHead << " before the blast: " << Describe(up);
+    // He may get up with the wall at his back: the view then stands as far off him as the room behind allows.
+    const Vec3 back = -Camera().Forward();
+    float room = before.toHead;
+    for (const engine::RaycastHit& hit :
+         Physics().RaycastAll({head->Position(), back}, before.toHead, {.Triggers = engine::QueryTriggers::Ignore})) {
+        const bool his = &hit.Collider->Owner() == hero || hit.Collider->Owner().IsChildOf(*hero);
+        if (!his && CameraCollision::Instance()->GetCollisionClass(*hit.Collider) == CollisionClass::Collision)
+            room = std::min(room, hit.Distance);
+    }
+    EXPECT_GT(up.toHead, room * 0.7f) << "metres to his head, up again, with " << room << " m of room behind him and "
+                                      << before.toHead << " off him before the blast: " << Describe(up);
 }
 
 // Ridden fast along the avenue, the motorcycle's camera trails it near enough that the rider reads at a good size:
