@@ -96,6 +96,25 @@ protected:
         }
         return hit;
     }
+    /// The shop front at his right as the game starts: a point of its glass at his feet's height, the way out of it
+    /// and the way along it.
+    struct ShopFront {
+        Vec3 Point, Out, Along;
+    };
+    void FindTheShopFront(ShopFront& front) const {
+        const Vec3 start = hero->Position();
+        const auto wall = Solid(start, hero->Right(), 10);
+        ASSERT_TRUE(wall) << "no shop front at his right at the start";
+        front.Point = engine::WithY(wall->Point, start.y);
+        front.Out = engine::Normalized(engine::Flat(wall->Normal));
+        front.Along = engine::Cross(engine::kUp, front.Out);
+    }
+    /// Puts him `gap` metres off the front, facing along it one way (`way` 1) or the other (-1); the way he faces.
+    Vec3 PlaceAlong(const ShopFront& front, float way, float gap) {
+        const Vec3 facing = front.Along * way;
+        Place(front.Point + front.Out * gap, std::atan2(facing.x, facing.z) * engine::kRadToDeg);
+        return facing;
+    }
     /// The name of a collider that stops the camera and holds the point, or nothing.
     std::string SolidAt(const Vec3& point) const {
         for (engine::Collider* touching : Physics().OverlapSphere(point, 0.05f)) {
@@ -1298,11 +1317,8 @@ TEST_F(CameraWallsPlayTest, RopedUpThroughAStreetTreesCrownTheViewStaysOutOfTheL
 // out behind him: the view that turns aside from a pier leaves the camera far enough off him to see him whole, never
 // in among his faded body, at sixty frames a second and at the few a slow machine draws.
 TEST_F(CameraWallsPlayTest, CrouchWalkingAlongTheShopFrontPastItsPiersHeIsSeenWholeNotAGhost) {
-    const Vec3 start = hero->Position();
-    const auto wall = Solid(start, hero->Right(), 10);
-    ASSERT_TRUE(wall) << "no shop front at his right at the start";
-    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
-    const Vec3 along = engine::Cross(engine::kUp, out);
+    ShopFront front;
+    ASSERT_NO_FATAL_FAILURE(FindTheShopFront(front));
     struct Case {
         float Way;    ///< along the front, one way or the other
         float Gap;    ///< metres off the glass
@@ -1316,8 +1332,7 @@ TEST_F(CameraWallsPlayTest, CrouchWalkingAlongTheShopFrontPastItsPiersHeIsSeenWh
     };
     for (const Case& test : cases) {
         const std::string name = fmt::format("way{:+.0f}-gap{:.2f}-{:.0f}fps", test.Way, test.Gap, 1 / test.Frame);
-        const Vec3 way = along * test.Way;
-        Place(engine::WithY(wall->Point, start.y) + out * test.Gap, std::atan2(way.x, way.z) * engine::kRadToDeg);
+        PlaceAlong(front, test.Way, test.Gap);
         const Vec3 from = hero->Position();
         Press(engine::Key::C);
         Press(engine::Key::W);
@@ -1333,11 +1348,8 @@ TEST_F(CameraWallsPlayTest, CrouchWalkingAlongTheShopFrontPastItsPiersHeIsSeenWh
 // Sprinting with Shift and W along the shop front at the start, a step off it, and turning off it onto the road, with A
 // or with the mouse: the view swinging round behind him never comes into his body nor so near that he is a ghost.
 TEST_F(CameraWallsPlayTest, SprintingAlongTheShopFrontAndTurningOffItHeIsSeenWholeNotAGhost) {
-    const Vec3 start = hero->Position();
-    const auto wall = Solid(start, hero->Right(), 10);
-    ASSERT_TRUE(wall) << "no shop front at his right at the start";
-    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
-    const Vec3 along = engine::Cross(engine::kUp, out);
+    ShopFront front;
+    ASSERT_NO_FATAL_FAILURE(FindTheShopFront(front));
     struct Case {
         const char* Name;
         float Way;   ///< along the front, one way or the other
@@ -1352,15 +1364,14 @@ TEST_F(CameraWallsPlayTest, SprintingAlongTheShopFrontAndTurningOffItHeIsSeenWho
     };
     for (const Case& test : cases) {
         const std::string name = fmt::format("{}-way{:+.0f}-gap{:.1f}", test.Name, test.Way, test.Gap);
-        const Vec3 way = along * test.Way;
-        Place(engine::WithY(wall->Point, start.y) + out * test.Gap, std::atan2(way.x, way.z) * engine::kRadToDeg);
+        const Vec3 way = PlaceAlong(front, test.Way, test.Gap);
         // Away from the front: to his left when it stands at his right.
-        const bool frontAtRight = engine::Dot(engine::Cross(engine::kUp, way), -out) > 0;
+        const bool frontAtRight = engine::Dot(engine::Cross(engine::kUp, way), -front.Out) > 0;
         const engine::Key away = frontAtRight ? engine::Key::A : engine::Key::D;
         Press(engine::Key::Shift);
         Press(engine::Key::W);
         // Turned off the front by half a right angle, out to the road.
-        const Vec3 offIt = engine::Normalized(way + out);
+        const Vec3 offIt = engine::Normalized(way + front.Out);
         const Closeness seen = Watch(name, 3, 1.0f / 60, [&](int frame) {
             if (frame == 75 && !test.Mouse) Press(away);
             if (test.Mouse && frame >= 75) MoveMouse({std::clamp(HeadingTo(offIt) * 2, -30.0f, 30.0f), 0});
@@ -1368,7 +1379,8 @@ TEST_F(CameraWallsPlayTest, SprintingAlongTheShopFrontAndTurningOffItHeIsSeenWho
         if (!test.Mouse) Release(away);
         Release(engine::Key::W);
         Release(engine::Key::Shift);
-        EXPECT_GT(engine::Dot(hero->Position() - wall->Point, out), test.Gap + 2) << name << ": he never turned off it";
+        EXPECT_GT(engine::Dot(hero->Position() - front.Point, front.Out), test.Gap + 2)
+            << name << ": he never turned off it";
         ExpectSeenWhole(name, seen);
         Seconds(1);
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -230,6 +231,20 @@ protected:
             for (int frame = 0; frame < 40 && body.Health.Current >= full; ++frame) Frames(1);
         }
         return clicks;
+    }
+    /// After the clicks at the suited man: the first of them landed and the hero faces him. Struck, he runs off;
+    /// another, who is returned, waits at the door at `at` for the next case.
+    game::HitEntity* FirstBlowLandedFacingHim(game::HitEntity& man, int clicks, std::string_view name, const Vec3& at,
+                                              const engine::Quat& facing) {
+        EXPECT_EQ(clicks, 1) << name << ": the first blow lands";
+        const Vec3 toMan = engine::Normalized(engine::Flat(man.Position() - hero->Position()));
+        EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(hero->Forward())), toMan), 0.8f)
+            << name << ": he faces the man";
+        Seconds(0.5f);
+        PutAway(man);
+        game::HitEntity* next = SuitedMan(at, facing);
+        Seconds(0.5f);
+        return next;
     }
     /// Degrees between the crosshair's line and the line from the view to the chest of `body`.
     static float OffTheCrosshair(const game::HitEntity& body) {
@@ -758,15 +773,7 @@ TEST_F(CombatPlay, ClickedFistsGoAtTheManTheCrosshairPassesCloseByAtHisShoulderO
         Screenshot(fmt::format("fists-beside-the-line-{}", test.Name));
         EXPECT_LT(man->Health.Current, full)
             << test.Name << ": three clicks, the crosshair " << off << " degrees off him, and not one blow landed";
-        EXPECT_EQ(clicks, 1) << test.Name << ": the first blow lands";
-        const Vec3 toMan = engine::Normalized(engine::Flat(man->Position() - hero->Position()));
-        EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(hero->Forward())), toMan), 0.8f)
-            << test.Name << ": he faces the man";
-        // Struck, he runs off; another waits at the door for the next.
-        Seconds(0.5f);
-        PutAway(*man);
-        man = SuitedMan(at, facing);
-        Seconds(0.5f);
+        man = FirstBlowLandedFacingHim(*man, clicks, test.Name, at, facing);
     }
 }
 
@@ -837,15 +844,7 @@ TEST_F(CombatPlay, ClickedFistsLandOnTheManAtHisShoulderThatTheCrosshairIsOn) {
         EXPECT_LT(man->Health.Current, full)
             << test.Name << ": three clicks, the crosshair " << head << " degrees off his head and " << chest
             << " off his chest, the man " << engine::Length(rel) << " m off, and not one blow landed";
-        EXPECT_EQ(clicks, 1) << test.Name << ": the first blow lands";
-        const Vec3 toMan = engine::Normalized(engine::Flat(man->Position() - hero->Position()));
-        EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(hero->Forward())), toMan), 0.8f)
-            << test.Name << ": he faces the man";
-        // Struck, he runs off; another waits at the door for the next.
-        Seconds(0.5f);
-        PutAway(*man);
-        man = SuitedMan(at, facing);
-        Seconds(0.5f);
+        man = FirstBlowLandedFacingHim(*man, clicks, test.Name, at, facing);
     }
 }
 

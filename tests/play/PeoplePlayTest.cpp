@@ -271,6 +271,23 @@ protected:
         Hold(Key::S, car.Speed() > speed + 6);
         Frames(1);
     }
+    /// Drives at `kmh` towards where the post stands, steering once it is `slack` degrees off the nose, for up to ten
+    /// seconds or until the post is struck loose; the speed the car had the frame before, the speed of impact.
+    float DriveIntoThePost(game::DrivableVehicle& car, const game::PseudoDynamicObject& post, float kmh,
+                           float slack = 4) {
+        const Vec3 standing = post.Position();
+        float impact = 0;
+        WaitFor(
+            [&] {
+                if (post.AlreadyDynamic()) return true;
+                DriveTowards(car, standing, kmh, slack);
+                impact = car.Speed();
+                return false;
+            },
+            10);
+        ReleaseDriving();
+        return impact;
+    }
     void Hold(Key key, bool down) {
         bool& was = held[static_cast<int>(key)];
         if (down && !was) Press(key);
@@ -998,16 +1015,7 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenHeComesBack) {
     ASSERT_GT(backed, 6) << "he could not back down the kerb";
     Screenshot("run-up");
     // Flat out at the post.
-    float impact = 0;
-    WaitFor(
-        [&] {
-            if (prop->AlreadyDynamic()) return true;
-            DriveTowards(*taxi, standing, 90);
-            impact = taxi->Speed();
-            return false;
-        },
-        10);
-    ReleaseDriving();
+    const float impact = DriveIntoThePost(*taxi, *prop, 90);
     ASSERT_TRUE(prop->AlreadyDynamic()) << "the post stands; the taxi got to " << taxi->Position().x << ", "
                                         << taxi->Position().z << " at " << taxi->Speed() << " km/h";
     EXPECT_GT(impact, 30) << "km/h: not a fast car";
@@ -1077,16 +1085,7 @@ TEST_F(PeoplePlay, ATaxiDrivenHeadOnIntoALampPostAtSeventyFellsItAndGoesOnThroug
     float backed = 0;
     ASSERT_NO_FATAL_FAILURE(TakeTheTaxiDownTheKerb(30, taxi, backed));
     ASSERT_GT(backed, 25) << "he could not back down the kerb";
-    float impact = 0;
-    WaitFor(
-        [&] {
-            if (prop->AlreadyDynamic()) return true;
-            DriveTowards(*taxi, standing, 70, 1);
-            impact = taxi->Speed();
-            return false;
-        },
-        10);
-    ReleaseDriving();
+    const float impact = DriveIntoThePost(*taxi, *prop, 70, 1);
     ASSERT_TRUE(prop->AlreadyDynamic()) << "the post stands; the taxi got to " << taxi->Position().x << ", "
                                         << taxi->Position().z << " at " << taxi->Speed() << " km/h";
     EXPECT_GT(impact, 60) << "km/h";
