@@ -53,6 +53,20 @@ void AddAutoTurnKeys(ParamSet& set, float accelerationMax) {
 
 /// The heading the view turns to by itself: along `velocity` once it passes "WhenRotateSpeed" km/h, and on until it
 /// slows below a share of that; else `rotX`, where it looks, with the turn's rate back at its least.
+/// The auto reset's wait, which a turn of the stick starts again: until it is over the view does not follow the
+/// travel. Whether it is over.
+bool ResetWaitOver(const Config& config, float dt, float rotationInputTimeout, float& resetTimeout,
+                   bool& followingTravel) {
+    resetTimeout -= dt;
+    if (rotationInputTimeout < kInputGone) resetTimeout = config.GetFloat("AutoResetTimeout");
+    if (resetTimeout > 0) {
+        followingTravel = false;
+        return false;
+    }
+    resetTimeout = 0;
+    return true;
+}
+
 float AutoTurnYaw(const Config& config, const engine::Vec3& velocity, float rotX, bool& following, float& rate) {
     const float speed = engine::Length(velocity) * kKilometresPerHour;
     const float threshold = config.GetFloat("WhenRotateSpeed");
@@ -242,13 +256,7 @@ engine::Vec3 VehicleCameraMode::GetOffsetPos() const {
 
 void VehicleCameraMode::UpdateAutoReset(float dt) {
     if (!config->GetBool("AutoReset")) return;
-    resetTimeout -= dt;
-    if (rotationInputTimeout < kInputGone) resetTimeout = config->GetFloat("AutoResetTimeout");
-    if (resetTimeout > 0) {
-        autoCameraVelocityTurn = false;
-        return;
-    }
-    resetTimeout = 0;
+    if (!ResetWaitOver(*config, dt, rotationInputTimeout, resetTimeout, autoCameraVelocityTurn)) return;
     const float minSpeed = config->GetFloat("AutoTurnMinSpeed");
     const float maxSpeed = config->GetFloat("AutoTurnMaxSpeed");
     const float yaw = AutoTurnYaw(*config, velocityFilter.GetValue(), rotX, autoCameraVelocityTurn, autoRotSpeed);
@@ -408,13 +416,7 @@ void FlyCameraMode::UpdateDir() {
 void FlyCameraMode::UpdateAutoReset() {
     if (!config->GetBool("AutoReset")) return;
     const float dt = DeltaTime();
-    resetTimeout -= dt;
-    if (rotationInputTimeout < kInputGone) resetTimeout = config->GetFloat("AutoResetTimeout");
-    if (resetTimeout > 0) {
-        autoCameraVelocityTurn = false;
-        return;
-    }
-    resetTimeout = 0;
+    if (!ResetWaitOver(*config, dt, rotationInputTimeout, resetTimeout, autoCameraVelocityTurn)) return;
     const float minSpeed = config->GetFloat("AutoTurnMinSpeed");
     const float yaw = AutoTurnYaw(*config, targetVelocity, rotX, autoCameraVelocityTurn, autoRotSpeed);
     const engine::Vec3 goal = Math::ToCartesian(yaw, PitchOf(velocityFilter.GetValue()));
