@@ -24,14 +24,20 @@ struct GrowthRule {
     double Margin;
 };
 
-/// The soak samples every ten game seconds. A city's objects are judged after its first three minutes, once it has
-/// played three more: its pools go on making copies for the traffic that long (seeds 5 and 6 came into quiet streets
-/// that were still filling, 10,600 to 11,900, at three and four minutes, their memory flat). The process's memory is
-/// judged over the whole run, after the first five minutes (each kind of thing is loaded the first time it is met)
-/// and once ten more have passed, with more room: the allocator's heap does not give back the same pages run to run
-/// (seed 8 once stood at 285 MB against 258 at minute 18, and flat at 258 when played again).
+/// The soak samples every ten game seconds. A city's objects with its pools' copies, taken or parked, are judged
+/// after its first three minutes, once it has played three more: its pools go on making copies for the traffic that
+/// long (seeds 5 and 6 came into quiet streets that were still filling, 10,600 to 11,900, at three and four minutes,
+/// their memory flat). The city's own objects, apart from its pools' copies, no pool fills: the scene's are made once
+/// and switched on and off with their sectors, and the rest come and go. They stood within a hundredth (7,370 to
+/// 7,480) in every city of seeds 5 and 6 from its twentieth second, and are judged from then, once a minute more has
+/// passed, with a margin of three hundredths, so that most cities are judged by them: a trip to the menu or a
+/// restart starts a new city every two minutes or so. The process's memory is judged over the whole run, after the
+/// first five minutes (each kind of thing is loaded the first time it is met) and once ten more have passed, with
+/// more room: the allocator's heap does not give back the same pages run to run (seed 8 once stood at 285 MB against
+/// 258 at minute 18, and flat at 258 when played again).
 constexpr int kGrowthSampleSeconds = 10;
 constexpr GrowthRule kCityGrowth{18, 18, 0.1};
+constexpr GrowthRule kCityOwnGrowth{2, 6, 0.03};
 constexpr GrowthRule kMemoryGrowth{30, 60, 0.15};
 
 inline Growth JudgeGrowth(std::span<const double> samples, const GrowthRule& rule) {

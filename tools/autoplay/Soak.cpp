@@ -38,6 +38,7 @@
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/input/panels/ControlPanel.h"
 #include "game/input/panels/ControlsPanelManager.h"
+#include "game/input/panels/WeaponControlPanel.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollStatus.h"
@@ -47,8 +48,10 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/SurfaceSensor.h"
+#include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleParking.h"
+#include "game/vehicles/weapons/VehicleGuns.h"
 #include "game/world/WorldEdge.h"
 #include "game/world/respawn/StashManager.h"
 
@@ -101,8 +104,18 @@ constexpr float kClearOfStreet = 8;  ///< metres over the take-off, above the aw
 /// Metres from a target beyond which his own blast does not reach him.
 constexpr float kClearOfBlast = 12;
 
-/// One parked vehicle of each kind, the near ones first.
-constexpr const char* kVehicles[] = {"Sedan", "Motorcycle", "Bicycle", "Helicopter", "Tank", "Spider"};
+/// One parked vehicle of each kind, the near ones first: the two wheels by the start, the robot's car in the lot
+/// south of it, the gangs' armoured car, and the army yard's.
+constexpr const char* kVehicles[] = {"Sedan",      "Motorcycle", "Bicycle", "RoboCar", "Armored",
+                                     "Helicopter", "Tank",       "Spider",  "Bigfoot"};
+/// The armoured car's guns, each on its own button: the hood's, the roof turret's and the trunk's rockets.
+constexpr struct {
+    game::CarPlaceType Place;
+    Key Button;
+    const char* Name;
+} kCarGuns[] = {{game::CarPlaceType::Hood, Key::MouseLeft, "hood"},
+                {game::CarPlaceType::Roof, Key::MouseRight, "roof"},
+                {game::CarPlaceType::Trunk, Key::V, "trunk"}};
 
 struct Failure {
     int64_t Frame;
@@ -114,6 +127,8 @@ struct Tally {
     int Walks = 0, Fights = 0, Powers = 0, Flights = 0, Deaths = 0, Pauses = 0, Settings = 0, Menus = 0, Restarts = 0;
     std::vector<std::string> Entered;
     std::vector<std::string> Missed;
+    /// Shots of each of the armoured car's guns, by `kCarGuns`.
+    std::array<int, std::size(kCarGuns)> CarGunShots{};
     /// Every death of the hero, the ones he asked for too, by what killed him.
     std::map<std::string, int> Killed;
 };
@@ -148,22 +163,28 @@ bool Parking(const engine::Object& object) {
 /// The objects of the city, and apart from them the copies parked in the pools. A pool keeps every copy it made
 /// for the next take, and a fresh city's pools fill over its first minutes of play towards the most of each thing
 /// that was out at once; a copy out of its pool is counted with the city wherever it is, so one never given back
-/// is still seen to grow.
+/// is still seen to grow. Of the city's objects, those of copies taken from a pool are told apart from its own:
+/// the scene's, switched on and off with their sectors but never made again, and what is made outside the pools.
 struct Counted {
-    size_t City = 0;
+    size_t City = 0;  ///< its own and the taken copies'
+    size_t Taken = 0;
     size_t Parked = 0;
+    size_t Own() const { return City - Taken; }
 };
 Counted CountObjects(const engine::World& world) {
     Counted counted;
-    const std::function<void(const engine::Object&)> visit = [&](const engine::Object& object) {
+    const auto* pools = game::Instances::Find<game::PoolManager>();
+    const std::function<void(const engine::Object&, bool)> visit = [&](const engine::Object& object, bool taken) {
         ++counted.City;
         if (Parking(object)) {
             for (const auto& copy : object.Children()) copy->Visit([&](engine::Object&) { ++counted.Parked; });
             return;
         }
-        for (const auto& child : object.Children()) visit(*child);
+        taken = taken || (pools && pools->IsInUse(object));
+        if (taken) ++counted.Taken;
+        for (const auto& child : object.Children()) visit(*child, taken);
     };
-    world.VisitRoots([&](engine::Object& root) { visit(root); });
+    world.VisitRoots([&](engine::Object& root) { visit(root, false); });
     return counted;
 }
 
@@ -252,12 +273,14 @@ public:
         }
         fmt::print(
             "soak: seed {}, {:.1f} game minutes, {} frames: {} walks, {} fights, {} powers, {} flights, vehicles "
-            "entered {}/{} [{}{}{}], {} deaths [{}], {} pauses, {} settings changed, {} trips to the menu, {} "
-            "restarts; growth judged in {} cities; digest {:016x}\n",
+            "entered {}/{} [{}{}{}], the armoured car's guns fired {}, {} deaths [{}], {} pauses, {} settings changed, "
+            "{} trips to the menu, {} "
+            "restarts; growth judged in {} cities, with their pools' copies in {}; digest {:016x}\n",
             options.Seed, static_cast<double>(session.FramesPlayed()) / kMinute, session.FramesPlayed(), tally.Walks,
             tally.Fights, tally.Powers, tally.Flights, tally.Entered.size(), std::size(kVehicles),
             fmt::join(tally.Entered, " "), tally.Missed.empty() ? "" : "; missed ", fmt::join(tally.Missed, ", "),
-            tally.Deaths, Causes(), tally.Pauses, tally.Settings, tally.Menus, tally.Restarts, citiesJudged, digest);
+            CarGunsFired(), tally.Deaths, Causes(), tally.Pauses, tally.Settings, tally.Menus, tally.Restarts,
+            citiesJudged, citiesJudgedWithPools, digest);
         return 0;
     }
 
@@ -487,6 +510,14 @@ private:
         lastHealth = health;
     }
 
+    /// The armoured car's shots by gun, "hood 12, roof 3, trunk 0".
+    std::string CarGunsFired() const {
+        std::string line;
+        for (size_t gun = 0; gun < std::size(kCarGuns); ++gun)
+            line += fmt::format("{}{} {}", line.empty() ? "" : ", ", kCarGuns[gun].Name, tally.CarGunShots[gun]);
+        return line;
+    }
+
     /// The deaths by cause, most first.
     std::string Causes() const {
         std::vector<std::pair<int, std::string>> causes;
@@ -504,13 +535,15 @@ private:
         const Counted counted = CountObjects(session.World());
         objects.push_back(static_cast<double>(counted.City));
         parked.push_back(static_cast<double>(counted.Parked));
+        own.push_back(static_cast<double>(counted.Own()));
         memory.push_back(ResidentMegabytes());
         if (options.Verbose && session.FramesPlayed() % kMinute == 0) {
-            Say(fmt::format(
-                "minute {}: {} objects, {} parked in pools, {:.0f} MB, {} vehicles and {} people about, digest {:016x}",
-                session.FramesPlayed() / kMinute, objects.back(), parked.back(), memory.back(),
-                session.World().FindAllOfType<game::DrivableVehicle>().size(),
-                session.World().FindAllOfType<game::BaseNPC>().size(), Digest()));
+            Say(
+                fmt::format("minute {}: {} objects ({} of the city's own, the rest taken from pools), {} parked in "
+                            "pools, {:.0f} MB, {} vehicles and {} people about, digest {:016x}",
+                            session.FramesPlayed() / kMinute, objects.back(), own.back(), parked.back(), memory.back(),
+                            session.World().FindAllOfType<game::DrivableVehicle>().size(),
+                            session.World().FindAllOfType<game::BaseNPC>().size(), Digest()));
             SayGrowth();
         }
         JudgeTheCity();
@@ -522,29 +555,38 @@ private:
     }
 
     /// The city's objects and the copies parked in its pools, together: what the pools hand out moves between the
-    /// two, and the city's own count swings by a tenth as the streets fill and empty, but together they are all the
+    /// two, and the city's count swings by a tenth as the streets fill and empty, but together they are all the
     /// city has made, which stops growing once its pools hold the most that was out at once. A copy never given
-    /// back, so that the pool makes another, or an object never destroyed, keeps it growing.
+    /// back, so that the pool makes another, or an object never destroyed, keeps it growing. The city's own
+    /// objects, apart from the pools' copies, do not wait for the pools to fill: an object made outside them and
+    /// never destroyed shows in a city of a minute and a half.
     void JudgeTheCity() {
+        const double minutes = static_cast<double>(objects.size() * kSampleFrames) / kMinute;
+        if (const Growth grown = JudgeGrowth(own, kCityOwnGrowth); grown.Grows)
+            return Fail(
+                fmt::format("the city's own objects, apart from its pools' copies, keep growing: {:.0f} at the "
+                            "least of the last third of this city's {:.1f} minutes, over {:.0f} at the most "
+                            "of its first third",
+                            grown.LateLeast, minutes, grown.EarlyMost));
         std::vector<double> made(objects.size());
         for (size_t i = 0; i < objects.size(); ++i) made[i] = objects[i] + parked[i];
-        const Growth grown = JudgeGrowth(made, kCityGrowth);
-        if (grown.Grows)
+        if (const Growth grown = JudgeGrowth(made, kCityGrowth); grown.Grows)
             Fail(
                 fmt::format("the objects of the city with the copies parked in its pools keep growing: {:.0f} at the "
                             "least of the last third of this city's {:.1f} minutes, over {:.0f} at the most of its "
                             "first third; {:.0f} objects and {:.0f} parked now",
-                            grown.LateLeast, static_cast<double>(made.size() * kSampleFrames) / kMinute,
-                            grown.EarlyMost, objects.back(), parked.back()));
+                            grown.LateLeast, minutes, grown.EarlyMost, objects.back(), parked.back()));
     }
 
     /// A city left: its growth judged as it stood, and the next city's samples start afresh.
     void EndCity() {
         if (!inCity) return;
         inCity = false;
-        if (objects.size() >= kCityGrowth.WarmUp + kCityGrowth.Least) ++citiesJudged;
+        if (JudgeGrowth(own, kCityOwnGrowth).Judged) ++citiesJudged;
+        if (JudgeGrowth(objects, kCityGrowth).Judged) ++citiesJudgedWithPools;
         objects.clear();
         parked.clear();
+        own.clear();
         unable.reset();
     }
 
@@ -1029,16 +1071,21 @@ private:
         Say(fmt::format("in the {}", InWhat()));
         const int frames = 180 + Roll(300);
         const bool lifts = car->GetVehicleType() == game::VehicleType::Copter;
+        const std::array<int, std::size(kCarGuns)> shotsBefore = CarGunShots(*car);
         for (int frame = 0; frame < frames && session.InVehicle(); ++frame) {
             if (frame % 60 == 0) {
                 session.Hold(Key::W, Roll(4) != 0);
                 session.Hold(Key::A, Roll(3) == 0);
                 session.Hold(Key::D, Roll(3) == 0);
                 session.Hold(Key::Space, lifts && frame < frames / 2);
-                session.Hold(Key::MouseLeft, Roll(4) == 0);
+                // The fire buttons: a mech's or the tank's two, and the armoured car's three.
+                for (const auto& gun : kCarGuns) session.Hold(gun.Button, Roll(4) == 0);
             }
             session.Frame();
         }
+        const std::array<int, std::size(kCarGuns)> shotsAfter = CarGunShots(*car);
+        for (size_t gun = 0; gun < std::size(kCarGuns); ++gun)
+            tally.CarGunShots[gun] += std::max(shotsAfter[gun] - shotsBefore[gun], 0);
         session.ReleaseAll();
         // To a stop, down to the ground for the helicopter, and out.
         session.Hold(Key::S, !lifts);
@@ -1060,6 +1107,19 @@ private:
             Say(fmt::format("out of the {} at {:.0f} km/h, in {}", name, car->Speed(),
                             animator ? animator->CurrentStateName() : "?"));
         }
+    }
+
+    /// The shots of each of a car's guns by `kCarGuns` so far; none for a vehicle without them.
+    static std::array<int, std::size(kCarGuns)> CarGunShots(const game::DrivableVehicle& vehicle) {
+        std::array<int, std::size(kCarGuns)> shots{};
+        const auto* armed = dynamic_cast<const game::DrivableCarWithGuns*>(&vehicle);
+        const game::SlotsOnCar* slots = armed ? armed->SlotsController.Get() : nullptr;
+        const game::CarTowerGunController* guns = slots ? slots->GunController() : nullptr;
+        if (!guns) return shots;
+        for (size_t gun = 0; gun < std::size(kCarGuns); ++gun)
+            for (const game::VehicleLauncher* launcher : guns->LaunchersAt(kCarGuns[gun].Place))
+                shots[gun] += launcher->Shots();
+        return shots;
     }
 
     /// A point 8 m to one side of a parking place, off the place itself: on the side open to the sky, for one
@@ -1264,11 +1324,12 @@ private:
     std::mt19937_64 random;
     Tally tally;
     std::optional<Failure> failure;
-    std::vector<double> objects, parked;  ///< of the city now, a sample each `kSampleFrames`
-    std::vector<double> memory;           ///< of the whole run, in the city
+    std::vector<double> objects, parked, own;  ///< of the city now, a sample each `kSampleFrames`
+    std::vector<double> memory;                ///< of the whole run, in the city
     bool inCity = false;
-    int citiesJudged = 0;          ///< cities played long enough for their growth to be judged
-    std::optional<Unable> unable;  ///< what keeps him from acting, since `unableFrames` frames of play
+    int citiesJudged = 0;           ///< cities played long enough for their own objects' growth to be judged
+    int citiesJudgedWithPools = 0;  ///< and for that of their objects with their pools' copies
+    std::optional<Unable> unable;   ///< what keeps him from acting, since `unableFrames` frames of play
     int unableFrames = 0;
     std::map<std::string, int> lastRoots;  ///< at the last minute, for the growth told in verbose runs
     int64_t end = 0;                       ///< the frame to stop at
