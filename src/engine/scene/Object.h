@@ -170,7 +170,6 @@ private:
     void MarkPoseChanged();
     bool Hears(const Component& component) const;
     void UpdateActivity(bool parentActive);
-    void Detach();
     template <class T, class Visitor>
     bool Search(Visitor&& visit, bool includeInactive) const;
     /// `dynamic_cast<T*>`, learnt once for each class of component. Finding by type casts every component on the

@@ -81,7 +81,6 @@ public:
     static engine::Quat PlayerView(const engine::Quat& shown);
     bool InTransition() const { return transition; }
     void RegisterTransitionCallback(engine::Listener<> callback) { finishedCallbak.Add(std::move(callback)); }
-    void UnregisterTransitionCallback(const engine::Listener<>& callback) { finishedCallbak.Remove(callback); }
     void Initialize() {}
     /// Whether a small box round the point is in the main camera's view.
     bool IsInCameraFrustrum(const engine::Vec3& point) const;

@@ -16,8 +16,6 @@ public:
     /// Pushes the oldest sample out and recomputes the value.
     void AddSample(const Vector& sample);
     const Vector& GetValue() const { return value; }
-    /// Newest first.
-    const std::vector<Vector>& GetSamples() const { return samples; }
     /// Every stored sample becomes `resetValue`; the value stays what it was until the next sample.
     void Reset(const Vector& resetValue);
 

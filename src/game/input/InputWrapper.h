@@ -17,9 +17,6 @@ public:
     static bool GetButtonUp(std::string_view name);
     /// Pixels two fingers closed by this frame, or the wheel.
     static float GetZoom(std::string_view key);
-    /// Only the kit's own touch layout turns or pans; keys and the mouse do not.
-    static float GetRotation(std::string_view) { return 0; }
-    static engine::Vec2 GetPan(std::string_view) { return {0, 0}; }
 };
 
 }  // namespace game

@@ -112,7 +112,6 @@ public:
     engine::Object* GetHips() const;
     engine::Object* GetMetarig() const;
     engine::Object* GetRagdollHips() const;
-    void SetRootModel(engine::Object* model) { rootModel = model; }
     game::SurfaceSensor* SurfaceSensor() const;
 
     /// The archetype of the weapon in hand as a number (0 ranged, 1 grenade, 2 melee); 2 without weapons.

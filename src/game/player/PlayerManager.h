@@ -51,7 +51,6 @@ public:
     bool PlayerIsDefault() const { return Player == DefaultPlayer; }
     bool IsOriginalPlayer() const { return currPlayerInstance == defaultPlayerInstance; }
     bool IsGettingInOrOut() const;
-    game::Player* DefaulPlayer() const { return DefaultPlayer.Get(); }
     game::AnimationController* DefaulAnimationController() const;
     /// A clear line from the player to the target on `PlayerSignlineMask`.
     bool OnPlayerSignline(const engine::Object& target) const;

@@ -143,8 +143,6 @@ public:
     void DestroyVehicle();
 
     bool RoadBlocked() const { return roadBlocked; }
-    /// Whether it waits at the end of its lane for a car in the crossing ahead whose way its own would cross.
-    bool WaitsToCross() const { return waitsToCross; }
     float CruiseVel() const { return cruiseVel; }
     int Line() const { return line; }
     const engine::Vec3& Target() const { return target; }

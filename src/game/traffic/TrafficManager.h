@@ -104,8 +104,7 @@ public:
     void EnableTrafficSpawn(bool value) { trafficSpawnEnabled = value; }
     /// Both limits, the value truncated.
     void ChangeTrafficDensity(float value);
-    /// Always 3; the setter keeps a multiple of 3.
-    int TransformersMaxCount() const { return kTransformersLimit; }
+    /// The robot cars at the high level, kept a multiple of 3.
     void SetTransformersMaxCount(int count);
 
     /// Removes every car and pedestrian traffic spawned, except the car the player sits in.

@@ -58,11 +58,6 @@ public:
 
     /// Hung under `vehicle` (or its controller) for its use there.
     virtual void AttachTo(DrivableVehicle& vehicle) { (void)vehicle; }
-
-    engine::Object* PlayerSkeleton() const { return PlayerOnlySkeleton ? PlayerOnlySkeleton.Get() : Skeleton.Get(); }
-    engine::Object* PlayerDeadSkeleton() const {
-        return PlayerOnlyDeadSkeleton ? PlayerOnlyDeadSkeleton.Get() : SkeletonDead.Get();
-    }
 };
 
 /// A car's interior: the door animator, brake lights and engine sounds. The animator is the car's to use while the

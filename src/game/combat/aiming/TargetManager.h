@@ -97,7 +97,6 @@ public:
     void LoadAutoAim();
 
     engine::Vec3 TargetLocalOffset() const;
-    engine::Vec2 RopeAimPosition() const { return ropeAimPosition; }
     engine::Vec2 CurrCrosshairPosition() const;
     const CastResult& LastCast() const { return castResult; }
     /// As far as the aiming camera sees: the reach of a gun that gives none.

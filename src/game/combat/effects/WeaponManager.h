@@ -96,7 +96,6 @@ public:
     /// A pooled copy of the launcher flash of that kind; null when there is none.
     GunSFX* CreateShotSFX(ShotSFXType type);
     void StartTraceSfx(const engine::Object& parent, const engine::Vec3& shootDirection, float traceLength);
-    void StopShootSFX() { isFlashing = false; }
     void ResetShootSFX();
     void CloseWeaponPanel();
 

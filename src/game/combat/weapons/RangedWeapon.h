@@ -103,7 +103,6 @@ public:
     void RechargeCall();
     float GetRechargeStatus() const;
     void PlayRechargeSound(engine::AudioSource* source) const { PlaySound(source, RechargeSound); }
-    void SetScatterCalculateFromMuzzle() { scatterFromMuzzle = true; }
     void RechargeStart();
     void RechargeFinish();
     void Discharge();

@@ -84,7 +84,6 @@ public:
     void HideWeapon();
     void ShowWeapon();
     void CheckReloadOnWakeUp();
-    bool CheckIsThisWeaponControllerWeapon(const Weapon& weapon) const { return currentWeapon.Get() == &weapon; }
     void UpdatePlayerStats();
     void UpdateAmmoText(RangedWeapon& weapon);
     void UpdateAmmoText();
@@ -106,7 +105,6 @@ public:
     /// Refused for a locked set, a slot that does not exist and an empty slot.
     bool ChooseSlot(int slotIndex);
     void LockWeponSet() { WeaponSet.Locked = true; }
-    void UnlockWeponSet() { WeaponSet.Locked = false; }
 
 private:
     void OnDestroy() override;

@@ -51,8 +51,6 @@ struct StatIcon {
     const std::shared_ptr<engine::Sprite>& Icon() const { return icon; }
     StatsList StatType() const { return statType; }
     const std::string& ShowedName() const { return statShowName; }
-    float StatMinBonusValue() const { return statMinBonusValue; }
-    float StatMaxBonusValue() const { return statMaxBonusValue; }
 };
 
 /// The stats' pictures and names.

@@ -46,12 +46,6 @@ public:
     void UnequipAbility(GameItemAbility& item, bool withSkin);
     void EquipSkin(GameItemSkin& skin, bool withoutUpdate);
     void UnequipSkin(GameItemSkin& skin, bool withAbility, bool withoutUpdate);
-    /// A second way to the same skin operations, kept for designer wiring.
-    void ProceedVip(GameItem& item, bool equipOnly) { ProceedSkin(item, equipOnly); }
-    void EquipVip(GameItemSkin& skin, bool withoutUpdate) { EquipSkin(skin, withoutUpdate); }
-    void UnequipVip(GameItemSkin& skin, bool withAbility, bool withoutUpdate) {
-        UnequipSkin(skin, withAbility, withoutUpdate);
-    }
     /// Every weapon and skin of the loadout again; emptied and unknown entries are skipped.
     void EquipAll();
     /// The worn skins' stat bonuses, into the list's bonus values.

@@ -57,8 +57,6 @@ public:
 
     static void Describe(engine::Fields<AmbientSoundPoint>& fields);
 
-    bool IsPlaing() const { return playing; }
-
 private:
     void OnCreate() override;
     void OnFrame() override;

@@ -45,10 +45,9 @@ public:
     float GetSoundValue() const { return soundValue; }
     float GetMusicValue() const { return musicValue; }
 
-    /// Setting a flag sends its channel's stored volume again, so its listeners hear 0 or the volume.
-    bool SoundMuted() const { return soundMuted; }
     bool GameSoundMuted() const { return gameSoundMuted; }
     bool MusicMuted() const { return musicMuted; }
+    /// Setting a flag sends its channel's stored volume again, so its listeners hear 0 or the volume.
     void SetSoundMuted(bool muted);
     void SetGameSoundMuted(bool muted);
     void SetMusicMuted(bool muted);

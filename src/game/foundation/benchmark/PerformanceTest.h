@@ -24,7 +24,6 @@ public:
     static void Describe(engine::Fields<PerformanceTest>& fields);
 
     virtual void Init() {}
-    virtual float GetResult() { return Result; }
     virtual void EndTesting() {}
 
     bool IsEnd() const { return isEnd; }

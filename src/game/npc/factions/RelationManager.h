@@ -21,7 +21,6 @@ public:
 
     static void Describe(engine::Fields<RelationManager>& fields);
 
-    const std::vector<Faction>& IgnoredFactionToSave() const { return ignoredFactionsToSave; }
     bool IsIgnoredToSave(Faction faction) const;
 
     /// The live record of a faction, appended with value 0 when there is none.

@@ -19,7 +19,6 @@ public:
 
     const std::string& Name() const { return name; }
     const Value& GetValue() const { return value; }
-    void ChengeValue(Value newValue) { value = std::move(newValue); }
 
 private:
     std::string name;

@@ -35,8 +35,6 @@ public:
 
     /// Whether the kit has started in this run.
     static bool IsInit();
-    /// The gate of the optional content bundle's download. Nothing opens it, so the bundle is never fetched.
-    static bool IsAirportReadyToDownload() { return false; }
 
 private:
     void OnStart() override;

@@ -17,9 +17,6 @@ public:
     /// The registered manager, or null.
     static BaseAnalyticsManager* Instance();
 
-    /// A whole-number event of a service that counts them apart; none of ours does, so it goes nowhere.
-    void SendIntEvent(const std::string& /*eventName*/, const std::string& /*valueName*/, int /*value*/) {}
-
 protected:
     void OnCreate() override;
 };

@@ -16,7 +16,6 @@ public:
     static void Describe(engine::Fields<LocationsManager>& fields);
     static LocationsManager* Instance();
 
-    bool PlayerIsInlocation() const { return playerIsInLocation; }
     /// The player died inside: the interior goes at once, without a fade or a teleport, and the city's traffic,
     /// HUD and on-foot controls come back.
     void PlayerDieEvent();

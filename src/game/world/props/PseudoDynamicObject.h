@@ -140,7 +140,6 @@ class PseudoDynamicObjectSupport : public engine::Component {
 public:
     engine::Ref<PseudoDynamicObject> _mainPDO;
     static void Describe(engine::Fields<PseudoDynamicObjectSupport>& fields);
-    PseudoDynamicObject* MainPDO() const { return _mainPDO.Get(); }
 
 private:
     void OnContactEnter(const engine::Contact& contact) override;
