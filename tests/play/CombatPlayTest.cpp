@@ -195,6 +195,13 @@ protected:
         auto* npc = held ? held->Get<game::BaseNPC>() : nullptr;
         return npc ? npc->StatusNpc.Get() : nullptr;
     }
+    /// The suited man by the shop door, with the dummy put by and the guards sent off, who would take up a fight.
+    void AloneWithTheClerk(game::HitEntity*& man) {
+        sparring->Owner().SetActive(false);
+        SendTheGuardsAway();
+        man = Clerk();
+        ASSERT_NE(man, nullptr) << "the suited man waits by the shop door";
+    }
     /// Another suited man like him, waiting at `at` and facing `facing`, for a fresh try at the same place.
     game::HitEntity* SuitedMan(const Vec3& at, const engine::Quat& facing) {
         auto* spawner = World().Find("Clerk")->Get<game::ObjectRespawner>();
@@ -743,10 +750,8 @@ TEST_F(CombatPlay, TheKickTakesTheFirstBodyThatStoodBeforeHimAndTheNextOnceItHas
 // behind the hero and the crosshair turned with the mouse to pass a few degrees beside the man's chest, not on him:
 // the line meets nobody, and still the clicks of the fists turn the hero onto the man and land.
 TEST_F(CombatPlay, ClickedFistsGoAtTheManTheCrosshairPassesCloseByAtHisShoulderOrAStepAhead) {
-    sparring->Owner().SetActive(false);
-    SendTheGuardsAway();
-    game::HitEntity* man = Clerk();
-    ASSERT_NE(man, nullptr) << "the suited man waits by the shop door";
+    game::HitEntity* man = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AloneWithTheClerk(man));
     const Vec3 at = man->Position();
     const engine::Quat facing = man->Rotation();
     const float yaw = Yaw();
@@ -782,10 +787,8 @@ TEST_F(CombatPlay, ClickedFistsGoAtTheManTheCrosshairPassesCloseByAtHisShoulderO
 // or is red on him, and one click of the fists turns the hero onto him and lands. By the man's head, the line missed
 // his body and passed more than eight degrees from his chest, and every click was thrown along the shop front.
 TEST_F(CombatPlay, ClickedFistsLandOnTheManAtHisShoulderThatTheCrosshairIsOn) {
-    sparring->Owner().SetActive(false);
-    SendTheGuardsAway();
-    game::HitEntity* man = Clerk();
-    ASSERT_NE(man, nullptr) << "the suited man waits by the shop door";
+    game::HitEntity* man = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AloneWithTheClerk(man));
     const Vec3 at = man->Position();
     const engine::Quat facing = man->Rotation();
     const float yaw = Yaw();
@@ -852,10 +855,8 @@ TEST_F(CombatPlay, ClickedFistsLandOnTheManAtHisShoulderThatTheCrosshairIsOn) {
 // meets the man behind him before it passes the hero: the next click is thrown ahead, along the view, and never
 // turns him round onto the man at his back.
 TEST_F(CombatPlay, AClickOfTheFistsNeverTurnsHimRoundOntoAManBetweenHimAndTheView) {
-    sparring->Owner().SetActive(false);
-    SendTheGuardsAway();
-    game::HitEntity* clerk = Clerk();
-    ASSERT_NE(clerk, nullptr) << "the suited man waits by the shop door";
+    game::HitEntity* clerk = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AloneWithTheClerk(clerk));
     const engine::Quat facing = clerk->Rotation();
     PutAway(*clerk);
     hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
