@@ -22,11 +22,13 @@
 #include "game/npc/ragdoll/RagdollDrowning.h"
 #include "game/npc/ragdoll/RagdollWakeUper.h"
 #include "game/player/AnimationController.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/player/Transformer.h"
 #include "game/player/abilities/RopeDragAbility.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "game/world/pickups/PickUpManager.h"
 
 namespace game {
 namespace {
@@ -259,6 +261,25 @@ void Human::OnDieSpecific() {
     }
 }
 
+void Human::DropPickup() {
+    // Without a player the drop is a healthy player's.
+    const PlayerManager* players = PlayerManager::Instance();
+    const HitEntity* player = players ? players->Player.Get() : nullptr;
+    const bool playerLow = player && player->Health.Current <= MinPlayerHealthToHealthPack;
+    const Weapon* weapon = weaponController ? weaponController->CurrentWeapon() : nullptr;
+    PickUpManager& pickups = PickUpManager::Instance();
+    try {
+        pickups.GenerateMoneyOnPoint(Position() - Forward());
+        if (playerLow) {
+            pickups.GenerateHealthPackOnPoint(Position() + Forward(), HealthPackType::Random);
+        } else if (weapon && weapon->Archetype == WeaponArchetype::Ranged) {
+            pickups.GenerateBulletsOnPoint(Position() + Forward(), weapon->AmmoType);
+        }
+    } catch (const std::runtime_error& error) {
+        engine::LogError("{}", error.what());
+    }
+}
+
 int Human::GetWeaponType() const {
     const Weapon* weapon = weaponController ? weaponController->CurrentWeapon() : nullptr;
     return static_cast<int>(weapon ? weapon->Archetype : WeaponArchetype::Melee);
@@ -277,6 +298,15 @@ bool Human::CheckWeaponAmmoExist() const {
     const Weapon* weapon = weaponController ? weaponController->CurrentWeapon() : nullptr;
     const auto* gun = dynamic_cast<const RangedWeapon*>(weapon);
     return !gun || gun->AmmoCount() > 0;
+}
+
+void Human::Aim(bool status) {
+    if (!weaponController) return;
+    if (status) {
+        weaponController->Aim();
+    } else {
+        weaponController->Hold();
+    }
 }
 
 void Human::Attack() {

@@ -125,6 +125,8 @@ public:
     void SwitchToFists();
     /// A weapon that needs no ammunition, or a gun with some left.
     bool CheckWeaponAmmoExist() const;
+    /// The weapons aim (true) or are held (false).
+    void Aim(bool status);
     /// Attacks with the weapon in hand: at will, at an entity, or along a direction.
     void Attack();
     void Attack(HitEntity& victim);
@@ -162,7 +164,9 @@ protected:
     /// The death after the flag is set: the reports, the pickup and the body's own end.
     void AfterDeath();
     virtual void OnDieSpecific();
-    virtual void DropPickup() {}
+    /// What the body leaves where it dies: money behind it; ahead of it a health kit while the player is low, else
+    /// rounds for the gun in its hand.
+    virtual void DropPickup();
     /// Pulls the body to swimming depth under the surface at `waterHeight`.
     virtual void Swim(float waterHeight);
     /// Whether this contact may knock the body down at all.

@@ -170,6 +170,7 @@ void Player::Initialization(bool setUpHealth, bool reg) {
     UpdateStats(true);
     EntityManager::Instance().RegisterPlayer(this);
     state = MoveState::Default;
+    Aim(false);
     if (AnimationController* motor = animController.Get()) {
         // The worn super landing stays chosen when a body swap initialises the body again.
         UpdateOnFallImpact(SuperLandingAbility::IsEnabled());
@@ -553,6 +554,7 @@ void Player::OnStep() {
     FollowFlightNearWalls();
     if (state != before) OnMoveStateChanged(before);
     attackState.Aim = state == MoveState::Aim || state == MoveState::FlyAim;
+    Aim(attackState.Aim);
     lookPos = Position() + LookVector() * kLookDistance;
     MotorInput record;
     StepToTheBlow(record);

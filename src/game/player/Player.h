@@ -205,6 +205,8 @@ protected:
     void OnStep() override;
     void OnDie() override;
     void OnDieSpecific() override;
+    /// The hero leaves nothing behind.
+    void DropPickup() override {}
     void ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool isDrowning) override;
     void Swim(float waterHeight) override;
     bool ConsidersContact(const engine::Contact& contact) const override;

@@ -22,7 +22,6 @@
 #include "game/camera/CameraMode.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/death/PlayerDieManager.h"
-#include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/displays/CharacterStatDisplay.h"
 #include "game/foundation/Instances.h"
@@ -309,9 +308,7 @@ bool PlayerInteractionsManager::IsPlayerInMetro() const {
 bool PlayerInteractionsManager::InteractionsAllowed() const {
     // A gun half reloaded is finished on foot before the hands go to a wheel.
     const PlayerManager* players = PlayerManager::Instance();
-    const WeaponController* weapons = players ? players->WeaponController.Get() : nullptr;
-    const auto* ranged = weapons ? dynamic_cast<const RangedWeapon*>(weapons->CurrentWeapon()) : nullptr;
-    return !(ranged && ranged->IsRecharging);
+    return !(players && players->WeaponIsRecharging());
 }
 
 bool PlayerInteractionsManager::IsAbleToInteractWithVehicle() const {

@@ -9,6 +9,7 @@
 #include "game/camera/collision/CameraCollision.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/effects/WeaponManager.h"
+#include "game/combat/weapons/RangedWeapon.h"
 #include "game/combat/weapons/WeaponController.h"
 #include "game/economy/stuff/StuffHelper.h"
 #include "game/foundation/Instances.h"
@@ -117,6 +118,11 @@ HitEntity* PlayerManager::PlayerAsTarget() const {
 
 bool PlayerManager::IsGettingInOrOut() const {
     return AnimationController && AnimationController->IsGettingInOrOut();
+}
+
+bool PlayerManager::WeaponIsRecharging() const {
+    const auto* gun = WeaponController ? dynamic_cast<const RangedWeapon*>(WeaponController->CurrentWeapon()) : nullptr;
+    return gun && gun->IsRecharging;
 }
 
 game::AnimationController* PlayerManager::DefaulAnimationController() const {

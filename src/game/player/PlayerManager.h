@@ -51,6 +51,8 @@ public:
     bool PlayerIsDefault() const { return Player == DefaultPlayer; }
     bool IsOriginalPlayer() const { return currPlayerInstance == defaultPlayerInstance; }
     bool IsGettingInOrOut() const;
+    /// The gun in hand is being reloaded.
+    bool WeaponIsRecharging() const;
     game::AnimationController* DefaulAnimationController() const;
     /// A clear line from the player to the target on `PlayerSignlineMask`.
     bool OnPlayerSignline(const engine::Object& target) const;

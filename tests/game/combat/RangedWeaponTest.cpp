@@ -9,6 +9,7 @@
 #include "game/economy/items/GameItemKinds.h"
 #include "game/economy/shop/ShopManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 
 namespace game {
@@ -119,6 +120,26 @@ TEST_F(GunFixture, TheLastShotStartsTheReloadFromTheReserveWhichEndsAfterTheDela
     // Put away, the cartridge goes back to the reserve.
     gun->DeInit();
     EXPECT_EQ(gun->Reserve(), 6);
+}
+
+TEST_F(GunFixture, AReloadInTheHerosHandKeepsHimOutOfVehiclesUntilItEnds) {
+    StartWith("Gang");
+    auto& players = World().Create("Players").Add<PlayerManager>();
+    players.WeaponController = &Get<WeaponController>("Shooter");
+    const auto& interactions = World().Create("Interactions").Add<PlayerInteractionsManager>();
+    EXPECT_FALSE(players.WeaponIsRecharging());
+    EXPECT_TRUE(interactions.InteractionsAllowed());
+    for (int shot = 0; shot < 6; ++shot) {
+        if (shot > 0) Play(0.52f);
+        gun->Attack(shooter, engine::kForward);
+    }
+    ASSERT_TRUE(gun->IsRecharging);
+    EXPECT_TRUE(players.WeaponIsRecharging());
+    EXPECT_FALSE(interactions.InteractionsAllowed()) << "the gun is finished on foot first";
+    Play(1.1f);
+    ASSERT_FALSE(gun->IsRecharging);
+    EXPECT_FALSE(players.WeaponIsRecharging());
+    EXPECT_TRUE(interactions.InteractionsAllowed());
 }
 
 TEST_F(GunFixture, AReloadCutShortByPuttingTheGunAwayKeepsItsRoundsInTheReserve) {

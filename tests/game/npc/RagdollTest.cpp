@@ -17,6 +17,7 @@
 #include "game/player/Human.h"
 #include "game/player/Player.h"
 #include "game/player/abilities/RopeDragAbility.h"
+#include "support/ExpectedLog.h"
 #include "support/TempFolder.h"
 
 namespace game {
@@ -237,6 +238,8 @@ TEST_F(RagdollFixture, ARagdollUsedAgainWithoutAWakeUpStaysDown) {
 }
 
 TEST_F(RagdollFixture, ADeadBodyEndsItsRagdollWithItsDeathReportedOnce) {
+    // A body of flesh leaves money where it dies, and this scene has none to leave.
+    const support::ExpectedLog noMoney("Pickup Money not assigned!");
     body->Initialization(false, true);
     int deaths = 0;
     body->DiedEvent.Add(body, [&] { ++deaths; });

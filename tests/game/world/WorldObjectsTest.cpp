@@ -14,9 +14,11 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "game/combat/HitEntity.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/localization/LocalizationManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/player/Player.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/world/pickups/PickUpManager.h"
 #include "game/world/props/EnemyTurrel.h"
@@ -370,6 +372,73 @@ TEST_F(Pickups, TheHeroOnFootOrInHisCarTakesAPickupAndNobodyElse) {
             EXPECT_EQ(PlayerInfoManager::Money(), money);
         }
     }
+}
+
+// A body of flesh leaves money a metre behind it, and a metre ahead a kit while the player is at half health or less,
+// else rounds of its gun's kind; the hero, that body's one kind in the game, leaves nothing.
+TEST_F(Pickups, ABodyLeavesMoneyBehindAndAKitOrItsGunsRoundsAheadAndTheHeroNothing) {
+    for (const char* size : {"Small", "Medium"}) {
+        folder.Write(fmt::format("templates/kit{}.yaml", size),
+                     fmt::format("components:\n  HealthPickup: {{HealthPackType: {}}}\n", size));
+    }
+    const auto body = [](std::string_view name, float x, bool gun) {
+        std::string text =
+            fmt::format("  {}:\n    position: [{}, 0, 0]\n    components:\n      Human: {{}}\n", name, x);
+        if (!gun) return text;
+        return text + fmt::format(
+                          "      WeaponController: {{Weapons: [/{}/Pistol]}}\n    children:\n"
+                          "      Pistol:\n        components: {{RangedWeapon: {{Type: Pistol, AmmoType: mm9}}}}\n"
+                          "        children: {{Muzzle: {{}}}}\n",
+                          name);
+    };
+    Start(
+        "  Managers:\n    components:\n      PoolManager: {}\n      PlayerManager: {}\n"
+        "      PickUpManager: {Pickups: [templates/money.yaml, templates/kit.yaml, templates/kitSmall.yaml, "
+        "templates/kitMedium.yaml, templates/rounds.yaml]}\n"
+        "  Hero:\n    position: [0, 0, -20]\n    components:\n      Rigidbody: {Mass: 75}\n"
+        "      CapsuleCollider: {Radius: 0.3, Height: 1.8}\n      AnimationController: {}\n"
+        "      Player: {Faction: Player}\n" +
+        body("LowGunman", 0, true) + body("LowUnarmed", 10, false) + body("Gunman", 20, true) +
+        body("Unarmed", 30, false));
+    auto& hero = *Named("Hero")->Get<Player>();
+    struct Case {
+        const char* body;
+        float playerHealth;
+        const char* ahead;  // what lies a metre ahead of it, or nothing
+    };
+    const Case cases[] = {
+        {"LowGunman", 50, "kit"}, {"LowUnarmed", 10, "kit"}, {"Gunman", 51, "rounds"}, {"Unarmed", 100, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        auto& victim = *Named(c.body)->Get<Human>();
+        victim.Initialization(true, true);
+        if (auto* weapons = victim.Get<WeaponController>()) weapons->InitWeapon(0);
+        hero.Health.Setup(c.playerHealth, 100);
+        const size_t before = Drops().DropedPickups().size();
+        victim.OnHit(DamageType::Bullet, nullptr, 500, engine::kZero, engine::kForward);
+        ASSERT_TRUE(victim.IsDead());
+        const auto& dropped = Drops().DropedPickups();
+        ASSERT_EQ(dropped.size() - before, c.ahead ? 2u : 1u);
+        const Vec3 at = victim.Position();
+        const PickUp* money = dropped[before].Get();
+        EXPECT_NE(dynamic_cast<const MoneyPickup*>(money), nullptr);
+        EXPECT_LT(engine::Distance(money->Position(), at - engine::kForward), 1e-3f) << "behind it";
+        if (!c.ahead) continue;
+        const PickUp* ahead = dropped[before + 1].Get();
+        EXPECT_LT(engine::Distance(ahead->Position(), at + engine::kForward), 1e-3f);
+        if (std::string_view(c.ahead) == "kit") {
+            EXPECT_NE(dynamic_cast<const HealthPickup*>(ahead), nullptr);
+        } else {
+            const auto* rounds = dynamic_cast<const BulletsPickup*>(ahead);
+            ASSERT_NE(rounds, nullptr);
+            EXPECT_EQ(rounds->BulletType, AmmoTypes::mm9);
+        }
+    }
+    const size_t before = Drops().DropedPickups().size();
+    hero.Initialization(true, true);
+    hero.OnHit(DamageType::Bullet, nullptr, 500, engine::kZero, engine::kForward);
+    ASSERT_TRUE(hero.IsDead());
+    EXPECT_EQ(Drops().DropedPickups().size(), before);
 }
 
 TEST_F(Pickups, TheStashsToolListsTheCitysObjectsRespawnersLightsAndEffectAreasOnceEach) {
