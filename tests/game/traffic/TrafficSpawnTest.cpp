@@ -477,8 +477,9 @@ TEST_F(TrafficSpawn, NewCrimesBesideAStoodDownPoliceCarSetItChasingAgainOrBringA
 }
 
 // The streets full, the first police car a star calls comes past their limit at once, and it alone: a robot car due at
-// the same time, the police's second car, or any other, waits for a place as ever.
-TEST_F(TrafficSpawn, PastTheFullStreetsLimitOnlyTheFirstPoliceCarAStarCallsComes) {
+// the same time, or any other, waits for a place as ever. The police's second car takes the place of a civilian car
+// out of sight, which leaves as it comes.
+TEST_F(TrafficSpawn, PastTheFullStreetsLimitOnlyTheFirstPoliceCarAStarCallsComesAndTheNextTakesACivilianCarsPlace) {
     PutHeroInTheMiddle();
     traffic->CopsPerStar = 2;
     traffic->MaxCountVehicles = 2;
@@ -493,9 +494,13 @@ TEST_F(TrafficSpawn, PastTheFullStreetsLimitOnlyTheFirstPoliceCarAStarCallsComes
     FactionsManager& factions = FactionsManager::Instance();
     factions.CommitedACrime();
     factions.CommitedACrime();
-    Seconds(3);
+    Seconds(0.5f);
     EXPECT_EQ(PoliceCars(), std::pair(1, 1)) << "no police car came for the star";
     EXPECT_EQ(Cars().size(), 3U) << "more than the police car came past the limit";
+    EXPECT_EQ(traffic->CurrentVehicleCount(), 3);
+    Seconds(3);
+    EXPECT_EQ(PoliceCars(), std::pair(2, 2)) << "the star's second police car never came";
+    EXPECT_EQ(Cars().size(), 3U) << "no civilian car gave way to it";
     EXPECT_EQ(traffic->CurrentVehicleCount(), 3);
 }
 
