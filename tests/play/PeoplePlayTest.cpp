@@ -1711,5 +1711,47 @@ TEST_F(PeoplePlay, ThreeStarsKickedUpAtTheLeastTrafficBringAPoliceCarAndThenAnot
     EXPECT_GT(police, -6) << "not cooling";
 }
 
+// With no star lit the hero walks up to the officer at the corner south of his start and punches him: one crime, no
+// star, but the officer takes him on. The hero stands there, the officer in his view; thirty seconds after the blow
+// the officer gives him up, rather than shooting at him for as long as he sees him.
+TEST_F(PeoplePlay, AnOfficerStruckWithNoStarLitGivesTheHeroUpThirtySecondsAfterTheBlow) {
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    game::BaseNPC* officer = Held("Officer");
+    ASSERT_NE(officer, nullptr);
+    ASSERT_EQ(officer->StatusNpc->Faction, game::Faction::Police);
+    PutHeroAt(officer->Position() + Vec3(0, 0, 3.5f), officer->Position());
+    ASSERT_TRUE(WalkTo([&] { return officer->Position(); }, 0.9f, 5)) << "the hero walks up to the officer";
+    ASSERT_TRUE(PunchUntil([&] { return Hurt(*officer); }, 3)) << "the punch lands";
+    const double struck = factions.LastCrimeTime();
+    // His pistol would knock the hero out, and a knock-out calls everyone off by itself.
+    player->Immortal = true;
+    EXPECT_EQ(factions.Stars(), 0);
+    const auto fights = [&] {
+        auto* smart = dynamic_cast<game::SmartHumanoidController*>(officer->CurrentController());
+        return officer->Owner().ActiveInHierarchy() && smart && smart->EnemyTarget() == player;
+    };
+    ASSERT_TRUE(WaitFor(fights, 10)) << "the officer struck did not take him on";
+    LookAlong(officer->Position() - hero->Position());
+    Screenshot("officer-fights");
+    const auto since = [&] { return static_cast<float>(World().Time().Now() - struck); };
+    // He keeps the officer in view, as a player would who waits to see what he does.
+    while (since() < 25) {
+        SecondsUndrawn(1);
+        LookAlong(officer->Position() - hero->Position());
+    }
+    EXPECT_TRUE(fights()) << "he gave up within the police's wait, " << since() << " s on";
+    EXPECT_EQ(factions.LastCrimeTime(), struck) << "a crime meanwhile";
+    const bool gaveUp = WaitFor(
+        [&] {
+            LookAlong(officer->Position() - hero->Position());
+            return !fights();
+        },
+        10);
+    EXPECT_TRUE(gaveUp) << "the officer still takes the hero on " << since() << " s after the blow with no star lit";
+    EXPECT_GE(since(), 30) << "he gave up within the police's wait";
+    Seconds(0.5f);
+    Screenshot("officer-gave-up");
+}
+
 }  // namespace
 }  // namespace support
