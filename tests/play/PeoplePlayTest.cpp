@@ -34,6 +34,7 @@
 #include "game/combat/weapons/RangedWeapon.h"
 #include "game/economy/counters/PlayerInfoManager.h"
 #include "game/foundation/pool/PoolManager.h"
+#include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SimpleHumanoidController.h"
@@ -47,6 +48,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/abilities/SuperKick.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/TrafficLight.h"
 #include "game/traffic/TrafficManager.h"
@@ -1618,5 +1620,137 @@ TEST_F(PeoplePlay, TwoNewCrimesInSightOfAPoliceCarThatStoodDownBringAPoliceCarAg
         Screenshot("officer-again");
     }
 }
+}  // namespace
+}  // namespace support
+namespace support {
+namespace {
+
+// At the traffic a new player gets (the least, after the device check), the hero kicks two passers-by down the
+// pavement, each kick a blow and a kill, two crimes, and then punches two more: three stars in all. A police car comes
+// with its siren, its officer gets out and fights; the full streets give way to a second car while he fights, for the
+// stars allow a car each. Thirty seconds after the last kick the stars begin to cool.
+TEST_F(PeoplePlay, ThreeStarsKickedUpAtTheLeastTrafficBringAPoliceCarAndThenAnother) {
+    auto* traffic = World().FindOfType<game::TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    ASSERT_EQ(traffic->MaxCountVehicles, game::QualityManager::MinCountVehicles) << "not the new player's traffic";
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    auto* kick = hero->Find("Kick")->Get<game::SuperKick>();
+    ASSERT_NE(kick, nullptr);
+    SetAsideTheRobotsCrate();
+    // The officers' pistols would put him down while he waits for his breath, and a knock-out clears the stars.
+    player->Immortal = true;
+    // Every police car that sets out, and whether its siren sounded.
+    std::map<game::Autopilot*, bool> setOut;
+    const auto watch = [&] {
+        for (game::Autopilot* pilot : World().FindAllOfType<game::Autopilot>()) {
+            if (!pilot->IsWorking() || !pilot->IsCopCar || !pilot->Vehicle()) continue;
+            auto* siren = pilot->Vehicle()->FindInChildren<game::PoliceSiren>();
+            setOut[pilot] = setOut[pilot] || (siren && siren->Working());
+        }
+        return false;
+    };
+    // Two kicks while his breath lasts, then his fists for the third star. A blow that meets the officer come to
+    // fight him, rather than the passer-by, is no crime: another passer-by comes.
+    for (int struck = 0; struck < 6 && factions.Stars() < 3; ++struck) {
+        PutHeroAt(Vec3(11, 0.1f, -160), Vec3(11, 0.1f, -140));
+        // Each comes down the pavement at him, a step off.
+        game::BaseNPC* passer = PasserBy(hero->Position() + engine::Flat(hero->Forward()) * 1.3f, -hero->Forward());
+        ASSERT_NE(passer, nullptr);
+        if (struck < 2) {
+            ASSERT_TRUE(WaitFor([&] { return watch() || kick->KickConditions(); }, 3))
+                << "no kick for passer-by " << struck << ", stamina " << player->Stamina();
+            Tap(Key::X);
+            WaitFor([&] { return watch() || passer->StatusNpc->IsDead(); }, 3);
+        } else {
+            PunchUntil([&] { return watch() || Hurt(*passer); }, 3);
+        }
+        std::printf("passer-by %d: %s, police at %.1f\n", struck,
+                    passer->StatusNpc->IsDead() ? "killed"
+                    : Hurt(*passer)             ? "hurt"
+                                                : "missed",
+                    factions.GetPlayerRelationsValue(game::Faction::Police));
+    }
+    ASSERT_EQ(factions.Stars(), 3);
+    const double lastCrime = factions.LastCrimeTime();
+    Screenshot("three-stars");
+
+    // A car for each of the first two stars within twenty seconds of the last kick; one of them lets its officer
+    // out to fight him.
+    WaitFor([&] { return watch() || setOut.size() >= 2; }, 20);
+    ASSERT_GE(setOut.size(), 1u) << "no police car came for three stars";
+    EXPECT_GE(setOut.size(), 2u) << "one police car for three stars; " << traffic->CurrentVehicleCount() << " cars of "
+                                 << traffic->MaxCountVehicles << " out";
+    EXPECT_TRUE(std::ranges::any_of(setOut, [](const auto& car) { return car.second; })) << "no siren";
+    EXPECT_LE(traffic->CurrentCopsVehicleCount(), 3);
+    game::SmartHumanoidController* officer = nullptr;
+    const auto officerFights = [&] {
+        for (const auto& [pilot, siren] : setOut) {
+            game::BaseStatusNPC* out = pilot->Officer();
+            auto* npc = out ? out->FindInParents<game::BaseNPC>(true) : nullptr;
+            auto* smart = npc ? dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController()) : nullptr;
+            if (smart && smart->EnemyTarget() == player) officer = smart;
+        }
+        return officer != nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return watch() || officerFights(); }, 40)) << "no officer got out to fight him";
+    LookAlong(officer->Owner().Position() - hero->Position());
+    Seconds(0.5f);
+    Screenshot("officer");
+
+    // The stars hold for thirty seconds after the last crime, then cool a tenth of a point a second.
+    const auto sinceCrime = [&] { return static_cast<float>(World().Time().Now() - lastCrime); };
+    ASSERT_EQ(factions.LastCrimeTime(), lastCrime) << "a crime meanwhile";
+    if (sinceCrime() < 29) {
+        SecondsUndrawn(29 - sinceCrime());
+        EXPECT_EQ(factions.Stars(), 3) << sinceCrime() << " s after the last crime";
+    }
+    SecondsUndrawn(std::max(0.0f, 35 - sinceCrime()));
+    const float police = factions.GetPlayerRelationsValue(game::Faction::Police);
+    EXPECT_LT(police, -5) << "cooled too fast";
+    EXPECT_GT(police, -6) << "not cooling";
+}
+
+// With no star lit the hero walks up to the officer at the corner south of his start and punches him: one crime, no
+// star, but the officer takes him on. The hero stands there, the officer in his view; thirty seconds after the blow
+// the officer gives him up, rather than shooting at him for as long as he sees him.
+TEST_F(PeoplePlay, AnOfficerStruckWithNoStarLitGivesTheHeroUpThirtySecondsAfterTheBlow) {
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    game::BaseNPC* officer = Held("Officer");
+    ASSERT_NE(officer, nullptr);
+    ASSERT_EQ(officer->StatusNpc->Faction, game::Faction::Police);
+    PutHeroAt(officer->Position() + Vec3(0, 0, 3.5f), officer->Position());
+    ASSERT_TRUE(WalkTo([&] { return officer->Position(); }, 0.9f, 5)) << "the hero walks up to the officer";
+    ASSERT_TRUE(PunchUntil([&] { return Hurt(*officer); }, 3)) << "the punch lands";
+    const double struck = factions.LastCrimeTime();
+    // His pistol would knock the hero out, and a knock-out calls everyone off by itself.
+    player->Immortal = true;
+    EXPECT_EQ(factions.Stars(), 0);
+    const auto fights = [&] {
+        auto* smart = dynamic_cast<game::SmartHumanoidController*>(officer->CurrentController());
+        return officer->Owner().ActiveInHierarchy() && smart && smart->EnemyTarget() == player;
+    };
+    ASSERT_TRUE(WaitFor(fights, 10)) << "the officer struck did not take him on";
+    LookAlong(officer->Position() - hero->Position());
+    Screenshot("officer-fights");
+    const auto since = [&] { return static_cast<float>(World().Time().Now() - struck); };
+    // He keeps the officer in view, as a player would who waits to see what he does.
+    while (since() < 25) {
+        SecondsUndrawn(1);
+        LookAlong(officer->Position() - hero->Position());
+    }
+    EXPECT_TRUE(fights()) << "he gave up within the police's wait, " << since() << " s on";
+    EXPECT_EQ(factions.LastCrimeTime(), struck) << "a crime meanwhile";
+    const bool gaveUp = WaitFor(
+        [&] {
+            LookAlong(officer->Position() - hero->Position());
+            return !fights();
+        },
+        10);
+    EXPECT_TRUE(gaveUp) << "the officer still takes the hero on " << since() << " s after the blow with no star lit";
+    EXPECT_GE(since(), 30) << "he gave up within the police's wait";
+    Seconds(0.5f);
+    Screenshot("officer-gave-up");
+}
+
 }  // namespace
 }  // namespace support

@@ -65,9 +65,11 @@ void BaseNPC::OnCreate() {
     if (!StatusNpc) StatusNpc = Get<BaseStatusNPC>();
     if (!NPCPhrases) NPCPhrases = FindInChildren<TalkingObject>();
     if (!WaterSensor) WaterSensor = FindInChildren<game::WaterSensor>();
+    templateQuietType = QuietControllerType;
 }
 
 void BaseNPC::Init() {
+    QuietControllerType = templateQuietType;
     ChangeController(QuietControllerType);
     toCheckSectorTimer = ToCheckSectorTime;
 }

@@ -106,6 +106,9 @@ protected:
     engine::Ref<BaseControllerNPC> currentNpcController;
     std::optional<SlowUpdateProc> slowUpdateProc;
     float toCheckSectorTimer = 0;
+    /// The template's quiet controller: the traffic makes whoever it sets walking a pedestrian, and the next to take
+    /// the same copy from the pool gets his own kind's back.
+    NPCControllerType templateQuietType = NPCControllerType::Simple;
 };
 
 /// A person: the NPC root of every humanoid.

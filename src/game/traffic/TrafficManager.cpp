@@ -448,11 +448,25 @@ void TrafficManager::SlowUpdate() {
     CallBackToTheChase();
     // The first police car a crime has called does not wait for the full streets to leave it a place: with the
     // traffic coming the viewer's way and waiting at crossings, none drove out before the star had cooled. It alone
-    // comes past the limit; a robot car due then, and the police's next cars, wait for a place as every other does.
+    // comes past the limit; a robot car due then waits for a place as every other does. The police's next cars take
+    // the place of a civilian car out of sight: at the least traffic the few cars seldom left, and three stars
+    // cooled with a single officer out and no car more.
     policeOnly = MaxCountVehicles - currentVehicleCount <= 0;
-    if (!policeOnly || (currentCopsVehicleCount == 0 && CheckCopsSpawn()))
-        currentVehicleCount += SpawnTraffic(1, sectorToRoadPoints, &TrafficManager::SpawnVehicle);
+    DrivableVehicle* givesWay =
+        policeOnly && currentCopsVehicleCount > 0 && CheckCopsSpawn() ? CarToGiveWay() : nullptr;
+    if (!policeOnly || givesWay || (currentCopsVehicleCount == 0 && CheckCopsSpawn())) {
+        const int spawned = SpawnTraffic(1, sectorToRoadPoints, &TrafficManager::SpawnVehicle);
+        currentVehicleCount += spawned;
+        // It leaves only once the police car has come: a lane busy at every point would take the streets' cars one
+        // by one and bring none.
+        if (spawned > 0 && givesWay)
+            if (TrafficDriver* driver = givesWay->FindInChildren<TrafficDriver>()) driver->DestroyVehicle();
+    }
     policeOnly = false;
+    // A walker far off out of sight gives his place to one nearer: at the least people the few set walking wandered
+    // off through the sectors, and the streets round the viewer stood empty.
+    if (MaxCountPedestrians - currentPedestrianCount <= 0)
+        if (BaseNPC* walker = WalkerToGiveWay()) PoolManager::Instance().ReturnToPool(&walker->Owner());
     if (MaxCountPedestrians - currentPedestrianCount > 0) {
         const int before = currentPedestrianCount;
         const int spawned = SpawnTraffic(1, sectorToSidewalkPoints, &TrafficManager::SpawnPedestrian);
@@ -511,6 +525,44 @@ bool TrafficManager::CheckCopsSpawn() {
     maxCopsVehicle = allowance.maxCopsVehicle;
     return relation <= kPoliceRelationToSpawn && Now() - lastCopsSpawnTime >= CopsSpawnCooldown &&
            currentCopsVehicleCount < maxCopsVehicle && currentTransformersCount < kTransformersLimit;
+}
+
+namespace {
+
+/// Of `things` that `fits`, the one farthest from `viewer` beyond `beyond` metres that the camera does not show; null
+/// if none is.
+template <class Thing, class Fits>
+Thing* FarthestOutOfSight(const std::vector<engine::Ref<Thing>>& things, const engine::Vec3& viewer, float beyond,
+                          Fits&& fits) {
+    const CameraManager* camera = CameraManager::Instance();
+    Thing* farthest = nullptr;
+    float farthestDistance = beyond;
+    for (const auto& thing : things) {
+        if (!thing || !thing->Owner().ActiveInHierarchy() || !fits(*thing)) continue;
+        const float distance = engine::Distance(thing->Position(), viewer);
+        if (distance <= farthestDistance || (camera && camera->IsInCameraFrustrum(thing->Position()))) continue;
+        farthest = thing.Get();
+        farthestDistance = distance;
+    }
+    return farthest;
+}
+
+}  // namespace
+
+DrivableVehicle* TrafficManager::CarToGiveWay() const {
+    const SectorManager& grid = SectorManager::Instance();
+    return FarthestOutOfSight(spawnedVehicle, grid.DynamicWorldCenter(), kMakeWayBeyond,
+                              [](const DrivableVehicle& vehicle) {
+                                  const TrafficDriver* driver = vehicle.FindInChildren<TrafficDriver>();
+                                  return driver && driver->IsControlled && !IsPlayersCar(vehicle);
+                              });
+}
+
+BaseNPC* TrafficManager::WalkerToGiveWay() const {
+    const SectorManager& grid = SectorManager::Instance();
+    return FarthestOutOfSight(
+        spawnedNpcs, grid.DynamicWorldCenter(), grid.DynamicSectorSize() * kSpawnBandOuter,
+        [](const BaseNPC& npc) { return npc.CurrentControllerType() == BaseNPC::NPCControllerType::Pedestrian; });
 }
 
 bool TrafficManager::IsTransformerTime() const {

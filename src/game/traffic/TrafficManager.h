@@ -63,6 +63,9 @@ public:
     /// Metres of lane behind a car's spawn point, beyond its clearance, that must hold no car driving up to it: a
     /// car left there at rest would be rammed before anyone could brake.
     static constexpr float kSpawnLookBehind = 20;
+    /// Metres from the viewer beyond which a civilian car out of his sight gives its place to a police car: the few
+    /// cars of the least traffic wait at the crossings round him, well within a sector's reach.
+    static constexpr float kMakeWayBeyond = 30;
     static constexpr float kComingUpSpeed = 1;  ///< m/s along the lane above which a body behind is driving up
 
     // Designer fields, in order.
@@ -176,6 +179,12 @@ public:
     void CallBackToTheChase();
     /// Whether police cars may spawn now; records the stars and the police car limit.
     bool CheckCopsSpawn();
+    /// The civilian car that leaves its place in the full streets to a police car: the one farthest beyond
+    /// `kMakeWayBeyond` of the viewer that the camera does not show; null if none is.
+    DrivableVehicle* CarToGiveWay() const;
+    /// The walker who leaves his place among the full pedestrians to one nearer the viewer: the one farthest beyond
+    /// the spawning's reach that the camera does not show, walking his way; null if none is.
+    BaseNPC* WalkerToGiveWay() const;
 
     /// Whether the player drives it: its seat is not the visible traffic driver's, or his body rides in it. Clearing
     /// the traffic leaves such a car alone, and its guns are his.

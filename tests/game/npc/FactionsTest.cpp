@@ -179,6 +179,31 @@ TEST_F(Factions, ThePoliceStandDownOnceTheLastStarHasGoneGreyAfterTheWait) {
     EXPECT_EQ(standDowns, 2) << "called off again with no new crime";
 }
 
+// Where the tables leave the police no friends of their own, an officer struck by the player is no crime and lights
+// no star, yet he takes the player on: the police give the player up 30 s after the last blow, as after a crime.
+TEST_F(Factions, AnOfficerStruckWithNoStarLitIsCalledOffThirtySecondsAfterTheLastBlow) {
+    folder.Write("data/npcs.yaml", R"(Items:
+  - {FirstFaction: Police, SecondFaction: Civilian, TheirRelations: Friendly}
+)");
+    StartWithFactions();
+    HitEntity& officer = World().Create("Officer").Add<HitEntity>();
+    officer.Faction = Faction::Police;
+    int standDowns = 0;
+    Manager().PoliceStandDownEvent.Add(&Manager(), [&standDowns] { ++standDowns; });
+    Manager().PlayerAttackHuman(officer);
+    EXPECT_EQ(Manager().GetPlayerRelationsValue(Faction::Police), 0) << "no crime";
+    EXPECT_TRUE(Manager().PoliceOnTheCase());
+    Frames(20 * 60);
+    Manager().PlayerAttackHuman(officer);
+    Frames(29 * 60);
+    EXPECT_EQ(standDowns, 0) << "called off within the wait after the last blow";
+    Frames(2 * 60);
+    EXPECT_EQ(standDowns, 1);
+    EXPECT_FALSE(Manager().PoliceOnTheCase());
+    Frames(40 * 60);
+    EXPECT_EQ(standDowns, 1);
+}
+
 TEST_F(Factions, LoadingRebuildsFromTheDefaultsAndIgnoresThePoliceAndCivilians) {
     StartWithFactions();
     BaseProfile::StoreArray(std::vector<int>{3, 4, 2, 7}, FactionsManager::PlayerRelationsFactionsArrayName);

@@ -117,6 +117,21 @@ TEST_F(People, ANewPersonStandsQuietAndTheSameControllerIsKeptWhenAskedAgain) {
     EXPECT_FALSE(first->IsInited());
 }
 
+// The traffic makes a person it sets walking a pedestrian; the same copy taken again from the pool is a person of
+// his own kind, quiet in his template's way, not the traffic's walker (this kind has no walker's controller at all).
+TEST_F(People, APersonTakenAgainFromThePoolIsQuietInHisKindsWayNotTheTrafficsWalker) {
+    StartStreet();
+    const Person walker = Take("civilian");
+    ASSERT_NE(walker.npc, nullptr);
+    walker.npc->QuietControllerType = Type::Pedestrian;
+    Pool().ReturnToPool(walker.object);
+    Person again;
+    ASSERT_NO_THROW(again = Take("civilian", {5, 0, 0}));
+    ASSERT_EQ(again.npc, walker.npc) << "the pool made a new copy";
+    EXPECT_EQ(again.npc->QuietControllerType, Type::Simple);
+    EXPECT_EQ(again.npc->CurrentControllerType(), Type::Simple);
+}
+
 // A robot of the traffic unfolding out of its car stands still while it unfolds, its own controller held, and then
 // comes out fighting whom its car chased.
 TEST_F(People, ARobotUnfoldingOutOfItsCarHoldsItsControllerUntilItStandsThenFights) {

@@ -129,10 +129,17 @@ void FactionsManager::CommitedACrime() {
         ChangeFriendlyFactionsRelation(Faction::Police, kCrime);
     }
     lastCrimeTime = World().Time().Now();
+    PoliceProvoked();
+}
+
+void FactionsManager::PoliceProvoked() {
+    lastProvokedTime = World().Time().Now();
     policeOnTheCase = true;
 }
 
 void FactionsManager::PlayerAttackHuman(HitEntity& victim) {
+    // An officer struck is no crime unless the tables say so, but he fights back, and gives up only as the police do.
+    if (victim.Faction == Faction::Police) PoliceProvoked();
     // A victim stays counted until its object goes back to the pool (or, outside any pool, is destroyed).
     std::erase_if(victimsList, [](const engine::Ref<HitEntity>& counted) { return !counted; });
     for (const engine::Ref<HitEntity>& counted : victimsList) {
@@ -165,14 +172,15 @@ int FactionsManager::Stars() {
 }
 
 void FactionsManager::SlowUpdate() {
-    if (World().Time().Now() <= lastCrimeTime + PolliceAttentionTime) return;
+    const double now = World().Time().Now();
+    if (now <= lastCrimeTime + PolliceAttentionTime) return;
     if (GetPlayerRelationsValue(Faction::Police) < 0) {
         ChangePlayerRelations(Faction::Police, PoliceRelationWarmingValue);
         ChangeFriendlyFactionsRelation(Faction::Police, PoliceRelationWarmingValue);
     }
     // An officer who took the player for his target keeps him while they are not friends: without this he shot the
-    // player dead long after the last star went grey.
-    if (policeOnTheCase && Stars() == 0) {
+    // player dead long after the last star went grey, or, struck with no star lit, for as long as he saw him.
+    if (policeOnTheCase && Stars() == 0 && now > lastProvokedTime + PolliceAttentionTime) {
         policeOnTheCase = false;
         PoliceStandDownEvent.Raise();
     }

@@ -53,6 +53,9 @@ public:
     /// victim struck again restarts the wait before the cool-down, as a crime does, without costing more.
     void PlayerAttackHuman(HitEntity& victim);
     void ResetPoliceRelations();
+    /// An officer took the player on, struck by him or alarmed against him: no crime, and so no star, but the police
+    /// are on the case and give him up 30 s after the last such provocation, as they do after a crime.
+    void PoliceProvoked();
 
     /// Wanted stars: the police standing below 0 in steps of 2.
     int Stars();
@@ -84,6 +87,7 @@ private:
     std::vector<engine::Ref<HitEntity>> victimsList;
     std::optional<SlowUpdateProc> slowUpdateProc;
     double lastCrimeTime = 0;
+    double lastProvokedTime = 0;   ///< the last crime or provocation of the police
     bool policeOnTheCase = false;  ///< a crime since the police last stood down
 };
 
