@@ -123,6 +123,10 @@ bool WaysMeet(const CrossingWay& way, const CrossingWay& otherWay, float clearan
     return false;
 }
 
+bool RoundItsCorner(const CrossingWay& way, const engine::Vec3& at) {
+    return ToSegment(at, way[1], way[2]) < ToSegment(at, way[0], way[1]);
+}
+
 int PassingLane(int line, int lineCount) {
     if (lineCount < 2) return 0;
     return line < lineCount ? line + 1 : line - 1;
@@ -387,9 +391,16 @@ DrivableVehicle* TrafficDriver::CrossingTakenBy() const {
         if (other->fromPoint != toPoint || !other->InCrossing()) continue;
         // The one ahead in its own lane: its look-ahead box keeps it behind that one.
         if (other->cameFrom == fromPoint && other->cameLine == line) continue;
-        // The rest of its way, from where it is, and the whole of it, for the corner it may not have gone round yet.
-        const CrossingWay rest{other->RootBody->Owner().Position(), other->way[2], other->way[2]};
-        if (WaysMeet(mine, other->way, kCrossingClearance) || WaysMeet(mine, rest, kCrossingClearance))
+        // The rest of its way, from where it is, and the whole of it while it has the corner still to go round. Round
+        // it, the part it has left holds nobody: a car standing in a queue past the corner kept the cars whose ways
+        // crossed its way in waiting for as long as the queue stood.
+        const engine::Vec3 otherAt = other->RootBody->Owner().Position();
+        const bool round = RoundItsCorner(other->way, otherAt);
+        // Round its corner into the lane this one goes on in, it is ahead there, and the box keeps this one behind.
+        if (round && other->fromPoint == nextFromPoint && other->toPoint == nextToPoint && other->line == nextLine)
+            continue;
+        const CrossingWay rest{otherAt, other->way[2], other->way[2]};
+        if (WaysMeet(mine, rest, kCrossingClearance) || (!round && WaysMeet(mine, other->way, kCrossingClearance)))
             return other->drivableVehicle.Get();
     }
     return nullptr;

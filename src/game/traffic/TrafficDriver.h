@@ -47,6 +47,10 @@ CrossingWay WayAcross(const engine::Vec3& laneStart, const engine::Vec3& laneEnd
 /// taking them at once would meet.
 bool WaysMeet(const CrossingWay& way, const CrossingWay& otherWay, float clearance);
 
+/// Whether a car at `at` on its way across a crossing has gone round the way's corner: it is nearer the way on from
+/// the corner than the way in to it. Straight on, it has once it is past the lane's end.
+bool RoundItsCorner(const CrossingWay& way, const engine::Vec3& at);
+
 /// The lane a car takes to go round what stands in its own: the next one out, or from the kerb lane the one
 /// inside it; 0 on a road of one lane each way.
 int PassingLane(int line, int lineCount);
