@@ -221,6 +221,19 @@ std::vector<std::pair<engine::Vec3, engine::Vec3>> Crossings(const game::Traffic
     return crossings;
 }
 
+/// Whether someone who is not walking the pavements (a fighter, or one who got up where a car knocked him down and
+/// has not gone back to his way) stands in the road before a car, which waits for him wherever it is.
+bool HeldByAStray(engine::World& world, const game::DrivableVehicle& car) {
+    for (game::BaseNPC* npc : world.FindAllOfType<game::BaseNPC>()) {
+        if (npc->CurrentControllerType() == game::BaseNPC::NPCControllerType::Pedestrian) continue;
+        const engine::Vec3 to = engine::Flat(npc->Position() - car.Position());
+        if (engine::Dot(to, car.Forward()) > 0 && engine::Dot(to, car.Forward()) < 10 &&
+            std::fabs(engine::Dot(to, car.Right())) < 1.5f)
+            return true;
+    }
+    return false;
+}
+
 /// Whether a car's body stands over a walkers' crossing: some point of its length lies within `into` metres of the
 /// crossing's middle line, on the road between the kerbs.
 bool OnACrossing(const game::DrivableVehicle& car, const std::vector<std::pair<engine::Vec3, engine::Vec3>>& crossings,
@@ -306,10 +319,10 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
             tilt = engine::Dot(car->Up(), engine::kUp) < std::cos(glm::radians(20.0f)) ? tilt + kStep : 0;
             longestTilt = std::max(longestTilt, tilt);
             float& over = onCrossing[driver];
-            over =
-                engine::Length(car->MainRigidbody()->Velocity()) < 0.5f && OnACrossing(*car, crossings, kIntoCrossing)
-                    ? over + kStep
-                    : 0;
+            over = engine::Length(car->MainRigidbody()->Velocity()) < 0.5f &&
+                           OnACrossing(*car, crossings, kIntoCrossing) && !HeldByAStray(World(), *car)
+                       ? over + kStep
+                       : 0;
             if (over > longestOnCrossing) {
                 longestOnCrossing = over;
                 onCrossingAt = at;
@@ -835,10 +848,12 @@ TEST_F(TrafficPlayTest, CarsQueueAtARedLightOneBehindTheOtherAndLeaveOnGreen) {
         for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>()) {
             game::DrivableVehicle* car = driver->Vehicle();
             game::DrivableVehicle* ahead = driver->BlockingVehicle();
-            // Behind a car of the traffic, not one parked by the crossing, which it would go round.
+            // Behind a car of the traffic, not one parked by the crossing, which it would go round; that one held at
+            // the line by the light itself, not stopped short of it behind one that went on as the light turned.
             const game::TrafficDriver* aheadDriver = ahead ? ahead->FindInChildren<game::TrafficDriver>() : nullptr;
             if (driver->IsControlled && car && ahead && aheadDriver && aheadDriver->IsControlled && still(*car) &&
-                still(*ahead) && atRed(*ahead) && engine::Distance(car->Position(), ahead->Position()) < 12) {
+                still(*ahead) && atRed(*ahead) && aheadDriver->RoadBlocked() && !aheadDriver->BlockingVehicle() &&
+                engine::Distance(car->Position(), ahead->Position()) < 12) {
                 back = car;
                 front = ahead;
                 return true;
