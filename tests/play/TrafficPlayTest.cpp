@@ -33,6 +33,7 @@
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/weapons/VehicleGuns.h"
 #include "support/PlayTest.h"
@@ -206,6 +207,50 @@ std::optional<float> SideKept(const game::RoadMap& map, const engine::Vec3& at, 
 
 // A car stands only where something stands in its way: the fighters' wide sight must not, and two cars that block
 // each other in a crossing must not wait for ever.
+/// The walkers' crossings of a city: the links of its sidewalk map whose middle lies on a road of its car map, each
+/// from one kerb to the other.
+std::vector<std::pair<engine::Vec3, engine::Vec3>> Crossings(const game::TrafficManager& traffic) {
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> crossings;
+    const game::RoadMap& walks = *traffic.m_RoadMapPedestrian;
+    for (int i = 0; i < walks.Count(); ++i)
+        for (const game::RoadMapLink& link : walks.At(i).links) {
+            const engine::Vec3 a = walks.At(i).Point, b = walks.At(link.index).Point;
+            if (link.index > i && OffTheWay(*traffic.m_RoadMapCars, (a + b) * 0.5f, traffic.RoadLineSize) == 0)
+                crossings.emplace_back(a, b);
+        }
+    return crossings;
+}
+
+/// Whether someone who is not walking the pavements (a fighter, or one who got up where a car knocked him down and
+/// has not gone back to his way) stands in the road before a car, which waits for him wherever it is.
+bool HeldByAStray(engine::World& world, const game::DrivableVehicle& car) {
+    for (game::BaseNPC* npc : world.FindAllOfType<game::BaseNPC>()) {
+        if (npc->CurrentControllerType() == game::BaseNPC::NPCControllerType::Pedestrian) continue;
+        const engine::Vec3 to = engine::Flat(npc->Position() - car.Position());
+        if (engine::Dot(to, car.Forward()) > 0 && engine::Dot(to, car.Forward()) < 10 &&
+            std::fabs(engine::Dot(to, car.Right())) < 1.5f)
+            return true;
+    }
+    return false;
+}
+
+/// Whether a car's body stands over a walkers' crossing: some point of its length lies within `into` metres of the
+/// crossing's middle line, on the road between the kerbs.
+bool OnACrossing(const game::DrivableVehicle& car, const std::vector<std::pair<engine::Vec3, engine::Vec3>>& crossings,
+                 float into) {
+    const game::VehicleSpecific* specific = car.SpecificTemplate();
+    const float half = (specific ? specific->MaxLength : 4.5f) * 0.5f;
+    for (const auto& [a, b] : crossings) {
+        const engine::Vec3 ab = engine::Flat(b - a);
+        for (float along = -half; along <= half; along += half / 4) {
+            const engine::Vec3 p = engine::Flat(car.Position() + car.Forward() * along - a);
+            const float t = engine::Dot(p, ab) / engine::SqrLength(ab);
+            if (t > 0 && t < 1 && engine::Length(p - ab * t) < into) return true;
+        }
+    }
+    return false;
+}
+
 TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad) {
     ASSERT_TRUE(LaunchWithTraffic());
     // Full within twenty seconds of the wake. Looked at only at the twentieth, the count missed the car that had
@@ -252,6 +297,13 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
     // Tilted further than a kerb or a bump tilts it, for more than a moment.
     std::map<const game::TrafficDriver*, float> tilted;
     float longestTilt = 0;
+    // Standing over the walkers' crossing, more than a stripe's width into it: seconds on end.
+    const auto crossings = Crossings(*traffic);
+    ASSERT_FALSE(crossings.empty());
+    constexpr float kIntoCrossing = 1.2f;
+    std::map<const game::TrafficDriver*, float> onCrossing;
+    float longestOnCrossing = 0;
+    engine::Vec3 onCrossingAt{0};
     for (float t = 0; t < 300; t += kStep) {
         // The robots in disguise, who would come for him and smash him into the street, are held back.
         traffic->ResetTransformersSpawnTime();
@@ -266,6 +318,15 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
             float& tilt = tilted[driver];
             tilt = engine::Dot(car->Up(), engine::kUp) < std::cos(glm::radians(20.0f)) ? tilt + kStep : 0;
             longestTilt = std::max(longestTilt, tilt);
+            float& over = onCrossing[driver];
+            over = engine::Length(car->MainRigidbody()->Velocity()) < 0.5f &&
+                           OnACrossing(*car, crossings, kIntoCrossing) && !HeldByAStray(World(), *car)
+                       ? over + kStep
+                       : 0;
+            if (over > longestOnCrossing) {
+                longestOnCrossing = over;
+                onCrossingAt = at;
+            }
             farthestOff = std::max(farthestOff, OffTheWay(*traffic->m_RoadMapCars, at, traffic->RoadLineSize));
             cars.emplace_back(driver, car);
             if (const std::optional<float> side = SideKept(*traffic->m_RoadMapCars, at, car->Forward())) {
@@ -348,8 +409,8 @@ TEST_F(TrafficPlayTest, OverFiveMinutesNoCarOfTheCityPilesUpFlipsOrLeavesTheRoad
     }
     std::printf(
         "over five minutes: the longest stand %.1f s, the wrong side in %d of %d looks, the farthest off the road "
-        "%.2f m, the longest tilt %.1f s\n",
-        longestStand, wrongSeen, sidesSeen, farthestOff, longestTilt);
+        "%.2f m, the longest tilt %.1f s, the longest on a walkers' crossing %.1f s\n",
+        longestStand, wrongSeen, sidesSeen, farthestOff, longestTilt, longestOnCrossing);
     // Its centre within the lanes and a metre: over the kerb it would be on the pavement.
     EXPECT_LT(farthestOff, 1) << "a car left the road";
     // A car passing one that stands may cross the middle line for a few seconds; none drives on the wrong side.
@@ -787,10 +848,12 @@ TEST_F(TrafficPlayTest, CarsQueueAtARedLightOneBehindTheOtherAndLeaveOnGreen) {
         for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>()) {
             game::DrivableVehicle* car = driver->Vehicle();
             game::DrivableVehicle* ahead = driver->BlockingVehicle();
-            // Behind a car of the traffic, not one parked by the crossing, which it would go round.
+            // Behind a car of the traffic, not one parked by the crossing, which it would go round; that one held at
+            // the line by the light itself, not stopped short of it behind one that went on as the light turned.
             const game::TrafficDriver* aheadDriver = ahead ? ahead->FindInChildren<game::TrafficDriver>() : nullptr;
             if (driver->IsControlled && car && ahead && aheadDriver && aheadDriver->IsControlled && still(*car) &&
-                still(*ahead) && atRed(*ahead) && engine::Distance(car->Position(), ahead->Position()) < 12) {
+                still(*ahead) && atRed(*ahead) && aheadDriver->RoadBlocked() && !aheadDriver->BlockingVehicle() &&
+                engine::Distance(car->Position(), ahead->Position()) < 12) {
                 back = car;
                 front = ahead;
                 return true;

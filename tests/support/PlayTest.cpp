@@ -33,7 +33,9 @@ void PlayTest::Make(std::string_view scene, bool draw) {
     settings.Application.Platform.Preferences =
         std::make_shared<engine::Preferences>(engine::Platform::SaveFile(save.Path()));
     settings.Application.Platform.SaveFolder = save.Path();
-    settings.Application.Seed = 1;
+    // Another draw of the same play, to look for what a rare one does; 1 unless UPDRAFT_SEED names another.
+    const char* seed = std::getenv("UPDRAFT_SEED");
+    settings.Application.Seed = seed && *seed ? std::strtoull(seed, nullptr, 10) : 1;
     settings.Draw = draw;
     settings.Size = ScreenSize;
     host = std::make_unique<engine::Host>(std::move(settings));

@@ -39,6 +39,19 @@ float Turn(const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& c) 
     return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
 }
 
+/// Metres from a car's origin forward to the front of its body's boxes, where it stops short of things.
+float NoseOf(const engine::Object& car) {
+    float nose = 0;
+    for (const engine::BoxCollider* box : car.FindAllInChildren<engine::BoxCollider>(true)) {
+        if (box->IsTrigger()) continue;
+        for (const float side : {-0.5f, 0.5f}) {
+            const engine::Vec3 end = box->Center() + engine::Vec3(0, 0, box->Size().z * side);
+            nose = std::max(nose, car.InverseTransformPoint(box->Owner().TransformPoint(end)).z);
+        }
+    }
+    return nose > 0 ? nose : TrafficDriver::kDefaultHalfLength;
+}
+
 }  // namespace
 
 REGISTER_TYPE(TrafficDriver);
@@ -123,6 +136,29 @@ bool WaysMeet(const CrossingWay& way, const CrossingWay& otherWay, float clearan
     return false;
 }
 
+std::optional<float> WalkersCrossingOn(const RoadMap& walks, const engine::Vec3& from, const engine::Vec3& to,
+                                       bool last) {
+    std::optional<float> best;
+    const engine::Vec3 way = engine::Flat(to - from);
+    for (int i = 0; i < walks.Count(); ++i)
+        for (const RoadMapLink& link : walks.At(i).links) {
+            if (link.index < i) continue;
+            const engine::Vec3 a = walks.At(i).Point, across = engine::Flat(walks.At(link.index).Point - a);
+            const float cross = way.x * across.z - way.z * across.x;
+            if (std::fabs(cross) < 1e-4f) continue;
+            const engine::Vec3 gap = engine::Flat(a - from);
+            const float t = (gap.x * across.z - gap.z * across.x) / cross;
+            const float u = (gap.x * way.z - gap.z * way.x) / cross;
+            if (t < 0 || t > 1 || u < 0 || u > 1) continue;
+            if (!best || (last ? t > *best : t < *best)) best = t;
+        }
+    return best;
+}
+
+bool RoundItsCorner(const CrossingWay& way, const engine::Vec3& at) {
+    return ToSegment(at, way[1], way[2]) < ToSegment(at, way[0], way[1]);
+}
+
 int PassingLane(int line, int lineCount) {
     if (lineCount < 2) return 0;
     return line < lineCount ? line + 1 : line - 1;
@@ -166,6 +202,7 @@ void TrafficDriver::Init(std::shared_ptr<RoadMap> map, engine::Rigidbody& rb, en
             rb.Get<DrivableVehicle>() ? rb.Get<DrivableVehicle>()->SpecificTemplate() : nullptr)
         noseOffset =
             std::max(0.0f, specific->MaxLength * 0.5f - rb.Owner().InverseTransformPoint(initialPoint.Position()).z);
+    halfLength = NoseOf(rb.Owner());
     if (trigger) {
         const engine::Vec3 size = trigger->Size();
         trigger->SetCenter((engine::kForward * size.z + engine::kUp * size.y) * kTriggerLead +
@@ -174,10 +211,12 @@ void TrafficDriver::Init(std::shared_ptr<RoadMap> map, engine::Rigidbody& rb, en
     const LaneEnds ends = TrafficManager::Instance().CalcTargetPoint(*m_Map, fromPoint, toPoint, line);
     startLine = ends.startLine;
     target = ends.endLine;
+    FindWalkersCrossing();
     nextChosen = false;
     cameFrom = -1;
     cameLine = 0;
     waitsToCross = false;
+    goesOn = false;
     crossingWaitedFor = nullptr;
 
     drivableVehicle = rb.Get<DrivableVehicle>();
@@ -236,6 +275,7 @@ void TrafficDriver::DeInit() {
     blockingVehicle = nullptr;
     crossingWaitedFor = nullptr;
     waitsToCross = false;
+    goesOn = false;
     wheels.clear();
     steeringWheels.clear();
     m_Map = nullptr;
@@ -267,8 +307,17 @@ bool TrafficDriver::OnGround() const {
 float TrafficDriver::CalcCurrentCruiseVel() const {
     if (!m_Map || toPoint < 0 || !RootBody) return 0;
     const RoadMapPoint& next = m_Map->At(toPoint);
-    return CurrentCruiseVelocity(roadBlocked || heldForHero || waitsToCross, cruiseVel,
-                                 engine::Distance(RootBody->Owner().Position(), next.Point), next.SpeedLimit);
+    const float cruise =
+        CurrentCruiseVelocity(roadBlocked || heldForHero, cruiseVel,
+                              engine::Distance(RootBody->Owner().Position(), next.Point), next.SpeedLimit);
+    if (!waitsToCross) return cruise;
+    // Waiting, it rolls up to its line and stops there.
+    return std::min(cruise, std::sqrt(2 * kHoldBrake * std::max(0.0f, ToNoseLine() - kCrossingLineSlack)));
+}
+
+float TrafficDriver::ToNoseLine() const {
+    const engine::Vec3 along = engine::Normalized(engine::Flat(target - startLine));
+    return engine::Dot(engine::Flat(target - RootBody->Owner().Position()), along) - halfLength - noseLine;
 }
 
 void TrafficDriver::OnTriggerStay(engine::Collider& other) {
@@ -277,6 +326,8 @@ void TrafficDriver::OnTriggerStay(engine::Collider& other) {
     if (other.Owner().IsChildOf(RootBody->Owner())) return;
     DrivableVehicle* car = other.FindInParents<DrivableVehicle>(true);
     if (car && (car == passing.Get() || WaitsForMe(*car))) return;
+    // Too near to stop short of the crossing when the light turned, it goes on rather than stand on the walkers'.
+    if (goesOn && other.Owner().Layer == PseudoObstacleLayerNumber) return;
     stayTimeout = StayTimeout;
     roadBlocked = true;
     if (car) blockingVehicle = car;
@@ -347,8 +398,28 @@ void TrafficDriver::ChooseNextRoute() {
     nextFromPoint = fromPoint;
     nextToPoint = toPoint;
     nextLine = line;
-    TrafficManager::Instance().GetNextRoute(*m_Map, nextFromPoint, nextToPoint, nextLine);
+    TrafficManager& traffic = TrafficManager::Instance();
+    traffic.GetNextRoute(*m_Map, nextFromPoint, nextToPoint, nextLine);
     nextChosen = true;
+    // Standing in the lane beyond, its rear clears the walkers' crossing there, with a gap to the car it stands behind.
+    const LaneEnds next = traffic.CalcTargetPoint(*m_Map, nextFromPoint, nextToPoint, nextLine);
+    const engine::Vec3 along = engine::Normalized(engine::Flat(next.endLine - next.startLine));
+    float past = kCrossingClearedPast;
+    if (traffic.m_RoadMapPedestrian)
+        if (const std::optional<float> at = WalkersCrossingOn(*traffic.m_RoadMapPedestrian, next.startLine,
+                                                              next.startLine + along * kWalkersCrossingReach, false))
+            past = *at * kWalkersCrossingReach + kWalkersCrossingHalfWidth;
+    roomPast = past + 2 * halfLength + kQueueGap;
+}
+
+void TrafficDriver::FindWalkersCrossing() {
+    noseLine = kCrossingNoseLine;
+    const TrafficManager& traffic = TrafficManager::Instance();
+    if (!traffic.m_RoadMapPedestrian || m_Map->At(toPoint).links.size() <= 2) return;
+    const engine::Vec3 along = engine::Normalized(engine::Flat(target - startLine));
+    if (const std::optional<float> at =
+            WalkersCrossingOn(*traffic.m_RoadMapPedestrian, target - along * kWalkersCrossingReach, target, true))
+        noseLine = (1 - *at) * kWalkersCrossingReach + kWalkersCrossingHalfWidth;
 }
 
 bool TrafficDriver::InCrossing() const {
@@ -384,13 +455,50 @@ DrivableVehicle* TrafficDriver::CrossingTakenBy() const {
             if (WaysMeet(mine, otherWay, kCrossingClearance)) return other->drivableVehicle.Get();
             continue;
         }
+        if (!goesOn && other->goesOn && other->toPoint == toPoint && other->fromPoint != fromPoint &&
+            other->nextChosen) {
+            // Too near to stop, it goes in first from another side.
+            const LaneEnds otherNext =
+                traffic.CalcTargetPoint(*m_Map, other->nextFromPoint, other->nextToPoint, other->nextLine);
+            if (WaysMeet(mine,
+                         WayAcross(other->startLine, other->target, otherNext.startLine, otherNext.endLine,
+                                   kCrossingClearedPast),
+                         kCrossingClearance))
+                return other->drivableVehicle.Get();
+            continue;
+        }
         if (other->fromPoint != toPoint || !other->InCrossing()) continue;
         // The one ahead in its own lane: its look-ahead box keeps it behind that one.
         if (other->cameFrom == fromPoint && other->cameLine == line) continue;
-        // The rest of its way, from where it is, and the whole of it, for the corner it may not have gone round yet.
-        const CrossingWay rest{other->RootBody->Owner().Position(), other->way[2], other->way[2]};
-        if (WaysMeet(mine, other->way, kCrossingClearance) || WaysMeet(mine, rest, kCrossingClearance))
+        // The rest of its way, from where it is, and the whole of it while it has the corner still to go round. Round
+        // it, the part it has left holds nobody: a car standing in a queue past the corner kept the cars whose ways
+        // crossed its way in waiting for as long as the queue stood.
+        const engine::Vec3 otherAt = other->RootBody->Owner().Position();
+        const bool round = RoundItsCorner(other->way, otherAt);
+        // Round its corner into the lane this one goes on in, it is ahead there, and the box keeps this one behind.
+        if (round && other->fromPoint == nextFromPoint && other->toPoint == nextToPoint && other->line == nextLine)
+            continue;
+        const CrossingWay rest{otherAt, other->way[2], other->way[2]};
+        if (WaysMeet(mine, rest, kCrossingClearance) || (!round && WaysMeet(mine, other->way, kCrossingClearance)))
             return other->drivableVehicle.Get();
+    }
+    return nullptr;
+}
+
+DrivableVehicle* TrafficDriver::NoRoomPast() const {
+    if (goesOn) return nullptr;
+    for (const TrafficDriver* other : World().FindAllOfType<TrafficDriver>()) {
+        if (other == this || !other->IsControlled || !other->RootBody || other->m_Map != m_Map) continue;
+        if (engine::Length(other->RootBody->Velocity()) >= kCrawlSpeed) continue;
+        // Gone in from this lane, and standing in the crossing.
+        if (other->cameFrom == fromPoint && other->cameLine == line && other->fromPoint == toPoint &&
+            other->InCrossing())
+            return other->drivableVehicle.Get();
+        if (other->fromPoint != nextFromPoint || other->toPoint != nextToPoint || other->line != nextLine) continue;
+        const engine::Vec3 along = engine::Normalized(engine::Flat(other->target - other->startLine));
+        const float rear = engine::Dot(engine::Flat(other->RootBody->Owner().Position() - other->startLine), along) -
+                           other->halfLength;
+        if (rear < roomPast) return other->drivableVehicle.Get();
     }
     return nullptr;
 }
@@ -454,11 +562,20 @@ void TrafficDriver::OnFrame() {
     // Once it waits it goes on waiting, though it has slowed and its look ahead shrunk, until the way is clear.
     const bool nearCrossing = crossing && (toEnd < lookAhead || pastEnd || waitsToCross);
     if (nearCrossing && !nextChosen) ChooseNextRoute();
-    crossingWaitedFor = nearCrossing ? CrossingTakenBy() : nullptr;
+    // Too near to stop short of it, or standing over its line already, it goes on once it has come so near.
+    if (crossing && !pastEnd && !goesOn) {
+        const float toLine = ToNoseLine();
+        goesOn = toLine < -kCrossingLineSlack ||
+                 (std::fabs(speed) > kStandingSpeed && toLine < speed * speed / (2 * kHardBrake));
+    }
+    crossingWaitedFor = nullptr;
+    if (nearCrossing) crossingWaitedFor = CrossingTakenBy();
+    if (nearCrossing && !crossingWaitedFor) crossingWaitedFor = NoRoomPast();
     waitsToCross = crossingWaitedFor.Get() != nullptr;
     if (!waitsToCross && (toEnd < kNextPointDistance || pastEnd)) {
         // Round what stood in its lane by now, or it would never see that car again.
         passing = nullptr;
+        goesOn = false;
         cameFrom = fromPoint;
         cameLine = line;
         if (!nextChosen) ChooseNextRoute();
@@ -470,6 +587,7 @@ void TrafficDriver::OnFrame() {
         way = WayAcross(startLine, target, ends.startLine, ends.endLine, kCrossingClearedPast);
         startLine = ends.startLine;
         target = ends.endLine;
+        FindWalkersCrossing();
     }
 
     float alignment = 0;

@@ -47,6 +47,16 @@ CrossingWay WayAcross(const engine::Vec3& laneStart, const engine::Vec3& laneEnd
 /// taking them at once would meet.
 bool WaysMeet(const CrossingWay& way, const CrossingWay& otherWay, float clearance);
 
+/// Where the line from `from` to `to` meets a walkers' crossing of `walks` (a link of the sidewalk map, from kerb to
+/// kerb): the share of the way from `from`, of the meeting nearest `from` or, with `last`, nearest `to`; none when
+/// it meets none.
+std::optional<float> WalkersCrossingOn(const RoadMap& walks, const engine::Vec3& from, const engine::Vec3& to,
+                                       bool last);
+
+/// Whether a car at `at` on its way across a crossing has gone round the way's corner: it is nearer the way on from
+/// the corner than the way in to it. Straight on, it has once it is past the lane's end.
+bool RoundItsCorner(const CrossingWay& way, const engine::Vec3& at);
+
 /// The lane a car takes to go round what stands in its own: the next one out, or from the kerb lane the one
 /// inside it; 0 on a road of one lane each way.
 int PassingLane(int line, int lineCount);
@@ -117,6 +127,24 @@ public:
     /// Metres short of its lane's end a car's middle stands where a red light holds it, its nose before the walkers'
     /// crossing.
     static constexpr float kCrossingHoldBack = 7;
+    /// Metres short of its lane's end a car's nose stops when it waits, where no walkers' crossing is marked.
+    static constexpr float kCrossingNoseLine = 4.5f;
+    static constexpr float kDefaultHalfLength = 2.2f;  ///< metres from a car's middle to its nose, not known better
+    /// Metres from a walkers' crossing's middle line to its edges.
+    static constexpr float kWalkersCrossingHalfWidth = 1.5f;
+    /// Metres before the end of a lane, and past the start of the next, within which it looks for the walkers'.
+    static constexpr float kWalkersCrossingReach = 12;
+    /// Metres short of that line it aims to stop, and past it that it is taken to stand over it.
+    static constexpr float kCrossingLineSlack = 0.5f;
+    /// m/s² a car brakes at, at most, to stop before the walkers' crossing: one nearer it than that takes it to stop
+    /// goes on.
+    static constexpr float kHardBrake = 5;
+    /// m/s² it slows at as it rolls up to where it waits.
+    static constexpr float kHoldBrake = 2.5f;
+    /// m/s under which a car ahead, past the line, leaves no room beyond the crossing for this one.
+    static constexpr float kCrawlSpeed = 2;
+    /// Metres between cars standing one behind the other.
+    static constexpr float kQueueGap = 1;
 
     engine::Ref<engine::Rigidbody> RootBody;
     engine::Ref<engine::Object> InitialPoint;
@@ -143,6 +171,12 @@ public:
     void DestroyVehicle();
 
     bool RoadBlocked() const { return roadBlocked; }
+    /// Whether it waits short of the crossing ahead: for a car in it whose way its own would cross, or for room
+    /// beyond it.
+    bool WaitsToCross() const { return waitsToCross; }
+    /// Whether it has come too near the crossing ahead to stop short of it, and goes on through: it no longer stops
+    /// for a red light there, and the others wait for it.
+    bool GoesOn() const { return goesOn; }
     float CruiseVel() const { return cruiseVel; }
     int Line() const { return line; }
     const engine::Vec3& Target() const { return target; }
@@ -177,6 +211,13 @@ private:
     /// there is none. Such a car goes first, and this one waits for it there: two that went in at once, abreast or
     /// from two sides, would turn into one another.
     DrivableVehicle* CrossingTakenBy() const;
+    /// A car that stands or crawls where this one, going on, would have to stop on the walkers' crossing or in the
+    /// crossing behind it: ahead in its lane past its line, or just beyond the crossing in the lane it goes on in.
+    DrivableVehicle* NoRoomPast() const;
+    /// Where the walkers' crossing before its lane's end lies, for where its nose stops short of it.
+    void FindWalkersCrossing();
+    /// Metres from its nose, along its lane, to where it stops short of the crossing at its lane's end.
+    float ToNoseLine() const;
     /// The segment after the current one and the lane on it: chosen as the car comes up to a crossing, so that its
     /// way across is known before it goes in, else at the lane's end.
     void ChooseNextRoute();
@@ -197,6 +238,12 @@ private:
     int cameFrom = -1;  ///< the start of the segment before, and its lane: where it came into the crossing from
     int cameLine = 0;
     bool waitsToCross = false;
+    bool goesOn = false;
+    /// Metres short of its lane's end where its nose stops when it waits, before the walkers' crossing there.
+    float noseLine = kCrossingNoseLine;
+    /// Metres past the start of its next lane that it needs clear to leave the walkers' crossing there behind it.
+    float roomPast = 0;
+    float halfLength = kDefaultHalfLength;           ///< metres from the car's middle to its nose
     CrossingWay way{};                               ///< its way across the crossing it last went into
     engine::Ref<DrivableVehicle> crossingWaitedFor;  ///< the car in the crossing it waits for
     float cruiseVel = 20;                            ///< km/h

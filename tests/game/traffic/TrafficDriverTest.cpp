@@ -305,6 +305,43 @@ TEST_F(TrafficFixture, AWalkerStopsShortOfAStandingCarsFlankAndWalksOnOnceItHasG
     EXPECT_GT(walker->Position().z, 5) << "he stood on once the car had gone";
 }
 
+// A walker who crosses just before a car's nose as it waits has the car beside him, not across his way: he walks on,
+// and the car, which waits for him while he is before it, drives on once he has gone. His sensor touched the bumper
+// as he came by, and each stood for the other for good.
+TEST_F(TrafficFixture, AWalkerCrossingCloseBeforeAWaitingCarsNoseWalksOnAndTheCarThenGoes) {
+    Start(Straight());
+    Ground();
+    const LaneEnds lane = traffic->CalcTargetPoint(*map, 1, 2, 1);
+    const engine::Vec3 carAt = lane.startLine + engine::kForward * 10.0f - engine::kUp * 0.3f;
+    // His body grazes the bumper, 2.1 m ahead of the car's middle, as he passes before it; a red light just beyond
+    // holds the car until he comes.
+    const float path = carAt.z + 2.1f + 0.25f;
+    engine::Object& red = RedLight(World(), path + 1);
+    Car car = MakeCar(carAt, engine::kForward);
+    car.Driver->Init(map, *car.Body, *car.Seat, 1, 2, 1);
+    Seconds(2);
+    const auto person = app->Assets().Get<engine::Template>("templates/npc/civilian_1.yaml");
+    engine::Object* walker = PoolManager::Instance().GetFromPool(*person, {carAt.x - 4, 0, path}, engine::kIdentity);
+    ASSERT_NE(walker, nullptr);
+    auto* quiet = dynamic_cast<SimpleHumanoidController*>(walker->Get<BaseNPC>()->CurrentController());
+    ASSERT_NE(quiet, nullptr);
+    quiet->SetMovePoint({carAt.x + 4, 0, path});
+    bool carWaited = false;
+    float stoodBefore = 0;  ///< seconds he stood before the car's nose
+    for (int i = 0; i < 8 * 50; ++i) {
+        Seconds(1.0f / 50);
+        // Green once he comes up to the car: it then waits only for him.
+        if (walker->Position().x > carAt.x - 2) red.SetActive(false);
+        carWaited = carWaited || (!red.ActiveSelf() && car.Driver->RoadBlocked());
+        if (!quiet->IsMoving() && std::fabs(walker->Position().x - carAt.x) < 1.5f) stoodBefore += 1.0f / 50;
+    }
+    EXPECT_TRUE(carWaited) << "the car never had him before it";
+    EXPECT_LT(stoodBefore, 0.5f) << "he stood before the car's nose";
+    EXPECT_GT(walker->Position().x, carAt.x + 2) << "he never got past the car";
+    Seconds(4);
+    EXPECT_GT(car.Body->Owner().Position().z, path + 3) << "the car never went on";
+}
+
 /// Walkers crossing a street from its south kerb (A) to its north kerb (B), 12 m over, each at his own crossing, five
 /// rows of five 20 m apart. The pavements lead on east from both kerbs (B to C, A to D). A car stands across the middle
 /// of each crossing until the walker has stood before it for `carFor` seconds; the cars drive off one physics step

@@ -170,6 +170,29 @@ TEST(TrafficDriving, TwoWaysAcrossACrossingMeetWhereOneCrossesTheOther) {
     EXPECT_THAT(Across('S', 1, 'N', 1)[1], support::Near(engine::Vec3(3.3f, 0, -7)));
 }
 
+// A car in a crossing holds the others only with the part of its way still before it: round the corner of a turn, the
+// way in to the corner is left behind it.
+TEST(TrafficDriving, ACarIsRoundItsCornerOnceNearerTheWayOnThanTheWayIn) {
+    const CrossingWay left = Across('S', 1, 'W', 2);
+    const CrossingWay straight = Across('S', 1, 'N', 1);
+    const engine::Vec3 corner = left[1];
+    struct Case {
+        const char* what;
+        const CrossingWay& way;
+        engine::Vec3 at;
+        bool round;
+    };
+    const Case cases[] = {
+        {"at the lane's end", left, left[0], false},
+        {"halfway to the corner", left, (left[0] + corner) * 0.5f, false},
+        {"cutting the corner, most of the turn behind it", left,
+         corner + (left[2] - corner) * 0.3f + (left[0] - corner) * 0.1f, true},
+        {"on the way out", left, (corner + left[2]) * 0.5f, true},
+        {"straight on, a metre past the lane's end", straight, straight[0] + engine::Vec3(0, 0, 1), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RoundItsCorner(c.way, c.at), c.round) << c.what;
+}
+
 TEST(ChaseDriving, SensorsSlowAndKeepOffTheBlockedSide) {
     float throttle = 0, steer = 0.8f;
     ProceedSensors({.rightBlockS = true}, 30, throttle, steer, 60);

@@ -1,6 +1,7 @@
 #include "game/npc/controllers/SimpleHumanoidController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
@@ -12,6 +13,7 @@
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/status/BaseStatusNPC.h"
+#include "game/vehicles/DrivableVehicle.h"
 
 namespace game {
 
@@ -85,12 +87,41 @@ void SimpleHumanoidController::OnFrame() {
     if (npc->NPCAnimator) npc->NPCAnimator->SetBool("Walk", isMoving);
 }
 
+bool LiesAcrossTheWay(const engine::BoxCollider& box, const engine::Vec3& from, const engine::Vec3& to, float margin) {
+    // The way in the box's own frame, clipped against each of its sides grown by the margin.
+    const engine::Vec3 a = box.Owner().InverseTransformPoint(from) - box.Center();
+    const engine::Vec3 b = box.Owner().InverseTransformPoint(to) - box.Center();
+    const engine::Vec3 half = box.Size() * 0.5f + engine::Vec3(margin);
+    float enter = 0, leave = 1;
+    for (int axis : {0, 2}) {
+        const float start = a[axis], step = b[axis] - a[axis];
+        if (std::fabs(step) < 1e-6f) {
+            if (std::fabs(start) > half[axis]) return false;
+            continue;
+        }
+        float t0 = (-half[axis] - start) / step, t1 = (half[axis] - start) / step;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
 void DummyNPCSensor::OnTriggerStay(engine::Collider& other) {
     // Another sensor, or the walker's own body (the one his controller drives), stops nobody.
     if (other.IsTrigger()) return;
     const auto* controller = FindInParents<BaseControllerNPC>(true);
     const BaseNPC* walker = controller ? controller->CurrentControlledNpc() : nullptr;
     if (other.Owner().IsChildOf(walker ? walker->Owner() : Owner().Root())) return;
+    // A car stops him only where its body lies across his way on: one beside it, its nose up to the crossing as he
+    // walks by before it, would hold him while he stood in its look-ahead and held it, the two waiting each other out.
+    if (walker && other.FindInParents<DrivableVehicle>(true))
+        if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&other)) {
+            const engine::Vec3 from = Position();
+            const engine::Vec3 ahead = engine::Normalized(engine::Flat(Position() - walker->Position()));
+            if (!LiesAcrossTheWay(*box, from - ahead * kBodyDepth, from + ahead * kWayAhead, kWayMargin)) return;
+        }
     counter = kBlockTime;
 }
 

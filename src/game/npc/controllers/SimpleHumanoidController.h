@@ -4,6 +4,10 @@
 #include "engine/core/Ref.h"
 #include "game/npc/controllers/BaseControllerNPC.h"
 
+namespace engine {
+class BoxCollider;
+}  // namespace engine
+
 namespace game {
 
 class DummyNPCSensor;
@@ -42,10 +46,17 @@ protected:
     bool isMoving = false;
 };
 
-/// The trigger in front of a quiet NPC: anything in it stops the NPC for a second after the last contact.
+/// Whether the way from `from` to `to`, in the plane, runs into `box` grown by `margin` on every side.
+bool LiesAcrossTheWay(const engine::BoxCollider& box, const engine::Vec3& from, const engine::Vec3& to, float margin);
+
+/// The trigger in front of a quiet NPC: anything in it stops the NPC for a second after the last contact, a car only
+/// when its body lies across his way.
 class DummyNPCSensor : public engine::Component {
 public:
     static constexpr float kBlockTime = 1;
+    static constexpr float kWayAhead = 0.4f;   ///< metres past the sensor's middle his way is looked along
+    static constexpr float kBodyDepth = 0.6f;  ///< metres back from it to his own middle
+    static constexpr float kWayMargin = 0.1f;  ///< metres a car's body is taken to reach past its box
 
     bool CanMove() const { return counter <= 0; }
 
