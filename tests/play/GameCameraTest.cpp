@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/assets/Material.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -12,6 +14,7 @@
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/render/scene/Rendering.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/MultiCamera.h"
@@ -78,6 +81,21 @@ protected:
             return std::nullopt;
         }
         return hit;
+    }
+    /// The share of the picture in which the first thing seen within `within` metres is a trunk or a post.
+    float TrunkShare(float within) const {
+        static const int slender = engine::LayerNamed("SimpleStaticObject");
+        constexpr int kColumns = 32, kRows = 18;
+        int trunk = 0;
+        for (int column = 0; column < kColumns; ++column) {
+            for (int row = 0; row < kRows; ++row) {
+                const glm::vec2 pixel{(column + 0.5f) * ScreenSize.x / kColumns, (row + 0.5f) * ScreenSize.y / kRows};
+                const auto hit = Physics().Raycast(Camera().ScreenPointToRay(pixel), within,
+                                                   {.Triggers = engine::QueryTriggers::Ignore});
+                if (hit && hit->Collider->Owner().Layer == slender) ++trunk;
+            }
+        }
+        return static_cast<float>(trunk) / (kColumns * kRows);
     }
 };
 
@@ -181,32 +199,62 @@ TEST_F(GameCameraTest, BackedUpToAHouseTheViewPullsInAndNeverShowsTheInside) {
     EXPECT_NEAR(CameraToHero(), 3.9f, 0.6f);
 }
 
-// Revived, the view starts anew behind him as he faces at the hospital's door, not turned the player's last way.
-TEST_F(GameCameraTest, RevivedAtTheHospitalTheViewStartsBehindHimAndOutOfItsWalls) {
-    // He dies on the avenue with the view turned to his side; he comes back at the hospital's door, facing out.
-    Place(kOpenStreet, 0);
-    for (int frame = 0; frame < 20; ++frame) {
-        MoveMouse({15, 0});
-        Frames(1);
-    }
-    ASSERT_LT(engine::Dot(engine::Normalized(engine::Flat(Camera().Forward())), hero->Forward()), 0.5f);
-    Tap(Key::KeypadMinus);
-    Seconds(0.6f);
-    ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 8));
-    engine::Object* hospital = World().Find("Places/Hospital");
-    ASSERT_NE(hospital, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return engine::Distance(hero->Position(), hospital->Position()) < 1; }, 2));
-    // From the first frame there: near him, never in a wall, and soon looking the way he faces.
-    for (int frame = 0; frame < 90; ++frame) {
-        Frames(1);
-        const Vec3 eye = Camera().Position();
-        ASSERT_LT(engine::Distance(eye, hero->Position()), 6) << "frame " << frame << ": swept from where he died";
-        EXPECT_EQ(SolidAt(eye), "") << "frame " << frame;
-        if (frame >= 15) {
-            EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(Camera().Forward())), hero->Forward()), 0.97f)
-                << "frame " << frame;
+// Revived at either hospital, the view starts anew behind him as he faces its door, not turned the player's last way,
+// and from the first frame it stands in the open: never in a wall or a street tree's trunk, none of them between it
+// and his head, and far enough off him that he is seen whole.
+TEST_F(GameCameraTest, RevivedAtAHospitalTheViewStartsBehindHimAndOutOfItsWallsAndTrees) {
+    struct Case {
+        const char* Place;
+        Vec3 DiesAt;  ///< nearer this hospital than the other
+    };
+    const Case cases[] = {{"Places/Hospital", kOpenStreet}, {"Places/HospitalNorth", {198.5f, 0.1f, 121}}};
+    constexpr float kArmsReach = 0.75f;
+    const engine::Object* head = hero->Get<engine::Animator>()->Bone("head");
+    ASSERT_NE(head, nullptr);
+    for (const Case& test : cases) {
+        // He dies with the view turned to his side; he comes back at the hospital's door, facing it.
+        Place(test.DiesAt, 0);
+        for (int frame = 0; frame < 20; ++frame) {
+            MoveMouse({15, 0});
+            Frames(1);
         }
-        if (frame == 30) Screenshot("revived-view");
+        ASSERT_LT(engine::Dot(engine::Normalized(engine::Flat(Camera().Forward())), hero->Forward()), 0.5f);
+        Tap(Key::KeypadMinus);
+        Seconds(0.6f);
+        ASSERT_TRUE(WaitFor([&] { return World().Find("Interface/Screens/Dead") == nullptr; }, 8)) << test.Place;
+        engine::Object* hospital = World().Find(test.Place);
+        ASSERT_NE(hospital, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return engine::Distance(hero->Position(), hospital->Position()) < 1; }, 2))
+            << test.Place;
+        std::string blocked;
+        for (int frame = 0; frame < 90; ++frame) {
+            Frames(1);
+            const Vec3 eye = Camera().Position();
+            ASSERT_LT(engine::Distance(eye, hero->Position()), 6)
+                << test.Place << " frame " << frame << ": swept from where he died";
+            // A lens within arm's reach of a trunk shows bark down a side of the picture.
+            for (engine::Collider* near : Physics().OverlapSphere(eye, kArmsReach)) {
+                if (CameraCollision::Instance()->GetCollisionClass(*near) == CollisionClass::Collision) {
+                    blocked += fmt::format(" frame {}: at {};", frame, near->Owner().Name);
+                    break;
+                }
+            }
+            if (const auto between =
+                    Physics().Linecast(eye, head->Position(), {.Triggers = engine::QueryTriggers::Ignore});
+                between && &between->Collider->Owner() != hero && !between->Collider->Owner().IsChildOf(*hero) &&
+                CameraCollision::Instance()->GetCollisionClass(*between->Collider) == CollisionClass::Collision) {
+                blocked += fmt::format(" frame {}: {} hides him;", frame, between->Collider->Owner().Name);
+            }
+            if (TransparencyManager::GetAlpha(*hero) < 0.5f) blocked += fmt::format(" frame {}: a ghost;", frame);
+            if (frame >= 15) {
+                EXPECT_GT(engine::Dot(engine::Normalized(engine::Flat(Camera().Forward())), hero->Forward()), 0.97f)
+                    << test.Place << " frame " << frame;
+            }
+            if (frame == 30) Screenshot(fmt::format("revived-{}", hospital->Name));
+        }
+        EXPECT_EQ(blocked, "") << test.Place;
+        // The way to the door is open: no street tree stands a few steps off, filling a side of the picture.
+        EXPECT_LT(TrunkShare(6), 0.02f) << test.Place << ": of the picture a trunk within 6 m covers";
     }
 }
 
