@@ -36,8 +36,9 @@ bool ShouldFlee(ActionType type, float health, float maxHealth);
 bool LiesDown(const HitEntity* target);
 /// Seconds a person who got up after being knocked down has on his feet before a blow is struck at him again: thrown
 /// down and struck again the moment he stood, a hero among robots was smashed down time after time without once
-/// standing free to run or take off.
-inline constexpr double kRiseGrace = 3;
+/// standing free to run or take off; given three seconds, a newcomer who only stood there was down again every eight
+/// and out in half a minute, barely up before the next robot's fists came down.
+inline constexpr double kRiseGrace = 5;
 /// Whether `target` lies knocked down or got up less than `kRiseGrace` ago at `now`: no blow is struck at him.
 bool SparedABlow(const HitEntity* target, double now);
 /// Whether a line from `from` to `to` reaches `target`: nothing on `blockers` lies between, or the first thing struck
