@@ -92,6 +92,7 @@ protected:
         double sinceInPicture = -1;          ///< seconds since the one who did it was last in the picture; -1 never
         double stretch = 0;                  ///< seconds it had been in the picture until then, gaps of a moment aside
         engine::Vec3 where = engine::kZero;  ///< in the picture: shares of its width and height, and depth
+        bool beforeTheLens = false;          ///< the one who did it stood faded by the camera, before its lens
     };
     void Listen(game::Player& player) {
         player.DamageEvent.Add(&player, [this, &player](float damage, game::HitEntity* attacker) {
@@ -118,6 +119,8 @@ protected:
                     }
                 }
                 hurt.robot = body->Get<game::Transformer>() != nullptr;
+                for (const engine::Renderer* drawn : body->FindAllInChildren<engine::Renderer>())
+                    hurt.beforeTheLens = hurt.beforeTheLens || drawn->Alpha() < game::kShownWhole;
                 const auto last = inPictureAt.find(body);
                 hurt.sinceInPicture = last == inPictureAt.end() ? -1 : hurt.at - last->second;
                 if (const auto since = inPictureSince.find(body);
@@ -243,14 +246,17 @@ protected:
                 Fall fall;
                 fall.at = now - play;
                 fall.from = stood;
+                // A blow: the smash or the fists, which spare him as he rises, where a shot does not.
+                bool blow = false;
                 if (!hurts.empty() && now - hurts.back().at < 0.2) {
                     const Hurt& last = hurts.back();
                     fall.smash = last.robot && last.kind == static_cast<int>(game::DamageType::Explosion);
+                    blow = fall.smash || last.kind == static_cast<int>(game::DamageType::MeleeHit);
                     fall.cause = fmt::format("{} (kind {})", last.by, last.kind);
                 } else {
                     fall.cause = "nothing that struck him";
                 }
-                if (now - roseAt < kRiseGrace && firstBlow) soonAfterRising.push_back(fall.cause);
+                if (now - roseAt < kRiseGrace && firstBlow && blow) soonAfterRising.push_back(fall.cause);
                 falls.push_back(fall);
                 // His lying body takes what strikes him while he lies.
                 auto* status = ragdoll->FindInChildren<game::RagdollStatus>(true);
@@ -307,8 +313,8 @@ protected:
 
         ASSERT_TRUE(firstBlow.has_value()) << "no robot struck him in " << World().Time().Now() - play << " s";
         // Standing there, he has the minute to learn what they are and what to do: in it the robots deal him less
-        // than his health, and he is not knocked out unless somebody else joined in. An officer fighting a robot
-        // beside him may: his shots and his baton strike what stands in their way.
+        // than his health and what he gets back of it, and he is not knocked out unless somebody else joined in. An
+        // officer fighting a robot beside him may: his shots and his baton strike what stands in their way.
         if (!runs) {
             float byRobots = 0;
             bool byOthers = false;
@@ -320,7 +326,9 @@ protected:
                     byOthers = true;
                 }
             }
-            EXPECT_LT(byRobots, hero->Health.Max) << "the robots dealt him that in the minute from their first blow";
+            const double followed = std::min(World().Time().Now() - *firstBlow, kWithTheWave);
+            EXPECT_LT(byRobots, hero->Health.Max + hero->Health.RegenPerSecond * followed)
+                << "the robots dealt him that in the " << followed << " s from their first blow";
             if (!byOthers) {
                 EXPECT_FALSE(out) << "standing, knocked out by the robots alone " << World().Time().Now() - *firstBlow
                                   << " s after their first blow";
@@ -543,6 +551,8 @@ TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNot
             // be one short of the frame its shot was let go, and that one short of the frame it lands.
             EXPECT_GE(hurt.stretch, game::SmartHumanoidController::kNoticedAfter - 2 * kFrame)
                 << who << ", in the picture only " << hurt.stretch << " s before";
+            EXPECT_FALSE(hurt.kind == static_cast<int>(game::DamageType::Explosion) && hurt.beforeTheLens)
+                << who << ", a smash from before the lens, faded by the camera";
             shortest = std::min(shortest, hurt.stretch);
         }
     }
@@ -571,6 +581,7 @@ TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
         int lyingDown = 0;                      ///< how many times he had been laid down by then
         const engine::Object* robot = nullptr;  ///< the robot that dealt it
         double sinceSeenWhole = -1;             ///< seconds since that robot was last drawn whole; -1 never
+        bool beforeTheLens = false;             ///< that robot stood faded by the camera, before or beside its lens
         std::string by;                         ///< who dealt it
     };
     std::vector<Loss> losses;
@@ -591,6 +602,8 @@ TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
             loss.robot = body;
             if (const auto seen = seenWhole.find(body); seen != seenWhole.end())
                 loss.sinceSeenWhole = loss.at - seen->second;
+            for (const engine::Renderer* drawn : body->FindAllInChildren<engine::Renderer>())
+                loss.beforeTheLens = loss.beforeTheLens || drawn->Alpha() < game::kShownWhole;
         }
         losses.push_back(loss);
     };
@@ -709,6 +722,10 @@ TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
             << "hurt " << loss.at << " s in for " << loss.damage << " by a robot "
             << (since < 0 ? std::string("never drawn whole in his picture")
                           : fmt::format("last drawn whole {:.2f} s before", since));
+        // Its smash comes down where it stands: never from before the lens, round at his back, where it is a
+        // see-through shape, though it was seen before him a moment ago. A shot let go before may still land.
+        EXPECT_FALSE(loss.kind == static_cast<int>(game::DamageType::Explosion) && loss.beforeTheLens)
+            << "smashed " << loss.at << " s in by a robot faded before the lens";
     }
     float inTheSecond = 0;
     for (const Loss& loss : losses)

@@ -93,8 +93,9 @@ public:
     engine::Ref<engine::NavAgent> NavMeshAgent;
     float DistanceForSearch = 1;
     /// Strikes no blow and fires no shot unless the player's camera shows it, or did a moment ago, or he has just
-    /// hit it; and a first blow only once it has been in the picture long enough to be noticed. A robot in disguise
-    /// unfolds wherever its car stops, behind the hero as often as before him; a player must see who shoots him.
+    /// hit it; and a first blow only once it has been in the picture long enough to be noticed; and none while it
+    /// stands before the lens, faded by the camera. A robot in disguise unfolds wherever its car stops, behind the
+    /// hero as often as before him; a player must see who shoots him.
     bool WaitsToBeSeen = false;
     static constexpr double kSeenFor = 1;  ///< seconds an attack goes on once it is out of the picture
     /// Seconds in the picture before the first blow: a glimpse as the camera swings past is no warning.
@@ -175,6 +176,7 @@ protected:
     bool attackEnemy = false;
     double seenAt = -engine::kInfinity;    ///< when the player last saw it, or hit it
     double seenSince = engine::kInfinity;  ///< when the stretch of being seen that `seenAt` ends began
+    bool beforeTheLens = false;            ///< faded by the player's camera as it stands before or beside it
     bool moveToDestination = false;
     engine::Ref<HitEntity> enemyTarget;
     float rangeToNearestTarget = 0;
