@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <fmt/format.h>
@@ -22,6 +23,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/Transformer.h"
+#include "game/player/abilities/SuperKick.h"
 #include "game/traffic/Autopilot.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/ui/panels/UniversalYesNoPanel.h"
@@ -90,6 +92,7 @@ protected:
         double sinceInPicture = -1;          ///< seconds since the one who did it was last in the picture; -1 never
         double stretch = 0;                  ///< seconds it had been in the picture until then, gaps of a moment aside
         engine::Vec3 where = engine::kZero;  ///< in the picture: shares of its width and height, and depth
+        bool beforeTheLens = false;          ///< the one who did it stood faded by the camera, before its lens
     };
     void Listen(game::Player& player) {
         player.DamageEvent.Add(&player, [this, &player](float damage, game::HitEntity* attacker) {
@@ -108,11 +111,16 @@ protected:
                     hurt.by += fmt::format(" of faction {}, controller {}", static_cast<int>(attacker->Faction),
                                            static_cast<int>(npc->CurrentControllerType()));
                     if (const auto* smart =
-                            dynamic_cast<const game::SmartHumanoidController*>(npc->CurrentController()))
+                            dynamic_cast<const game::SmartHumanoidController*>(npc->CurrentController())) {
                         hurt.by += fmt::format(", maniac {}, {} grudges", smart->IsFCKingManiac,
                                                smart->PersonalTargets().size());
+                        for (const auto& grudge : smart->PersonalTargets())
+                            if (grudge) hurt.by += fmt::format(" {} ({})", grudge->Owner().Name, grudge->Owner().Tag);
+                    }
                 }
                 hurt.robot = body->Get<game::Transformer>() != nullptr;
+                for (const engine::Renderer* drawn : body->FindAllInChildren<engine::Renderer>())
+                    hurt.beforeTheLens = hurt.beforeTheLens || drawn->Alpha() < game::kShownWhole;
                 const auto last = inPictureAt.find(body);
                 hurt.sinceInPicture = last == inPictureAt.end() ? -1 : hurt.at - last->second;
                 if (const auto since = inPictureSince.find(body);
@@ -200,7 +208,8 @@ protected:
     /// is thrown, how long he lies, and what strikes him lying and as he rises. A smash throws him a few metres, not
     /// across the street, and once up he has a moment on his feet to run or take off before a robot lays him down
     /// again: thrown some twenty metres to get up among them and be smashed down again, a newcomer went down four times
-    /// in a minute and was out without once standing free.
+    /// in a minute and was out without once standing free. One who only stands there is still on his feet at the end of
+    /// that minute: smashed down every eight seconds, a third of his health each time, he was out in twenty-five.
     void MeetTheFirstWave(bool runs) {
         ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
         ASSERT_NO_FATAL_FAILURE(RobotsWait(20));
@@ -237,14 +246,17 @@ protected:
                 Fall fall;
                 fall.at = now - play;
                 fall.from = stood;
+                // A blow: the smash or the fists, which spare him as he rises, where a shot does not.
+                bool blow = false;
                 if (!hurts.empty() && now - hurts.back().at < 0.2) {
                     const Hurt& last = hurts.back();
                     fall.smash = last.robot && last.kind == static_cast<int>(game::DamageType::Explosion);
+                    blow = fall.smash || last.kind == static_cast<int>(game::DamageType::MeleeHit);
                     fall.cause = fmt::format("{} (kind {})", last.by, last.kind);
                 } else {
                     fall.cause = "nothing that struck him";
                 }
-                if (now - roseAt < kRiseGrace && firstBlow) soonAfterRising.push_back(fall.cause);
+                if (now - roseAt < kRiseGrace && firstBlow && blow) soonAfterRising.push_back(fall.cause);
                 falls.push_back(fall);
                 // His lying body takes what strikes him while he lies.
                 auto* status = ragdoll->FindInChildren<game::RagdollStatus>(true);
@@ -281,7 +293,7 @@ protected:
             }
         };
         for (int round = 0; round < 60 && !out && World().Time().Now() - play < 200 &&
-                            (!firstBlow || World().Time().Now() - *firstBlow < 60);
+                            (!firstBlow || World().Time().Now() - *firstBlow < kWithTheWave);
              ++round) {
             if (runs) {
                 NewcomersRound(round, playFor, follow);
@@ -300,6 +312,28 @@ protected:
         Screenshot(runs ? "first-wave-running" : "first-wave-standing");
 
         ASSERT_TRUE(firstBlow.has_value()) << "no robot struck him in " << World().Time().Now() - play << " s";
+        // Standing there, he has the minute to learn what they are and what to do: in it the robots deal him less
+        // than his health and what he gets back of it, and he is not knocked out unless somebody else joined in. An
+        // officer fighting a robot beside him may: his shots and his baton strike what stands in their way.
+        if (!runs) {
+            float byRobots = 0;
+            bool byOthers = false;
+            for (const Hurt& hurt : hurts) {
+                if (hurt.at - *firstBlow > kWithTheWave) continue;
+                if (hurt.robot) {
+                    byRobots += hurt.damage;
+                } else {
+                    byOthers = true;
+                }
+            }
+            const double followed = std::min(World().Time().Now() - *firstBlow, kWithTheWave);
+            EXPECT_LT(byRobots, hero->Health.Max + hero->Health.RegenPerSecond * followed)
+                << "the robots dealt him that in the " << followed << " s from their first blow";
+            if (!byOthers) {
+                EXPECT_FALSE(out) << "standing, knocked out by the robots alone " << World().Time().Now() - *firstBlow
+                                  << " s after their first blow";
+            }
+        }
         int smashes = 0;
         for (const Fall& fall : falls) {
             const float thrown = engine::Distance(engine::Flat(fall.from), engine::Flat(fall.upAt));
@@ -326,13 +360,18 @@ protected:
     }
 
     static constexpr float kTick = 0.1f;
+    /// Seconds from the first robot's blow that the first wave's plays follow him.
+    static constexpr double kWithTheWave = 60;
     /// A robot's smash lands about a second after it raises its fists, and it may have run on by then.
     static constexpr double kWindUp = 1;
     /// The farthest a robot's smash may throw him, metres, and the moment he has on his feet after getting up.
     static constexpr float kMostSmashThrow = 6;
-    static constexpr double kRiseGrace = 2.5;
+    static constexpr double kRiseGrace = 3.5;
     /// How near a robot on foot comes before the newcomer of the smash play stops to face it, metres.
     static constexpr float kFacesWithin = 15;
+    /// How near the newcomer who fights back walks up to a robot, and within what he swings at it, metres.
+    static constexpr float kCloseIn = 1.2f;
+    static constexpr float kPunchesWithin = 2.2f;
     double play = 0;
     game::Player* hero = nullptr;
     std::vector<Hurt> hurts;
@@ -512,6 +551,8 @@ TEST_F(RobotsPlay, ANewcomerWhoWalksAndSprintsTheStreetsIsHurtByNobodyHeCouldNot
             // be one short of the frame its shot was let go, and that one short of the frame it lands.
             EXPECT_GE(hurt.stretch, game::SmartHumanoidController::kNoticedAfter - 2 * kFrame)
                 << who << ", in the picture only " << hurt.stretch << " s before";
+            EXPECT_FALSE(hurt.kind == static_cast<int>(game::DamageType::Explosion) && hurt.beforeTheLens)
+                << who << ", a smash from before the lens, faded by the camera";
             shortest = std::min(shortest, hurt.stretch);
         }
     }
@@ -540,6 +581,7 @@ TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
         int lyingDown = 0;                      ///< how many times he had been laid down by then
         const engine::Object* robot = nullptr;  ///< the robot that dealt it
         double sinceSeenWhole = -1;             ///< seconds since that robot was last drawn whole; -1 never
+        bool beforeTheLens = false;             ///< that robot stood faded by the camera, before or beside its lens
         std::string by;                         ///< who dealt it
     };
     std::vector<Loss> losses;
@@ -560,6 +602,8 @@ TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
             loss.robot = body;
             if (const auto seen = seenWhole.find(body); seen != seenWhole.end())
                 loss.sinceSeenWhole = loss.at - seen->second;
+            for (const engine::Renderer* drawn : body->FindAllInChildren<engine::Renderer>())
+                loss.beforeTheLens = loss.beforeTheLens || drawn->Alpha() < game::kShownWhole;
         }
         losses.push_back(loss);
     };
@@ -678,6 +722,10 @@ TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
             << "hurt " << loss.at << " s in for " << loss.damage << " by a robot "
             << (since < 0 ? std::string("never drawn whole in his picture")
                           : fmt::format("last drawn whole {:.2f} s before", since));
+        // Its smash comes down where it stands: never from before the lens, round at his back, where it is a
+        // see-through shape, though it was seen before him a moment ago. A shot let go before may still land.
+        EXPECT_FALSE(loss.kind == static_cast<int>(game::DamageType::Explosion) && loss.beforeTheLens)
+            << "smashed " << loss.at << " s in by a robot faded before the lens";
     }
     float inTheSecond = 0;
     for (const Loss& loss : losses)
@@ -687,9 +735,114 @@ TEST_F(RobotsPlay, ARobotsSmashLaysTheNewcomerDownForWhatItDealsAndNoMore) {
         << "in the second after the smash he lost " << inTheSecond << " to knocks nobody dealt";
 }
 
-// A newcomer who stands and looks about meets the robots' first wave: a smash throws him a few metres, and once up
-// he has a moment on his feet before a robot lays him down again.
-TEST_F(RobotsPlay, TheFirstWaveThrowsAStandingNewcomerAFewMetresAndLetsHimUp) {
+// A newcomer who fights back: he stands about until the robots come for him, then turns to the nearest on foot with
+// the mouse, walks up to it and punches it with the left button, kicking it with X whenever the kick is ready; laid
+// down, he lets go until he is up. He beats the first wave, the three robots that came for him, and is never knocked
+// out: among the robots, fists against their rifles and smashes, a newcomer was knocked out three times in three games
+// and never landed a blow.
+TEST_F(RobotsPlay, ANewcomerWhoFightsBackWithFistsAndKickBeatsTheFirstWave) {
+    ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
+    ASSERT_NO_FATAL_FAILURE(RobotsWait(20));
+    auto* kick = hero->Owner().Find("Kick")->Get<game::SuperKick>();
+    ASSERT_NE(kick, nullptr);
+
+    // The robots on foot as they come out of their cars, in that order: the first three are the first wave.
+    std::vector<engine::Ref<game::BaseNPC>> wave;
+    std::map<const game::BaseNPC*, float> worst;  // the least health each was left with
+    // Those of the wave who died; one gone from the street unbeaten is not beaten. A pooled robot that comes again
+    // later is the same body, counted once.
+    std::set<const game::HitEntity*> died;
+    int kicks = 0;
+    int punches = 0;
+    int falls = 0;
+    const engine::Object* lyingIn = nullptr;
+    const auto alive = [](const game::BaseNPC& robot) {
+        return robot.Owner().ActiveInHierarchy() && robot.StatusNpc && !robot.StatusNpc->IsDead();
+    };
+    const auto beaten = [&] { return std::ssize(died) == game::TrafficManager::kTransformersLimit; };
+    bool walking = false;
+    float gain = 2;  // pixels a degree; its sign is learnt from the first move
+    double firstRobot = -1;
+    for (int frame = 0; World().Time().Now() - play < 240 && !hero->IsDead() && !beaten(); ++frame) {
+        SecondsUndrawn(kFrame);
+        if (const auto* dialog = game::UniversalYesNoPanel::Instance(); dialog && dialog->IsShown()) {
+            Frames(1);
+            Tap(engine::Key::Escape);
+            Frames(5);
+        }
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
+            if (std::ssize(wave) >= game::TrafficManager::kTransformersLimit) break;
+            if (npc->Get<game::Transformer>() && alive(*npc) &&
+                std::ranges::none_of(wave, [&](const auto& robot) { return robot.Get() == npc; })) {
+                wave.emplace_back(npc);
+                const game::HitEntity* status = npc->StatusNpc.Get();
+                npc->StatusNpc->DiedEvent.Add(npc->StatusNpc.Get(), [&died, status] { died.insert(status); });
+                if (firstRobot < 0) firstRobot = World().Time().Now() - play;
+            }
+        }
+        for (const auto& robot : wave)
+            if (robot && robot->StatusNpc) {
+                const float health = robot->StatusNpc->Health.Current;
+                if (const auto least = worst.find(robot.Get()); least == worst.end() || health < least->second)
+                    worst[robot.Get()] = health;
+            }
+        if (hero->CurrentRagdoll() != lyingIn) {
+            lyingIn = hero->CurrentRagdoll();
+            if (lyingIn) ++falls;
+        }
+        // The nearest robot of the wave still fighting.
+        const game::BaseNPC* foe = nullptr;
+        float away = engine::kInfinity;
+        for (const auto& robot : wave) {
+            if (!robot || !alive(*robot)) continue;
+            const float distance =
+                engine::Distance(engine::Flat(robot->Position()), engine::Flat(hero->Owner().Position()));
+            if (distance < away) {
+                away = distance;
+                foe = robot.Get();
+            }
+        }
+        const bool fights = foe && !hero->CurrentRagdoll();
+        if (const bool walk = fights && away > kCloseIn; walk != walking) {
+            walk ? Press(engine::Key::W) : Release(engine::Key::W);
+            walking = walk;
+        }
+        if (!fights) continue;
+        const float before = HeadingTo(foe->Position() - hero->Owner().Position());
+        if (std::abs(before) > 5) {
+            MoveMouse({std::clamp(before * gain, -60.0f, 60.0f), 0});
+            Frames(1);
+            if (std::abs(HeadingTo(foe->Position() - hero->Owner().Position())) > std::abs(before) + 0.5f) gain = -gain;
+        }
+        if (away > kPunchesWithin || frame % 6 != 0) continue;
+        if (kick->KickConditions()) {
+            Tap(engine::Key::X);
+            ++kicks;
+        } else {
+            Tap(engine::Key::MouseLeft);
+            ++punches;
+        }
+        if (punches + kicks == 1) Screenshot("fights-back");
+    }
+    Release(engine::Key::W);
+    Frames(1);
+    Screenshot("fought-the-first-wave");
+    for (const auto& [robot, health] : worst)
+        std::printf("fights back: a robot left with %.0f of its health\n", health);
+    std::printf(
+        "fights back: the first robot %.0f s in, %.0f s on, %zu robots, %zu beaten, %d punches, %d kicks, %d "
+        "falls, health %.0f%s\n",
+        firstRobot, World().Time().Now() - play - firstRobot, wave.size(), died.size(), punches, kicks, falls,
+        hero->Health.Current, hero->IsDead() ? ", knocked out" : "");
+    ASSERT_EQ(std::ssize(wave), game::TrafficManager::kTransformersLimit) << "the first wave never came whole";
+    EXPECT_FALSE(hero->IsDead()) << "knocked out " << World().Time().Now() - play - firstRobot
+                                 << " s after the first robot came";
+    EXPECT_TRUE(beaten()) << "the first wave still stands after " << World().Time().Now() - play - firstRobot << " s";
+}
+
+// A newcomer who stands and looks about meets the robots' first wave: a smash throws him a few metres, once up he
+// has a moment on his feet before a robot lays him down again, and a minute on he is not knocked out.
+TEST_F(RobotsPlay, TheFirstWaveThrowsAStandingNewcomerAFewMetresLetsHimUpAndGivesHimAMinute) {
     MeetTheFirstWave(false);
 }
 

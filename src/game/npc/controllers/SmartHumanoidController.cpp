@@ -189,6 +189,7 @@ void SmartHumanoidController::DeInit() {
     attackEnemy = false;
     seenAt = -engine::kInfinity;
     seenSince = engine::kInfinity;
+    beforeTheLens = false;
     moveToDestination = false;
     currentActionState = ActionState::None;
     // A guard's spawner makes its controller a maniac; the next NPC to borrow it gets the template's temper.
@@ -578,11 +579,15 @@ void SmartHumanoidController::SwitchOnComfortWeapon(float range) {
 
 bool SmartHumanoidController::MayStrike() const {
     if (!WaitsToBeSeen) return true;
-    return World().Time().Now() - seenAt <= kSeenFor && seenAt - seenSince >= kNoticedAfter;
+    return !beforeTheLens && World().Time().Now() - seenAt <= kSeenFor && seenAt - seenSince >= kNoticedAfter;
 }
 
 void SmartHumanoidController::WatchForThePlayersEye() {
     if (!WaitsToBeSeen || !enemyTarget || !currentStatus) return;
+    // Come round to his back, between him and the camera, it is a see-through shape at the lens: a moment after it
+    // was seen before him, a robot so struck a newcomer from where he could not see it.
+    beforeTheLens = std::ranges::any_of(rootTransform->FindAllInChildren<engine::Renderer>(),
+                                        [](const engine::Renderer* drawn) { return drawn->Alpha() < kShownWhole; });
     if (!ShownToThePlayer(*rootTransform, rootTransform->Position() + currentStatus->NPCShootVectorOffset(),
                           AnimationController ? AnimationController->GroundMask() : engine::LayerMask{}))
         return;

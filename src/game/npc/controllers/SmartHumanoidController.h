@@ -36,8 +36,9 @@ bool ShouldFlee(ActionType type, float health, float maxHealth);
 bool LiesDown(const HitEntity* target);
 /// Seconds a person who got up after being knocked down has on his feet before a blow is struck at him again: thrown
 /// down and struck again the moment he stood, a hero among robots was smashed down time after time without once
-/// standing free to run or take off.
-inline constexpr double kRiseGrace = 3;
+/// standing free to run or take off; given three seconds, a newcomer who only stood there was down again every eight
+/// and out in half a minute, barely up before the next robot's fists came down.
+inline constexpr double kRiseGrace = 5;
 /// Whether `target` lies knocked down or got up less than `kRiseGrace` ago at `now`: no blow is struck at him.
 bool SparedABlow(const HitEntity* target, double now);
 /// Whether a line from `from` to `to` reaches `target`: nothing on `blockers` lies between, or the first thing struck
@@ -92,8 +93,9 @@ public:
     engine::Ref<engine::NavAgent> NavMeshAgent;
     float DistanceForSearch = 1;
     /// Strikes no blow and fires no shot unless the player's camera shows it, or did a moment ago, or he has just
-    /// hit it; and a first blow only once it has been in the picture long enough to be noticed. A robot in disguise
-    /// unfolds wherever its car stops, behind the hero as often as before him; a player must see who shoots him.
+    /// hit it; and a first blow only once it has been in the picture long enough to be noticed; and none while it
+    /// stands before the lens, faded by the camera. A robot in disguise unfolds wherever its car stops, behind the
+    /// hero as often as before him; a player must see who shoots him.
     bool WaitsToBeSeen = false;
     static constexpr double kSeenFor = 1;  ///< seconds an attack goes on once it is out of the picture
     /// Seconds in the picture before the first blow: a glimpse as the camera swings past is no warning.
@@ -174,6 +176,7 @@ protected:
     bool attackEnemy = false;
     double seenAt = -engine::kInfinity;    ///< when the player last saw it, or hit it
     double seenSince = engine::kInfinity;  ///< when the stretch of being seen that `seenAt` ends began
+    bool beforeTheLens = false;            ///< faded by the player's camera as it stands before or beside it
     bool moveToDestination = false;
     engine::Ref<HitEntity> enemyTarget;
     float rangeToNearestTarget = 0;
