@@ -1006,8 +1006,9 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
     const float roof = hero->Position().y;
     const float health = player->Health.Current;
 
-    // A run-up across the roof and back east, a jump at the edge he came up by: past the first metres of the fall he
-    // glides away from the wall, and lands on the street.
+    // A run-up across the roof and back east, a jump at the edge he came up by, and the stick let go: past the first
+    // metres of the fall he glides away from the wall, and lands on the street (with the stick held on he glides
+    // across it to the lower roof over the road).
     ASSERT_TRUE(AimAt(hero->Position() + Vec3(-40, -4, 0)));
     Press(Key::W);
     Seconds(1);
@@ -1017,6 +1018,8 @@ TEST_F(PowersInTheCity, RopeToAWallClimbToTheRoofAndGlideDownToASuperLanding) {
     Press(Key::W);
     ASSERT_TRUE(WaitFor([&] { return hero->Position().x > face->Point.x - 1.2f; }, 4));
     Tap(Key::Space);
+    ASSERT_TRUE(WaitFor([&] { return hero->Position().x > face->Point.x + 0.5f; }, 2)) << "off the roof";
+    Release(Key::W);
     bool glided = false;
     bool shot = false;
     const bool landed = WaitFor(
@@ -2880,6 +2883,73 @@ TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches)
         ASSERT_GT(fromTheLanding.size(), 12u);
         EXPECT_LT(fromTheLanding[12], 0.5f) << "hips over the ground each frame from the landing:" << record;
         EXPECT_FALSE(player->IsDead());
+    }
+}
+
+// Jumped off the roof of the house across the road with W held, he glides out over the street, coming down no
+// steeper than 45 degrees, more metres ahead than down from where the glide opens; jumped off with the stick let go
+// at the edge he still glides on ahead, at least half a metre for each one down, not dropped straight down the front.
+TEST_F(PowersInTheCity, JumpedOffARoofHeGlidesOutOverTheStreetFartherWithTheStickHeld) {
+    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
+    PutHeroAt(hero->Position(), 270);
+    const Vec3 street = hero->Position();
+    const auto face = WallWestOf(street);
+    ASSERT_TRUE(face.has_value());
+    const auto roof =
+        App().State<engine::Physics>().Raycast({face->Point - face->Normal * 6.0f + Vec3(0, 200, 0), engine::kDown},
+                                               300, {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(roof.has_value());
+    ASSERT_GT(roof->Point.y, street.y + 15) << "a roof high over the street";
+    const Vec3 out = engine::Normalized(engine::Flat(face->Normal));
+
+    struct RunOff {
+        const char* what;
+        bool stickHeld;
+        float aheadPerMetreDown;  ///< least metres carried ahead for each metre down, while he glides
+    };
+    for (const RunOff& run : {RunOff{"with W held", true, 1.0f}, RunOff{"with the stick let go", false, 0.5f}}) {
+        SCOPED_TRACE(run.what);
+        player->Health.Current = player->Health.Max;
+        // Set on the roof six metres in from its edge, facing out over the street.
+        PutHeroAt(street, 270);
+        Tap(Key::F);
+        ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 2)) << "F takes him up";
+        PutHeroAt(roof->Point + Vec3(0, 0.5f, 0), YawOf(out));
+        Tap(Key::F);
+        ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() && !motor->IsSuperFlying(); }, 3)) << "on the roof";
+        Seconds(0.5f);
+        ASSERT_NEAR(hero->Position().y, roof->Point.y, 0.3f) << "standing on the roof";
+        ASSERT_TRUE(AimAt(hero->Position() + out * 40.0f + Vec3(0, -4, 0)));
+        // A jump at the edge, over its parapet.
+        Press(Key::W);
+        ASSERT_TRUE(WaitFor([&] { return engine::Dot(hero->Position() - face->Point, out) > -1.2f; }, 4));
+        Tap(Key::Space);
+        ASSERT_TRUE(WaitFor([&] { return engine::Dot(hero->Position() - face->Point, out) > 0.5f; }, 2))
+            << "he jumps off the roof";
+        if (!run.stickHeld) Release(Key::W);
+        std::optional<Vec3> opened, last;
+        const bool down = WaitFor(
+            [&] {
+                if (motor->IsGliding()) {
+                    if (!opened) {
+                        opened = hero->Position();
+                        Screenshot(fmt::format("glide-opens-{}", run.stickHeld ? "held" : "let-go"));
+                    }
+                    last = hero->Position();
+                }
+                return motor->AnimOnGround() || player->CurrentRagdoll();
+            },
+            8);
+        Release(Key::W);
+        Screenshot(fmt::format("down-{}", run.stickHeld ? "held" : "let-go"));
+        ASSERT_TRUE(down) << "he came down";
+        ASSERT_TRUE(opened.has_value()) << "he never glided";
+        const float ahead = engine::Dot(*last - *opened, out);
+        const float fell = opened->y - last->y;
+        ASSERT_GT(fell, 5) << "a glide of some length";
+        EXPECT_GE(ahead, fell * run.aheadPerMetreDown) << fmt::format("{:.1f} m ahead for {:.1f} m down", ahead, fell);
+        ASSERT_TRUE(GetsUp() || !player->CurrentRagdoll());
+        Seconds(0.5f);
     }
 }
 
