@@ -87,6 +87,17 @@ engine::Vec3 LaneHeading(const engine::Vec3& carPosition, const engine::Vec3& ca
     return heading;
 }
 
+engine::Vec3 TurnHeading(const engine::Vec3& carPosition, const engine::Vec3& carForward, const engine::Vec3& startLine,
+                         const engine::Vec3& target, float lead, float& alignment) {
+    const engine::Vec3 along = engine::Normalized(engine::Flat(target - startLine));
+    const float ahead = std::max(engine::Dot(engine::Flat(carPosition - startLine), along), 0.0f) + lead;
+    engine::Vec3 aim = startLine + along * ahead;
+    aim.y = carPosition.y;
+    const engine::Vec3 heading = engine::Normalized(aim - carPosition);
+    alignment = engine::Dot(heading, carForward);
+    return heading;
+}
+
 DriveCommand Throttle(float desiredSpeed, float speed) {
     DriveCommand command;
     const float gap = desiredSpeed - speed;
@@ -592,7 +603,9 @@ void TrafficDriver::OnFrame() {
 
     float alignment = 0;
     const float laneWidth = TrafficManager::Instance().RoadLineSize;
-    const engine::Vec3 heading = LaneHeading(car.Position(), car.Forward(), startLine, target, laneWidth, alignment);
+    const engine::Vec3 heading =
+        InCrossing() ? TurnHeading(car.Position(), car.Forward(), startLine, target, kTurnLead, alignment)
+                     : LaneHeading(car.Position(), car.Forward(), startLine, target, laneWidth, alignment);
     speed = car.InverseTransformDirection(body.Velocity()).z;
     const float cruise = CalcCurrentCruiseVel();
     DriveCommand command = Throttle(cruise * std::max(std::fabs(alignment), MinSpeedValue), speed);

@@ -66,6 +66,11 @@ float CurrentCruiseVelocity(bool roadBlocked, float cruiseVelKmh, float distance
 /// `alignment` is the heading's agreement with the car's forward axis, halved while returning.
 engine::Vec3 LaneHeading(const engine::Vec3& carPosition, const engine::Vec3& carForward, const engine::Vec3& startLine,
                          const engine::Vec3& target, float roadLineSize, float& alignment);
+/// The heading through a crossing into the lane from `startLine` to `target`: at the point of the lane's line `lead`
+/// metres on from the car, or from the lane's start while the car is short of it, so that it comes round onto the
+/// line rather than being pulled at it across the crossing and swinging out past it to the kerb.
+engine::Vec3 TurnHeading(const engine::Vec3& carPosition, const engine::Vec3& carForward, const engine::Vec3& startLine,
+                         const engine::Vec3& target, float lead, float& alignment);
 /// Throttle and braking for a desired and a current forward speed, m/s.
 DriveCommand Throttle(float desiredSpeed, float speed);
 /// Whether a car ahead drives the same way as a new one behind it, which then takes its speed. A car that has
@@ -143,6 +148,8 @@ public:
     static constexpr float kHoldBrake = 2.5f;
     /// m/s under which a car ahead, past the line, leaves no room beyond the crossing for this one.
     static constexpr float kCrawlSpeed = 2;
+    /// Metres along the next lane's line ahead of it that a car in a crossing steers for.
+    static constexpr float kTurnLead = 6;
     /// Metres between cars standing one behind the other.
     static constexpr float kQueueGap = 1;
 

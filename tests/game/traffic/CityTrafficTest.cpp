@@ -68,7 +68,9 @@ children:
 // The fixture's sounds hold a horn and no crash: a car that hits another logs the missing crash sound, which fails
 // the run.
 TEST_F(CityTraffic, OverFiveMinutesNoCarPilesUpFlipsOrLeavesTheRoad) {
-    Seconds(20);
+    // Full at some moment within 20 s: looked at only at the twentieth, the count missed a car that had just driven
+    // out of range, whose replacement comes at the next spawn.
+    for (int i = 0; i < 20 * 4 && traffic->CurrentVehicleCount() < 10; ++i) Seconds(0.25f);
     ASSERT_EQ(traffic->CurrentVehicleCount(), 10) << "the streets did not fill within 20 s";
     struct Track {
         engine::Vec3 mark;

@@ -193,6 +193,27 @@ TEST(TrafficDriving, ACarIsRoundItsCornerOnceNearerTheWayOnThanTheWayIn) {
     for (const Case& c : cases) EXPECT_EQ(RoundItsCorner(c.way, c.at), c.round) << c.what;
 }
 
+// Through a crossing a car steers for its next lane's line a little ahead of it, so that it comes round onto the line;
+// pulled at the line from across the crossing it swung out past it onto the kerb of a left turn.
+TEST(TrafficDriving, InACrossingACarSteersForItsNextLaneALittleAhead) {
+    const engine::Vec3 start(4.8f, 0, -193), end(4.8f, 0, -173);
+    struct Case {
+        const char* what;
+        engine::Vec3 at, forward, aim;
+    };
+    const Case cases[] = {
+        {"coming in from the left, short of the lane", {-7, 0, -201.8f}, {1, 0, 0}, {4.8f, 0, -187}},
+        {"from behind, on the line", {4.8f, 0, -196}, {0, 0, 1}, {4.8f, 0, -187}},
+        {"on the lane, off its line", {3.8f, 0, -190}, {0, 0, 1}, {4.8f, 0, -184}},
+    };
+    for (const Case& c : cases) {
+        float alignment = 0;
+        const engine::Vec3 heading = TurnHeading(c.at, c.forward, start, end, TrafficDriver::kTurnLead, alignment);
+        EXPECT_THAT(heading, support::Near(engine::Normalized(c.aim - c.at))) << c.what;
+        EXPECT_FLOAT_EQ(alignment, engine::Dot(heading, c.forward)) << c.what;
+    }
+}
+
 TEST(ChaseDriving, SensorsSlowAndKeepOffTheBlockedSide) {
     float throttle = 0, steer = 0.8f;
     ProceedSensors({.rightBlockS = true}, 30, throttle, steer, 60);
