@@ -162,6 +162,16 @@ bool NonZero(const Vec3& v) {
     return engine::SqrLength(v) > 0;
 }
 
+/// Ends the get-in or get-out once the clip it began on the base layer has played to the exit's share of its length,
+/// or in a frame when it has none.
+void EndWithTheClip(AnimationController& controller, const engine::Animator& animator) {
+    const float length = animator.CurrentClipLength(AnimationController::BaseLayer);
+    controller.Start([](AnimationController* self, float seconds) -> engine::Routine {
+        co_await engine::Seconds(seconds);
+        self->ExitAnimEnd();
+    }(&controller, length > 0 ? AnimationController::ExitTimeMultipler * length : controller.World().Time().Delta()));
+}
+
 }  // namespace
 
 REGISTER_TYPE(AnimationController);
@@ -1651,11 +1661,7 @@ void AnimationController::GetInOutVehicle(int vehicleType, bool isGettingIn, boo
     }
     if (!animator.Owner().ActiveInHierarchy()) return;
     isGetinOutState = true;
-    const float length = animator.CurrentClipLength(BaseLayer);
-    Start([](AnimationController* self, float seconds) -> engine::Routine {
-        co_await engine::Seconds(seconds);
-        self->ExitAnimEnd();
-    }(this, length > 0 ? ExitTimeMultipler * length : World().Time().Delta()));
+    EndWithTheClip(*this, animator);
 }
 
 void AnimationController::StartInCar(int vehicleType, bool force, bool driverDead) {
@@ -1667,11 +1673,7 @@ void AnimationController::StartInCar(int vehicleType, bool force, bool driverDea
     animator.SetBool(ids.DeadInCar, driverDead);
     animator.SetTrigger(ids.StartInCar);
     isGetinOutState = true;
-    const float length = animator.CurrentClipLength(BaseLayer);
-    Start([](AnimationController* self, float seconds) -> engine::Routine {
-        co_await engine::Seconds(seconds);
-        self->ExitAnimEnd();
-    }(this, length > 0 ? ExitTimeMultipler * length : World().Time().Delta()));
+    EndWithTheClip(*this, animator);
 }
 
 void AnimationController::ExitAnimStart() {
