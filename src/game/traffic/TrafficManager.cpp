@@ -463,10 +463,6 @@ void TrafficManager::SlowUpdate() {
             if (TrafficDriver* driver = givesWay->FindInChildren<TrafficDriver>()) driver->DestroyVehicle();
     }
     policeOnly = false;
-    // A walker far off out of sight gives his place to one nearer: at the least people the few set walking wandered
-    // off through the sectors, and the streets round the viewer stood empty.
-    if (MaxCountPedestrians - currentPedestrianCount <= 0)
-        if (BaseNPC* walker = WalkerToGiveWay()) PoolManager::Instance().ReturnToPool(&walker->Owner());
     if (MaxCountPedestrians - currentPedestrianCount > 0) {
         const int before = currentPedestrianCount;
         const int spawned = SpawnTraffic(1, sectorToSidewalkPoints, &TrafficManager::SpawnPedestrian);
@@ -556,13 +552,6 @@ DrivableVehicle* TrafficManager::CarToGiveWay() const {
                                   const TrafficDriver* driver = vehicle.FindInChildren<TrafficDriver>();
                                   return driver && driver->IsControlled && !IsPlayersCar(vehicle);
                               });
-}
-
-BaseNPC* TrafficManager::WalkerToGiveWay() const {
-    const SectorManager& grid = SectorManager::Instance();
-    return FarthestOutOfSight(
-        spawnedNpcs, grid.DynamicWorldCenter(), grid.DynamicSectorSize() * kSpawnBandOuter,
-        [](const BaseNPC& npc) { return npc.CurrentControllerType() == BaseNPC::NPCControllerType::Pedestrian; });
 }
 
 bool TrafficManager::IsTransformerTime() const {

@@ -182,9 +182,6 @@ public:
     /// The civilian car that leaves its place in the full streets to a police car: the one farthest beyond
     /// `kMakeWayBeyond` of the viewer that the camera does not show; null if none is.
     DrivableVehicle* CarToGiveWay() const;
-    /// The walker who leaves his place among the full pedestrians to one nearer the viewer: the one farthest beyond
-    /// the spawning's reach that the camera does not show, walking his way; null if none is.
-    BaseNPC* WalkerToGiveWay() const;
 
     /// Whether the player drives it: its seat is not the visible traffic driver's, or his body rides in it. Clearing
     /// the traffic leaves such a car alone, and its guns are his.

@@ -234,29 +234,6 @@ TEST_F(TrafficSpawn, NothingComesForTenSecondsThenTheStreetsFillToTheLimitsBeyon
     EXPECT_EQ(traffic->CurrentVehicleCount(), 3);
 }
 
-// With the walkers at their limit, one who has wandered far off, beyond the spawning's reach and out of sight, gives
-// his place to one nearer; one still within that reach walks on.
-TEST_F(TrafficSpawn, AWalkerFarOffOutOfSightGivesHisPlaceToOneNearer) {
-    traffic->MaxCountVehicles = 0;
-    Seconds(TrafficManager::kAwakeDelay + 3);
-    const auto walkers = World().FindAllOfType<BaseNPC>();
-    ASSERT_EQ(walkers.size(), 3U);
-    ASSERT_EQ(traffic->CurrentPedestrianCount(), 3);
-    // 205 m and 177 m from the viewer, both in the active block round him.
-    const engine::Vec3 far{-95, 0, -95}, within{-75, 0, -75};
-    walkers[0]->Owner().SetPosition(far);
-    walkers[1]->Owner().SetPosition(within);
-    Seconds(1);
-    EXPECT_EQ(traffic->CurrentPedestrianCount(), 3);
-    const auto now = World().FindAllOfType<BaseNPC>();
-    EXPECT_EQ(now.size(), 3U);
-    for (BaseNPC* walker : now)
-        EXPECT_LT(engine::Distance(engine::Flat(walker->Position()), viewer->Position()), 200)
-            << "a walker stays far off at " << walker->Position().x << ", " << walker->Position().z;
-    EXPECT_TRUE(walkers[1]->Owner().ActiveInHierarchy());
-    EXPECT_LT(engine::Distance(engine::Flat(walkers[1]->Position()), within), 3) << "the walker within reach went";
-}
-
 TEST_F(TrafficSpawn, ACityStartsWithTheStoredCountsWhateverThePreset) {
     // Low thins the traffic when it is chosen; the player's own count afterwards stands, on Low too.
     QualityManager::ChangeQuality(QualityLvls::Low, false);
