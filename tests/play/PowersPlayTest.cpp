@@ -224,10 +224,13 @@ TEST_F(PowersPlayTest, ARopeShotAtAWallLaunchesAfterFourTenthsOfASecondAndEndsCl
     const float health = player->Health.Current;
 
     // East, back over the parapet he came up by, with a jump at its foot (the water tank he topped out under leaves
-    // no room for one): past the first metres of the fall he glides, and lands on the street.
+    // no room for one), and the stick let go: past the first metres of the fall he glides, and lands on the street
+    // (held on, the glide carries him over it to the lower roof across the road).
     Press(Key::W);
     for (int i = 0; i < 4 * 60 && hero->Position().x < face - 1.2f; ++i) Follow(kFrame, 90, 10);
     Tap(Key::Space);
+    for (int i = 0; i < 2 * 60 && hero->Position().x < face + 0.5f; ++i) Follow(kFrame, 90, 10);
+    Release(Key::W);
     bool glided = false;
     bool shot = false;
     for (int i = 0; i < 10 * 60 && !(motor->AnimOnGround() && hero->Position().y < 1); ++i) {
