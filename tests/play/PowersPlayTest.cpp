@@ -37,6 +37,7 @@
 #include "game/economy/stuff/StuffManager.h"
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/input/panels/ControlPanel.h"
+#include "game/input/panels/ControlsPanelManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
@@ -1206,6 +1207,12 @@ TEST_F(PowersInTheCity, SprintFlownIntoAHouseFrontWithTheKeysHeldOnHeIsKnockedDo
     Screenshot("at-the-wall-with-the-keys-held");
     EXPECT_EQ(downs, 1) << "knocked down again and again";
     EXPECT_TRUE(motor->IsSuperFlying()) << "he gets up flying";
+    // Flying again, whole: the flight's controls, with their land button back after its moment hidden.
+    game::ControlsPanelManager* panels = game::ControlsPanelManager::Instance();
+    ASSERT_NE(panels, nullptr);
+    EXPECT_TRUE(panels->GetControlPanel(game::ControlsType::OnFly)->ActiveInHierarchy()) << "the flight's controls";
+    EXPECT_FALSE(panels->GetControlPanel(game::ControlsType::OnFoot)->ActiveInHierarchy());
+    EXPECT_TRUE(World().Find("UI/Canvas/Game/Controls/Character/OnFly/Buttons/Land")->ActiveInHierarchy());
     EXPECT_FALSE(sprinted) << "the Shift held through the fall sprints him";
     EXPECT_LT(fastest, 15) << "faster than his cruise";
     EXPECT_LE(health - player->Health.Current, 45) << "one knock-down, lying and getting up with it";
@@ -1222,6 +1229,17 @@ TEST_F(PowersInTheCity, SprintFlownIntoAHouseFrontWithTheKeysHeldOnHeIsKnockedDo
     Screenshot("sprinting-off-again");
     Release(Key::W);
     Release(Key::Shift);
+
+    // F lands him as it does any flight: down onto his feet with the controls for walking, F among them.
+    Seconds(0.5f);
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return !motor->IsSuperFlying(); }, 2)) << "F ends the flight";
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() || player->CurrentRagdoll(); }, 6)) << "he comes down";
+    ASSERT_TRUE(GetsUp());
+    Seconds(1.2f);
+    EXPECT_TRUE(panels->GetControlPanel(game::ControlsType::OnFoot)->ActiveInHierarchy()) << "the walking controls";
+    EXPECT_TRUE(World().Find("UI/Canvas/Game/Controls/Character/OnFoot/Buttons/Fly")->ActiveInHierarchy());
+    Screenshot("landed-after-the-knock-down");
 }
 
 // Flown low along a street and steered into a shop's sign board over its window: at his cruising
