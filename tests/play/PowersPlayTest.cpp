@@ -37,6 +37,7 @@
 #include "game/economy/stuff/StuffManager.h"
 #include "game/foundation/sectors/SectorManager.h"
 #include "game/input/panels/ControlPanel.h"
+#include "game/input/panels/ControlsPanelManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/factions/FactionsManager.h"
 #include "game/npc/ragdoll/RagdollDrowning.h"
@@ -224,10 +225,13 @@ TEST_F(PowersPlayTest, ARopeShotAtAWallLaunchesAfterFourTenthsOfASecondAndEndsCl
     const float health = player->Health.Current;
 
     // East, back over the parapet he came up by, with a jump at its foot (the water tank he topped out under leaves
-    // no room for one): past the first metres of the fall he glides, and lands on the street.
+    // no room for one), and the stick let go: past the first metres of the fall he glides, and lands on the street
+    // (held on, the glide carries him over it to the lower roof across the road).
     Press(Key::W);
     for (int i = 0; i < 4 * 60 && hero->Position().x < face - 1.2f; ++i) Follow(kFrame, 90, 10);
     Tap(Key::Space);
+    for (int i = 0; i < 2 * 60 && hero->Position().x < face + 0.5f; ++i) Follow(kFrame, 90, 10);
+    Release(Key::W);
     bool glided = false;
     bool shot = false;
     for (int i = 0; i < 10 * 60 && !(motor->AnimOnGround() && hero->Position().y < 1); ++i) {
@@ -526,6 +530,13 @@ protected:
             {point + Vec3(0, 3, 0), engine::kLeft}, 60,
             {.Mask = engine::MaskOf(engine::LayerNamed("ComplexStaticObject")),
              .Triggers = engine::QueryTriggers::Ignore});
+    }
+
+    /// The roof of the building whose face is `face`, six metres in from the face.
+    std::optional<engine::RaycastHit> RoofBehind(const engine::RaycastHit& face) const {
+        return App().State<engine::Physics>().Raycast(
+            {face.Point - face.Normal * 6.0f + Vec3(0, 200, 0), engine::kDown}, 300,
+            {.Triggers = engine::QueryTriggers::Ignore});
     }
 
     /// From now on each blow he takes goes into `blows`, with what dealt it and where he was, for failures to name.
@@ -1196,6 +1207,12 @@ TEST_F(PowersInTheCity, SprintFlownIntoAHouseFrontWithTheKeysHeldOnHeIsKnockedDo
     Screenshot("at-the-wall-with-the-keys-held");
     EXPECT_EQ(downs, 1) << "knocked down again and again";
     EXPECT_TRUE(motor->IsSuperFlying()) << "he gets up flying";
+    // Flying again, whole: the flight's controls, with their land button back after its moment hidden.
+    game::ControlsPanelManager* panels = game::ControlsPanelManager::Instance();
+    ASSERT_NE(panels, nullptr);
+    EXPECT_TRUE(panels->GetControlPanel(game::ControlsType::OnFly)->ActiveInHierarchy()) << "the flight's controls";
+    EXPECT_FALSE(panels->GetControlPanel(game::ControlsType::OnFoot)->ActiveInHierarchy());
+    EXPECT_TRUE(World().Find("UI/Canvas/Game/Controls/Character/OnFly/Buttons/Land")->ActiveInHierarchy());
     EXPECT_FALSE(sprinted) << "the Shift held through the fall sprints him";
     EXPECT_LT(fastest, 15) << "faster than his cruise";
     EXPECT_LE(health - player->Health.Current, 45) << "one knock-down, lying and getting up with it";
@@ -1212,6 +1229,17 @@ TEST_F(PowersInTheCity, SprintFlownIntoAHouseFrontWithTheKeysHeldOnHeIsKnockedDo
     Screenshot("sprinting-off-again");
     Release(Key::W);
     Release(Key::Shift);
+
+    // F lands him as it does any flight: down onto his feet with the controls for walking, F among them.
+    Seconds(0.5f);
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return !motor->IsSuperFlying(); }, 2)) << "F ends the flight";
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() || player->CurrentRagdoll(); }, 6)) << "he comes down";
+    ASSERT_TRUE(GetsUp());
+    Seconds(1.2f);
+    EXPECT_TRUE(panels->GetControlPanel(game::ControlsType::OnFoot)->ActiveInHierarchy()) << "the walking controls";
+    EXPECT_TRUE(World().Find("UI/Canvas/Game/Controls/Character/OnFoot/Buttons/Fly")->ActiveInHierarchy());
+    Screenshot("landed-after-the-knock-down");
 }
 
 // Flown low along a street and steered into a shop's sign board over its window: at his cruising
@@ -2794,16 +2822,15 @@ TEST_F(PowersInTheCity, DroppedOutOfFlightFromThirtyMetresHeCrumplesWhereHeLands
 // F off over a roof at two to eight metres and over the street at fifteen, as a player lets himself fall: from two
 // or three he lands on his feet unhurt; from six or higher he goes down as he touches, his legs giving under him, and
 // lies once until he gets up, never first standing balanced on stiff legs in the pose he fell in, arms out, to topple
-// after. Five metres lands him at about the speed that begins to hurt, and so either way, but never in between.
+// after, nor drawn for a frame on his feet at the ground before the knock-down. Five metres lands him at about the
+// speed that begins to hurt, and so either way, but never in between.
 TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches) {
     ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
     PutHeroAt(hero->Position(), 270);
     const Vec3 street = hero->Position();
     const auto face = WallWestOf(street);
     ASSERT_TRUE(face.has_value());
-    const auto roof =
-        App().State<engine::Physics>().Raycast({face->Point - face->Normal * 6.0f + Vec3(0, 200, 0), engine::kDown},
-                                               300, {.Triggers = engine::QueryTriggers::Ignore});
+    const auto roof = RoofBehind(*face);
     ASSERT_TRUE(roof.has_value());
     ASSERT_GT(roof->Point.y, street.y + 15) << "the house across the road has a roof high over the street";
     const auto hips = [&] { return player->CurrentRagdoll() ? player->GetRagdollHips() : hero->Find("metarig/hips"); };
@@ -2833,8 +2860,8 @@ TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches)
         ASSERT_TRUE(motor->IsSuperFlying());
 
         Tap(Key::F);
-        int landed = -1, knockedDown = -1, downs = 0;
-        float atTheLanding = 0, highest = 0, ground = 0;
+        int landed = -1, knockedDown = -1, downs = 0, stood = 0;
+        float atTheLanding = 0, highest = 0, ground = 0, hurt = 0;
         std::vector<float> fromTheLanding;  ///< his hips over the ground, frame by frame from the landing
         std::string record;
         bool lying = false;
@@ -2849,8 +2876,12 @@ TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches)
                 ground = hero->Position().y;
                 atTheLanding = hips()->Position().y;
                 highest = atTheLanding;
+                // Read as he lands: lying until he gets up, he heals a little.
+                hurt = player->Health.Max - player->Health.Current;
             }
             if (ragdolled && knockedDown < 0) knockedDown = frame;
+            // Drawn at the ground on his feet, in the pose he came down in, before the knock-down shows.
+            if (!ragdolled && downs == 0 && hero->Position().y < drop.over.y + 0.05f) ++stood;
             // Up to the wake-up's earliest start, a second after.
             if (landed >= 0 && frame < landed + 55) highest = std::max(highest, hips()->Position().y);
             if (landed >= 0 && frame <= landed + 30) {
@@ -2870,8 +2901,9 @@ TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches)
             EXPECT_EQ(lost, 0) << "a landing that leaves him on his feet does not hurt";
             continue;
         }
-        EXPECT_GT(lost, 0);
-        EXPECT_LE(knockedDown - landed, 1) << "he goes down as he touches, not a while after";
+        EXPECT_GT(hurt, 0) << "a landing that knocks him down hurts";
+        EXPECT_EQ(knockedDown, landed) << "he goes down as he touches, not a while after";
+        EXPECT_EQ(stood, 0) << "frames drawn stood at the ground before he went down";
         EXPECT_LT(highest, atTheLanding + 0.05f) << "his hips rose after the landing; from it:" << record;
         // A fifth of a second after he touches, his hips are down by his knees: his legs gave under him.
         ASSERT_GT(fromTheLanding.size(), 12u);
@@ -2889,9 +2921,7 @@ TEST_F(PowersInTheCity, JumpedOffARoofHeGlidesOutOverTheStreetFartherWithTheStic
     const Vec3 street = hero->Position();
     const auto face = WallWestOf(street);
     ASSERT_TRUE(face.has_value());
-    const auto roof =
-        App().State<engine::Physics>().Raycast({face->Point - face->Normal * 6.0f + Vec3(0, 200, 0), engine::kDown},
-                                               300, {.Triggers = engine::QueryTriggers::Ignore});
+    const auto roof = RoofBehind(*face);
     ASSERT_TRUE(roof.has_value());
     ASSERT_GT(roof->Point.y, street.y + 15) << "a roof high over the street";
     const Vec3 out = engine::Normalized(engine::Flat(face->Normal));

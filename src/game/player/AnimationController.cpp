@@ -58,6 +58,11 @@ constexpr float kStickDeadZone = 0.1f;   ///< stick travel below which flight ho
 constexpr float kAimTurnRate = 10;       ///< share of a smooth aim turn taken each second
 constexpr float kStepArrived = 0.05f;    ///< metres from a blow's step point within which he stands on it
 constexpr float kGlideProbeLift = 0.1f;  ///< metres above the feet that the glide's height probe starts
+/// Metres above the feet that the sweep for this step's touch-down starts, and that it reaches past the step's fall:
+/// gravity's share of the step and the physics' contact skin, which stops him short of the ground.
+constexpr float kLandingProbeLift = 0.5f;
+constexpr float kLandingProbeSpare = 0.08f;
+constexpr float kLandingFloorUp = 0.5f;  ///< least upward share of a face's normal that he lands on
 /// Seconds before he meets the ground, at the speed he falls, that a glide swings his legs down under him for the
 /// landing: met laid flat, the landing's ragdoll fell on his trailing legs and hurt him again.
 constexpr float kGlideFlareLead = 0.35f;
@@ -572,6 +577,7 @@ void AnimationController::CheckGround() {
         // of a head-high wall ended on the street below it.
         if (SurfaceSensor && !IsWallClimbing()) SurfaceSensor->CheckSurface();
         animOnGround = SurfaceSensor && SurfaceSensor->AboveGround();
+        if (!animOnGround && !wasOnGround) animOnGround = TouchesDownThisStep(swimming);
     }
     const double now = World().Time().Now();
     if (animOnGround && StateSticksToGround()) {
@@ -607,6 +613,33 @@ void AnimationController::CheckGround() {
         prevFallVelocity = Owner().InverseTransformDirection(velocity);
         fuCounts = 0;
     }
+}
+
+bool AnimationController::TouchesDownThisStep(bool swimming) {
+    if (velocity.y >= 0 || IsSuperFlying() || swimming || ropeIsActive || IsWallClimbing() || !SurfaceSensor) {
+        return false;
+    }
+    // The ground that the coming physics step takes him onto is met now: met after it, the body was drawn a frame
+    // stood on the ground in the pose he fell in before the landing crumpled him. Felt from where the body is, not
+    // from the drawn place that trails it, and as wide as he is: a kerb's edge under his side stops him too.
+    const Vec3 feet = rbody->BodyPosition();
+    const float radius = capsule ? capsule->Radius() : 0;
+    const float fall = -velocity.y * World().Time().Delta() + kLandingProbeSpare;
+    const auto hit = engine::App().State<engine::Physics>().SphereCast(
+        {feet + engine::kUp * (kLandingProbeLift + radius), engine::kDown}, radius, kLandingProbeLift + fall,
+        {.Mask = advancedSettings.GroundLayerMask, .Triggers = engine::QueryTriggers::Ignore});
+    if (!hit || hit->Normal.y < kLandingFloorUp || hit->Distance < kLandingProbeLift) return false;
+    Owner().SetPosition(feet + engine::kUp * (kLandingProbeLift - hit->Distance));
+    SurfaceSensor->CheckSurface();
+    if (!SurfaceSensor->AboveGround()) return false;
+    // What this step would have read of the fall in the air, a step before he met the ground, is what the landing
+    // goes by: the handler's sample and the landing clip's speed.
+    if (fuCounts >= kStepsPerFallSample) {
+        prevFallVelocity = Owner().InverseTransformDirection(velocity);
+        fuCounts = 0;
+    }
+    if (MainAnimator) MainAnimator->SetFloat(Parameters().Jump, velocity.y);
+    return true;
 }
 
 void AnimationController::SetFriction() {

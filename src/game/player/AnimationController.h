@@ -279,6 +279,8 @@ private:
     void ScaleCapsule();
     void ApplyExtraTurn();
     void CheckGround();
+    /// Whether this step's fall reaches the ground; if so he is put on it.
+    bool TouchesDownThisStep(bool swimming);
     void SetFriction();
     /// Which way physics may spin him: on foot not at all, in flight about his height.
     void LockRotation();
