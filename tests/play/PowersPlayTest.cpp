@@ -2980,6 +2980,7 @@ TEST_F(PowersInTheCity, WalkedIntoWhatHeCannotPassHeStandsAtItOrWalksAlongItAndS
 
     struct Walk {
         const char* into;
+        const char* shot;
         std::function<engine::Object*()> set;  ///< makes what he walks into, when the scene has it not
         Vec3 from;
         Vec3 way;
@@ -2987,13 +2988,18 @@ TEST_F(PowersInTheCity, WalkedIntoWhatHeCannotPassHeStandsAtItOrWalksAlongItAndS
     };
     const Vec3 south = engine::kBack;
     const Walk walks[] = {
-        {"the roof's parapet", {}, {98.4f, 11.7f, -185}, south, Walk::Stands},
-        {"the parapet, slantwise", {}, {98.4f, 11.7f, -185}, engine::Euler(0, -50, 0) * south, Walk::WalksAlong},
-        {"the railing over the sea", {}, promenade->Point + Vec3(-2.5f, 0, 0), engine::kRight, Walk::Stands},
-        {"a tree", {}, engine::WithY(trunk->Point, start.y) - toTrunk * 2.5f, toTrunk, Walk::Stands},
-        {"a bench", {}, bench.bench->Position() - bench.way * 2.6f, bench.way, Walk::Stands},
-        {"a block of 0.45 m", [&] { return &blockAhead(0.45f); }, pavement, engine::kForward, Walk::Stands},
-        {"a step of 0.3 m", [&] { return &blockAhead(0.3f); }, pavement, engine::kForward, Walk::StepsUp},
+        {"the roof's parapet", "parapet", {}, {98.4f, 11.7f, -185}, south, Walk::Stands},
+        {"the parapet, slantwise",
+         "parapet-slantwise",
+         {},
+         {98.4f, 11.7f, -185},
+         engine::Euler(0, -50, 0) * south,
+         Walk::WalksAlong},
+        {"the railing over the sea", "railing", {}, promenade->Point + Vec3(-2.5f, 0, 0), engine::kRight, Walk::Stands},
+        {"a tree", "tree", {}, engine::WithY(trunk->Point, start.y) - toTrunk * 2.5f, toTrunk, Walk::Stands},
+        {"a bench", "bench", {}, bench.bench->Position() - bench.way * 2.6f, bench.way, Walk::Stands},
+        {"a block of 0.45 m", "block", [&] { return &blockAhead(0.45f); }, pavement, engine::kForward, Walk::Stands},
+        {"a step of 0.3 m", "step", [&] { return &blockAhead(0.3f); }, pavement, engine::kForward, Walk::StepsUp},
     };
     for (const Walk& walk : walks) {
         SCOPED_TRACE(walk.into);
@@ -3012,7 +3018,7 @@ TEST_F(PowersInTheCity, WalkedIntoWhatHeCannotPassHeStandsAtItOrWalksAlongItAndS
             fastestStride = std::max(fastestStride, hero->Get<engine::Animator>()->GetFloat("Forward"));
         }
         const float moved = engine::Distance(engine::Flat(hero->Position()), engine::Flat(was));
-        Screenshot(fmt::format("walked-into-{}", walk.into));
+        Screenshot(fmt::format("walked-into-{}", walk.shot));
         Release(Key::W);
         EXPECT_GT(engine::Distance(engine::Flat(was), engine::Flat(from)), 0.8f) << "he walked up to it";
         EXPECT_EQ(State(), "Grounded");
