@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <fmt/format.h>
@@ -678,6 +679,7 @@ protected:
         Release(Key::W);
         return lifted && motor->CurAnimState() == game::AnimState::Obstacle ? &ledge : nullptr;
     }
+    std::string_view State() const { return hero->Get<engine::Animator>()->CurrentStateName(); }
     /// Whether his body's capsule is there to bump into (a vault puts it aside for the lift).
     bool HasHisBody() const { return hero->Get<engine::CapsuleCollider>()->Enabled(); }
     /// Sets off a rocket's burst `metres` to his right, knee high.
@@ -3044,4 +3046,131 @@ TEST_F(PowersInTheCity, InTheSeaOffThePromenadeWTakesHimTowardsTheBankAtThePaceO
     }
 }
 
+}  // namespace support
+
+namespace support {
+namespace {
+
+// Walked into what he cannot pass or step up onto, a roof's parapet, the promenade's railing over the sea, a tree, a
+// bench or a block a little above his knees, he stops and stands at it, where he used to tread in place; turned well
+// aside from it he walks along it; a kerb or a step up to his knees he walks up onto.
+TEST_F(PowersInTheCity, WalkedIntoWhatHeCannotPassHeStandsAtItOrWalksAlongItAndStepsUpWhatHeCan) {
+    auto& physics = App().State<engine::Physics>();
+    const engine::QueryOptions solid{.Triggers = engine::QueryTriggers::Ignore};
+    // The promenade's top just inside its railing, on the sea wall.
+    const auto promenade = physics.Raycast({{366, 10, -100}, engine::kDown}, 20, solid);
+    ASSERT_TRUE(promenade.has_value());
+    // The nearest tree's trunk round the start, along the pavement at chest height.
+    std::optional<engine::RaycastHit> trunk;
+    const Vec3 start = hero->Position();
+    for (float bearing = 0; bearing < 360 && !trunk; bearing += 5) {
+        trunk = physics.Raycast({start + Vec3(0, 1.5f, 0), engine::Euler(0, bearing, 0) * engine::kForward}, 30,
+                                {.Mask = engine::MaskOf(engine::LayerNamed("SimpleStaticObject")),
+                                 .Triggers = engine::QueryTriggers::Ignore});
+    }
+    ASSERT_TRUE(trunk.has_value()) << "a tree near the start";
+    const Vec3 toTrunk = engine::Normalized(engine::Flat(trunk->Point - start));
+    BeforeTheBench bench;
+    ASSERT_NO_FATAL_FAILURE(StandBeforeTheBench(bench));
+    // Blocks on the open pavement north of the start, across his way.
+    const Vec3 pavement{12.3f, 0.1f, -170};
+    const auto blockAhead = [&](float height) -> engine::Object& {
+        return SolidBox("Block", "SimpleStaticObject", pavement + Vec3(0, height / 2, 5.5f), {6, height, 8});
+    };
+
+    struct Walk {
+        const char* into;
+        const char* shot;
+        std::function<engine::Object*()> set;  ///< makes what he walks into, when the scene has it not
+        Vec3 from;
+        Vec3 way;
+        enum { Stands, WalksAlong, StepsUp } then;
+    };
+    const Vec3 south = engine::kBack;
+    const Walk walks[] = {
+        {"the roof's parapet", "parapet", {}, {98.4f, 11.7f, -185}, south, Walk::Stands},
+        {"the parapet, slantwise",
+         "parapet-slantwise",
+         {},
+         {98.4f, 11.7f, -185},
+         engine::Euler(0, -50, 0) * south,
+         Walk::WalksAlong},
+        {"the railing over the sea", "railing", {}, promenade->Point + Vec3(-2.5f, 0, 0), engine::kRight, Walk::Stands},
+        {"a tree", "tree", {}, engine::WithY(trunk->Point, start.y) - toTrunk * 2.5f, toTrunk, Walk::Stands},
+        {"a bench", "bench", {}, bench.bench->Position() - bench.way * 2.6f, bench.way, Walk::Stands},
+        {"a block of 0.45 m", "block", [&] { return &blockAhead(0.45f); }, pavement, engine::kForward, Walk::Stands},
+        {"a step of 0.3 m", "step", [&] { return &blockAhead(0.3f); }, pavement, engine::kForward, Walk::StepsUp},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.into);
+        engine::Object* made = walk.set ? walk.set() : nullptr;
+        PutHeroAt(walk.from, YawOf(walk.way));
+        game::EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(walk.from, 30);
+        Seconds(0.5f);
+        LookAlong(walk.way);
+        const Vec3 from = hero->Position();
+        Press(Key::W);
+        Seconds(1.5f);
+        const Vec3 was = hero->Position();
+        float fastestStride = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            Frames(1);
+            fastestStride = std::max(fastestStride, hero->Get<engine::Animator>()->GetFloat("Forward"));
+        }
+        const float moved = engine::Distance(engine::Flat(hero->Position()), engine::Flat(was));
+        Screenshot(fmt::format("walked-into-{}", walk.shot));
+        Release(Key::W);
+        EXPECT_GT(engine::Distance(engine::Flat(was), engine::Flat(from)), 0.8f) << "he walked up to it";
+        EXPECT_EQ(State(), "Grounded");
+        EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+        switch (walk.then) {
+            case Walk::Stands:
+                EXPECT_LT(moved, 0.05f) << "through it";
+                EXPECT_LT(fastestStride, 0.1f) << "treading in place against it";
+                EXPECT_LT(hero->Position().y, from.y + 0.1f) << "up onto it";
+                break;
+            case Walk::WalksAlong:
+                EXPECT_GT(moved, 0.4f) << "stuck at it";
+                EXPECT_GT(fastestStride, 0.2f);
+                EXPECT_NEAR(hero->Position().y, from.y, 0.1f);
+                break;
+            case Walk::StepsUp:
+                EXPECT_NEAR(hero->Position().y, from.y + 0.3f, 0.05f) << "not up on it";
+                EXPECT_GT(moved, 0.4f) << "stuck at it";
+                break;
+        }
+        if (made) made->Destroy();
+        Seconds(0.3f);
+    }
+}
+
+// Come down off a bench with C held he lands crouched and walks on crouched, never standing up in between.
+TEST_F(PowersInTheCity, HoldingCHeStepsOffABenchAndLandsCrouched) {
+    BeforeTheBench before;
+    ASSERT_NO_FATAL_FAILURE(StandBeforeTheBench(before));
+    PutHeroAt(engine::WithY(before.bench->Position(), before.seat + 0.05f), YawOf(before.way));
+    Seconds(0.5f);
+    LookAlong(before.way);
+    Press(Key::C);
+    Seconds(0.5f);
+    ASSERT_EQ(State(), "Crouched");
+    Press(Key::W);
+    ASSERT_TRUE(WaitFor([&] { return !motor->AnimOnGround(); }, 2)) << "off the bench";
+    ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround(); }, 2)) << "down on the pavement";
+    std::set<std::string, std::less<>> states;
+    for (int frame = 0; frame < 45; ++frame) {
+        Frames(1);
+        states.emplace(State());
+        if (frame == 20) Screenshot("crouched-off-the-bench");
+    }
+    const std::string_view last = State();
+    Release(Key::W);
+    Release(Key::C);
+    EXPECT_FALSE(states.contains("Grounded")) << "he stood up on landing";
+    EXPECT_EQ(last, "Crouched");
+    EXPECT_EQ(motor->CurAnimState(), game::AnimState::Crouch);
+    EXPECT_LT(hero->Get<engine::CapsuleCollider>()->Height(), 1.2f);
+}
+
+}  // namespace
 }  // namespace support
