@@ -1371,8 +1371,8 @@ TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHi
     ASSERT_TRUE(game::SuperLandingAbility::IsEnabled());
     ASSERT_TRUE(player->UseSuperLandingExplosion);
 
-    // The sparring dummy by the start, and a crate set down 2.5 m across from it; he drops from eight metres between
-    // them.
+    // The sparring dummy by the start, and a crate set down 2.5 m across from it; he drops between them from 4.5 m,
+    // fast enough for the burst and too low for a glide, which would carry him off from between them.
     auto* dummy = World().Find("Sparring")->Get<game::HitEntity>();
     ASSERT_NE(dummy, nullptr);
     const float dummyHealth = dummy->Health.Current;
@@ -1394,7 +1394,7 @@ TEST_F(PowersInTheCity, AShockwaveLandingHurtsAndShovesWhatIsRoundHimAndSparesHi
     const Vec3 landing = dummy->Position() + side;
     engine::Object& crate = CrateOn(landing + side);
     Seconds(0.5f);
-    hero->SetPosition(landing + Vec3(0, 8, 0));
+    hero->SetPosition(landing + Vec3(0, 4.5f, 0));
     hero->Get<engine::Rigidbody>()->SetVelocity(engine::kZero);
     ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() && hero->Position().y < landing.y + 0.5f; }, 4));
     const Vec3 crateBefore = crate.Position();
