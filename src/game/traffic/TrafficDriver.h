@@ -178,12 +178,6 @@ public:
     void DestroyVehicle();
 
     bool RoadBlocked() const { return roadBlocked; }
-    /// Whether it waits short of the crossing ahead: for a car in it whose way its own would cross, or for room
-    /// beyond it.
-    bool WaitsToCross() const { return waitsToCross; }
-    /// Whether it has come too near the crossing ahead to stop short of it, and goes on through: it no longer stops
-    /// for a red light there, and the others wait for it.
-    bool GoesOn() const { return goesOn; }
     float CruiseVel() const { return cruiseVel; }
     int Line() const { return line; }
     const engine::Vec3& Target() const { return target; }

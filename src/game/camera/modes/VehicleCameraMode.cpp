@@ -51,8 +51,6 @@ void AddAutoTurnKeys(ParamSet& set, float accelerationMax) {
     set["Orthographic"] = std::make_unique<BoolParam>(false);
 }
 
-/// The heading the view turns to by itself: along `velocity` once it passes "WhenRotateSpeed" km/h, and on until it
-/// slows below a share of that; else `rotX`, where it looks, with the turn's rate back at its least.
 /// The auto reset's wait, which a turn of the stick starts again: until it is over the view does not follow the
 /// travel. Whether it is over.
 bool ResetWaitOver(const Config& config, float dt, float rotationInputTimeout, float& resetTimeout,
@@ -67,6 +65,8 @@ bool ResetWaitOver(const Config& config, float dt, float rotationInputTimeout, f
     return true;
 }
 
+/// The heading the view turns to by itself: along `velocity` once it passes "WhenRotateSpeed" km/h, and on until it
+/// slows below a share of that; else `rotX`, where it looks, with the turn's rate back at its least.
 float AutoTurnYaw(const Config& config, const engine::Vec3& velocity, float rotX, bool& following, float& rate) {
     const float speed = engine::Length(velocity) * kKilometresPerHour;
     const float threshold = config.GetFloat("WhenRotateSpeed");
