@@ -83,18 +83,6 @@ constexpr float kWaterRise = 2;              ///< share of the way to the surfac
 constexpr float kSmashFighterReach = 4;      ///< metres ahead within which a big body punches a fighter, not the ground
 constexpr float kHeavyBody = 5;              ///< times his own mass above which a body does not give way to his walk
 constexpr float kShoveLook = 0.1f;           ///< metres behind his front that the look for one starts, past the contact
-/// The highest rise he walks up onto, a kerb or a stair; a bench, a parapet or a ledge above it stops his walk.
-constexpr float kStepHeight = 0.35f;
-/// Of the stick's push: what is left of it along a wall he walks into, below which he stands at the wall rather than
-/// edging along it.
-constexpr float kLeastSlide = 0.35f;
-constexpr float kSteepestWalkable = 0.6f;  ///< the least upward share of the normal of a step's top
-constexpr float kLeastStep = 0.02f;        ///< metres of rise below which the ground ahead is no step
-constexpr float kToeReach = 0.1f;          ///< metres past his front that a step is felt for
-constexpr float kSlideTolerance = 1e-4f;   ///< of the stick's push: less taken off is nothing in his way
-/// Metres further that the stick's sweep feels ahead than a step's travel: resting against a wall, or walking into it
-/// slantwise, his body stops a little short of where its sweep would reach it.
-constexpr float kWallLook = 0.1f;
 
 // Over an eave, the overhang of a pitched roof.
 constexpr float kEaveHeadroom = 0.6f;    ///< metres over his head within which an overhang stops the climb
@@ -531,7 +519,6 @@ void AnimationController::ConvertMoveInput() {
             input.inputMove = input.camMove = engine::kZero;
         }
     }
-    StopAtWhatHeCannotPass();
     if (!input.sprint) {
         input.camMove *= moveToSprintMultiplier;
         input.inputMove *= moveToSprintMultiplier;
@@ -600,10 +587,8 @@ void AnimationController::CheckGround() {
                 .Raycast({Position(), Forward()}, kStickRayLength,
                          {.Mask = advancedSettings.GroundLayerMask, .Triggers = engine::QueryTriggers::Ignore})
                 .has_value();
-        // A kerb or a stair at his toes is stepped up onto, its face ahead no ledge.
-        if (velocity.y <= 0 && (!ledgeAhead || stepAhead) && SurfaceSensor) {
-            const float groundHeight =
-                std::max(SurfaceSensor->CurrGroundSurfaceHeight(), stepAhead.value_or(-engine::kInfinity));
+        if (velocity.y <= 0 && !ledgeAhead && SurfaceSensor) {
+            const float groundHeight = SurfaceSensor->CurrGroundSurfaceHeight();
             const float forwardSpeed = engine::Dot(velocity, Forward());
             float speed = std::max(forwardSpeed, kSmallestStickSpeed);
             if (std::abs(Position().y - groundHeight) > kStickSnapHeight) {
@@ -896,92 +881,28 @@ void AnimationController::OnAnimatorMove(engine::Animator& /*animator*/, const V
 // helicopter's tail boom at his head swung round on its skids by his shoulder, as if he went through it. A body many
 // times his weight stops him instead, as a wall does; a crate or a bin he still pushes along.
 Vec3 AnimationController::StoppedByHeavyBodies(const Vec3& wanted) const {
-    if (!capsule) return wanted;
-    const float bottom = capsule->WorldBounds().Min.y;
-    const float top = capsule->WorldBounds().Max.y;
+    const float speed = engine::Length(wanted);
+    if (!capsule || !capsule->IsActiveAndEnabled() || speed <= 0) return wanted;
+    const Vec3 ahead = wanted / speed;
     const float radius = capsule->Radius();
-    // His feet, his middle and his head: a boom at head height, a bonnet at his hips.
-    return AlongWhatStopsHim(wanted, engine::Length(wanted), 0, {bottom + radius, (bottom + top) / 2, top - radius},
-                             [&](const engine::RaycastHit& hit) {
-                                 const engine::Rigidbody* body = hit.Body;
-                                 return body && body != rbody.Get() && !body->IsKinematic() &&
-                                        body->Mass() >= kHeavyBody * rbody->Mass();
-                             });
-}
-
-// Walked into a wall, a tree, a railing or a bench, the clip's stride went on against it: he trod in place, his legs
-// running and his body still. The stick's push into what he cannot pass or step up onto is taken off before it
-// drives the clip, so that he stands at it, or walks along it when the stick is turned well aside.
-void AnimationController::StopAtWhatHeCannotPass() {
-    stepAhead.reset();
-    if (!capsule || !capsule->IsActiveAndEnabled() || !animOnGround || isSuperFlying || !StateSticksToGround() ||
-        animState == AnimState::Obstacle || !NonZero(engine::Flat(input.camMove))) {
-        return;
-    }
-    const Vec3 wanted = engine::Flat(input.camMove);
-    const float bottom = capsule->WorldBounds().Min.y;
-    const float top = capsule->WorldBounds().Max.y;
-    const float radius = capsule->Radius();
-    stepAhead = StepAhead(engine::Normalized(wanted));
-    // What stands higher than a step over the ground he walks on, or over the step he is about to take: the next
-    // stair of a flight is no wall.
-    const float passable = std::max(bottom, stepAhead.value_or(bottom)) + kStepHeight;
-    const float knees = std::min(bottom + kStepHeight / 2 + radius, (bottom + top) / 2);
-    const Vec3 kept =
-        AlongWhatStopsHim(wanted, std::max(engine::Length(engine::Flat(velocity)), engine::Length(wanted)), kWallLook,
-                          {knees, (bottom + top) / 2, top - radius}, [&](const engine::RaycastHit& hit) {
-                              const engine::Rigidbody* body = hit.Body;
-                              if (body == rbody.Get() || hit.Point.y <= passable) return false;
-                              return !body || body->IsKinematic() || body->Mass() >= kHeavyBody * rbody->Mass();
-                          });
-    if (engine::Length(kept) >= engine::Length(wanted) - kSlideTolerance) return;
-    stepAhead.reset();
-    const Vec3 move = engine::Length(kept) < kLeastSlide * engine::Length(wanted) ? engine::kZero : kept;
-    // The stick as the camera holds it, turned as the push was: aiming, the strafe reads it.
-    const float yaw = std::atan2(wanted.x, wanted.z) - std::atan2(input.inputMove.x, input.inputMove.y);
-    const Vec3 stick = engine::AngleAxis(-yaw * engine::kRadToDeg, engine::kUp) * move;
-    input.inputMove = {stick.x, stick.z, input.inputMove.z};
-    input.camMove = engine::WithY(move, input.camMove.y);
-}
-
-std::optional<float> AnimationController::StepAhead(const Vec3& way) const {
-    const float bottom = capsule->WorldBounds().Min.y;
-    const Vec3 toes =
-        engine::WithY(Position() + way * (capsule->Radius() + kToeReach), bottom + kStepHeight + kToeReach);
-    const auto hit = engine::App().State<engine::Physics>().Raycast(
-        {toes, engine::kDown}, kStepHeight + kToeReach,
-        {.Mask = advancedSettings.GroundLayerMask, .Triggers = engine::QueryTriggers::Ignore});
-    if (!hit || hit->Normal.y < kSteepestWalkable) return std::nullopt;
-    const float rise = hit->Point.y - bottom;
-    if (rise < kLeastStep || rise > kStepHeight) return std::nullopt;
-    return hit->Point.y;
-}
-
-Vec3 AnimationController::AlongWhatStopsHim(const Vec3& wanted, float speed, float further,
-                                            std::initializer_list<float> heights,
-                                            const std::function<bool(const engine::RaycastHit&)>& stops) const {
-    const float length = engine::Length(wanted);
-    if (!capsule || !capsule->IsActiveAndEnabled() || length <= 0) return wanted;
-    const Vec3 ahead = wanted / length;
-    const float radius = capsule->Radius();
-    const float reach = speed * World().Time().Delta() + kShoveLook + radius * 0.1f + further;
+    const float reach = speed * World().Time().Delta() + kShoveLook + radius * 0.1f;
     auto& physics = engine::App().State<engine::Physics>();
     const engine::QueryOptions options{.Mask = physics.CollisionMask(Owner().Layer),
                                        .Triggers = engine::QueryTriggers::Ignore};
-    std::vector<Vec3> faces;
-    for (const float height : heights) {
+    const float bottom = capsule->WorldBounds().Min.y;
+    const float top = capsule->WorldBounds().Max.y;
+    Vec3 kept = wanted;
+    // His feet, his middle and his head: a boom at head height, a bonnet at his hips.
+    for (const float height : {bottom + radius, (bottom + top) / 2, top - radius}) {
         const Vec3 from = engine::WithY(Position(), height) - ahead * kShoveLook;
         for (const engine::RaycastHit& hit : physics.SphereCastAll({from, ahead}, radius * 0.9f, reach, options)) {
-            if (!stops(hit)) continue;
+            const engine::Rigidbody* body = hit.Body;
+            if (!body || body == rbody.Get() || body->IsKinematic() || body->Mass() < kHeavyBody * rbody->Mass()) {
+                continue;
+            }
             const Vec3 across = engine::Flat(hit.Normal);
             if (engine::SqrLength(across) <= 0) continue;
-            faces.push_back(engine::Normalized(across));
-        }
-    }
-    // Twice round, so that in a corner what one face gives back the other takes too.
-    Vec3 kept = wanted;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const Vec3& normal : faces) {
+            const Vec3 normal = engine::Normalized(across);
             const float into = engine::Dot(kept, normal);
             if (into < 0) kept -= normal * into;
         }

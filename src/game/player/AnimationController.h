@@ -2,7 +2,6 @@
 
 #include <array>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "engine/physics/Queries.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
@@ -262,17 +260,6 @@ public:
 private:
     /// The walk `wanted` less what would carry him into a body many times his weight just ahead.
     engine::Vec3 StoppedByHeavyBodies(const engine::Vec3& wanted) const;
-    /// Takes off the stick's push into what stands in his way on foot higher than he steps up: a wall, a tree, a
-    /// railing, a bench, a parked car.
-    void StopAtWhatHeCannotPass();
-    /// The top of a kerb or stair, no higher than he steps, at his toes along `way`; none on the level.
-    std::optional<float> StepAhead(const engine::Vec3& way) const;
-    /// `wanted` less its part into the faces of what `stops` picks among the things that his body, swept at each of
-    /// `heights` ahead along it, meets within a step at `speed` and `further` metres on.
-    engine::Vec3 AlongWhatStopsHim(const engine::Vec3& wanted, float speed, float further,
-                                   std::initializer_list<float> heights,
-                                   const std::function<bool(const engine::RaycastHit&)>& stops) const;
-    std::optional<float> stepAhead;  ///< the top of the step he walks onto this physics step, when there is one
     static constexpr int kStepsPerFallSample = 5;
     static constexpr float kStickRayLength = 0.7f;    ///< the ledge test ahead before sticking down
     static constexpr float kCeilingRayLength = 0.7f;  ///< headroom a jump needs above the capsule
