@@ -3107,5 +3107,30 @@ TEST_F(CombatPlay, NotAimedTheShotgunIsCarriedBeforeHimMuzzleAheadNotAlongHisLeg
     }
 }
 
+// A shot kicks the view a few degrees and lets it settle back, as much at seven frames a second as at sixty: the
+// aim must not swing away from where the crosshair was.
+TEST_F(CombatPlay, AtSevenFramesASecondAsAtSixtyAShotKicksTheViewAFewDegreesAndItSettlesBack) {
+    sparring->Owner().SetPosition(sparring->Position() + Vec3(25, 0, 0));
+    const auto line = [] { return game::TargetManager::Instance()->GetCameraScreenPointToRay().Direction; };
+    for (const Key gun : {Key::Digit3, Key::Digit4, Key::Digit5}) {
+        Draw(gun);
+        for (const float rate : {60.0f, 7.0f}) {
+            Seconds(1.5f);
+            const Vec3 before = line();
+            float most = 0;
+            Press(Key::MouseLeft);
+            for (float t = 0; t < 1.2f; t += 1 / rate) {
+                GetHost().Frame(1 / rate);
+                if (t > 0.1f) Release(Key::MouseLeft);
+                most = std::max(most, engine::Angle(before, line()));
+            }
+            Release(Key::MouseLeft);
+            const float left = engine::Angle(before, line());
+            EXPECT_LT(most, 8) << Gun()->Name << " at " << rate << " frames a second";
+            EXPECT_LT(left, 1) << Gun()->Name << " at " << rate << " frames a second, left off the aim";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace support

@@ -150,6 +150,33 @@ TEST_F(EffectsTest, AKickRisesOverItsTimeAndSettlesOverTheRest) {
     EXPECT_NEAR(pitch > 180 ? pitch - 360 : pitch, -4, 0.3f);  // looking up
 }
 
+// Shots come faster than a kick settles, and at a low frame rate a frame steps past its end: whatever the rate, the
+// view kicks no further than one kick and comes back to where it was.
+TEST_F(EffectsTest, KicksPlayedAgainMidwayOrSteppedPastTheirEndAtAnyFrameRateSettleBackToTheAim) {
+    struct Case {
+        float Rate, Between;  ///< frames a second; seconds from shot to shot
+    };
+    FireKick& kick = effects->Create<FireKick>();
+    const engine::Quat aim = stack->Rotation();
+    for (const Case test : {Case{60, 0.1f}, Case{60, 0.5f}, Case{7, 1 / 7.f}, Case{7, 0.3f}, Case{4, 0.5f}}) {
+        float most = 0, since = test.Between;
+        for (float t = 0; t < 2; t += 1 / test.Rate, since += 1 / test.Rate) {
+            if (since >= test.Between) {
+                kick.KickTime = 0.05f;
+                kick.KickAngle = 5;
+                kick.Length = 0.25f;
+                kick.Play();
+                since = 0;
+            }
+            app.World().Frame(1 / test.Rate);
+            most = std::max(most, engine::Angle(stack->Rotation(), aim));
+        }
+        Seconds(0.5f);
+        EXPECT_LT(most, 5.1f) << test.Rate << " frames a second, a shot each " << test.Between << " s";
+        EXPECT_LT(engine::Angle(stack->Rotation(), aim), 0.01f) << test.Rate << " frames a second, left off the aim";
+    }
+}
+
 TEST_F(EffectsTest, SpringsWithoutMassAndKicksWithoutASettlingTimeLeaveTheCameraAlone) {
     const Vec3 still = stack->Position();
     const engine::Quat turned = stack->Rotation();

@@ -68,7 +68,6 @@ void ExplosionCFX::Describe(engine::Fields<ExplosionCFX>& fields) {
 void ExplosionCFX::OnPlay() {
     posSpring.Setup(Mass, Distance, Strength, Damping);
     v0 = Camera() ? engine::Normalized(position - Camera()->Position()) : engine::kZero;
-    diff = engine::kZero;
 }
 
 void ExplosionCFX::OnUpdate() {
@@ -137,6 +136,8 @@ void FireKick::Describe(engine::Fields<FireKick>& fields) {
 }
 
 float FireKick::KickAt(float timeout, float kickTime, float length, float kickAngle) {
+    // A long frame steps past the end; the settling curve beyond it would climb again, and its last value stays.
+    timeout = engine::Clamp(timeout, 0, length);
     if (timeout < kickTime) {
         const float u = timeout / kickTime;
         return kickAngle * (u + u * u - u * u * u);
@@ -148,7 +149,7 @@ float FireKick::KickAt(float timeout, float kickTime, float length, float kickAn
 }
 
 void FireKick::OnPlay() {
-    diff = engine::kZero;
+    // `diff` keeps the angles a kick still playing added, so that a shot before it settles takes them back.
     KickTime = engine::Clamp(KickTime, 0, Length);
     kickTimeout = 0;
 }
@@ -165,7 +166,6 @@ void Yes::Describe(engine::Fields<Yes>& fields) {
 }
 
 void Yes::OnPlay() {
-    diff = engine::kZero;
     if (Camera()) origPos = Camera()->Position();
 }
 
@@ -185,7 +185,6 @@ void No::Describe(engine::Fields<No>& fields) {
 }
 
 void No::OnPlay() {
-    diff = engine::kZero;
     if (Camera()) origPos = Camera()->Position();
 }
 

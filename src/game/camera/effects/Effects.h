@@ -15,7 +15,6 @@ public:
     static void Describe(engine::Fields<SprintShake>& fields);
 
 protected:
-    void OnPlay() override { diff = engine::kZero; }
     void OnUpdate() override;
 
 private:
@@ -32,7 +31,6 @@ public:
     static void Describe(engine::Fields<Earthquake>& fields);
 
 protected:
-    void OnPlay() override { diff = engine::kZero; }
     void OnUpdate() override;
 
 private:
