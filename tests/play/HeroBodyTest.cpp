@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "KerbJump.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioSource.h"
@@ -922,9 +923,7 @@ TEST_F(HeroBodyTest, RunsSprintsCrouchesAndJumpsOverTheKerbAndUpStepsOnHisFeet) 
     Seconds(0.5f);
     Release(east);
     Seconds(1);
-    EXPECT_NEAR(hero->Position().y, 0.1f, 0.03f) << "he stands on the sidewalk again";
-    EXPECT_LT(std::abs(FeetAboveGround()), 0.15f);
-    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "a kerb jump lands on his feet";
+    ExpectLandedOnTheSidewalk(*hero, *player, FeetAboveGround());
     Screenshot("landed");
 }
 

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "KerbJump.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -128,9 +129,7 @@ TEST_F(HeroTest, WalksRunsCrouchesAndJumpsOverAKerbThroughTheKeys) {
     Follow(1);
     Release(Key::D);
     Follow(1);
-    EXPECT_NEAR(hero->Position().y, 0.1f, 0.03f) << "he stands on the sidewalk again";
-    EXPECT_LT(std::abs(FeetAboveGround()), 0.15f);
-    EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "a kerb jump lands on his feet";
+    ExpectLandedOnTheSidewalk(*hero, *player, FeetAboveGround());
     Screenshot("landed");
 }
 

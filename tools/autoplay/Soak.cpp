@@ -85,6 +85,8 @@ constexpr float kBlockedMetres = 0.5f;
 constexpr float kNearEnough = 6;
 /// Nearer than this to a vehicle's middle the game offers it to enter.
 constexpr float kCloseEnough = game::PlayerInteractionsManager::distanceForDisableGetIn - 1;
+/// And nearer than this to its body: 5 m from a motorcycle's middle its body is still out of the game's reach.
+constexpr float kBodyReach = game::PlayerInteractionsManager::kGetInReach - 1;
 /// Frames of walking after a take-off that failed.
 constexpr int kFlightRetry = 600;
 /// Farther than this he flies.
@@ -893,7 +895,10 @@ private:
             if (GoTo(door(), std::min(left, 20.0f)) && vehicle) {
                 // Stopped short by something in the way, he closes in until the vehicle is his to enter.
                 for (int frame = 0; frame < 180 && vehicle && session.Hero(); ++frame) {
-                    if (engine::Distance(session.Hero()->Position(), vehicle->Position()) < kCloseEnough) break;
+                    const Vec3 at = session.Hero()->Position();
+                    if (engine::Distance(at, vehicle->Position()) < kCloseEnough &&
+                        vehicle->DistanceToBody(at) < kBodyReach)
+                        break;
                     session.WalkTowards(vehicle->Position(), 0, false);
                 }
                 session.ReleaseAll();

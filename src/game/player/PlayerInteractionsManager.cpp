@@ -1150,6 +1150,14 @@ void PlayerInteractionsManager::ThrowOut(DrivableVehicle& vehicle, bool canWakeU
     vehicle.ResetDriver();
 }
 
+void PlayerInteractionsManager::LeaveMoving(DrivableVehicle& vehicle, bool limp) {
+    if (limp) {
+        ThrowOut(vehicle, true);
+    } else {
+        JumpOut(vehicle);
+    }
+}
+
 void PlayerInteractionsManager::JumpOut(DrivableVehicle& vehicle) {
     game::Player* player = Player();
     if (!player) return;
@@ -1241,11 +1249,8 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
                         StepOut(*vehicle);
                     }
                     if (crash && isRaggdol) thrown = true;
-                } else if (isRaggdol || player->IsDead()) {
-                    ThrowOut(*vehicle, true);
-                    thrown = true;
                 } else {
-                    JumpOut(*vehicle);
+                    LeaveMoving(*vehicle, isRaggdol || player->IsDead());
                     thrown = true;
                 }
                 GetVehicleStateEvent.Raise(false);
@@ -1276,11 +1281,8 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
                 const bool grounded = !controller || (helicopter ? helicopter->IsGrounded() : std::abs(speed) < 1);
                 if (grounded) {
                     StepOut(*vehicle);
-                } else if (isRaggdol || player->IsDead()) {
-                    ThrowOut(*vehicle, true);
-                    thrown = true;
                 } else {
-                    JumpOut(*vehicle);
+                    LeaveMoving(*vehicle, isRaggdol || player->IsDead());
                     thrown = true;
                 }
                 isInCar = false;

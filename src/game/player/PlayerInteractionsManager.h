@@ -257,6 +257,9 @@ private:
     /// Leaving a car at speed or a helicopter in the air by choice: he leaps from the jump-out point and, a moment
     /// into the leap, goes limp with more than the vehicle's speed; out of a helicopter he tumbles facing back.
     void JumpOut(DrivableVehicle& vehicle);
+    /// Out of a car at speed or a helicopter in the air: thrown out when `limp` (knocked down or dead), else he
+    /// jumps out.
+    void LeaveMoving(DrivableVehicle& vehicle, bool limp);
     void SetPlayerModelVisible(bool visible);
     void FollowWithCamera(engine::Object& target, bool vehicle);
     engine::Routine Teleport(engine::Vec3 position, engine::Quat rotation);
