@@ -2985,7 +2985,8 @@ TEST_F(PowersInTheCity, JumpedOffARoofHeGlidesOutOverTheStreetFartherWithTheStic
 TEST_F(PowersInTheCity, ClimbingUnderTheHospitalsPorchRoofHeLetsGoOfTheWall) {
     engine::Object* place = World().Find("Places/Hospital");
     ASSERT_NE(place, nullptr);
-    const Vec3 before = place->Position() + Vec3(0, 0, 22.5f);
+    // The revival place stands in the forecourt, 15.5 m short of the doors.
+    const Vec3 before = place->Position() + Vec3(0, 0, 15.5f);
     PutHeroAt(before, 0);
     const auto porch = App().State<engine::Physics>().Raycast({before + Vec3(0, 1, 3), engine::kUp}, 6,
                                                               {.Triggers = engine::QueryTriggers::Ignore});

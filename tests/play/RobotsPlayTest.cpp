@@ -416,7 +416,7 @@ TEST_F(RobotsPlay, TheyComeInTheirTimeShootOnlyOnceSeenAndLeaveTheRevivedHeroAlo
     ASSERT_GT(hunting, 0);
     const engine::Object* north = World().Find("Places/HospitalNorth");
     ASSERT_NE(north, nullptr);
-    hero->Owner().SetPosition(north->Position() + engine::Vec3(0, 0.5f, 6));
+    hero->Owner().SetPosition(north->Position() + engine::Vec3(0, 0.5f, -1));
     SecondsUndrawn(1);
     ASSERT_GT(RobotsOut(), 0) << "the robots left with his going";
     Tap(engine::Key::KeypadMinus);
