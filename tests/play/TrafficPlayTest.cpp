@@ -1122,8 +1122,9 @@ TEST_F(StreetsPlayTest, KnockedOutTheHeroComesBackAtTheHospitalToPeopleAndCarsAs
     EXPECT_LT(carNearest, 60) << "no car of the traffic came by in ten seconds";
     // Along the hospital's pavement one way and back, counting as he goes.
     int fewestPeople = 1000, fewestVehicles = 1000;
+    // The revival place stands 7 m up the forecourt from the pavement.
     const engine::Vec3 door = hospital->Position();
-    for (const engine::Vec3& to : {door + engine::Vec3(18, 0, 1.5f), door + engine::Vec3(-6, 0, 1.5f)}) {
+    for (const engine::Vec3& to : {door + engine::Vec3(18, 0, -5.5f), door + engine::Vec3(-6, 0, -5.5f)}) {
         for (int step = 0; step < 10; ++step) {
             if (WalkTo(to, 1, 1)) Seconds(1);
             const auto [people, vehicles] = census();
