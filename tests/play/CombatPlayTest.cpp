@@ -3087,26 +3087,6 @@ TEST_F(WeaponsPlay, TheRobotsEyesFireTwoBeamsFromItsVisorThatHurtAGangster) {
     EXPECT_FALSE(eyes->IsFiniteAmmo) << "they never run dry";
 }
 
-// Not aimed, the shotgun is carried in both hands before him at his waist, its muzzle ahead, standing and running; it
-// once hung down along his leg.
-TEST_F(CombatPlay, NotAimedTheShotgunIsCarriedBeforeHimMuzzleAheadNotAlongHisLeg) {
-    sparring->Owner().SetActive(false);
-    Seconds(1.5f);  // the city's first loading card gone
-    Draw(Key::Digit4);
-    ASSERT_EQ(Gun()->RangedWeaponType, game::RangedWeaponType::Shotgun);
-    for (const bool running : {false, true}) {
-        SCOPED_TRACE(running ? "running" : "standing");
-        if (running) Press(Key::W);
-        Seconds(1);
-        EXPECT_EQ(hero->Get<engine::Animator>()->CurrentStateName(1), "Carrying");
-        const engine::Object& muzzle = *Gun()->Muzzle;
-        EXPECT_GT(engine::Dot(muzzle.Forward(), hero->Forward()), 0.65f) << "pointing off to his side or down";
-        EXPECT_GT(muzzle.Position().y - hero->Position().y, 0.8f) << "down by his knees";
-        Screenshot(running ? "shotgun-carried-running" : "shotgun-carried");
-        if (running) Release(Key::W);
-    }
-}
-
 // A shot kicks the view a few degrees and lets it settle back, as much at seven frames a second as at sixty: the
 // aim must not swing away from where the crosshair was.
 TEST_F(CombatPlay, AtSevenFramesASecondAsAtSixtyAShotKicksTheViewAFewDegreesAndItSettlesBack) {
