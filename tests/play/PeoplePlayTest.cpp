@@ -254,6 +254,9 @@ protected:
         Tap(Key::E);
         ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8)) << "the hero did not get in";
         ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
+        // Backed against the lane's flow, he would meet whatever car comes up it next, in a crash that leaves
+        // the taxi half broken and turned across the lane: the lane is cleared of traffic for the run-up.
+        if (auto* traffic = World().FindOfType<game::TrafficManager>()) traffic->ClearTraffic();
         const Vec3 parked = car.Position();
         const auto back = [&] { return engine::Dot(parked - car.Position(), car.Forward()); };
         Press(Key::S);

@@ -540,6 +540,25 @@ protected:
             {.Triggers = engine::QueryTriggers::Ignore});
     }
 
+    /// The street before the high house across the road from his start, that house's face and its roof.
+    struct HighHouse {
+        Vec3 street;
+        engine::RaycastHit face;
+        engine::RaycastHit roof;
+    };
+    /// Sets him facing the high house across the road, where he stands, and finds it.
+    void FaceTheHighHouse(HighHouse& house) {
+        PutHeroAt(hero->Position(), 270);
+        house.street = hero->Position();
+        const auto face = WallWestOf(house.street);
+        ASSERT_TRUE(face.has_value());
+        const auto roof = RoofBehind(*face);
+        ASSERT_TRUE(roof.has_value());
+        ASSERT_GT(roof->Point.y, house.street.y + 15) << "the house across the road has a roof high over the street";
+        house.face = *face;
+        house.roof = *roof;
+    }
+
     /// From now on each blow he takes goes into `blows`, with what dealt it and where he was, for failures to name.
     void RecordBlows() {
         player->DamageEvent.Add(hero, [this](float damage, game::HitEntity* by) {
@@ -2828,13 +2847,10 @@ TEST_F(PowersInTheCity, DroppedOutOfFlightFromThirtyMetresHeCrumplesWhereHeLands
 // speed that begins to hurt, and so either way, but never in between.
 TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches) {
     ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
-    PutHeroAt(hero->Position(), 270);
-    const Vec3 street = hero->Position();
-    const auto face = WallWestOf(street);
-    ASSERT_TRUE(face.has_value());
-    const auto roof = RoofBehind(*face);
-    ASSERT_TRUE(roof.has_value());
-    ASSERT_GT(roof->Point.y, street.y + 15) << "the house across the road has a roof high over the street";
+    HighHouse house;
+    ASSERT_NO_FATAL_FAILURE(FaceTheHighHouse(house));
+    const Vec3 street = house.street;
+    const engine::RaycastHit* roof = &house.roof;
     const auto hips = [&] { return player->CurrentRagdoll() ? player->GetRagdollHips() : hero->Find("metarig/hips"); };
 
     enum class Lands { OnHisFeet, Down, EitherWay };
@@ -2919,13 +2935,11 @@ TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches)
 // at the edge he still glides on ahead, at least half a metre for each one down, not dropped straight down the front.
 TEST_F(PowersInTheCity, JumpedOffARoofHeGlidesOutOverTheStreetFartherWithTheStickHeld) {
     ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
-    PutHeroAt(hero->Position(), 270);
-    const Vec3 street = hero->Position();
-    const auto face = WallWestOf(street);
-    ASSERT_TRUE(face.has_value());
-    const auto roof = RoofBehind(*face);
-    ASSERT_TRUE(roof.has_value());
-    ASSERT_GT(roof->Point.y, street.y + 15) << "a roof high over the street";
+    HighHouse house;
+    ASSERT_NO_FATAL_FAILURE(FaceTheHighHouse(house));
+    const Vec3 street = house.street;
+    const engine::RaycastHit* face = &house.face;
+    const engine::RaycastHit* roof = &house.roof;
     const Vec3 out = engine::Normalized(engine::Flat(face->Normal));
 
     struct RunOff {
