@@ -546,8 +546,9 @@ protected:
         engine::RaycastHit face;
         engine::RaycastHit roof;
     };
-    /// Sets him facing the high house across the road, where he stands, and finds it.
+    /// Sets him facing the high house across the road, where he stands, and finds it; no landing burst is on.
     void FaceTheHighHouse(HighHouse& house) {
+        ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
         PutHeroAt(hero->Position(), 270);
         house.street = hero->Position();
         const auto face = WallWestOf(house.street);
@@ -2846,11 +2847,10 @@ TEST_F(PowersInTheCity, DroppedOutOfFlightFromThirtyMetresHeCrumplesWhereHeLands
 // after, nor drawn for a frame on his feet at the ground before the knock-down. Five metres lands him at about the
 // speed that begins to hurt, and so either way, but never in between.
 TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches) {
-    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
     HighHouse house;
     ASSERT_NO_FATAL_FAILURE(FaceTheHighHouse(house));
+    const auto& roof = house.roof;
     const Vec3 street = house.street;
-    const engine::RaycastHit* roof = &house.roof;
     const auto hips = [&] { return player->CurrentRagdoll() ? player->GetRagdollHips() : hero->Find("metarig/hips"); };
 
     enum class Lands { OnHisFeet, Down, EitherWay };
@@ -2860,11 +2860,11 @@ TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches)
         float height;  ///< how high over it
         Lands lands;
     };
-    for (const Drop& drop : {Drop{"two metres over the roof", roof->Point, 2, Lands::OnHisFeet},
-                             Drop{"three metres over the roof", roof->Point, 3, Lands::OnHisFeet},
-                             Drop{"five metres over the roof", roof->Point, 5, Lands::EitherWay},
-                             Drop{"six metres over the roof", roof->Point, 6, Lands::Down},
-                             Drop{"eight metres over the roof", roof->Point, 8, Lands::Down},
+    for (const Drop& drop : {Drop{"two metres over the roof", roof.Point, 2, Lands::OnHisFeet},
+                             Drop{"three metres over the roof", roof.Point, 3, Lands::OnHisFeet},
+                             Drop{"five metres over the roof", roof.Point, 5, Lands::EitherWay},
+                             Drop{"six metres over the roof", roof.Point, 6, Lands::Down},
+                             Drop{"eight metres over the roof", roof.Point, 8, Lands::Down},
                              Drop{"fifteen metres over the street", street, 15, Lands::Down}}) {
         SCOPED_TRACE(drop.what);
         player->Health.Current = player->Health.Max;
@@ -2934,13 +2934,10 @@ TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches)
 // steeper than 45 degrees, more metres ahead than down from where the glide opens; jumped off with the stick let go
 // at the edge he still glides on ahead, at least half a metre for each one down, not dropped straight down the front.
 TEST_F(PowersInTheCity, JumpedOffARoofHeGlidesOutOverTheStreetFartherWithTheStickHeld) {
-    ASSERT_FALSE(game::SuperLandingAbility::IsEnabled());
     HighHouse house;
     ASSERT_NO_FATAL_FAILURE(FaceTheHighHouse(house));
-    const Vec3 street = house.street;
-    const engine::RaycastHit* face = &house.face;
-    const engine::RaycastHit* roof = &house.roof;
-    const Vec3 out = engine::Normalized(engine::Flat(face->Normal));
+    const auto& [street, face, roof] = house;
+    const Vec3 out = engine::Normalized(engine::Flat(face.Normal));
 
     struct RunOff {
         const char* what;
@@ -2954,17 +2951,17 @@ TEST_F(PowersInTheCity, JumpedOffARoofHeGlidesOutOverTheStreetFartherWithTheStic
         PutHeroAt(street, 270);
         Tap(Key::F);
         ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 2)) << "F takes him up";
-        PutHeroAt(roof->Point + Vec3(0, 0.5f, 0), YawOf(out));
+        PutHeroAt(roof.Point + Vec3(0, 0.5f, 0), YawOf(out));
         Tap(Key::F);
         ASSERT_TRUE(WaitFor([&] { return motor->AnimOnGround() && !motor->IsSuperFlying(); }, 3)) << "on the roof";
         Seconds(0.5f);
-        ASSERT_NEAR(hero->Position().y, roof->Point.y, 0.3f) << "standing on the roof";
+        ASSERT_NEAR(hero->Position().y, roof.Point.y, 0.3f) << "standing on the roof";
         ASSERT_TRUE(AimAt(hero->Position() + out * 40.0f + Vec3(0, -4, 0)));
         // A jump at the edge, over its parapet.
         Press(Key::W);
-        ASSERT_TRUE(WaitFor([&] { return engine::Dot(hero->Position() - face->Point, out) > -1.2f; }, 4));
+        ASSERT_TRUE(WaitFor([&] { return engine::Dot(hero->Position() - face.Point, out) > -1.2f; }, 4));
         Tap(Key::Space);
-        ASSERT_TRUE(WaitFor([&] { return engine::Dot(hero->Position() - face->Point, out) > 0.5f; }, 2))
+        ASSERT_TRUE(WaitFor([&] { return engine::Dot(hero->Position() - face.Point, out) > 0.5f; }, 2))
             << "he jumps off the roof";
         if (!run.stickHeld) Release(Key::W);
         std::optional<Vec3> opened, last;
