@@ -243,8 +243,10 @@ protected:
         return parking ? parking->Parked() : nullptr;
     }
     /// The hero walks to the taxi parked by the kerb south of his start, gets in and, settled in the seat, backs it
-    /// down the kerb for up to `metres` (or five seconds) and stops; `backed` is how far it went.
-    void TakeTheTaxiDownTheKerb(float metres, game::DrivableVehicle*& taxi, float& backed) {
+    /// down the kerb for up to `metres` (or five seconds) and stops; `backed` is how far it went. A long way back,
+    /// against the lane's flow, he would meet whatever car comes up it next, in a crash that leaves the taxi half
+    /// broken and turned across the lane: `clearTheLane` clears the traffic first.
+    void TakeTheTaxiDownTheKerb(float metres, game::DrivableVehicle*& taxi, float& backed, bool clearTheLane = false) {
         auto* interactions = game::PlayerInteractionsManager::Instance();
         ASSERT_NE(interactions, nullptr);
         taxi = ParkedCar("Taxi");
@@ -254,9 +256,8 @@ protected:
         Tap(Key::E);
         ASSERT_TRUE(WaitFor([&] { return interactions->inVehicle; }, 8)) << "the hero did not get in";
         ASSERT_TRUE(WaitFor([&] { return interactions->IsPossibleGetOut(); }, 5)) << "never settled in the seat";
-        // Backed against the lane's flow, he would meet whatever car comes up it next, in a crash that leaves
-        // the taxi half broken and turned across the lane: the lane is cleared of traffic for the run-up.
-        if (auto* traffic = World().FindOfType<game::TrafficManager>()) traffic->ClearTraffic();
+        if (auto* traffic = World().FindOfType<game::TrafficManager>(); traffic && clearTheLane)
+            traffic->ClearTraffic();
         const Vec3 parked = car.Position();
         const auto back = [&] { return engine::Dot(parked - car.Position(), car.Forward()); };
         Press(Key::S);
@@ -1088,7 +1089,7 @@ TEST_F(PeoplePlay, ATaxiDrivenHeadOnIntoALampPostAtSeventyFellsItAndGoesOnThroug
     const Vec3 standing = lamp->Position();
     game::DrivableVehicle* taxi = nullptr;
     float backed = 0;
-    ASSERT_NO_FATAL_FAILURE(TakeTheTaxiDownTheKerb(30, taxi, backed));
+    ASSERT_NO_FATAL_FAILURE(TakeTheTaxiDownTheKerb(30, taxi, backed, true));
     ASSERT_GT(backed, 25) << "he could not back down the kerb";
     const float impact = DriveIntoThePost(*taxi, *prop, 70, 1);
     ASSERT_TRUE(prop->AlreadyDynamic()) << "the post stands; the taxi got to " << taxi->Position().x << ", "
