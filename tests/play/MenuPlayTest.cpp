@@ -447,6 +447,44 @@ TEST_F(GamePlay, TheMenusSettingsAreTheOnesThePauseShowsAndTheCityPlaysBy) {
     Screenshot("pause-settings");
 }
 
+// A hand at a slow machine: the mouse's press, its moves and its lift all come in between two frames, as they did at
+// the seven frames a second of a software renderer, and the pause's sliders follow it there as they do a slow drag.
+TEST_F(GamePlay, AClickOrAQuickFlickOnAPauseSliderSetsItWhereTheMouseLifts) {
+    Start("Game");
+    Seconds(1);
+    Escape();
+    Click("Interface/Screens/Pause/Card/Settings");
+    const std::string traffic = "Interface/Screens/Settings/Card/Traffic";
+    ASSERT_TRUE(Shown(traffic));
+    const auto value = [&] { return Find(traffic)->Get<engine::Slider>()->Value; };
+    const engine::Box track = Find(traffic + "/Track")->Get<engine::Rect>()->ScreenBounds();
+    glm::vec2 at = App().Input().MousePosition();
+    const auto moveTo = [&](glm::vec2 next) {
+        App().Input().Post(engine::MouseMoveEvent{next, next - at});
+        at = next;
+    };
+    // The track runs 3 to 13 cars and people.
+    const auto countAt = [](float share) { return std::round(3 + 10 * share); };
+    struct Hand {
+        const char* what;
+        float from;  ///< where the press lands, as a share of the track
+        float to;    ///< where it lifts
+    };
+    for (const Hand& hand : {Hand{"a click on the track", 0.8f, 0.8f}, Hand{"a flick from the handle", -1, 0.3f},
+                             Hand{"a flick along the track", 0.5f, 1}}) {
+        SCOPED_TRACE(hand.what);
+        const float from = hand.from >= 0 ? hand.from : (value() - 3) / 10;
+        moveTo(track.PointAt({from, 0.5f}));
+        Press(engine::Key::MouseLeft);
+        for (int step = 1; step <= 4; ++step) moveTo(track.PointAt({glm::mix(from, hand.to, step / 4.0f), 0.5f}));
+        Release(engine::Key::MouseLeft);
+        Frames(3);
+        EXPECT_FLOAT_EQ(value(), countAt(hand.to));
+        EXPECT_EQ(game::QualityManager::CountPedestrians(), static_cast<int>(countAt(hand.to)));
+    }
+    Screenshot("pause-traffic-flicked");
+}
+
 TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
     Start("Game", false);  // the screens are pictured below
     Seconds(1);
