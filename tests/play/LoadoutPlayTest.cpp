@@ -11,6 +11,7 @@
 #include "game/economy/stats/LevelManager.h"
 #include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/economy/stuff/StuffManager.h"
+#include "game/foundation/app/GameplayUtils.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -123,6 +124,44 @@ TEST_F(LoadoutPlay, AWeaponPickedUpWithEverySlotOfItsKindTakenTakesTheFirstAndTh
     EXPECT_EQ(Slots()[3], kSmg);
     EXPECT_EQ(Weapons().WeaponSet.Slots[3].WeaponPrefab,
               dynamic_cast<game::GameItemWeapon&>(Item("Weapons/Smg")).Weapon);
+}
+
+// The digit keys are the choice's slots: one for a slot with nothing in it, empty or still to buy, brings up the
+// choice, where that slot shows so, instead of leaving the weapon in hand as if the key were dead.
+TEST_F(LoadoutPlay, TheDigitOfASlotWithNothingInItShowsTheChoiceOfWeaponsAndLeavesTheWeaponInHand) {
+    Enter();
+    const auto choiceShown = [&] {
+        const engine::Object* choice = World().Find("Interface/ChooseWeapon");
+        return choice && choice->ActiveInHierarchy();
+    };
+    Tap(engine::Key::Digit3);
+    Seconds(0.3f);
+    ASSERT_EQ(Weapons().CurrentSlotIndex(), 2) << "3 draws the pistol";
+    Weapons().UnEquipWeapon(3);  // the stage: the long gun's slot emptied
+
+    struct Case {
+        engine::Key key;
+        const char* what;
+    };
+    for (const Case& one : {Case{engine::Key::Digit4, "empty"}, Case{engine::Key::Digit6, "locked"}}) {
+        SCOPED_TRACE(one.what);
+        Tap(one.key);
+        Frames(15);
+        ASSERT_TRUE(choiceShown()) << "the key did nothing to be seen";
+        EXPECT_TRUE(game::GameplayUtils::OnPause()) << "the choice holds the game";
+        EXPECT_EQ(Weapons().CurrentSlotIndex(), 2) << "the pistol stays in hand";
+        Screenshot(fmt::format("choice-for-{}-slot", one.what));
+        Tap(engine::Key::Escape);
+        Frames(15);
+        EXPECT_FALSE(choiceShown());
+        EXPECT_FALSE(game::GameplayUtils::OnPause());
+    }
+
+    // A slot with a weapon in it is drawn at once, with no choice shown.
+    Tap(engine::Key::Digit5);
+    Seconds(0.3f);
+    EXPECT_EQ(Weapons().CurrentSlotIndex(), 4);
+    EXPECT_FALSE(choiceShown());
 }
 
 }  // namespace

@@ -15,13 +15,16 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/combat/weapons/WeaponController.h"
 #include "game/economy/counters/PlayerInfoManager.h"
+#include "game/economy/stuff/PlayerStoreProfile.h"
 #include "game/foundation/app/GameplayUtils.h"
 #include "game/foundation/audio/SoundManager.h"
 #include "game/foundation/localization/LanguageType.h"
 #include "game/foundation/pool/PoolManager.h"
 #include "game/foundation/quality/QualityManager.h"
 #include "game/foundation/save/BaseProfile.h"
+#include "game/player/PlayerManager.h"
 #include "game/services/consent/PrivacyViewController.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/ui/feed/InGameLogManager.h"
@@ -447,6 +450,44 @@ TEST_F(GamePlay, TheMenusSettingsAreTheOnesThePauseShowsAndTheCityPlaysBy) {
     Screenshot("pause-settings");
 }
 
+// A hand at a slow machine: the mouse's press, its moves and its lift all come in between two frames, as they did at
+// the seven frames a second of a software renderer, and the pause's sliders follow it there as they do a slow drag.
+TEST_F(GamePlay, AClickOrAQuickFlickOnAPauseSliderSetsItWhereTheMouseLifts) {
+    Start("Game");
+    Seconds(1);
+    Escape();
+    Click("Interface/Screens/Pause/Card/Settings");
+    const std::string traffic = "Interface/Screens/Settings/Card/Traffic";
+    ASSERT_TRUE(Shown(traffic));
+    const auto value = [&] { return Find(traffic)->Get<engine::Slider>()->Value; };
+    const engine::Box track = Find(traffic + "/Track")->Get<engine::Rect>()->ScreenBounds();
+    glm::vec2 at = App().Input().MousePosition();
+    const auto moveTo = [&](glm::vec2 next) {
+        App().Input().Post(engine::MouseMoveEvent{next, next - at});
+        at = next;
+    };
+    // The track runs 3 to 13 cars and people.
+    const auto countAt = [](float share) { return std::round(3 + 10 * share); };
+    struct Hand {
+        const char* what;
+        float from;  ///< where the press lands, as a share of the track
+        float to;    ///< where it lifts
+    };
+    for (const Hand& hand : {Hand{"a click on the track", 0.8f, 0.8f}, Hand{"a flick from the handle", -1, 0.3f},
+                             Hand{"a flick along the track", 0.5f, 1}}) {
+        SCOPED_TRACE(hand.what);
+        const float from = hand.from >= 0 ? hand.from : (value() - 3) / 10;
+        moveTo(track.PointAt({from, 0.5f}));
+        Press(engine::Key::MouseLeft);
+        for (int step = 1; step <= 4; ++step) moveTo(track.PointAt({glm::mix(from, hand.to, step / 4.0f), 0.5f}));
+        Release(engine::Key::MouseLeft);
+        Frames(3);
+        EXPECT_FLOAT_EQ(value(), countAt(hand.to));
+        EXPECT_EQ(game::QualityManager::CountPedestrians(), static_cast<int>(countAt(hand.to)));
+    }
+    Screenshot("pause-traffic-flicked");
+}
+
 TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
     Start("Game", false);  // the screens are pictured below
     Seconds(1);
@@ -481,6 +522,53 @@ TEST_F(GamePlay, APauseSilencesTheWorldButNotTheMusicAndFreezesTheFeed) {
     Seconds(6);
     EXPECT_TRUE(Feed().Queued().empty());
     EXPECT_TRUE(Feed().Shown().empty()) << "every line has gone in its time, those shown before the pause too";
+}
+
+// Leaving for the menu and coming back with PLAY goes on with what the game keeps: his money and the weapons he
+// picked up, each in the slot it went into. Where he stood is not kept: he comes back at the start of the city.
+TEST_F(GamePlay, PlayAfterLeavingForTheMenuKeepsHisMoneyAndWeaponsAndStartsHimWhereTheCityBegins) {
+    Start("Game", false);
+    Seconds(1);
+    Object* hero = Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    const engine::Vec3 start = hero->Position();
+    const auto weapons = [] {
+        std::vector<std::string> held;
+        const game::WeaponSet& set = game::PlayerManager::Instance()->DefaultWeaponController->WeaponSet;
+        for (const game::WeaponSlot& slot : set.Slots)
+            held.push_back(slot.WeaponPrefab ? slot.WeaponPrefab->Path() : "");
+        return held;
+    };
+    const std::vector<std::string> before = weapons();
+    // The stage: money in his pocket and a crate with a gun a step ahead, which he walks into.
+    game::PlayerInfoManager::Instance()->ChangeInfoValue(game::PlayerInfoType::Money, 1234, false);
+    const auto crate = App().Assets().Get<engine::Template>("templates/world/pickups/SmgCrate.yaml");
+    Object* gun = game::PoolManager::Instance().GetFromPool(*crate, hero->Position() + hero->Forward() * 2.5f);
+    ASSERT_NE(gun, nullptr);
+    Press(engine::Key::W);
+    ASSERT_TRUE(WaitFor([&] { return !gun->ActiveInHierarchy(); }, 3)) << "he did not pick the gun up";
+    Seconds(3);  // and on, up the pavement
+    Release(engine::Key::W);
+    Seconds(0.5f);
+    ASSERT_GT(engine::Distance(hero->Position(), start), 5);
+    const std::vector<std::string> picked = weapons();
+    ASSERT_NE(picked, before) << "the gun went into no slot";
+    const int money = game::PlayerInfoManager::Money();
+    ASSERT_GE(money, 1234);
+
+    Escape();
+    Click("Interface/Screens/Pause/Card/Exit");
+    Click("Dialog/Content/Card/Buttons/Yes");
+    ASSERT_TRUE(WaitFor([&] { return Find("Menu") != nullptr; }, 3));
+    Frames(20);
+    Click(std::string(kButtons) + "/Play");
+    ASSERT_TRUE(WaitFor([&] { return Find("Game") != nullptr; }, 5));
+    Seconds(kQualityCover);
+    EXPECT_EQ(game::PlayerInfoManager::Money(), money);
+    EXPECT_EQ(weapons(), picked);
+    hero = Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_LT(engine::Distance(hero->Position(), start), 1) << "not where he was left";
 }
 
 TEST_F(GamePlay, PickupsWalkedIntoComeUpInTheFeedOneByOneAndWaitThroughAPause) {

@@ -252,7 +252,11 @@ void Ui::HandlePointers() {
             record->Delta = pointer.Position - record->Position;
             record->Position = pointer.Position;
         }
-        if (pointer.Phase == PointerPhase::Held) Move(*record);
+        // A lift that moved in its last frame moves first: a quick flick lands, moves and lifts within two frames,
+        // and its drag must begin for it to take the widget along.
+        if (pointer.Phase == PointerPhase::Held || (pointer.Phase == PointerPhase::Ended && record->Delta != Vec2(0))) {
+            Move(*record);
+        }
         if (!pointer.IsDown()) {
             record->Cancelled = pointer.Phase == PointerPhase::Cancelled;
             Release(*record);
@@ -308,9 +312,6 @@ void Ui::Move(PointerEvent& pointer) {
 }
 
 void Ui::Release(PointerEvent& pointer) {
-    if (pointer.Dragging && pointer.Dragged && pointer.Delta != Vec2(0) && !pointer.Cancelled) {
-        Send(*pointer.Dragged, pointer, &DragHandler::OnDrag);
-    }
     pointer.Down = false;
     if (Object* pressed = pointer.Pressed.Get()) {
         Send(*pressed, pointer, &PointerUpHandler::OnPointerUp);

@@ -114,6 +114,17 @@ TEST_F(WidgetTest, TwoFingersWorkTwoSlidersAtOnce) {
     EXPECT_NEAR(right.Value, 0.5f, 0.01);
 }
 
+TEST_F(WidgetTest, AFlickThatMovesAndLiftsInOneFrameStillDragsTheSliderToWhereItLifted) {
+    Slider& slider = MakeSlider(*canvas, {100, 500});
+    Frame();
+    Touch(0, {110, 520});
+    EXPECT_NEAR(slider.Value, 10 / 400.0f, 0.01);
+    app.Input().Post(TouchEvent{0, {200, 520}, true});
+    app.Input().Post(TouchEvent{0, {300, 520}, true});
+    Lift(0, {300, 520});
+    EXPECT_NEAR(slider.Value, 200 / 400.0f, 0.01);
+}
+
 TEST_F(WidgetTest, ThePressedObjectHearsUpWhereverThePointerGoesAndClicksOnlyOverItself) {
     Object& panel = Place(*canvas, "Panel", {0, 0}, {1000, 1000});
     Object& target = Place(panel, "Target", {100, 100}, {200, 100});

@@ -8,6 +8,7 @@
 #include "game/input/panels/Controls.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/ui/panels/ChooseWeaponPanel.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ REGISTER_TYPE(WeaponPanel);
 
 void WeaponPanel::Describe(engine::Fields<WeaponPanel>& fields) {
     fields.Add("WeaponName", &WeaponPanel::WeaponName);
+    fields.Add("Choice", &WeaponPanel::Choice);
     fields.Operation("ChooseSlot", &WeaponPanel::ChooseSlot);
 }
 
@@ -29,8 +31,19 @@ void WeaponPanel::ChooseSlot(int slotIndex) {
 }
 
 void WeaponPanel::OnStep() {
-    for (int slot = 0; slot < kSlots; ++slot) {
-        if (Controls::GetButtonDown(fmt::format("Weapon{}", slot + 1))) ChooseSlot(slot);
+    WeaponController* weapons = PlayerWeapons();
+    if (!weapons) return;
+    const WeaponSet& set = weapons->WeaponSet;
+    for (int slot = 0; slot < set.Count(); ++slot) {
+        if (!Controls::GetButtonDown(fmt::format("Weapon{}", slot + 1))) continue;
+        // A lent weapon holds the set: no key changes it, nor opens a choice that could not either.
+        if (set.Locked) return;
+        if (set.Slots[slot].Instance()) {
+            weapons->ChooseSlot(slot);
+        } else if (Choice) {
+            Choice->OpenPanel();
+        }
+        return;
     }
 }
 

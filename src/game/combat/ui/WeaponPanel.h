@@ -11,15 +11,16 @@ class Text;
 
 namespace game {
 
+class ChooseWeaponPanel;
 class WeaponController;
 
 /// The HUD's weapon buttons: the digit keys ("Weapon1" and on) choose the slots of the player's weapons, and the
-/// panel names the weapon in hand.
+/// panel names the weapon in hand. A key whose slot holds nothing, empty or still to be bought, opens the choice of
+/// weapons, which shows the slot so.
 class WeaponPanel : public engine::Component {
 public:
-    static constexpr int kSlots = 9;
-
     engine::Ref<engine::Text> WeaponName;
+    engine::Ref<ChooseWeaponPanel> Choice;
 
     static void Describe(engine::Fields<WeaponPanel>& fields);
 
