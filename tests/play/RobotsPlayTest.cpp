@@ -287,7 +287,11 @@ protected:
             }
             for (; seenHurts < hurts.size(); ++seenHurts) {
                 const Hurt& hurt = hurts[seenHurts];
-                if (hurt.robot && !firstBlow) firstBlow = hurt.at;
+                if (hurt.robot && !firstBlow) {
+                    firstBlow = hurt.at;
+                    Frames(1);
+                    Screenshot("the-first-blow");
+                }
             }
             engine::Object* ragdoll = hero->CurrentRagdoll();
             const engine::Object* hips = ragdoll ? ragdoll->Find("metarig/hips") : nullptr;
