@@ -69,6 +69,18 @@ protected:
     SmartHumanoidController* Smart(const Person& person) const {
         return dynamic_cast<SmartHumanoidController*>(person.npc->CurrentController());
     }
+    /// A thug set on a civilian taken at `at`.
+    struct Fight {
+        Person thug;
+        Person victim;
+        SmartHumanoidController* smart = nullptr;  ///< his fighting controller, or null
+    };
+    Fight ThugOnto(const Vec3& at) {
+        Fight fight{Take("thug"), Take("civilian", at)};
+        fight.thug.npc->OnAlarm(fight.victim.status);
+        fight.smart = Smart(fight.thug);
+        return fight;
+    }
     /// A thug taken and set to fight: his fighting controller, or null.
     SmartHumanoidController* Fighter() {
         const Person thug = Take("thug");
@@ -450,10 +462,7 @@ TEST_F(People, AnArmouredCarsDriverIsTargetedThroughTheCarAndAnyOtherDriverHimse
 
 TEST_F(People, AnArmedEnemyShootsAtRangeAndStrikesWithItsBatUpClose) {
     StartStreet();
-    const Person thug = Take("thug");
-    const Person victim = Take("civilian", {0, 0, 8});
-    thug.npc->OnAlarm(victim.status);
-    SmartHumanoidController* smart = Smart(thug);
+    const auto [thug, victim, smart] = ThugOnto({0, 0, 8});
     ASSERT_NE(smart, nullptr);
     EXPECT_FLOAT_EQ(smart->RangeAttackDistance, 12);
     Steps(40);
@@ -466,6 +475,31 @@ TEST_F(People, AnArmedEnemyShootsAtRangeAndStrikesWithItsBatUpClose) {
     Steps(60);
     EXPECT_EQ(weapons->CurrentArchetype(), WeaponArchetype::Melee);
     EXPECT_LT(second.status->Health.Current, 100);
+}
+
+// Out of rounds, a thug runs up to his victim and stops where his bat reaches, not pressed against her: he looks at her
+// only every half second, and ran on for all of it into her body. He stops so whether he strikes or holds his blow.
+TEST_F(People, AFighterComingUpToStrikeStopsAtArmsLengthAndStrikesFromThere) {
+    StartStreet();
+    const auto [thug, victim, smart] = ThugOnto({0, 0, 8});
+    ASSERT_NE(smart, nullptr);
+    const float armsLength = smart->MeleeAttackDistance - 2;
+    float nearest = engine::kInfinity;
+    float healthAtArmsLength = -1;
+    for (int step = 0; step < 900; ++step) {
+        victim.object->SetPosition({0, 0, 8});
+        Steps(1);
+        const auto* body = victim.object->Get<engine::Collider>();
+        const float apart =
+            engine::Distance(body->WorldBounds().ClosestPoint(thug.object->Position()), thug.object->Position());
+        nearest = std::min(nearest, apart);
+        if (healthAtArmsLength < 0 && apart < armsLength + 0.1f) healthAtArmsLength = victim.status->Health.Current;
+    }
+    ASSERT_EQ(smart->WeaponController->CurrentArchetype(), WeaponArchetype::Melee) << "never out of rounds";
+    ASSERT_GE(healthAtArmsLength, 0) << "never came up to her";
+    // Within the stride he slows down in.
+    EXPECT_GT(nearest, armsLength - 0.25f) << "came " << nearest << " m up to her";
+    EXPECT_LT(victim.status->Health.Current, healthAtArmsLength) << "never struck her from there";
 }
 
 // A fighter that waits to be seen shoots only while the player's camera shows it: never from behind the camera, not

@@ -448,6 +448,7 @@ void SmartHumanoidController::UpdateEnemyState(float range) {
     // Out of the picture, it makes for it: a few metres before the hero where the camera looks, and to one side of
     // him, whose head hides what stands straight behind it; rather than up to his back or his side, where it would
     // stand unseen beside a hero who only stands there.
+    goesRoundToBeSeen = false;
     if (WaitsToBeSeen && World().Time().Now() - seenAt > kSeenFor && IsPlayer(target)) {
         if (const engine::Camera* camera = engine::Camera::Main()) {
             const engine::Vec3 ahead = engine::Flat(camera->Owner().Forward());
@@ -455,7 +456,10 @@ void SmartHumanoidController::UpdateEnemyState(float range) {
                 const engine::Vec3 forward = engine::Normalized(ahead);
                 const engine::Vec3 inView = enemyTargetPosition + forward * kShowsItselfAhead +
                                             engine::Normalized(engine::Cross(engine::kUp, forward)) * kShowsItselfAside;
-                if (CalculatePathToPoint(inView)) enemyTargetPosition = inView;
+                if (CalculatePathToPoint(inView)) {
+                    enemyTargetPosition = inView;
+                    goesRoundToBeSeen = true;
+                }
             }
         }
     }
@@ -616,7 +620,20 @@ void SmartHumanoidController::OnFrame() {
         currentAttackState.CanAttack = false;
     }
     UpdateAttack(currentAttackState);
+    KeepArmsLength();
     ProceedMove();
+}
+
+void SmartHumanoidController::KeepArmsLength() {
+    // A fighter that comes up to its foe stops where its blow reaches him, whether it strikes or holds its blow: its
+    // way, set at the slow tick, ran on at a run for half a second, and the robots struck, smashed and stood pressed
+    // against the hero with their fists in his body.
+    if (!moveToDestination || goesRoundToBeSeen || currentActionState != ActionState::Enemy || !rootTransform) return;
+    HitEntity* target = enemyTarget.Get();
+    if (target == nullptr) return;
+    const float reach = MeleeAttackDistance - 2;
+    if (reach > 0 && engine::SqrDistance(rootTransform->Position(), ClosestPointOf(*target)) < reach * reach)
+        moveToDestination = false;
 }
 
 bool LiesDown(const HitEntity* target) {

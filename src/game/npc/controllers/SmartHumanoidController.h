@@ -138,6 +138,8 @@ public:
 
 protected:
     void OnCreate() override;
+    /// Stops it at arm's length from its foe, measured every frame: its way is set only at the slow tick.
+    void KeepArmsLength();
     /// Notes whether the player's camera shows it now, for `MayStrike`.
     void WatchForThePlayersEye();
     void OnStep() override;
@@ -178,6 +180,7 @@ protected:
     double seenSince = engine::kInfinity;  ///< when the stretch of being seen that `seenAt` ends began
     bool beforeTheLens = false;            ///< faded by the player's camera as it stands before or beside it
     bool moveToDestination = false;
+    bool goesRoundToBeSeen = false;  ///< its way leads before the player's eyes, not to him
     engine::Ref<HitEntity> enemyTarget;
     float rangeToNearestTarget = 0;
     std::deque<engine::Vec3> velocityFilter;
