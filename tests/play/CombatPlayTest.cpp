@@ -2603,14 +2603,16 @@ struct Hold {
 
 class HoldPlay : public WeaponsPlay, public testing::WithParamInterface<Hold> {
 protected:
-    /// A picture of him from his left side, the game held still while it is drawn and the view put back after.
-    void ScreenshotFromTheSide(std::string_view name) {
+    /// A picture of him from one side, his left by default (in his own axes, x to his right and z ahead), the game
+    /// held still while it is drawn and the view put back after.
+    void ScreenshotFromTheSide(std::string_view name, Vec3 side = engine::kLeft) {
         engine::Object& camera = game::CameraManager::Instance()->CameraStack->Owner();
         const Vec3 was = camera.Position();
         const engine::Quat turned = camera.Rotation();
         World().Time().SetScale(0);
         const Vec3 chest = hero->Position() + engine::kUp * 1.25f;
-        const Vec3 eye = chest - engine::Normalized(engine::Flat(hero->Right())) * 2.6f + engine::kUp * 0.2f;
+        const Vec3 eye = chest + engine::Normalized(engine::Flat(hero->Owner().TransformDirection(side))) * 2.6f +
+                         engine::kUp * 0.2f;
         camera.SetPosition(eye);
         camera.SetRotation(engine::LookRotation(engine::Normalized(chest - eye)));
         Frames(1);
@@ -2659,15 +2661,37 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunIsCarriedAndAime
         }
     };
     const engine::Object* rightShoulder = hero->Owner().Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R");
-    ASSERT_NE(rightShoulder, nullptr);
-    // Only in hand, a long gun is carried across his body: the muzzle low, ahead and to his left, not hanging
-    // straight down from his fist; standing still and running alike. A pistol's free arm swings as he runs.
+    const engine::Object* rightHip = hero->Owner().Find("metarig/hips/thigh.R");
+    ASSERT_TRUE(rightShoulder && rightHip);
+    // Only in hand, a rifle, submachine gun or laser is carried across his body: the muzzle low, ahead and to his
+    // left, not hanging straight down from his fist; standing still and running alike. A pistol's free arm swings as
+    // he runs.
     const auto carried = [&](std::string_view when, bool running) {
         EXPECT_EQ(Pose(), gun.carry) << when;
         if (grip || !running) held(when);
-        if (std::string_view(gun.carry) != "Carrying") return;
         const Vec3 muzzle = hero->Owner().InverseTransformPoint(Gun()->Muzzle->Position());
         const Vec3 along = hero->Owner().InverseTransformDirection(Gun()->Muzzle->Forward());
+        if (std::string_view(gun.carry) == "WaistCarrying") {
+            // The shotgun before him at his waist, straight ahead and a little low, its grip in his right hand just
+            // ahead of his hip: across him like the rifles, its long barrel hung down along his left leg.
+            const Vec3 hip = hero->Owner().InverseTransformPoint(rightHip->Position());
+            const Vec3 hand = hero->Owner().InverseTransformPoint(rightHand->Position());
+            EXPECT_NEAR(hand.x, hip.x, 0.12f) << when << ": the grip hand by his right hip, not across at his middle";
+            EXPECT_GT(hand.y - hip.y, 0.05f) << when << ": the grip hand at his waist, not down by his thigh";
+            EXPECT_LT(hand.y - hip.y, 0.3f) << when << ": the grip hand at his waist, not up at his chest";
+            EXPECT_GT(hand.z - hip.z, 0.1f) << when << ": the grip ahead of his hip, the gun not in his side";
+            EXPECT_LT(std::abs(muzzle.x), 0.2f) << when << ": the muzzle before him, " << muzzle.x << " m aside";
+            EXPECT_GT(muzzle.z, 0.75f) << when << ": the muzzle well ahead of him";
+            EXPECT_GT(muzzle.y - hip.y, -0.3f) << when << ": the muzzle at his waist, not down by his knees";
+            EXPECT_LT(muzzle.y - hip.y, 0.25f) << when << ": the muzzle at his waist, not up at his chest";
+            EXPECT_GT(along.z, 0.85f) << when << ": pointing ahead, " << along.z;
+            EXPECT_LT(along.y, 0.0f) << when << ": a little low, " << along.y;
+            EXPECT_GT(along.y, -0.45f) << when << ": not hanging down, " << along.y;
+            EXPECT_LT(std::abs(along.x), 0.3f) << when << ": not turned across his body, " << along.x;
+            return;
+        }
+        if (std::string_view(gun.carry) != "Carrying") return;
+        EXPECT_LT(muzzle.x, -0.15f) << when << ": the muzzle off to his left";
         EXPECT_LT(muzzle.y, chest->Position().y - hero->Position().y - 0.2f) << when << ": the muzzle low";
         EXPECT_GT(muzzle.z, 0.4f) << when << ": ahead of him";
         EXPECT_LT(along.y, -0.2f) << when << ": pointing down ahead, " << along.y;
@@ -2696,6 +2720,8 @@ TEST_P(HoldPlay, AOneHandedGunLeavesTheLeftArmHangingAndALongGunIsCarriedAndAime
     bentArms("in hand");
     Screenshot(std::string("carry-behind-") + gun.name);
     ScreenshotFromTheSide(std::string("carry-side-") + gun.name);
+    // From his right, where a stock by his hip would show going into him.
+    ScreenshotFromTheSide(std::string("carry-right-") + gun.name, engine::kRight);
     Press(Key::W);
     Seconds(1);
     carried("running", true);
@@ -2750,7 +2776,7 @@ INSTANTIATE_TEST_SUITE_P(
                          nullptr, false},
                     Hold{"SmgCrate.yaml", 2, "Submachine gun", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
                     Hold{"RifleCrate.yaml", 3, "Assault rifle", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
-                    Hold{"ShotgunCrate.yaml", 3, "Shotgun", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
+                    Hold{"ShotgunCrate.yaml", 3, "Shotgun", "WaistCarrying", "Aiming", "Shooting", "LeftGrip", true},
                     Hold{"LaserCrate.yaml", 3, "Laser", "Carrying", "Aiming", "Shooting", "LeftGrip", true},
                     Hold{"GrenadeLauncherCrate.yaml", 4, "Grenade launcher", "ShoulderCarrying", "ShoulderAiming",
                          "ShoulderShooting", "LeftGrip", false},
