@@ -1203,13 +1203,54 @@ TEST_F(CameraWallsPlayTest, FlownUpAShopFrontAtAFewFramesASecondTheViewDoesNotPu
     EXPECT_LT(fovStep, 1.5f) << "degrees the field of view moved in a frame at the most";
 }
 
-// At a few frames a second he takes off from the avenue with W held and the view pitched up: in one frame he rises a
-// metre and the chase camera, held in below the street trees' crowns, stands by his boots with his head two metres off.
-// Whatever part of him the camera is that near, he is drawn see-through in that very frame, not whole.
+// Flown along the house front across the avenue at the height of its shops' awnings, a step or two off it, past an
+// awning's end and on under the next: the camera's sweep back from him brushes the awning's edge while the view runs
+// clear under it, and the view stays off his back instead of coming onto it, at sixty frames a second and at ten.
+TEST_F(CameraWallsPlayTest, FlyingAlongTheShopsAtAwningHeightTheViewStaysOffHisBack) {
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    const std::optional<Vec3> under = support::UnderAnAwning(Physics(), *wall);
+    ASSERT_TRUE(under) << "no shop with an awning along the front";
+    auto* motor = hero->Get<AnimationController>();
+    Tap(engine::Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    struct Case {
+        float Gap;    ///< metres off the front
+        float High;   ///< metres over the pavement, the awnings a little under three
+        float Frame;  ///< seconds a frame
+    };
+    const Case cases[] = {{0.8f, 2.2f, 1.0f / 60}, {0.8f, 2.2f, 1.0f / 10}, {1.5f, 2.2f, 1.0f / 60}};
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("gap{:.1f}-high{:.1f}-{:.0f}fps", test.Gap, test.High, 1 / test.Frame);
+        // From short of the first awning's middle, along the front, the wall at his left hand.
+        Place(*under + out * test.Gap - along * 8.0f + engine::kUp * (test.High - 0.9f),
+              std::atan2(along.x, along.z) * engine::kRadToDeg);
+        ASSERT_TRUE(motor->IsSuperFlying()) << name;
+        const Vec3 from = hero->Position();
+        Press(engine::Key::W);
+        const Closeness seen = Watch(name, 3, test.Frame);
+        Release(engine::Key::W);
+        EXPECT_GT(engine::Dot(hero->Position() - from, along), 10) << name << ": he flew along the front";
+        EXPECT_EQ(seen.inHim, 0) << name << ": frames of " << seen.frames << " with the lens inside his body";
+        EXPECT_EQ(seen.ghost, 0) << name << ": frames of " << seen.frames << " with him faded to a ghost";
+        EXPECT_GT(seen.nearest, 1.2f) << name << ": metres from the camera to his head at the nearest, " << seen.where;
+    }
+}
+
+// At a few frames a second he takes off from the middle of the avenue, clear of its house fronts and street trees, with
+// W held and the view pitched up: in one frame he rises a metre past the chase camera. Wherever the camera comes that
+// near a part of him, his boots or his head, he is drawn see-through in that very frame, not whole and huge.
 TEST_F(CameraWallsPlayTest, TakingOffAtAFewFramesASecondWithTheViewUpHisBootsDoNotFillItWhole) {
     constexpr float kSlowFrame = 1.0f / 8;
     constexpr float kNear = 1.2f;  ///< metres within which any part of him fills much of the picture
-    Place(kOpenStreet, 0);
+    // Half way between the house fronts on either side of the avenue.
+    const engine::LayerMask houses = engine::MaskOf(engine::LayerNamed("ComplexStaticObject"));
+    const auto west = Solid(kOpenStreet, {-1, 0, 0}, 60, houses), east = Solid(kOpenStreet, {1, 0, 0}, 60, houses);
+    ASSERT_TRUE(west && east) << "no house fronts either side of the avenue";
+    Place(engine::WithY((west->Point + east->Point) / 2.0f, kOpenStreet.y), 0);
+    const float ground = hero->Position().y;
     const auto* animator = hero->Get<engine::Animator>();
     const engine::Object* parts[] = {head, animator->Bone("hips"), animator->Bone("foot.L"), animator->Bone("foot.R")};
     for (const engine::Object* part : parts) ASSERT_NE(part, nullptr);
@@ -1235,6 +1276,7 @@ TEST_F(CameraWallsPlayTest, TakingOffAtAFewFramesASecondWithTheViewUpHisBootsDoN
         if (TransparencyManager::GetAlpha(*hero) > 0.9f) whole += fmt::format(" frame {}: {:.2f} m;", frame, nearest);
     }
     Release(engine::Key::W);
+    EXPECT_GT(hero->Position().y, ground + 4) << "he did not take off";
     ASSERT_GT(near, 0) << "the camera never came that near him: nothing was tried";
     EXPECT_EQ(whole, "") << "drawn whole with the camera at a part of him";
 }
