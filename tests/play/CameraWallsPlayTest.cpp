@@ -922,6 +922,52 @@ TEST_F(CameraWallsPlayTest, SprintingPastAParkedMotorcycleTheViewStaysOutOfIt) {
     }
 }
 
+// Walking on past the motorcycle parked at the start, close by it along the shop front, the view pitched down to
+// his height by the mouse, at sixty frames a second and at the few a slow machine draws: the lens ran by the bike's
+// side, past the box its body stops things with, and its saddle and tank filled the bottom of the picture. The view
+// comes in before it, no nearer than keeps him whole, the bike at most a corner of the picture.
+TEST_F(CameraWallsPlayTest, WalkingPastTheParkedMotorcycleItsSaddleDoesNotFillThePicture) {
+    engine::Object* place = World().Find("Vehicles/Motorcycle");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    engine::Bounds drawn;
+    for (engine::MeshRenderer* part : parking->Parked()->Owner().FindAllInChildren<engine::MeshRenderer>()) {
+        drawn.Min = glm::min(drawn.Min, part->WorldBounds().Min);
+        drawn.Max = glm::max(drawn.Max, part->WorldBounds().Max);
+    }
+    ASSERT_FALSE(drawn.Empty());
+    const Vec3 start = hero->Position();
+    for (const float frame : {1.0f / 60, 1.0f / 7}) {
+        for (const float across : {-0.5f, 0.0f}) {
+            const std::string name = fmt::format("{:.0f}fps-{:.1f}", 1 / frame, across);
+            // From behind it, a step off the shop front, facing on along it.
+            Place(Vec3(drawn.Max.x + 0.4f + across, start.y, drawn.Min.z - 6), 0);
+            for (int stroke = 0; stroke < 10; ++stroke) {
+                MoveMouse({0, 6});
+                Frames(1);
+            }
+            Frames(10);
+            Press(engine::Key::W);
+            float nearest = engine::kInfinity;
+            std::string where;
+            const Closeness seen = Watch(name, 6, frame, [&](int count) {
+                const Vec3 eye = Camera().Position();
+                if (const float now = engine::Distance(drawn.ClosestPoint(eye), eye); now < nearest) {
+                    nearest = now;
+                    where =
+                        fmt::format("frame {}, his head {:.2f} m off", count, engine::Distance(eye, head->Position()));
+                }
+            });
+            Release(engine::Key::W);
+            EXPECT_GT(hero->Position().z, drawn.Max.z + 2) << name << ": he walked on past it";
+            // Its box holds its mirrors and bars too: 0.2 m from it, its saddle filled the bottom of the picture.
+            EXPECT_GT(nearest, 0.28f) << name << ": metres from the lens to the bike at the nearest, " << where;
+            EXPECT_EQ(seen.ghost, 0) << name << ": frames of " << seen.frames << " with him faded to a ghost";
+        }
+    }
+}
+
 // Backed up slowly with S, as off a wall it is parked against, the car's camera stays behind it, looking the way its
 // nose points: it does not swing round to face the car's front. Backed fast, it turns to look the way the car goes,
 // round the car at its height, never up over the roof to look straight down on it.

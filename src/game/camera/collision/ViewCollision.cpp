@@ -22,6 +22,9 @@ engine::Physics& Physics() {
 constexpr float kStillSpeed = 0.3f;
 /// Metres round a point within which a collider holds it.
 constexpr float kInside = 0.01f;
+/// Metres a body standing by the camera's way keeps from the lens. A parked motorcycle's bars and saddle stand out
+/// of its hull's box, and the lens passing by that box with the view's own sphere had them fill the picture's bottom.
+constexpr float kRoomFromBodies = 0.8f;
 
 /// A body that will be gone from behind him in a moment: awake and on its way.
 bool OnItsWay(const engine::Rigidbody& body) {
@@ -93,6 +96,21 @@ CollisionClass ViewCollision::Classify(const engine::Collider& collider, const s
         }
     }
     return GetCollisionClass(collider, ignoreTag, transparentTag);
+}
+
+float ViewCollision::ClearOfStillBodies(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance,
+                                        const std::string& ignoreTag, const std::string& transparentTag) {
+    float clear = distance;
+    for (const engine::RaycastHit& hit :
+         Physics().SphereCastAll({cameraTarget, -cameraDir}, kRoomFromBodies, distance, CastOptions())) {
+        if (!hit.Collider || hit.Distance >= clear) continue;
+        const engine::Rigidbody* body = hit.Collider->AttachedBody();
+        if (!body || OnItsWay(*body)) continue;
+        if (GetCollisionClass(*hit.Collider, ignoreTag, transparentTag) == CollisionClass::Collision) {
+            clear = hit.Distance;
+        }
+    }
+    return clear;
 }
 
 void ViewCollision::UpdateTransparency(const engine::Collider& collider) {
