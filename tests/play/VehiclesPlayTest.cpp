@@ -1256,11 +1256,39 @@ TEST_F(VehiclesPlayTest, EASecondAfterTheFireWarningGetsTheHeroOutAliveBeforeThe
     Release(Key::A);
     ASSERT_TRUE(blown) << status.Health.Current << " left";
     const double burnt = World().Time().Now() - lit;
-    // 10 a second, the first at once: it lasts as many seconds as tens it had, less the first.
-    EXPECT_NEAR(burnt, std::ceil(left / 10) - 1, 0.6) << left << " left as it caught fire";
+    // 10 a second, the first at once: it lasts as many seconds as tens it had, less the first, and no less than the
+    // time a fire leaves to get out.
+    EXPECT_NEAR(burnt, std::max<double>(std::ceil(left / 10) - 1, vehicle::kLeastBurnTime), 0.6)
+        << left << " left as it caught fire";
     Frames(10);
     Screenshot("blast-behind-him");
     EXPECT_FALSE(player->IsDead()) << "out of the car before the blast, he died in it";
+}
+
+// A car set alight with its last few points, as a crash left the coupe at a crossing, still burns for the time a
+// player needs: E two seconds after the warning takes the hero out, and walked off he outlives the blast.
+TEST_F(VehiclesPlayTest, SetAlightWithItsLastFewPointsTheCoupeBurnsLongEnoughToGetOutAndAway) {
+    DrivableVehicle* coupe = OnTheAvenue("Coupe");
+    ASSERT_NE(coupe, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GetIn(*coupe));
+    VehicleStatus& status = *coupe->GetVehicleStatus();
+    status.OnHit(DamageType::Collision, nullptr, status.Health.Current - 28, coupe->Position(), engine::kUp, 0);
+    ASSERT_TRUE(status.Burned());
+    const double lit = World().Time().Now();
+    Seconds(2);
+    ASSERT_FALSE(status.IsDead()) << "it blew up two seconds after the warning, " << status.Health.Current << " left";
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 1)) << "E did not take him out";
+    Screenshot("out-of-the-burning-coupe");
+    engine::Object* copy = &coupe->Owner();
+    Press(Key::A);
+    const bool blown = WaitFor([&] { return !copy->ActiveInHierarchy(); }, 8);
+    Release(Key::A);
+    ASSERT_TRUE(blown) << status.Health.Current << " left";
+    EXPECT_NEAR(World().Time().Now() - lit, vehicle::kLeastBurnTime, 0.6) << "seconds it burnt";
+    Frames(10);
+    Screenshot("the-coupe-blows-behind-him");
+    EXPECT_FALSE(player->IsDead());
 }
 
 TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
@@ -2167,6 +2195,9 @@ TEST_F(VehiclesPlayTest, AtTheWheelOfABurningCarTheRingFlashesAtEachSecondsBurnU
 
     engine::Object* copy = &car.Owner();
     const Vec3 stood = car.Position();
+    // His death is told as the blast of his car, not as a nameless blow.
+    const support::ExpectedLog told(fmt::format("knocked out: Explosion of 35 by {}", status.Owner().Path()),
+                                    engine::LogLevel::Info);
     ASSERT_TRUE(WaitFor([&] { return !copy->ActiveInHierarchy(); }, 40)) << status.Health.Current << " left";
     Frames(10);
     Screenshot("blown-up-at-the-wheel");
