@@ -3200,3 +3200,34 @@ TEST_F(PowersInTheCity, WalkedIntoWhatHeCannotPassHeStandsOrSlidesAlongItAndGoes
 
 }  // namespace
 }  // namespace support
+
+namespace support {
+namespace {
+
+// A loose crate that he walks into gives way: he pushes it along at a stride, never held up at it as at a wall.
+TEST_F(PowersInTheCity, WalkedIntoALooseCrateHePushesItAlongAtAStride) {
+    const Vec3 pavement{12.3f, 0.1f, -170};
+    PutHeroAt(pavement, 0);
+    game::EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(pavement, 30);
+    engine::Object& crate = CrateOn(pavement + Vec3(0, 0, 2.5f));
+    Seconds(0.5f);
+    LookAlong(engine::kForward);
+    Press(Key::W);
+    Seconds(1.5f);
+    const Vec3 heWas = hero->Position();
+    const Vec3 crateWas = crate.Position();
+    float stride = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        stride = std::max(stride, hero->Get<engine::Animator>()->GetFloat("Forward"));
+        if (frame == 30) Screenshot("pushing-the-crate");
+    }
+    Release(Key::W);
+    EXPECT_GT(crate.Position().z - crateWas.z, 1) << "metres the crate went in a second";
+    EXPECT_GT(hero->Position().z - heWas.z, 1) << "metres he went behind it";
+    EXPECT_GT(stride, 0.3f);
+    crate.Destroy();
+}
+
+}  // namespace
+}  // namespace support
