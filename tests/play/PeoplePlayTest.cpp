@@ -103,6 +103,16 @@ protected:
         if (Object* crate = spawner->ControlledObject()) crate->SetActive(false);
         point->SetActive(false);
     }
+    /// The traffic, at the least a new player gets after the device check, and the hero's kick, with the robot's
+    /// crate set aside.
+    void ReadyToKickAtTheLeastTraffic(game::TrafficManager*& traffic, game::SuperKick*& kick) {
+        traffic = World().FindOfType<game::TrafficManager>();
+        ASSERT_NE(traffic, nullptr);
+        ASSERT_EQ(traffic->MaxCountVehicles, game::QualityManager::MinCountVehicles) << "not the new player's traffic";
+        kick = hero->Find("Kick")->Get<game::SuperKick>();
+        ASSERT_NE(kick, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SetAsideTheRobotsCrate());
+    }
     /// Bodies lying within 15 m of a point; the gangs on the turf fight among themselves far from here.
     int Corpses(const Vec3& near) const {
         int count = 0;
@@ -1630,13 +1640,10 @@ namespace {
 // with its siren, its officer gets out and fights; the full streets give way to a second car while he fights, for the
 // stars allow a car each. Thirty seconds after the last kick the stars begin to cool.
 TEST_F(PeoplePlay, ThreeStarsKickedUpAtTheLeastTrafficBringAPoliceCarAndThenAnother) {
-    auto* traffic = World().FindOfType<game::TrafficManager>();
-    ASSERT_NE(traffic, nullptr);
-    ASSERT_EQ(traffic->MaxCountVehicles, game::QualityManager::MinCountVehicles) << "not the new player's traffic";
+    game::TrafficManager* traffic = nullptr;
+    game::SuperKick* kick = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadyToKickAtTheLeastTraffic(traffic, kick));
     game::FactionsManager& factions = game::FactionsManager::Instance();
-    auto* kick = hero->Find("Kick")->Get<game::SuperKick>();
-    ASSERT_NE(kick, nullptr);
-    SetAsideTheRobotsCrate();
     // The officers' pistols would put him down while he waits for his breath, and a knock-out clears the stars.
     player->Immortal = true;
     // Every police car that sets out, and whether its siren sounded.
@@ -1752,23 +1759,15 @@ TEST_F(PeoplePlay, AnOfficerStruckWithNoStarLitGivesTheHeroUpThirtySecondsAfterT
     Screenshot("officer-gave-up");
 }
 
-}  // namespace
-}  // namespace support
-namespace support {
-namespace {
-
 // At the traffic a new player gets, the hero stands on the pavement by his start and kicks a passer-by dead: the blow
 // and the kill, two crimes, light the first star. The kick throws her body up the street, where it comes to rest in
 // his view and stays, rather than sliding on over the asphalt as over ice. A police car comes for the star with its
 // siren, and its officer gets out and fights; thirty seconds after the kick the star begins to cool.
 TEST_F(PeoplePlay, APasserByKickedDeadLiesInTheStreetAndTheStarBringsAPoliceCarWhoseOfficerFights) {
-    auto* traffic = World().FindOfType<game::TrafficManager>();
-    ASSERT_NE(traffic, nullptr);
-    ASSERT_EQ(traffic->MaxCountVehicles, game::QualityManager::MinCountVehicles) << "not the new player's traffic";
+    game::TrafficManager* traffic = nullptr;
+    game::SuperKick* kick = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadyToKickAtTheLeastTraffic(traffic, kick));
     game::FactionsManager& factions = game::FactionsManager::Instance();
-    auto* kick = hero->Find("Kick")->Get<game::SuperKick>();
-    ASSERT_NE(kick, nullptr);
-    SetAsideTheRobotsCrate();
     // The police car that sets out, which may come, let its officer out and stop driving before he looks round.
     game::Autopilot* police = nullptr;
     bool siren = false;
