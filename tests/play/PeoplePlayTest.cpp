@@ -103,6 +103,16 @@ protected:
         if (Object* crate = spawner->ControlledObject()) crate->SetActive(false);
         point->SetActive(false);
     }
+    /// The traffic, at the least a new player gets after the device check, and the hero's kick, with the robot's
+    /// crate set aside.
+    void ReadyToKickAtTheLeastTraffic(game::TrafficManager*& traffic, game::SuperKick*& kick) {
+        traffic = World().FindOfType<game::TrafficManager>();
+        ASSERT_NE(traffic, nullptr);
+        ASSERT_EQ(traffic->MaxCountVehicles, game::QualityManager::MinCountVehicles) << "not the new player's traffic";
+        kick = hero->Find("Kick")->Get<game::SuperKick>();
+        ASSERT_NE(kick, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SetAsideTheRobotsCrate());
+    }
     /// Bodies lying within 15 m of a point; the gangs on the turf fight among themselves far from here.
     int Corpses(const Vec3& near) const {
         int count = 0;
@@ -852,13 +862,14 @@ TEST_F(PeoplePlay, AHeadShotOnALyingPersonCostsFiveTimesABodyShotAndAThrownPerso
     ASSERT_TRUE(lying && thrown);
     Seconds(0.5f);
 
-    // The elder knocked over where he stands, and left to come to rest.
+    // The elder knocked over where he stands, and left to fall, still lying: his bones rub on the street and stop
+    // within a second, and he gets up once they have.
     lying->KnockOver(false, Vec3(0, 0, 60));
     Object* body = lying->CurrentRagdoll();
     ASSERT_NE(body, nullptr);
     auto* rest = body->FindInChildren<game::RagdollWakeUper>(true);
     ASSERT_NE(rest, nullptr);
-    Seconds(1.5f);
+    Seconds(0.7f);
     ASSERT_EQ(rest->CurrentState, game::RagdollState::Ragdolled) << "he lies there";
     // Shot from above, as a round from the roofs strikes him: the first bone of his the ray meets takes it.
     const auto shoot = [&](const char* bone) {
@@ -1634,13 +1645,10 @@ namespace {
 // with its siren, its officer gets out and fights; the full streets give way to a second car while he fights, for the
 // stars allow a car each. Thirty seconds after the last kick the stars begin to cool.
 TEST_F(PeoplePlay, ThreeStarsKickedUpAtTheLeastTrafficBringAPoliceCarAndThenAnother) {
-    auto* traffic = World().FindOfType<game::TrafficManager>();
-    ASSERT_NE(traffic, nullptr);
-    ASSERT_EQ(traffic->MaxCountVehicles, game::QualityManager::MinCountVehicles) << "not the new player's traffic";
+    game::TrafficManager* traffic = nullptr;
+    game::SuperKick* kick = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadyToKickAtTheLeastTraffic(traffic, kick));
     game::FactionsManager& factions = game::FactionsManager::Instance();
-    auto* kick = hero->Find("Kick")->Get<game::SuperKick>();
-    ASSERT_NE(kick, nullptr);
-    SetAsideTheRobotsCrate();
     // The officers' pistols would put him down while he waits for his breath, and a knock-out clears the stars.
     player->Immortal = true;
     // Every police car that sets out, and whether its siren sounded.
@@ -1754,6 +1762,104 @@ TEST_F(PeoplePlay, AnOfficerStruckWithNoStarLitGivesTheHeroUpThirtySecondsAfterT
     EXPECT_GE(since(), 30) << "he gave up within the police's wait";
     Seconds(0.5f);
     Screenshot("officer-gave-up");
+}
+
+// At the traffic a new player gets, the hero stands on the pavement by his start and kicks a passer-by dead: the blow
+// and the kill, two crimes, light the first star. The kick throws her body up the street, where it comes to rest in
+// his view and stays, rather than sliding on over the asphalt as over ice. A police car comes for the star with its
+// siren, and its officer gets out and fights; thirty seconds after the kick the star begins to cool.
+TEST_F(PeoplePlay, APasserByKickedDeadLiesInTheStreetAndTheStarBringsAPoliceCarWhoseOfficerFights) {
+    game::TrafficManager* traffic = nullptr;
+    game::SuperKick* kick = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadyToKickAtTheLeastTraffic(traffic, kick));
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    // The police car that sets out, which may come, let its officer out and stop driving before he looks round.
+    game::Autopilot* police = nullptr;
+    bool siren = false;
+    const auto watch = [&] {
+        for (game::Autopilot* pilot : World().FindAllOfType<game::Autopilot>())
+            if (!police && pilot->IsWorking() && pilot->IsCopCar && pilot->Vehicle()) police = pilot;
+        auto* sounding = police && police->Vehicle() ? police->Vehicle()->FindInChildren<game::PoliceSiren>() : nullptr;
+        siren = siren || (sounding && sounding->Working());
+        return false;
+    };
+    PutHeroAt(Vec3(11, 0.1f, -172), Vec3(11, 0.1f, -150));
+    game::BaseNPC* passer = PasserBy(hero->Position() + engine::Flat(hero->Forward()) * 1.3f, -hero->Forward());
+    ASSERT_NE(passer, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 3)) << "no kick, stamina " << player->Stamina();
+    Tap(Key::X);
+    ASSERT_TRUE(WaitFor([&] { return passer->StatusNpc->IsDead(); }, 3)) << "the kick did not kill her";
+    const double kicked = World().Time().Now();
+    const auto since = [&] { return static_cast<float>(World().Time().Now() - kicked); };
+    EXPECT_EQ(factions.Stars(), 1) << "police at " << factions.GetPlayerRelationsValue(game::Faction::Police);
+
+    // Her body, the one lying nearest as she falls: a ragdoll's own object stays where it was made, its hips go
+    // where the body does.
+    Object* hips = nullptr;
+    WaitFor(
+        [&] {
+            watch();
+            for (auto* lying : World().FindAllOfType<game::RagdollWakeUper>()) {
+                Object* bone = lying->Owner().ActiveInHierarchy() ? lying->Owner().Find("metarig/hips") : nullptr;
+                if (bone && (!hips || engine::Distance(bone->Position(), hero->Position()) <
+                                          engine::Distance(hips->Position(), hero->Position())))
+                    hips = bone;
+            }
+            return hips != nullptr;
+        },
+        0.5f);
+    ASSERT_NE(hips, nullptr) << "no body after the kick";
+    WaitFor(watch, 4);
+    const Vec3 rest = hips->Position();
+    const float off = engine::Distance(engine::Flat(rest), engine::Flat(hero->Position()));
+    std::printf("her body came to rest %.1f m off, %.2f m up\n", off, rest.y);
+    EXPECT_LT(off, 25) << "it slid on out of his sight";
+    EXPECT_GT(rest.y, -0.2f) << "under the street";
+    LookAlong(rest - hero->Position());
+    WaitFor(watch, 0.5f);
+    Screenshot("body");
+    const game::CameraManager* camera = game::CameraManager::Instance();
+    EXPECT_TRUE(camera && camera->IsInCameraFrustrum(rest)) << "her body is out of his view";
+    WaitFor(watch, 3);
+    ASSERT_TRUE(hips->ActiveInHierarchy()) << "her body went " << since() << " s after the kick";
+    EXPECT_LT(engine::Distance(hips->Position(), rest), 1) << "it slides on";
+
+    player->Immortal = true;  // a knock-out by the officer clears the stars
+    WaitFor([&] { return watch() || police; }, 20);
+    ASSERT_NE(police, nullptr) << "no police car came for the star; " << traffic->CurrentVehicleCount() << " cars of "
+                               << traffic->MaxCountVehicles << " out";
+    std::printf("a police car was out %.1f s after the kick, %.0f m off\n", since(),
+                engine::Distance(police->Vehicle()->Position(), hero->Position()));
+    const PoliceCame came = FollowPoliceCar(*police, *hero, [&] {
+        LookAlong(police->Vehicle()->Position() - hero->Position());
+        Screenshot("police-coming");
+    });
+    ASSERT_NE(came.car, nullptr);
+    EXPECT_TRUE(siren || came.siren) << "no siren";
+    ASSERT_TRUE(came.officerOut) << "the officer never got out; the car came within " << came.closest << " m";
+    std::printf("its officer was out %.1f s after the kick\n", since());
+    game::SmartHumanoidController* officer = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            game::BaseStatusNPC* out = police->Officer();
+            auto* npc = out ? out->FindInParents<game::BaseNPC>(true) : nullptr;
+            officer = npc ? dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController()) : nullptr;
+            return officer && officer->EnemyTarget() == player;
+        },
+        5))
+        << "the officer does not fight";
+    LookAlong(officer->Owner().Position() - hero->Position());
+    Seconds(0.5f);
+    Screenshot("officer");
+
+    // The star holds for thirty seconds after the kick, then cools.
+    EXPECT_EQ(factions.LastCrimeTime(), kicked) << "a crime meanwhile";
+    if (since() < 29) {
+        SecondsUndrawn(29 - since());
+        EXPECT_EQ(factions.Stars(), 1) << "the star cooled " << since() << " s after the kick";
+    }
+    SecondsUndrawn(std::max(0.0f, 42 - since()));
+    EXPECT_EQ(factions.Stars(), 0) << "the star did not cool";
 }
 
 }  // namespace

@@ -817,7 +817,8 @@ TEST_F(People, AFullPoolOfWeaponSetsLeavesAFighterBareHanded) {
 namespace game {
 namespace {
 
-TEST(NpcBodies, ABodyFromBehindHitsTwiceAsHardAndOneMovingAwayDoesNoHarm) {
+// The size of an impact knocks down, whichever way the bodies move; only one closing in does harm, and none heals.
+TEST(NpcBodies, ABodyFromBehindHitsTwiceAsHardAndOneMovingAwayKnocksDownWithoutHarm) {
     const engine::Vec3 forward(0, 0, 1);
     const engine::Vec3 normal(0, 0, 1);  // into the person, from behind
     const struct {
@@ -825,17 +826,23 @@ TEST(NpcBodies, ABodyFromBehindHitsTwiceAsHardAndOneMovingAwayDoesNoHarm) {
         engine::Vec3 normal;
         bool big;
         float impact;
+        bool down;
+        float damage;
     } cases[] = {
-        {{0, 0, 6}, normal, false, 12},   // from behind: doubled, enough to knock down
-        {{0, 0, -6}, -normal, false, 6},  // from the front: as it is
-        {{0, 0, -6}, -normal, true, 18},  // a big body: tripled
-        {{0, 0, -6}, normal, false, 0},   // leaving: nothing, never a heal
+        {{0, 0, 6}, normal, false, 12, true, 12},    // from behind: doubled, enough to knock down
+        {{0, 0, -6}, -normal, false, 6, false, 6},   // from the front: as it is, too little
+        {{0, 0, -6}, -normal, true, 18, true, 18},   // a big body: tripled
+        {{0, 0, -6}, normal, false, -6, false, 0},   // leaving slowly: nothing
+        {{0, 0, -6}, normal, true, -18, true, 0},    // a big body leaving fast: down, but no heal
+        {{0, 0, 12}, -normal, false, -24, true, 0},  // one from behind, its normal the other way: doubled too
+        {{0, 0, -9.9f}, -normal, false, 9.9f, false, 9.9f},
     };
     for (const auto& c : cases) {
-        EXPECT_FLOAT_EQ(CollisionImpact(c.velocity, c.normal, forward, c.big), c.impact) << c.velocity.z;
+        const float impact = CollisionImpact(c.velocity, c.normal, forward, c.big);
+        EXPECT_FLOAT_EQ(impact, c.impact) << c.velocity.z << (c.big ? " big" : "");
+        EXPECT_EQ(KnocksDown(impact), c.down) << impact;
+        EXPECT_FLOAT_EQ(CollisionDamage(impact), c.damage) << impact;
     }
-    EXPECT_GE(CollisionImpact({0, 0, 6}, normal, forward, false), BaseStatusNPC::kKnockDownImpact);
-    EXPECT_LT(CollisionImpact({0, 0, -6}, -normal, forward, false), BaseStatusNPC::kKnockDownImpact);
 }
 
 TEST(NpcBodies, ADeathDropsMoneyOnlyWhileThePlayerHasMoreThanAQuarterOfHisHealth) {
@@ -883,6 +890,20 @@ TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop
     EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(walker.status));
     Steps(300);
     EXPECT_EQ(InUse("ragdoll"), 0);
+}
+
+// A body that bounces off a person at speed knocks her down as one driving into her does, but it takes no health,
+// nor gives any.
+TEST_F(People, ABodyLeavingAPersonAtSpeedKnocksHerDownAndLeavesHerHealthAsItWas) {
+    StartStreet();
+    const Person walker = Take("civilian", {0, 0, 0});
+    Steps(5);
+    walker.status->Health.Current = 60;
+    walker.status->OnCollision({0, 0, 12}, {0, 0, -1}, {0, 1, 0.3f}, nullptr);
+    EXPECT_FALSE(walker.object->ActiveSelf()) << "she still stands";
+    EXPECT_EQ(InUse("ragdoll"), 1);
+    EXPECT_FLOAT_EQ(walker.status->Health.Current, 60);
+    EXPECT_FALSE(walker.status->IsDead());
 }
 
 // A death drops money a metre to the body's right; against a wall it lands on the open side, never inside it.
