@@ -490,42 +490,6 @@ TEST_F(CameraWallsPlayTest, TurnedRoundToFaceHimTheViewHoldsAndWWalksHimTheWayIt
     EXPECT_TRUE(Look().headInView) << Describe(Look());
 }
 
-// With his back to a house front, the view turned aside along it, the mouse turns the view away from
-// it as far as it does out on the avenue: the turn that the wall forced on the view is not taken back out of the
-// player's, a stroke at a time, before the view moves.
-TEST_F(CameraWallsPlayTest, WithHisBackToAWallTheMouseTurnsTheViewAsFarAsInTheOpen) {
-    const auto yaw = [&] { return std::atan2(Camera().Forward().x, Camera().Forward().z) * engine::kRadToDeg; };
-    constexpr int kStrokes = 8;
-    constexpr float kPixels = 6;
-    /// Degrees the view turned over the strokes, `way` one way or the other.
-    const auto turnBy = [&](float way) {
-        const float before = yaw();
-        for (int frame = 0; frame < kStrokes; ++frame) {
-            MoveMouse({way * kPixels, 0});
-            Frames(1);
-        }
-        Frames(2);
-        return std::abs(std::remainder(yaw() - before, 360.0f));
-    };
-    Place(kOpenStreet, 0);
-    const float open = turnBy(1);
-    ASSERT_GT(open, 10) << "degrees the mouse turned the view on the avenue";
-    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
-    ASSERT_TRUE(wall) << "no house west of the avenue";
-    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
-    for (const float gap : {0.4f, 0.8f}) {
-        const std::string name = fmt::format("wall-{:.1f}", gap);
-        Place(engine::WithY(wall->Point, kOpenStreet.y) + out * gap, std::atan2(out.x, out.z) * engine::kRadToDeg);
-        const Vec3 from = engine::Normalized(engine::Flat(Camera().Forward()));
-        ASSERT_LT(engine::Dot(from, out), 0.9f) << name << ": the view did not turn aside along it";
-        // Away from it is the way the view was turned aside: on round from facing out.
-        const float away = engine::Dot(engine::Cross(engine::kUp, out), from) > 0 ? 1.0f : -1.0f;
-        const float turned = turnBy(away);
-        Screenshot(name);
-        EXPECT_GT(turned, open * 0.8f) << name << ": degrees the mouse turned the view, " << open << " on the avenue";
-    }
-}
-
 // Out of a car he has driven round a corner, the view the player had turned aside goes over smoothly to behind him,
 // and he faces the way the car does: the view does not snap, nor look back into the car.
 TEST_F(CameraWallsPlayTest, GettingOutOfACarTheViewGoesOverSmoothlyToBehindHimFacingTheCarsWay) {

@@ -260,16 +260,9 @@ void ThirdPersonCameraMode::RotateCamera(engine::Vec2 input) {
         hasRotated = true;
     }
     // From where the camera really looks, effects and blends included, but not turned aside from a wall: that turn
-    // is the wall's, and the player's own view is kept to come back to. Standing, once he turns the view himself, he
-    // turns the one he sees: kept apart, the wall's turn took each stroke back out of his until his own view had
-    // passed it, and by a wall the mouse hardly moved the view. On the move his own view is his course, which the
-    // wall's turn, towards the wall, must not become: flown along a shop front, each stroke steered him into it.
+    // is the wall's, and the player's own view is kept to come back to.
     Math::ToSpherical(Cam().Forward(), rotX, rotY);
-    if (rotationInput && targetVelocity <= kOnTheMove) {
-        turnAside = 0;
-    } else {
-        rotX -= turnAside;
-    }
+    rotX -= turnAside;
     rotY += config->GetFloat("RotationSpeedY") * input.y * Sensitivity();
     rotX += config->GetFloat("RotationSpeedX") * input.x * Sensitivity();
     rotY = LimitPitch(rotY, config->GetFloat("RotationYMin"), config->GetFloat("RotationYMax"));
