@@ -2936,7 +2936,10 @@ TEST_F(PowersInTheCity, LetFallOutOfFlightHeLandsOnHisFeetOrGoesDownAsHeTouches)
 TEST_F(PowersInTheCity, JumpedOffARoofHeGlidesOutOverTheStreetFartherWithTheStickHeld) {
     HighHouse house;
     ASSERT_NO_FATAL_FAILURE(FaceTheHighHouse(house));
-    const auto& [street, face, roof] = house;
+    // Named apart, not bound as one: a lambda below reads them.
+    const Vec3& street = house.street;
+    const engine::RaycastHit& face = house.face;
+    const engine::RaycastHit& roof = house.roof;
     const Vec3 out = engine::Normalized(engine::Flat(face.Normal));
 
     struct RunOff {
