@@ -606,9 +606,9 @@ void SmartHumanoidController::OnFrame() {
     // picture, including those its animator would still deliver.
     WatchForThePlayersEye();
     if (!MayStrike()) attackEnemy = false;
-    // Nor a shot at a foe who lies knocked down: the first wave's rifles shot a newcomer lying in their smash's dust
-    // each time, which was what knocked him out.
-    if (WeaponController) WeaponController->HoldsFire = !MayStrike() || LiesDown(enemyTarget.Get());
+    // Nor, for a fighter that waits to be seen, a shot at a foe who lies knocked down: the first wave's rifles shot a
+    // newcomer lying in their smash's dust each time, which was what knocked him out.
+    if (WeaponController) WeaponController->HoldsFire = !MayStrike() || (WaitsToBeSeen && LiesDown(enemyTarget.Get()));
     if (AnimationController && AnimationController->CantMove()) return;
     Owner().SetLocalPose(engine::kZero, engine::kIdentity);
     currentAttackState = WeaponController ? WeaponController->UpdateAttackState(attackEnemy) : AttackState{};

@@ -94,8 +94,8 @@ public:
     float DistanceForSearch = 1;
     /// Strikes no blow and fires no shot unless the player's camera shows it, or did a moment ago, or he has just
     /// hit it; and a first blow only once it has been in the picture long enough to be noticed; and none while it
-    /// stands before the lens, faded by the camera. A robot in disguise unfolds wherever its car stops, behind the
-    /// hero as often as before him; a player must see who shoots him.
+    /// stands before the lens, faded by the camera; and no shot while he lies knocked down. A robot in disguise
+    /// unfolds wherever its car stops, behind the hero as often as before him; a player must see who shoots him.
     bool WaitsToBeSeen = false;
     static constexpr double kSeenFor = 1;  ///< seconds an attack goes on once it is out of the picture
     /// Seconds in the picture before the first blow: a glimpse as the camera swings past is no warning.
