@@ -80,6 +80,8 @@ public:
     virtual void OnDieEventCaller() { OnDie(); }
     /// The entity this one stands for: itself, or for a body part the whole it passes its hits to.
     virtual HitEntity& Whole() { return *this; }
+    /// Current over maximum health.
+    virtual float GetHealthRate() const { return Health.Current / Health.Max; }
     bool DeadByDamage(float damage) const { return damage >= Health.Current; }
 
 protected:
