@@ -177,6 +177,9 @@ TEST_F(DamageFixture, TheHealthRateIsWhatTheHitsLeftOfTheMaximumWhateverTheMaxim
         const HitEntity& entity = *civilian;
         EXPECT_FLOAT_EQ(entity.GetHealthRate(), one.rate) << one.current << " of " << one.max << " hit by " << one.hit;
     }
+    // A maximum of none, as content may write it past the setup's check, is no division by it.
+    civilian->Health.Max = 0;
+    EXPECT_EQ(civilian->GetHealthRate(), 0);
 }
 
 TEST_F(DamageFixture, KillExperienceIsPaidOnceForTheHerosKillOfAStranger) {
