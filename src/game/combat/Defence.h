@@ -41,6 +41,7 @@ public:
     /// Adds limits and multipliers; `Sub` of the same defence afterwards restores what was not clamped.
     void Add(const Defence& other);
     void Sub(const Defence& other);
+    bool HasDefenses() const { return !defencePrimitives.empty(); }
     /// For the shop: "Bullet 25.0%\n" for each entry.
     std::string GetDefensesAsText() const;
 

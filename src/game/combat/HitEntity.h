@@ -80,6 +80,8 @@ public:
     virtual void OnDieEventCaller() { OnDie(); }
     /// The entity this one stands for: itself, or for a body part the whole it passes its hits to.
     virtual HitEntity& Whole() { return *this; }
+    /// Current over maximum health; none for a maximum of none, rather than a division by it.
+    virtual float GetHealthRate() const { return Health.Max > 0 ? Health.Current / Health.Max : 0; }
     bool DeadByDamage(float damage) const { return damage >= Health.Current; }
 
 protected:

@@ -112,6 +112,8 @@ public:
     engine::Object* GetHips() const;
     engine::Object* GetMetarig() const;
     engine::Object* GetRagdollHips() const;
+    /// The model whose bones the body poses; `Initialization` looks for one only while none is set.
+    void SetRootModel(engine::Object* model) { rootModel = model; }
     game::SurfaceSensor* SurfaceSensor() const;
 
     /// The archetype of the weapon in hand as a number (0 ranged, 1 grenade, 2 melee); 2 without weapons.

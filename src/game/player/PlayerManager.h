@@ -53,6 +53,7 @@ public:
     bool IsGettingInOrOut() const;
     /// The gun in hand is being reloaded.
     bool WeaponIsRecharging() const;
+    game::Player* DefaulPlayer() const { return DefaultPlayer.Get(); }
     game::AnimationController* DefaulAnimationController() const;
     /// A clear line from the player to the target on `PlayerSignlineMask`.
     bool OnPlayerSignline(const engine::Object& target) const;

@@ -22,6 +22,11 @@ struct SurfaceStatePack {
     bool AboveGround = false;  ///< the downward ray met something that is not water
     bool AboveWater = false;   ///< it met water that the body is not in
     bool InWater = false;      ///< the body is inside a water trigger
+    void SetTypePack(bool aboveGround, bool aboveWater, bool inWater) {
+        AboveGround = aboveGround;
+        AboveWater = aboveWater;
+        InWater = inWater;
+    }
 };
 
 /// Counts the water triggers (layer "Water") that its own trigger collider is inside, and keeps the height of the
@@ -85,6 +90,7 @@ public:
     /// The motor clears it on its reset.
     void SetAboveGround(bool value) { pack.AboveGround = value; }
     float CurrGroundSurfaceHeight() const { return groundHeight; }
+    const SurfaceStatePack& CurrSurfaceStatePack() const { return pack; }
 
     void Reset() override;
     void CheckSurface() override;

@@ -73,6 +73,37 @@ TEST(DefenceTest, ReadsTheLastEntryWritesTheFirstAndAddThenSubRestores) {
     EXPECT_FLOAT_EQ((shop * 4).GetValue(DamageType::Bullet), 1) << "scaled within the limits";
 }
 
+TEST(DefenceTest, HasDefensesWhileItHoldsAnyEntryEvenOneThatRemovesNothing) {
+    const Defence none;
+    Defence shop;
+    shop.SetValue(DamageType::Bullet, 0.3f);
+    Defence zero;
+    zero.SetValue(DamageType::Energy, 0);
+    Defence designer;
+    designer.defencePrimitives = {{DamageType::Water, 0.2f}};
+    Defence fitted;
+    fitted.Add(shop);
+    Defence fittedNothing;
+    fittedNothing.Add(none);
+    fittedNothing.MaxLimit = 3;
+    const Defence removed = fitted - shop;
+    struct Case {
+        const char* name;
+        const Defence& defence;
+        bool has;
+    };
+    const Case cases[] = {
+        {"new", none, false},
+        {"set", shop, true},
+        {"set to nothing", zero, true},
+        {"designer list", designer, true},
+        {"a part fitted", fitted, true},
+        {"an empty part fitted, limits changed", fittedNothing, false},
+        {"the part taken off again: its entries stay, at zero", removed, true},
+    };
+    for (const Case& one : cases) EXPECT_EQ(one.defence.HasDefenses(), one.has) << one.name;
+}
+
 /// A scene with the counters and level rules, the player manager and a hero wearing armour, and a civilian.
 class DamageFixture : public testing::Test {
 protected:
@@ -129,6 +160,26 @@ TEST_F(DamageFixture, AFullDefenceStillRecordsAndReportsAndImmortalsChangeNothin
     EXPECT_EQ(hits, 1) << "an immortal raises nothing";
     EXPECT_EQ(civilian->LastDamageType, DamageType::Explosion) << "but its record updates";
     EXPECT_EQ(civilian->LastHitOwner, nullptr);
+}
+
+TEST_F(DamageFixture, TheHealthRateIsWhatTheHitsLeftOfTheMaximumWhateverTheMaximum) {
+    struct Case {
+        float current, max, hit, rate;
+    };
+    const Case cases[] = {
+        {100, 100, 0, 1},  {100, 100, 40, 0.6f}, {80, 200, 30, 0.25f},  // not out of a hundred
+        {30, 60, 0, 0.5f}, {10, 100, 50, 0},                            // a killing hit leaves nothing
+    };
+    for (const Case& one : cases) {
+        civilian->Initialization(true, true);
+        civilian->Health.Setup(one.current, one.max);
+        if (one.hit > 0) civilian->OnHit(DamageType::Bullet, hero, one.hit, kZero, engine::kForward);
+        const HitEntity& entity = *civilian;
+        EXPECT_FLOAT_EQ(entity.GetHealthRate(), one.rate) << one.current << " of " << one.max << " hit by " << one.hit;
+    }
+    // A maximum of none, as content may write it past the setup's check, is no division by it.
+    civilian->Health.Max = 0;
+    EXPECT_EQ(civilian->GetHealthRate(), 0);
 }
 
 TEST_F(DamageFixture, KillExperienceIsPaidOnceForTheHerosKillOfAStranger) {

@@ -88,6 +88,12 @@ TEST_F(RagdollFixture, InitLaysTheBodyDownNowWithItsOwnDestroyTimeWhateverTheLas
     ASSERT_NE(head, nullptr);
     head->OnHit(DamageType::Explosion, nullptr, 4, engine::kZero, engine::kUp);
     EXPECT_FLOAT_EQ(status->Health.Current, 40);
+    // Each bone's own rigid body is the one the hits and the rope push.
+    for (const char* bone : {"metarig/hips", "metarig/hips/spine/chest", "metarig/hips/spine/chest/neck/head"}) {
+        engine::Object* part = ragdoll->Find(bone);
+        ASSERT_NE(part->Get<RagdollDamageReciever>(), nullptr) << bone;
+        EXPECT_EQ(part->Get<RagdollDamageReciever>()->BodyPartRigidbody(), part->Get<engine::Rigidbody>()) << bone;
+    }
 
     status->DeInit();
     EXPECT_FALSE(EntityManager::Instance().IsLivingRagdoll(status));

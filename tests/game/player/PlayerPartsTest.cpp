@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -291,6 +292,28 @@ TEST_F(BodyPartsTest, TheHeroIsKnownByHisTagOrHisFigureInTheSeat) {
     EXPECT_FALSE(PlayerDetector::IsPlayer(driver));
 }
 
+TEST_F(BodyPartsTest, TheBodyPosesTheRootModelItIsGivenAndLooksForOneOnlyWhileItHasNone) {
+    engine::Object& object = app.World().Create("Body");
+    Human& body = object.Add<Human>();
+    engine::Object& model = object.AddChild("Model");
+    model.Add<engine::Animator>();
+    model.AddChild("metarig").AddChild("hips");
+    engine::Object& spare = object.AddChild("Spare");
+    spare.AddChild("metarig").AddChild("hips");
+
+    body.Initialization(true, true);
+    EXPECT_EQ(body.GetHips(), model.Find("metarig/hips")) << "the animated model is found";
+    body.SetRootModel(&spare);
+    EXPECT_EQ(body.GetHips(), spare.Find("metarig/hips"));
+    EXPECT_EQ(body.GetMetarig(), spare.Find("metarig"));
+    body.Initialization(true, true);
+    EXPECT_EQ(body.GetHips(), spare.Find("metarig/hips")) << "a given model is kept";
+    body.SetRootModel(nullptr);
+    EXPECT_EQ(body.GetHips(), nullptr);
+    body.Initialization(true, true);
+    EXPECT_EQ(body.GetHips(), model.Find("metarig/hips")) << "with none, it looks again";
+}
+
 TEST_F(BodyPartsTest, ImmunitiesAreCountedAndNeverBelowNone) {
     Human& body = app.World().Create("Body").Add<Human>();
     body.SetRDCollInvul(false);
@@ -331,12 +354,14 @@ TEST_F(BodyPartsTest, ResettingTheBodyBringsBackTheDefaultBodysAccessoriesAndAct
     ASSERT_NE(ownStuff, nullptr);
     ASSERT_NE(ownActions, nullptr);
     Player* own = manager.Player.Get();
+    EXPECT_EQ(manager.DefaulPlayer(), app.World().Find("Hero")->Get<Player>()) << "the body placed in the scene";
 
     manager.ResetPlayer();
     EXPECT_EQ(manager.Player.Get(), own) << "the default body in use: nothing changes";
 
     manager.SwitchPlayer(*app.Assets().Get<engine::Template>("templates/Robot.yaml"));
     EXPECT_NE(manager.Player.Get(), own);
+    EXPECT_EQ(manager.DefaulPlayer(), own) << "the body placed in the scene stays the default";
     EXPECT_NE(manager.CurrentStuffHelper.Get(), ownStuff);
     EXPECT_NE(manager.CurrentActionController.Get(), ownActions);
     EXPECT_FALSE(manager.PlayerIsDefault());

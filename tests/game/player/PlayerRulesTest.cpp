@@ -552,6 +552,63 @@ TEST(SurfaceHitsTest, TheHighestGroundAndWaterCountAndWaterIsIgnoredInside) {
     EXPECT_FLOAT_EQ(none.GroundHeight, 7) << "with nothing below, the last height is kept";
 }
 
+TEST(SurfaceStatePackTest, SetTypePackSetsEachFlagFromItsOwnArgument) {
+    struct Case {
+        bool aboveGround, aboveWater, inWater;
+    };
+    const Case cases[] = {{true, false, false}, {false, true, false}, {false, false, true},
+                          {true, true, false},  {false, true, true},  {true, true, true}};
+    for (const Case& one : cases) {
+        // Each flag starts opposite to what it is set to, so one left unset or taken from another shows.
+        SurfaceStatePack pack{!one.aboveGround, !one.aboveWater, !one.inWater};
+        pack.SetTypePack(one.aboveGround, one.aboveWater, one.inWater);
+        EXPECT_EQ(pack.AboveGround, one.aboveGround);
+        EXPECT_EQ(pack.AboveWater, one.aboveWater);
+        EXPECT_EQ(pack.InWater, one.inWater);
+    }
+}
+
+TEST(SurfaceSensorTest, ItsPackSaysWhatLiesBelowTheBodyAndWhetherItIsInWater) {
+    engine::Application app(engine::ApplicationSettings{{UPDRAFT_BAKED_CONTENT, UPDRAFT_CONTENT}});
+    engine::Object& ground = app.World().Create("Ground");
+    ground.SetPosition({0, -0.5f, 0});
+    ground.Add<engine::BoxCollider>().SetSize({4, 1, 4});
+    engine::Object& water = app.World().Create("Pool");
+    water.Layer = engine::LayerNamed("Water");
+    water.SetPosition({10, 0, 0});
+    auto& pool = water.Add<engine::BoxCollider>();
+    pool.SetSize({4, 2, 4});
+    pool.SetIsTrigger(true);
+    engine::Object& body = app.World().Create("Body");
+    body.Layer = engine::layers::kCharacter;  // the ray must not meet the body itself
+    auto& sphere = body.Add<engine::SphereCollider>();
+    sphere.SetRadius(0.2f);
+    sphere.SetIsTrigger(true);
+    body.Add<engine::Rigidbody>().SetIsKinematic(true);
+    auto& sensor = body.Add<SurfaceSensor>();
+    sensor.SurfaceLayerMask = engine::MaskOf(engine::layers::kDefault) | engine::MaskOf(water.Layer);
+
+    struct Case {
+        const char* where;
+        engine::Vec3 at;
+        bool aboveGround, aboveWater, inWater;
+    };
+    const Case cases[] = {
+        {"over the ground", {0, 1, 0}, true, false, false},
+        {"over the pool", {10, 2.5f, 0}, false, true, false},
+        {"in the pool", {10, 0, 0}, false, false, true},
+        {"over nothing", {30, 1, 0}, false, false, false},
+    };
+    for (const Case& one : cases) {
+        body.SetPosition(one.at);
+        for (int i = 0; i < 3; ++i) app.World().Frame(0.02f);
+        const SurfaceStatePack& pack = sensor.CurrSurfaceStatePack();
+        EXPECT_EQ(pack.AboveGround, one.aboveGround) << one.where;
+        EXPECT_EQ(pack.AboveWater, one.aboveWater) << one.where;
+        EXPECT_EQ(pack.InWater, one.inWater) << one.where;
+    }
+}
+
 /// A hero body built in code: capsule, rigid body, motor and player.
 class PlayerBodyTest : public testing::Test {
 protected:

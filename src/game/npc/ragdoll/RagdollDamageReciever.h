@@ -31,6 +31,7 @@ public:
     static void Describe(engine::Fields<RagdollDamageReciever>& fields);
 
     float Magnitude() const;
+    engine::Rigidbody* BodyPartRigidbody() const { return rigidBody.Get(); }
 
     void OnHit(DamageType damageType, HitEntity* owner, float damage, const engine::Vec3& hitPos,
                const engine::Vec3& hitVector, float defenceReduction = 0) override;
