@@ -862,14 +862,13 @@ TEST_F(PeoplePlay, AHeadShotOnALyingPersonCostsFiveTimesABodyShotAndAThrownPerso
     ASSERT_TRUE(lying && thrown);
     Seconds(0.5f);
 
-    // The elder knocked over where he stands, and left to fall, still lying: his bones rub on the street and stop
-    // within a second, and he gets up once they have.
+    // The elder knocked over where he stands, and left to come to rest.
     lying->KnockOver(false, Vec3(0, 0, 60));
     Object* body = lying->CurrentRagdoll();
     ASSERT_NE(body, nullptr);
     auto* rest = body->FindInChildren<game::RagdollWakeUper>(true);
     ASSERT_NE(rest, nullptr);
-    Seconds(0.7f);
+    Seconds(1.5f);
     ASSERT_EQ(rest->CurrentState, game::RagdollState::Ragdolled) << "he lies there";
     // Shot from above, as a round from the roofs strikes him: the first bone of his the ray meets takes it.
     const auto shoot = [&](const char* bone) {
