@@ -1499,6 +1499,17 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     // or not as the officer comes at him, and a knock-out clears the stars and brings him back at the hospital.
     player->Immortal = true;
 
+    // Fighting means landing something on him: a blow or a shot of an officer's, read from the last hit he took, which
+    // an immortal hero still notes.
+    player->LastHitOwner = nullptr;
+    const auto officerHit = [&] {
+        const game::HitEntity* by = player->LastHitOwner.Get();
+        return by && by->Faction == game::Faction::Police;
+    };
+    EXPECT_TRUE(WaitFor(officerHit, std::max(1.0f, 25 - sinceCrime())))
+        << "the officer took the hero for his foe but landed nothing on him in " << sinceCrime() << " s";
+    std::printf("an officer's first hit on him %.1f s after the crime\n", sinceCrime());
+
     // The star holds for thirty seconds after the last crime, and cools after them.
     if (sinceCrime() < 25) {
         SecondsUndrawn(25 - sinceCrime());
