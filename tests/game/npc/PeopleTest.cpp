@@ -502,6 +502,32 @@ TEST_F(People, AFighterComingUpToStrikeStopsAtArmsLengthAndStrikesFromThere) {
     EXPECT_LT(victim.status->Health.Current, healthAtArmsLength) << "never struck her from there";
 }
 
+// Nor does he run into somebody else on his way: a bystander standing by his line to his victim he passes round at
+// arm's length, and comes up to his victim all the same. Run through, the people he passed had his fists in them.
+TEST_F(People, AFighterOnHisWayPassesABystanderRoundAtArmsLength) {
+    StartStreet();
+    const auto [thug, victim, smart] = ThugOnto({0, 0, 8});
+    ASSERT_NE(smart, nullptr);
+    const Person bystander = Take("civilian", {0.4f, 0, 4});
+    ASSERT_NE(bystander.object, nullptr);
+    const float armsLength = smart->ArmsLength();
+    const auto apart = [](const Person& person, const Vec3& from) {
+        return engine::Distance(person.object->Get<engine::Collider>()->WorldBounds().ClosestPoint(from), from);
+    };
+    float nearest = engine::kInfinity;
+    float nearestVictim = engine::kInfinity;
+    for (int step = 0; step < 900; ++step) {
+        victim.object->SetPosition({0, 0, 8});
+        bystander.object->SetPosition({0.4f, 0, 4});
+        Steps(1);
+        nearest = std::min(nearest, apart(bystander, thug.object->Position()));
+        nearestVictim = std::min(nearestVictim, apart(victim, thug.object->Position()));
+    }
+    ASSERT_EQ(smart->WeaponController->CurrentArchetype(), WeaponArchetype::Melee) << "never out of rounds";
+    EXPECT_LT(nearestVictim, armsLength + 0.1f) << "never came up to his victim";
+    EXPECT_GT(nearest, armsLength - 0.25f) << "came " << nearest << " m up to the bystander";
+}
+
 // A fighter that waits to be seen shoots only while the player's camera shows it: never from behind the camera, not
 // after a mere glimpse, not while the camera fades it as a body before its lens, and no longer than a moment once the
 // camera turns away. Its victim is held in place, so that only the camera decides.

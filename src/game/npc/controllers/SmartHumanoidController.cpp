@@ -631,9 +631,40 @@ void SmartHumanoidController::KeepArmsLength() {
     if (!moveToDestination || goesRoundToBeSeen || currentActionState != ActionState::Enemy || !rootTransform) return;
     HitEntity* target = enemyTarget.Get();
     if (target == nullptr) return;
-    const float reach = MeleeAttackDistance - 2;
+    const float reach = ArmsLength();
     if (reach > 0 && engine::SqrDistance(rootTransform->Position(), ClosestPointOf(*target)) < reach * reach)
         moveToDestination = false;
+}
+
+engine::Vec3 SmartHumanoidController::PassPeopleBy(engine::Vec3 direction) const {
+    // Its way runs through people as if they were not there: a robot making for a spot before the hero's eyes ran
+    // into him from behind and along his side for a second, its swinging fists in his chest. Those it would come
+    // within arm's length of, it passes round instead, and one it stands too near it steps away from. Its foe it
+    // comes up to, unless it only goes round him to be seen.
+    const float reach = ArmsLength();
+    const BaseNPC* npc = currentControlledNpc.Get();
+    if (reach <= 0 || npc == nullptr || !rootTransform || engine::SqrLength(direction) < 1e-6f) return direction;
+    const engine::Vec3 position = rootTransform->Position();
+    const HitEntity* foe = goesRoundToBeSeen ? nullptr : enemyTarget.Get();
+    for (engine::Collider* body : engine::App().State<engine::Physics>().OverlapSphere(
+             position + engine::Vec3(0, kChestHeight, 0), reach + kPassingRoom + kChestHeight,
+             {.Mask = engine::MaskOf(engine::layers::kCharacter), .Triggers = engine::QueryTriggers::Ignore})) {
+        if (body->Owner().IsChildOf(npc->Owner()) || (foe && body->Owner().IsChildOf(foe->Owner()))) continue;
+        const engine::Bounds bounds = body->WorldBounds();
+        engine::Vec3 toward = engine::Flat(bounds.ClosestPoint(position) - position);
+        if (engine::SqrLength(toward) < 1e-6f) toward = engine::Flat(bounds.Center() - position);
+        const float distance = engine::Length(toward);
+        if (distance < 1e-3f || distance >= reach + kPassingRoom) continue;
+        const engine::Vec3 in = toward / distance;
+        const float onward = engine::Dot(direction, in);
+        if (onward <= 0) continue;
+        // Turned along its side a stride before it comes within reach, the nearer way round it, and away from it the
+        // deeper it stands in reach.
+        engine::Vec3 along = direction - in * onward;
+        along = engine::SqrLength(along) > 1e-6f ? engine::Normalized(along) : engine::Cross(engine::kUp, in);
+        direction = engine::Normalized(along - in * std::max(0.0f, 1 - distance / reach));
+    }
+    return direction;
 }
 
 bool LiesDown(const HitEntity* target) {
@@ -773,6 +804,7 @@ void SmartHumanoidController::ProceedMove() {
             if (engine::SqrLength(flat) > 1e-6f) {
                 direction = FilteredDirection(engine::Normalized(flat));
                 if (!attackEnemy) direction = CalculateMoveVectorWithObstaclesAvoid(direction, true, EvadeTime);
+                direction = PassPeopleBy(direction);
                 speed = moveSpeed;
                 lookPoint = position + direction + engine::Vec3(0, TargetHeightOffset, 0);
             }

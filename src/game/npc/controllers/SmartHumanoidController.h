@@ -103,6 +103,10 @@ public:
     /// Metres before the hero, along the camera's view, and to its side, that an unseen fighter makes for.
     static constexpr float kShowsItselfAhead = 6;
     static constexpr float kShowsItselfAside = 2.5f;
+    /// Metres above its feet where it looks for people in its way, and beyond its arm's length at which it turns
+    /// to pass one round: about a stride at a run.
+    static constexpr float kChestHeight = 1;
+    static constexpr float kPassingRoom = 0.5f;
 
     static void Describe(engine::Fields<SmartHumanoidController>& fields);
 
@@ -131,6 +135,8 @@ public:
     bool MayStrike() const;
     bool MoveToDestination() const { return moveToDestination; }
     float MoveSpeed() const { return moveSpeed; }
+    /// How far from a body's surface its blow reaches.
+    float ArmsLength() const { return MeleeAttackDistance - 2; }
     bool ChangeOnDummy() const { return changeOnDummy; }
     const std::vector<engine::Ref<HitEntity>>& PersonalTargets() const { return personalTargets; }
     const std::vector<engine::Ref<HitEntity>>& TargetsInSight() const { return targetInSightSensor; }
@@ -140,6 +146,8 @@ protected:
     void OnCreate() override;
     /// Stops it at arm's length from its foe, measured every frame: its way is set only at the slow tick.
     void KeepArmsLength();
+    /// `direction` turned round every other person within arm's length ahead, and away from one too near.
+    engine::Vec3 PassPeopleBy(engine::Vec3 direction) const;
     /// Notes whether the player's camera shows it now, for `MayStrike`.
     void WatchForThePlayersEye();
     void OnStep() override;
