@@ -6,6 +6,7 @@
 #include "PeopleFixture.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/AudioClip.h"
+#include "engine/assets/Mesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
@@ -932,17 +933,42 @@ TEST_F(People, ABodyLeavingAPersonAtSpeedKnocksHerDownAndLeavesHerHealthAsItWas)
     EXPECT_FALSE(walker.status->IsDead());
 }
 
+/// A closed box of faces `size` across about its middle, each facing out.
+std::shared_ptr<engine::Mesh> Shell(const Vec3& size) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    const Vec3 half = size * 0.5f;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const float side : {-1.0f, 1.0f}) {
+            Vec3 middle = engine::kZero;
+            Vec3 u = engine::kZero;
+            Vec3 v = engine::kZero;
+            middle[axis] = side * half[axis];
+            u[(axis + 1) % 3] = half[(axis + 1) % 3];
+            v[(axis + 2) % 3] = half[(axis + 2) % 3];
+            if (side < 0) std::swap(u, v);
+            const auto first = static_cast<uint32_t>(mesh->Positions.size());
+            mesh->Positions.insert(mesh->Positions.end(),
+                                   {middle - u - v, middle + u - v, middle + u + v, middle - u + v});
+            mesh->AddQuad(first, first + 1, first + 2, first + 3);
+        }
+    }
+    mesh->Apply();
+    return mesh;
+}
+
 // A death drops money a metre to the body's right; against a wall it lands on the open side, never inside it.
 TEST_F(People, ADropLandsClearOfTheWallTheBodyLiesAgainst) {
     struct Case {
         const char* what;
-        float wallAt;     // the wall's middle, metres to the right of the body
-        float thickness;  // its own, across
+        float wallAt;        // the wall's middle, metres to the right of the body
+        float thickness;     // its own, across
+        bool baked = false;  // a house as the city comes, one mesh: a shell that nothing overlaps inside
     };
     StartStreet();
     float x = -40;
-    for (const Case c : {Case{"no wall near", 6, 1}, Case{"a wall half a metre off", 0.9f, 1},
-                         Case{"lying half in a wall", 0.4f, 1.2f}}) {
+    for (const Case c :
+         {Case{"no wall near", 6, 1}, Case{"a wall half a metre off", 0.9f, 1},
+          Case{"lying half in a wall", 0.4f, 1.2f}, Case{"lying a hand off a house's front", 0.25f + 1.5f, 3, true}}) {
         SCOPED_TRACE(c.what);
         // Each one on his own stretch of the street, far from the last.
         const Vec3 at(x += 25, 0, 0);
@@ -953,7 +979,12 @@ TEST_F(People, ADropLandsClearOfTheWallTheBodyLiesAgainst) {
         engine::Object& wall = World().Create("wall");
         wall.SetPosition(at + right * c.wallAt + Vec3(0, 1.5f, 0));
         wall.SetRotation(walker.object->Rotation());
-        wall.Add<engine::BoxCollider>().SetSize({c.thickness, 3, 4});
+        const Vec3 size(c.thickness, 3, 4);
+        if (c.baked) {
+            wall.Add<engine::MeshCollider>().SetMesh(Shell(size));
+        } else {
+            wall.Add<engine::BoxCollider>().SetSize(size);
+        }
         Steps(1);
         walker.status->OnHit(DamageType::Instant, nullptr, 500, Vec3(0, 1, 0), Vec3(1, 0, 0));
         ASSERT_TRUE(walker.status->IsDead());

@@ -51,6 +51,12 @@ float ClearRun(engine::Physics& physics, const engine::Vec3& from, const engine:
     const engine::QueryOptions solid{.Mask = SolidForDrops(), .Triggers = engine::QueryTriggers::Ignore};
     float run = length;
     if (auto hit = physics.SphereCast({from, direction}, kDropClearance, length, solid)) run = hit->Distance - kDropGap;
+    // Nor does it see a face its ball starts against, a house front he lies at; a ray from his middle does. A house
+    // baked as one mesh is a shell, so past its face the ball's own check below finds nothing either, and the drop
+    // lay inside, out of the hero's reach.
+    if (auto hit = physics.Raycast({from, direction}, length + kDropClearance, solid)) {
+        run = std::min(run, hit->Distance - kDropClearance - kDropGap);
+    }
     run = std::max(run, 0.0f);
     // The sweep does not see what its ball starts in (the car that struck, a wall he lies against).
     if (!physics.OverlapSphere(from + direction * run, kDropClearance, solid).empty()) return 0;
