@@ -104,6 +104,10 @@ TEST_F(TrafficPlayTest, TheCrossingsChangeInTurnsAndTheTrafficWakesAfterTenSecon
         EXPECT_FALSE(green(avenue) && green(crossing)) << "both green after " << i * 0.5f << " s";
         EXPECT_NE(stopping(avenue), green(avenue));
         EXPECT_NE(stopping(crossing), green(crossing));
+        // The walkers over each light's lanes may go exactly while its cars have red.
+        for (const TrafficLight* light : {avenue, crossing})
+            EXPECT_EQ(light->Owner().Find("Walk")->ActiveSelf(), light->CurrentTrafficLight() == TrafficLightColor::Red)
+                << "walk signal after " << i * 0.5f << " s";
         avenueGreen += green(avenue) ? 1 : 0;
         crossingGreen += green(crossing) ? 1 : 0;
     }
