@@ -26,8 +26,6 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
-#include "game/camera/CameraManager.h"
-#include "game/camera/MultiCamera.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/explosions/Explosion.h"
@@ -518,17 +516,8 @@ TEST_F(PeoplePlay, ABlowAtAPasserByBeyondTheFistsReachStepsUpToHimByAStreetTreeA
         EXPECT_TRUE(flinched) << name << ": the struck man does not reel, but " << animator->CurrentStateName();
         Frames(6);
         // Seen from the street, time held, with the man and the hero side by side.
-        engine::Object& camera = game::CameraManager::Instance()->CameraStack->Owner();
-        const Vec3 was = camera.Position();
-        const engine::Quat turned = camera.Rotation();
-        World().Time().SetScale(0);
         const Vec3 middle = (made->Position() + hero->Position()) / 2.0f + engine::kUp * 1.1f;
-        const Vec3 eye = middle + out * 3.2f + engine::kUp * 0.3f;
-        camera.SetPose(eye, engine::LookRotation(engine::Normalized(middle - eye)));
-        Frames(1);
-        Screenshot("struck-" + name);
-        camera.SetPose(was, turned);
-        World().Time().SetScale(1);
+        ScreenshotFrom(middle + out * 3.2f + engine::kUp * 0.3f, middle, "struck-" + name);
         // He gives a little way from the blow, not into the hero.
         const Vec3 away = engine::Flat(struckAt - hero->Position());
         EXPECT_GT(engine::Dot(engine::Flat(made->Position() - struckAt), engine::Normalized(away)), 0.02f) << name;

@@ -39,9 +39,9 @@ double Now() {
 
 /// A snapshot of a set, so that what a visit does (a pool callback registering an entity, a return that
 /// unregisters one) cannot disturb the walk.
-template <class T>
-std::vector<engine::Ref<T>> Snapshot(const std::unordered_set<engine::Ref<T>>& set) {
-    return {set.begin(), set.end()};
+template <class Set>
+auto Snapshot(const Set& set) {
+    return std::vector(set.begin(), set.end());
 }
 
 engine::Routine DeInitLater(engine::Ref<RagdollStatus> ragdoll) {

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
@@ -266,15 +268,26 @@ TEST_F(DamageFixture, TheHerosDeathIsReportedOnceThoughTheFlagIsSetFirst) {
     EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(hero));
 }
 
-TEST(EntityRegistryTest, ClearingAroundAPointSurvivesReturnsThatRegisterOthers) {
+/// A game of nothing but a pool and the template of a civilian, "templates/Npc.yaml", for the registry's own cases.
+struct CiviliansGame {
+    CiviliansGame() {
+        folder.Write("templates/Npc.yaml", "components:\n  BaseStatusNPC: {Faction: Civilian}\n");
+        folder.Write("scenes/Game.yaml", "objects:\n  Managers: {components: {PoolManager: {}}}\n");
+        app = std::make_unique<engine::Application>(engine::ApplicationSettings{{folder.Path()}});
+        app->World().LoadScene("Game");
+        app->World().Frame(0.02f);
+    }
+    const engine::Template& Npc() const { return *app->Assets().Get<engine::Template>("templates/Npc.yaml"); }
+
     support::TempFolder folder;
-    folder.Write("templates/Npc.yaml", "components:\n  BaseStatusNPC: {Faction: Civilian}\n");
-    folder.Write("scenes/Game.yaml", "objects:\n  Managers: {components: {PoolManager: {}}}\n");
-    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
-    app.World().LoadScene("Game");
-    app.World().Frame(0.02f);
+    std::unique_ptr<engine::Application> app;
+};
+
+TEST(EntityRegistryTest, ClearingAroundAPointSurvivesReturnsThatRegisterOthers) {
+    const CiviliansGame game;
+    engine::Application& app = *game.app;
     auto& pool = PoolManager::Instance();
-    const auto& npc = *app.Assets().Get<engine::Template>("templates/Npc.yaml");
+    const auto& npc = game.Npc();
     EntityManager& registry = EntityManager::Instance();
     std::vector<BaseStatusNPC*> near;
     int born = 0;
@@ -298,6 +311,28 @@ TEST(EntityRegistryTest, ClearingAroundAPointSurvivesReturnsThatRegisterOthers) 
     EXPECT_EQ(born, 3 * 64);
     for (BaseStatusNPC* status : near) EXPECT_FALSE(pool.IsInUse(status->Owner()));
     EXPECT_TRUE(pool.IsInUse(far->Owner()));
+}
+
+// The people round a point are found, and so alarmed, in the order they came, whatever else was made between them:
+// walked in a hash order, a few more objects made at the start of a game changed who heard first and drew what from
+// the game's one random stream.
+TEST(EntityRegistryTest, ThePeopleRoundAPointAreFoundInTheOrderTheyCameHoweverManyThingsWereMadeBetween) {
+    for (const int between : {0, 1, 5, 13, 200}) {
+        SCOPED_TRACE(between);
+        const CiviliansGame game;
+        engine::Application& app = *game.app;
+        const auto& npc = game.Npc();
+        std::vector<BaseStatusNPC*> came;
+        for (int i = 0; i < 12; ++i) {
+            for (int j = 0; j < between; ++j) app.World().Create("Lamp").Add<HitEntity>();
+            auto* status = app.World().Instantiate(npc).Get<BaseStatusNPC>();
+            status->Owner().SetPosition({static_cast<float>(i), 0, 0});
+            status->Initialization(true, true);
+            came.push_back(status);
+        }
+        EXPECT_THAT(EntityManager::Instance().FindAllClosestNPCs(engine::kZero, 100, false),
+                    testing::ElementsAreArray(came));
+    }
 }
 
 // A vehicle's status sits on a child of it: the vehicle goes back whole; a far one stays out.
