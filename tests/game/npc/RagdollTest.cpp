@@ -258,6 +258,50 @@ TEST_F(RagdollFixture, ADeadBodyEndsItsRagdollWithItsDeathReportedOnce) {
     EXPECT_EQ(wakeUper->OriginHitEntity(), nullptr) << "the wake-up component forgot the body";
 }
 
+// The street kills a body lying by nobody's hand: the death is put down to whoever shot it, on its feet before a bump
+// laid it down or as it lay, and never to the one who shot the ragdoll's last body.
+TEST_F(RagdollFixture, ABodyTheStreetKillsIsTheKillOfWhoeverShotItNotOfWhoeverShotTheRagdollsLastBody) {
+    Player& hero = app.World().Create("Hero").Add<Player>();
+    engine::Object& street = app.World().Create("Street");
+    street.Layer = engine::layers::kTerrain;
+    auto& ground = street.Add<engine::BoxCollider>();
+    struct Case {
+        const char* what;
+        bool shotStanding, shotLying, lastBodyShot;
+        bool heros;
+    };
+    const Case cases[] = {
+        {"shot, then bumped down by nobody", true, false, false, true},
+        {"shot as it lay", false, true, false, true},
+        {"laid down by nobody where the hero shot the last body", false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        if (c.lastBodyShot) {
+            auto& last = app.World().Create("Last").Add<HitEntity>();
+            last.Health.Setup(100, 100);
+            wakeUper->Init(last.Owner(), 100, 100, Defence{}, Faction::Civilian);
+            status->OnHit(DamageType::Bullet, &hero, 10, engine::kZero, engine::kForward);
+            wakeUper->DeInitRagdoll(false, false, true);
+        }
+        auto& person = app.World().Create(c.what).Add<HitEntity>();
+        person.Health.Setup(100, 100);
+        if (c.shotStanding) person.OnHit(DamageType::Bullet, &hero, 30, engine::kZero, engine::kForward);
+        person.OnHit(DamageType::Collision, nullptr, 10, engine::kZero, engine::kForward);
+        wakeUper->Init(person.Owner(), 100, person.Health.Current, Defence{}, Faction::Civilian);
+        RagdollDamageReciever* chest = ragdoll->Find("metarig/hips/spine/chest")->Get<RagdollDamageReciever>();
+        ASSERT_NE(chest, nullptr);
+        if (c.shotLying) chest->OnHit(DamageType::Bullet, &hero, 10, chest->Owner().Position(), engine::kForward);
+        Run(0.3f);
+        engine::Contact contact;
+        contact.Other = &ground;
+        contact.RelativeVelocity = {0, 200, 0};
+        contact.Points = {{.Point = chest->Owner().Position(), .Normal = {0, 1, 0}}};
+        ContactOf::Enter(*chest, contact);
+        ASSERT_TRUE(person.IsDead()) << c.what;
+        EXPECT_EQ(person.Killer(), c.heros ? &hero : nullptr) << c.what;
+    }
+}
+
 TEST_F(RagdollFixture, TheRopeYanksTheHipsOfTheBoneItHoldsTowardsItsSourceAndLaysAGettingUpBodyDown) {
     wakeUper->Init(body->Owner(), 100, 60, Defence{}, Faction::Civilian);
     wakeUper->CurrentState = RagdollState::Animated;
