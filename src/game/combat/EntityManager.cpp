@@ -76,7 +76,7 @@ void EntityManager::UnregisterRagdoll(RagdollStatus* ragdoll) {
 void EntityManager::OnDeath(HitEntity* enemy) {
     if (!enemy) return;
     HitEntity* player = CurrentPlayer();
-    if (player && enemy->LastHitOwner == player) {
+    if (player && enemy->Killer() == player) {
         if (RelationOf(player->Faction, enemy->Faction) != Relations::Friendly) {
             if (LevelManager* levels = LevelManager::Instance()) {
                 levels->AddExperience(static_cast<int>(enemy->ExperienceForAKill), true);

@@ -271,7 +271,8 @@ void VehicleStatus::RemoveCameraIgnoreCollision() {
 
 void VehicleStatus::OnDie() {
     DrivableVehicle* vehicle = RootVehicle();
-    HitEntity* attacker = LastHitOwner.Get();
+    // A car shot to a wreck that then burns out, or crashes, is still its attacker's doing.
+    HitEntity* attacker = Killer();
     const bool playerInside = PlayerSitsIn(vehicle);
     if (vehicle && vehicle->CurrentDriver) {
         DriverStatus* driver = vehicle->CurrentDriver.Get();

@@ -209,6 +209,42 @@ TEST_F(DamageFixture, KillExperienceIsPaidOnceForTheHerosKillOfAStranger) {
     EXPECT_EQ(PlayerInfoManager::Experience() - before, 250);
 }
 
+// A death that comes by nobody's hand (the street a blow threw the body on, water, a fall) is put down to the last one
+// who hurt it, for ten seconds after his blow: the hero's kill pays, another's does not, nor one of a past life.
+TEST_F(DamageFixture, ADeathByNobodysHandIsTheKillOfTheLastOneWhoHurtItForTenSeconds) {
+    HitEntity& gangster = app->World().Create("Gangster").Add<HitEntity>();
+    gangster.Faction = Faction::Gang;
+    struct Case {
+        const char* what;
+        std::vector<HitEntity*> hurtBy;
+        float after;  ///< seconds from the last blow to the death
+        DamageType death;
+        bool reused;  ///< taken up again between the blows and the death
+        HitEntity* killer;
+        int paid;
+    };
+    const Case cases[] = {
+        {"thrown on the street", {hero}, 0.7f, DamageType::Collision, false, hero, 250},
+        {"drowned", {hero}, 9.5f, DamageType::Water, false, hero, 250},
+        {"long after the blow", {hero}, 10.5f, DamageType::Collision, false, nullptr, 0},
+        {"hurt by another since", {hero, &gangster}, 0.7f, DamageType::Collision, false, &gangster, 0},
+        {"hurt by nobody", {}, 0.7f, DamageType::Collision, false, nullptr, 0},
+        {"hurt in a past life", {hero}, 0.7f, DamageType::Collision, true, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        civilian->Initialization(true, true);
+        for (HitEntity* attacker : c.hurtBy) civilian->OnHit(DamageType::Bullet, attacker, 10, kZero, engine::kForward);
+        if (c.reused) civilian->Initialization(true, true);
+        const double blow = app->World().Time().Now();
+        while (app->World().Time().Now() - blow < c.after) app->World().Frame(1.0f / 20);
+        const int before = PlayerInfoManager::Experience();
+        civilian->OnHit(c.death, nullptr, 500, kZero, engine::kUp);
+        ASSERT_TRUE(civilian->IsDead()) << c.what;
+        EXPECT_EQ(PlayerInfoManager::Experience() - before, c.paid) << c.what;
+        EXPECT_EQ(civilian->Killer(), c.killer) << c.what;
+    }
+}
+
 TEST_F(DamageFixture, AReusedBodyForgetsItsDeathListenersAndTheAbilityThatKilledIt) {
     int deaths = 0;
     civilian->DiedEvent.Add(civilian, [&] { ++deaths; });
