@@ -26,6 +26,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
+#include "game/camera/CameraManager.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/explosions/Explosion.h"
