@@ -1446,6 +1446,28 @@ TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {
     EXPECT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 0.5f)) << "he stepped out at speed";
     Screenshot("thrown-out");
     EXPECT_GT(engine::Distance(hero->Position(), car.Position()), 1);
+
+    // Up again, he is his own: the leap's clip, cut short by the fall, holds him no longer. Held by it, he got up
+    // deaf to the stick and F lifted him only by the take-off's leap, to hang a few metres up.
+    auto* motor = hero->Get<game::AnimationController>();
+    ASSERT_TRUE(WaitFor([&] { return !player->CurrentRagdoll() && motor->AnimOnGround(); }, 15)) << "he never got up";
+    Seconds(0.5f);
+    EXPECT_FALSE(motor->IsGettingInOrOut()) << "still held by the leap's clip";
+    const auto flatFrom = [&](const Vec3& from) { return engine::Length(engine::Flat(hero->Position() - from)); };
+    Vec3 from = hero->Position();
+    Press(Key::W);
+    Seconds(1);
+    Release(Key::W);
+    EXPECT_GT(flatFrom(from), 1.5f) << "metres walked in a second of W";
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1)) << "F did not take him off";
+    Seconds(0.5f);
+    from = hero->Position();
+    Press(Key::W);
+    Seconds(1);
+    Release(Key::W);
+    Screenshot("flying-off");
+    EXPECT_GT(flatFrom(from), 5) << "metres flown in a second of W";
 }
 
 // Below 15 km/h the hero steps out on his feet and the car stops where he left it.
