@@ -1035,10 +1035,15 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenHeComesBack) {
     ASSERT_TRUE(prop->AlreadyDynamic()) << "the post stands; the taxi got to " << taxi->Position().x << ", "
                                         << taxi->Position().z << " at " << taxi->Speed() << " km/h";
     EXPECT_GT(impact, 30) << "km/h: not a fast car";
-    // He backs off the post, which the taxi may have carried along on its nose.
+    // He backs off the post, which the taxi may have carried along on its nose, and brings the taxi to a stand: struck
+    // cleanly, the post is down at once, and the taxi would still roll on at 30 km/h, too fast to step out of.
     Press(Key::S);
     const bool fell = WaitFor([&] { return engine::Dot(lamp->Up(), engine::kUp) < 0.9f; }, 3);
     Release(Key::S);
+    const Key brake = taxi->Speed() > 0 ? Key::S : Key::W;
+    Press(brake);
+    WaitFor([&] { return std::abs(taxi->Speed()) < 2; }, 4);
+    Release(brake);
     Seconds(0.5f);
     EXPECT_TRUE(fell) << "it did not fall";
     EXPECT_GT(engine::Distance(lamp->Position(), standing), 0.5f) << "it did not fall";

@@ -1291,6 +1291,51 @@ TEST_F(VehiclesPlayTest, SetAlightWithItsLastFewPointsTheCoupeBurnsLongEnoughToG
     EXPECT_FALSE(player->IsDead());
 }
 
+// At 40 km/h a tap of a steering key as long as a player's 0.8 s moves the coupe over by about a lane, where it swung
+// the car 25 degrees across the pavement into the shops; held at a corner's pace the key turns it on its tyres.
+TEST_F(VehiclesPlayTest, ATapOfDAtFortyMovesTheCoupeOverALaneAndDHeldTakesItRoundACorner) {
+    DrivableVehicle* coupe = OnTheAvenue("Coupe");
+    ASSERT_NE(coupe, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GetIn(*coupe));
+    const Vec3 ahead = engine::Normalized(engine::Flat(coupe->Forward()));
+    const Vec3 start = coupe->Position();
+    const auto turned = [&] { return engine::SignedAngle(ahead, engine::Flat(coupe->Forward()), engine::kUp); };
+    Hold(Key::W, true);
+    ASSERT_TRUE(WaitFor([&] { return coupe->Speed() >= 40; }, 8)) << coupe->Speed() << " km/h";
+    Hold(Key::W, false);
+    const float aside = engine::Dot(coupe->Position() - start, engine::Cross(engine::kUp, ahead));
+    Hold(Key::D, true);
+    Seconds(0.8f);
+    Hold(Key::D, false);
+    const float tapped = turned();
+    Seconds(1);
+    Screenshot("after-a-tap-of-d");
+    const float moved = engine::Dot(coupe->Position() - start, engine::Cross(engine::kUp, ahead)) - aside;
+    EXPECT_GT(tapped, 3) << "degrees: the tap did not steer";
+    EXPECT_LT(tapped, 15) << "degrees: a tap swung the car";
+    EXPECT_GT(moved, 1) << "metres over";
+    EXPECT_LT(moved, 6) << "metres over";
+
+    // Slowed to a corner's pace and the key held: round a quarter on its tyres, not sliding.
+    Hold(Key::S, true);
+    WaitFor([&] { return coupe->Speed() < 25; }, 4);
+    Hold(Key::S, false);
+    const float before = turned();
+    float slid = 0;
+    Hold(Key::D, true);
+    for (int frame = 0; frame < 60 * 3 && turned() - before < 90; ++frame) {
+        Hold(Key::W, coupe->Speed() < 25);
+        Frames(1);
+        const Vec3 velocity = engine::Flat(coupe->MainRigidbody()->Velocity());
+        if (engine::Length(velocity) > 2)
+            slid = std::max(slid, engine::Angle(velocity, engine::Flat(coupe->Forward())));
+    }
+    ReleaseAll();
+    Screenshot("round-a-corner-on-d");
+    EXPECT_GT(turned() - before, 80) << "degrees in three seconds of D";
+    EXPECT_LT(slid, 12) << "degrees it slid";
+}
+
 TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
     DrivableVehicle* parked = Parked("Jeep");
     ASSERT_NE(parked, nullptr);
