@@ -2326,6 +2326,37 @@ TEST_F(PowersInTheCity, ClimbingAShopFrontUnderItsAwningWTakesHimPastItOntoTheRo
     EXPECT_LT(engine::Dot(hero->Position() - wall->Point, out), 0) << "on the roof, in from the front";
 }
 
+// Under a shop's awning F and W with the view turned up take him up past it over the roofs: it holds only the camera,
+// so nothing over his head keeps him down.
+TEST_F(PowersInTheCity, UnderAShopsAwningFAndWTakeHimUpPastIt) {
+    PutHeroAt(hero->Position(), 270);
+    const auto wall = WallWestOf(hero->Position());
+    ASSERT_TRUE(wall.has_value());
+    auto& physics = App().State<engine::Physics>();
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const std::optional<Vec3> under = UnderAnAwning(physics, *wall);
+    ASSERT_TRUE(under.has_value()) << "no shop with an awning along the front";
+    const auto ground = physics.Raycast({*under + out * 0.6f + Vec3(0, 2, 0), engine::kDown}, 4,
+                                        {.Triggers = engine::QueryTriggers::Ignore});
+    ASSERT_TRUE(ground.has_value());
+    PutHeroAt(ground->Point + Vec3(0, 0.05f, 0), YawOf(out));
+    Seconds(0.3f);
+    const Vec3 start = hero->Position();
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 0.6f)) << "F takes off";
+    ASSERT_TRUE(AimAt(start + out * 8.0f + Vec3(0, 30, 0))) << "the view did not turn up";
+    Press(Key::W);
+    float highest = 0;
+    for (int frame = 0; frame < 4 * 60 && highest < 12; ++frame) {
+        Frames(1);
+        highest = std::max(highest, hero->Position().y - start.y);
+    }
+    Release(Key::W);
+    Screenshot("up-past-the-awning");
+    EXPECT_GT(highest, 12) << "metres risen from under the awning";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+}
+
 TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndSpaceJumpsHimOffTheWall) {
     Vec3 out = engine::kZero;
     engine::RaycastHit gable;
