@@ -2728,6 +2728,11 @@ TEST_F(VehiclesPlayTest, AFastCarTopplesABakedLampPostWhichStandsAgainWhenTheHer
     Press(Key::S);
     Seconds(1.5f);
     Release(Key::S);
+    // And brings the car to a stand: backing off at 15 km/h or more, he would be thrown out rather than step out.
+    const Key brake = car->Speed() > 0 ? Key::S : Key::W;
+    Press(brake);
+    WaitFor([&] { return std::abs(car->Speed()) < 2; }, 4);
+    Release(brake);
     EXPECT_GT(engine::Distance(lamp->Position(), standing), 0.5f) << "it did not fall";
     EXPECT_LT(engine::Dot(lamp->Owner().Up(), engine::kUp), 0.9f) << "it did not fall";
     Screenshot("toppled");
