@@ -2770,7 +2770,7 @@ TEST_F(VehiclesPlayTest, ACarDrivenFastIntoABenchBreaksItAndTheBenchStandsWholeW
     for (int frame = 0; frame < 10 * 60 && bench->Owner().ActiveSelf(); ++frame) {
         // Along the kerb, up onto it at the bench's road side, past the lamp post before it.
         impact = car->Speed();
-        DriveTowards(*car, standing - Vec3(0.6f, 0, 0), 75);
+        DriveTowards(*car, standing - Vec3(0.2f, 0, 0), 75);
     }
     Screenshot("into-the-bench");
     ASSERT_FALSE(bench->Owner().ActiveSelf()) << "the car at " << car->Position().x << ", " << car->Position().z
