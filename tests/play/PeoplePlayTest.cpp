@@ -129,6 +129,7 @@ protected:
         return found;
     }
     static constexpr float kNear = 15;
+    static constexpr float kTakenWithin = 2;  ///< metres from him that money he takes lies
     engine::Physics& Physics() const { return App().State<engine::Physics>(); }
 
     /// Walks him with the keys and the mouse, as a player would, until he is within `reach` of where `target` says,
@@ -800,14 +801,31 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     Frames(30);
     Screenshot("corpse");
     // Onto the money until he takes it: it may lie at the foot of a shop front, where walking on into the wall he
-    // would jump and climb it.
+    // would jump and climb it, or across the street, where the shots felled him as he ran: a second for every four
+    // metres of the way, and six more.
     Vec3 tookAt = hero->Position();
+    const float way = engine::Length(engine::Flat(where - hero->Position()));
+    // A passer-by's money that lay on his way is taken too; others go away meanwhile where he is not.
+    std::set<game::MoneyPickup*> others = moneyNow;
+    others.erase(drop);
+    int alsoTaken = 0;
+    const auto takenOnTheWay = [&] {
+        for (auto other = others.begin(); other != others.end();) {
+            if ((*other)->Owner().ActiveInHierarchy()) {
+                ++other;
+                continue;
+            }
+            alsoTaken += engine::Distance((*other)->Position(), hero->Position()) < kTakenWithin;
+            other = others.erase(other);
+        }
+    };
     const bool reached = WalkTo(
         [&] {
+            takenOnTheWay();
             if (drop->Owner().ActiveInHierarchy()) return where;
             return tookAt = hero->Position();
         },
-        0.3f, 6);
+        0.3f, 6 + way / 4);
     Screenshot("to-the-money");
     ASSERT_TRUE(reached) << "the hero walks onto the money: he stopped " << engine::Distance(hero->Position(), where)
                          << " m off, at " << player->Health.Current << " health, "
@@ -816,10 +834,9 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
                              : player->IsActiveAndEnabled()                        ? "on his feet"
                                                                                    : "knocked out");
     Frames(5);
+    takenOnTheWay();
     EXPECT_FALSE(drop->Owner().ActiveInHierarchy());
     // A passer-by's money that lay on his way pays too, as much again.
-    const int alsoTaken = static_cast<int>(std::ranges::count_if(
-        moneyNow, [&](game::MoneyPickup* other) { return other != drop && !other->Owner().ActiveInHierarchy(); }));
     const int gained = game::PlayerInfoManager::Money() - money;
     // a VIP earns up to 10 % more
     EXPECT_THAT(gained, testing::AllOf(testing::Ge(80 * (1 + alsoTaken)), testing::Le(132 * (1 + alsoTaken))));
@@ -1026,10 +1043,15 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenHeComesBack) {
     ASSERT_TRUE(prop->AlreadyDynamic()) << "the post stands; the taxi got to " << taxi->Position().x << ", "
                                         << taxi->Position().z << " at " << taxi->Speed() << " km/h";
     EXPECT_GT(impact, 30) << "km/h: not a fast car";
-    // He backs off the post, which the taxi may have carried along on its nose.
+    // He backs off the post, which the taxi may have carried along on its nose, and brings the taxi to a stand: struck
+    // cleanly, the post is down at once, and the taxi would still roll on at 30 km/h, too fast to step out of.
     Press(Key::S);
     const bool fell = WaitFor([&] { return engine::Dot(lamp->Up(), engine::kUp) < 0.9f; }, 3);
     Release(Key::S);
+    const Key brake = taxi->Speed() > 0 ? Key::S : Key::W;
+    Press(brake);
+    WaitFor([&] { return std::abs(taxi->Speed()) < 2; }, 4);
+    Release(brake);
     Seconds(0.5f);
     EXPECT_TRUE(fell) << "it did not fall";
     EXPECT_GT(engine::Distance(lamp->Position(), standing), 0.5f) << "it did not fall";

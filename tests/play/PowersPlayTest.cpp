@@ -533,6 +533,24 @@ protected:
              .Triggers = engine::QueryTriggers::Ignore});
     }
 
+    /// Puts him at the foot of a shop front across the avenue to the west, under the middle of one of its awnings
+    /// (which only the camera keeps out of), facing out from the front or into it; `front` is the front, `out` the way
+    /// out from it.
+    void StandUnderAnAwning(bool facingOut, engine::RaycastHit& front, Vec3& out) {
+        PutHeroAt(hero->Position(), 270);
+        const auto wall = WallWestOf(hero->Position());
+        ASSERT_TRUE(wall.has_value());
+        auto& physics = App().State<engine::Physics>();
+        out = engine::Normalized(engine::Flat(wall->Normal));
+        const std::optional<Vec3> under = UnderAnAwning(physics, *wall);
+        ASSERT_TRUE(under.has_value()) << "no shop with an awning along the front";
+        const auto ground = physics.Raycast({*under + out * 0.6f + Vec3(0, 2, 0), engine::kDown}, 4,
+                                            {.Triggers = engine::QueryTriggers::Ignore});
+        ASSERT_TRUE(ground.has_value());
+        PutHeroAt(ground->Point + Vec3(0, 0.05f, 0), YawOf(facingOut ? out : -out));
+        front = *wall;
+    }
+
     /// The roof of the building whose face is `face`, six metres in from the face.
     std::optional<engine::RaycastHit> RoofBehind(const engine::RaycastHit& face) const {
         return App().State<engine::Physics>().Raycast(
@@ -2290,19 +2308,11 @@ TEST_F(PowersInTheCity, ClimbingAFreightShedsLongWallWTakesHimOutRoundTheEaveOnt
 }
 
 TEST_F(PowersInTheCity, ClimbingAShopFrontUnderItsAwningWTakesHimPastItOntoTheRoof) {
-    // The houses across the avenue to the west have shops with awnings, which only the camera keeps out of. He stands
-    // at the foot of the front under the middle of one and climbs.
-    PutHeroAt(hero->Position(), 270);
-    const auto wall = WallWestOf(hero->Position());
-    ASSERT_TRUE(wall.has_value());
-    auto& physics = App().State<engine::Physics>();
-    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
-    const std::optional<Vec3> under = UnderAnAwning(physics, *wall);
-    ASSERT_TRUE(under.has_value()) << "no shop with an awning along the front";
-    const auto ground = physics.Raycast({*under + out * 0.6f + Vec3(0, 2, 0), engine::kDown}, 4,
-                                        {.Triggers = engine::QueryTriggers::Ignore});
-    ASSERT_TRUE(ground.has_value());
-    PutHeroAt(ground->Point + Vec3(0, 0.05f, 0), YawOf(-out));
+    // He stands at the foot of the front under the middle of an awning and climbs.
+    engine::RaycastHit front;
+    Vec3 out;
+    ASSERT_NO_FATAL_FAILURE(StandUnderAnAwning(false, front, out));
+    const auto wall = &front;
     Seconds(0.3f);
     Press(Key::W);
     Seconds(0.3f);
@@ -2324,6 +2334,29 @@ TEST_F(PowersInTheCity, ClimbingAShopFrontUnderItsAwningWTakesHimPastItOntoTheRo
     Screenshot("on-the-shops-roof");
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
     EXPECT_LT(engine::Dot(hero->Position() - wall->Point, out), 0) << "on the roof, in from the front";
+}
+
+// Under a shop's awning F and W with the view turned up take him up past it over the roofs: it holds only the camera,
+// so nothing over his head keeps him down.
+TEST_F(PowersInTheCity, UnderAShopsAwningFAndWTakeHimUpPastIt) {
+    engine::RaycastHit front;
+    Vec3 out;
+    ASSERT_NO_FATAL_FAILURE(StandUnderAnAwning(true, front, out));
+    Seconds(0.3f);
+    const Vec3 start = hero->Position();
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 0.6f)) << "F takes off";
+    ASSERT_TRUE(AimAt(start + out * 8.0f + Vec3(0, 30, 0))) << "the view did not turn up";
+    Press(Key::W);
+    float highest = 0;
+    for (int frame = 0; frame < 4 * 60 && highest < 12; ++frame) {
+        Frames(1);
+        highest = std::max(highest, hero->Position().y - start.y);
+    }
+    Release(Key::W);
+    Screenshot("up-past-the-awning");
+    EXPECT_GT(highest, 12) << "metres risen from under the awning";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
 }
 
 TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndSpaceJumpsHimOffTheWall) {

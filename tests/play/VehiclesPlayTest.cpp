@@ -1291,6 +1291,51 @@ TEST_F(VehiclesPlayTest, SetAlightWithItsLastFewPointsTheCoupeBurnsLongEnoughToG
     EXPECT_FALSE(player->IsDead());
 }
 
+// At 40 km/h a tap of a steering key as long as a player's 0.8 s moves the coupe over by about a lane, where it swung
+// the car 25 degrees across the pavement into the shops; held at a corner's pace the key turns it on its tyres.
+TEST_F(VehiclesPlayTest, ATapOfDAtFortyMovesTheCoupeOverALaneAndDHeldTakesItRoundACorner) {
+    DrivableVehicle* coupe = OnTheAvenue("Coupe");
+    ASSERT_NE(coupe, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GetIn(*coupe));
+    const Vec3 ahead = engine::Normalized(engine::Flat(coupe->Forward()));
+    const Vec3 start = coupe->Position();
+    const auto turned = [&] { return engine::SignedAngle(ahead, engine::Flat(coupe->Forward()), engine::kUp); };
+    Hold(Key::W, true);
+    ASSERT_TRUE(WaitFor([&] { return coupe->Speed() >= 40; }, 8)) << coupe->Speed() << " km/h";
+    Hold(Key::W, false);
+    const float aside = engine::Dot(coupe->Position() - start, engine::Cross(engine::kUp, ahead));
+    Hold(Key::D, true);
+    Seconds(0.8f);
+    Hold(Key::D, false);
+    const float tapped = turned();
+    Seconds(1);
+    Screenshot("after-a-tap-of-d");
+    const float moved = engine::Dot(coupe->Position() - start, engine::Cross(engine::kUp, ahead)) - aside;
+    EXPECT_GT(tapped, 3) << "degrees: the tap did not steer";
+    EXPECT_LT(tapped, 15) << "degrees: a tap swung the car";
+    EXPECT_GT(moved, 1) << "metres over";
+    EXPECT_LT(moved, 6) << "metres over";
+
+    // Slowed to a corner's pace and the key held: round a quarter on its tyres, not sliding.
+    Hold(Key::S, true);
+    WaitFor([&] { return coupe->Speed() < 25; }, 4);
+    Hold(Key::S, false);
+    const float before = turned();
+    float slid = 0;
+    Hold(Key::D, true);
+    for (int frame = 0; frame < 60 * 3 && turned() - before < 90; ++frame) {
+        Hold(Key::W, coupe->Speed() < 25);
+        Frames(1);
+        const Vec3 velocity = engine::Flat(coupe->MainRigidbody()->Velocity());
+        if (engine::Length(velocity) > 2)
+            slid = std::max(slid, engine::Angle(velocity, engine::Flat(coupe->Forward())));
+    }
+    ReleaseAll();
+    Screenshot("round-a-corner-on-d");
+    EXPECT_GT(turned() - before, 80) << "degrees in three seconds of D";
+    EXPECT_LT(slid, 12) << "degrees it slid";
+}
+
 TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
     DrivableVehicle* parked = Parked("Jeep");
     ASSERT_NE(parked, nullptr);
@@ -1446,6 +1491,28 @@ TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {
     EXPECT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 0.5f)) << "he stepped out at speed";
     Screenshot("thrown-out");
     EXPECT_GT(engine::Distance(hero->Position(), car.Position()), 1);
+
+    // Up again, he is his own: the leap's clip, cut short by the fall, holds him no longer. Held by it, he got up
+    // deaf to the stick and F lifted him only by the take-off's leap, to hang a few metres up.
+    auto* motor = hero->Get<game::AnimationController>();
+    ASSERT_TRUE(WaitFor([&] { return !player->CurrentRagdoll() && motor->AnimOnGround(); }, 15)) << "he never got up";
+    Seconds(0.5f);
+    EXPECT_FALSE(motor->IsGettingInOrOut()) << "still held by the leap's clip";
+    const auto flatFrom = [&](const Vec3& from) { return engine::Length(engine::Flat(hero->Position() - from)); };
+    Vec3 from = hero->Position();
+    Press(Key::W);
+    Seconds(1);
+    Release(Key::W);
+    EXPECT_GT(flatFrom(from), 1.5f) << "metres walked in a second of W";
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1)) << "F did not take him off";
+    Seconds(0.5f);
+    from = hero->Position();
+    Press(Key::W);
+    Seconds(1);
+    Release(Key::W);
+    Screenshot("flying-off");
+    EXPECT_GT(flatFrom(from), 5) << "metres flown in a second of W";
 }
 
 // Below 15 km/h the hero steps out on his feet and the car stops where he left it.
@@ -2661,6 +2728,11 @@ TEST_F(VehiclesPlayTest, AFastCarTopplesABakedLampPostWhichStandsAgainWhenTheHer
     Press(Key::S);
     Seconds(1.5f);
     Release(Key::S);
+    // And brings the car to a stand: backing off at 15 km/h or more, he would be thrown out rather than step out.
+    const Key brake = car->Speed() > 0 ? Key::S : Key::W;
+    Press(brake);
+    WaitFor([&] { return std::abs(car->Speed()) < 2; }, 4);
+    Release(brake);
     EXPECT_GT(engine::Distance(lamp->Position(), standing), 0.5f) << "it did not fall";
     EXPECT_LT(engine::Dot(lamp->Owner().Up(), engine::kUp), 0.9f) << "it did not fall";
     Screenshot("toppled");
@@ -2698,7 +2770,7 @@ TEST_F(VehiclesPlayTest, ACarDrivenFastIntoABenchBreaksItAndTheBenchStandsWholeW
     for (int frame = 0; frame < 10 * 60 && bench->Owner().ActiveSelf(); ++frame) {
         // Along the kerb, up onto it at the bench's road side, past the lamp post before it.
         impact = car->Speed();
-        DriveTowards(*car, standing - Vec3(0.6f, 0, 0), 75);
+        DriveTowards(*car, standing - Vec3(0.2f, 0, 0), 75);
     }
     Screenshot("into-the-bench");
     ASSERT_FALSE(bench->Owner().ActiveSelf()) << "the car at " << car->Position().x << ", " << car->Position().z

@@ -40,6 +40,29 @@ TEST(CarRulesTest, ThrottleAgainstTheRollBrakesAndTheLimitNeverBlocksBraking) {
     EXPECT_TRUE(car::MayDrive(-50, 1, 100, 50)) << "forward while rolling back at the cap";
 }
 
+// The driver's steering: at a corner's pace a key held turns the wheels to the lock in about a third of a second, at a
+// cruise in about a second; let go they are straight in a fifth, and across to the other lock they first come
+// straight at that quicker rate; a stick's half push is held.
+TEST(CarRulesTest, TheDriversSteeringTurnsInQuickAtACornersPaceSlowAtACruiseAndLetsGoInAFifth) {
+    struct Case {
+        float kmh, from, input, seconds, reached;
+    };
+    const Case cases[] = {
+        {10, 0, 1, 0.175f, 0.5f}, {10, 0, 1, 0.35f, 1},         {10, 0, 1, 2, 1},
+        {60, 0, 1, 0.45f, 0.5f},  {60, 0, 1, 0.9f, 1},          {60, 1, 0, 0.1f, 0.5f},
+        {10, 1, 0, 0.2f, 0},      {10, 1, -1, 0.2f, 0},         {60, 1, -1, 0.65f, -0.5f},
+        {10, 0, -0.5f, 1, -0.5f}, {10, -1, -0.5f, 0.1f, -0.5f},
+    };
+    constexpr float kFrame = 1.0f / 60;
+    for (const Case& one : cases) {
+        float steer = one.from;
+        for (int frame = 0; frame < static_cast<int>(std::lround(one.seconds / kFrame)); ++frame)
+            steer = car::SteerToward(steer, one.input, kFrame, one.kmh);
+        EXPECT_NEAR(steer, one.reached, 0.05f)
+            << one.kmh << " km/h, " << one.from << " to " << one.input << " for " << one.seconds << " s";
+    }
+}
+
 TEST(CarRulesTest, AtTheLimitTheWheelsGetNoMotorTorque) {
     // A torque left from the step before would keep driving a car whose throttle is released.
     const car::WheelTorques limited = car::WheelTorque(false, false, 1, 600, 800000, 4);
