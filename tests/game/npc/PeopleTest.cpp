@@ -503,6 +503,46 @@ TEST_F(People, AFighterComingUpToStrikeStopsAtArmsLengthAndStrikesFromThere) {
     EXPECT_LT(victim.status->Health.Current, healthAtArmsLength) << "never struck her from there";
 }
 
+// Nor does he let her come inside his reach as he strikes: she steps up against him and he steps back to arm's
+// length, striking her still. Standing his ground, his swing went into her chest.
+TEST_F(People, AFighterStrikingAFoeWhoStepsInsideHisReachStepsBackToArmsLength) {
+    StartStreet();
+    const Fight fight = ThugOnto({0, 0, 8});
+    const Person& thug = fight.thug;
+    const Person& victim = fight.victim;
+    SmartHumanoidController* smart = fight.smart;
+    ASSERT_NE(smart, nullptr);
+    const float armsLength = smart->ArmsLength();
+    const auto apart = [&] {
+        const Vec3 from = thug.object->Position();
+        return engine::Distance(victim.object->Get<engine::Collider>()->WorldBounds().ClosestPoint(from), from);
+    };
+    const auto melee = [&] { return smart->WeaponController->CurrentArchetype() == WeaponArchetype::Melee; };
+    // Out of rounds and come up to her.
+    for (int step = 0; step < 900 && !(melee() && apart() < armsLength + 0.1f); ++step) {
+        victim.object->SetPosition({0, 0, 8});
+        Steps(1);
+    }
+    ASSERT_TRUE(melee()) << "never out of rounds";
+    ASSERT_LT(apart(), armsLength + 0.1f) << "never came up to her";
+    // She steps against him, and stands there.
+    const Vec3 in = engine::Normalized(engine::Flat(thug.object->Position() - Vec3(0, 0, 8)));
+    const Vec3 close = engine::Flat(thug.object->Position()) - in * 0.65f;
+    const float health = victim.status->Health.Current;
+    float farthest = 0;
+    Vec3 at = victim.object->Position();
+    // Until she has stood there a second: his blows knock her out soon after.
+    for (int step = 0; step < 90; ++step) {
+        at += engine::ClampLength(close - at, 2 * engine::Time::kStep);
+        victim.object->SetPosition(at);
+        Steps(1);
+        farthest = std::max(farthest, apart());
+    }
+    EXPECT_GT(apart(), armsLength - 0.1f) << "he stood " << apart() << " m from her, his reach inside her";
+    EXPECT_LT(farthest, armsLength + 0.25f) << "he backed off " << farthest << " m from her";
+    EXPECT_LT(victim.status->Health.Current, health) << "never struck her once she stood close";
+}
+
 // Nor does he run into somebody else on his way: a bystander standing by his line to his victim he passes round at
 // arm's length, and comes up to his victim all the same. Run through, the people he passed had his fists in them.
 TEST_F(People, AFighterOnHisWayPassesABystanderRoundAtArmsLength) {

@@ -667,6 +667,23 @@ engine::Vec3 SmartHumanoidController::PassPeopleBy(engine::Vec3 direction) const
     return direction;
 }
 
+engine::Vec3 SmartHumanoidController::GroundToGive() const {
+    // Its blow swings out to arm's length: a foe who comes inside it as it winds up, running into a robot that
+    // stood still for its smash, took its raised forearm into his chest. It steps back as it swings, facing him,
+    // so that the blow lands on him, not in him.
+    HitEntity* target = enemyTarget.Get();
+    const float reach = ArmsLength();
+    const float delta = World().Time().Delta();
+    if (target == nullptr || !rootTransform || reach <= 0 || delta <= 0 ||
+        (currentAttackState.MeleeAttackState == MeleeAttackState::None &&
+         !(AnimationController && AnimationController->Strikes())))
+        return engine::kZero;
+    const engine::Vec3 away = engine::Flat(rootTransform->Position() - ClosestPointOf(*target));
+    const float distance = engine::Length(away);
+    if (distance < 1e-3f || distance >= reach) return engine::kZero;
+    return away / distance * std::min(kGivesGroundAt, (reach - distance) / delta);
+}
+
 bool LiesDown(const HitEntity* target) {
     // The player's lying body stands for him while he may get up, and is fought as he would be.
     if (dynamic_cast<const RagdollStatus*>(target) || dynamic_cast<const RagdollDamageReciever*>(target)) return true;
@@ -842,6 +859,7 @@ void SmartHumanoidController::ProceedMove() {
     input.SmoothAimRotation = true;
     input.AimTurn = true;
     input.AttackState = currentAttackState;
+    input.GiveGround = moveToDestination ? engine::kZero : GroundToGive();
     if (AnimationController) AnimationController->Move(input);
     DropSensorStatus();
 }

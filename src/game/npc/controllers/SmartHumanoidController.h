@@ -107,6 +107,9 @@ public:
     /// to pass one round: about a stride at a run.
     static constexpr float kChestHeight = 1;
     static constexpr float kPassingRoom = 0.5f;
+    /// Metres a second at most that it steps back from a foe come inside its arm's length as it strikes: as fast as
+    /// the hero runs into it.
+    static constexpr float kGivesGroundAt = 4;
 
     static void Describe(engine::Fields<SmartHumanoidController>& fields);
 
@@ -148,6 +151,8 @@ protected:
     void KeepArmsLength();
     /// `direction` turned round every other person within arm's length ahead, and away from one too near.
     engine::Vec3 PassPeopleBy(engine::Vec3 direction) const;
+    /// The step back, metres a second, that takes it out to arm's length from a foe inside it while it strikes.
+    engine::Vec3 GroundToGive() const;
     /// Notes whether the player's camera shows it now, for `MayStrike`.
     void WatchForThePlayersEye();
     void OnStep() override;
