@@ -612,9 +612,10 @@ void SmartHumanoidController::OnFrame() {
     if (AnimationController && AnimationController->CantMove()) return;
     Owner().SetLocalPose(engine::kZero, engine::kIdentity);
     currentAttackState = WeaponController ? WeaponController->UpdateAttackState(attackEnemy) : AttackState{};
-    // No blow, nor a robot's smash, for a foe who lies knocked down: each would throw him down again before he
-    // could rise, for as long as he lived. He is struck again a moment after he is up.
-    if (currentAttackState.MeleeAttackState != MeleeAttackState::None &&
+    // A robot strikes no blow, nor smashes, at a foe who lies knocked down: the first wave would throw him down
+    // again before he could rise, for as long as he lived. It strikes again a moment after he is up. Officers and
+    // gangsters strike whom they fight, lying or standing.
+    if (WaitsToBeSeen && currentAttackState.MeleeAttackState != MeleeAttackState::None &&
         SparedABlow(enemyTarget.Get(), World().Time().Now())) {
         currentAttackState.MeleeAttackState = MeleeAttackState::None;
         currentAttackState.CanAttack = false;
