@@ -641,6 +641,54 @@ TEST_F(People, AFighterThatWaitsToBeSeenShootsOnlyOnceNoticedAndStopsWhenTheCame
     }
 }
 
+// A moment after the hero has got up, a robot, a fighter that waits to be seen, holds its bat up close to him: struck
+// the moment he stood, he was thrown down time after time and never stood free. A thug strikes him then as at any
+// other time, and the robot strikes him once he has stood long enough.
+TEST_F(People, OnlyARobotSparesTheHeroJustUpItsBlows) {
+    StartStreet();
+    Player& player = HeroAtTheRules();
+    engine::Object& hero = player.Owner();
+    hero.Layer = engine::LayerNamed("Character");
+    auto& capsule = hero.Add<engine::CapsuleCollider>();
+    capsule.SetRadius(0.3f);
+    capsule.SetHeight(1.8f);
+    capsule.SetCenter({0, 0.9f, 0});
+    player.MainCollider = &capsule;
+    player.Ragdoll = app->Assets().Get<engine::Template>("templates/ragdoll.yaml");
+    player.RagdollWakeUper = player.Ragdoll;
+    struct Case {
+        const char* fighter;
+        bool justUp;
+        bool struck;
+    };
+    for (const Case& c : {Case{"batbot", false, true}, Case{"thug", true, true}, Case{"batbot", true, false}}) {
+        const std::string what = fmt::format("{} at him {}", c.fighter, c.justUp ? "just up" : "up long since");
+        hero.SetPosition({0, 0, 1.5f});
+        player.Health.Set(player.Health.Max);
+        if (c.justUp) {
+            ASSERT_NE(player.ReplaceOnRagdoll(true), nullptr);
+            player.ClearCurrentRagdoll();
+            hero.SetActive(true);
+        }
+        const float full = player.Health.Current;
+        const Person fighter = Take(c.fighter);
+        fighter.npc->OnAlarm(&player);
+        ASSERT_NE(Smart(fighter), nullptr) << what;
+        bool heldTheBat = false;
+        for (int step = 0; step < 150; ++step) {
+            hero.SetPosition({0, 0, 1.5f});
+            Steps(1);
+            heldTheBat = heldTheBat || Smart(fighter)->WeaponController->CurrentArchetype() == WeaponArchetype::Melee;
+        }
+        if (c.justUp) {
+            ASSERT_LT(World().Time().Now() - player.RoseAt(), kRiseGrace) << what;
+        }
+        EXPECT_TRUE(heldTheBat) << what;
+        EXPECT_EQ(player.Health.Current < full, c.struck) << what << ": health " << player.Health.Current;
+        Pool().ReturnToPool(fighter.object);
+    }
+}
+
 // A friend in the line of fire holds the shot back; the fighter steps sideways, facing its target, until the line is
 // clear, and then shoots. A body that only played the side step on the spot would never get its shot.
 TEST_F(People, AFighterWhoseShotAFriendBlocksStepsAsideUntilTheLineIsClearThenShoots) {

@@ -56,6 +56,13 @@ void Erase(std::vector<engine::Ref<HitEntity>>& list, const HitEntity* entity) {
     std::erase_if(list, [entity](const auto& entry) { return entry.Get() == entity; });
 }
 
+/// Whether the camera fades any part of `body`, as it does a body standing before its lens or beside it: a
+/// see-through shape, not a body the player can have noticed.
+bool FadedByTheCamera(const engine::Object& body) {
+    return std::ranges::any_of(body.FindAllInChildren<engine::Renderer>(),
+                               [](const engine::Renderer* drawn) { return drawn->Alpha() < kShownWhole; });
+}
+
 bool IsPlayer(const HitEntity* entity) {
     return dynamic_cast<const Player*>(entity) != nullptr;
 }
@@ -590,8 +597,7 @@ void SmartHumanoidController::WatchForThePlayersEye() {
     if (!WaitsToBeSeen || !enemyTarget || !currentStatus) return;
     // Come round to his back, between him and the camera, it is a see-through shape at the lens: a moment after it
     // was seen before him, a robot so struck a newcomer from where he could not see it.
-    beforeTheLens = std::ranges::any_of(rootTransform->FindAllInChildren<engine::Renderer>(),
-                                        [](const engine::Renderer* drawn) { return drawn->Alpha() < kShownWhole; });
+    beforeTheLens = FadedByTheCamera(*rootTransform);
     if (!ShownToThePlayer(*rootTransform, rootTransform->Position() + currentStatus->NPCShootVectorOffset(),
                           AnimationController ? AnimationController->GroundMask() : engine::LayerMask{}))
         return;
@@ -612,9 +618,10 @@ void SmartHumanoidController::OnFrame() {
     if (AnimationController && AnimationController->CantMove()) return;
     Owner().SetLocalPose(engine::kZero, engine::kIdentity);
     currentAttackState = WeaponController ? WeaponController->UpdateAttackState(attackEnemy) : AttackState{};
-    // No blow, nor a robot's smash, for a foe who lies knocked down: each would throw him down again before he
-    // could rise, for as long as he lived. He is struck again a moment after he is up.
-    if (currentAttackState.MeleeAttackState != MeleeAttackState::None &&
+    // A robot strikes no blow, nor smashes, at a foe who lies knocked down: the first wave would throw him down
+    // again before he could rise, for as long as he lived. It strikes again a moment after he is up. Officers and
+    // gangsters strike whom they fight, lying or standing.
+    if (WaitsToBeSeen && currentAttackState.MeleeAttackState != MeleeAttackState::None &&
         SparedABlow(enemyTarget.Get(), World().Time().Now())) {
         currentAttackState.MeleeAttackState = MeleeAttackState::None;
         currentAttackState.CanAttack = false;
@@ -701,10 +708,8 @@ bool ShownToThePlayer(const engine::Object& body, const engine::Vec3& chest, eng
     const engine::Camera* camera = engine::Camera::Main();
     if (camera == nullptr) return true;
     const engine::Vec3 eye = camera->Owner().Position();
-    // Faded by the camera as it stands before the lens or beside it, it is a see-through shape, not a body he can
-    // have noticed: a robot counted seen so smashed a newcomer with nothing of it in his picture but that.
-    for (const engine::Renderer* drawn : body.FindAllInChildren<engine::Renderer>())
-        if (drawn->Alpha() < kShownWhole) return false;
+    // A robot counted seen when faded so smashed a newcomer with nothing of it in his picture but that.
+    if (FadedByTheCamera(body)) return false;
     auto& physics = engine::App().State<engine::Physics>();
     // Its chest and its head, each in the picture and in the clear. People stand in the way too, the hero first of
     // all: the camera looks over his shoulder, and a body far off hides wholly behind his head. The cast is fattened
