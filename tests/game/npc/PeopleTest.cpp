@@ -543,30 +543,46 @@ TEST_F(People, AFighterStrikingAFoeWhoStepsInsideHisReachStepsBackToArmsLength) 
     EXPECT_LT(victim.status->Health.Current, health) << "never struck her once she stood close";
 }
 
-// Nor does he run into somebody else on his way: a bystander standing by his line to his victim he passes round at
-// arm's length, and comes up to his victim all the same. Run through, the people he passed had his fists in them.
-TEST_F(People, AFighterOnHisWayPassesABystanderRoundAtArmsLength) {
+// On his way round the hero to be seen, a fighter does not run into him or anybody else: one standing by his line he
+// passes round at arm's length, the nearer way; one he already stands within arm's length of he steps away from; one
+// behind him or far off leaves his way as it was. Run through, the people he passed had his fists in them.
+TEST_F(People, AFighterGoingRoundToBeSeenPassesPeopleRoundAtArmsLength) {
     StartStreet();
     const auto [thug, victim, smart] = ThugOnto({0, 0, 8});
     ASSERT_NE(smart, nullptr);
-    const Person bystander = Take("civilian", {0.4f, 0, 4});
+    const Person bystander = Take("civilian", {0, 0, -20});
     ASSERT_NE(bystander.object, nullptr);
-    const float armsLength = smart->ArmsLength();
-    const auto apart = [](const Person& person, const Vec3& from) {
-        return engine::Distance(person.object->Get<engine::Collider>()->WorldBounds().ClosestPoint(from), from);
+    const float reach = smart->ArmsLength();
+    ASSERT_GT(reach, 0.5f);
+    struct Case {
+        const char* what;
+        Vec3 at;      ///< where the bystander stands; the fighter is at the origin, making along +z
+        bool turned;  ///< his way is turned from straight on
+        float aside;  ///< the sign his way takes across x, 0 when it keeps straight on
+        bool backs;   ///< his way leads back from the bystander
     };
-    float nearest = engine::kInfinity;
-    float nearestVictim = engine::kInfinity;
-    for (int step = 0; step < 900; ++step) {
-        victim.object->SetPosition({0, 0, 8});
-        bystander.object->SetPosition({0.4f, 0, 4});
+    for (const Case& c :
+         {Case{"by his line ahead", {0.35f, 0, reach + 0.3f}, true, -1, false},
+          Case{"within arm's length ahead", {0.35f, 0, 0.6f}, true, -1, true},
+          Case{"behind him", {0, 0, -1.2f}, false, 0, false}, Case{"far ahead", {0, 0, reach + 3}, false, 0, false}}) {
+        SCOPED_TRACE(c.what);
+        thug.object->SetPosition(engine::kZero);
+        bystander.object->SetPosition(c.at);
         Steps(1);
-        nearest = std::min(nearest, apart(bystander, thug.object->Position()));
-        nearestVictim = std::min(nearestVictim, apart(victim, thug.object->Position()));
+        thug.object->SetPosition(engine::kZero);
+        bystander.object->SetPosition(c.at);
+        const Vec3 way = smart->PassPeopleBy({0, 0, 1});
+        EXPECT_NEAR(engine::Length(way), 1, 1e-3f);
+        if (!c.turned) {
+            EXPECT_NEAR(way.z, 1, 1e-3f) << way.x;
+            continue;
+        }
+        EXPECT_LT(way.z, 0.99f) << "kept straight on into him";
+        EXPECT_GT(way.x * c.aside, 0.1f) << "went round him the far way: " << way.x;
+        if (c.backs) {
+            EXPECT_LT(way.z, 0) << "walked on into him";
+        }
     }
-    ASSERT_EQ(smart->WeaponController->CurrentArchetype(), WeaponArchetype::Melee) << "never out of rounds";
-    EXPECT_LT(nearestVictim, armsLength + 0.1f) << "never came up to his victim";
-    EXPECT_GT(nearest, armsLength - 0.25f) << "came " << nearest << " m up to the bystander";
 }
 
 // A fighter that waits to be seen shoots only while the player's camera shows it: never from behind the camera, not

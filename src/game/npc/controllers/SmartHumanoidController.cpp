@@ -646,17 +646,16 @@ void SmartHumanoidController::KeepArmsLength() {
 engine::Vec3 SmartHumanoidController::PassPeopleBy(engine::Vec3 direction) const {
     // Its way runs through people as if they were not there: a robot making for a spot before the hero's eyes ran
     // into him from behind and along his side for a second, its swinging fists in his chest. Those it would come
-    // within arm's length of, it passes round instead, and one it stands too near it steps away from. Its foe it
-    // comes up to, unless it only goes round him to be seen.
+    // within arm's length of, it passes round instead, and one it stands too near it steps away from. Only that way
+    // round is steered so: on its way to strike, the fight's own jostle is left as it was.
     const float reach = ArmsLength();
     const BaseNPC* npc = currentControlledNpc.Get();
     if (reach <= 0 || npc == nullptr || !rootTransform || engine::SqrLength(direction) < 1e-6f) return direction;
     const engine::Vec3 position = rootTransform->Position();
-    const HitEntity* foe = goesRoundToBeSeen ? nullptr : enemyTarget.Get();
     for (engine::Collider* body : engine::App().State<engine::Physics>().OverlapSphere(
              position + engine::Vec3(0, kChestHeight, 0), reach + kPassingRoom + kChestHeight,
              {.Mask = engine::MaskOf(engine::layers::kCharacter), .Triggers = engine::QueryTriggers::Ignore})) {
-        if (body->Owner().IsChildOf(npc->Owner()) || (foe && body->Owner().IsChildOf(foe->Owner()))) continue;
+        if (body->Owner().IsChildOf(npc->Owner())) continue;
         const engine::Bounds bounds = body->WorldBounds();
         engine::Vec3 toward = engine::Flat(bounds.ClosestPoint(position) - position);
         if (engine::SqrLength(toward) < 1e-6f) toward = engine::Flat(bounds.Center() - position);
@@ -826,7 +825,7 @@ void SmartHumanoidController::ProceedMove() {
             if (engine::SqrLength(flat) > 1e-6f) {
                 direction = FilteredDirection(engine::Normalized(flat));
                 if (!attackEnemy) direction = CalculateMoveVectorWithObstaclesAvoid(direction, true, EvadeTime);
-                direction = PassPeopleBy(direction);
+                if (goesRoundToBeSeen) direction = PassPeopleBy(direction);
                 speed = moveSpeed;
                 lookPoint = position + direction + engine::Vec3(0, TargetHeightOffset, 0);
             }

@@ -139,6 +139,9 @@ public:
     bool MayStrike() const;
     bool MoveToDestination() const { return moveToDestination; }
     float MoveSpeed() const { return moveSpeed; }
+    /// `direction` turned round every other person within arm's length ahead, and away from one too near: its way
+    /// round the hero to be seen.
+    engine::Vec3 PassPeopleBy(engine::Vec3 direction) const;
     /// How far from a body's surface its blow reaches.
     float ArmsLength() const { return MeleeAttackDistance - 2; }
     bool ChangeOnDummy() const { return changeOnDummy; }
@@ -150,8 +153,6 @@ protected:
     void OnCreate() override;
     /// Stops it at arm's length from its foe, measured every frame: its way is set only at the slow tick.
     void KeepArmsLength();
-    /// `direction` turned round every other person within arm's length ahead, and away from one too near.
-    engine::Vec3 PassPeopleBy(engine::Vec3 direction) const;
     /// The step back, metres a second, that takes it out to arm's length from a foe inside it while it strikes.
     engine::Vec3 GroundToGive() const;
     /// Notes whether the player's camera shows it now, for `MayStrike`.
