@@ -886,6 +886,52 @@ TEST_F(CameraWallsPlayTest, SprintingPastAParkedMotorcycleTheViewStaysOutOfIt) {
     }
 }
 
+// Walking on past the motorcycle parked at the start, close by it along the shop front, the view pitched down to
+// his height by the mouse, at sixty frames a second and at the few a slow machine draws: the lens ran by the bike's
+// side, past the box its body stops things with, and its saddle and tank filled the bottom of the picture. The view
+// comes in before it, no nearer than keeps him whole, the bike at most a corner of the picture.
+TEST_F(CameraWallsPlayTest, WalkingPastTheParkedMotorcycleItsSaddleDoesNotFillThePicture) {
+    engine::Object* place = World().Find("Vehicles/Motorcycle");
+    ASSERT_NE(place, nullptr);
+    auto* parking = place->Get<VehicleParking>();
+    ASSERT_TRUE(WaitFor([&] { return parking->Parked() != nullptr; }, 8));
+    engine::Bounds drawn;
+    for (engine::MeshRenderer* part : parking->Parked()->Owner().FindAllInChildren<engine::MeshRenderer>()) {
+        drawn.Min = glm::min(drawn.Min, part->WorldBounds().Min);
+        drawn.Max = glm::max(drawn.Max, part->WorldBounds().Max);
+    }
+    ASSERT_FALSE(drawn.Empty());
+    const Vec3 start = hero->Position();
+    for (const float frame : {1.0f / 60, 1.0f / 7}) {
+        for (const float across : {-0.5f, 0.0f}) {
+            const std::string name = fmt::format("{:.0f}fps-{:.1f}", 1 / frame, across);
+            // From behind it, a step off the shop front, facing on along it.
+            Place(Vec3(drawn.Max.x + 0.4f + across, start.y, drawn.Min.z - 6), 0);
+            for (int stroke = 0; stroke < 10; ++stroke) {
+                MoveMouse({0, 6});
+                Frames(1);
+            }
+            Frames(10);
+            Press(engine::Key::W);
+            float nearest = engine::kInfinity;
+            std::string where;
+            const Closeness seen = Watch(name, 6, frame, [&](int count) {
+                const Vec3 eye = Camera().Position();
+                if (const float now = engine::Distance(drawn.ClosestPoint(eye), eye); now < nearest) {
+                    nearest = now;
+                    where =
+                        fmt::format("frame {}, his head {:.2f} m off", count, engine::Distance(eye, head->Position()));
+                }
+            });
+            Release(engine::Key::W);
+            EXPECT_GT(hero->Position().z, drawn.Max.z + 2) << name << ": he walked on past it";
+            // Its box holds its mirrors and bars too: 0.2 m from it, its saddle filled the bottom of the picture.
+            EXPECT_GT(nearest, 0.28f) << name << ": metres from the lens to the bike at the nearest, " << where;
+            EXPECT_EQ(seen.ghost, 0) << name << ": frames of " << seen.frames << " with him faded to a ghost";
+        }
+    }
+}
+
 // Backed up slowly with S, as off a wall it is parked against, the car's camera stays behind it, looking the way its
 // nose points: it does not swing round to face the car's front. Backed fast, it turns to look the way the car goes,
 // round the car at its height, never up over the roof to look straight down on it.
@@ -1203,13 +1249,54 @@ TEST_F(CameraWallsPlayTest, FlownUpAShopFrontAtAFewFramesASecondTheViewDoesNotPu
     EXPECT_LT(fovStep, 1.5f) << "degrees the field of view moved in a frame at the most";
 }
 
-// At a few frames a second he takes off from the avenue with W held and the view pitched up: in one frame he rises a
-// metre and the chase camera, held in below the street trees' crowns, stands by his boots with his head two metres off.
-// Whatever part of him the camera is that near, he is drawn see-through in that very frame, not whole.
+// Flown along the house front across the avenue at the height of its shops' awnings, a step or two off it, past an
+// awning's end and on under the next: the camera's sweep back from him brushes the awning's edge while the view runs
+// clear under it, and the view stays off his back instead of coming onto it, at sixty frames a second and at ten.
+TEST_F(CameraWallsPlayTest, FlyingAlongTheShopsAtAwningHeightTheViewStaysOffHisBack) {
+    const auto wall = Solid(kOpenStreet + Vec3(0, 0, 10), {-1, 0, 0}, 40);
+    ASSERT_TRUE(wall) << "no house west of the avenue";
+    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
+    const Vec3 along = engine::Cross(engine::kUp, out);
+    const std::optional<Vec3> under = support::UnderAnAwning(Physics(), *wall);
+    ASSERT_TRUE(under) << "no shop with an awning along the front";
+    auto* motor = hero->Get<AnimationController>();
+    Tap(engine::Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1));
+    struct Case {
+        float Gap;    ///< metres off the front
+        float High;   ///< metres over the pavement, the awnings a little under three
+        float Frame;  ///< seconds a frame
+    };
+    const Case cases[] = {{0.8f, 2.2f, 1.0f / 60}, {0.8f, 2.2f, 1.0f / 10}, {1.5f, 2.2f, 1.0f / 60}};
+    for (const Case& test : cases) {
+        const std::string name = fmt::format("gap{:.1f}-high{:.1f}-{:.0f}fps", test.Gap, test.High, 1 / test.Frame);
+        // From short of the first awning's middle, along the front, the wall at his left hand.
+        Place(*under + out * test.Gap - along * 8.0f + engine::kUp * (test.High - 0.9f),
+              std::atan2(along.x, along.z) * engine::kRadToDeg);
+        ASSERT_TRUE(motor->IsSuperFlying()) << name;
+        const Vec3 from = hero->Position();
+        Press(engine::Key::W);
+        const Closeness seen = Watch(name, 3, test.Frame);
+        Release(engine::Key::W);
+        EXPECT_GT(engine::Dot(hero->Position() - from, along), 10) << name << ": he flew along the front";
+        EXPECT_EQ(seen.inHim, 0) << name << ": frames of " << seen.frames << " with the lens inside his body";
+        EXPECT_EQ(seen.ghost, 0) << name << ": frames of " << seen.frames << " with him faded to a ghost";
+        EXPECT_GT(seen.nearest, 1.2f) << name << ": metres from the camera to his head at the nearest, " << seen.where;
+    }
+}
+
+// At a few frames a second he takes off from the middle of the avenue, clear of its house fronts and street trees, with
+// W held and the view pitched up: in one frame he rises a metre past the chase camera. Wherever the camera comes that
+// near a part of him, his boots or his head, he is drawn see-through in that very frame, not whole and huge.
 TEST_F(CameraWallsPlayTest, TakingOffAtAFewFramesASecondWithTheViewUpHisBootsDoNotFillItWhole) {
     constexpr float kSlowFrame = 1.0f / 8;
     constexpr float kNear = 1.2f;  ///< metres within which any part of him fills much of the picture
-    Place(kOpenStreet, 0);
+    // Half way between the house fronts on either side of the avenue.
+    const engine::LayerMask houses = engine::MaskOf(engine::LayerNamed("ComplexStaticObject"));
+    const auto west = Solid(kOpenStreet, {-1, 0, 0}, 60, houses), east = Solid(kOpenStreet, {1, 0, 0}, 60, houses);
+    ASSERT_TRUE(west && east) << "no house fronts either side of the avenue";
+    Place(engine::WithY((west->Point + east->Point) / 2.0f, kOpenStreet.y), 0);
+    const float ground = hero->Position().y;
     const auto* animator = hero->Get<engine::Animator>();
     const engine::Object* parts[] = {head, animator->Bone("hips"), animator->Bone("foot.L"), animator->Bone("foot.R")};
     for (const engine::Object* part : parts) ASSERT_NE(part, nullptr);
@@ -1235,6 +1322,7 @@ TEST_F(CameraWallsPlayTest, TakingOffAtAFewFramesASecondWithTheViewUpHisBootsDoN
         if (TransparencyManager::GetAlpha(*hero) > 0.9f) whole += fmt::format(" frame {}: {:.2f} m;", frame, nearest);
     }
     Release(engine::Key::W);
+    EXPECT_GT(hero->Position().y, ground + 4) << "he did not take off";
     ASSERT_GT(near, 0) << "the camera never came that near him: nothing was tried";
     EXPECT_EQ(whole, "") << "drawn whole with the camera at a part of him";
 }

@@ -28,8 +28,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
-#include "game/camera/CameraManager.h"
-#include "game/camera/MultiCamera.h"
 #include "game/camera/effects/Effects.h"
 #include "game/combat/AmmoManager.h"
 #include "game/combat/BodyArmorManager.h"
@@ -2606,20 +2604,10 @@ protected:
     /// A picture of him from one side, his left by default (in his own axes, x to his right and z ahead), the game
     /// held still while it is drawn and the view put back after.
     void ScreenshotFromTheSide(std::string_view name, Vec3 side = engine::kLeft) {
-        engine::Object& camera = game::CameraManager::Instance()->CameraStack->Owner();
-        const Vec3 was = camera.Position();
-        const engine::Quat turned = camera.Rotation();
-        World().Time().SetScale(0);
         const Vec3 chest = hero->Position() + engine::kUp * 1.25f;
-        const Vec3 eye = chest + engine::Normalized(engine::Flat(hero->Owner().TransformDirection(side))) * 2.6f +
-                         engine::kUp * 0.2f;
-        camera.SetPosition(eye);
-        camera.SetRotation(engine::LookRotation(engine::Normalized(chest - eye)));
-        Frames(1);
-        Screenshot(name);
-        camera.SetPosition(was);
-        camera.SetRotation(turned);
-        World().Time().SetScale(1);
+        ScreenshotFrom(chest + engine::Normalized(engine::Flat(hero->Owner().TransformDirection(side))) * 2.6f +
+                           engine::kUp * 0.2f,
+                       chest, name);
         Frames(1);
     }
 };

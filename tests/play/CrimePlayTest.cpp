@@ -5,13 +5,17 @@
 #include <string>
 
 #include "PolicePlay.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Ref.h"
 #include "engine/render/scene/Camera.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/combat/weapons/WeaponController.h"
+#include "game/foundation/pool/PoolManager.h"
+#include "game/foundation/quality/QualityManager.h"
 #include "game/npc/BaseNPC.h"
 #include "game/npc/controllers/SmartHumanoidController.h"
 #include "game/npc/factions/FactionsManager.h"
@@ -23,6 +27,7 @@
 #include "game/traffic/TrafficDriver.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/world/respawn/ObjectRespawner.h"
 
 namespace support {
@@ -343,6 +348,75 @@ TEST_F(CrimePlay, APasserByWoundedThenShotDownHalfAMinuteLaterLightsTheFirstStar
     EXPECT_EQ(factions.Stars(), 1);
     EXPECT_EQ(StarsLit(), 1);
     LookAlong(lady->Position() - player->Position());
+    Screenshot("star");
+}
+
+// At the traffic a new player gets, the hero stands on the pavement by his start with the pistol and fires at a car
+// that comes by, its driver at the wheel: a crime against the driver, once however often the car is struck. He turns
+// the pistol on a passer-by, the second crime, and the first star lights.
+TEST_F(CrimePlay, ShotsAtACarWithItsDriverInItAndAtAPasserByAreTwoCrimesAndLightTheFirstStar) {
+    auto* traffic = World().FindOfType<game::TrafficManager>();
+    ASSERT_NE(traffic, nullptr);
+    traffic->ChangeTrafficDensity(static_cast<float>(game::QualityManager::MinCountVehicles));
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    const auto police = [&] { return factions.GetPlayerRelationsValue(game::Faction::Police); };
+    hero->SetPosition(Vec3(9.6f, 0.1f, -176));
+    Seconds(1);
+    Tap(Key::Digit3);
+    Seconds(0.3f);
+    ASSERT_EQ(player->Get<game::WeaponController>()->CurrentWeapon()->Name, "Pistol");
+    // The nearest car of the traffic within 15 m, with its driver at the wheel.
+    const auto nearCar = [&]() -> game::DrivableVehicle* {
+        game::DrivableVehicle* nearest = nullptr;
+        for (game::TrafficDriver* driver : World().FindAllOfType<game::TrafficDriver>()) {
+            game::DrivableVehicle* car = driver->Vehicle();
+            if (!driver->IsControlled || !car || !car->CurrentDriver) continue;
+            const float distance = engine::Distance(car->Position(), player->Position());
+            if (distance < 15 && (!nearest || distance < engine::Distance(nearest->Position(), player->Position())))
+                nearest = car;
+        }
+        return nearest;
+    };
+    game::DrivableVehicle* car = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (car = nearCar()) != nullptr; }, 60)) << "no car with its driver came by";
+    // He holds the left button, keeping the car in the middle of the view with the mouse; the aim's assist does the
+    // rest.
+    auto* status = car->GetVehicleStatus();
+    ASSERT_NE(status, nullptr);
+    const float fresh = status->Health.Current;
+    const auto follow = [&] {
+        const float off = HeadingTo(car->Position() - engine::Camera::Main()->Owner().Position());
+        if (std::abs(off) > 1) MoveMouse({std::clamp(off * 1.5f, -30.0f, 30.0f), 0});
+    };
+    Press(Key::MouseRight);
+    WaitFor([&] { return follow(), false; }, 0.5f);
+    Press(Key::MouseLeft);
+    ASSERT_TRUE(WaitFor([&] { return follow(), status->Health.Current < fresh; }, 6))
+        << "no shot struck " << car->Owner().Name;
+    Frames(2);
+    EXPECT_EQ(police(), -1) << "the shots at the car and its driver";
+    const float struck = status->Health.Current;
+    WaitFor([&] { return follow(), false; }, 1);
+    Release(Key::MouseLeft);
+    Release(Key::MouseRight);
+    Screenshot("car-shot");
+    if (status->Health.Current < struck) {
+        EXPECT_EQ(police(), -1) << "a car struck again is a crime again";
+    }
+    EXPECT_EQ(factions.Stars(), 0);
+
+    // A passer-by comes down the pavement at him; the pistol's first shot that strikes her is the second crime.
+    auto kind = App().Assets().Get<engine::Template>("templates/npc/civilian_2.yaml");
+    engine::Object* taken = game::PoolManager::Instance().GetFromPool(*kind, Vec3(10.8f, 0.1f, -168),
+                                                                      engine::LookRotation(-engine::kForward));
+    auto* passer = taken ? taken->Get<game::BaseNPC>() : nullptr;
+    ASSERT_NE(passer, nullptr);
+    const auto hurt = [&] { return passer->StatusNpc->LastHitOwner == player; };
+    ASSERT_TRUE(ShootUntil(*passer, hurt, 8, [] {})) << "no shot struck her";
+    Frames(2);
+    EXPECT_EQ(police(), -2) << "the shot at her";
+    EXPECT_EQ(factions.Stars(), 1);
+    EXPECT_EQ(StarsLit(), 1);
     Screenshot("star");
 }
 

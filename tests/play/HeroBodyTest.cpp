@@ -165,8 +165,8 @@ protected:
     static constexpr float kParapet = -187.5f;  ///< the inner face of its south parapet, 0.6 m high
 };
 
-// Walked up against the roof's low parapet until he treads in place at it, W held: Space, tapped or held down with
-// W, vaults him onto it (and on over the edge), where W alone only treads against it.
+// Walked up against the roof's low parapet until he stands at it, W held: Space, tapped or held down with W, vaults
+// him onto it (and on over the edge), where W alone only stands him against it.
 TEST_F(HeroBodyTest, PressedAgainstALowParapetSpaceVaultsHimOntoIt) {
     auto* motor = hero->Get<game::AnimationController>();
     for (const bool held : {false, true}) {

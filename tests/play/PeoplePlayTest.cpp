@@ -27,7 +27,6 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraManager.h"
-#include "game/camera/MultiCamera.h"
 #include "game/combat/EntityManager.h"
 #include "game/combat/aiming/TargetManager.h"
 #include "game/combat/explosions/Explosion.h"
@@ -103,6 +102,16 @@ protected:
         if (Object* crate = spawner->ControlledObject()) crate->SetActive(false);
         point->SetActive(false);
     }
+    /// The traffic, at the least a new player gets after the device check, and the hero's kick, with the robot's
+    /// crate set aside.
+    void ReadyToKickAtTheLeastTraffic(game::TrafficManager*& traffic, game::SuperKick*& kick) {
+        traffic = World().FindOfType<game::TrafficManager>();
+        ASSERT_NE(traffic, nullptr);
+        ASSERT_EQ(traffic->MaxCountVehicles, game::QualityManager::MinCountVehicles) << "not the new player's traffic";
+        kick = hero->Find("Kick")->Get<game::SuperKick>();
+        ASSERT_NE(kick, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SetAsideTheRobotsCrate());
+    }
     /// Bodies lying within 15 m of a point; the gangs on the turf fight among themselves far from here.
     int Corpses(const Vec3& near) const {
         int count = 0;
@@ -120,6 +129,7 @@ protected:
         return found;
     }
     static constexpr float kNear = 15;
+    static constexpr float kTakenWithin = 2;  ///< metres from him that money he takes lies
     engine::Physics& Physics() const { return App().State<engine::Physics>(); }
 
     /// Walks him with the keys and the mouse, as a player would, until he is within `reach` of where `target` says,
@@ -508,17 +518,8 @@ TEST_F(PeoplePlay, ABlowAtAPasserByBeyondTheFistsReachStepsUpToHimByAStreetTreeA
         EXPECT_TRUE(flinched) << name << ": the struck man does not reel, but " << animator->CurrentStateName();
         Frames(6);
         // Seen from the street, time held, with the man and the hero side by side.
-        engine::Object& camera = game::CameraManager::Instance()->CameraStack->Owner();
-        const Vec3 was = camera.Position();
-        const engine::Quat turned = camera.Rotation();
-        World().Time().SetScale(0);
         const Vec3 middle = (made->Position() + hero->Position()) / 2.0f + engine::kUp * 1.1f;
-        const Vec3 eye = middle + out * 3.2f + engine::kUp * 0.3f;
-        camera.SetPose(eye, engine::LookRotation(engine::Normalized(middle - eye)));
-        Frames(1);
-        Screenshot("struck-" + name);
-        camera.SetPose(was, turned);
-        World().Time().SetScale(1);
+        ScreenshotFrom(middle + out * 3.2f + engine::kUp * 0.3f, middle, "struck-" + name);
         // He gives a little way from the blow, not into the hero.
         const Vec3 away = engine::Flat(struckAt - hero->Position());
         EXPECT_GT(engine::Dot(engine::Flat(made->Position() - struckAt), engine::Normalized(away)), 0.02f) << name;
@@ -800,14 +801,31 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
     Frames(30);
     Screenshot("corpse");
     // Onto the money until he takes it: it may lie at the foot of a shop front, where walking on into the wall he
-    // would jump and climb it.
+    // would jump and climb it, or across the street, where the shots felled him as he ran: a second for every four
+    // metres of the way, and six more.
     Vec3 tookAt = hero->Position();
+    const float way = engine::Length(engine::Flat(where - hero->Position()));
+    // A passer-by's money that lay on his way is taken too; others go away meanwhile where he is not.
+    std::set<game::MoneyPickup*> others = moneyNow;
+    others.erase(drop);
+    int alsoTaken = 0;
+    const auto takenOnTheWay = [&] {
+        for (auto other = others.begin(); other != others.end();) {
+            if ((*other)->Owner().ActiveInHierarchy()) {
+                ++other;
+                continue;
+            }
+            alsoTaken += engine::Distance((*other)->Position(), hero->Position()) < kTakenWithin;
+            other = others.erase(other);
+        }
+    };
     const bool reached = WalkTo(
         [&] {
+            takenOnTheWay();
             if (drop->Owner().ActiveInHierarchy()) return where;
             return tookAt = hero->Position();
         },
-        0.3f, 6);
+        0.3f, 6 + way / 4);
     Screenshot("to-the-money");
     ASSERT_TRUE(reached) << "the hero walks onto the money: he stopped " << engine::Distance(hero->Position(), where)
                          << " m off, at " << player->Health.Current << " health, "
@@ -816,10 +834,9 @@ TEST_F(PeoplePlay, AClippedWalkerFallsAndGetsUpAndAKillLeavesOneCorpseAndADropTa
                              : player->IsActiveAndEnabled()                        ? "on his feet"
                                                                                    : "knocked out");
     Frames(5);
+    takenOnTheWay();
     EXPECT_FALSE(drop->Owner().ActiveInHierarchy());
     // A passer-by's money that lay on his way pays too, as much again.
-    const int alsoTaken = static_cast<int>(std::ranges::count_if(
-        moneyNow, [&](game::MoneyPickup* other) { return other != drop && !other->Owner().ActiveInHierarchy(); }));
     const int gained = game::PlayerInfoManager::Money() - money;
     // a VIP earns up to 10 % more
     EXPECT_THAT(gained, testing::AllOf(testing::Ge(80 * (1 + alsoTaken)), testing::Le(132 * (1 + alsoTaken))));
@@ -1025,10 +1042,15 @@ TEST_F(PeoplePlay, AFastCarToplesALampPostWhichStandsAgainWhenHeComesBack) {
     ASSERT_TRUE(prop->AlreadyDynamic()) << "the post stands; the taxi got to " << taxi->Position().x << ", "
                                         << taxi->Position().z << " at " << taxi->Speed() << " km/h";
     EXPECT_GT(impact, 30) << "km/h: not a fast car";
-    // He backs off the post, which the taxi may have carried along on its nose.
+    // He backs off the post, which the taxi may have carried along on its nose, and brings the taxi to a stand: struck
+    // cleanly, the post is down at once, and the taxi would still roll on at 30 km/h, too fast to step out of.
     Press(Key::S);
     const bool fell = WaitFor([&] { return engine::Dot(lamp->Up(), engine::kUp) < 0.9f; }, 3);
     Release(Key::S);
+    const Key brake = taxi->Speed() > 0 ? Key::S : Key::W;
+    Press(brake);
+    WaitFor([&] { return std::abs(taxi->Speed()) < 2; }, 4);
+    Release(brake);
     Seconds(0.5f);
     EXPECT_TRUE(fell) << "it did not fall";
     EXPECT_GT(engine::Distance(lamp->Position(), standing), 0.5f) << "it did not fall";
@@ -1489,6 +1511,17 @@ TEST_F(PeoplePlay, TwoPassersByStruckBringAStarAndAPoliceCarWhoseOfficerFightsTh
     // or not as the officer comes at him, and a knock-out clears the stars and brings him back at the hospital.
     player->Immortal = true;
 
+    // Fighting means landing something on him: a blow or a shot of an officer's, read from the last hit he took, which
+    // an immortal hero still notes.
+    player->LastHitOwner = nullptr;
+    const auto officerHit = [&] {
+        const game::HitEntity* by = player->LastHitOwner.Get();
+        return by && by->Faction == game::Faction::Police;
+    };
+    EXPECT_TRUE(WaitFor(officerHit, std::max(1.0f, 25 - sinceCrime())))
+        << "the officer took the hero for his foe but landed nothing on him in " << sinceCrime() << " s";
+    std::printf("an officer's first hit on him %.1f s after the crime\n", sinceCrime());
+
     // The star holds for thirty seconds after the last crime, and cools after them.
     if (sinceCrime() < 25) {
         SecondsUndrawn(25 - sinceCrime());
@@ -1634,13 +1667,10 @@ namespace {
 // with its siren, its officer gets out and fights; the full streets give way to a second car while he fights, for the
 // stars allow a car each. Thirty seconds after the last kick the stars begin to cool.
 TEST_F(PeoplePlay, ThreeStarsKickedUpAtTheLeastTrafficBringAPoliceCarAndThenAnother) {
-    auto* traffic = World().FindOfType<game::TrafficManager>();
-    ASSERT_NE(traffic, nullptr);
-    ASSERT_EQ(traffic->MaxCountVehicles, game::QualityManager::MinCountVehicles) << "not the new player's traffic";
+    game::TrafficManager* traffic = nullptr;
+    game::SuperKick* kick = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadyToKickAtTheLeastTraffic(traffic, kick));
     game::FactionsManager& factions = game::FactionsManager::Instance();
-    auto* kick = hero->Find("Kick")->Get<game::SuperKick>();
-    ASSERT_NE(kick, nullptr);
-    SetAsideTheRobotsCrate();
     // The officers' pistols would put him down while he waits for his breath, and a knock-out clears the stars.
     player->Immortal = true;
     // Every police car that sets out, and whether its siren sounded.
@@ -1754,6 +1784,100 @@ TEST_F(PeoplePlay, AnOfficerStruckWithNoStarLitGivesTheHeroUpThirtySecondsAfterT
     EXPECT_GE(since(), 30) << "he gave up within the police's wait";
     Seconds(0.5f);
     Screenshot("officer-gave-up");
+}
+
+// At the traffic a new player gets, the hero stands on the pavement by his start and kicks a passer-by dead: the blow
+// and the kill, two crimes, light the first star. The kick throws her body up the street, where it stays. A police
+// car comes for the star with its siren, and its officer gets out and fights; thirty seconds after the kick the star
+// begins to cool.
+TEST_F(PeoplePlay, APasserByKickedDeadLeavesHerBodyAndTheStarBringsAPoliceCarWhoseOfficerFights) {
+    game::TrafficManager* traffic = nullptr;
+    game::SuperKick* kick = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadyToKickAtTheLeastTraffic(traffic, kick));
+    game::FactionsManager& factions = game::FactionsManager::Instance();
+    // The police car that sets out, which may come, let its officer out and stop driving before he looks round.
+    game::Autopilot* police = nullptr;
+    bool siren = false;
+    const auto watch = [&] {
+        for (game::Autopilot* pilot : World().FindAllOfType<game::Autopilot>())
+            if (!police && pilot->IsWorking() && pilot->IsCopCar && pilot->Vehicle()) police = pilot;
+        auto* sounding = police && police->Vehicle() ? police->Vehicle()->FindInChildren<game::PoliceSiren>() : nullptr;
+        siren = siren || (sounding && sounding->Working());
+        return false;
+    };
+    PutHeroAt(Vec3(11, 0.1f, -172), Vec3(11, 0.1f, -150));
+    game::BaseNPC* passer = PasserBy(hero->Position() + engine::Flat(hero->Forward()) * 1.3f, -hero->Forward());
+    ASSERT_NE(passer, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return kick->KickConditions(); }, 3)) << "no kick, stamina " << player->Stamina();
+    Tap(Key::X);
+    ASSERT_TRUE(WaitFor([&] { return passer->StatusNpc->IsDead(); }, 3)) << "the kick did not kill her";
+    const double kicked = World().Time().Now();
+    const auto since = [&] { return static_cast<float>(World().Time().Now() - kicked); };
+    EXPECT_EQ(factions.Stars(), 1) << "police at " << factions.GetPlayerRelationsValue(game::Faction::Police);
+
+    // Her body, the one lying nearest as she falls: a ragdoll's own object stays where it was made, its hips go
+    // where the body does.
+    Object* hips = nullptr;
+    WaitFor(
+        [&] {
+            watch();
+            for (auto* lying : World().FindAllOfType<game::RagdollWakeUper>()) {
+                Object* bone = lying->Owner().ActiveInHierarchy() ? lying->Owner().Find("metarig/hips") : nullptr;
+                if (bone && (!hips || engine::Distance(bone->Position(), hero->Position()) <
+                                          engine::Distance(hips->Position(), hero->Position())))
+                    hips = bone;
+            }
+            return hips != nullptr;
+        },
+        0.5f);
+    ASSERT_NE(hips, nullptr) << "no body after the kick";
+    WaitFor(watch, 4);
+    const Vec3 rest = hips->Position();
+    const float off = engine::Distance(engine::Flat(rest), engine::Flat(hero->Position()));
+    std::printf("her body came to rest %.1f m off, %.2f m up\n", off, rest.y);
+    EXPECT_GT(rest.y, -0.2f) << "under the street";
+    LookAlong(rest - hero->Position());
+    WaitFor(watch, 0.5f);
+    Screenshot("body");
+    WaitFor(watch, 3);
+    ASSERT_TRUE(hips->ActiveInHierarchy()) << "her body went " << since() << " s after the kick";
+
+    player->Immortal = true;  // a knock-out by the officer clears the stars
+    WaitFor([&] { return watch() || police; }, 20);
+    ASSERT_NE(police, nullptr) << "no police car came for the star; " << traffic->CurrentVehicleCount() << " cars of "
+                               << traffic->MaxCountVehicles << " out";
+    std::printf("a police car was out %.1f s after the kick, %.0f m off\n", since(),
+                engine::Distance(police->Vehicle()->Position(), hero->Position()));
+    const PoliceCame came = FollowPoliceCar(*police, *hero, [&] {
+        LookAlong(police->Vehicle()->Position() - hero->Position());
+        Screenshot("police-coming");
+    });
+    ASSERT_NE(came.car, nullptr);
+    EXPECT_TRUE(siren || came.siren) << "no siren";
+    ASSERT_TRUE(came.officerOut) << "the officer never got out; the car came within " << came.closest << " m";
+    std::printf("its officer was out %.1f s after the kick\n", since());
+    game::SmartHumanoidController* officer = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            game::BaseStatusNPC* out = police->Officer();
+            auto* npc = out ? out->FindInParents<game::BaseNPC>(true) : nullptr;
+            officer = npc ? dynamic_cast<game::SmartHumanoidController*>(npc->CurrentController()) : nullptr;
+            return officer && officer->EnemyTarget() == player;
+        },
+        5))
+        << "the officer does not fight";
+    LookAlong(officer->Owner().Position() - hero->Position());
+    Seconds(0.5f);
+    Screenshot("officer");
+
+    // The star holds for thirty seconds after the kick, then cools.
+    EXPECT_EQ(factions.LastCrimeTime(), kicked) << "a crime meanwhile";
+    if (since() < 29) {
+        SecondsUndrawn(29 - since());
+        EXPECT_EQ(factions.Stars(), 1) << "the star cooled " << since() << " s after the kick";
+    }
+    SecondsUndrawn(std::max(0.0f, 42 - since()));
+    EXPECT_EQ(factions.Stars(), 0) << "the star did not cool";
 }
 
 }  // namespace

@@ -533,6 +533,24 @@ protected:
              .Triggers = engine::QueryTriggers::Ignore});
     }
 
+    /// Puts him at the foot of a shop front across the avenue to the west, under the middle of one of its awnings
+    /// (which only the camera keeps out of), facing out from the front or into it; `front` is the front, `out` the way
+    /// out from it.
+    void StandUnderAnAwning(bool facingOut, engine::RaycastHit& front, Vec3& out) {
+        PutHeroAt(hero->Position(), 270);
+        const auto wall = WallWestOf(hero->Position());
+        ASSERT_TRUE(wall.has_value());
+        auto& physics = App().State<engine::Physics>();
+        out = engine::Normalized(engine::Flat(wall->Normal));
+        const std::optional<Vec3> under = UnderAnAwning(physics, *wall);
+        ASSERT_TRUE(under.has_value()) << "no shop with an awning along the front";
+        const auto ground = physics.Raycast({*under + out * 0.6f + Vec3(0, 2, 0), engine::kDown}, 4,
+                                            {.Triggers = engine::QueryTriggers::Ignore});
+        ASSERT_TRUE(ground.has_value());
+        PutHeroAt(ground->Point + Vec3(0, 0.05f, 0), YawOf(facingOut ? out : -out));
+        front = *wall;
+    }
+
     /// The roof of the building whose face is `face`, six metres in from the face.
     std::optional<engine::RaycastHit> RoofBehind(const engine::RaycastHit& face) const {
         return App().State<engine::Physics>().Raycast(
@@ -2290,19 +2308,11 @@ TEST_F(PowersInTheCity, ClimbingAFreightShedsLongWallWTakesHimOutRoundTheEaveOnt
 }
 
 TEST_F(PowersInTheCity, ClimbingAShopFrontUnderItsAwningWTakesHimPastItOntoTheRoof) {
-    // The houses across the avenue to the west have shops with awnings, which only the camera keeps out of. He stands
-    // at the foot of the front under the middle of one and climbs.
-    PutHeroAt(hero->Position(), 270);
-    const auto wall = WallWestOf(hero->Position());
-    ASSERT_TRUE(wall.has_value());
-    auto& physics = App().State<engine::Physics>();
-    const Vec3 out = engine::Normalized(engine::Flat(wall->Normal));
-    const std::optional<Vec3> under = UnderAnAwning(physics, *wall);
-    ASSERT_TRUE(under.has_value()) << "no shop with an awning along the front";
-    const auto ground = physics.Raycast({*under + out * 0.6f + Vec3(0, 2, 0), engine::kDown}, 4,
-                                        {.Triggers = engine::QueryTriggers::Ignore});
-    ASSERT_TRUE(ground.has_value());
-    PutHeroAt(ground->Point + Vec3(0, 0.05f, 0), YawOf(-out));
+    // He stands at the foot of the front under the middle of an awning and climbs.
+    engine::RaycastHit front;
+    Vec3 out;
+    ASSERT_NO_FATAL_FAILURE(StandUnderAnAwning(false, front, out));
+    const auto wall = &front;
     Seconds(0.3f);
     Press(Key::W);
     Seconds(0.3f);
@@ -2324,6 +2334,29 @@ TEST_F(PowersInTheCity, ClimbingAShopFrontUnderItsAwningWTakesHimPastItOntoTheRo
     Screenshot("on-the-shops-roof");
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
     EXPECT_LT(engine::Dot(hero->Position() - wall->Point, out), 0) << "on the roof, in from the front";
+}
+
+// Under a shop's awning F and W with the view turned up take him up past it over the roofs: it holds only the camera,
+// so nothing over his head keeps him down.
+TEST_F(PowersInTheCity, UnderAShopsAwningFAndWTakeHimUpPastIt) {
+    engine::RaycastHit front;
+    Vec3 out;
+    ASSERT_NO_FATAL_FAILURE(StandUnderAnAwning(true, front, out));
+    Seconds(0.3f);
+    const Vec3 start = hero->Position();
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 0.6f)) << "F takes off";
+    ASSERT_TRUE(AimAt(start + out * 8.0f + Vec3(0, 30, 0))) << "the view did not turn up";
+    Press(Key::W);
+    float highest = 0;
+    for (int frame = 0; frame < 4 * 60 && highest < 12; ++frame) {
+        Frames(1);
+        highest = std::max(highest, hero->Position().y - start.y);
+    }
+    Release(Key::W);
+    Screenshot("up-past-the-awning");
+    EXPECT_GT(highest, 12) << "metres risen from under the awning";
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
 }
 
 TEST_F(PowersInTheCity, ClimbingAFreightShedsGableEndSpaceJumpsHimOffTheWall) {
@@ -3092,6 +3125,155 @@ TEST_F(PowersInTheCity, HoldingCHeStepsOffABenchAndLandsCrouched) {
     EXPECT_EQ(last, "Crouched");
     EXPECT_EQ(motor->CurAnimState(), game::AnimState::Crouch);
     EXPECT_LT(hero->Get<engine::CapsuleCollider>()->Height(), 1.2f);
+}
+
+}  // namespace
+}  // namespace support
+
+namespace support {
+namespace {
+
+// Walked square into what he cannot pass, a roof's parapet, a bench, the promenade's railing over the sea, he stands at
+// it: his stride eases to a standstill and his feet keep still, where his legs used to run on in place. The view then
+// turned 45 degrees aside, W still held, he walks on along it. A tree's trunk met a little off its middle he walks on
+// round, as past a post.
+TEST_F(PowersInTheCity, WalkedIntoWhatHeCannotPassHeStandsOrSlidesAlongItAndGoesRoundATrunk) {
+    auto& physics = App().State<engine::Physics>();
+    const engine::QueryOptions solid{.Triggers = engine::QueryTriggers::Ignore};
+    // The promenade's top just inside its railing, on the sea wall.
+    const auto promenade = physics.Raycast({{366, 10, -100}, engine::kDown}, 20, solid);
+    ASSERT_TRUE(promenade.has_value());
+    // The nearest tree's trunk round the start, at chest height.
+    const Vec3 start = hero->Position();
+    std::optional<engine::RaycastHit> trunk;
+    for (float bearing = 0; bearing < 360 && !trunk; bearing += 5) {
+        trunk = physics.Raycast({start + Vec3(0, 1.5f, 0), engine::Euler(0, bearing, 0) * engine::kForward}, 30,
+                                {.Mask = engine::MaskOf(engine::LayerNamed("SimpleStaticObject")),
+                                 .Triggers = engine::QueryTriggers::Ignore});
+    }
+    ASSERT_TRUE(trunk.has_value()) << "a tree near the start";
+    const Vec3 toTrunk = engine::Normalized(engine::Flat(-trunk->Normal));
+    const Vec3 trunkSide = engine::Cross(engine::kUp, toTrunk);
+    BeforeTheBench bench;
+    ASSERT_NO_FATAL_FAILURE(StandBeforeTheBench(bench));
+
+    struct Walk {
+        const char* into;
+        Vec3 from;
+        Vec3 way;
+        bool passes;  ///< goes on round it rather than standing at it
+        /// What is short enough that sliding along it he walks off its end: he must only never be inside it.
+        const engine::Collider* shortThing = nullptr;
+    };
+    const Walk walks[] = {
+        {"the first roof's parapet", {98.4f, 11.7f, -185}, engine::kBack, false},
+        {"a bench", bench.bench->Position() - bench.way * 2.6f, bench.way, false, bench.bench->Get<engine::Collider>()},
+        {"the railing over the sea", promenade->Point + Vec3(-2.5f, 0, 0), engine::kRight, false},
+        {"a tree off its middle", engine::WithY(trunk->Point, start.y) - toTrunk * 2.5f + trunkSide * 0.2f, toTrunk,
+         true},
+    };
+    const auto feet = [&] {
+        return std::pair{hero->Find("metarig/hips/thigh.L/shin.L/foot.L")->Position(),
+                         hero->Find("metarig/hips/thigh.R/shin.R/foot.R")->Position()};
+    };
+    const auto* animator = hero->Get<engine::Animator>();
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.into);
+        PutHeroAt(walk.from, YawOf(walk.way));
+        game::EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(walk.from, 30);
+        Seconds(0.5f);
+        LookAlong(walk.way);
+        const Vec3 from = hero->Position();
+        Press(Key::W);
+        Seconds(2);
+        // Half a second held against it: how far he goes, how far his stride and his feet do.
+        bool inside = false;
+        const auto watch = [&](float& moved, float& stride, float& footTravel) {
+            const Vec3 was = hero->Position();
+            auto [left, right] = feet();
+            stride = footTravel = 0;
+            for (int frame = 0; frame < 30; ++frame) {
+                Frames(1);
+                if (walk.shortThing) {
+                    const engine::Bounds box = walk.shortThing->WorldBounds();
+                    const Vec3 at = engine::WithY(hero->Position(), box.Center().y);
+                    inside |= box.Contains(at);
+                }
+                stride = std::max(stride, animator->GetFloat("Forward"));
+                const auto [nowLeft, nowRight] = feet();
+                footTravel += engine::Distance(nowLeft, left) + engine::Distance(nowRight, right);
+                left = nowLeft;
+                right = nowRight;
+            }
+            moved = engine::Distance(engine::Flat(hero->Position()), engine::Flat(was));
+        };
+        float moved = 0, stride = 0, footTravel = 0;
+        watch(moved, stride, footTravel);
+        Screenshot(fmt::format("walked-into-{}", walk.into));
+        const Vec3 at = hero->Position();
+        EXPECT_GT(engine::Distance(engine::Flat(at), engine::Flat(from)), 1.5f) << "he walked up to it";
+        EXPECT_EQ(State(), "Grounded");
+        EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+        EXPECT_NEAR(at.y, from.y, 0.1f) << "up onto it";
+        if (walk.passes) {
+            Release(Key::W);
+            EXPECT_GT(engine::Dot(at - engine::WithY(trunk->Point, at.y), toTrunk), 0.2f) << "not past it";
+            EXPECT_GT(moved, 1) << "held up at it";
+            EXPECT_GT(stride, 0.5f);
+            Seconds(0.3f);
+            continue;
+        }
+        EXPECT_LT(moved, 0.05f) << "through it";
+        EXPECT_LT(stride, 0.1f) << "treading in place against it";
+        EXPECT_LT(footTravel, 0.1f) << "metres his feet went, treading in place against it";
+
+        // The view turned 45 degrees aside, he walks on along it, neither through it nor away from it.
+        const Vec3 slant = engine::Euler(0, 45, 0) * walk.way;
+        LookAlong(slant);
+        Seconds(0.7f);
+        watch(moved, stride, footTravel);
+        Screenshot(fmt::format("walked-along-{}", walk.into));
+        Release(Key::W);
+        EXPECT_GT(moved, 0.5f) << "stuck at it";
+        EXPECT_GT(stride, 0.3f);
+        EXPECT_FALSE(inside) << "through it";
+        if (!walk.shortThing) {
+            EXPECT_NEAR(engine::Dot(hero->Position() - at, walk.way), 0, 0.1f) << "through it or off it";
+        }
+        EXPECT_NEAR(hero->Position().y, from.y, 0.1f);
+        Seconds(0.3f);
+    }
+}
+
+}  // namespace
+}  // namespace support
+
+namespace support {
+namespace {
+
+// A loose crate that he walks into gives way: he pushes it along at a stride, never held up at it as at a wall.
+TEST_F(PowersInTheCity, WalkedIntoALooseCrateHePushesItAlongAtAStride) {
+    const Vec3 pavement{12.3f, 0.1f, -170};
+    PutHeroAt(pavement, 0);
+    game::EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(pavement, 30);
+    engine::Object& crate = CrateOn(pavement + Vec3(0, 0, 2.5f));
+    Seconds(0.5f);
+    LookAlong(engine::kForward);
+    Press(Key::W);
+    Seconds(1.5f);
+    const Vec3 heWas = hero->Position();
+    const Vec3 crateWas = crate.Position();
+    float stride = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        stride = std::max(stride, hero->Get<engine::Animator>()->GetFloat("Forward"));
+        if (frame == 30) Screenshot("pushing-the-crate");
+    }
+    Release(Key::W);
+    EXPECT_GT(crate.Position().z - crateWas.z, 1) << "metres the crate went in a second";
+    EXPECT_GT(hero->Position().z - heWas.z, 1) << "metres he went behind it";
+    EXPECT_GT(stride, 0.3f);
+    crate.Destroy();
 }
 
 }  // namespace

@@ -71,13 +71,37 @@ protected:
         const engine::Vec3 at = camera->WorldToViewportPoint(feet + engine::Vec3(0, 1.2f, 0));
         return at.z > 0 && at.x > 0 && at.x < 1 && at.y > 0 && at.y < 1;
     }
-    /// Robots out in the city: their cars on the way and those on foot.
+    /// How far the deepest of a robot's hands, elbows, feet and knees reaches into the body of the hero standing at
+    /// `feet`, metres: within his trunk's half-width of the line up his middle, from ankle to crown; 0 when none does.
+    static float LimbIn(const engine::Object& robot, const engine::Vec3& feet, std::string* which = nullptr) {
+        static const std::set<std::string> limbs{"grip.L",    "grip.R", "hand.L", "hand.R", "forearm.L",
+                                                 "forearm.R", "foot.L", "foot.R", "shin.L", "shin.R"};
+        float deepest = 0;
+        const std::function<void(const engine::Object&)> walk = [&](const engine::Object& at) {
+            if (limbs.contains(at.Name)) {
+                const engine::Vec3 joint = at.Position();
+                const float up = std::clamp(joint.y - feet.y, kAnkle, kCrown);
+                const float in = kTrunk - engine::Distance(joint, feet + engine::Vec3(0, up, 0));
+                if (in > deepest) {
+                    deepest = in;
+                    if (which) *which = at.Name;
+                }
+            }
+            for (const auto& child : at.Children()) walk(*child);
+        };
+        walk(robot);
+        return deepest;
+    }
+    /// Robots out in the city: their cars on the way, those on foot and those knocked down who will get up.
     int RobotsOut() {
         int out = 0;
         for (auto* pilot : World().FindAllOfType<game::TransformerAutopilot>())
             if (pilot->IsWorking() && pilot->Vehicle()) ++out;
-        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>())
-            if (npc->Owner().ActiveInHierarchy() && npc->Get<game::Transformer>()) ++out;
+        for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
+            if (!npc->Get<game::Transformer>()) continue;
+            const auto* status = dynamic_cast<const game::HumanoidStatusNPC*>(npc->StatusNpc.Get());
+            if (npc->Owner().ActiveInHierarchy() || (status && status->LiesAsRagdoll() && !status->IsDead())) ++out;
+        }
         return out;
     }
     /// Listens to every hurt of the hero: by whom, and whether the one who did it was in the picture then.
@@ -209,7 +233,8 @@ protected:
     /// across the street, and once up he has a moment on his feet to run or take off before a robot lays him down
     /// again: thrown some twenty metres to get up among them and be smashed down again, a newcomer went down four times
     /// in a minute and was out without once standing free. One who only stands there is still on his feet at the end of
-    /// that minute: smashed down every eight seconds, a third of his health each time, he was out in twenty-five.
+    /// that minute: smashed down every eight seconds, a third of his health each time, he was out in twenty-five. And
+    /// the robots that fight him keep to where their blows reach him, none with a hand or foot in his body.
     void MeetTheFirstWave(bool runs) {
         ASSERT_NO_FATAL_FAILURE(FromTheStartIntoTheCity(5));
         ASSERT_NO_FATAL_FAILURE(RobotsWait(20));
@@ -234,11 +259,39 @@ protected:
         size_t seenHurts = 0;
         std::vector<game::RagdollStatus*> heard;
         bool out = false;
+        float deepest = 0;  ///< the farthest a robot's limb reached into him standing, metres
+        std::string deepestLimb;
+        double deepestAt = 0;
+        int limbShots = 0;
         const auto follow = [&] {
             const double now = World().Time().Now();
+            // How near the robots that fight him come: one beside him fighting an officer may stand closer.
+            if (!hero->CurrentRagdoll() && !hero->IsDead()) {
+                for (game::BaseNPC* npc : World().FindAllOfType<game::BaseNPC>()) {
+                    const auto* smart = dynamic_cast<const game::SmartHumanoidController*>(npc->CurrentController());
+                    if (!npc->Owner().ActiveInHierarchy() || !npc->Get<game::Transformer>() || !smart ||
+                        smart->EnemyTarget() != hero)
+                        continue;
+                    std::string limb;
+                    const float in = LimbIn(npc->Owner(), hero->Owner().Position(), &limb);
+                    if (in <= deepest) continue;
+                    deepest = in;
+                    deepestLimb = limb;
+                    deepestAt = now - play;
+                    if (in > kLimbIn && limbShots < 2) {
+                        Frames(1);
+                        Screenshot(fmt::format("a-robots-{}-{:.0f}-cm-into-him", limb, in * 100));
+                        ++limbShots;
+                    }
+                }
+            }
             for (; seenHurts < hurts.size(); ++seenHurts) {
                 const Hurt& hurt = hurts[seenHurts];
-                if (hurt.robot && !firstBlow) firstBlow = hurt.at;
+                if (hurt.robot && !firstBlow) {
+                    firstBlow = hurt.at;
+                    Frames(1);
+                    Screenshot("the-first-blow");
+                }
             }
             engine::Object* ragdoll = hero->CurrentRagdoll();
             const engine::Object* hips = ragdoll ? ragdoll->Find("metarig/hips") : nullptr;
@@ -278,6 +331,7 @@ protected:
                 roseAt = now;
             }
             if (!ragdoll && !hero->IsDead()) stood = hero->Owner().Position();
+            robotsMet = std::max(robotsMet, RobotsOut());
             lyingIn = ragdoll;
             if (hero->IsDead()) out = true;
         };
@@ -306,7 +360,6 @@ protected:
                     follow();
                 }
             }
-            robotsMet = std::max(robotsMet, RobotsOut());
         }
         Frames(1);
         Screenshot(runs ? "first-wave-running" : "first-wave-standing");
@@ -347,6 +400,8 @@ protected:
                 EXPECT_LE(thrown, kMostSmashThrow) << "a smash " << fall.at << " s in threw him " << thrown << " m";
             }
         }
+        std::printf("first wave (%s): a robot's %s %.2f m into him %.1f s in\n", runs ? "running" : "standing",
+                    deepestLimb.c_str(), deepest, deepestAt);
         std::printf("first wave (%s): %d robots out at most, %zu falls, %d by a smash, %s, %zu hurts\n",
                     runs ? "running" : "standing", robotsMet, falls.size(), smashes,
                     out ? fmt::format("out {:.0f} s after the first blow", World().Time().Now() - *firstBlow).c_str()
@@ -355,11 +410,23 @@ protected:
         for (const Hurt& hurt : hurts)
             std::printf("first wave (%s): %.1f s hurt %.1f of kind %d by %s\n", runs ? "running" : "standing",
                         hurt.at - play, hurt.damage, hurt.kind, hurt.by.c_str());
+        // Three at once, as the traffic sends them, those knocked down counted: a newcomer told of four.
+        EXPECT_LE(robotsMet, game::TrafficManager::kTransformersLimit) << "robots out at once";
+        // A robot that fights him stands where its blows reach him, not pressed against him with its fists in his
+        // body: run on for the half second between its looks at him, a robot struck, smashed and stood so.
+        EXPECT_LE(deepest, kLimbIn) << "a robot's " << deepestLimb << " " << deepest << " m into him " << deepestAt
+                                    << " s in";
         for (const std::string& cause : soonAfterRising)
             ADD_FAILURE() << "laid down again within " << kRiseGrace << " s of getting up, by " << cause;
     }
 
     static constexpr float kTick = 0.1f;
+    /// His trunk's half-width, and the heights above his feet of his ankles and crown, metres.
+    static constexpr float kTrunk = 0.17f;
+    static constexpr float kAnkle = 0.1f;
+    static constexpr float kCrown = 1.7f;
+    /// How far a robot's limb may come into him, metres: a fist that lands on his chest.
+    static constexpr float kLimbIn = 0.05f;
     /// Seconds from the first robot's blow that the first wave's plays follow him.
     static constexpr double kWithTheWave = 60;
     /// A robot's smash lands about a second after it raises its fists, and it may have run on by then.

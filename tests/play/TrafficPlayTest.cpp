@@ -95,6 +95,7 @@ TEST_F(TrafficPlayTest, TheCrossingsChangeInTurnsAndTheTrafficWakesAfterTenSecon
     };
     const auto stopping = [](const TrafficLight* light) { return light->Owner().Find("Stop")->ActiveSelf(); };
     int avenueGreen = 0, crossingGreen = 0;
+    bool shownWalk = false, shownWait = false;
     for (int i = 0; i < 100; ++i) {
         SecondsUndrawn(0.5f);
         if (i == 10) {
@@ -104,6 +105,18 @@ TEST_F(TrafficPlayTest, TheCrossingsChangeInTurnsAndTheTrafficWakesAfterTenSecon
         EXPECT_FALSE(green(avenue) && green(crossing)) << "both green after " << i * 0.5f << " s";
         EXPECT_NE(stopping(avenue), green(avenue));
         EXPECT_NE(stopping(crossing), green(crossing));
+        // The walkers over each light's lanes may go exactly while its cars have red.
+        for (const TrafficLight* light : {avenue, crossing})
+            EXPECT_EQ(light->Owner().Find("Walk")->ActiveSelf(), light->CurrentTrafficLight() == TrafficLightColor::Red)
+                << "walk signal after " << i * 0.5f << " s";
+        // The avenue's walkers' signal, as one waiting across its lanes sees it, once showing each.
+        const bool walk = avenue->Owner().Find("Walk")->ActiveSelf();
+        if (i >= 10 && !(walk ? shownWalk : shownWait)) {
+            const engine::Vec3 lens = avenue->Owner().Find("Walk")->Position();
+            ScreenshotFrom(lens - avenue->Owner().Right() * 3.5f - engine::kUp * 0.6f, lens,
+                           walk ? "walk" : "dont-walk");
+            (walk ? shownWalk : shownWait) = true;
+        }
         avenueGreen += green(avenue) ? 1 : 0;
         crossingGreen += green(crossing) ? 1 : 0;
     }

@@ -1256,11 +1256,84 @@ TEST_F(VehiclesPlayTest, EASecondAfterTheFireWarningGetsTheHeroOutAliveBeforeThe
     Release(Key::A);
     ASSERT_TRUE(blown) << status.Health.Current << " left";
     const double burnt = World().Time().Now() - lit;
-    // 10 a second, the first at once: it lasts as many seconds as tens it had, less the first.
-    EXPECT_NEAR(burnt, std::ceil(left / 10) - 1, 0.6) << left << " left as it caught fire";
+    // 10 a second, the first at once: it lasts as many seconds as tens it had, less the first, and no less than the
+    // time a fire leaves to get out.
+    EXPECT_NEAR(burnt, std::max<double>(std::ceil(left / 10) - 1, vehicle::kLeastBurnTime), 0.6)
+        << left << " left as it caught fire";
     Frames(10);
     Screenshot("blast-behind-him");
     EXPECT_FALSE(player->IsDead()) << "out of the car before the blast, he died in it";
+}
+
+// A car set alight with its last few points, as a crash left the coupe at a crossing, still burns for the time a
+// player needs: E two seconds after the warning takes the hero out, and walked off he outlives the blast.
+TEST_F(VehiclesPlayTest, SetAlightWithItsLastFewPointsTheCoupeBurnsLongEnoughToGetOutAndAway) {
+    DrivableVehicle* coupe = OnTheAvenue("Coupe");
+    ASSERT_NE(coupe, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GetIn(*coupe));
+    VehicleStatus& status = *coupe->GetVehicleStatus();
+    status.OnHit(DamageType::Collision, nullptr, status.Health.Current - 28, coupe->Position(), engine::kUp, 0);
+    ASSERT_TRUE(status.Burned());
+    const double lit = World().Time().Now();
+    Seconds(2);
+    ASSERT_FALSE(status.IsDead()) << "it blew up two seconds after the warning, " << status.Health.Current << " left";
+    Tap(Key::E);
+    ASSERT_TRUE(WaitFor([&] { return !interactions->inVehicle; }, 1)) << "E did not take him out";
+    Screenshot("out-of-the-burning-coupe");
+    engine::Object* copy = &coupe->Owner();
+    Press(Key::A);
+    const bool blown = WaitFor([&] { return !copy->ActiveInHierarchy(); }, 8);
+    Release(Key::A);
+    ASSERT_TRUE(blown) << status.Health.Current << " left";
+    EXPECT_NEAR(World().Time().Now() - lit, vehicle::kLeastBurnTime, 0.6) << "seconds it burnt";
+    Frames(10);
+    Screenshot("the-coupe-blows-behind-him");
+    EXPECT_FALSE(player->IsDead());
+}
+
+// At 40 km/h a tap of a steering key as long as a player's 0.8 s moves the coupe over by about a lane, where it swung
+// the car 25 degrees across the pavement into the shops; held at a corner's pace the key turns it on its tyres.
+TEST_F(VehiclesPlayTest, ATapOfDAtFortyMovesTheCoupeOverALaneAndDHeldTakesItRoundACorner) {
+    DrivableVehicle* coupe = OnTheAvenue("Coupe");
+    ASSERT_NE(coupe, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GetIn(*coupe));
+    const Vec3 ahead = engine::Normalized(engine::Flat(coupe->Forward()));
+    const Vec3 start = coupe->Position();
+    const auto turned = [&] { return engine::SignedAngle(ahead, engine::Flat(coupe->Forward()), engine::kUp); };
+    Hold(Key::W, true);
+    ASSERT_TRUE(WaitFor([&] { return coupe->Speed() >= 40; }, 8)) << coupe->Speed() << " km/h";
+    Hold(Key::W, false);
+    const float aside = engine::Dot(coupe->Position() - start, engine::Cross(engine::kUp, ahead));
+    Hold(Key::D, true);
+    Seconds(0.8f);
+    Hold(Key::D, false);
+    const float tapped = turned();
+    Seconds(1);
+    Screenshot("after-a-tap-of-d");
+    const float moved = engine::Dot(coupe->Position() - start, engine::Cross(engine::kUp, ahead)) - aside;
+    EXPECT_GT(tapped, 3) << "degrees: the tap did not steer";
+    EXPECT_LT(tapped, 15) << "degrees: a tap swung the car";
+    EXPECT_GT(moved, 1) << "metres over";
+    EXPECT_LT(moved, 6) << "metres over";
+
+    // Slowed to a corner's pace and the key held: round a quarter on its tyres, not sliding.
+    Hold(Key::S, true);
+    WaitFor([&] { return coupe->Speed() < 25; }, 4);
+    Hold(Key::S, false);
+    const float before = turned();
+    float slid = 0;
+    Hold(Key::D, true);
+    for (int frame = 0; frame < 60 * 3 && turned() - before < 90; ++frame) {
+        Hold(Key::W, coupe->Speed() < 25);
+        Frames(1);
+        const Vec3 velocity = engine::Flat(coupe->MainRigidbody()->Velocity());
+        if (engine::Length(velocity) > 2)
+            slid = std::max(slid, engine::Angle(velocity, engine::Flat(coupe->Forward())));
+    }
+    ReleaseAll();
+    Screenshot("round-a-corner-on-d");
+    EXPECT_GT(turned() - before, 80) << "degrees in three seconds of D";
+    EXPECT_LT(slid, 12) << "degrees it slid";
 }
 
 TEST_F(VehiclesPlayTest, ACarDrivenOffTheQuaySinksInTheHarbour) {
@@ -1418,6 +1491,28 @@ TEST_F(VehiclesPlayTest, LeavingAtFifteenOrMoreThrowsTheHeroOut) {
     EXPECT_TRUE(WaitFor([&] { return player->CurrentRagdoll() != nullptr; }, 0.5f)) << "he stepped out at speed";
     Screenshot("thrown-out");
     EXPECT_GT(engine::Distance(hero->Position(), car.Position()), 1);
+
+    // Up again, he is his own: the leap's clip, cut short by the fall, holds him no longer. Held by it, he got up
+    // deaf to the stick and F lifted him only by the take-off's leap, to hang a few metres up.
+    auto* motor = hero->Get<game::AnimationController>();
+    ASSERT_TRUE(WaitFor([&] { return !player->CurrentRagdoll() && motor->AnimOnGround(); }, 15)) << "he never got up";
+    Seconds(0.5f);
+    EXPECT_FALSE(motor->IsGettingInOrOut()) << "still held by the leap's clip";
+    const auto flatFrom = [&](const Vec3& from) { return engine::Length(engine::Flat(hero->Position() - from)); };
+    Vec3 from = hero->Position();
+    Press(Key::W);
+    Seconds(1);
+    Release(Key::W);
+    EXPECT_GT(flatFrom(from), 1.5f) << "metres walked in a second of W";
+    Tap(Key::F);
+    ASSERT_TRUE(WaitFor([&] { return motor->IsSuperFlying(); }, 1)) << "F did not take him off";
+    Seconds(0.5f);
+    from = hero->Position();
+    Press(Key::W);
+    Seconds(1);
+    Release(Key::W);
+    Screenshot("flying-off");
+    EXPECT_GT(flatFrom(from), 5) << "metres flown in a second of W";
 }
 
 // Below 15 km/h the hero steps out on his feet and the car stops where he left it.
@@ -2167,6 +2262,9 @@ TEST_F(VehiclesPlayTest, AtTheWheelOfABurningCarTheRingFlashesAtEachSecondsBurnU
 
     engine::Object* copy = &car.Owner();
     const Vec3 stood = car.Position();
+    // His death is told as the blast of his car, not as a nameless blow.
+    const support::ExpectedLog told(fmt::format("knocked out: Explosion of 35 by {}", status.Owner().Path()),
+                                    engine::LogLevel::Info);
     ASSERT_TRUE(WaitFor([&] { return !copy->ActiveInHierarchy(); }, 40)) << status.Health.Current << " left";
     Frames(10);
     Screenshot("blown-up-at-the-wheel");
@@ -2630,6 +2728,11 @@ TEST_F(VehiclesPlayTest, AFastCarTopplesABakedLampPostWhichStandsAgainWhenTheHer
     Press(Key::S);
     Seconds(1.5f);
     Release(Key::S);
+    // And brings the car to a stand: backing off at 15 km/h or more, he would be thrown out rather than step out.
+    const Key brake = car->Speed() > 0 ? Key::S : Key::W;
+    Press(brake);
+    WaitFor([&] { return std::abs(car->Speed()) < 2; }, 4);
+    Release(brake);
     EXPECT_GT(engine::Distance(lamp->Position(), standing), 0.5f) << "it did not fall";
     EXPECT_LT(engine::Dot(lamp->Owner().Up(), engine::kUp), 0.9f) << "it did not fall";
     Screenshot("toppled");
@@ -2667,7 +2770,7 @@ TEST_F(VehiclesPlayTest, ACarDrivenFastIntoABenchBreaksItAndTheBenchStandsWholeW
     for (int frame = 0; frame < 10 * 60 && bench->Owner().ActiveSelf(); ++frame) {
         // Along the kerb, up onto it at the bench's road side, past the lamp post before it.
         impact = car->Speed();
-        DriveTowards(*car, standing - Vec3(0.6f, 0, 0), 75);
+        DriveTowards(*car, standing - Vec3(0.2f, 0, 0), 75);
     }
     Screenshot("into-the-bench");
     ASSERT_FALSE(bench->Owner().ActiveSelf()) << "the car at " << car->Position().x << ", " << car->Position().z

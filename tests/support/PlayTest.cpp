@@ -21,6 +21,8 @@
 #include "engine/scene/Layers.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/MultiCamera.h"
 #include "game/player/Player.h"
 
 namespace support {
@@ -249,6 +251,18 @@ void PlayTest::Screenshot(std::string_view name) const {
     std::string file = fmt::format("{}-{}.png", test->name(), name);
     std::replace(file.begin(), file.end(), '/', '-');
     picture->SavePng(std::filesystem::path(folder) / file);
+}
+
+void PlayTest::ScreenshotFrom(const engine::Vec3& eye, const engine::Vec3& target, std::string_view name) {
+    engine::Object& camera = game::CameraManager::Instance()->CameraStack->Owner();
+    const engine::Vec3 was = camera.Position();
+    const engine::Quat turned = camera.Rotation();
+    World().Time().SetScale(0);
+    camera.SetPose(eye, engine::LookRotation(engine::Normalized(target - eye)));
+    Frames(1);
+    Screenshot(name);
+    camera.SetPose(was, turned);
+    World().Time().SetScale(1);
 }
 
 }  // namespace support

@@ -93,6 +93,9 @@ protected:
 
     /// Writes the last frame to "<UPDRAFT_SHOTS>/<test>-<name>.png" when UPDRAFT_SHOTS names a folder.
     void Screenshot(std::string_view name) const;
+    /// The same for a frame seen from `eye` looking at `target`, the game held still while it is drawn and the view
+    /// put back after.
+    void ScreenshotFrom(const engine::Vec3& eye, const engine::Vec3& target, std::string_view name);
 
     void TearDown() override;
 

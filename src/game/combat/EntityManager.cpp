@@ -39,9 +39,9 @@ double Now() {
 
 /// A snapshot of a set, so that what a visit does (a pool callback registering an entity, a return that
 /// unregisters one) cannot disturb the walk.
-template <class T>
-std::vector<engine::Ref<T>> Snapshot(const std::unordered_set<engine::Ref<T>>& set) {
-    return {set.begin(), set.end()};
+template <class Set>
+auto Snapshot(const Set& set) {
+    return std::vector(set.begin(), set.end());
 }
 
 engine::Routine DeInitLater(engine::Ref<RagdollStatus> ragdoll) {
@@ -76,7 +76,7 @@ void EntityManager::UnregisterRagdoll(RagdollStatus* ragdoll) {
 void EntityManager::OnDeath(HitEntity* enemy) {
     if (!enemy) return;
     HitEntity* player = CurrentPlayer();
-    if (player && enemy->LastHitOwner == player) {
+    if (player && enemy->Killer() == player) {
         if (RelationOf(player->Faction, enemy->Faction) != Relations::Friendly) {
             if (LevelManager* levels = LevelManager::Instance()) {
                 levels->AddExperience(static_cast<int>(enemy->ExperienceForAKill), true);

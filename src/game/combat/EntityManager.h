@@ -1,8 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -59,8 +59,25 @@ public:
     void DeInitRagdoll(RagdollStatus& ragdoll);
 
 private:
+    /// A set walked in the order its members came. The alarms and clear-ups go round it, and what each member does
+    /// draws on the game's one random stream: walked in the order of a hash of their serials, any new object made
+    /// before them reordered who draws what.
     template <class T>
-    using RefSet = std::unordered_set<engine::Ref<T>>;
+    class RefSet {
+    public:
+        void insert(const engine::Ref<T>& ref) {
+            if (!contains(ref)) members.push_back(ref);
+        }
+        void erase(const engine::Ref<T>& ref) { std::erase(members, ref); }
+        [[nodiscard]] bool contains(const engine::Ref<T>& ref) const {
+            return std::ranges::find(members, ref) != members.end();
+        }
+        [[nodiscard]] auto begin() const { return members.begin(); }
+        [[nodiscard]] auto end() const { return members.end(); }
+
+    private:
+        std::vector<engine::Ref<T>> members;
+    };
 
     RefSet<HitEntity> enemies;
     RefSet<HitEntity> players;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/World.h"
 #include "game/combat/BodyArmorManager.h"
 #include "game/combat/DriverStatus.h"
 #include "game/combat/EntityManager.h"
@@ -59,6 +60,7 @@ void HitEntity::Initialization(bool setUpHealth, bool registerIManager) {
     isDead = false;
     // A pooled body used again must not have its next deaths counted for the ability that killed it before.
     KilledByAbillity = WeaponNameList::None;
+    ForgetAttackers();
     if (setUpHealth) Health.Setup();
     if (registerIManager) EntityManager::Instance().Register(this);
     LastDamageType = DamageType::Instant;
@@ -70,6 +72,7 @@ void HitEntity::Resurrect(bool registerInManager) {
     if (!isDead) return;
     Health.Setup();
     isDead = false;
+    ForgetAttackers();
     if (registerInManager) EntityManager::Instance().Register(this);
     ResurrectedEvent.Raise();
 }
@@ -92,6 +95,10 @@ void HitEntity::OnHit(DamageType damageType, HitEntity* owner, float damage, con
     if (isDead) return;
     damage = DamageAfterDefence(damage, Defence.GetValue(damageType), defenceReduction);
     LastHitOwner = owner;
+    if (owner) {
+        lastAttacker = owner;
+        lastAttackTime = World().Time().Now();
+    }
     LastHitVector = hitVector;
     LastDamage = damage;
     LastDamageType = damageType;
@@ -139,6 +146,16 @@ bool HitEntity::OnHealthPickUp(float hp) {
     return false;
 }
 
+HitEntity* HitEntity::Killer() const {
+    if (LastHitOwner) return LastHitOwner.Get();
+    if (!lastAttacker || World().Time().Now() - lastAttackTime > kKillCreditTime) return nullptr;
+    return lastAttacker.Get();
+}
+
+void HitEntity::ForgetAttackers() {
+    lastAttacker = nullptr;
+}
+
 void HitEntity::OnDie() {
     if (isDead) return;
     isDead = true;
@@ -149,7 +166,7 @@ void HitEntity::ReportDeath() {
     EntityManager::Instance().OnDeath(this);
     DiedEvent.Raise();
     if (GameEventManager* hub = GameEventManager::Find()) {
-        hub->Event.NpcKilledEvent(Position(), Faction, this, LastHitOwner.Get());
+        hub->Event.NpcKilledEvent(Position(), Faction, this, Killer());
     }
 }
 

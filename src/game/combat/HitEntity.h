@@ -26,6 +26,9 @@ float DamageAfterDefence(float damage, float defence, float defenceReduction);
 class HitEntity : public engine::Component {
 public:
     static constexpr float kDefaultExperienceForAKill = 100;
+    /// How long a blow stays the cause of a death that comes by nobody's hand: a body it threw lands, tumbles on
+    /// the street and comes to rest within seconds.
+    static constexpr double kKillCreditTime = 10;
 
     game::Faction Faction = game::Faction::NoneFaction;
     engine::Ref<engine::Collider> MainCollider;
@@ -83,6 +86,9 @@ public:
     /// Current over maximum health; none for a maximum of none, rather than a division by it.
     virtual float GetHealthRate() const { return Health.Max > 0 ? Health.Current / Health.Max : 0; }
     bool DeadByDamage(float damage) const { return damage >= Health.Current; }
+    /// Whom its death is put down to: the last hit's owner, or, when that hit was nobody's (the street a blow threw
+    /// it on, a fall, water, a bump), the last one who hurt it, for `kKillCreditTime` after his blow. Null for none.
+    HitEntity* Killer() const;
 
 protected:
     void OnCreate() override;
@@ -91,6 +97,8 @@ protected:
     void SetDead(bool value) { isDead = value; }
     /// The raise and the reports of a death, for a subclass that has set the dead flag itself.
     void ReportDeath();
+    /// For a body taken up again outside `Initialization`: its last use's attackers are no cause of its deaths.
+    void ForgetAttackers();
 
 private:
     /// A stored kit saves the player from a bullet or a blow; true when one was used.
@@ -99,6 +107,8 @@ private:
 
     bool isDead = false;
     engine::Vec3 npcShootVectorOffset = engine::kZero;
+    engine::Ref<HitEntity> lastAttacker;  ///< the owner of the last hit that had one
+    double lastAttackTime = 0;
 };
 
 /// A thing fitted to a vehicle, an armour plate or a spoiler, that takes no hits of its own: what strikes it strikes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -83,6 +84,21 @@ constexpr float kWaterRise = 2;              ///< share of the way to the surfac
 constexpr float kSmashFighterReach = 4;      ///< metres ahead within which a big body punches a fighter, not the ground
 constexpr float kHeavyBody = 5;              ///< times his own mass above which a body does not give way to his walk
 constexpr float kShoveLook = 0.1f;           ///< metres behind his front that the look for one starts, past the contact
+
+// His stride against what holds him.
+constexpr float kMeasurableWalk = 0.2f;  ///< metres a second of the clip's walk below which his own is not weighed
+/// Of the clip's walk: what he makes of it below which he stands, pushed into a face less than about 15 degrees off
+/// square; slanted more, he slides along it.
+constexpr float kLeastStride = 0.26f;
+constexpr float kFullStride = 0.9f;  ///< of the clip's walk: what he makes of it at and above which he walks it all
+constexpr float kStrideEase = 0.1f;  ///< seconds over which his stride eases to what he makes of it
+constexpr float kHeldTurn = 0.966f;  ///< cosine of the turn of the stick, about 15 degrees, that frees him to try again
+constexpr float kHeldDrift = 0.05f;  ///< metres he may be shoved off where he stood held and still stand
+/// Metres aside, tried in turn, that a body held up at a post or a trunk clears it by: what he cannot get round
+/// within the last is a wall.
+constexpr float kRoundShifts[] = {0.15f, 0.3f, 0.45f};
+constexpr float kRoundLook = 0.3f;  ///< metres past his front that the way round must be clear
+constexpr float kKneeLift = 0.35f;  ///< metres over his soles below which what he meets is a kerb or a step
 
 // Over an eave, the overhang of a pitched roof.
 constexpr float kEaveHeadroom = 0.6f;    ///< metres over his head within which an overhang stops the climb
@@ -519,6 +535,7 @@ void AnimationController::ConvertMoveInput() {
             input.inputMove = input.camMove = engine::kZero;
         }
     }
+    EaseStride();
     if (!input.sprint) {
         input.camMove *= moveToSprintMultiplier;
         input.inputMove *= moveToSprintMultiplier;
@@ -526,9 +543,66 @@ void AnimationController::ConvertMoveInput() {
     const bool aiming = input.AttackState.Aim || (IsSuperFlying() && !input.sprint);
     const DriveAmounts drive =
         ComputeDriveAmounts(Owner().InverseTransformDirection(input.camMove), input.inputMove, aiming);
-    forwardAmount = drive.Forward;
-    strafeAmount = drive.Strafe;
+    forwardAmount = drive.Forward * strideShare;
+    strafeAmount = drive.Strafe * strideShare;
     turnAmount = drive.Turn;
+}
+
+// Walked into a wall, a parapet or a bench, the clip's stride went on against it: he trod in place, his legs running
+// and his body still. His stride follows the walk he truly makes of the clip's: square against a face it eases to a
+// standstill; slanted along one he walks on at what it leaves him; past a post that turns him aside he keeps it all.
+// Stood still, the clip asks for nothing to weigh, so the push that held him holds him on until the stick turns.
+void AnimationController::EaseStride() {
+    const float dt = World().Time().Delta();
+    const Vec3 push = engine::Flat(input.camMove);
+    if (!capsule || !animOnGround || isSuperFlying || !StateSticksToGround() || animState == AnimState::Obstacle ||
+        !NonZero(push) || dt <= 0) {
+        strideShare = 1;
+        lastFeet.reset();
+        heldAt.reset();
+        roundAside.reset();
+        askedWalk = walkAskedBefore = engine::kZero;
+        return;
+    }
+    const Vec3 feet = rbody->BodyPosition();
+    Vec3 way = engine::Normalized(push);
+    // Held up at something narrow, a post or a trunk, he is turned aside round it until it is no longer ahead.
+    if (roundAside && engine::Dot(way, roundAside->way) > kHeldTurn && !ClearAhead(engine::kZero, roundAside->way)) {
+        const Vec3 round = engine::Normalized(roundAside->way + roundAside->aside);
+        const float yaw = std::atan2(round.x, round.z) - std::atan2(way.x, way.z);
+        const engine::Quat turn = engine::AngleAxis(yaw * engine::kRadToDeg, engine::kUp);
+        const Vec3 stick = turn * Vec3(input.inputMove.x, 0, input.inputMove.y);
+        input.inputMove = {stick.x, stick.z, input.inputMove.z};
+        input.camMove = turn * input.camMove;
+        way = round;
+    } else {
+        roundAside.reset();
+    }
+    // The walk asked before the last physics step is what it moved him by.
+    const float asked = engine::Length(std::exchange(walkAskedBefore, askedWalk));
+    float share = 1;
+    if (lastFeet && asked > kMeasurableWalk) {
+        share = engine::Length(engine::Flat(feet - *lastFeet)) / (dt * asked);
+        // In the open he makes a little less than the clip's walk, which is all of it.
+        if (share >= kFullStride) share = 1;
+        if (share < kLeastStride && !roundAside) {
+            if (const std::optional<Vec3> aside = WayRound(way)) {
+                roundAside = RoundAside{way, *aside};
+            } else {
+                share = 0;
+                heldAt = HeldAt{feet, way};
+            }
+        } else {
+            heldAt.reset();
+        }
+    } else if (heldAt && engine::Dot(way, heldAt->way) > kHeldTurn &&
+               engine::Distance(engine::Flat(feet), engine::Flat(heldAt->feet)) < kHeldDrift) {
+        share = 0;
+    } else {
+        heldAt.reset();
+    }
+    strideShare += (share - strideShare) * std::min(1.0f, dt / kStrideEase);
+    lastFeet = feet;
 }
 
 void AnimationController::TurnTowardsLook() {
@@ -870,11 +944,42 @@ void AnimationController::OnAnimatorMove(engine::Animator& /*animator*/, const V
                 const float speed = engine::Length(moved);
                 if (speed * dt > left) moved *= left / (speed * dt);
             }
+            askedWalk = moved;
             rbody->SetVelocity(engine::WithY(StoppedByHeavyBodies(moved), rbody->Velocity().y));
         }
     }
     isAiming = InAnyOf(animState, {AnimState::MoveAim, AnimState::FlyAim}) &&
                input.AttackState.RangedAttackState != RangedAttackState::Recharge;
+}
+
+bool AnimationController::ClearAhead(const Vec3& shift, const Vec3& way) const {
+    const float bottom = capsule->WorldBounds().Min.y;
+    const float top = capsule->WorldBounds().Max.y;
+    const float radius = capsule->Radius();
+    auto& physics = engine::App().State<engine::Physics>();
+    const engine::QueryOptions options{.Mask = physics.CollisionMask(Owner().Layer),
+                                       .Triggers = engine::QueryTriggers::Ignore};
+    // Above his knees, as a kerb he steps up is no post; at his middle and at his head.
+    for (const float height : {bottom + kKneeLift + radius, (bottom + top) / 2, top - radius}) {
+        const Vec3 from = engine::WithY(Position(), height) + shift - way * kShoveLook;
+        for (const engine::RaycastHit& hit :
+             physics.SphereCastAll({from, way}, radius * 0.9f, kShoveLook + radius * 0.1f + kRoundLook, options)) {
+            if (hit.Body != rbody.Get()) return false;
+        }
+    }
+    return true;
+}
+
+std::optional<Vec3> AnimationController::WayRound(const Vec3& way) const {
+    const Vec3 right = engine::Cross(engine::kUp, way);
+    for (const float shift : kRoundShifts) {
+        for (const float side : {1.0f, -1.0f}) {
+            const Vec3 aside = right * side;
+            // The way aside clear of a wall beside him, and past what held him.
+            if (ClearAhead(engine::kZero, aside) && ClearAhead(aside * shift, way)) return aside;
+        }
+    }
+    return std::nullopt;
 }
 
 // His walk sets his speed anew each step, so whatever he walks into gives way however heavy it is: a parked

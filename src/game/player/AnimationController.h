@@ -260,6 +260,12 @@ public:
 private:
     /// The walk `wanted` less what would carry him into a body many times his weight just ahead.
     engine::Vec3 StoppedByHeavyBodies(const engine::Vec3& wanted) const;
+    /// Eases `strideShare` to the share of the clip's walk that he made in the last step.
+    void EaseStride();
+    /// Whether his body, moved by `shift`, has nothing just ahead of it along `way` above his knees.
+    bool ClearAhead(const engine::Vec3& shift, const engine::Vec3& way) const;
+    /// The side of `way` that a short step aside clears what holds him up by: a post, a trunk, a bench's end.
+    std::optional<engine::Vec3> WayRound(const engine::Vec3& way) const;
     static constexpr int kStepsPerFallSample = 5;
     static constexpr float kStickRayLength = 0.7f;    ///< the ledge test ahead before sticking down
     static constexpr float kCeilingRayLength = 0.7f;  ///< headroom a jump needs above the capsule
@@ -340,6 +346,23 @@ private:
     float forwardAmount = 0;
     float turnAmount = 0;
     float strafeAmount = 0;
+    /// Of the clip's stride that drives him: eased down to a standstill where what he walks into holds him.
+    float strideShare = 1;
+    engine::Vec3 askedWalk = engine::kZero;        ///< the level walk the clip asked for at its last pass
+    engine::Vec3 walkAskedBefore = engine::kZero;  ///< that walk at the step before
+    std::optional<engine::Vec3> lastFeet;          ///< where his body stood at the last step on foot
+    /// Where he stood, pushed along `way`, when what he walked into last held him.
+    struct HeldAt {
+        engine::Vec3 feet;
+        engine::Vec3 way;
+    };
+    std::optional<HeldAt> heldAt;
+    /// Held up at something narrow pushed along `way`, he walks round it on the side `aside`.
+    struct RoundAside {
+        engine::Vec3 way;
+        engine::Vec3 aside;
+    };
+    std::optional<RoundAside> roundAside;
     engine::Vec3 lookPos = engine::kZero;
     engine::Vec3 velocity = engine::kZero;
     engine::Vec3 prevFallVelocity = engine::kZero;

@@ -977,6 +977,10 @@ void Player::ReplaceOnRagdoll(bool canWakeUp, engine::Object*& initRagdoll, bool
     }
     if (!animController || !animController->KeepFlyingAfterRagdoll) ResetMoveState();
     if (canWakeUp && IsFlying()) sprintHeldThroughFall = true;
+    // The fall ends a vehicle's clip: the routine that ends it when played goes with the body put away, and he would
+    // get up still held by it, neither the stick nor the fly key moving him (thrown out of a car at speed, he rose
+    // only by his take-off's leap and hung there).
+    if (animController) animController->ExitAnimEnd();
     Human::ReplaceOnRagdoll(canWakeUp, initRagdoll, isDrowning);
     engine::Object* hips = GetRagdollHips();
     CameraManager* camera = CameraManager::Instance();

@@ -227,6 +227,7 @@ void DrivableVehicle::OnDestroy() {
 }
 
 void DrivableVehicle::Init() {
+    lastCrash = {};
     if (!m_Colors.empty()) m_ColorIndex = engine::App().Random().Range(0, static_cast<int>(m_Colors.size()));
     if (!VehicleControllerPrefab) {
         throw std::runtime_error(Owner().Name + " DrivableVehicle is missing VehicleControllerPrefab");
@@ -532,23 +533,33 @@ void DrivableVehicle::HandleContact(const engine::Contact& contact) {
     const engine::ContactPoint& first = contact.Points.front();
     const int layer = contact.Other->Owner().Layer;
     HitEntity* driver = CurrentDriver.Get();
+    const float damage = CrashDamage(contact, vehicle::ImpactDamage(impact, SpeedForImpact, DamagePerSpeed));
     if (layer == engine::LayerNamed("BigDynamic")) {
         auto* other = contact.Other->Owner().FindInChildren<VehicleStatus>();
         if (!other) other = contact.Other->FindInParents<VehicleStatus>();
-        if (other && other != GetVehicleStatus()) {
-            other->OnHit(DamageType::Collision, driver, vehicle::ImpactDamage(impact, SpeedForImpact, DamagePerSpeed),
-                         first.Point, engine::Normalized(first.Point - Position()), 0);
+        if (other && other != GetVehicleStatus() && damage > 0) {
+            other->OnHit(DamageType::Collision, driver, damage, first.Point,
+                         engine::Normalized(first.Point - Position()), 0);
         }
     }
     if (DamagingFromCollision &&
         (layer == engine::LayerNamed("ComplexStaticObject") || layer == engine::LayerNamed("SimpleStaticObject") ||
          layer == engine::LayerNamed("Terrain"))) {
-        if (VehicleStatus* status = GetVehicleStatus()) {
-            status->OnHit(DamageType::Collision, driver, vehicle::ImpactDamage(impact, SpeedForImpact, DamagePerSpeed),
-                          first.Point, engine::Normalized(first.Normal), 0);
+        if (VehicleStatus* status = GetVehicleStatus(); status && damage > 0) {
+            status->OnHit(DamageType::Collision, driver, damage, first.Point, engine::Normalized(first.Normal), 0);
         }
     }
     OnCollisionSpecific(contact);
+}
+
+float DrivableVehicle::CrashDamage(const engine::Contact& contact, float damage) {
+    engine::Object* with = contact.OtherBody ? &contact.OtherBody->Owner() : &contact.Other->Owner();
+    const double now = World().Time().Now();
+    if (lastCrash.with.Get() != with || now - lastCrash.at > kOneCrashTime) lastCrash = {with, now, 0};
+    lastCrash.at = now;
+    const float added = std::max(0.0f, damage - lastCrash.hardest);
+    lastCrash.hardest = std::max(lastCrash.hardest, damage);
+    return added;
 }
 
 void DrivableVehicle::Effects(const engine::Contact& contact) {

@@ -250,6 +250,18 @@ protected:
     bool isTransformer = false;
     float hitTimer = 1;
     float waterCheckTimer = 0;
+    /// One crash is one blow. A car striking a post or a wall with its corner swings round on it and strikes it
+    /// again with its side a moment later; the physics hears two touches, the driver felt one crash. A further blow
+    /// from the same thing within `kOneCrashTime` costs only what it has over the hardest blow of that crash.
+    struct Crash {
+        engine::Ref<engine::Object> with;
+        double at = -1e9;
+        float hardest = 0;
+    };
+    static constexpr double kOneCrashTime = 0.5;
+    /// The damage `contact` adds to the crash it belongs to, noting it.
+    float CrashDamage(const engine::Contact& contact, float damage);
+    Crash lastCrash;
     SlowUpdateProc verySlowUpdateProc{[this] { VerySlowUpdate(); }, kVerySlowPeriod};
 };
 

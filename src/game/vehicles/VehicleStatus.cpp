@@ -1,5 +1,6 @@
 #include "game/vehicles/VehicleStatus.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -66,6 +67,12 @@ SmokeState CalculateSmokeState(float rate, SmokeState current) {
         if (rate > entry.Above) return entry.State;
     }
     return current;
+}
+
+float BurnDamage(float health, double burnt) {
+    // The burns come a second apart from the first at once: the one due at the least burning time may end it.
+    if (burnt >= kLeastBurnTime - 0.01) return kBurnDamage;
+    return std::clamp(health - 1, 0.0f, kBurnDamage);
 }
 
 }  // namespace vehicle
@@ -202,8 +209,10 @@ void VehicleStatus::IgniteCar() {
 }
 
 engine::Routine VehicleStatus::Burning() {
+    const double lit = World().Time().Now();
     while (burned && !IsDead()) {
-        OnHit(DamageType::Instant, nullptr, kBurnDamage, Position(), Up(), 0);
+        OnHit(DamageType::Instant, nullptr, vehicle::BurnDamage(Health.Current, World().Time().Now() - lit), Position(),
+              Up(), 0);
         co_await engine::Seconds(kBurnPeriod);
     }
 }
@@ -262,20 +271,22 @@ void VehicleStatus::RemoveCameraIgnoreCollision() {
 
 void VehicleStatus::OnDie() {
     DrivableVehicle* vehicle = RootVehicle();
-    HitEntity* attacker = LastHitOwner.Get();
+    // A car shot to a wreck that then burns out, or crashes, is still its attacker's doing.
+    HitEntity* attacker = Killer();
+    const bool playerInside = PlayerSitsIn(vehicle);
     if (vehicle && vehicle->CurrentDriver) {
         DriverStatus* driver = vehicle->CurrentDriver.Get();
         driver->LastHitOwner = attacker;
         auto* manager = PlayerManager::Instance();
         auto* factions = FactionsManager::Find();
         if (factions && manager && attacker && attacker == manager->Player.Get()) factions->CommitedACrime();
-        if (!driver->IsDead()) driver->Die(attacker);
+        // The hero at the wheel dies of the blast below, and his death is told as that, not as a nameless blow.
+        if (!driver->IsDead() && !playerInside) driver->Die(attacker);
     }
     HitEntity::OnDie();
     burned = false;
     burning.Stop();
     if (!vehicle) return;
-    const bool playerInside = PlayerSitsIn(vehicle);
     auto* interactions = PlayerInteractionsManager::Instance();
     // Whatever is left of the vehicle, its driver does not walk away from it. He is put out at once, with no door
     // clip: that would leave him in the seat for its carry, to die there under the wreck.

@@ -35,6 +35,13 @@ float HealthProcent(float current, float maximum);
 /// `current` band stays.
 SmokeState CalculateSmokeState(float rate, SmokeState current);
 
+inline constexpr float kBurnDamage = 10;  ///< a second
+/// Seconds a fire burns before it may end the car, however little health it caught fire with: time for the driver to
+/// read the warning and get out. Only the fire waits; a shot or a crash may still end it sooner.
+inline constexpr float kLeastBurnTime = 4;
+/// What a second's burn takes from a car with `health` left that has burnt for `burnt` seconds.
+float BurnDamage(float health, double burnt);
+
 }  // namespace vehicle
 
 /// A vehicle's health: smoke by band, fire at critical health (10 a second until repaired or dead), and at death a
@@ -43,7 +50,7 @@ class VehicleStatus : public HitEntity {
 public:
     static constexpr float DeadVelocity = 250000;
     static constexpr float CorpseVelocityPower = 10;
-    static constexpr float kBurnDamage = 10;  ///< a second
+    static constexpr float kBurnDamage = vehicle::kBurnDamage;
     static constexpr float kBurnPeriod = 1;
 
     bool IsArmored = false;

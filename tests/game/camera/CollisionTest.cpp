@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "CameraRig.h"
 #include "engine/assets/Material.h"
+#include "engine/assets/Mesh.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Layers.h"
@@ -109,6 +113,49 @@ TEST_F(CollisionTest, ALookAtPointInsideSomethingBringsTheSpheresViewInAndOneBes
 
 // "MinDistance" keeps the camera that far from the head. From a look-at point at the head that is as far behind it;
 // from one over his shoulder the camera may come right up to a wall behind him instead of standing in it.
+// A thin sheet on the layer only the camera meets, an awning's end, just over the line back from the look-at point:
+// the sweep's sphere brushes its underside with its side while the view runs clear under it, and the camera stands
+// back as far as it wants. The same sheet across the line stops the view, and one running on over the place the
+// camera would take keeps it short. A house's face brushed so stays in the way: its inside is no place for the lens.
+TEST_F(CollisionTest, TheSpheresViewPassesUnderAnAwningItOnlyBrushesAndStopsAtOneAcrossIt) {
+    engine::NameLayer(18, "CameraObstacle");
+    Algorithm("Spherical");
+    const float radius = collision->Table()->GetFloat("SphereCastRadius");
+    const float over = kHead.y + radius * 0.7f;
+    struct Case {
+        const char* Name;
+        std::vector<Vec3> Corners;
+        int Layer;
+        float Low, High;  ///< the view distance allowed, of 4 wanted
+    };
+    const Case cases[] = {
+        {"over the line, ending short of the camera",
+         {{-2, over, -1}, {2, over, -1}, {2, over, -2}, {-2, over, -2}},
+         18,
+         3.99f,
+         4},
+        {"over the line and over the camera", {{-2, over, -1}, {2, over, -1}, {2, over, -6}, {-2, over, -6}}, 18, 0, 1},
+        {"across the line", {{-2, 0, -2}, {2, 0, -2}, {2, 3, -2}, {-2, 3, -2}}, 18, 1, 2},
+        {"a house's, over the line", {{-2, over, -1}, {2, over, -1}, {2, over, -2}, {-2, over, -2}}, 0, 0, 1},
+    };
+    for (const Case& test : cases) {
+        auto mesh = std::make_shared<engine::Mesh>();
+        mesh->Positions = test.Corners;
+        // Both faces: a ray is stopped by a sheet's front alone.
+        mesh->Indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+        mesh->Apply();
+        engine::Object& sheet = app.World().Create(test.Name);
+        sheet.Layer = test.Layer;
+        sheet.Add<engine::MeshCollider>().SetMesh(mesh);
+        Frames(1);
+        const float distance = ViewDistance(4);
+        EXPECT_GE(distance, test.Low) << test.Name;
+        EXPECT_LE(distance, test.High) << test.Name;
+        sheet.Destroy();
+        Frames(1);
+    }
+}
+
 TEST_F(CollisionTest, TheLeastDistanceIsTheCamerasFromTheHead) {
     Algorithm("Simple");
     WallBehind(0.3f);

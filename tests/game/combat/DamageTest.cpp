@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gmock/gmock.h>
 
 #include "engine/assets/Assets.h"
@@ -207,6 +209,42 @@ TEST_F(DamageFixture, KillExperienceIsPaidOnceForTheHerosKillOfAStranger) {
     EXPECT_EQ(PlayerInfoManager::Experience() - before, 250);
 }
 
+// A death that comes by nobody's hand (the street a blow threw the body on, water, a fall) is put down to the last one
+// who hurt it, for ten seconds after his blow: the hero's kill pays, another's does not, nor one of a past life.
+TEST_F(DamageFixture, ADeathByNobodysHandIsTheKillOfTheLastOneWhoHurtItForTenSeconds) {
+    HitEntity& gangster = app->World().Create("Gangster").Add<HitEntity>();
+    gangster.Faction = Faction::Gang;
+    struct Case {
+        const char* what;
+        std::vector<HitEntity*> hurtBy;
+        float after;  ///< seconds from the last blow to the death
+        DamageType death;
+        bool reused;  ///< taken up again between the blows and the death
+        HitEntity* killer;
+        int paid;
+    };
+    const Case cases[] = {
+        {"thrown on the street", {hero}, 0.7f, DamageType::Collision, false, hero, 250},
+        {"drowned", {hero}, 9.5f, DamageType::Water, false, hero, 250},
+        {"long after the blow", {hero}, 10.5f, DamageType::Collision, false, nullptr, 0},
+        {"hurt by another since", {hero, &gangster}, 0.7f, DamageType::Collision, false, &gangster, 0},
+        {"hurt by nobody", {}, 0.7f, DamageType::Collision, false, nullptr, 0},
+        {"hurt in a past life", {hero}, 0.7f, DamageType::Collision, true, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        civilian->Initialization(true, true);
+        for (HitEntity* attacker : c.hurtBy) civilian->OnHit(DamageType::Bullet, attacker, 10, kZero, engine::kForward);
+        if (c.reused) civilian->Initialization(true, true);
+        const double blow = app->World().Time().Now();
+        while (app->World().Time().Now() - blow < c.after) app->World().Frame(1.0f / 20);
+        const int before = PlayerInfoManager::Experience();
+        civilian->OnHit(c.death, nullptr, 500, kZero, engine::kUp);
+        ASSERT_TRUE(civilian->IsDead()) << c.what;
+        EXPECT_EQ(PlayerInfoManager::Experience() - before, c.paid) << c.what;
+        EXPECT_EQ(civilian->Killer(), c.killer) << c.what;
+    }
+}
+
 TEST_F(DamageFixture, AReusedBodyForgetsItsDeathListenersAndTheAbilityThatKilledIt) {
     int deaths = 0;
     civilian->DiedEvent.Add(civilian, [&] { ++deaths; });
@@ -266,15 +304,26 @@ TEST_F(DamageFixture, TheHerosDeathIsReportedOnceThoughTheFlagIsSetFirst) {
     EXPECT_TRUE(EntityManager::Instance().EntityWasKilled(hero));
 }
 
-TEST(EntityRegistryTest, ClearingAroundAPointSurvivesReturnsThatRegisterOthers) {
+/// A game of nothing but a pool and the template of a civilian, "templates/Npc.yaml", for the registry's own cases.
+struct CiviliansGame {
+    CiviliansGame() {
+        folder.Write("templates/Npc.yaml", "components:\n  BaseStatusNPC: {Faction: Civilian}\n");
+        folder.Write("scenes/Game.yaml", "objects:\n  Managers: {components: {PoolManager: {}}}\n");
+        app = std::make_unique<engine::Application>(engine::ApplicationSettings{{folder.Path()}});
+        app->World().LoadScene("Game");
+        app->World().Frame(0.02f);
+    }
+    const engine::Template& Npc() const { return *app->Assets().Get<engine::Template>("templates/Npc.yaml"); }
+
     support::TempFolder folder;
-    folder.Write("templates/Npc.yaml", "components:\n  BaseStatusNPC: {Faction: Civilian}\n");
-    folder.Write("scenes/Game.yaml", "objects:\n  Managers: {components: {PoolManager: {}}}\n");
-    engine::Application app(engine::ApplicationSettings{{folder.Path()}});
-    app.World().LoadScene("Game");
-    app.World().Frame(0.02f);
+    std::unique_ptr<engine::Application> app;
+};
+
+TEST(EntityRegistryTest, ClearingAroundAPointSurvivesReturnsThatRegisterOthers) {
+    const CiviliansGame game;
+    engine::Application& app = *game.app;
     auto& pool = PoolManager::Instance();
-    const auto& npc = *app.Assets().Get<engine::Template>("templates/Npc.yaml");
+    const auto& npc = game.Npc();
     EntityManager& registry = EntityManager::Instance();
     std::vector<BaseStatusNPC*> near;
     int born = 0;
@@ -298,6 +347,28 @@ TEST(EntityRegistryTest, ClearingAroundAPointSurvivesReturnsThatRegisterOthers) 
     EXPECT_EQ(born, 3 * 64);
     for (BaseStatusNPC* status : near) EXPECT_FALSE(pool.IsInUse(status->Owner()));
     EXPECT_TRUE(pool.IsInUse(far->Owner()));
+}
+
+// The people round a point are found, and so alarmed, in the order they came, whatever else was made between them:
+// walked in a hash order, a few more objects made at the start of a game changed who heard first and drew what from
+// the game's one random stream.
+TEST(EntityRegistryTest, ThePeopleRoundAPointAreFoundInTheOrderTheyCameHoweverManyThingsWereMadeBetween) {
+    for (const int between : {0, 1, 5, 13, 200}) {
+        SCOPED_TRACE(between);
+        const CiviliansGame game;
+        engine::Application& app = *game.app;
+        const auto& npc = game.Npc();
+        std::vector<BaseStatusNPC*> came;
+        for (int i = 0; i < 12; ++i) {
+            for (int j = 0; j < between; ++j) app.World().Create("Lamp").Add<HitEntity>();
+            auto* status = app.World().Instantiate(npc).Get<BaseStatusNPC>();
+            status->Owner().SetPosition({static_cast<float>(i), 0, 0});
+            status->Initialization(true, true);
+            came.push_back(status);
+        }
+        EXPECT_THAT(EntityManager::Instance().FindAllClosestNPCs(engine::kZero, 100, false),
+                    testing::ElementsAreArray(came));
+    }
 }
 
 // A vehicle's status sits on a child of it: the vehicle goes back whole; a far one stays out.

@@ -160,6 +160,8 @@ children:
         gunSet("Rifle", "Damage: 2, AttackDelay: 0.25, AmmoCartridgeCapacity: 100, AmmoOutOfCartridgeCount: 100"));
     folder.Write("templates/lurker.yaml",
                  person("Gang", "Agressive", "unseen", ", UsingWeapons: templates/rifleset.yaml"));
+    folder.Write("templates/batbot.yaml",
+                 person("Gang", "Agressive", "unseen", ", UsingWeapons: templates/gunset.yaml"));
     folder.Write("templates/guardsman.yaml", person("Gang", "Agressive", "guard", ""));
     folder.Write("templates/money.yaml",
                  "components:\n  MoneyPickup: {}\n  SphereCollider: {Radius: 0.5, IsTrigger: true}\n");

@@ -14,7 +14,7 @@ class PoolManager;
 /// A street with the pool, the factions (the police friendly with civilians, the gang hostile to both), the entity
 /// registry, the drop service and the shot caster, and templates of a civilian, a gang member with a pistol and a bat,
 /// their controllers, a ragdoll and the pickups; and a "lurker", a gang member with a rifle whose fighter waits to be
-/// seen.
+/// seen, and a "batbot", one with the pistol and the bat whose fighter waits to be seen too.
 class PeopleFixture : public EconomyFixture {
 protected:
     void SetUp() override;

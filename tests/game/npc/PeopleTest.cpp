@@ -6,6 +6,7 @@
 #include "PeopleFixture.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/AudioClip.h"
+#include "engine/assets/Mesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Queries.h"
 #include "engine/physics/Rigidbody.h"
@@ -68,6 +69,18 @@ protected:
     }
     SmartHumanoidController* Smart(const Person& person) const {
         return dynamic_cast<SmartHumanoidController*>(person.npc->CurrentController());
+    }
+    /// A thug set on a civilian taken at `at`.
+    struct Fight {
+        Person thug;
+        Person victim;
+        SmartHumanoidController* smart = nullptr;  ///< his fighting controller, or null
+    };
+    Fight ThugOnto(const Vec3& at) {
+        Fight fight{Take("thug"), Take("civilian", at)};
+        fight.thug.npc->OnAlarm(fight.victim.status);
+        fight.smart = Smart(fight.thug);
+        return fight;
     }
     /// A thug taken and set to fight: his fighting controller, or null.
     SmartHumanoidController* Fighter() {
@@ -450,10 +463,7 @@ TEST_F(People, AnArmouredCarsDriverIsTargetedThroughTheCarAndAnyOtherDriverHimse
 
 TEST_F(People, AnArmedEnemyShootsAtRangeAndStrikesWithItsBatUpClose) {
     StartStreet();
-    const Person thug = Take("thug");
-    const Person victim = Take("civilian", {0, 0, 8});
-    thug.npc->OnAlarm(victim.status);
-    SmartHumanoidController* smart = Smart(thug);
+    const auto [thug, victim, smart] = ThugOnto({0, 0, 8});
     ASSERT_NE(smart, nullptr);
     EXPECT_FLOAT_EQ(smart->RangeAttackDistance, 12);
     Steps(40);
@@ -466,6 +476,113 @@ TEST_F(People, AnArmedEnemyShootsAtRangeAndStrikesWithItsBatUpClose) {
     Steps(60);
     EXPECT_EQ(weapons->CurrentArchetype(), WeaponArchetype::Melee);
     EXPECT_LT(second.status->Health.Current, 100);
+}
+
+// Out of rounds, a thug runs up to his victim and stops where his bat reaches, not pressed against her: he looks at her
+// only every half second, and ran on for all of it into her body. He stops so whether he strikes or holds his blow.
+TEST_F(People, AFighterComingUpToStrikeStopsAtArmsLengthAndStrikesFromThere) {
+    StartStreet();
+    const auto [thug, victim, smart] = ThugOnto({0, 0, 8});
+    ASSERT_NE(smart, nullptr);
+    const float armsLength = smart->MeleeAttackDistance - 2;
+    float nearest = engine::kInfinity;
+    float healthAtArmsLength = -1;
+    for (int step = 0; step < 900; ++step) {
+        victim.object->SetPosition({0, 0, 8});
+        Steps(1);
+        const auto* body = victim.object->Get<engine::Collider>();
+        const float apart =
+            engine::Distance(body->WorldBounds().ClosestPoint(thug.object->Position()), thug.object->Position());
+        nearest = std::min(nearest, apart);
+        if (healthAtArmsLength < 0 && apart < armsLength + 0.1f) healthAtArmsLength = victim.status->Health.Current;
+    }
+    ASSERT_EQ(smart->WeaponController->CurrentArchetype(), WeaponArchetype::Melee) << "never out of rounds";
+    ASSERT_GE(healthAtArmsLength, 0) << "never came up to her";
+    // Within the stride he slows down in.
+    EXPECT_GT(nearest, armsLength - 0.25f) << "came " << nearest << " m up to her";
+    EXPECT_LT(victim.status->Health.Current, healthAtArmsLength) << "never struck her from there";
+}
+
+// Nor does he let her come inside his reach as he strikes: she steps up against him and he steps back to arm's
+// length, striking her still. Standing his ground, his swing went into her chest.
+TEST_F(People, AFighterStrikingAFoeWhoStepsInsideHisReachStepsBackToArmsLength) {
+    StartStreet();
+    const Fight fight = ThugOnto({0, 0, 8});
+    const Person& thug = fight.thug;
+    const Person& victim = fight.victim;
+    SmartHumanoidController* smart = fight.smart;
+    ASSERT_NE(smart, nullptr);
+    const float armsLength = smart->ArmsLength();
+    const auto apart = [&] {
+        const Vec3 from = thug.object->Position();
+        return engine::Distance(victim.object->Get<engine::Collider>()->WorldBounds().ClosestPoint(from), from);
+    };
+    const auto melee = [&] { return smart->WeaponController->CurrentArchetype() == WeaponArchetype::Melee; };
+    // Out of rounds and come up to her.
+    for (int step = 0; step < 900 && !(melee() && apart() < armsLength + 0.1f); ++step) {
+        victim.object->SetPosition({0, 0, 8});
+        Steps(1);
+    }
+    ASSERT_TRUE(melee()) << "never out of rounds";
+    ASSERT_LT(apart(), armsLength + 0.1f) << "never came up to her";
+    // She steps against him, and stands there.
+    const Vec3 in = engine::Normalized(engine::Flat(thug.object->Position() - Vec3(0, 0, 8)));
+    const Vec3 close = engine::Flat(thug.object->Position()) - in * 0.65f;
+    const float health = victim.status->Health.Current;
+    float farthest = 0;
+    Vec3 at = victim.object->Position();
+    // Until she has stood there a second: his blows knock her out soon after.
+    for (int step = 0; step < 90; ++step) {
+        at += engine::ClampLength(close - at, 2 * engine::Time::kStep);
+        victim.object->SetPosition(at);
+        Steps(1);
+        farthest = std::max(farthest, apart());
+    }
+    EXPECT_GT(apart(), armsLength - 0.1f) << "he stood " << apart() << " m from her, his reach inside her";
+    EXPECT_LT(farthest, armsLength + 0.25f) << "he backed off " << farthest << " m from her";
+    EXPECT_LT(victim.status->Health.Current, health) << "never struck her once she stood close";
+}
+
+// On his way round the hero to be seen, a fighter does not run into him or anybody else: one standing by his line he
+// passes round at arm's length, the nearer way; one he already stands within arm's length of he steps away from; one
+// behind him or far off leaves his way as it was. Run through, the people he passed had his fists in them.
+TEST_F(People, AFighterGoingRoundToBeSeenPassesPeopleRoundAtArmsLength) {
+    StartStreet();
+    const auto [thug, victim, smart] = ThugOnto({0, 0, 8});
+    ASSERT_NE(smart, nullptr);
+    const Person bystander = Take("civilian", {0, 0, -20});
+    ASSERT_NE(bystander.object, nullptr);
+    const float reach = smart->ArmsLength();
+    ASSERT_GT(reach, 0.5f);
+    struct Case {
+        const char* what;
+        Vec3 at;      ///< where the bystander stands; the fighter is at the origin, making along +z
+        bool turned;  ///< his way is turned from straight on
+        float aside;  ///< the sign his way takes across x, 0 when it keeps straight on
+        bool backs;   ///< his way leads back from the bystander
+    };
+    for (const Case& c :
+         {Case{"by his line ahead", {0.35f, 0, reach + 0.3f}, true, -1, false},
+          Case{"within arm's length ahead", {0.35f, 0, 0.6f}, true, -1, true},
+          Case{"behind him", {0, 0, -1.2f}, false, 0, false}, Case{"far ahead", {0, 0, reach + 3}, false, 0, false}}) {
+        SCOPED_TRACE(c.what);
+        thug.object->SetPosition(engine::kZero);
+        bystander.object->SetPosition(c.at);
+        Steps(1);
+        thug.object->SetPosition(engine::kZero);
+        bystander.object->SetPosition(c.at);
+        const Vec3 way = smart->PassPeopleBy({0, 0, 1});
+        EXPECT_NEAR(engine::Length(way), 1, 1e-3f);
+        if (!c.turned) {
+            EXPECT_NEAR(way.z, 1, 1e-3f) << way.x;
+            continue;
+        }
+        EXPECT_LT(way.z, 0.99f) << "kept straight on into him";
+        EXPECT_GT(way.x * c.aside, 0.1f) << "went round him the far way: " << way.x;
+        if (c.backs) {
+            EXPECT_LT(way.z, 0) << "walked on into him";
+        }
+    }
 }
 
 // A fighter that waits to be seen shoots only while the player's camera shows it: never from behind the camera, not
@@ -537,6 +654,54 @@ TEST_F(People, AFighterThatWaitsToBeSeenShootsOnlyOnceNoticedAndStopsWhenTheCame
         EXPECT_EQ(victim.status->Health.Current, health) << "shot on with the camera turned away at " << turnAt << " s";
         Pool().ReturnToPool(lurker.object);
         Pool().ReturnToPool(victim.object);
+    }
+}
+
+// A moment after the hero has got up, a robot, a fighter that waits to be seen, holds its bat up close to him: struck
+// the moment he stood, he was thrown down time after time and never stood free. A thug strikes him then as at any
+// other time, and the robot strikes him once he has stood long enough.
+TEST_F(People, OnlyARobotSparesTheHeroJustUpItsBlows) {
+    StartStreet();
+    Player& player = HeroAtTheRules();
+    engine::Object& hero = player.Owner();
+    hero.Layer = engine::LayerNamed("Character");
+    auto& capsule = hero.Add<engine::CapsuleCollider>();
+    capsule.SetRadius(0.3f);
+    capsule.SetHeight(1.8f);
+    capsule.SetCenter({0, 0.9f, 0});
+    player.MainCollider = &capsule;
+    player.Ragdoll = app->Assets().Get<engine::Template>("templates/ragdoll.yaml");
+    player.RagdollWakeUper = player.Ragdoll;
+    struct Case {
+        const char* fighter;
+        bool justUp;
+        bool struck;
+    };
+    for (const Case& c : {Case{"batbot", false, true}, Case{"thug", true, true}, Case{"batbot", true, false}}) {
+        const std::string what = fmt::format("{} at him {}", c.fighter, c.justUp ? "just up" : "up long since");
+        hero.SetPosition({0, 0, 1.5f});
+        player.Health.Set(player.Health.Max);
+        if (c.justUp) {
+            ASSERT_NE(player.ReplaceOnRagdoll(true), nullptr);
+            player.ClearCurrentRagdoll();
+            hero.SetActive(true);
+        }
+        const float full = player.Health.Current;
+        const Person fighter = Take(c.fighter);
+        fighter.npc->OnAlarm(&player);
+        ASSERT_NE(Smart(fighter), nullptr) << what;
+        bool heldTheBat = false;
+        for (int step = 0; step < 150; ++step) {
+            hero.SetPosition({0, 0, 1.5f});
+            Steps(1);
+            heldTheBat = heldTheBat || Smart(fighter)->WeaponController->CurrentArchetype() == WeaponArchetype::Melee;
+        }
+        if (c.justUp) {
+            ASSERT_LT(World().Time().Now() - player.RoseAt(), kRiseGrace) << what;
+        }
+        EXPECT_TRUE(heldTheBat) << what;
+        EXPECT_EQ(player.Health.Current < full, c.struck) << what << ": health " << player.Health.Current;
+        Pool().ReturnToPool(fighter.object);
     }
 }
 
@@ -783,7 +948,8 @@ TEST_F(People, AFullPoolOfWeaponSetsLeavesAFighterBareHanded) {
 namespace game {
 namespace {
 
-TEST(NpcBodies, ABodyFromBehindHitsTwiceAsHardAndOneMovingAwayDoesNoHarm) {
+// The size of an impact knocks down, whichever way the bodies move; only one closing in does harm, and none heals.
+TEST(NpcBodies, ABodyFromBehindHitsTwiceAsHardAndOneMovingAwayKnocksDownWithoutHarm) {
     const engine::Vec3 forward(0, 0, 1);
     const engine::Vec3 normal(0, 0, 1);  // into the person, from behind
     const struct {
@@ -791,17 +957,23 @@ TEST(NpcBodies, ABodyFromBehindHitsTwiceAsHardAndOneMovingAwayDoesNoHarm) {
         engine::Vec3 normal;
         bool big;
         float impact;
+        bool down;
+        float damage;
     } cases[] = {
-        {{0, 0, 6}, normal, false, 12},   // from behind: doubled, enough to knock down
-        {{0, 0, -6}, -normal, false, 6},  // from the front: as it is
-        {{0, 0, -6}, -normal, true, 18},  // a big body: tripled
-        {{0, 0, -6}, normal, false, 0},   // leaving: nothing, never a heal
+        {{0, 0, 6}, normal, false, 12, true, 12},    // from behind: doubled, enough to knock down
+        {{0, 0, -6}, -normal, false, 6, false, 6},   // from the front: as it is, too little
+        {{0, 0, -6}, -normal, true, 18, true, 18},   // a big body: tripled
+        {{0, 0, -6}, normal, false, -6, false, 0},   // leaving slowly: nothing
+        {{0, 0, -6}, normal, true, -18, true, 0},    // a big body leaving fast: down, but no heal
+        {{0, 0, 12}, -normal, false, -24, true, 0},  // one from behind, its normal the other way: doubled too
+        {{0, 0, -9.9f}, -normal, false, 9.9f, false, 9.9f},
     };
     for (const auto& c : cases) {
-        EXPECT_FLOAT_EQ(CollisionImpact(c.velocity, c.normal, forward, c.big), c.impact) << c.velocity.z;
+        const float impact = CollisionImpact(c.velocity, c.normal, forward, c.big);
+        EXPECT_FLOAT_EQ(impact, c.impact) << c.velocity.z << (c.big ? " big" : "");
+        EXPECT_EQ(KnocksDown(impact), c.down) << impact;
+        EXPECT_FLOAT_EQ(CollisionDamage(impact), c.damage) << impact;
     }
-    EXPECT_GE(CollisionImpact({0, 0, 6}, normal, forward, false), BaseStatusNPC::kKnockDownImpact);
-    EXPECT_LT(CollisionImpact({0, 0, -6}, -normal, forward, false), BaseStatusNPC::kKnockDownImpact);
 }
 
 TEST(NpcBodies, ADeathDropsMoneyOnlyWhileThePlayerHasMoreThanAQuarterOfHisHealth) {
@@ -851,17 +1023,56 @@ TEST_F(People, AClippedPersonFallsAndGetsUpAndALethalBlowLeavesOneCorpseAndADrop
     EXPECT_EQ(InUse("ragdoll"), 0);
 }
 
+// A body that bounces off a person at speed knocks her down as one driving into her does, but it takes no health,
+// nor gives any.
+TEST_F(People, ABodyLeavingAPersonAtSpeedKnocksHerDownAndLeavesHerHealthAsItWas) {
+    StartStreet();
+    const Person walker = Take("civilian", {0, 0, 0});
+    Steps(5);
+    walker.status->Health.Current = 60;
+    walker.status->OnCollision({0, 0, 12}, {0, 0, -1}, {0, 1, 0.3f}, nullptr);
+    EXPECT_FALSE(walker.object->ActiveSelf()) << "she still stands";
+    EXPECT_EQ(InUse("ragdoll"), 1);
+    EXPECT_FLOAT_EQ(walker.status->Health.Current, 60);
+    EXPECT_FALSE(walker.status->IsDead());
+}
+
+/// A closed box of faces `size` across about its middle, each facing out.
+std::shared_ptr<engine::Mesh> Shell(const Vec3& size) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    const Vec3 half = size * 0.5f;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const float side : {-1.0f, 1.0f}) {
+            Vec3 middle = engine::kZero;
+            Vec3 u = engine::kZero;
+            Vec3 v = engine::kZero;
+            middle[axis] = side * half[axis];
+            u[(axis + 1) % 3] = half[(axis + 1) % 3];
+            v[(axis + 2) % 3] = half[(axis + 2) % 3];
+            if (side < 0) std::swap(u, v);
+            const auto first = static_cast<uint32_t>(mesh->Positions.size());
+            mesh->Positions.insert(mesh->Positions.end(),
+                                   {middle - u - v, middle + u - v, middle + u + v, middle - u + v});
+            mesh->AddQuad(first, first + 1, first + 2, first + 3);
+        }
+    }
+    mesh->Apply();
+    return mesh;
+}
+
 // A death drops money a metre to the body's right; against a wall it lands on the open side, never inside it.
 TEST_F(People, ADropLandsClearOfTheWallTheBodyLiesAgainst) {
     struct Case {
         const char* what;
-        float wallAt;     // the wall's middle, metres to the right of the body
-        float thickness;  // its own, across
+        float wallAt;        // the wall's middle, metres to the right of the body
+        float thickness;     // its own, across
+        bool baked = false;  // a house as the city comes, one mesh: a shell that nothing overlaps inside
     };
     StartStreet();
     float x = -40;
-    for (const Case c : {Case{"no wall near", 6, 1}, Case{"a wall half a metre off", 0.9f, 1},
-                         Case{"lying half in a wall", 0.4f, 1.2f}}) {
+    for (const Case c :
+         {Case{"no wall near", 6, 1}, Case{"a wall half a metre off", 0.9f, 1},
+          Case{"lying half in a wall", 0.4f, 1.2f}, Case{"lying a hand off a house's front", 0.25f + 1.5f, 3, true}}) {
         SCOPED_TRACE(c.what);
         // Each one on his own stretch of the street, far from the last.
         const Vec3 at(x += 25, 0, 0);
@@ -872,7 +1083,12 @@ TEST_F(People, ADropLandsClearOfTheWallTheBodyLiesAgainst) {
         engine::Object& wall = World().Create("wall");
         wall.SetPosition(at + right * c.wallAt + Vec3(0, 1.5f, 0));
         wall.SetRotation(walker.object->Rotation());
-        wall.Add<engine::BoxCollider>().SetSize({c.thickness, 3, 4});
+        const Vec3 size(c.thickness, 3, 4);
+        if (c.baked) {
+            wall.Add<engine::MeshCollider>().SetMesh(Shell(size));
+        } else {
+            wall.Add<engine::BoxCollider>().SetSize(size);
+        }
         Steps(1);
         walker.status->OnHit(DamageType::Instant, nullptr, 500, Vec3(0, 1, 0), Vec3(1, 0, 0));
         ASSERT_TRUE(walker.status->IsDead());

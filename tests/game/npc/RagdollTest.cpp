@@ -161,6 +161,22 @@ struct ContactOf : RagdollDamageReciever {
     }
 };
 
+/// A street of the terrain's layer for a lying body to strike.
+engine::BoxCollider& Street(engine::World& world) {
+    engine::Object& street = world.Create("Street");
+    street.Layer = engine::layers::kTerrain;
+    return street.Add<engine::BoxCollider>();
+}
+
+/// The bone strikes the street at `approach` metres a second.
+void StrikeTheStreet(RagdollDamageReciever& bone, engine::BoxCollider& street, float approach) {
+    engine::Contact contact;
+    contact.Other = &street;
+    contact.RelativeVelocity = {0, approach, 0};
+    contact.Points = {{.Point = bone.Owner().Position(), .Normal = {0, 1, 0}}};
+    ContactOf::Enter(bone, contact);
+}
+
 // A body lying on the ground is hurt by what strikes its bones hard, by the speed it strikes with; a body parting
 // from it, however fast, and a soft touch, do it no harm.
 TEST_F(RagdollFixture, ABoneIsHurtByAHardKnockAndNeverByABodyPartingFromIt) {
@@ -189,9 +205,7 @@ TEST_F(RagdollFixture, ABoneIsHurtByAHardKnockAndNeverByABodyPartingFromIt) {
 // part of that blow. Laid down again, it may be hurt again. A person's body is hurt by every hard knock.
 TEST_F(RagdollFixture, TheHerosLyingBodyIsHurtByTheStreetOnceALyingAPersonsByEveryKnock) {
     Player& hero = app.World().Create("Hero").Add<Player>();
-    engine::Object& street = app.World().Create("Street");
-    street.Layer = engine::layers::kTerrain;
-    auto& ground = street.Add<engine::BoxCollider>();
+    engine::BoxCollider& ground = Street(app.World());
     struct Knock {
         bool head;
         float approach;  ///< metres a second along the street's normal, towards it
@@ -220,11 +234,7 @@ TEST_F(RagdollFixture, TheHerosLyingBodyIsHurtByTheStreetOnceALyingAPersonsByEve
         for (const Knock& knock : c.knocks) {
             RagdollDamageReciever& bone = knock.head ? *head : *chest;
             const float before = status->Health.Current;
-            engine::Contact contact;
-            contact.Other = &ground;
-            contact.RelativeVelocity = {0, knock.approach, 0};
-            contact.Points = {{.Point = bone.Owner().Position(), .Normal = {0, 1, 0}}};
-            ContactOf::Enter(bone, contact);
+            StrikeTheStreet(bone, ground, knock.approach);
             EXPECT_FLOAT_EQ(before - status->Health.Current, knock.loss)
                 << c.what << ": the " << (knock.head ? "head" : "chest") << " striking at " << knock.approach;
         }
@@ -256,6 +266,44 @@ TEST_F(RagdollFixture, ADeadBodyEndsItsRagdollWithItsDeathReportedOnce) {
     EXPECT_EQ(deaths, 1);
     EXPECT_FALSE(EntityManager::Instance().IsLivingRagdoll(status));
     EXPECT_EQ(wakeUper->OriginHitEntity(), nullptr) << "the wake-up component forgot the body";
+}
+
+// The street kills a body lying by nobody's hand: the death is put down to whoever shot it, on its feet before a bump
+// laid it down or as it lay, and never to the one who shot the ragdoll's last body.
+TEST_F(RagdollFixture, ABodyTheStreetKillsIsTheKillOfWhoeverShotItNotOfWhoeverShotTheRagdollsLastBody) {
+    Player& hero = app.World().Create("Hero").Add<Player>();
+    engine::BoxCollider& ground = Street(app.World());
+    struct Case {
+        const char* what;
+        bool shotStanding, shotLying, lastBodyShot;
+        bool heros;
+    };
+    const Case cases[] = {
+        {"shot, then bumped down by nobody", true, false, false, true},
+        {"shot as it lay", false, true, false, true},
+        {"laid down by nobody where the hero shot the last body", false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        if (c.lastBodyShot) {
+            auto& last = app.World().Create("Last").Add<HitEntity>();
+            last.Health.Setup(100, 100);
+            wakeUper->Init(last.Owner(), 100, 100, Defence{}, Faction::Civilian);
+            status->OnHit(DamageType::Bullet, &hero, 10, engine::kZero, engine::kForward);
+            wakeUper->DeInitRagdoll(false, false, true);
+        }
+        auto& person = app.World().Create(c.what).Add<HitEntity>();
+        person.Health.Setup(100, 100);
+        if (c.shotStanding) person.OnHit(DamageType::Bullet, &hero, 30, engine::kZero, engine::kForward);
+        person.OnHit(DamageType::Collision, nullptr, 10, engine::kZero, engine::kForward);
+        wakeUper->Init(person.Owner(), 100, person.Health.Current, Defence{}, Faction::Civilian);
+        RagdollDamageReciever* chest = ragdoll->Find("metarig/hips/spine/chest")->Get<RagdollDamageReciever>();
+        ASSERT_NE(chest, nullptr);
+        if (c.shotLying) chest->OnHit(DamageType::Bullet, &hero, 10, chest->Owner().Position(), engine::kForward);
+        Run(0.3f);
+        StrikeTheStreet(*chest, ground, 200);
+        ASSERT_TRUE(person.IsDead()) << c.what;
+        EXPECT_EQ(person.Killer(), c.heros ? &hero : nullptr) << c.what;
+    }
 }
 
 TEST_F(RagdollFixture, TheRopeYanksTheHipsOfTheBoneItHoldsTowardsItsSourceAndLaysAGettingUpBodyDown) {

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "../foundation/FoundationFixture.h"
+#include "TrafficFixture.h"
+#include "engine/assets/Assets.h"
+#include "engine/scene/Template.h"
 #include "game/traffic/TrafficLight.h"
 
 namespace game {
@@ -94,6 +97,33 @@ TEST_F(TrafficLights, ALightSwitchedOnLateShowsTheRestOfTheCurrentColour) {
     Frames(300, 0.05f);
     light.Owner().SetActive(true);
     EXPECT_EQ(light.CurrentTrafficLight(), steady.CurrentTrafficLight());
+}
+
+class ContentLights : public TrafficFixture {};
+
+// The walkers cross the lanes a light stops: their signal shows walk while those cars have red, don't walk at yellow
+// and green, one of the two always and never both, on the avenue's lights and the crossing street's alike.
+TEST_F(ContentLights, TheWalkSignalShowsWalkExactlyWhileTheCarsHaveRed) {
+    for (const char* path : {"templates/traffic/TrafficLight.yaml", "templates/traffic/TrafficLightCross.yaml"}) {
+        engine::Object& post = World().Instantiate(*app->Assets().Get<engine::Template>(path));
+        const TrafficLight* light = post.Get<TrafficLight>();
+        ASSERT_NE(light, nullptr) << path;
+        const engine::Object* walk = post.Find("Walk");
+        const engine::Object* dontWalk = post.Find("DontWalk");
+        ASSERT_TRUE(walk && dontWalk) << path;
+        int walking = 0, waiting = 0;
+        for (int i = 0; i < 4 * 50; ++i) {
+            Seconds(0.25f);
+            const bool red = light->CurrentTrafficLight() == TrafficLightColor::Red;
+            EXPECT_EQ(walk->ActiveSelf(), red) << path << " after " << i * 0.25f << " s";
+            EXPECT_NE(dontWalk->ActiveSelf(), walk->ActiveSelf()) << path << " after " << i * 0.25f << " s";
+            (red ? walking : waiting) += 1;
+        }
+        // Over a 46 s period the walk lasts the cars' red, 20 s.
+        EXPECT_GT(walking, 4 * 15) << path;
+        EXPECT_GT(waiting, 4 * 20) << path;
+        post.Destroy();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/navigation/NavObstacle.h"
 #include "engine/navigation/detail/TileCells.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Contact.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/scene/MeshRenderer.h"
@@ -36,6 +38,29 @@ TEST(CarRulesTest, ThrottleAgainstTheRollBrakesAndTheLimitNeverBlocksBraking) {
     EXPECT_TRUE(car::MayDrive(120, -1, 100, 50)) << "braking at the limit";
     EXPECT_FALSE(car::MayDrive(-50, -1, 100, 50)) << "reversing stops at half";
     EXPECT_TRUE(car::MayDrive(-50, 1, 100, 50)) << "forward while rolling back at the cap";
+}
+
+// The driver's steering: at a corner's pace a key held turns the wheels to the lock in about a third of a second, at a
+// cruise in about a second; let go they are straight in a fifth, and across to the other lock they first come
+// straight at that quicker rate; a stick's half push is held.
+TEST(CarRulesTest, TheDriversSteeringTurnsInQuickAtACornersPaceSlowAtACruiseAndLetsGoInAFifth) {
+    struct Case {
+        float kmh, from, input, seconds, reached;
+    };
+    const Case cases[] = {
+        {10, 0, 1, 0.175f, 0.5f}, {10, 0, 1, 0.35f, 1},         {10, 0, 1, 2, 1},
+        {60, 0, 1, 0.45f, 0.5f},  {60, 0, 1, 0.9f, 1},          {60, 1, 0, 0.1f, 0.5f},
+        {10, 1, 0, 0.2f, 0},      {10, 1, -1, 0.2f, 0},         {60, 1, -1, 0.65f, -0.5f},
+        {10, 0, -0.5f, 1, -0.5f}, {10, -1, -0.5f, 0.1f, -0.5f},
+    };
+    constexpr float kFrame = 1.0f / 60;
+    for (const Case& one : cases) {
+        float steer = one.from;
+        for (int frame = 0; frame < static_cast<int>(std::lround(one.seconds / kFrame)); ++frame)
+            steer = car::SteerToward(steer, one.input, kFrame, one.kmh);
+        EXPECT_NEAR(steer, one.reached, 0.05f)
+            << one.kmh << " km/h, " << one.from << " to " << one.input << " for " << one.seconds << " s";
+    }
 }
 
 TEST(CarRulesTest, AtTheLimitTheWheelsGetNoMotorTorque) {
@@ -415,6 +440,47 @@ TEST_P(WallTest, AHeadOnHitCostsTenHealthPerMetreASecondFromSeven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, WallTest, testing::Values(std::pair{10.0f, 100.0f}, std::pair{6.0f, 0.0f}));
+
+// A car that strikes a post with its corner swings round on it and strikes it again with its side: one crash, which
+// costs its hardest blow once. A harder blow in it costs only what it has over the first; the same post struck
+// again a second later, or another post at once, is a crash of its own.
+TEST_F(VehicleTest, TheBlowsOfOneCrashIntoAPostCostItsHardestBlowOnce) {
+    const auto post = [&](float x) -> engine::Collider& {
+        engine::Object& made = World().Create("post");
+        made.Layer = engine::LayerNamed("SimpleStaticObject");
+        made.SetPosition({x, 2, 30});
+        return made.Add<engine::BoxCollider>();
+    };
+    engine::Collider& first = post(-20);
+    engine::Collider& second = post(20);
+    DrivableVehicle& car = Take(kSedan);
+    Seconds(1);
+    VehicleStatus& status = *car.GetVehicleStatus();
+    struct Blow {
+        engine::Collider* with;
+        float speed;  ///< m/s along the normal
+        float after;  ///< seconds after the last blow
+        float cost;
+    };
+    const Blow blows[] = {
+        {&first, 12, 0, 120},    // the corner
+        {&first, 8, 0.1f, 0},    // the side swinging round onto it
+        {&first, 14, 0.2f, 20},  // harder still: only the extra
+        {&second, 8, 0.1f, 80},  // another post
+        {&first, 7.5f, 1, 75},   // the first again, a crash of its own
+    };
+    for (const Blow& blow : blows) {
+        if (blow.after > 0) Seconds(blow.after);
+        engine::Contact contact;
+        contact.Other = blow.with;
+        contact.RelativeVelocity = {0, 0, -blow.speed};
+        contact.Points.push_back({car.Position() + engine::Vec3{0, 0, 2}, {0, 0, -1}, 0, nullptr, blow.with});
+        const float before = status.Health.Current;
+        car.HandleContact(contact);
+        EXPECT_FLOAT_EQ(before - status.Health.Current, blow.cost)
+            << blow.speed << " m/s, " << blow.after << " s after the last";
+    }
+}
 
 // While the hero walks to a parked car, the car's box is carved out of the walkways, where the car stands and as
 // big as its hull; seated, the carving goes.

@@ -82,6 +82,37 @@ TEST_F(VehicleTest, ACarSmokesBurnsExplodesIntoAWreckAndItsCopyComesBackAsNew) {
     EXPECT_FALSE(again.GetVehicleStatus()->Burned());
 }
 
+// However little health a car catches fire with, its fire burns for the time it leaves the driver to get out before
+// the blast, and one with more burns on at 10 a second as before; a shot in that time still ends it at once.
+TEST_F(VehicleTest, AFireLitWithTheLastFewPointsStillBurnsFourSecondsButAShotEndsItAtOnce) {
+    struct Case {
+        float left;     ///< health as it catches fire
+        float lasts;    ///< seconds from the first burn to the blast
+        bool shotAt1s;  ///< shot for 25 a second in
+    };
+    const Case cases[] = {{28, 4, false}, {80, 7, false}, {28, 1, true}};
+    float x = 0;
+    for (const Case& one : cases) {
+        DrivableVehicle& car = Take(kSedan, {x, 0.05f, 0});
+        x += 20;
+        Steps(2);
+        VehicleStatus& status = *car.GetVehicleStatus();
+        status.OnHit(DamageType::Bullet, nullptr, status.Health.Current - one.left, car.Position(), engine::kUp);
+        ASSERT_TRUE(status.Burned()) << one.left << " left";
+        const double lit = World().Time().Now();
+        if (one.shotAt1s) {
+            Seconds(1);
+            status.OnHit(DamageType::Bullet, nullptr, 25, car.Position(), engine::kUp);
+        }
+        // Blown up, it is back in the pool at once, whole again.
+        engine::Object* copy = &car.Owner();
+        ASSERT_TRUE(SecondsUntil(12, [&] { return !copy->ActiveInHierarchy(); })) << status.Health.Current << " left";
+        EXPECT_NEAR(World().Time().Now() - lit, one.lasts, 0.25)
+            << one.left << " left" << (one.shotAt1s ? ", shot" : "");
+        Seconds(status.ReplacementDestroyTime + 0.5f);
+    }
+}
+
 TEST_F(VehicleTest, RepairPutsOutTheFireAndLiftsTheSmoke) {
     DrivableVehicle& car = Take(kSedan);
     Steps(2);

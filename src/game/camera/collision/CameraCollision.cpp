@@ -74,6 +74,9 @@ bool FindWaypoint(engine::Vec2 screen, engine::Vec3& pos) {
 }
 
 constexpr float kSameHeadSqrDistance = 0.01f * 0.01f;
+/// Metres behind the look-at point that the room kept from a still body never brings the camera nearer than: closer,
+/// he himself would fade out as he walked past a parked bike.
+constexpr float kLeastForBodies = 2;
 
 /// How far behind `origin` the camera stands, along -`dir`, once kept `least` metres from the head: `behind` itself
 /// where that place is far enough from it, else where the line back leaves the head's room. A look-at point over
@@ -120,20 +123,21 @@ void CameraCollision::OnDestroy() {
 void CameraCollision::ProcessCollision(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead,
                                        const engine::Vec3& dir, float distance, float& collisionTarget,
                                        float& collisionDistance) {
-    Allow(cameraTarget, targetHead, dir, distance, ViewBlockers::All, collisionTarget, collisionDistance);
+    Allow(cameraTarget, targetHead, dir, distance, ViewBlockers::All, true, collisionTarget, collisionDistance);
     ControllCameraNearClipPlanes(collisionDistance);
 }
 
 engine::Vec3 CameraCollision::AllowedCamera(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead,
                                             const engine::Vec3& dir, float distance, bool fixedWorldOnly) {
     float target = 1, clear = distance;
-    const engine::Vec3 origin = Allow(cameraTarget, targetHead, dir, distance,
-                                      fixedWorldOnly ? ViewBlockers::FixedWorld : ViewBlockers::All, target, clear);
+    const engine::Vec3 origin =
+        Allow(cameraTarget, targetHead, dir, distance, fixedWorldOnly ? ViewBlockers::FixedWorld : ViewBlockers::All,
+              false, target, clear);
     return origin - dir * clear;
 }
 
 engine::Vec3 CameraCollision::Allow(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead,
-                                    const engine::Vec3& dir, float distance, ViewBlockers blockers,
+                                    const engine::Vec3& dir, float distance, ViewBlockers blockers, bool roomFromBodies,
                                     float& collisionTarget, float& collisionDistance) {
     if (!Enabled || !config) {
         collisionTarget = 1;
@@ -152,6 +156,15 @@ engine::Vec3 CameraCollision::Allow(const engine::Vec3& cameraTarget, const engi
     // trunk or a post, which would then hide him: the camera comes in before that too.
     if (test && engine::SqrDistance(origin, targetHead) > kSameHeadSqrDistance) {
         clear = std::min(clear, test->Process(targetHead, dir, distance, blockers));
+    }
+    // Walked past a parked motorcycle, the lens ran by its side and its saddle filled the picture: what stands by
+    // the camera's way keeps a little room from it. Only where the camera goes, not in the views a mode weighs: the
+    // room behind him is there, and a view turned aside from a bike swung about as he passed it.
+    if (test && roomFromBodies && clear > kLeastForBodies) {
+        clear =
+            std::max(kLeastForBodies, ViewCollision::ClearOfStillBodies(
+                                          origin, dir, clear, config->GetString(TargetCollision::Ignorecollisiontag),
+                                          config->GetString(TargetCollision::Transparentcollisiontag)));
     }
     // The least distance is the camera's from his head, not from the point it looks at: over his shoulder it
     // comes in to the wall behind him, and never into his head.

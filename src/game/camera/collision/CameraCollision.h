@@ -77,9 +77,11 @@ protected:
 
 private:
     /// `ProcessCollision` without the near plane: the look-at fraction, the distance, and the look-at point pulled in,
-    /// against what `blockers` lets stand in the way.
+    /// against what `blockers` lets stand in the way, with the lens kept off still bodies by the way if
+    /// `roomFromBodies`.
     engine::Vec3 Allow(const engine::Vec3& cameraTarget, const engine::Vec3& targetHead, const engine::Vec3& dir,
-                       float distance, ViewBlockers blockers, float& collisionTarget, float& collisionDistance);
+                       float distance, ViewBlockers blockers, bool roomFromBodies, float& collisionTarget,
+                       float& collisionDistance);
 
     engine::Ref<MultiCamera> cameraStack;
     engine::Ref<CollisionConfig> config;

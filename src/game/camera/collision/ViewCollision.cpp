@@ -22,6 +22,9 @@ engine::Physics& Physics() {
 constexpr float kStillSpeed = 0.3f;
 /// Metres round a point within which a collider holds it.
 constexpr float kInside = 0.01f;
+/// Metres a body standing by the camera's way keeps from the lens. A parked motorcycle's bars and saddle stand out
+/// of its hull's box, and the lens passing by that box with the view's own sphere had them fill the picture's bottom.
+constexpr float kRoomFromBodies = 0.8f;
 
 /// A body that will be gone from behind him in a moment: awake and on its way.
 bool OnItsWay(const engine::Rigidbody& body) {
@@ -36,6 +39,37 @@ engine::QueryOptions OverlapOptions() {
 void SortByDistance(std::vector<engine::RaycastHit>& hits) {
     std::stable_sort(hits.begin(), hits.end(),
                      [](const engine::RaycastHit& a, const engine::RaycastHit& b) { return a.Distance < b.Distance; });
+}
+
+/// A sweep's hits with the shells that only the camera meets, awnings and crowns, taken out where its sphere only
+/// brushes them with its side, as it passes under an awning's end or by a crown's edge: the line of sight along the
+/// sweep does not meet them there, nor does the sphere where the sweep ends, where the camera would stand. A sweep
+/// rising past an awning under it touches it on the way while the view runs clear of it; stopped there, the lens came
+/// onto his back. One mesh holds a street's shells, so where the line meets the same mesh farther on, the hit moves
+/// there. The houses are solid, and what brushes them stays in the way: their insides are no place for the lens.
+void DropGrazed(std::vector<engine::RaycastHit>& hits, const engine::Ray& sweep, float radius, float length) {
+    const int shells = engine::LayerNamed("CameraObstacle");
+    const auto grazable = [shells](const engine::RaycastHit& hit) {
+        return hit.Collider && hit.Collider->Owner().Layer == shells &&
+               dynamic_cast<const engine::MeshCollider*>(hit.Collider) != nullptr;
+    };
+    if (std::none_of(hits.begin(), hits.end(), grazable)) return;
+    const std::vector<engine::RaycastHit> line = Physics().RaycastAll(sweep, length, CastOptions());
+    const std::vector<engine::Collider*> atTheEnd =
+        Physics().OverlapSphere(sweep.Origin + sweep.Direction * length, radius, OverlapOptions());
+    std::erase_if(hits, [&](engine::RaycastHit& hit) {
+        if (!grazable(hit) || std::find(atTheEnd.begin(), atTheEnd.end(), hit.Collider) != atTheEnd.end()) {
+            return false;
+        }
+        const auto crossed = std::find_if(line.begin(), line.end(), [&](const engine::RaycastHit& crossing) {
+            return crossing.Collider == hit.Collider;
+        });
+        if (crossed == line.end()) return true;
+        // Met head on, the line crosses it about where the sphere touched it.
+        if (crossed->Distance > hit.Distance + 2 * radius) hit.Distance = crossed->Distance - radius;
+        return false;
+    });
+    SortByDistance(hits);
 }
 
 }  // namespace
@@ -62,6 +96,21 @@ CollisionClass ViewCollision::Classify(const engine::Collider& collider, const s
         }
     }
     return GetCollisionClass(collider, ignoreTag, transparentTag);
+}
+
+float ViewCollision::ClearOfStillBodies(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance,
+                                        const std::string& ignoreTag, const std::string& transparentTag) {
+    float clear = distance;
+    for (const engine::RaycastHit& hit :
+         Physics().SphereCastAll({cameraTarget, -cameraDir}, kRoomFromBodies, distance, CastOptions())) {
+        if (!hit.Collider || hit.Distance >= clear) continue;
+        const engine::Rigidbody* body = hit.Collider->AttachedBody();
+        if (!body || OnItsWay(*body)) continue;
+        if (GetCollisionClass(*hit.Collider, ignoreTag, transparentTag) == CollisionClass::Collision) {
+            clear = hit.Distance;
+        }
+    }
+    return clear;
 }
 
 void ViewCollision::UpdateTransparency(const engine::Collider& collider) {
@@ -116,8 +165,9 @@ float SphericalCollision::Process(const engine::Vec3& cameraTarget, const engine
         if (Classify(*touching, ignoreTag, transparentTag, blockers) == CollisionClass::Collision) blocked = true;
     }
     if (!blocked) {
-        const std::vector<engine::RaycastHit> hits =
+        std::vector<engine::RaycastHit> hits =
             Physics().SphereCastAll({start, -cameraDir}, radius, radius + distance, CastOptions());
+        DropGrazed(hits, {start, -cameraDir}, radius, radius + distance);
         return Clamped(Nearest(hits, distance, tolerance, blockers), distance);
     }
     // A sweep skips what its sphere starts in, such as the wall the hero clings to or the crown he stands in, so there

@@ -53,6 +53,11 @@ public:
                                             const std::string& transparentTag);
     /// Marks the collider's object as seen through in this update.
     static void UpdateTransparency(const engine::Collider& collider);
+    /// How far behind `cameraTarget`, against `cameraDir`, the camera may stand before the lens comes within a
+    /// little room of a body standing by its way, a parked motorcycle or a crate; at most `distance`. Bodies on the
+    /// move, and those it starts by, are left to the view test.
+    static float ClearOfStillBodies(const engine::Vec3& cameraTarget, const engine::Vec3& cameraDir, float distance,
+                                    const std::string& ignoreTag, const std::string& transparentTag);
 
 protected:
     /// The collision class, with what moves let through when only the fixed world is weighed.

@@ -86,6 +86,11 @@ bool SmartHumanoidAnimationController::Flinching() const {
     return controlledAnimator && controlledAnimator->IsInState("Flinch");
 }
 
+bool SmartHumanoidAnimationController::Strikes() const {
+    return controlledAnimator &&
+           (controlledAnimator->IsInState("Striking") || controlledAnimator->IsInState("Smashing"));
+}
+
 bool SmartHumanoidAnimationController::CantMove() const {
     return controlledAnimator && controlledAnimator->GetBool("ForceGet");
 }
@@ -192,7 +197,8 @@ void SmartHumanoidAnimationController::Move(const Input& wanted) {
     CheckGround();
     // A side step while aiming moves the body though it wants no way of its own, as when a friend blocks the shot.
     const bool sideStep = input.AttackState.Aim && std::abs(strafeAmount) >= kStrafeDeadZone;
-    const bool moving = engine::Length(input.CamMove) >= engine::kSmallestFloat || sideStep;
+    const bool givesGround = engine::SqrLength(input.GiveGround) > 1e-6f;
+    const bool moving = engine::Length(input.CamMove) >= engine::kSmallestFloat || sideStep || givesGround;
     const bool reeling = Flinching();
     SetFriction(moving || reeling);
     if (onGround) {
@@ -254,6 +260,7 @@ void SmartHumanoidAnimationController::Move(const Input& wanted) {
             engine::Vec3 flat = engine::Flat(rootTransform->Forward()) * speed;
             // Only an aiming body steps sideways, at the side-step clip's pace; walking, it turns to its way instead.
             if (sideStep) flat += engine::Flat(rootTransform->Right()) * (strafeAmount * kStrafeSpeed);
+            flat += engine::Flat(input.GiveGround);
             if (engine::Length(flat) > kMaxGroundSpeed) flat = engine::Normalized(flat) * kMaxGroundSpeed;
             velocity.x = flat.x;
             velocity.z = flat.z;

@@ -54,6 +54,8 @@ public:
         bool SmoothAimRotation = false;
         bool AimTurn = false;
         game::AttackState AttackState;
+        /// World-space metres a second it steps back along the ground, facing its way: a fighter giving ground.
+        engine::Vec3 GiveGround = engine::kZero;
     };
 
     bool DebugLog = false;
@@ -82,6 +84,8 @@ public:
     bool CantMove() const;
     /// While the NPC reels back from a blow.
     bool Flinching() const;
+    /// Whether its blow or its smash plays, which goes on to its end once begun.
+    bool Strikes() const;
     void StartInCar(int vehicleType, bool force, bool driverDead);
     void Smash(HitEntity* owner, const std::vector<engine::Object*>& ignored);
     engine::LayerMask GroundMask() const { return GroundLayerMask; }

@@ -56,6 +56,13 @@ void Erase(std::vector<engine::Ref<HitEntity>>& list, const HitEntity* entity) {
     std::erase_if(list, [entity](const auto& entry) { return entry.Get() == entity; });
 }
 
+/// Whether the camera fades any part of `body`, as it does a body standing before its lens or beside it: a
+/// see-through shape, not a body the player can have noticed.
+bool FadedByTheCamera(const engine::Object& body) {
+    return std::ranges::any_of(body.FindAllInChildren<engine::Renderer>(),
+                               [](const engine::Renderer* drawn) { return drawn->Alpha() < kShownWhole; });
+}
+
 bool IsPlayer(const HitEntity* entity) {
     return dynamic_cast<const Player*>(entity) != nullptr;
 }
@@ -448,6 +455,7 @@ void SmartHumanoidController::UpdateEnemyState(float range) {
     // Out of the picture, it makes for it: a few metres before the hero where the camera looks, and to one side of
     // him, whose head hides what stands straight behind it; rather than up to his back or his side, where it would
     // stand unseen beside a hero who only stands there.
+    goesRoundToBeSeen = false;
     if (WaitsToBeSeen && World().Time().Now() - seenAt > kSeenFor && IsPlayer(target)) {
         if (const engine::Camera* camera = engine::Camera::Main()) {
             const engine::Vec3 ahead = engine::Flat(camera->Owner().Forward());
@@ -455,7 +463,10 @@ void SmartHumanoidController::UpdateEnemyState(float range) {
                 const engine::Vec3 forward = engine::Normalized(ahead);
                 const engine::Vec3 inView = enemyTargetPosition + forward * kShowsItselfAhead +
                                             engine::Normalized(engine::Cross(engine::kUp, forward)) * kShowsItselfAside;
-                if (CalculatePathToPoint(inView)) enemyTargetPosition = inView;
+                if (CalculatePathToPoint(inView)) {
+                    enemyTargetPosition = inView;
+                    goesRoundToBeSeen = true;
+                }
             }
         }
     }
@@ -586,8 +597,7 @@ void SmartHumanoidController::WatchForThePlayersEye() {
     if (!WaitsToBeSeen || !enemyTarget || !currentStatus) return;
     // Come round to his back, between him and the camera, it is a see-through shape at the lens: a moment after it
     // was seen before him, a robot so struck a newcomer from where he could not see it.
-    beforeTheLens = std::ranges::any_of(rootTransform->FindAllInChildren<engine::Renderer>(),
-                                        [](const engine::Renderer* drawn) { return drawn->Alpha() < kShownWhole; });
+    beforeTheLens = FadedByTheCamera(*rootTransform);
     if (!ShownToThePlayer(*rootTransform, rootTransform->Position() + currentStatus->NPCShootVectorOffset(),
                           AnimationController ? AnimationController->GroundMask() : engine::LayerMask{}))
         return;
@@ -608,15 +618,76 @@ void SmartHumanoidController::OnFrame() {
     if (AnimationController && AnimationController->CantMove()) return;
     Owner().SetLocalPose(engine::kZero, engine::kIdentity);
     currentAttackState = WeaponController ? WeaponController->UpdateAttackState(attackEnemy) : AttackState{};
-    // No blow, nor a robot's smash, for a foe who lies knocked down: each would throw him down again before he
-    // could rise, for as long as he lived. He is struck again a moment after he is up.
-    if (currentAttackState.MeleeAttackState != MeleeAttackState::None &&
+    // A robot strikes no blow, nor smashes, at a foe who lies knocked down: the first wave would throw him down
+    // again before he could rise, for as long as he lived. It strikes again a moment after he is up. Officers and
+    // gangsters strike whom they fight, lying or standing.
+    if (WaitsToBeSeen && currentAttackState.MeleeAttackState != MeleeAttackState::None &&
         SparedABlow(enemyTarget.Get(), World().Time().Now())) {
         currentAttackState.MeleeAttackState = MeleeAttackState::None;
         currentAttackState.CanAttack = false;
     }
     UpdateAttack(currentAttackState);
+    KeepArmsLength();
     ProceedMove();
+}
+
+void SmartHumanoidController::KeepArmsLength() {
+    // A fighter that comes up to its foe stops where its blow reaches him, whether it strikes or holds its blow: its
+    // way, set at the slow tick, ran on at a run for half a second, and the robots struck, smashed and stood pressed
+    // against the hero with their fists in his body.
+    if (!moveToDestination || goesRoundToBeSeen || currentActionState != ActionState::Enemy || !rootTransform) return;
+    HitEntity* target = enemyTarget.Get();
+    if (target == nullptr) return;
+    const float reach = ArmsLength();
+    if (reach > 0 && engine::SqrDistance(rootTransform->Position(), ClosestPointOf(*target)) < reach * reach)
+        moveToDestination = false;
+}
+
+engine::Vec3 SmartHumanoidController::PassPeopleBy(engine::Vec3 direction) const {
+    // Its way runs through people as if they were not there: a robot making for a spot before the hero's eyes ran
+    // into him from behind and along his side for a second, its swinging fists in his chest. Those it would come
+    // within arm's length of, it passes round instead, and one it stands too near it steps away from. Only that way
+    // round is steered so: on its way to strike, the fight's own jostle is left as it was.
+    const float reach = ArmsLength();
+    const BaseNPC* npc = currentControlledNpc.Get();
+    if (reach <= 0 || npc == nullptr || !rootTransform || engine::SqrLength(direction) < 1e-6f) return direction;
+    const engine::Vec3 position = rootTransform->Position();
+    for (engine::Collider* body : engine::App().State<engine::Physics>().OverlapSphere(
+             position + engine::Vec3(0, kChestHeight, 0), reach + kPassingRoom + kChestHeight,
+             {.Mask = engine::MaskOf(engine::layers::kCharacter), .Triggers = engine::QueryTriggers::Ignore})) {
+        if (body->Owner().IsChildOf(npc->Owner())) continue;
+        const engine::Bounds bounds = body->WorldBounds();
+        engine::Vec3 toward = engine::Flat(bounds.ClosestPoint(position) - position);
+        if (engine::SqrLength(toward) < 1e-6f) toward = engine::Flat(bounds.Center() - position);
+        const float distance = engine::Length(toward);
+        if (distance < 1e-3f || distance >= reach + kPassingRoom) continue;
+        const engine::Vec3 in = toward / distance;
+        const float onward = engine::Dot(direction, in);
+        if (onward <= 0) continue;
+        // Turned along its side a stride before it comes within reach, the nearer way round it, and away from it the
+        // deeper it stands in reach.
+        engine::Vec3 along = direction - in * onward;
+        along = engine::SqrLength(along) > 1e-6f ? engine::Normalized(along) : engine::Cross(engine::kUp, in);
+        direction = engine::Normalized(along - in * std::max(0.0f, 1 - distance / reach));
+    }
+    return direction;
+}
+
+engine::Vec3 SmartHumanoidController::GroundToGive() const {
+    // Its blow swings out to arm's length: a foe who comes inside it as it winds up, running into a robot that
+    // stood still for its smash, took its raised forearm into his chest. It steps back as it swings, facing him,
+    // so that the blow lands on him, not in him.
+    HitEntity* target = enemyTarget.Get();
+    const float reach = ArmsLength();
+    const float delta = World().Time().Delta();
+    if (target == nullptr || !rootTransform || reach <= 0 || delta <= 0 ||
+        (currentAttackState.MeleeAttackState == MeleeAttackState::None &&
+         !(AnimationController && AnimationController->Strikes())))
+        return engine::kZero;
+    const engine::Vec3 away = engine::Flat(rootTransform->Position() - ClosestPointOf(*target));
+    const float distance = engine::Length(away);
+    if (distance < 1e-3f || distance >= reach) return engine::kZero;
+    return away / distance * std::min(kGivesGroundAt, (reach - distance) / delta);
 }
 
 bool LiesDown(const HitEntity* target) {
@@ -636,10 +707,8 @@ bool ShownToThePlayer(const engine::Object& body, const engine::Vec3& chest, eng
     const engine::Camera* camera = engine::Camera::Main();
     if (camera == nullptr) return true;
     const engine::Vec3 eye = camera->Owner().Position();
-    // Faded by the camera as it stands before the lens or beside it, it is a see-through shape, not a body he can
-    // have noticed: a robot counted seen so smashed a newcomer with nothing of it in his picture but that.
-    for (const engine::Renderer* drawn : body.FindAllInChildren<engine::Renderer>())
-        if (drawn->Alpha() < kShownWhole) return false;
+    // A robot counted seen when faded so smashed a newcomer with nothing of it in his picture but that.
+    if (FadedByTheCamera(body)) return false;
     auto& physics = engine::App().State<engine::Physics>();
     // Its chest and its head, each in the picture and in the clear. People stand in the way too, the hero first of
     // all: the camera looks over his shoulder, and a body far off hides wholly behind his head. The cast is fattened
@@ -756,6 +825,7 @@ void SmartHumanoidController::ProceedMove() {
             if (engine::SqrLength(flat) > 1e-6f) {
                 direction = FilteredDirection(engine::Normalized(flat));
                 if (!attackEnemy) direction = CalculateMoveVectorWithObstaclesAvoid(direction, true, EvadeTime);
+                if (goesRoundToBeSeen) direction = PassPeopleBy(direction);
                 speed = moveSpeed;
                 lookPoint = position + direction + engine::Vec3(0, TargetHeightOffset, 0);
             }
@@ -793,6 +863,7 @@ void SmartHumanoidController::ProceedMove() {
     input.SmoothAimRotation = true;
     input.AimTurn = true;
     input.AttackState = currentAttackState;
+    input.GiveGround = moveToDestination ? engine::kZero : GroundToGive();
     if (AnimationController) AnimationController->Move(input);
     DropSensorStatus();
 }

@@ -32,14 +32,14 @@ bool PassesSightFilter(Relations relation, bool maniac);
 /// Whether an NPC of temperament `type` at `health` of `maxHealth` runs instead of fighting: a coward always, a
 /// neutral one at 30 % or less.
 bool ShouldFlee(ActionType type, float health, float maxHealth);
-/// Whether `target` is a person who lies knocked down, whom no blow is struck at.
+/// Whether `target` is a person who lies knocked down, whom no robot strikes a blow at.
 bool LiesDown(const HitEntity* target);
 /// Seconds a person who got up after being knocked down has on his feet before a blow is struck at him again: thrown
 /// down and struck again the moment he stood, a hero among robots was smashed down time after time without once
 /// standing free to run or take off; given three seconds, a newcomer who only stood there was down again every eight
 /// and out in half a minute, barely up before the next robot's fists came down.
 inline constexpr double kRiseGrace = 5;
-/// Whether `target` lies knocked down or got up less than `kRiseGrace` ago at `now`: no blow is struck at him.
+/// Whether `target` lies knocked down or got up less than `kRiseGrace` ago at `now`: no robot strikes a blow at him.
 bool SparedABlow(const HitEntity* target, double now);
 /// Whether a line from `from` to `to` reaches `target`: nothing on `blockers` lies between, or the first thing struck
 /// is the target's own or the vehicle the player sits in.
@@ -94,8 +94,9 @@ public:
     float DistanceForSearch = 1;
     /// Strikes no blow and fires no shot unless the player's camera shows it, or did a moment ago, or he has just
     /// hit it; and a first blow only once it has been in the picture long enough to be noticed; and none while it
-    /// stands before the lens, faded by the camera; and no shot while he lies knocked down. A robot in disguise
-    /// unfolds wherever its car stops, behind the hero as often as before him; a player must see who shoots him.
+    /// stands before the lens, faded by the camera; and no shot nor blow while he lies knocked down, nor a blow for a
+    /// moment once he is up (`SparedABlow`). A robot in disguise unfolds wherever its car stops, behind the hero as
+    /// often as before him; a player must see who shoots him.
     bool WaitsToBeSeen = false;
     static constexpr double kSeenFor = 1;  ///< seconds an attack goes on once it is out of the picture
     /// Seconds in the picture before the first blow: a glimpse as the camera swings past is no warning.
@@ -103,6 +104,13 @@ public:
     /// Metres before the hero, along the camera's view, and to its side, that an unseen fighter makes for.
     static constexpr float kShowsItselfAhead = 6;
     static constexpr float kShowsItselfAside = 2.5f;
+    /// Metres above its feet where it looks for people in its way, and beyond its arm's length at which it turns
+    /// to pass one round: about a stride at a run.
+    static constexpr float kChestHeight = 1;
+    static constexpr float kPassingRoom = 0.5f;
+    /// Metres a second at most that it steps back from a foe come inside its arm's length as it strikes: as fast as
+    /// the hero runs into it.
+    static constexpr float kGivesGroundAt = 4;
 
     static void Describe(engine::Fields<SmartHumanoidController>& fields);
 
@@ -131,6 +139,11 @@ public:
     bool MayStrike() const;
     bool MoveToDestination() const { return moveToDestination; }
     float MoveSpeed() const { return moveSpeed; }
+    /// `direction` turned round every other person within arm's length ahead, and away from one too near: its way
+    /// round the hero to be seen.
+    engine::Vec3 PassPeopleBy(engine::Vec3 direction) const;
+    /// How far from a body's surface its blow reaches.
+    float ArmsLength() const { return MeleeAttackDistance - 2; }
     bool ChangeOnDummy() const { return changeOnDummy; }
     const std::vector<engine::Ref<HitEntity>>& PersonalTargets() const { return personalTargets; }
     const std::vector<engine::Ref<HitEntity>>& TargetsInSight() const { return targetInSightSensor; }
@@ -138,6 +151,10 @@ public:
 
 protected:
     void OnCreate() override;
+    /// Stops it at arm's length from its foe, measured every frame: its way is set only at the slow tick.
+    void KeepArmsLength();
+    /// The step back, metres a second, that takes it out to arm's length from a foe inside it while it strikes.
+    engine::Vec3 GroundToGive() const;
     /// Notes whether the player's camera shows it now, for `MayStrike`.
     void WatchForThePlayersEye();
     void OnStep() override;
@@ -178,6 +195,7 @@ protected:
     double seenSince = engine::kInfinity;  ///< when the stretch of being seen that `seenAt` ends began
     bool beforeTheLens = false;            ///< faded by the player's camera as it stands before or beside it
     bool moveToDestination = false;
+    bool goesRoundToBeSeen = false;  ///< its way leads before the player's eyes, not to him
     engine::Ref<HitEntity> enemyTarget;
     float rangeToNearestTarget = 0;
     std::deque<engine::Vec3> velocityFilter;

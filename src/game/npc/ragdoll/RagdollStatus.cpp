@@ -34,6 +34,9 @@ void RagdollStatus::Init(float maxHp, float currentHp, const game::Defence& defe
     Defence.Set(defence);
     Faction = faction;
     SetDead(false);
+    // The body laid down in it now is struck by its own attackers, not by the last one's.
+    LastHitOwner = nullptr;
+    ForgetAttackers();
     player = rootObject && rootObject->Get<game::Player>();
     canNotWakeUpSpeed = player ? CanNotWakeUpSpeedPlayer : CanNotWakeUpSpeedNpc;
     if (!WaterSensor) WaterSensor = FindInChildren<CharacterWaterSensor>(true);
@@ -181,7 +184,8 @@ void RagdollStatus::OnDie() {
         // The hero's armour would take the whole of the killing hit, leaving him alive under a ragdoll that is
         // already dead: he lies for good. With no health left the hit kills him whatever he wears.
         if (hero && !main->Immortal) main->Health.Set(0);
-        main->Die(LastHitOwner.Get());
+        // The street a blow threw the body on kills it by nobody's hand: the death is the blow's.
+        main->Die(Killer());
         // A body that outlives its death blow (armour took it, or it cannot die) lies on in its ragdoll alive: a
         // dead ragdoll would never get it up again. The hero's death goes to his own death sequence, which brings
         // him back: his ragdoll is done with either way.

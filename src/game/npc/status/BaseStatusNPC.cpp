@@ -1,6 +1,7 @@
 #include "game/npc/status/BaseStatusNPC.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -50,6 +51,12 @@ float ClearRun(engine::Physics& physics, const engine::Vec3& from, const engine:
     const engine::QueryOptions solid{.Mask = SolidForDrops(), .Triggers = engine::QueryTriggers::Ignore};
     float run = length;
     if (auto hit = physics.SphereCast({from, direction}, kDropClearance, length, solid)) run = hit->Distance - kDropGap;
+    // Nor does it see a face its ball starts against, a house front he lies at; a ray from his middle does. A house
+    // baked as one mesh is a shell, so past its face the ball's own check below finds nothing either, and the drop
+    // lay inside, out of the hero's reach.
+    if (auto hit = physics.Raycast({from, direction}, length + kDropClearance, solid)) {
+        run = std::min(run, hit->Distance - kDropClearance - kDropGap);
+    }
     run = std::max(run, 0.0f);
     // The sweep does not see what its ball starts in (the car that struck, a wall he lies against).
     if (!physics.OverlapSphere(from + direction * run, kDropClearance, solid).empty()) return 0;
@@ -61,14 +68,20 @@ float ClearRun(engine::Physics& physics, const engine::Vec3& from, const engine:
 float CollisionImpact(const engine::Vec3& relativeVelocity, const engine::Vec3& normal, const engine::Vec3& forward,
                       bool bigDynamic) {
     float impact = engine::Dot(relativeVelocity, normal);
-    // A body moving away, or one whose normal faces the other way, hurts nobody; a negative hit would heal.
-    if (impact <= 0) return 0;
     if (bigDynamic) impact *= BaseStatusNPC::OnBigDynamicCollisionForceCounter;
     if (engine::SqrLength(relativeVelocity) > 0 &&
         engine::Dot(forward, engine::Normalized(relativeVelocity)) > kBehindDot) {
         impact *= BaseStatusNPC::OnBackCollisionRelativeForceCouter;
     }
     return impact;
+}
+
+bool KnocksDown(float impact) {
+    return std::fabs(impact) >= BaseStatusNPC::kKnockDownImpact;
+}
+
+float CollisionDamage(float impact) {
+    return std::max(impact, 0.0f) * BaseStatusNPC::kCollisionDamageFactor;
 }
 
 DropDecision DecideDrop(float playerHealth, float playerMaxHealth, float healthChanceStat, float armorChanceStat,
@@ -173,9 +186,9 @@ void BaseStatusNPC::OnCollision(const engine::Vec3& relativeVelocity, const engi
     if (IsDead()) return;
     static const int bigDynamic = engine::LayerNamed("BigDynamic");
     const float impact = CollisionImpact(relativeVelocity, normal, Forward(), other && other->Layer == bigDynamic);
-    if (impact < kKnockDownImpact) return;
+    if (!KnocksDown(impact)) return;
     HitEntity* attacker = FindCollisionDriver(other);
-    OnHit(DamageType::Collision, attacker, impact * kCollisionDamageFactor, point, engine::Normalized(normal), 0);
+    OnHit(DamageType::Collision, attacker, CollisionDamage(impact), point, engine::Normalized(normal), 0);
     // A hit that killed has laid the body down already; a second ragdoll would be a second corpse.
     if (IsDead()) return;
     KnockOver(true, relativeVelocity);

@@ -16,11 +16,15 @@ namespace game {
 
 class BaseNPC;
 
-/// The impact of a body on an NPC: the relative velocity along the contact normal, tripled for a big dynamic body
-/// and doubled from behind (when dot(forward, relative velocity direction) > 0.2). Never negative: a body moving away
-/// does no harm.
+/// The impact of a body on an NPC: the relative velocity along the contact normal (positive as they close), tripled
+/// for a big dynamic body and doubled from behind (when dot(forward, relative velocity direction) > 0.2). Its size,
+/// whichever its sign, decides a knock-down.
 float CollisionImpact(const engine::Vec3& relativeVelocity, const engine::Vec3& normal, const engine::Vec3& forward,
                       bool bigDynamic);
+/// Whether an impact is big enough to knock the NPC down.
+bool KnocksDown(float impact);
+/// The damage an impact does: never negative, for a negative hit would heal.
+float CollisionDamage(float impact);
 
 /// What an NPC's death drops, given the player's health and the two drop stats and two draws in [0, 1].
 struct DropDecision {

@@ -197,7 +197,7 @@ void HumanoidStatusNPC::MarkAsCorpse(engine::Object& ragdoll) {
 
 void HumanoidStatusNPC::OnDie() {
     if (IsDead()) return;
-    if (LastHitOwner && LastHitOwner->Faction == Faction::Player) {
+    if (const HitEntity* killer = Killer(); killer && killer->Faction == Faction::Player) {
         if (FactionsManager* factions = FactionsManager::Find()) factions->CommitedACrime();
     }
     if (!currentRagdoll) {

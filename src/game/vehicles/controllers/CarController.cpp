@@ -73,6 +73,29 @@ float SteerAngle(float input, float maxAngle, float speedKmh, float topSpeed, fl
     return input * maxAngle * std::lerp(1.0f, shareAtTop, t);
 }
 
+namespace {
+/// 0 at a corner's pace, 1 at a cruise, in proportion between.
+float CruiseShare(float speedKmh) {
+    return std::clamp((std::abs(speedKmh) - kCornerSpeed) / (kCruiseSpeed - kCornerSpeed), 0.0f, 1.0f);
+}
+}  // namespace
+
+float SteerToward(float current, float input, float dt, float speedKmh) {
+    const bool outward = current == 0 ? input != 0 : (input - current) * current > 0;
+    const float in = std::lerp(kCornerSteerIn, kCruiseSteerIn, CruiseShare(speedKmh));
+    const float most = dt / (outward ? in : kSteerOutTime);
+    const float next = current + std::clamp(input - current, -most, most);
+    // Across to the other lock the wheels come straight first, at the letting-go rate.
+    return !outward && next * current < 0 ? 0 : next;
+}
+
+float HandLock(float speedKmh, float wheelbase) {
+    const float speed = speedKmh / 3.6f;
+    if (speed * speed < 0.01f) return 90;
+    const float pull = std::lerp(kCornerTurn, kCruiseTurn, CruiseShare(speedKmh));
+    return std::atan(pull * wheelbase / (speed * speed)) * engine::kRadToDeg;
+}
+
 void Gearbox::Shift(float throttle, float speed, float speedToNextGear, float timeout, float dt) {
     shiftGearTimer -= dt;
     if (shiftGearTimer > 0 || std::abs(throttle) < 0.2f || std::abs(speed) < 0.1f) return;
@@ -137,6 +160,15 @@ void CarController::Init(DrivableVehicle& vehicle) {
     vehicleSound = vehicle.SoundsPrefab;
     engineSounds = vehicleSound ? vehicleSound->EngineSounds : decltype(engineSounds){};
     gearShiftSound = vehicleSound ? vehicleSound->GearShiftSound : nullptr;
+    steer = 0;
+    // Between the axles: the front wheels' and the back ones' places along the body.
+    float front = -1000, back = 1000;
+    for (const engine::WheelCollider* wheel : wheels) {
+        const float along = mainRigidbody->Owner().InverseTransformPoint(wheel->Owner().Position()).z;
+        front = std::max(front, along);
+        back = std::min(back, along);
+    }
+    wheelbase = front - back > 0.5f ? front - back : 2.5f;
     if (carSpecific) {
         if (!carSpecific->EngineSounds.empty()) engineSounds = carSpecific->EngineSounds;
         if (carSpecific->GearShiftSound) gearShiftSound = carSpecific->GearShiftSound;
@@ -154,8 +186,13 @@ void CarController::Init(DrivableVehicle& vehicle) {
 
 void CarController::OnFrame() {
     if (!initialized) return;
-    steer = ReadInputs().Steer;
-    const float angle = car::SteerAngle(steer, SteerMaxAngle * SteerScale, speed, CalcMaxSpeed(false), SteerAtTopSpeed);
+    const float input = ReadInputs().Steer;
+    // An autopilot or a test steers exactly; the player's hands are eased and bounded.
+    const bool hands = !InputSource;
+    steer = hands ? car::SteerToward(steer, input, World().Time().Delta(), speed) : input;
+    float lock = SteerMaxAngle * SteerScale;
+    if (hands) lock = std::min(lock, car::HandLock(speed, wheelbase));
+    const float angle = car::SteerAngle(steer, lock, speed, CalcMaxSpeed(false), SteerAtTopSpeed);
     for (engine::WheelCollider* wheel : steerWheels) wheel->SteerAngle = angle;
 }
 

@@ -51,6 +51,24 @@ float CoastForce(float mass, float speed, float deceleration, float dt);
 /// so that a full lock at speed turns the car instead of rolling it.
 float SteerAngle(float input, float maxAngle, float speedKmh, float topSpeed, float shareAtTop);
 
+/// The player's own steering, keys or stick, is eased and bounded as a driver's hands would be. A key is all or
+/// nothing, and taken as it stood it put the whole lock on at once, beyond what the tyres hold at speed: a tap of
+/// 0.8 s at 40 km/h swung the car 25 degrees across the pavement into the shops. Up to `kCornerSpeed` km/h, a
+/// corner's pace, a full press reaches the lock in `kCornerSteerIn` s and asks about what the tyres hold sideways,
+/// `kCornerTurn` m/s², so that a street corner is taken as tightly as they allow; from `kCruiseSpeed` on it takes
+/// `kCruiseSteerIn` s and asks well inside the grip, `kCruiseTurn`, so that a tap moves the car over by a lane and a
+/// key held takes a bend; between, in proportion. Let go, the wheels are straight in `kSteerOutTime` s.
+inline constexpr float kCornerSpeed = 25, kCruiseSpeed = 40;
+inline constexpr float kCornerSteerIn = 0.35f, kCruiseSteerIn = 0.9f;
+inline constexpr float kCornerTurn = 11, kCruiseTurn = 6;
+inline constexpr float kSteerOutTime = 0.2f;
+/// The steering after `dt` s of `input` from `current` (both -1..1) at `speedKmh`: towards a harder lock at the
+/// turning-in rate, back towards straight at the quicker letting-go rate.
+float SteerToward(float current, float input, float dt, float speedKmh);
+/// Degrees of the player's full lock at `speedKmh` for axles `wheelbase` m apart: the angle that turns the car at the
+/// sideways pull above; standing, a right angle (the car's own lock bounds it).
+float HandLock(float speedKmh, float wheelbase);
+
 /// The gear box, stepped once a physics step.
 struct Gearbox {
     int currGear = 0;
@@ -133,6 +151,7 @@ protected:
     car::Gearbox gearbox;
     float speed = 0;
     float steer = 0;
+    float wheelbase = 2.5f;  ///< metres from the front axle to the back
     float speedToNextGear = 14;
     float shiftGearTimeOut = 0.9f;
     float averageSpeed = 0;
